@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what the project needs (Debian 12, as root or through sudo), configures and builds
+# both editions; with "test" it then runs every test of both editions.
+#
+#   scripts/setup.sh build     install, configure, build
+#   scripts/setup.sh test      the same, then run every test
+#
+# Environment: BUILD_DIR (default build), QV_CMAKE_ARGS (extra CMake arguments).
+set -euo pipefail
+
+mode=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+packages=(build-essential cmake ninja-build ccache pkg-config qtbase5-dev qtbase5-dev-tools
+  libqt5webkit5-dev libqt5svg5-dev qtmultimedia5-dev libqt5gamepad5-dev angelscript-dev
+  libangelscript-addon2.35.1 libpng-dev libjpeg-dev zlib1g-dev libboost-dev libboost-locale-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-noto-cjk)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# ccache serves clones in other folders too.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+build_dir=${BUILD_DIR:-build}
+
+# shellcheck disable=SC2086
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${QV_CMAKE_ARGS:-}
+cmake --build "$build_dir"
+
+case "$mode" in
+  build) ;;
+  test)
+    export QT_QPA_PLATFORM=offscreen
+    cd "$build_dir"
+    ctest --output-on-failure -j "$(nproc)" --timeout 600
+    ;;
+  *)
+    echo "usage: $0 build|test" >&2
+    exit 2
+    ;;
+esac
