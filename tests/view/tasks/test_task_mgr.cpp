@@ -46,6 +46,20 @@ bool thread_count_reaches(int n)
     return thread_count() == n;
 }
 
+// The thread count once threads joined just before have left the list.
+int settled_thread_count()
+{
+    int n = thread_count();
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        int m = thread_count();
+        if (m == n)
+            break;
+        n = m;
+    }
+    return n;
+}
+
 // Each run adds one to its own slot and notes the thread it ran on.
 class slot_task : public c_task {
 public:
@@ -197,7 +211,7 @@ TEST_F(TaskPool, GroupsGetThePoolOrNullByProcessorCount)
 TEST_F(TaskPool, EmptyBatchReturnsAtOnceAndStartsNothing)
 {
     processors(3);
-    const int threads_before = thread_count();
+    const int threads_before = settled_thread_count();
     c_task_mgr* pool = paint::get_task_mgr("view_update2");
     ASSERT_NE(pool, nullptr);
     pool->run_all();
@@ -232,7 +246,7 @@ TEST_F(TaskPool, BatchRunsEveryTaskOnceDeletesOnlyPoolOwnedTasks)
     processors(4);
     c_task_mgr* pool = paint::get_task_mgr("drawbitmap2");
     ASSERT_NE(pool, nullptr);
-    const int threads_before = thread_count();
+    const int threads_before = settled_thread_count();
 
     const int n = 64;
     std::vector<int> slots(2 * n, 0);
@@ -269,7 +283,7 @@ TEST_F(TaskPool, BatchRunsEveryTaskOnceDeletesOnlyPoolOwnedTasks)
     // The first batch started the three workers, once.
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(pool->threads.at(i)->thread, nullptr);
-    EXPECT_EQ(thread_count(), threads_before + 3);
+    EXPECT_TRUE(thread_count_reaches(threads_before + 3));
 
     mine.clear();
     EXPECT_EQ(destroyed.load(), 2 * n);
@@ -498,7 +512,7 @@ TEST_F(TaskPool, TaskLifecycleCountsAndMarksDestroyedTasks)
 // Tearing a pool down stops and joins its workers, started or not.
 TEST_F(TaskPool, TeardownStopsAndJoinsWorkers)
 {
-    const int before = thread_count();
+    const int before = settled_thread_count();
     {
         c_task_mgr never_started(3);
     }
@@ -512,7 +526,7 @@ TEST_F(TaskPool, TeardownStopsAndJoinsWorkers)
             pool->push_task(&t);
         }
         pool->run_all();
-        EXPECT_EQ(thread_count(), before + 4);
+        EXPECT_TRUE(thread_count_reaches(before + 4));
         paint::delete_task_mgr();
         EXPECT_TRUE(thread_count_reaches(before));
         EXPECT_EQ(paint::get_processor_count(), 5) << "the cached count stays";
