@@ -24,6 +24,23 @@ constexpr int ALPHA = PIXEL_BYTES - 1;
 inline int min_i(int a, int b) { return a < b ? a : b; }
 inline int max_i(int a, int b) { return a > b ? a : b; }
 
+// Division by a small divisor through a multiplication: recip[m] = ceil(2^32 / m), and
+// (x * recip[m]) >> 32 equals x / m (truncated) for 1 <= m <= 256 and 0 <= x < 2^24.
+struct reciprocal_table {
+    std::uint64_t r[257];
+    constexpr reciprocal_table() : r{}
+    {
+        for (std::uint64_t m = 1; m <= 256; ++m)
+            r[m] = ((std::uint64_t{1} << 32) + m - 1) / m;
+    }
+};
+inline constexpr reciprocal_table recip{};
+
+inline int div_small(int x, int m)
+{
+    return static_cast<int>((static_cast<std::uint64_t>(x) * recip.r[m]) >> 32);
+}
+
 // The value each mode blends towards, f(s, d), for a source channel s and a destination
 // channel d, both 0..255.  Divisions truncate; the products stay within 255 * 255, where
 // div255 is exact.
@@ -44,13 +61,13 @@ struct mode_hlit {
 };
 struct mode_lddg { static int f(int s, int d) { return min_i(s + d, 255); } };
 struct mode_sub { static int f(int s, int d) { return max_i(d - s, 0); } };
-struct mode_div { static int f(int s, int d) { return min_i(255, 256 * d / (256 - s)); } };
+struct mode_div { static int f(int s, int d) { return min_i(255, div_small(256 * d, 256 - s)); } };
 struct mode_idiv {
     static int f(int s, int d)
     {
         if (s + d < 255)
             return 0;
-        return s > 0 ? 255 - (255 - d) * 255 / s : 255;
+        return s > 0 ? 255 - div_small((255 - d) * 255, s) : 255;
     }
 };
 struct mode_lbrn { static int f(int s, int d) { return s + d < 255 ? 0 : s + d - 255; } };
@@ -62,8 +79,8 @@ struct mode_vlit {
     static int f(int s, int d)
     {
         if (s < 128)
-            return d <= 255 - 2 * s ? 0 : (d - (255 - 2 * s)) * 255 / (2 * s);
-        return d < 510 - 2 * s ? 255 * d / (510 - 2 * s) : 255;
+            return d <= 255 - 2 * s ? 0 : div_small((d - (255 - 2 * s)) * 255, 2 * s);
+        return d < 510 - 2 * s ? div_small(255 * d, 510 - 2 * s) : 255;
     }
 };
 struct mode_dark { static int f(int s, int d) { return min_i(s, d); } };
@@ -119,6 +136,10 @@ inline void keep_norm(std::uint8_t* dst, const std::uint8_t* src, const std::uin
                       int step, int n)
 {
     for (int i = 0; i < n; ++i, dst += PB, src += PB, w += step) {
+        // Weight 0 leaves the pixel as it is (the formula gives d); skipping it is the common
+        // case of transparent layer pixels.
+        if (*w == 0)
+            continue;
         const int k = *w * 257;
         for (int c = 0; c < CH; ++c)
             dst[c] = static_cast<std::uint8_t>(dst[c] + ((k * (src[c] - dst[c]) + 256) >> 16));
@@ -130,6 +151,8 @@ void keep_row(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w,
 {
     for (int i = 0; i < n; ++i, dst += PB, src += PB, w += step) {
         const int wi = *w;
+        if (wi == 0)
+            continue;
         const int wr = 255 - wi;
         for (int c = 0; c < CH; ++c) {
             const int d = dst[c];
@@ -143,6 +166,8 @@ inline void keep_color(std::uint8_t* dst, const std::uint8_t* src, const std::ui
 {
     for (int i = 0; i < n; ++i, dst += PB, src += PB, w += step) {
         const int wi = *w;
+        if (wi == 0)
+            continue;
         const int wr = 255 - wi;
         int f[3];
         color_pixel(src, dst, f);
@@ -165,6 +190,15 @@ struct tables_identity {
     int c(int a) const { return a; }
 };
 
+// num / o, truncated, for 0 <= num < 2^24 and 0 < o <= 255 * 255, with inv = 1.0 / o.  The
+// product is within 1e-13 of the quotient, and a quotient that is not whole lies at least
+// 1 / o > 1.5e-5 below the next integer, so the small nudge makes whole quotients truncate
+// to themselves without lifting any other past an integer.
+inline std::uint8_t div_by(unsigned num, double inv)
+{
+    return static_cast<std::uint8_t>(static_cast<int>(num * inv + 1e-9));
+}
+
 template <class M, class T>
 void combine_row(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
                  T tables)
@@ -182,11 +216,12 @@ void combine_row(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t*
         const unsigned o = static_cast<unsigned>(255 * (b + c) - m);
         const int r = 255 * b - m;
         const int cs = c * (255 - b);
+        const double inv = 1.0 / o;
         for (int k = 0; k < CH; ++k) {
             const int s = src[k];
             const int d = dst[k];
             const unsigned num = static_cast<unsigned>(cs * s + m * M::f(s, d) + d * r);
-            out[k] = static_cast<std::uint8_t>(num / o);
+            out[k] = div_by(num, inv);
         }
         out[ALPHA] = static_cast<std::uint8_t>(div255(static_cast<int>(o)));
     }
@@ -209,11 +244,12 @@ void combine_color(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_
         const unsigned o = static_cast<unsigned>(255 * (b + c) - m);
         const int r = 255 * b - m;
         const int cs = c * (255 - b);
+        const double inv = 1.0 / o;
         int f[3];
         color_pixel(src, dst, f);
         for (int k = 0; k < 3; ++k) {
             const unsigned num = static_cast<unsigned>(cs * src[k] + m * f[k] + dst[k] * r);
-            out[k] = static_cast<std::uint8_t>(num / o);
+            out[k] = div_by(num, inv);
         }
         out[ALPHA] = static_cast<std::uint8_t>(div255(static_cast<int>(o)));
     }

@@ -1,4 +1,5 @@
 #include "raster/blend.h"
+#include "raster/blend_kernels.h"
 
 #include "foundation/edition.h"
 
@@ -278,6 +279,28 @@ TEST(BlendArithmetic, Div255IsExactOverEveryByteProduct)
     // below 128 and 255).
     for (int x = 0; x <= 255 * 255; ++x)
         ASSERT_EQ(paint::div255(x), x / 255) << x;
+}
+
+TEST(BlendArithmetic, DivisionsWithoutDivideAreExact)
+{
+    // Small divisors (colour dodge, colour burn, vivid light): every dividend they produce.
+    for (int m = 1; m <= 256; ++m)
+        for (int x = 0; x <= 256 * 255; ++x)
+            ASSERT_EQ(paint::blendk::div_small(x, m), x / m) << x << " / " << m;
+    // The alpha-combining division by o = 255 (b + c) - b c: dividends at and around every
+    // multiple of every divisor, where a rounding error would show.
+    for (int b = 0; b < 256; ++b) {
+        for (int c = 1; c < 256; ++c) {
+            const unsigned o = static_cast<unsigned>(255 * (b + c) - b * c);
+            const double inv = 1.0 / o;
+            for (unsigned q = 0; q < 256; ++q) {
+                for (unsigned num : {q * o, q * o + o - 1}) {
+                    if (paint::blendk::div_by(num, inv) != num / o)
+                        FAIL() << num << " / " << o;
+                }
+            }
+        }
+    }
 }
 
 TEST(BlendKeys, KeysAreTheCharactersInMemoryOrder)
