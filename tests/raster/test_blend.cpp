@@ -1,0 +1,766 @@
+#include "raster/blend.h"
+#include "raster/blend_kernels.h"
+
+#include "foundation/edition.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+using paint::PIXEL_BYTES;
+using paint::COLOR_CHANNELS;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+constexpr int PB = PIXEL_BYTES;
+constexpr int AL = PIXEL_BYTES - 1;
+
+const std::uint32_t separable_keys[] = {
+    paint::blend_key("norm"), paint::blend_key("mul "), paint::blend_key("scrn"),
+    paint::blend_key("over"), paint::blend_key("hLit"), paint::blend_key("lddg"),
+    paint::blend_key("sub "), paint::blend_key("div "), paint::blend_key("idiv"),
+    paint::blend_key("lbrn"), paint::blend_key("lLit"), paint::blend_key("pLit"),
+    paint::blend_key("vLit"), paint::blend_key("dark"), paint::blend_key("lite"),
+    paint::blend_key("diff"), paint::blend_key("smud"),
+};
+
+// ---- Reference formulas, written out plainly with real divisions ----
+
+int ref_f(const std::string& key, int s, int d)
+{
+    if (key == "norm") return s;
+    if (key == "mul ") return s * d / 255;
+    if (key == "scrn") return 255 - (255 - s) * (255 - d) / 255;
+    if (key == "over")
+        return d < 128 ? 2 * d * s / 255 : 255 - 2 * (255 - d) * (255 - s) / 255;
+    if (key == "hLit")
+        return s < 128 ? 2 * d * s / 255 : 255 - 2 * (255 - d) * (255 - s) / 255;
+    if (key == "lddg") return std::min(s + d, 255);
+    if (key == "sub ") return std::max(d - s, 0);
+    if (key == "div ") return std::min(255, 256 * d / (256 - s));
+    if (key == "idiv") {
+        if (s + d < 255) return 0;
+        if (s > 0) return 255 - (255 - d) * 255 / s;
+        return 255;
+    }
+    if (key == "lbrn") return s + d < 255 ? 0 : s + d - 255;
+    if (key == "lLit") {
+        if (s < 128) return d < 255 - 2 * s ? 0 : d + 2 * s - 255;
+        return d < 510 - 2 * s ? d + 2 * s - 255 : 255;
+    }
+    if (key == "pLit") return s < 128 ? std::min(2 * s, d) : std::max(2 * s - 255, d);
+    if (key == "vLit") {
+        if (s < 128) return d <= 255 - 2 * s ? 0 : (d - (255 - 2 * s)) * 255 / (2 * s);
+        return d < 510 - 2 * s ? 255 * d / (510 - 2 * s) : 255;
+    }
+    if (key == "dark") return std::min(s, d);
+    if (key == "lite") return std::max(s, d);
+    if (key == "diff") return std::abs(d - s);
+    if (key == "smud") return ((255 - d) * s + (255 - s) * d) / 255;
+    ADD_FAILURE() << "no reference for " << key;
+    return 0;
+}
+
+// Colour mode on red, green, blue bytes, step by step.
+std::array<int, 3> ref_color_rgb(std::array<int, 3> src, std::array<int, 3> dst)
+{
+    auto lum = [](const std::array<double, 3>& c) {
+        return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+    };
+    std::array<double, 3> cs, cb, c;
+    for (int i = 0; i < 3; ++i) {
+        cs[i] = src[i] / 255.0;
+        cb[i] = dst[i] / 255.0;
+    }
+    const double delta = lum(cb) - lum(cs);
+    for (int i = 0; i < 3; ++i)
+        c[i] = cs[i] + delta;
+    const double l = lum(c);
+    const double n = *std::min_element(c.begin(), c.end());
+    const double x = *std::max_element(c.begin(), c.end());
+    if (n < 0) {
+        for (double& v : c)
+            v = l + (v - l) * l / (l - n);
+    }
+    if (x > 1 && x - l > DBL_EPSILON) {
+        for (double& v : c)
+            v = l + (v - l) * (1 - l) / (x - l);
+    }
+    std::array<int, 3> out;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(c[i] > -1e-9 && c[i] < 1 + 1e-9) << c[i];
+        out[i] = static_cast<int>(std::max(0.0, c[i]) * 255);
+    }
+    return out;
+}
+
+// The value a pixel's colour channels blend towards (blue, green, red or grey order).
+std::array<int, 3> ref_target(const std::string& key, const std::uint8_t* s, const std::uint8_t* d)
+{
+    std::array<int, 3> f{};
+    if (key == "colr") {
+        const std::array<int, 3> rgb = ref_color_rgb({s[2], s[1], s[0]}, {d[2], d[1], d[0]});
+        return {rgb[2], rgb[1], rgb[0]};
+    }
+    for (int c = 0; c < COLOR_CHANNELS; ++c)
+        f[c] = ref_f(key, s[c], d[c]);
+    return f;
+}
+
+// Alpha-keeping blend of one pixel.
+void ref_keep(const std::string& key, std::uint8_t* d, const std::uint8_t* s, int w)
+{
+    const std::array<int, 3> f = ref_target(key, s, d);
+    for (int c = 0; c < COLOR_CHANNELS; ++c) {
+        if (key == "norm")
+            d[c] = static_cast<std::uint8_t>(
+                d[c] + static_cast<int>(std::floor((w * 257.0 * (s[c] - d[c]) + 256) / 65536)));
+        else
+            d[c] = static_cast<std::uint8_t>((w * f[c] + d[c] * (255 - w)) / 255);
+    }
+}
+
+// Alpha-combining blend of one pixel.
+void ref_combine(const std::string& key, std::uint8_t* out, const std::uint8_t* d,
+                 const std::uint8_t* s, const std::uint8_t* dt, const std::uint8_t* st)
+{
+    const int b = dt[d[AL]];
+    const int c = st[s[AL]];
+    if (c == 0) {
+        for (int k = 0; k < COLOR_CHANNELS; ++k)
+            out[k] = d[k];
+        out[AL] = static_cast<std::uint8_t>(b);
+        return;
+    }
+    const std::array<int, 3> f = ref_target(key, s, d);
+    const long m = b * c, o = 255L * (b + c) - m, r = 255L * b - m;
+    for (int k = 0; k < COLOR_CHANNELS; ++k)
+        out[k] = static_cast<std::uint8_t>((c * ((255 - b) * s[k] + b * f[k]) + d[k] * r) / o);
+    out[AL] = static_cast<std::uint8_t>(o / 255);
+}
+
+// ---- Test data ----
+
+struct Rng {
+    std::mt19937 gen{20240611u};
+    // Bytes with the extremes and the middle over-represented.
+    std::uint8_t byte()
+    {
+        static const std::uint8_t special[] = {0, 1, 127, 128, 129, 254, 255};
+        const unsigned v = gen();
+        if ((v & 7) == 0)
+            return special[(v >> 3) % 7];
+        return static_cast<std::uint8_t>(v >> 8);
+    }
+    Bytes bytes(std::size_t n)
+    {
+        Bytes b(n);
+        for (auto& x : b)
+            x = byte();
+        return b;
+    }
+};
+
+Bytes pixel(std::initializer_list<int> bgr, int alpha)
+{
+    Bytes p(PB);
+    auto it = bgr.begin();
+    for (int c = 0; c < COLOR_CHANNELS; ++c)
+        p[c] = static_cast<std::uint8_t>(*it++);
+    p[AL] = static_cast<std::uint8_t>(alpha);
+    return p;
+}
+
+std::string key_name(std::uint32_t key) { return paint::blend_key_text(key); }
+
+// Every key whose alpha-keeping kernel this edition has.
+std::vector<std::uint32_t> keep_keys()
+{
+    std::vector<std::uint32_t> keys(std::begin(separable_keys), std::end(separable_keys));
+    if (!QV_GRAY)
+        keys.push_back(paint::BLEND_COLR);
+    return keys;
+}
+
+// Blends rows of pixels in the alpha-keeping family and checks every pixel against the
+// reference.  The weights are read from `weights` at `step`.
+void check_keep_rows(std::uint32_t key, const Bytes& dst0, const Bytes& src, const Bytes& weights,
+                     int step)
+{
+    const int n = static_cast<int>(src.size()) / PB;
+    Bytes dst = dst0;
+    paint::blend_row(dst.data(), src.data(), weights.data(), step, n, key, nullptr);
+    int failures = 0;
+    for (int i = 0; i < n && failures < 5; ++i) {
+        Bytes expect(dst0.begin() + i * PB, dst0.begin() + (i + 1) * PB);
+        ref_keep(key_name(key), expect.data(), &src[i * PB], weights[i * step]);
+        for (int k = 0; k < PB; ++k) {
+            if (dst[i * PB + k] != expect[k]) {
+                ADD_FAILURE() << key_name(key) << " pixel " << i << " byte " << k << ": got "
+                              << int(dst[i * PB + k]) << " want " << int(expect[k]) << " (s "
+                              << int(src[i * PB + k]) << ", d " << int(dst0[i * PB + k])
+                              << ", w " << int(weights[i * step]) << ")";
+                ++failures;
+                break;
+            }
+        }
+    }
+}
+
+void check_combine_rows(std::uint32_t key, const Bytes& dst, const Bytes& src,
+                        const std::uint8_t* dt, const std::uint8_t* st)
+{
+    const int n = static_cast<int>(src.size()) / PB;
+    Bytes out(dst.size(), 0xEE);
+    paint::blend_row_alpha(out.data(), dst.data(), src.data(), n, dt, st, key);
+    const std::string name = key_name(key);
+    int failures = 0;
+    for (int i = 0; i < n && failures < 5; ++i) {
+        std::uint8_t expect[4];
+        ref_combine(name, expect, &dst[i * PB], &src[i * PB], dt, st);
+        for (int k = 0; k < PB; ++k) {
+            if (out[i * PB + k] != expect[k]) {
+                ADD_FAILURE() << name << " pixel " << i << " byte " << k << ": got "
+                              << int(out[i * PB + k]) << " want " << int(expect[k]) << " (s "
+                              << int(src[i * PB + k]) << "/" << int(src[i * PB + AL]) << ", d "
+                              << int(dst[i * PB + k]) << "/" << int(dst[i * PB + AL]) << ")";
+                ++failures;
+                break;
+            }
+        }
+    }
+    // Blending in place gives the same row.
+    Bytes in_place = dst;
+    paint::blend_row_alpha(in_place.data(), in_place.data(), src.data(), n, dt, st, key);
+    EXPECT_EQ(in_place, out) << name << " in place";
+}
+
+// A row holding every (source, destination) channel pair once: pixel i has source value
+// i & 255 and destination value i >> 8 in each colour channel.
+void all_pairs(Bytes& src, Bytes& dst, Rng& rng)
+{
+    src.assign(65536 * PB, 0);
+    dst.assign(65536 * PB, 0);
+    for (int i = 0; i < 65536; ++i) {
+        for (int c = 0; c < COLOR_CHANNELS; ++c) {
+            src[i * PB + c] = static_cast<std::uint8_t>(i & 255);
+            dst[i * PB + c] = static_cast<std::uint8_t>(i >> 8);
+        }
+        src[i * PB + AL] = rng.byte();
+        dst[i * PB + AL] = rng.byte();
+    }
+}
+
+std::array<std::uint8_t, 256> opacity_table(int opacity)
+{
+    std::array<std::uint8_t, 256> t;
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<std::uint8_t>(i * opacity / 255);
+    return t;
+}
+
+// ---- Arithmetic ----
+
+TEST(BlendArithmetic, Div255IsExactOverEveryByteProduct)
+{
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            ASSERT_EQ(paint::div255(a * b), a * b / 255) << a << " * " << b;
+    // Every value the kernels feed it, products or not (overlay doubles a product of bytes
+    // below 128 and 255).
+    for (int x = 0; x <= 255 * 255; ++x)
+        ASSERT_EQ(paint::div255(x), x / 255) << x;
+}
+
+TEST(BlendArithmetic, DivisionsWithoutDivideAreExact)
+{
+    // Small divisors (colour dodge, colour burn, vivid light): every dividend they produce.
+    for (int m = 1; m <= 256; ++m)
+        for (int x = 0; x <= 256 * 255; ++x)
+            ASSERT_EQ(paint::blendk::div_small(x, m), x / m) << x << " / " << m;
+    // The alpha-combining division by o = 255 (b + c) - b c: dividends at and around every
+    // multiple of every divisor, where a rounding error would show.
+    for (int b = 0; b < 256; ++b) {
+        for (int c = 1; c < 256; ++c) {
+            const unsigned o = static_cast<unsigned>(255 * (b + c) - b * c);
+            const double inv = 1.0 / o;
+            for (unsigned q = 0; q < 256; ++q) {
+                for (unsigned num : {q * o, q * o + o - 1}) {
+                    if (paint::blendk::div_by(num, inv) != num / o)
+                        FAIL() << num << " / " << o;
+                }
+            }
+        }
+    }
+}
+
+TEST(BlendKeys, KeysAreTheCharactersInMemoryOrder)
+{
+    const std::uint32_t key = paint::BLEND_NORM;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
+    EXPECT_EQ(std::string(bytes, bytes + 4), "norm");
+    EXPECT_EQ(paint::blend_key_text(paint::BLEND_MUL), "mul ");
+    EXPECT_EQ(paint::blend_key_text(paint::BLEND_HLIT), "hLit");
+    EXPECT_EQ(paint::make_blend_key('i', 'd', 'i', 'v'), paint::BLEND_IDIV);
+}
+
+// ---- Alpha-keeping family ----
+
+TEST(BlendKeep, TableOfPixelsMatchesReference)
+{
+    struct Case { std::initializer_list<int> s; std::initializer_list<int> d; int w; };
+    const Case cases[] = {
+        {{200, 200, 200}, {100, 100, 100}, 255}, {{0, 0, 0}, {255, 255, 255}, 128},
+        {{255, 0, 128}, {0, 255, 127}, 255},     {{10, 20, 30}, {240, 230, 220}, 0},
+        {{127, 128, 129}, {128, 127, 126}, 1},   {{255, 255, 255}, {0, 0, 0}, 254},
+        {{0, 0, 0}, {0, 0, 0}, 77},              {{254, 1, 200}, {1, 254, 55}, 200},
+        {{128, 128, 128}, {255, 0, 64}, 255},    {{90, 180, 30}, {30, 90, 180}, 128},
+    };
+    for (std::uint32_t key : keep_keys()) {
+        Bytes src, dst, w;
+        for (const Case& c : cases) {
+            const Bytes s = pixel(c.s, 99), d = pixel(c.d, 33);
+            src.insert(src.end(), s.begin(), s.end());
+            dst.insert(dst.end(), d.begin(), d.end());
+            w.push_back(static_cast<std::uint8_t>(c.w));
+        }
+        check_keep_rows(key, dst, src, w, 1);
+    }
+}
+
+TEST(BlendKeep, EveryChannelPairMatchesReference)
+{
+    Rng rng;
+    Bytes src, dst;
+    all_pairs(src, dst, rng);
+    for (std::uint32_t key : separable_keys) {
+        for (int w : {0, 1, 127, 128, 255}) {
+            const Bytes weights(65536, static_cast<std::uint8_t>(w));
+            check_keep_rows(key, dst, src, weights, 1);
+        }
+        // Weights taken from the source alpha at the pixel stride, as the compositor does.
+        Bytes alpha_weights(src.begin() + AL, src.end());
+        check_keep_rows(key, dst, src, alpha_weights, PB);
+    }
+}
+
+TEST(BlendKeep, RandomSweepMatchesReference)
+{
+    Rng rng;
+    const int n = 4096;
+    for (std::uint32_t key : keep_keys()) {
+        for (int round = 0; round < 8; ++round) {
+            const Bytes src = rng.bytes(n * PB), dst = rng.bytes(n * PB);
+            check_keep_rows(key, dst, src, rng.bytes(n), 1);
+            check_keep_rows(key, dst, src, Bytes(src.begin() + AL, src.end()), PB);
+        }
+    }
+}
+
+TEST(BlendKeep, ChunksOfARowGiveTheWholeRow)
+{
+    // The compositor splits one row over worker threads.
+    Rng rng;
+    const int n = 4096;
+    const Bytes src = rng.bytes(n * PB), dst0 = rng.bytes(n * PB);
+    for (std::uint32_t key : keep_keys()) {
+        Bytes whole = dst0, parts = dst0;
+        paint::blend_row(whole.data(), src.data(), src.data() + AL, PB, n, key, nullptr);
+        for (int at = 0; at < n; at += 1025) {
+            const int k = std::min(1025, n - at);
+            paint::blend_row(parts.data() + at * PB, src.data() + at * PB,
+                             src.data() + AL + at * PB, PB, k, key, nullptr);
+        }
+        EXPECT_EQ(whole, parts) << key_name(key);
+    }
+}
+
+TEST(BlendKeep, EdgeCases)
+{
+    auto keep1 = [](const char* key, int s, int d, int w) {
+        Bytes sp = pixel({s, s, s}, 255), dp = pixel({d, d, d}, 200);
+        const std::uint8_t weight = static_cast<std::uint8_t>(w);
+        paint::blend_row(dp.data(), sp.data(), &weight, 1, 1,
+                         paint::make_blend_key(key[0], key[1], key[2], key[3]), nullptr);
+        EXPECT_EQ(dp[AL], 200) << key << ": the destination alpha stays";
+        for (int c = 1; c < COLOR_CHANNELS; ++c)
+            EXPECT_EQ(dp[c], dp[0]);
+        return int(dp[0]);
+    };
+    EXPECT_EQ(keep1("norm", 200, 100, 255), 200);
+    EXPECT_EQ(keep1("norm", 0, 255, 128), 127);
+    EXPECT_EQ(keep1("norm", 0, 255, 255), 0);
+    for (int d = 0; d < 256; ++d) {
+        EXPECT_EQ(keep1("norm", 17, d, 0), d);
+        EXPECT_EQ(keep1("mul ", 255, d, 255), d);
+        EXPECT_EQ(keep1("scrn", 0, d, 255), d);
+        EXPECT_EQ(keep1("div ", 255, d, 255), std::min(255, 256 * d));
+        EXPECT_EQ(keep1("vLit", 0, d, 255), 0);
+        EXPECT_EQ(keep1("vLit", 255, d, 255), 255);
+        EXPECT_EQ(keep1("idiv", 0, d, 255), d == 255 ? 255 : 0);
+        for (const char* key : {"mul ", "over", "vLit", "idiv", "diff", "smud"})
+            EXPECT_EQ(keep1(key, 99, d, 0), d) << key;
+    }
+}
+
+TEST(BlendKeep, KeysWithoutAKernel)
+{
+    Rng rng;
+    const int n = 64;
+    const Bytes src = rng.bytes(n * PB), dst0 = rng.bytes(n * PB);
+    // 'qass' without a function blends as 'norm'.
+    Bytes a = dst0, b = dst0;
+    paint::blend_row(a.data(), src.data(), src.data() + AL, PB, n, paint::BLEND_QASS, nullptr);
+    paint::blend_row(b.data(), src.data(), src.data() + AL, PB, n, paint::BLEND_NORM, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, dst0);
+    // Keys without an alpha-keeping kernel leave the destination as it is.
+    std::vector<std::uint32_t> none = {paint::BLEND_PASS, paint::blend_key("sLit"), 0u};
+    if (QV_GRAY)
+        none.push_back(paint::BLEND_COLR);
+    for (std::uint32_t key : none) {
+        Bytes d = dst0;
+        paint::blend_row(d.data(), src.data(), src.data() + AL, PB, n, key, nullptr);
+        EXPECT_EQ(d, dst0) << key_name(key);
+        EXPECT_EQ(paint::blend_keep_kernel(key), nullptr) << key_name(key);
+    }
+}
+
+// ---- Alpha-combining family ----
+
+std::vector<std::uint32_t> combine_keys() { return keep_keys(); }
+
+TEST(BlendCombine, TableOfPixelsMatchesReference)
+{
+    struct Case { std::initializer_list<int> s; int sa; std::initializer_list<int> d; int da; };
+    const Case cases[] = {
+        {{200, 10, 90}, 255, {100, 50, 250}, 255}, {{200, 10, 90}, 0, {100, 50, 250}, 180},
+        {{200, 10, 90}, 130, {100, 50, 250}, 0},   {{0, 0, 0}, 128, {255, 255, 255}, 128},
+        {{255, 255, 255}, 1, {0, 0, 0}, 1},        {{127, 128, 129}, 254, {128, 127, 1}, 2},
+        {{0, 255, 0}, 255, {255, 0, 255}, 0},      {{33, 66, 99}, 77, {99, 66, 33}, 255},
+    };
+    const auto op = opacity_table(150);
+    for (std::uint32_t key : combine_keys()) {
+        Bytes src, dst;
+        for (const Case& c : cases) {
+            const Bytes s = pixel(c.s, c.sa), d = pixel(c.d, c.da);
+            src.insert(src.end(), s.begin(), s.end());
+            dst.insert(dst.end(), d.begin(), d.end());
+        }
+        check_combine_rows(key, dst, src, paint::blend_identity_table,
+                           paint::blend_identity_table);
+        check_combine_rows(key, dst, src, op.data(), paint::blend_identity_table);
+        check_combine_rows(key, dst, src, paint::blend_identity_table, op.data());
+    }
+}
+
+TEST(BlendCombine, EveryChannelPairMatchesReference)
+{
+    Rng rng;
+    Bytes src, dst;
+    all_pairs(src, dst, rng);
+    const auto op = opacity_table(200);
+    for (std::uint32_t key : separable_keys) {
+        check_combine_rows(key, dst, src, paint::blend_identity_table,
+                           paint::blend_identity_table);
+        check_combine_rows(key, dst, src, paint::blend_identity_table, op.data());
+    }
+}
+
+TEST(BlendCombine, RandomSweepMatchesReference)
+{
+    Rng rng;
+    const int n = 4096;
+    for (std::uint32_t key : combine_keys()) {
+        for (int round = 0; round < 8; ++round) {
+            const Bytes src = rng.bytes(n * PB), dst = rng.bytes(n * PB);
+            const Bytes dt = rng.bytes(256), st = rng.bytes(256);
+            check_combine_rows(key, dst, src, dt.data(), st.data());
+        }
+    }
+}
+
+TEST(BlendCombine, TransparentSidesAndKeysWithoutAKernel)
+{
+    // A transparent source keeps the destination colour with the mapped destination alpha; a
+    // transparent destination takes the source colour with the mapped source alpha.
+    const auto half = opacity_table(128);
+    for (std::uint32_t key : combine_keys()) {
+        Bytes d = pixel({10, 20, 30}, 200), s = pixel({250, 140, 70}, 0), out(PB);
+        paint::blend_row_alpha(out.data(), d.data(), s.data(), 1, half.data(), half.data(), key);
+        EXPECT_EQ(out, pixel({10, 20, 30}, 100)) << key_name(key);
+        d = pixel({10, 20, 30}, 0);
+        s = pixel({250, 140, 70}, 200);
+        paint::blend_row_alpha(out.data(), d.data(), s.data(), 1, half.data(), half.data(), key);
+        EXPECT_EQ(out, pixel({250, 140, 70}, 100)) << key_name(key);
+    }
+    // Keys without an alpha-combining kernel blend as 'norm'.
+    Rng rng;
+    const int n = 256;
+    const Bytes src = rng.bytes(n * PB), dst = rng.bytes(n * PB);
+    Bytes want(n * PB), got(n * PB);
+    paint::blend_row_alpha(want.data(), dst.data(), src.data(), n, paint::blend_identity_table,
+                           paint::blend_identity_table, paint::BLEND_NORM);
+    std::vector<std::uint32_t> others = {paint::BLEND_QASS, paint::BLEND_PASS,
+                                         paint::blend_key("sLit")};
+    if (QV_GRAY)
+        others.push_back(paint::BLEND_COLR);
+    for (std::uint32_t key : others) {
+        paint::blend_row_alpha(got.data(), dst.data(), src.data(), n,
+                               paint::blend_identity_table, paint::blend_identity_table, key);
+        EXPECT_EQ(got, want) << key_name(key);
+    }
+}
+
+TEST(BlendCombine, OverRowIsNormalWithIdentityTables)
+{
+    Rng rng;
+    const int n = 4096;
+    const Bytes src = rng.bytes(n * PB), dst = rng.bytes(n * PB);
+    Bytes want(n * PB), got(n * PB);
+    paint::blend_row_alpha(want.data(), dst.data(), src.data(), n, paint::blend_identity_table,
+                           paint::blend_identity_table, paint::BLEND_NORM);
+    paint::over_row(got.data(), dst.data(), src.data(), n);
+    EXPECT_EQ(got, want);
+    Bytes in_place = dst;
+    paint::over_row(in_place.data(), in_place.data(), src.data(), n);
+    EXPECT_EQ(in_place, want);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(paint::blend_identity_table[i], i);
+}
+
+// ---- Colour mode ----
+
+double luminance(const std::uint8_t* p)
+{
+    return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
+}
+
+TEST(BlendColor, KeepsLuminanceAndTakesTheSourceHue)
+{
+    if (QV_GRAY) {
+        // The grayscale edition has no colour kernel.
+        EXPECT_EQ(paint::blend_keep_kernel(paint::BLEND_COLR), nullptr);
+        EXPECT_EQ(paint::blend_alpha_kernel(paint::BLEND_COLR),
+                  paint::blend_alpha_kernel(paint::BLEND_NORM));
+        return;
+    }
+    Rng rng;
+    const std::uint8_t full = 255;
+    for (int i = 0; i < 2000; ++i) {
+        Bytes s = rng.bytes(4), d = rng.bytes(4);
+        if (i % 4 == 0)
+            s[0] = s[1] = s[2] = rng.byte(); // a grey source
+        Bytes out = d;
+        paint::blend_row(out.data(), s.data(), &full, 1, 1, paint::BLEND_COLR, nullptr);
+        // Truncating each channel loses at most one step of luminance.
+        const double ld = luminance(d.data()), lo = luminance(out.data());
+        EXPECT_LE(lo, ld + 1e-9) << i;
+        EXPECT_GE(lo, ld - 1.0 - 1e-9) << i;
+        if (s[0] == s[1] && s[1] == s[2]) {
+            // A grey source gives a grey result.
+            EXPECT_LE(std::abs(out[0] - out[1]), 1) << i;
+            EXPECT_LE(std::abs(out[1] - out[2]), 1) << i;
+        }
+    }
+    // A saturated source whose shifted colour leaves the cube is pulled back towards the
+    // luminance: pure blue onto white stays white (up to the truncation), never wraps.
+    Bytes d = pixel({255, 255, 255}, 255), s = pixel({255, 0, 0}, 255);
+    paint::blend_row(d.data(), s.data(), &full, 1, 1, paint::BLEND_COLR, nullptr);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GE(d[c], 254) << c;
+    d = pixel({0, 128, 128}, 255);
+    s = pixel({255, 0, 0}, 255);
+    const double before = luminance(d.data());
+    paint::blend_row(d.data(), s.data(), &full, 1, 1, paint::BLEND_COLR, nullptr);
+    EXPECT_GT(d[0], d[1]);
+    EXPECT_EQ(d[1], d[2]);
+    EXPECT_NEAR(luminance(d.data()), before, 1.0);
+}
+
+// ---- Blend functions of scripts and plug-ins ----
+
+struct RowCall {
+    int calls = 0;
+    std::uint8_t* dst = nullptr;
+    const std::uint8_t* src = nullptr;
+    const std::uint8_t* weights = nullptr;
+    int pixel_bytes = 0, step = 0, channels = 0, n = 0, param = 0;
+    std::uint32_t key = 0;
+};
+RowCall row_call;
+
+// Inverts the destination colour where the weight is not zero.
+void invert_row(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* weights,
+                int pixel_bytes, int step, int channels, int n, int param, std::uint32_t key)
+{
+    row_call = {row_call.calls + 1, dst, src, weights, pixel_bytes, step, channels, n, param, key};
+    for (int i = 0; i < n; ++i)
+        if (weights[i * step])
+            for (int c = 0; c < channels; ++c)
+                dst[i * pixel_bytes + c] = static_cast<std::uint8_t>(255 - dst[i * pixel_bytes + c]);
+}
+
+struct TileCall {
+    int calls = 0;
+    std::uint8_t* dst = nullptr;
+    const std::uint8_t *upper = nullptr, *lower = nullptr, *uw = nullptr, *lw = nullptr;
+    int pixel_bytes = 0, us = 0, ls = 0, channels = 0, n = 0, param = 0;
+    Bytes upper_weights;
+};
+TileCall tile_call;
+
+void record_tile(std::uint8_t* dst, const std::uint8_t* upper, const std::uint8_t* lower,
+                 const std::uint8_t* uw, const std::uint8_t* lw, int pixel_bytes, int us, int ls,
+                 int channels, int n, int param)
+{
+    tile_call = {tile_call.calls + 1, dst, upper, lower, uw, lw, pixel_bytes, us, ls, channels,
+                 n, param, {}};
+    for (int i = 0; i < n; ++i)
+        tile_call.upper_weights.push_back(uw[i * us]);
+    for (int i = 0; i < n; ++i)
+        dst[i * pixel_bytes] = static_cast<std::uint8_t>(param);
+}
+
+// What the blend dispatch reads of a layer.
+struct LayerFields {
+    std::uint32_t blend_key = paint::BLEND_NORM;
+    const paint::c_blend_func_data* blend_func = nullptr;
+    std::uint8_t opacity_table[256];
+};
+
+TEST(BlendFunc, RowFunctionReplacesTheKernel)
+{
+    paint::c_blend_func_data func;
+    func.row_func = invert_row;
+    func.param = 42;
+    LayerFields layer;
+    layer.blend_key = paint::BLEND_QASS;
+    layer.blend_func = &func;
+    Rng rng;
+    const int n = 100;
+    const Bytes src = rng.bytes(n * PB), dst0 = rng.bytes(n * PB);
+    Bytes dst = dst0;
+    row_call = {};
+    paint::blend_row(dst.data(), src.data(), src.data() + AL, PB, n, &layer);
+    ASSERT_EQ(row_call.calls, 1);
+    EXPECT_EQ(row_call.dst, dst.data());
+    EXPECT_EQ(row_call.src, src.data());
+    EXPECT_EQ(row_call.weights, src.data() + AL);
+    EXPECT_EQ(row_call.pixel_bytes, PIXEL_BYTES);
+    EXPECT_EQ(row_call.step, PB);
+    EXPECT_EQ(row_call.channels, COLOR_CHANNELS);
+    EXPECT_EQ(row_call.n, n);
+    EXPECT_EQ(row_call.param, 42);
+    EXPECT_EQ(row_call.key, paint::BLEND_QASS);
+    for (int i = 0; i < n; ++i) {
+        const bool inverted = src[i * PB + AL] != 0;
+        EXPECT_EQ(dst[i * PB], inverted ? 255 - dst0[i * PB] : dst0[i * PB]);
+        EXPECT_EQ(dst[i * PB + AL], dst0[i * PB + AL]);
+    }
+
+    // A record without a row function leaves blending to the kernels ('qass' as 'norm').
+    func.row_func = nullptr;
+    Bytes a = dst0, b = dst0;
+    paint::blend_row(a.data(), src.data(), src.data() + AL, PB, n, &layer);
+    paint::blend_row(b.data(), src.data(), src.data() + AL, PB, n, paint::BLEND_NORM, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(row_call.calls, 1);
+}
+
+TEST(BlendFunc, TileFunctionGetsMappedAlphasAndTheDestinationAlpha)
+{
+    paint::c_blend_func_data func;
+    func.row_func = invert_row;
+    func.tile_func = record_tile;
+    func.param = 7;
+    LayerFields layer;
+    layer.blend_key = paint::BLEND_QASS;
+    layer.blend_func = &func;
+    const auto op = opacity_table(100);
+    std::copy(op.begin(), op.end(), layer.opacity_table);
+    Rng rng;
+    const int n = paint::TILE_PIXELS;
+    const Bytes src = rng.bytes(n * PB);
+    Bytes dst = rng.bytes(n * PB);
+    tile_call = {};
+    row_call = {};
+    paint::blend_tile_alpha(dst.data(), src.data(), n, &layer);
+    ASSERT_EQ(tile_call.calls, 1);
+    EXPECT_EQ(tile_call.dst, dst.data());
+    EXPECT_EQ(tile_call.upper, src.data());
+    EXPECT_EQ(tile_call.lower, dst.data());
+    EXPECT_EQ(tile_call.lw, dst.data() + AL);
+    EXPECT_EQ(tile_call.pixel_bytes, PIXEL_BYTES);
+    EXPECT_EQ(tile_call.us, PIXEL_BYTES);
+    EXPECT_EQ(tile_call.ls, PIXEL_BYTES);
+    EXPECT_EQ(tile_call.channels, COLOR_CHANNELS);
+    EXPECT_EQ(tile_call.n, 4096);
+    EXPECT_EQ(tile_call.param, 7);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(tile_call.upper_weights[i], op[src[i * PB + AL]]) << i;
+    EXPECT_EQ(dst[0], 7);
+    EXPECT_EQ(dst[(n - 1) * PB], 7);
+    EXPECT_EQ(row_call.calls, 0) << "the tile path does not use the row function";
+
+    // Without a tile function: the kernels of the layer's key with the identity table for the
+    // destination and the layer's opacity table for the source, over the whole tile.
+    func.tile_func = nullptr;
+    for (std::uint32_t key : {paint::BLEND_QASS, paint::BLEND_MUL, paint::BLEND_SCRN}) {
+        layer.blend_key = key;
+        const Bytes dst0 = rng.bytes(n * PB);
+        Bytes got = dst0, want(n * PB);
+        paint::blend_tile_alpha(got.data(), src.data(), 1, &layer);
+        paint::blend_row_alpha(want.data(), dst0.data(), src.data(), n,
+                               paint::blend_identity_table, op.data(), key);
+        EXPECT_EQ(got, want) << key_name(key);
+    }
+}
+
+TEST(BlendFunc, LayerWithoutFunctionUsesItsKey)
+{
+    LayerFields layer;
+    layer.blend_key = paint::BLEND_DIFF;
+    Rng rng;
+    const int n = 300;
+    const Bytes src = rng.bytes(n * PB), w = rng.bytes(n);
+    Bytes a = rng.bytes(n * PB);
+    Bytes b = a;
+    paint::blend_row(a.data(), src.data(), w.data(), 1, n, &layer);
+    paint::blend_row(b.data(), src.data(), w.data(), 1, n, paint::BLEND_DIFF, nullptr);
+    EXPECT_EQ(a, b);
+}
+
+// ---- Names ----
+
+TEST(BlendNames, DisplayAndParse)
+{
+    struct Case { const char* key; const char* japanese; const char* english; };
+    const Case cases[] = {
+        {"norm", "通常", "normal"}, {"mul ", "乗算", "multi"},     {"lddg", "加算", "add"},
+        {"scrn", "スクリーン", "screen"}, {"over", "オーバーレイ", "overlay"},
+        {"colr", "カラー", "color"}, {"pass", "通過", "pass"},      {"qass", "?", "?"},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t key = paint::make_blend_key(c.key[0], c.key[1], c.key[2], c.key[3]);
+        EXPECT_EQ(paint::blend_mode_display_name(key), c.japanese);
+        EXPECT_EQ(paint::blend_mode_display_name(key, true), c.english);
+        EXPECT_EQ(paint::parse_blend_mode_name(c.japanese), key) << c.key;
+        EXPECT_EQ(paint::parse_blend_mode_name(c.english), key) << c.key;
+    }
+    EXPECT_EQ(paint::blend_mode_display_name(paint::BLEND_DARK), "");
+    EXPECT_EQ(paint::blend_mode_display_name(paint::blend_key("sLit"), true), "");
+    for (const char* other : {"Multi", "multiply", "", "通常 ", " add", "dark", "乗"})
+        EXPECT_EQ(paint::parse_blend_mode_name(other), paint::BLEND_NORM) << other;
+}
+
+} // namespace
