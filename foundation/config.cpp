@@ -2,7 +2,6 @@
 
 #include "foundation/app_config.h"
 #include "foundation/config_file.h"
-#include "foundation/files.h"
 #include "foundation/params.h"
 #include "foundation/strings.h"
 
