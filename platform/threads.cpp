@@ -348,10 +348,12 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)
     return object->wait(dwMilliseconds);
 }
 
-BOOL CloseHandle(HANDLE hObject)
+namespace platform {
+bool close_sync_object(HANDLE hObject)
 {
     std::shared_ptr<kernel_object> object = handles().remove(hObject);
-    return object ? TRUE : FALSE;
+    return object != nullptr;
+}
 }
 
 void InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection)

@@ -29,7 +29,6 @@ typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 #define WAIT_TIMEOUT 0x00000102u
 #define WAIT_FAILED 0xFFFFFFFFu
 #define STILL_ACTIVE 259u
-#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 
 // Threads.  The routine runs at once (creation flags other than 0 are refused); the handle
 // is signalled when the routine has returned, its value becoming the exit code.  Closing the
@@ -52,7 +51,6 @@ BOOL PulseEvent(HANDLE hEvent);
 // Waits for a thread to end or an event to be signalled; WAIT_OBJECT_0, WAIT_TIMEOUT or
 // WAIT_FAILED (unknown handle).
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
-BOOL CloseHandle(HANDLE hObject);
 
 // Critical sections: a mutex that its owner may enter again (each enter needs its leave).
 // The record is only a reference to the lock that InitializeCriticalSection makes and

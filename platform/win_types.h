@@ -28,6 +28,16 @@ typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
 
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
+
+// Closes any handle the platform layer made: files, searches, threads and events.
+BOOL CloseHandle(HANDLE handle);
+
+namespace platform {
+// Closes a thread or event handle; false when the handle is none of those.
+bool close_sync_object(HANDLE handle);
+}
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -1,0 +1,25 @@
+// Value types of the application core that every subsystem passes around.
+#pragma once
+
+// A point or vector of two doubles.
+struct c_dpoint {
+    double x;
+    double y;
+    c_dpoint() : x(0), y(0) {}
+    c_dpoint(double x_, double y_) : x(x_), y(y_) {}
+};
+
+namespace paint {
+// A colour of three bytes in the order red, green, blue.
+struct Rgb {
+    unsigned char r;
+    unsigned char g;
+    unsigned char b;
+    Rgb() : r(0), g(0), b(0) {}
+    Rgb(int red, int green, int blue)
+        : r(static_cast<unsigned char>(red)), g(static_cast<unsigned char>(green)),
+          b(static_cast<unsigned char>(blue))
+    {
+    }
+};
+} // namespace paint

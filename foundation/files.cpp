@@ -1,0 +1,202 @@
+#include "foundation/files.h"
+
+#include "platform/winnls.h"
+
+#include <climits>
+#include <vector>
+
+HANDLE create_file_for_write(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE open_file(const std::string& path, int mode)
+{
+    DWORD access;
+    switch (mode & 3) {
+    case 0: access = GENERIC_READ; break;
+    case 1: access = GENERIC_WRITE; break;
+    default: return nullptr;
+    }
+    DWORD share;
+    switch ((mode >> 4) & 15) {
+    case 0:
+    case 1: share = 0; break;
+    case 2: share = FILE_SHARE_READ; break;
+    case 3: share = FILE_SHARE_WRITE; break;
+    case 4: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+    default: return nullptr;
+    }
+    return CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int file_read(HANDLE file, void* buffer, int count)
+{
+    if (count < 0)
+        return -1;
+    DWORD n = 0;
+    if (!ReadFile(file, buffer, static_cast<DWORD>(count), &n, nullptr))
+        return -1;
+    return static_cast<int>(n);
+}
+
+int file_write(HANDLE file, const void* buffer, int count)
+{
+    if (count < 0)
+        return -1;
+    DWORD n = 0;
+    if (!WriteFile(file, buffer, static_cast<DWORD>(count), &n, nullptr))
+        return -1;
+    return static_cast<int>(n);
+}
+
+int file_seek(HANDLE file, int distance, int origin)
+{
+    DWORD method = origin == 0 ? FILE_BEGIN : origin == 1 ? FILE_CURRENT : FILE_END;
+    LONG high = distance < 0 ? -1 : 0;
+    DWORD low = SetFilePointer(file, distance, &high, method);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
+        return -1;
+    if (high != 0 || low > static_cast<DWORD>(INT_MAX))
+        return -1;
+    return static_cast<int>(low);
+}
+
+bool file_close(HANDLE file)
+{
+    return CloseHandle(file) != FALSE;
+}
+
+bool file_exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool is_directory(const std::string& path)
+{
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool move_file(const std::string& old_path, const std::string& new_path)
+{
+    return MoveFileA(old_path.c_str(), new_path.c_str()) != FALSE;
+}
+
+bool replace_file(const std::string& old_path, const std::string& new_path)
+{
+    return MoveFileExA(old_path.c_str(), new_path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+bool delete_file(const std::string& path)
+{
+    return DeleteFileA(path.c_str()) != FALSE;
+}
+
+bool create_directory(const std::string& path)
+{
+    return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+}
+
+bool create_directories(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    // Every prefix that ends before a separator, then the whole path.
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\')
+            continue;
+        std::string prefix = path.substr(0, i);
+        if (prefix.back() == ':' || is_directory(prefix))
+            continue;
+        if (!create_directory(prefix) && !is_directory(prefix))
+            return false;
+    }
+    return is_directory(path);
+}
+
+int file_dos_time(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return -1;
+    FILETIME local;
+    WORD date = 0, time = 0;
+    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time))
+        return -1;
+    return static_cast<int>((static_cast<unsigned>(date) << 16) | time);
+}
+
+std::string full_path(const std::string& name)
+{
+    std::vector<char> buf(MAX_PATH);
+    for (int tries = 0; tries < 3; ++tries) {
+        DWORD n = GetFullPathNameA(name.c_str(), static_cast<DWORD>(buf.size()), buf.data(), nullptr);
+        if (n == 0)
+            return std::string();
+        if (n < buf.size())
+            return std::string(buf.data(), n);
+        // The path is longer than the buffer: n is the size it needs.
+        buf.resize(n);
+    }
+    return std::string();
+}
+
+namespace {
+
+// Index of the last byte equal to c outside double-byte characters, npos when none.
+size_t last_single_byte(const std::string& s, size_t from, char c)
+{
+    size_t found = std::string::npos;
+    for (size_t i = from; i < s.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(s[i]))) {
+            ++i;
+            continue;
+        }
+        if (s[i] == c)
+            found = i;
+    }
+    return found;
+}
+
+} // namespace
+
+std::string file_name_part(std::string path)
+{
+    size_t sep = last_single_byte(path, 0, '\\');
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+std::string file_title(std::string path)
+{
+    std::string name = file_name_part(path);
+    size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string directory_part(std::string path)
+{
+    size_t sep = last_single_byte(path, 0, '\\');
+    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+std::string extension_part(std::string path)
+{
+    size_t sep = last_single_byte(path, 0, '\\');
+    size_t name_start = sep == std::string::npos ? 0 : sep + 1;
+    size_t dot = last_single_byte(path, name_start, '.');
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+std::string temp_file_name(std::string path)
+{
+    return path + ".qvtmp";
+}
+
+std::string backup_file_name(std::string path)
+{
+    return path + ".bak";
+}

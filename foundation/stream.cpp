@@ -1,0 +1,684 @@
+#include "foundation/stream.h"
+
+#include "foundation/files.h"
+#include "foundation/strings.h"
+
+#include <algorithm>
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------
+// t_stream
+
+int t_stream::tell()
+{
+    return seek(0, 1);
+}
+
+int t_stream::seek_to(int position)
+{
+    return seek(position, 0);
+}
+
+int t_stream::size()
+{
+    int here = tell();
+    int end = seek(0, 2);
+    seek(here, 0);
+    return end;
+}
+
+t_handle_stream::t_handle_stream(HANDLE handle) : handle_(handle) {}
+
+t_handle_stream::~t_handle_stream()
+{
+    close();
+}
+
+int t_handle_stream::read(void* buffer, int count)
+{
+    int n = file_read(handle_, buffer, count);
+    return n < 0 ? 0 : n;
+}
+
+int t_handle_stream::write(const void* buffer, int count)
+{
+    int n = file_write(handle_, buffer, count);
+    return n < 0 ? 0 : n;
+}
+
+int t_handle_stream::seek(int offset, int origin)
+{
+    return file_seek(handle_, offset, origin);
+}
+
+bool t_handle_stream::sync()
+{
+    return handle_ && handle_ != INVALID_HANDLE_VALUE && FlushFileBuffers(handle_);
+}
+
+bool t_handle_stream::close()
+{
+    if (!handle_ || handle_ == INVALID_HANDLE_VALUE)
+        return true;
+    HANDLE h = handle_;
+    handle_ = nullptr;
+    return file_close(h);
+}
+
+t_file_stream::t_file_stream(const std::string& path, int mode)
+{
+    HANDLE h = mode == -1 ? create_file_for_write(path) : open_file(path, mode);
+    if (h == INVALID_HANDLE_VALUE || h == nullptr)
+        throw "open error";
+    handle_ = h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// c_stream
+
+c_stream::c_stream(t_stream* stream) : stream_(stream) {}
+
+c_stream::~c_stream()
+{
+    delete stream_;
+}
+
+int c_stream::read(void* buffer, int count)
+{
+    return stream_->read(buffer, count);
+}
+
+int c_stream::write(const void* buffer, int count)
+{
+    return stream_->write(buffer, count);
+}
+
+void c_stream::skip(int count)
+{
+    stream_->seek(count, 1);
+}
+
+int c_stream::tell()
+{
+    return stream_->tell();
+}
+
+int c_stream::exchange_int(int)
+{
+    throw "nop";
+}
+
+int c_stream::exchange_byte(int)
+{
+    throw "nop";
+}
+
+int c_stream::exchange_bool(int)
+{
+    throw "nop";
+}
+
+std::string c_stream::exchange_string(const std::string&)
+{
+    throw "nop";
+}
+
+void c_stream::ensure_available(int)
+{
+    throw "nop";
+}
+
+// ---------------------------------------------------------------------------------------------
+// c_read_stream
+
+namespace {
+constexpr int READ_BUFFER_SIZE = 1024;
+} // namespace
+
+c_read_stream::c_read_stream(t_stream* stream) : c_stream(stream), buffer_(READ_BUFFER_SIZE)
+{
+    pos_ = stream_->tell();
+    size_ = stream_->size();
+    if (pos_ < 0 || size_ < 0)
+        throw "load error";  // the base destructor still deletes the stream
+}
+
+c_read_stream::c_read_stream(const std::string& path) : c_read_stream(new t_file_stream(path, 0)) {}
+
+c_read_stream::~c_read_stream() = default;
+
+void c_read_stream::drop_buffer()
+{
+    index_ = 0;
+    valid_ = 0;
+}
+
+int c_read_stream::read(void* buffer, int count)
+{
+    if (count < 0)
+        throw "load error";
+    auto* out = static_cast<unsigned char*>(buffer);
+    int buffered = valid_ - index_;
+    if (buffered >= count) {
+        std::memcpy(out, buffer_.data() + index_, static_cast<size_t>(count));
+        index_ += count;
+        return count;
+    }
+    int rest = count - buffered;
+    if (rest > size_ - pos_)
+        throw "load error";
+    std::memcpy(out, buffer_.data() + index_, static_cast<size_t>(buffered));
+    drop_buffer();
+    if (rest >= READ_BUFFER_SIZE) {
+        // Large blocks go straight into the caller's memory.
+        int n = stream_->read(out + buffered, rest);
+        pos_ += std::max(n, 0);
+        if (n != rest)
+            throw "load error";
+    } else {
+        int fill = std::min(READ_BUFFER_SIZE, size_ - pos_);
+        int n = stream_->read(buffer_.data(), fill);
+        pos_ += std::max(n, 0);
+        if (n < rest)
+            throw "load error";
+        valid_ = n;
+        std::memcpy(out + buffered, buffer_.data(), static_cast<size_t>(rest));
+        index_ = rest;
+    }
+    return count;
+}
+
+int c_read_stream::write(const void*, int)
+{
+    throw "error";
+}
+
+void c_read_stream::seek(int position)
+{
+    if (position < 0 || position > size_)
+        throw "load error";
+    drop_buffer();
+    int r = stream_->seek(position, 0);
+    if (r != position)
+        throw "load error";
+    pos_ = r;
+}
+
+void c_read_stream::skip(int count)
+{
+    long long target = static_cast<long long>(tell()) + count;
+    if (target < 0 || target > size_)
+        throw "load error";
+    seek(static_cast<int>(target));
+}
+
+int c_read_stream::tell()
+{
+    return pos_ - (valid_ - index_);
+}
+
+int c_read_stream::exchange_int(int)
+{
+    return stream_read_int(*this);
+}
+
+int c_read_stream::exchange_byte(int)
+{
+    return read_byte();
+}
+
+int c_read_stream::exchange_bool(int)
+{
+    return read_byte() != 0 ? 1 : 0;
+}
+
+std::string c_read_stream::exchange_string(const std::string&)
+{
+    return stream_read_string(*this);
+}
+
+void c_read_stream::ensure_available(int count)
+{
+    if (count < 0 || count > remaining())
+        throw "load error";
+}
+
+int c_read_stream::read_byte()
+{
+    unsigned char b;
+    if (index_ < valid_) {
+        b = buffer_[static_cast<size_t>(index_++)];
+        return b;
+    }
+    read(&b, 1);
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// c_write_stream
+
+c_write_stream::c_write_stream(t_stream* stream) : c_stream(stream), buffer_(BUFFER_SIZE)
+{
+    pos_ = stream_->tell();
+    if (pos_ < 0)
+        throw "error";  // the base destructor still deletes the stream
+}
+
+c_write_stream::c_write_stream(const std::string& path) : c_write_stream(new t_file_stream(path, -1)) {}
+
+c_write_stream::~c_write_stream()
+{
+    if (closed_ || failed_)
+        return;
+    try {
+        flush();
+    } catch (...) {
+        debug_print_line("write error: data lost while closing a file");
+    }
+}
+
+void c_write_stream::check_usable()
+{
+    if (failed_ || closed_)
+        throw "error";
+}
+
+void c_write_stream::fail()
+{
+    failed_ = true;
+    waiting_ = 0;
+    throw "error";
+}
+
+int c_write_stream::read(void*, int)
+{
+    throw "error";
+}
+
+int c_write_stream::write(const void* buffer, int count)
+{
+    check_usable();
+    if (count < 0)
+        throw "error";
+    if (static_cast<long long>(waiting_) + count > BUFFER_SIZE)
+        flush();
+    if (count > BUFFER_SIZE) {
+        int n = stream_->write(buffer, count);
+        pos_ += std::max(n, 0);
+        if (n != count)
+            fail();
+    } else {
+        std::memcpy(buffer_.data() + waiting_, buffer, static_cast<size_t>(count));
+        waiting_ += count;
+    }
+    return count;
+}
+
+void c_write_stream::flush()
+{
+    check_usable();
+    if (waiting_ == 0)
+        return;
+    int n = stream_->write(buffer_.data(), waiting_);
+    pos_ += std::max(n, 0);
+    if (n != waiting_)
+        fail();
+    waiting_ = 0;
+}
+
+void c_write_stream::skip(int count)
+{
+    flush();
+    int r = stream_->seek(count, 1);
+    if (r < 0)
+        fail();
+    pos_ = r;
+}
+
+int c_write_stream::seek(int position)
+{
+    flush();
+    int r = stream_->seek(position, 0);
+    if (r < 0 || r != position)
+        fail();
+    pos_ = r;
+    return r;
+}
+
+int c_write_stream::tell()
+{
+    return pos_ + waiting_;
+}
+
+void c_write_stream::close(bool sync_to_device)
+{
+    flush();
+    if (sync_to_device && !stream_->sync()) {
+        stream_->close();
+        fail();
+    }
+    closed_ = true;
+    if (!stream_->close()) {
+        failed_ = true;
+        throw "error";
+    }
+}
+
+void c_write_stream::discard()
+{
+    waiting_ = 0;
+    closed_ = true;
+    stream_->close();
+}
+
+int c_write_stream::exchange_int(int value)
+{
+    stream_write_int(*this, value);
+    return value;
+}
+
+int c_write_stream::exchange_byte(int value)
+{
+    stream_write_byte(*this, value);
+    return value;
+}
+
+int c_write_stream::exchange_bool(int value)
+{
+    stream_write_byte(*this, value);
+    return value;
+}
+
+std::string c_write_stream::exchange_string(const std::string& value)
+{
+    stream_write_string(*this, value);
+    return value;
+}
+
+void c_write_stream::ensure_available(int)
+{
+    throw "error";
+}
+
+void c_write_stream::write_bool(int value)
+{
+    stream_write_byte(*this, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+namespace {
+
+template <int N>
+unsigned long long read_le(c_stream& s)
+{
+    unsigned char b[N];
+    s.read(b, N);
+    unsigned long long v = 0;
+    for (int i = N - 1; i >= 0; --i)
+        v = (v << 8) | b[i];
+    return v;
+}
+
+template <int N>
+void write_le(c_stream& s, unsigned long long v)
+{
+    unsigned char b[N];
+    for (int i = 0; i < N; ++i)
+        b[i] = static_cast<unsigned char>(v >> (8 * i));
+    s.write(b, N);
+}
+
+template <int N>
+void write_be(c_stream& s, unsigned long long v)
+{
+    unsigned char b[N];
+    for (int i = 0; i < N; ++i)
+        b[N - 1 - i] = static_cast<unsigned char>(v >> (8 * i));
+    s.write(b, N);
+}
+
+} // namespace
+
+int stream_read_int(c_stream& s)
+{
+    return static_cast<int>(static_cast<uint32_t>(read_le<4>(s)));
+}
+
+unsigned stream_read_uint(c_stream& s)
+{
+    return static_cast<unsigned>(read_le<4>(s));
+}
+
+short stream_read_short(c_stream& s)
+{
+    return static_cast<short>(static_cast<uint16_t>(read_le<2>(s)));
+}
+
+char stream_read_char(c_stream& s)
+{
+    return static_cast<char>(read_le<1>(s));
+}
+
+unsigned char stream_read_uchar(c_stream& s)
+{
+    return static_cast<unsigned char>(read_le<1>(s));
+}
+
+bool stream_read_bool(c_stream& s)
+{
+    return read_le<1>(s) != 0;
+}
+
+float stream_read_float(c_stream& s)
+{
+    uint32_t bits = static_cast<uint32_t>(read_le<4>(s));
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+double stream_read_double(c_stream& s)
+{
+    uint64_t bits = read_le<8>(s);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+std::string stream_read_string(c_stream& s)
+{
+    int length = stream_read_int(s);
+    if (length <= 0)
+        return std::string();
+    s.ensure_available(length);
+    std::string text(static_cast<size_t>(length), '\0');
+    s.read(&text[0], length);
+    return text;
+}
+
+void stream_write_int(c_stream& s, int value)
+{
+    write_le<4>(s, static_cast<uint32_t>(value));
+}
+
+void stream_write_uint(c_stream& s, unsigned value)
+{
+    write_le<4>(s, value);
+}
+
+void stream_write_ushort(c_stream& s, unsigned short value)
+{
+    write_le<2>(s, value);
+}
+
+void stream_write_char(c_stream& s, int value)
+{
+    write_le<1>(s, static_cast<unsigned>(value));
+}
+
+void stream_write_uchar(c_stream& s, int value)
+{
+    write_le<1>(s, static_cast<unsigned>(value));
+}
+
+void stream_write_byte(c_stream& s, int value)
+{
+    write_le<1>(s, static_cast<unsigned>(value));
+}
+
+void stream_write_float(c_stream& s, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    write_le<4>(s, bits);
+}
+
+void stream_write_double(c_stream& s, double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    write_le<8>(s, bits);
+}
+
+void stream_write_short_be(c_stream& s, short value)
+{
+    write_be<2>(s, static_cast<uint16_t>(value));
+}
+
+void stream_write_ushort_be(c_stream& s, unsigned short value)
+{
+    write_be<2>(s, value);
+}
+
+void stream_write_int_be(c_stream& s, int value)
+{
+    write_be<4>(s, static_cast<uint32_t>(value));
+}
+
+void stream_write_string(c_stream& s, const std::string& value)
+{
+    stream_write_int(s, static_cast<int>(value.size()));
+    if (!value.empty())
+        s.write(value.data(), static_cast<int>(value.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole files
+
+std::string read_file_text(const std::string& path)
+{
+    if (!file_exists(path))
+        return std::string();
+    t_file_stream file(path, 0);
+    int size = file.size();
+    if (size < 0)
+        throw "load error";
+    std::string text(static_cast<size_t>(size), '\0');
+    if (size > 0 && file.read(&text[0], size) != size)
+        throw "load error";
+    return text;
+}
+
+void write_file_text(const std::string& path, const std::string& text)
+{
+    std::string folder = directory_part(path);
+    if (!folder.empty())
+        create_directories(full_path(folder));
+    t_file_stream file(path, -1);
+    int size = static_cast<int>(text.size());
+    if (size > 0 && file.write(text.data(), size) != size)
+        throw "error";
+    if (!file.close())
+        throw "error";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Safe save
+
+c_write_stream_temp::c_write_stream_temp(const std::string& target, bool keep_backup,
+                                         const std::string& backup_folder)
+    : target_(target),
+      written_(file_exists(target) ? temp_file_name(target) : target),
+      backup_folder_(backup_folder),
+      keep_backup_(keep_backup),
+      stream_(new c_write_stream(new t_file_stream(written_, -1)))
+{
+}
+
+c_write_stream_temp::~c_write_stream_temp()
+{
+    if (!finished_)
+        abandon();
+}
+
+std::string c_write_stream_temp::backup_path() const
+{
+    std::string bak = backup_file_name(target_);
+    if (backup_folder_.empty())
+        return bak;
+    return with_trailing_char(backup_folder_, '\\') + file_name_part(bak);
+}
+
+void c_write_stream_temp::abandon()
+{
+    finished_ = true;
+    if (stream_) {
+        stream_->discard();
+        stream_.reset();
+    }
+    delete_file(written_);
+}
+
+namespace {
+
+// Keeps the current content of the target as the backup.  The backup is staged under a
+// temporary name (a hard link, or a copy where links cannot be made) and then renamed over an
+// older backup, so an older backup is only replaced by a complete one.
+bool keep_backup_of(const std::string& target, const std::string& backup)
+{
+    std::string staged = temp_file_name(backup);
+    delete_file(staged);
+    if (!CreateHardLinkA(staged.c_str(), target.c_str(), nullptr) && !CopyFileA(target.c_str(), staged.c_str(), FALSE))
+        return false;
+    if (!replace_file(staged, backup)) {
+        delete_file(staged);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool c_write_stream_temp::commit()
+{
+    if (finished_ || !stream_)
+        throw "error";
+    try {
+        stream_->close(true);
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    stream_.reset();
+    if (written_ == target_) {
+        finished_ = true;
+        return true;
+    }
+    std::string backup = backup_path();
+    if (keep_backup_ && !keep_backup_of(target_, backup)) {
+        debug_print_line("save: cannot keep the backup " + backup);
+        abandon();
+        throw "error";
+    }
+    // One rename puts the complete new file in place of the old one.
+    if (!replace_file(written_, target_)) {
+        abandon();
+        throw "error";
+    }
+    finished_ = true;
+    if (!keep_backup_ && file_exists(backup))
+        delete_file(backup);
+    return true;
+}

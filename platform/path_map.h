@@ -1,0 +1,13 @@
+// The one mapping between the program's paths ('\\' between folders) and the system's ('/').
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// A program path as the system names it: every '\\' becomes '/'.
+std::string to_system_path(const std::string& program_path);
+// A path coming from the system, in the program's form: every '/' becomes '\\'.
+std::string to_program_path(const std::string& system_path);
+
+} // namespace platform
