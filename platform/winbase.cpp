@@ -309,8 +309,9 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRI
         return INVALID_HANDLE_VALUE;
     }
     // Without sharing nobody else may have the file open; with sharing only those who share.
+    // Devices (such as /dev/null) are shared by every program and never locked.
     int lock = share_mode == 0 ? LOCK_EX : LOCK_SH;
-    if (::flock(fd, lock | LOCK_NB) != 0) {
+    if (S_ISREG(st.st_mode) && ::flock(fd, lock | LOCK_NB) != 0) {
         int e = errno;
         ::close(fd);
         t_last_error = error_from_errno(e);

@@ -6,7 +6,8 @@
 //
 // Handles are owned records; a file handle is only valid until CloseHandle, a search handle
 // until FindClose.  Opening a file without sharing takes an advisory lock (flock) on it, so a
-// second open without sharing, in this process or another, fails with a sharing violation.
+// second open without sharing, in this process or another, fails with a sharing violation
+// (regular files only: devices are never locked).
 #pragma once
 
 #include "platform/win_types.h"

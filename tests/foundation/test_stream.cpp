@@ -1,0 +1,396 @@
+#include "foundation/app_config.h"
+#include "foundation/config_file.h"
+#include "foundation/stream.h"
+#include "tests/foundation/file_test_helpers.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using qvtest::file_content;
+using qvtest::put_file;
+using qvtest::size_on_disk;
+using qvtest::thrown_text;
+
+class StreamFiles : public ::testing::Test {
+protected:
+    std::string prog(const std::string& name) const { return dir.program_path() + "\\" + name; }
+    std::string sys(const std::string& name) const { return dir.path() + "/" + name; }
+    qvtest::TempDir dir;
+};
+
+using WriteStream = StreamFiles;
+using ReadStream = StreamFiles;
+using SafeSave = StreamFiles;
+
+TEST_F(WriteStream, AFullBufferStaysBufferedUntilOneMoreByte)
+{
+    c_write_stream s(prog("w"));
+    std::vector<char> block(65536, 'a');
+    s.write(block.data(), 65536);
+    EXPECT_EQ(size_on_disk(sys("w")), 0);
+    EXPECT_EQ(s.tell(), 65536);
+    s.write("b", 1);
+    EXPECT_EQ(size_on_disk(sys("w")), 65536);
+    EXPECT_EQ(s.tell(), 65537);
+    s.close();
+    EXPECT_EQ(size_on_disk(sys("w")), 65537);
+    EXPECT_EQ(file_content(sys("w")).back(), 'b');
+}
+
+TEST_F(WriteStream, LargeWritesFlushWhatWaitsThenGoStraightToTheFile)
+{
+    c_write_stream s(prog("w"));
+    s.write("0123456789", 10);
+    EXPECT_EQ(s.tell(), 10);
+    EXPECT_EQ(size_on_disk(sys("w")), 0);
+    std::string big(70000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7);
+    s.write(big.data(), 70000);
+    EXPECT_EQ(size_on_disk(sys("w")), 70010);
+    s.close();
+    EXPECT_EQ(file_content(sys("w")), "0123456789" + big);
+}
+
+TEST_F(WriteStream, SeekBackToPatchAPlaceholder)
+{
+    {
+        c_write_stream s(prog("w"));
+        stream_write_int(s, 0x11111111);
+        int placeholder = s.tell();
+        stream_write_int(s, 0);
+        for (int i = 0; i < 100; ++i)
+            stream_write_byte(s, i);
+        int end = s.tell();
+        EXPECT_EQ(s.seek(placeholder), placeholder);
+        stream_write_int(s, end - placeholder - 4);
+        EXPECT_EQ(s.seek(end), end);
+        stream_write_byte(s, 0xEE);
+    }  // the destructor flushes
+    std::string f = file_content(sys("w"));
+    ASSERT_EQ(f.size(), 109u);
+    EXPECT_EQ(f.substr(0, 4), std::string(4, '\x11'));
+    EXPECT_EQ(f.substr(4, 4), std::string("\x64\0\0\0", 4));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(static_cast<unsigned char>(f[8 + i]), i);
+    EXPECT_EQ(static_cast<unsigned char>(f[108]), 0xEE);
+}
+
+TEST_F(WriteStream, ValueEncodings)
+{
+    {
+        c_write_stream s(prog("v"));
+        stream_write_int(s, 0x01020304);
+        stream_write_uint(s, 0xFFFFFFFEu);
+        stream_write_ushort(s, 0xBEEF);
+        stream_write_char(s, -2);
+        stream_write_uchar(s, 0x1FF);  // the low byte
+        stream_write_float(s, 1.5f);
+        stream_write_double(s, -0.1);
+        stream_write_short_be(s, 0x0102);
+        stream_write_ushort_be(s, 0xA0B0);
+        stream_write_int_be(s, 0x01020304);
+        stream_write_string(s, "");
+        stream_write_string(s, std::string("a\0b", 3));
+        s.write_bool(2);
+        s.close();
+    }
+    std::string f = file_content(sys("v"));
+    const std::string expect_head("\x04\x03\x02\x01\xFE\xFF\xFF\xFF\xEF\xBE\xFE\xFF", 12);
+    EXPECT_EQ(f.substr(0, 12), expect_head);
+    EXPECT_EQ(f.substr(24, 8), std::string("\x01\x02\xA0\xB0\x01\x02\x03\x04", 8));
+    EXPECT_EQ(f.substr(32, 4), std::string(4, '\0'));  // a zero-length string is four zero bytes
+    EXPECT_EQ(f.substr(36, 7), std::string("\x03\0\0\0a\0b", 7));
+    EXPECT_EQ(f.substr(43), "\x02");  // a bool's byte is written unchanged
+
+    c_read_stream r(prog("v"));
+    EXPECT_EQ(stream_read_int(r), 0x01020304);
+    EXPECT_EQ(stream_read_uint(r), 0xFFFFFFFEu);
+    EXPECT_EQ(static_cast<unsigned short>(stream_read_short(r)), 0xBEEF);
+    EXPECT_EQ(stream_read_char(r), -2);
+    EXPECT_EQ(stream_read_uchar(r), 0xFF);
+    EXPECT_EQ(stream_read_float(r), 1.5f);
+    EXPECT_EQ(stream_read_double(r), -0.1);
+    r.skip(8);
+    EXPECT_EQ(stream_read_string(r), "");
+    EXPECT_EQ(stream_read_string(r), std::string("a\0b", 3));
+    EXPECT_TRUE(stream_read_bool(r));
+    EXPECT_EQ(r.remaining(), 0);
+}
+
+// One routine saves and loads, by the direction of the stream.
+struct Record {
+    int number = 0;
+    int flag = 0;
+    int byte = 0;
+    std::string name;
+    void exchange(c_stream& s)
+    {
+        number = s.exchange_int(number);
+        flag = s.exchange_bool(flag);
+        byte = s.exchange_byte(byte);
+        name = s.exchange_string(name);
+    }
+};
+
+TEST_F(StreamFiles, ExchangeServesBothDirections)
+{
+    Record out{-7, 1, 200, "\xE3\x82\xBD\\name"};
+    {
+        c_write_stream w(prog("r"));
+        out.exchange(w);
+        EXPECT_EQ(out.number, -7);  // a write returns its argument
+    }
+    Record in{99, 0, 0, "ignored"};
+    c_read_stream r(prog("r"));
+    in.exchange(r);
+    EXPECT_EQ(in.number, -7);
+    EXPECT_EQ(in.flag, 1);
+    EXPECT_EQ(in.byte, 200);
+    EXPECT_EQ(in.name, out.name);
+
+    EXPECT_EQ(thrown_text([&] { r.write("x", 1); }), "error");
+    c_write_stream w(prog("other"));
+    char b;
+    EXPECT_EQ(thrown_text([&] { w.read(&b, 1); }), "error");
+    EXPECT_EQ(thrown_text([&] { stream_read_int(w); }), "error");
+    put_file(sys("b"), "1234");
+    c_stream base(new t_file_stream(prog("b"), 0));
+    EXPECT_EQ(thrown_text([&] { base.exchange_int(1); }), "nop");
+}
+
+TEST_F(ReadStream, BufferedAndDirectReadsDeliverTheFileInOrder)
+{
+    std::string data(5000, '\0');
+    std::mt19937 rng(7);
+    for (char& c : data)
+        c = static_cast<char>(rng());
+    put_file(sys("d"), data);
+
+    c_read_stream r(prog("d"));
+    EXPECT_EQ(r.size(), 5000);
+    const int chunks[] = {1, 3, 1020, 1, 1024, 7, 1500, 2, 1023, 0, 419};
+    int at = 0;
+    for (int n : chunks) {
+        std::string got(static_cast<size_t>(n), '\0');
+        r.read(&got[0], n);
+        EXPECT_EQ(got, data.substr(static_cast<size_t>(at), static_cast<size_t>(n))) << "at " << at;
+        at += n;
+        EXPECT_EQ(r.tell(), at);
+    }
+    EXPECT_EQ(at, 5000);
+    r.seek(10);
+    EXPECT_EQ(r.read_byte(), static_cast<unsigned char>(data[10]));
+    r.skip(100);
+    EXPECT_EQ(r.tell(), 111);
+    EXPECT_EQ(r.read_byte(), static_cast<unsigned char>(data[111]));
+}
+
+TEST_F(ReadStream, EndOfFileAndOverlongLengthsAreLoadErrors)
+{
+    put_file(sys("s"), std::string("\x05\0\0\0abc", 7));
+    {
+        c_read_stream r(prog("s"));
+        // A string longer than the rest of the file is refused before anything is read.
+        EXPECT_EQ(thrown_text([&] { stream_read_string(r); }), "load error");
+    }
+    put_file(sys("huge"), std::string("\xFF\xFF\xFF\x7F", 4));
+    {
+        c_read_stream r(prog("huge"));
+        EXPECT_EQ(thrown_text([&] { stream_read_string(r); }), "load error");
+    }
+    put_file(sys("neg"), std::string("\xFF\xFF\xFF\xFFxy", 6));
+    {
+        c_read_stream r(prog("neg"));
+        EXPECT_EQ(stream_read_string(r), "");
+        EXPECT_EQ(r.tell(), 4);  // no bytes after the length
+    }
+    {
+        c_read_stream r(prog("s"));
+        char buf[16];
+        r.read(buf, 7);
+        EXPECT_EQ(thrown_text([&] { r.read_byte(); }), "load error");
+        EXPECT_EQ(thrown_text([&] { r.read(buf, 2000); }), "load error");
+        EXPECT_EQ(thrown_text([&] { r.skip(1); }), "load error");
+        EXPECT_EQ(thrown_text([&] { r.seek(-1); }), "load error");
+        EXPECT_EQ(thrown_text([&] { r.seek(8); }), "load error");
+        r.seek(7);  // the end itself is a position
+        EXPECT_EQ(r.remaining(), 0);
+    }
+    EXPECT_EQ(thrown_text([&] { c_read_stream r(prog("missing")); }), "open error");
+}
+
+TEST_F(StreamFiles, WholeFileText)
+{
+    EXPECT_EQ(read_file_text(prog("missing")), "");
+    put_file(sys("empty"), "");
+    EXPECT_EQ(read_file_text(prog("empty")), "");
+    std::string bytes("a\0\r\nb", 5);
+    write_file_text(prog("x\\y\\z.txt"), bytes);  // missing folders are created
+    EXPECT_EQ(file_content(sys("x/y/z.txt")), bytes);
+    EXPECT_EQ(read_file_text(prog("x\\y\\z.txt")), bytes);
+    write_file_text(prog("x\\y\\z.txt"), "short");
+    EXPECT_EQ(read_file_text(prog("x\\y\\z.txt")), "short");
+    EXPECT_EQ(thrown_text([&] { read_file_text(dir.program_path()); }), "open error");
+}
+
+TEST(WriteFailures, AFullDeviceIsReportedNotIgnored)
+{
+    {
+        c_write_stream s("\\dev\\full");
+        s.write("0123456789", 10);  // waits in the buffer
+        EXPECT_EQ(thrown_text([&] { s.close(); }), "error");
+    }
+    {
+        c_write_stream s("\\dev\\full");
+        std::vector<char> big(70000, 'x');
+        EXPECT_EQ(thrown_text([&] { s.write(big.data(), 70000); }), "error");
+        EXPECT_EQ(thrown_text([&] { s.write("x", 1); }), "error");  // a failed stream stays failed
+    }
+    EXPECT_EQ(thrown_text([] { write_file_text("\\dev\\full", "settings"); }), "error");
+    qvtest::TempDir dir;
+    qvtest::WriteLimit limit(3);
+    EXPECT_EQ(thrown_text([&] { write_file_text(dir.program_path() + "\\t.cfg", "abcdef"); }), "error");
+}
+
+// --- Safe save --------------------------------------------------------------------------------
+
+void save_text(c_write_stream_temp& w, const std::string& text)
+{
+    w.stream()->write(text.data(), static_cast<int>(text.size()));
+}
+
+TEST_F(SafeSave, ANewTargetIsWrittenDirectly)
+{
+    c_write_stream_temp w(prog("new.psd"), true, "");
+    EXPECT_EQ(w.written_path(), prog("new.psd"));
+    save_text(w, "content");
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(file_content(sys("new.psd")), "content");
+    EXPECT_FALSE(qvtest::exists(sys("new.psd.bak")));
+    EXPECT_FALSE(qvtest::exists(sys("new.psd.qvtmp")));
+}
+
+TEST_F(SafeSave, OverwritingKeepsTheOldFileAsBackupBeside)
+{
+    put_file(sys("a.psd"), "old");
+    put_file(sys("a.psd.bak"), "older");
+    c_write_stream_temp w(prog("a.psd"), true, "");
+    EXPECT_EQ(w.written_path(), prog("a.psd.qvtmp"));
+    save_text(w, "new");
+    EXPECT_EQ(file_content(sys("a.psd")), "old");  // untouched until the commit
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(file_content(sys("a.psd")), "new");
+    EXPECT_EQ(file_content(sys("a.psd.bak")), "old");
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.bak.qvtmp")));
+}
+
+TEST_F(SafeSave, BackupGoesIntoTheBackupFolder)
+{
+    put_file(sys("a.psd"), "old");
+    mkdir(sys("baks").c_str(), 0777);
+    for (const std::string& folder : {prog("baks"), prog("baks") + "\\"}) {
+        c_write_stream_temp w(prog("a.psd"), true, folder);
+        EXPECT_EQ(w.backup_path(), prog("baks\\a.psd.bak"));
+        save_text(w, "new");
+        EXPECT_TRUE(w.commit());
+    }
+    EXPECT_EQ(file_content(sys("a.psd")), "new");
+    EXPECT_EQ(file_content(sys("baks/a.psd.bak")), "new");  // the second save backed up the first
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.bak")));
+}
+
+TEST_F(SafeSave, WithBackupsOffNoBackupIsLeft)
+{
+    put_file(sys("a.psd"), "old");
+    put_file(sys("a.psd.bak"), "stale");
+    // The savers read the options through the settings seam.
+    paint::c_config_file options(703);
+    options.set("create_bak_file", "0");
+    paint::set_app_options_file(&options);
+    bool keep = app_config_bool("create_bak_file", true);
+    std::string folder = app_config_string("bak_file_folder", "");
+    paint::set_app_options_file(nullptr);
+    EXPECT_FALSE(keep);
+    EXPECT_TRUE(app_config_bool("create_bak_file", true));  // no settings: the default
+
+    c_write_stream_temp w(prog("a.psd"), keep, folder);
+    save_text(w, "new");
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(file_content(sys("a.psd")), "new");
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.bak")));
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+}
+
+TEST_F(SafeSave, AFailedWriteLeavesTheTargetAsItWas)
+{
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        put_file(sys("a.psd"), "old");
+        put_file(sys("a.psd.bak"), "older");
+        {
+            c_write_stream_temp w(prog("a.psd"), keep, "");
+            qvtest::WriteLimit limit(1000);
+            std::vector<char> big(100000, 'n');
+            EXPECT_EQ(thrown_text([&] { w.stream()->write(big.data(), 100000); }), "error");
+        }  // the saver gives up
+        EXPECT_EQ(file_content(sys("a.psd")), "old");
+        EXPECT_EQ(file_content(sys("a.psd.bak")), "older");
+        EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+    }
+}
+
+TEST_F(SafeSave, AFailureWhileCommittingLeavesTheTargetAsItWas)
+{
+    put_file(sys("a.psd"), "old");
+    c_write_stream_temp w(prog("a.psd"), true, "");
+    save_text(w, std::string(5000, 'n'));  // still in the buffer
+    {
+        qvtest::WriteLimit limit(100);
+        EXPECT_EQ(thrown_text([&] { w.commit(); }), "error");
+    }
+    EXPECT_EQ(file_content(sys("a.psd")), "old");
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.bak")));
+    EXPECT_EQ(w.stream(), nullptr);
+}
+
+TEST_F(SafeSave, AFailedNewFileIsRemoved)
+{
+    {
+        c_write_stream_temp w(prog("new.psd"), true, "");
+        qvtest::WriteLimit limit(10);
+        save_text(w, "0123456789abcdef");
+        EXPECT_EQ(thrown_text([&] { w.commit(); }), "error");
+    }
+    EXPECT_FALSE(qvtest::exists(sys("new.psd")));
+    {
+        c_write_stream_temp w(prog("other.psd"), true, "");
+        save_text(w, "never committed");
+    }
+    EXPECT_FALSE(qvtest::exists(sys("other.psd")));
+}
+
+TEST_F(SafeSave, AnUnreachableBackupFolderFailsTheSaveSafely)
+{
+    put_file(sys("a.psd"), "old");
+    c_write_stream_temp w(prog("a.psd"), true, prog("no\\such\\folder"));
+    save_text(w, "new");
+    EXPECT_EQ(thrown_text([&] { w.commit(); }), "error");
+    EXPECT_EQ(file_content(sys("a.psd")), "old");
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+}
+
+TEST_F(SafeSave, AnUnopenableTargetThrowsOpenError)
+{
+    EXPECT_EQ(thrown_text([&] { c_write_stream_temp w(prog("no\\folder\\a.psd"), true, ""); }), "open error");
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+#include "platform/keyboard.h"
+#include "platform/path_map.h"
+#include "platform/winbase.h"
+#include "platform/winnls.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void write_file(const std::string& system_path, const std::string& content)
+{
+    std::ofstream(system_path, std::ios::binary) << content;
+}
+
+std::string slurp(const std::string& system_path)
+{
+    std::ifstream in(system_path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+HANDLE open_read(const std::string& path, DWORD share = 0)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE create_write(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+struct WriteLimit {
+    explicit WriteLimit(long long bytes) { platform::set_write_limit(bytes); }
+    ~WriteLimit() { platform::set_write_limit(-1); }
+};
+
+TEST(PlatformFiles, PathMappingBothWays)
+{
+    EXPECT_EQ(platform::to_system_path("\\tmp\\a b\\c.txt"), "/tmp/a b/c.txt");
+    EXPECT_EQ(platform::to_program_path("/tmp/a/c.txt"), "\\tmp\\a\\c.txt");
+}
+
+TEST(PlatformFiles, WriteSeekReadThroughProgramPaths)
+{
+    qvtest::TempDir dir;
+    std::string path = dir.program_path() + "\\f.bin";
+    HANDLE h = create_write(path);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "hello world", 11, &n, nullptr));
+    EXPECT_EQ(n, 11u);
+    EXPECT_EQ(SetFilePointer(h, 6, nullptr, FILE_BEGIN), 6u);
+    ASSERT_TRUE(WriteFile(h, "W", 1, &n, nullptr));
+    EXPECT_EQ(SetFilePointer(h, -3, nullptr, FILE_END), 8u);
+    char buf[8] = {};
+    ASSERT_TRUE(ReadFile(h, buf, 8, &n, nullptr));
+    EXPECT_EQ(n, 3u);  // a read at the end is short, not a failure
+    EXPECT_EQ(std::string(buf, 3), "rld");
+    ASSERT_TRUE(ReadFile(h, buf, 8, &n, nullptr));
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(GetFileSize(h, nullptr), 11u);
+    EXPECT_EQ(SetFilePointer(h, -20, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(slurp(dir.path() + "/f.bin"), "hello World");
+}
+
+TEST(PlatformFiles, OpenFailures)
+{
+    qvtest::TempDir dir;
+    EXPECT_EQ(open_read(dir.program_path() + "\\missing"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(open_read(dir.program_path() + "\\missing\\x"), INVALID_HANDLE_VALUE);
+    // A folder is no file.
+    EXPECT_EQ(open_read(dir.program_path()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    write_file(dir.path() + "/e", "x");
+    HANDLE h = CreateFileA((dir.program_path() + "\\e").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+}
+
+TEST(PlatformFiles, OpeningWithoutSharingLocksOthersOut)
+{
+    qvtest::TempDir dir;
+    std::string path = dir.program_path() + "\\locked";
+    write_file(dir.path() + "/locked", "keep me");
+
+    HANDLE first = open_read(path);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open_read(path), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(open_read(path, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+    // Creating over a file in use fails and leaves its content alone.
+    EXPECT_EQ(create_write(path), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(slurp(dir.path() + "/locked"), "keep me");
+    CloseHandle(first);
+
+    // Sharers coexist, and keep out those who do not share.
+    HANDLE a = open_read(path, FILE_SHARE_READ);
+    HANDLE b = open_read(path, FILE_SHARE_READ);
+    EXPECT_NE(a, INVALID_HANDLE_VALUE);
+    EXPECT_NE(b, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open_read(path), INVALID_HANDLE_VALUE);
+    CloseHandle(a);
+    CloseHandle(b);
+    HANDLE again = open_read(path);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE);
+    CloseHandle(again);
+}
+
+TEST(PlatformFiles, MoveFailsOntoAnExistingFileReplaceDoesNot)
+{
+    qvtest::TempDir dir;
+    std::string a = dir.program_path() + "\\a", b = dir.program_path() + "\\b", c = dir.program_path() + "\\c";
+    write_file(dir.path() + "/a", "A");
+    write_file(dir.path() + "/b", "B");
+    EXPECT_FALSE(MoveFileA(a.c_str(), b.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(slurp(dir.path() + "/b"), "B");
+    EXPECT_TRUE(MoveFileA(a.c_str(), c.c_str()));
+    EXPECT_EQ(GetFileAttributesA(a.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(MoveFileExA(c.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(slurp(dir.path() + "/b"), "A");
+
+    EXPECT_TRUE(CreateHardLinkA(c.c_str(), b.c_str(), nullptr));
+    EXPECT_FALSE(CreateHardLinkA(c.c_str(), b.c_str(), nullptr));
+    EXPECT_TRUE(DeleteFileA(c.c_str()));
+    EXPECT_FALSE(DeleteFileA(c.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    EXPECT_TRUE(CopyFileA(b.c_str(), c.c_str(), TRUE));
+    EXPECT_FALSE(CopyFileA(b.c_str(), c.c_str(), TRUE));
+    EXPECT_EQ(slurp(dir.path() + "/c"), "A");
+}
+
+TEST(PlatformFiles, FoldersAndAttributes)
+{
+    qvtest::TempDir dir;
+    std::string sub = dir.program_path() + "\\sub";
+    EXPECT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectoryA(sub.c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_FALSE(CreateDirectoryA((sub + "\\x\\y").c_str(), nullptr));
+    EXPECT_TRUE(GetFileAttributesA(sub.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    write_file(dir.path() + "/sub/f", "12345");
+    DWORD attr = GetFileAttributesA((sub + "\\f").c_str());
+    EXPECT_NE(attr, INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(attr & FILE_ATTRIBUTE_DIRECTORY);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA((sub + "\\f").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 5u);
+    EXPECT_FALSE(RemoveDirectoryA(sub.c_str()));
+    DeleteFileA((sub + "\\f").c_str());
+    EXPECT_TRUE(RemoveDirectoryA(sub.c_str()));
+}
+
+std::vector<std::string> find_all(const std::string& pattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(d.cFileName);
+    while (FindNextFileA(h, &d));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(h));
+    return names;
+}
+
+TEST(PlatformFiles, FindMatchesWildcardsWithoutCaseInNameOrder)
+{
+    qvtest::TempDir dir;
+    for (const char* n : {"b.png", "A.PNG", "c.bmp", "ab.png", "a.png.txt", "noext"})
+        write_file(dir.path() + "/" + n, "x");
+    mkdir((dir.path() + "/d.png").c_str(), 0777);
+    std::string p = dir.program_path() + "\\";
+
+    using V = std::vector<std::string>;
+    EXPECT_EQ(find_all(p + "*.png"), (V{"A.PNG", "ab.png", "b.png", "d.png"}));
+    EXPECT_EQ(find_all(p + "?.png"), (V{"A.PNG", "b.png", "d.png"}));
+    EXPECT_EQ(find_all(p + "a*"), (V{"A.PNG", "a.png.txt", "ab.png"}));
+    V all = find_all(p + "*.*");
+    ASSERT_EQ(all.size(), 9u);
+    EXPECT_EQ(all[0], ".");
+    EXPECT_EQ(all[1], "..");
+    EXPECT_TRUE(std::find(all.begin(), all.end(), "noext") != all.end());
+    EXPECT_EQ(find_all(p + "noext"), (V{"noext"}));
+
+    WIN32_FIND_DATAA d;
+    EXPECT_EQ(FindFirstFileA((p + "*.gif").c_str(), &d), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(FindFirstFileA((p + "nowhere\\*.png").c_str(), &d), INVALID_HANDLE_VALUE);
+    HANDLE h = FindFirstFileA((p + "d.*").c_str(), &d);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    FindClose(h);
+}
+
+TEST(PlatformFiles, FullPathNameResolvesAgainstTheCurrentFolder)
+{
+    std::vector<char> cwd(4096);
+    ASSERT_TRUE(getcwd(cwd.data(), cwd.size()));
+    std::string here = platform::to_program_path(cwd.data());
+
+    char buf[MAX_PATH];
+    char* part = nullptr;
+    DWORD n = GetFullPathNameA("sub\\.\\x\\..\\f.txt", MAX_PATH, buf, &part);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(std::string(buf, n), here + "\\sub\\f.txt");
+    ASSERT_NE(part, nullptr);
+    EXPECT_STREQ(part, "f.txt");
+    n = GetFullPathNameA("\\a\\b\\..\\..\\..\\c\\", MAX_PATH, buf, &part);
+    EXPECT_EQ(std::string(buf, n), "\\c\\");
+    EXPECT_EQ(part, nullptr);
+
+    std::string longname(300, 'x');
+    char small[MAX_PATH];
+    DWORD need = GetFullPathNameA(longname.c_str(), MAX_PATH, small, nullptr);
+    EXPECT_EQ(need, here.size() + 1 + 300 + 1);  // the size it needs, terminator included
+    EXPECT_EQ(GetFullPathNameA("", MAX_PATH, buf, nullptr), 0u);
+}
+
+TEST(PlatformFiles, ModuleFileNameIsTheExecutableInProgramForm)
+{
+    char buf[4096];
+    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    ASSERT_GT(n, 0u);
+    std::string path(buf, n);
+    EXPECT_EQ(path.find('/'), std::string::npos);
+    EXPECT_NE(path.find("test_platform"), std::string::npos) << path;
+    char tiny[5];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, tiny, sizeof tiny), 5u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(tiny[4], 0);
+}
+
+FILETIME filetime_of_unix(long long secs)
+{
+    unsigned long long t = static_cast<unsigned long long>(secs + 11644473600LL) * 10000000ULL;
+    return FILETIME{static_cast<DWORD>(t & 0xFFFFFFFFu), static_cast<DWORD>(t >> 32)};
+}
+
+TEST(PlatformFiles, FileTimesToLocalAndDosTime)
+{
+    // 2021-03-04 05:06:08 UTC
+    FILETIME ft = filetime_of_unix(1614834368);
+    WORD date = 0, time = 0;
+    ASSERT_TRUE(FileTimeToDosDateTime(&ft, &date, &time));
+    EXPECT_EQ(date, ((2021 - 1980) << 9) | (3 << 5) | 4);
+    EXPECT_EQ(time, (5 << 11) | (6 << 5) | 4);
+    FILETIME old = filetime_of_unix(0);  // 1970: before DOS time
+    EXPECT_FALSE(FileTimeToDosDateTime(&old, &date, &time));
+
+    FILETIME local;
+    ASSERT_TRUE(FileTimeToLocalFileTime(&ft, &local));
+    time_t t = 1614834368;
+    struct tm tm;
+    localtime_r(&t, &tm);
+    long long diff = ((static_cast<long long>(local.dwHighDateTime) << 32) | local.dwLowDateTime)
+                     - ((static_cast<long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+    EXPECT_EQ(diff, static_cast<long long>(tm.tm_gmtoff) * 10000000LL);
+}
+
+TEST(PlatformFiles, LastWriteTimeComesFromTheFile)
+{
+    qvtest::TempDir dir;
+    write_file(dir.path() + "/t", "x");
+    timeval tv[2] = {{1614834368, 0}, {1614834368, 0}};
+    ASSERT_EQ(utimes((dir.path() + "/t").c_str(), tv), 0);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA((dir.program_path() + "\\t").c_str(), GetFileExInfoStandard, &data));
+    FILETIME expect = filetime_of_unix(1614834368);
+    EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, expect.dwLowDateTime);
+    EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, expect.dwHighDateTime);
+}
+
+TEST(PlatformFiles, FullDeviceFailsWritesWithTheirCount)
+{
+    qvtest::TempDir dir;
+    std::string path = dir.program_path() + "\\limited";
+    HANDLE h = create_write(path);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    {
+        WriteLimit limit(10);
+        DWORD n = 0;
+        EXPECT_TRUE(WriteFile(h, "0123456", 7, &n, nullptr));
+        EXPECT_FALSE(WriteFile(h, "789abc", 6, &n, nullptr));
+        EXPECT_EQ(n, 3u);
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    }
+    CloseHandle(h);
+    EXPECT_EQ(slurp(dir.path() + "/limited"), "0123456789");
+
+    // The real thing: a device that is always full.
+    HANDLE full = CreateFileA("\\dev\\full", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(full, INVALID_HANDLE_VALUE);
+    DWORD n = 1;
+    EXPECT_FALSE(WriteFile(full, "x", 1, &n, nullptr));
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    CloseHandle(full);
+}
+
+TEST(PlatformText, NoByteIsALeadByte)
+{
+    for (int b = 0; b < 256; ++b)
+        EXPECT_FALSE(IsDBCSLeadByte(static_cast<BYTE>(b))) << b;
+}
+
+TEST(PlatformKeyboard, ShiftStateFollowsEitherShiftKey)
+{
+    platform::clear_key_states();
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    platform::set_key_down(VK_LSHIFT, true);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+    platform::set_key_down(VK_RSHIFT, true);
+    platform::set_key_down(VK_LSHIFT, false);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);  // the right one is still down
+    platform::set_key_down(VK_RSHIFT, false);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+
+    // The low bit toggles with every press.
+    platform::set_key_down(0x14, true);
+    platform::set_key_down(0x14, false);
+    EXPECT_EQ(GetKeyState(0x14) & 1, 1);
+    platform::set_key_down(0x14, true);
+    platform::set_key_down(0x14, false);
+    EXPECT_EQ(GetKeyState(0x14) & 1, 0);
+    EXPECT_EQ(GetKeyState(-1), 0);
+    platform::clear_key_states();
+}
+
+} // namespace
