@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace paint {
 
 namespace {
@@ -11,12 +15,37 @@ namespace {
 // The plane scanners are templates over the stride so that the tile codec, which always
 // scans at the pixel size, gets loops with a constant step; ST 0 takes the stride argument.
 
+#if defined(__SSE2__)
+// Bit i of a 16-byte compare's mask is byte i; these masks keep the bits of the samples (every
+// ST-th byte).
+template <int ST>
+constexpr unsigned sample_bits()
+{
+    return ST == 1 ? 0xFFFFu : ST == 2 ? 0x5555u : ST == 4 ? 0x1111u : 0u;
+}
+#endif
+
 template <int ST>
 inline int run_length(const unsigned char* s, int p, int count, int stride)
 {
     const int st = ST ? ST : stride;
     const unsigned char v = s[p * st];
     int q = p + 1;
+#if defined(__SSE2__)
+    if (ST == 1 || ST == 2 || ST == 4) {
+        // 16 bytes at a time while they end at or before the last sample.
+        const __m128i vv = _mm_set1_epi8(static_cast<char>(v));
+        const int last = (count - 1) * ST;
+        while (q * ST + 15 <= last) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q * ST));
+            const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vv))) &
+                                    sample_bits<ST>();
+            if (differ)
+                return q + __builtin_ctz(differ) / ST - p;
+            q += 16 / ST;
+        }
+    }
+#endif
     while (q < count && s[q * st] == v)
         ++q;
     return q - p;
@@ -28,8 +57,24 @@ inline int literal_length(const unsigned char* s, int p, int count, int stride)
     if (p >= count - 1)
         return 0;
     const int st = ST ? ST : stride;
-    unsigned char prev = s[p * st];
-    for (int j = p + 1; j < count; ++j) {
+    int j = p + 1;
+#if defined(__SSE2__)
+    if (ST == 1 || ST == 2 || ST == 4) {
+        // Samples j.. against samples j - 1.., sixteen bytes at a time.
+        const int last = (count - 1) * ST;
+        while (j * ST + 15 <= last) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j * ST));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (j - 1) * ST));
+            const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) &
+                                   sample_bits<ST>();
+            if (equal)
+                return j + __builtin_ctz(equal) / ST - p; // the pair's first sample ends the literal
+            j += 16 / ST;
+        }
+    }
+#endif
+    unsigned char prev = s[(j - 1) * st];
+    for (; j < count; ++j) {
         const unsigned char c = s[j * st];
         if (c == prev)
             return j - p; // the pair's first sample ends the literal

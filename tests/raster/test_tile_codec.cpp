@@ -117,8 +117,10 @@ TEST(TileRle, RandomRunsAndLiteralsRoundTrip)
             }
         }
         s.resize(1 + rng() % 4096);
-        const int stride = 1 + static_cast<int>(rng() % 4);
-        const bytes code = encode_plane(s, stride);
+        // Stride 3 takes the plain byte loop; the vector scans of the other strides must agree.
+        const bytes code = encode_plane(s, 3);
+        for (int stride : {1, 2, 4})
+            ASSERT_EQ(encode_plane(s, stride), code) << "stride " << stride;
         // Never the two forms only the decoder knows, and the last sample always in a run.
         std::size_t pos = 0, last = 0;
         while (pos < code.size()) {
