@@ -32,10 +32,24 @@ inline int run_length(const unsigned char* s, int p, int count, int stride)
     const unsigned char v = s[p * st];
     int q = p + 1;
 #if defined(__SSE2__)
+    // Most runs are short: look at a few samples before setting up the vector loop.
+    for (const int near = q + 4 < count ? q + 4 : count; q < near; ++q)
+        if (s[q * st] != v)
+            return q - p;
     if (ST == 1 || ST == 2 || ST == 4) {
         // 16 bytes at a time while they end at or before the last sample.
         const __m128i vv = _mm_set1_epi8(static_cast<char>(v));
         const int last = (count - 1) * ST;
+        // Long runs (flat or empty areas) go 64 bytes a step.
+        while (q * ST + 63 <= last) {
+            const __m128i* x = reinterpret_cast<const __m128i*>(s + q * ST);
+            const __m128i all = _mm_and_si128(
+                _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(x), vv), _mm_cmpeq_epi8(_mm_loadu_si128(x + 1), vv)),
+                _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(x + 2), vv), _mm_cmpeq_epi8(_mm_loadu_si128(x + 3), vv)));
+            if (~static_cast<unsigned>(_mm_movemask_epi8(all)) & sample_bits<ST>())
+                break;
+            q += 64 / ST;
+        }
         while (q * ST + 15 <= last) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q * ST));
             const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vv))) &
@@ -59,6 +73,10 @@ inline int literal_length(const unsigned char* s, int p, int count, int stride)
     const int st = ST ? ST : stride;
     int j = p + 1;
 #if defined(__SSE2__)
+    // Most literals are short: look at a few samples before setting up the vector loop.
+    for (const int near = j + 4 < count ? j + 4 : count; j < near; ++j)
+        if (s[j * st] == s[(j - 1) * st])
+            return j - p;
     if (ST == 1 || ST == 2 || ST == 4) {
         // Samples j.. against samples j - 1.., sixteen bytes at a time.
         const int last = (count - 1) * ST;
@@ -158,8 +176,11 @@ int decode_plane(unsigned char* out, const unsigned char* code, const unsigned c
                 len = static_cast<int>(code_end - c);
             const int w = len < count - n ? len : count - n;
             unsigned char* o = out + n * st;
-            for (int k = 0; k < w; ++k)
-                o[k * st] = c[k];
+            if (ST == 1)
+                std::memcpy(o, c, static_cast<std::size_t>(w));
+            else
+                for (int k = 0; k < w; ++k)
+                    o[k * st] = c[k];
             c += len;
             n += w;
         } else {
@@ -168,8 +189,11 @@ int decode_plane(unsigned char* out, const unsigned char* code, const unsigned c
             const unsigned char v = *c++;
             const int w = ctl < count - n ? ctl : count - n;
             unsigned char* o = out + n * st;
-            for (int k = 0; k < w; ++k)
-                o[k * st] = v;
+            if (ST == 1)
+                std::memset(o, v, static_cast<std::size_t>(w));
+            else
+                for (int k = 0; k < w; ++k)
+                    o[k * st] = v;
             n += w;
         }
     }
@@ -200,6 +224,41 @@ inline void colour_pixel(const t_tile<S, N>* tile, unsigned char* px)
         px[0] = tile->color[0]; // grey
     }
     px[N - 1] = 0;
+}
+
+// Pixels of N bytes from N planes of `count` samples (count a multiple of 16).
+template <int N>
+void interleave(const unsigned char (*planes)[4096], int count, unsigned char* out)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (N == 4) {
+        for (; i + 16 <= count; i += 16, out += 64) {
+            const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0] + i));
+            const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1] + i));
+            const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[2] + i));
+            const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[3] + i));
+            const __m128i bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
+            const __m128i ra0 = _mm_unpacklo_epi8(r, a), ra1 = _mm_unpackhi_epi8(r, a);
+            __m128i* o = reinterpret_cast<__m128i*>(out);
+            _mm_storeu_si128(o, _mm_unpacklo_epi16(bg0, ra0));
+            _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bg0, ra0));
+            _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bg1, ra1));
+            _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bg1, ra1));
+        }
+    } else if (N == 2) {
+        for (; i + 16 <= count; i += 16, out += 32) {
+            const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0] + i));
+            const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[N - 1] + i));
+            __m128i* o = reinterpret_cast<__m128i*>(out);
+            _mm_storeu_si128(o, _mm_unpacklo_epi8(v, a));
+            _mm_storeu_si128(o + 1, _mm_unpackhi_epi8(v, a));
+        }
+    }
+#endif
+    for (; i < count; ++i, out += N)
+        for (int c = 0; c < N; ++c)
+            out[c] = planes[c][i];
 }
 
 } // namespace
@@ -290,8 +349,18 @@ void decode(const t_tile<S, N>* tile, unsigned char* buffer)
     if (tile->encoding == TILE_RLE) {
         const unsigned char* code = tile->data;
         const unsigned char* end = tile->data + tile->size;
+        if (N == 1 || T::PIXELS != 4096) {
+            for (int c = 0; c < N; ++c)
+                code += decode_plane<N>(buffer + c, code, end, T::PIXELS, N);
+            return;
+        }
+        // Each plane into its own contiguous block (runs and literals become memset and
+        // memcpy), then the planes woven into pixels: far fewer stores than byte-wise strided
+        // writing.
+        alignas(16) unsigned char planes[N][4096];
         for (int c = 0; c < N; ++c)
-            code += decode_plane<N>(buffer + c, code, end, T::PIXELS, N);
+            code += decode_plane<1>(planes[c], code, end, 4096, 1);
+        interleave<N>(planes, 4096, buffer);
     } else if (tile->encoding == TILE_COLOR_ALPHA) {
         if (tile->size < 3 + T::PIXELS)
             return;
