@@ -68,7 +68,7 @@ public:
     bool decode(const void* data, size_t size, image_format format);
 
     // Writes the image as the given format; JPEG ignores alpha, PNG keeps it, BMP writes 24
-    // or 8 bits without alpha.
+    // or 8 bits without alpha.  Grey-ramp 8-bit images become grey PNG and JPEG files.
     bool save(const std::string& path, image_format format) const;
     bool encode(std::vector<uint8_t>& out, image_format format) const;
 

@@ -20,6 +20,7 @@ namespace {
 struct jpeg_fail {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    bool missing_data;  // a coded segment ended before its blocks did
 };
 
 [[noreturn]] void fail_exit(j_common_ptr c)
@@ -29,11 +30,24 @@ struct jpeg_fail {
 
 void quiet(j_common_ptr) {}
 
+// libjpeg pads missing coded data with zeros and only warns; note those warnings.
+void on_message(j_common_ptr c, int level)
+{
+    if (level >= 0)
+        return;
+    auto* err = reinterpret_cast<jpeg_fail*>(c->err);
+    if (err->pub.msg_code == JWRN_HIT_MARKER || err->pub.msg_code == JWRN_JPEG_EOF)
+        err->missing_data = true;
+    ++err->pub.num_warnings;
+}
+
 void init_error(jpeg_fail& err)
 {
     jpeg_std_error(&err.pub);
     err.pub.error_exit = fail_exit;
     err.pub.output_message = quiet;
+    err.pub.emit_message = on_message;
+    err.missing_data = false;
 }
 
 // A source over the whole file in memory.  When the bytes run out it supplies one end-of-
@@ -168,9 +182,10 @@ bool read_jpeg(jpeg_read_job* j)
         }
     }
     jpeg_finish_decompress(c);
-    // A missing end marker alone costs nothing; a file cut inside its coded data (libjpeg
-    // warns of the missing bits and pads) or one that ends before all of its scans is refused.
-    const bool truncated = j->src.hit_end && (multi_scan || j->err.pub.num_warnings > 0);
+    // A missing end marker alone costs nothing.  Refused: coded data that ends before the
+    // blocks the header promises (cut files, or headers that claim more than the file
+    // holds), and a file of several scans that ends before its last one.
+    const bool truncated = j->err.missing_data || (j->src.hit_end && multi_scan);
     jpeg_destroy_decompress(c);
     return !truncated;
 }
@@ -181,7 +196,8 @@ struct jpeg_write_job {
     const kit_image* image;
     unsigned char* out;
     unsigned long out_size;
-    uint8_t* scratch;  // one B, G, R row for 8-bit images
+    uint8_t* scratch;  // one B, G, R row for 8-bit colour images
+    bool grey;         // an 8-bit image with the grey ramp: written as one grey component
 };
 
 bool write_jpeg(jpeg_write_job* j)
@@ -199,8 +215,8 @@ bool write_jpeg(jpeg_write_job* j)
     const int w = im.width(), h = im.height();
     c->image_width = JDIMENSION(w);
     c->image_height = JDIMENSION(h);
-    c->input_components = 3;
-    c->in_color_space = JCS_EXT_BGR;
+    c->input_components = j->grey ? 1 : 3;
+    c->in_color_space = j->grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(c);
     jpeg_set_quality(c, im.jpeg_quality(), TRUE);
     jpeg_start_compress(c, TRUE);
@@ -208,7 +224,7 @@ bool write_jpeg(jpeg_write_job* j)
         const int y = int(c->next_scanline);
         const uint8_t* s = im.bits() + size_t(h - 1 - y) * im.row_bytes();
         JSAMPROW row = const_cast<JSAMPROW>(s);
-        if (im.bits_per_pixel() == 8) {
+        if (im.bits_per_pixel() == 8 && !j->grey) {
             for (int x = 0; x < w; ++x) {
                 const RGBQUAD& p = im.palette()[s[x]];
                 j->scratch[3 * x] = p.rgbBlue;
@@ -242,10 +258,12 @@ bool decode_jpeg(kit_image& image, const uint8_t* data, size_t size)
 bool encode_jpeg(const kit_image& image, std::vector<uint8_t>& out)
 {
     std::vector<uint8_t> scratch;
-    if (image.bits_per_pixel() == 8)
+    const bool grey = is_grey_ramp(image);
+    if (image.bits_per_pixel() == 8 && !grey)
         scratch.resize(size_t(image.width()) * 3);
     auto* job = new jpeg_write_job{};
     job->image = &image;
+    job->grey = grey;
     job->scratch = scratch.empty() ? nullptr : scratch.data();
     bool ok = write_jpeg(job);
     if (ok)
