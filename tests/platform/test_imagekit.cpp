@@ -421,16 +421,12 @@ TEST(ImageKit, CutFilesAreRefused)
     EXPECT_FALSE(back.decode(rle.data(), rle.size(), image_format::bmp));
 }
 
-TEST(ImageKit, ProgressiveJpegNeedsAllOfItsScans)
+namespace {
+
+// A JPEG written by libjpeg itself from top-down rows of `components` samples a pixel.
+std::vector<uint8_t> raw_jpeg(int w, int h, int components, J_COLOR_SPACE space, bool progressive,
+                              std::vector<uint8_t> samples)
 {
-    // A progressive JPEG written by libjpeg itself.
-    const int w = 32, h = 24;
-    std::vector<uint8_t> rgb(size_t(w) * h * 3);
-    for (size_t i = 0; i < rgb.size(); i += 3) {
-        rgb[i] = 200;
-        rgb[i + 1] = uint8_t(i % 97);
-        rgb[i + 2] = 30;
-    }
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -438,22 +434,37 @@ TEST(ImageKit, ProgressiveJpegNeedsAllOfItsScans)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = w;
-    c.image_height = h;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = components;
+    c.in_color_space = space;
     jpeg_set_defaults(&c);
-    jpeg_simple_progression(&c);
+    if (progressive)
+        jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     for (int y = 0; y < h; ++y) {
-        JSAMPROW row = &rgb[size_t(y) * w * 3];
+        JSAMPROW row = &samples[size_t(y) * w * components];
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
     std::vector<uint8_t> file(buffer, buffer + size);
     jpeg_destroy_compress(&c);
     std::free(buffer);
+    return file;
+}
 
+} // namespace
+
+TEST(ImageKit, ProgressiveJpegNeedsAllOfItsScans)
+{
+    const int w = 32, h = 24;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = 200;
+        rgb[i + 1] = uint8_t(i % 97);
+        rgb[i + 2] = 30;
+    }
+    std::vector<uint8_t> file = raw_jpeg(w, h, 3, JCS_RGB, true, rgb);
     kit_image image;
     ASSERT_TRUE(image.decode(file.data(), file.size(), image_format::jpeg));
     EXPECT_NEAR(px(image, 5, 5)[2], 200, 8);
@@ -461,6 +472,23 @@ TEST(ImageKit, ProgressiveJpegNeedsAllOfItsScans)
     // last scans may be missing without any coded segment ending early.
     for (size_t n = 0; n + 2 <= file.size(); ++n)
         ASSERT_FALSE(image.decode(file.data(), n, image_format::jpeg)) << "cut at " << n;
+}
+
+TEST(ImageKit, CmykJpegBecomesRgb)
+{
+    // libjpeg marks CMYK files as Adobe's, whose samples are inverted (255 is no ink): red
+    // is stored as C 255, M 0, Y 0, K 255.
+    std::vector<uint8_t> cmyk;
+    for (int i = 0; i < 16 * 16; ++i)
+        cmyk.insert(cmyk.end(), {255, 0, 0, 255});
+    std::vector<uint8_t> file = raw_jpeg(16, 16, 4, JCS_CMYK, false, cmyk);
+    kit_image image;
+    ASSERT_TRUE(image.decode(file.data(), file.size(), image_format::jpeg));
+    EXPECT_EQ(image.bits_per_pixel(), 24);
+    bgra p = px(image, 8, 8);
+    EXPECT_NEAR(p[2], 255, 3);
+    EXPECT_NEAR(p[1], 0, 3);
+    EXPECT_NEAR(p[0], 0, 3);
 }
 
 TEST(ImageKit, EmptyAndOversizedHeadersAreRefusedWithoutLargeAllocations)
@@ -558,4 +586,41 @@ TEST(ImageKit, FilesUseProgramPathsAndMissingFilesFail)
     EXPECT_FALSE(back.load(dir.path() + "/missing.png", image_format::png));
     EXPECT_EQ(back.width(), 0);
     EXPECT_FALSE(image.save(dir.path() + "/no/such/folder/a.png", image_format::png));
+}
+
+TEST(ImageKit, DamagedFilesGiveAnImageOrNothing)
+{
+    // Bytes flipped at random (fixed seed): each decode either refuses or yields an image of
+    // a size within the kit's limits.  Run under the address sanitizer this also shows that
+    // no reader strays outside its buffers.
+    kit_image image = blocks(20, 12);
+    image.create_alpha();
+    std::vector<std::pair<image_format, std::vector<uint8_t>>> files = {
+        {image_format::bmp, encode(image, image_format::bmp)},
+        {image_format::png, encode(image, image_format::png)},
+        {image_format::jpeg, encode(image, image_format::jpeg)},
+        {image_format::bmp, make_bmp(5, 3, 8, BI_RLE8, {{{1, 2, 3}}, {{4, 5, 6}}},
+                                     {2, 1, 0, 2, 3, 1, 0, 0, 0, 4, 1, 0, 1, 0, 0, 0, 5, 1, 0, 1})},
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (auto& f : files) {
+        for (int round = 0; round < 300; ++round) {
+            std::vector<uint8_t> data = f.second;
+            const int flips = 1 + int(next() % 4);
+            for (int k = 0; k < flips; ++k)
+                data[next() % data.size()] = uint8_t(next());
+            kit_image back;
+            if (back.decode(data.data(), data.size(), f.first)) {
+                ASSERT_GT(back.width(), 0);
+                ASSERT_LE(int64_t(back.width()) * back.height(), platform::kit_max_pixels);
+                ASSERT_TRUE(back.increase_bpp(24));
+            } else {
+                ASSERT_FALSE(back.is_valid());
+            }
+        }
+    }
 }
