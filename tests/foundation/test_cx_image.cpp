@@ -60,7 +60,7 @@ int first_quant(const std::vector<unsigned char>& jpg)
     return -1;
 }
 
-class CxImage : public ::testing::Test {
+class ImageWrapper : public ::testing::Test {
 protected:
     qvtest::TempDir dir;
     // A path inside the test folder in the program's form (backslashes).
@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(CxImage, EveryFormatLoadsIntoADibUpright)
+TEST_F(ImageWrapper, EveryFormatLoadsIntoADibUpright)
 {
     auto src = blocks(48, 32);
     struct file_case {
@@ -100,7 +100,7 @@ TEST_F(CxImage, EveryFormatLoadsIntoADibUpright)
     EXPECT_EQ(wrong.width, 0);
 }
 
-TEST_F(CxImage, UnknownFormatsLoadAndSaveNothing)
+TEST_F(ImageWrapper, UnknownFormatsLoadAndSaveNothing)
 {
     {
         std::ofstream gif(sys("x.gif"), std::ios::binary);
@@ -128,7 +128,7 @@ TEST_F(CxImage, UnknownFormatsLoadAndSaveNothing)
     EXPECT_FALSE(exists(sys("y.tif")));
 }
 
-TEST_F(CxImage, JpegQualityIsNinetyUnlessTold)
+TEST_F(ImageWrapper, JpegQualityIsNinetyUnlessTold)
 {
     auto src = blocks(16, 16);
     ASSERT_TRUE(save_dib24_image(path("q.jpg"), src.get()));
@@ -141,7 +141,7 @@ TEST_F(CxImage, JpegQualityIsNinetyUnlessTold)
     EXPECT_EQ(first_quant(read_bytes(sys("q.jpeg"))), 16);
 }
 
-TEST_F(CxImage, GreyAndPalettePngsArriveAsTwentyFourBits)
+TEST_F(ImageWrapper, GreyAndPalettePngsArriveAsTwentyFourBits)
 {
     platform::kit_image grey, pal;
     ASSERT_TRUE(grey.create(2, 2, 8));
@@ -168,7 +168,7 @@ TEST_F(CxImage, GreyAndPalettePngsArriveAsTwentyFourBits)
     EXPECT_EQ(at(d, 1, 1), (bgr{0, 255, 7}));
 }
 
-TEST_F(CxImage, RowsAndAlphaCountFromTheTop)
+TEST_F(ImageWrapper, RowsAndAlphaCountFromTheTop)
 {
     cx_image image(3, 2, 32);
     ASSERT_EQ(image.width, 3);
@@ -193,7 +193,7 @@ TEST_F(CxImage, RowsAndAlphaCountFromTheTop)
     EXPECT_EQ(opaque.alpha_at(0, 0), nullptr);
 }
 
-TEST_F(CxImage, LoadScaledSizes)
+TEST_F(ImageWrapper, LoadScaledSizes)
 {
     struct scaled_case {
         int w, h, size;
@@ -224,7 +224,7 @@ TEST_F(CxImage, LoadScaledSizes)
     }
 }
 
-TEST_F(CxImage, UnreadableFilesNeverDivideByZero)
+TEST_F(ImageWrapper, UnreadableFilesNeverDivideByZero)
 {
     auto src = blocks(32, 32);
     ASSERT_TRUE(save_dib24_image(path("full.png"), src.get()));
@@ -250,7 +250,7 @@ TEST_F(CxImage, UnreadableFilesNeverDivideByZero)
     }
 }
 
-TEST_F(CxImage, ResizedCopies)
+TEST_F(ImageWrapper, ResizedCopies)
 {
     EXPECT_EQ(resize_dib24(nullptr, 4, 4), nullptr);
     c_dib24 src;
