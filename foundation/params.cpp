@@ -39,7 +39,7 @@ int ruler_kind;
 bool show_selection_outline, close_checks_all_pictures, picture_view_option, corner_zones_on,
     corner_zones_option, hand_multi_touch;
 bool compress_active_layer, compress_layers, compress_undo, line_eraser, brush_repeat;
-double max_brush_size;
+double max_brush_size = 400;  // read before the settings load by picture loaders
 bool edition_option;
 int brushes_per_set, brushes_per_set2;
 bool legacy_brush_set_option, legacy_layer_panel_option, vector_auto_deselect;

@@ -176,7 +176,7 @@ int decode_plane(unsigned char* out, const unsigned char* code, const unsigned c
                 len = static_cast<int>(code_end - c);
             const int w = len < count - n ? len : count - n;
             unsigned char* o = out + n * st;
-            if (ST == 1)
+            if (ST == 1 && w > 16)
                 std::memcpy(o, c, static_cast<std::size_t>(w));
             else
                 for (int k = 0; k < w; ++k)
@@ -189,7 +189,7 @@ int decode_plane(unsigned char* out, const unsigned char* code, const unsigned c
             const unsigned char v = *c++;
             const int w = ctl < count - n ? ctl : count - n;
             unsigned char* o = out + n * st;
-            if (ST == 1)
+            if (ST == 1 && w > 16)
                 std::memset(o, v, static_cast<std::size_t>(w));
             else
                 for (int k = 0; k < w; ++k)

@@ -17,7 +17,6 @@ namespace {
 using paint::Tile;
 constexpr int N = paint::PIXEL_BYTES;
 constexpr int RAW = Tile::RAW_SIZE;
-constexpr int BATCH = 64; // tiles a timed round, so that pausing the clock costs little
 using bytes = std::vector<unsigned char>;
 
 // Paints a soft round dab of the colour into an n-byte-pixel raster of the given width.
@@ -95,21 +94,52 @@ void set_encoded(Tile& t, const bytes& px)
     t.encoding = paint::TILE_RLE;
 }
 
+// The run-length planes of the pixels, as an encoded tile holds them.
+bytes code_of(const bytes& px)
+{
+    Tile t;
+    set_encoded(t, px);
+    return bytes(t.data, t.data + t.size);
+}
+
+// Gives the tile a fresh C runtime copy of the code.
+void install_code(Tile& t, const bytes& code)
+{
+    std::free(t.data);
+    t.data = static_cast<unsigned char*>(std::malloc(code.size()));
+    std::memcpy(t.data, code.data(), code.size());
+    t.size = static_cast<int>(code.size());
+    t.encoding = paint::TILE_RLE;
+}
+
+// Every iteration installs a fresh input buffer (malloc and memcpy, as BM_TileInstall measures
+// on its own) and runs the operation once.
+void BM_TileInstall(benchmark::State& state)
+{
+    const bytes px = tile_pixels(static_cast<Content>(state.range(0)));
+    const bytes code = code_of(px);
+    Tile t;
+    for (auto _ : state) {
+        if (state.range(1))
+            install_code(t, code);
+        else
+            set_raw(t, px);
+        benchmark::DoNotOptimize(t.data);
+    }
+}
+
 void BM_TileCompress(benchmark::State& state)
 {
     const bytes px = tile_pixels(static_cast<Content>(state.range(0)));
-    std::vector<Tile> tiles(BATCH);
+    Tile t;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (Tile& t : tiles)
-            set_raw(t, px);
-        state.ResumeTiming();
-        for (Tile& t : tiles)
-            paint::compress(&t);
+        set_raw(t, px);
+        paint::compress(&t);
+        benchmark::DoNotOptimize(t.data);
     }
-    state.counters["bytes"] = tiles[0].encoding == paint::TILE_RLE ? tiles[0].size : RAW;
-    state.SetItemsProcessed(state.iterations() * BATCH);
-    state.SetBytesProcessed(state.iterations() * BATCH * RAW);
+    state.counters["bytes"] = t.encoding == paint::TILE_RLE ? t.size : RAW;
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * RAW);
 }
 
 void BM_TileDecode(benchmark::State& state)
@@ -133,17 +163,17 @@ void BM_TileDecode(benchmark::State& state)
 void BM_TileDecompress(benchmark::State& state)
 {
     const bytes px = tile_pixels(static_cast<Content>(state.range(0)));
-    std::vector<Tile> tiles(BATCH);
+    const bytes code = code_of(px);
+    Tile t;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (Tile& t : tiles)
-            set_encoded(t, px);
-        state.ResumeTiming();
-        for (Tile& t : tiles)
-            paint::decompress(&t);
+        install_code(t, code);
+        paint::decompress(&t);
+        benchmark::DoNotOptimize(t.data);
     }
-    state.SetItemsProcessed(state.iterations() * BATCH);
-    state.SetBytesProcessed(state.iterations() * BATCH * RAW);
+    if (bytes(t.data, t.data + RAW) != px)
+        state.SkipWithError("decompress does not give back the pixels");
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * RAW);
 }
 
 // A 4096 x 4096 layer: 64 x 64 tiles, all allocated, with long soft strokes over transparency;
@@ -185,6 +215,7 @@ void BM_LayerCompress(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_TileInstall)->ArgNames({"zero_painted_noise", "encoded"})->ArgsProduct({{ZERO, PAINTED, NOISE}, {0, 1}});
 BENCHMARK(BM_TileCompress)->ArgName("zero_painted_noise")->Arg(ZERO)->Arg(PAINTED)->Arg(NOISE);
 BENCHMARK(BM_TileDecode)->ArgName("zero_painted_noise")->Arg(ZERO)->Arg(PAINTED)->Arg(NOISE);
 BENCHMARK(BM_TileDecompress)->ArgName("zero_painted_noise")->Arg(ZERO)->Arg(PAINTED)->Arg(NOISE);

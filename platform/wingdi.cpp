@@ -1,0 +1,318 @@
+#include "platform/wingdi.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// A DIB section: pixel memory in DIB layout.
+struct gdi_bitmap {
+    int width = 0;
+    int height = 0;          // rows, always positive
+    bool top_down = false;   // the header's height was negative
+    int bit_count = 0;
+    int stride = 0;
+    unsigned char* bits = nullptr;
+    std::vector<RGBQUAD> colors;
+    gdi_dc* selected_in = nullptr;
+};
+
+// A memory device context: the bitmap it draws into.
+struct gdi_dc {
+    gdi_bitmap* bitmap = nullptr;
+};
+
+} // namespace platform
+
+using platform::gdi_bitmap;
+using platform::gdi_dc;
+
+namespace {
+
+enum class kind { bitmap, dc };
+
+std::mutex g_lock;
+std::unordered_map<void*, kind>& objects()
+{
+    static std::unordered_map<void*, kind> map;
+    return map;
+}
+
+// The 1 x 1 monochrome bitmap every new memory context starts with; it has no pixels to draw.
+gdi_bitmap& stock_bitmap()
+{
+    static gdi_bitmap b = [] {
+        gdi_bitmap s;
+        s.width = 1;
+        s.height = 1;
+        s.bit_count = 1;
+        s.stride = 4;
+        return s;
+    }();
+    return b;
+}
+
+bool is_live(void* handle, kind k)
+{
+    auto it = objects().find(handle);
+    return it != objects().end() && it->second == k;
+}
+
+int64_t dib_stride(int64_t width, int bit_count)
+{
+    return (width * bit_count + 31) / 32 * 4;
+}
+
+bool supported_depth(int bit_count)
+{
+    return bit_count == 1 || bit_count == 4 || bit_count == 8 || bit_count == 16 ||
+           bit_count == 24 || bit_count == 32;
+}
+
+int color_table_size(const BITMAPINFOHEADER& h)
+{
+    if (h.biBitCount > 8)
+        return 0;
+    int full = 1 << h.biBitCount;
+    return h.biClrUsed && h.biClrUsed < static_cast<DWORD>(full) ? static_cast<int>(h.biClrUsed) : full;
+}
+
+// Reads the colour of pixel x of a source row as B, G, R, A.
+struct source_reader {
+    int bit_count;
+    const RGBQUAD* colors;
+    int color_count;
+
+    void read(const unsigned char* row, int x, unsigned char* out) const
+    {
+        int index;
+        switch (bit_count) {
+        case 1:
+            index = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            break;
+        case 4:
+            index = (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4;
+            break;
+        case 8:
+            index = row[x];
+            break;
+        case 16: {
+            // BI_RGB 16-bit pixels are 5-5-5.
+            unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+            unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+            out[0] = static_cast<unsigned char>((b << 3) | (b >> 2));
+            out[1] = static_cast<unsigned char>((g << 3) | (g >> 2));
+            out[2] = static_cast<unsigned char>((r << 3) | (r >> 2));
+            out[3] = 0;
+            return;
+        }
+        case 24:
+            std::memcpy(out, row + 3 * x, 3);
+            out[3] = 0;
+            return;
+        default:
+            std::memcpy(out, row + 4 * x, 4);
+            return;
+        }
+        if (index < color_count) {
+            out[0] = colors[index].rgbBlue;
+            out[1] = colors[index].rgbGreen;
+            out[2] = colors[index].rgbRed;
+        } else {
+            out[0] = out[1] = out[2] = 0;
+        }
+        out[3] = 0;
+    }
+};
+
+} // namespace
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD)
+{
+    if (bits)
+        *bits = nullptr;
+    if (!info || usage != DIB_RGB_COLORS || section)
+        return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biHeight == LONG_MIN || h.biCompression != BI_RGB || !supported_depth(h.biBitCount))
+        return nullptr;
+    int64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+    int64_t stride = dib_stride(h.biWidth, h.biBitCount);
+    if (stride > INT_MAX || stride * rows > INT_MAX)
+        return nullptr;
+    auto* b = new gdi_bitmap;
+    b->bits = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(stride * rows), 1));
+    if (!b->bits) {
+        delete b;
+        return nullptr;
+    }
+    b->width = h.biWidth;
+    b->height = static_cast<int>(rows);
+    b->top_down = h.biHeight < 0;
+    b->bit_count = h.biBitCount;
+    b->stride = static_cast<int>(stride);
+    int n = color_table_size(h);
+    if (n > 0) {
+        const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(
+            reinterpret_cast<const unsigned char*>(info) + h.biSize);
+        b->colors.assign(table, table + n);
+    }
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        objects()[b] = kind::bitmap;
+    }
+    if (bits)
+        *bits = b->bits;
+    return b;
+}
+
+BOOL DeleteObject(HGDIOBJ object)
+{
+    if (object == &stock_bitmap())
+        return TRUE;
+    gdi_bitmap* b;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!is_live(object, kind::bitmap))
+            return FALSE;
+        b = static_cast<gdi_bitmap*>(object);
+        if (b->selected_in)
+            return FALSE;
+        objects().erase(object);
+    }
+    std::free(b->bits);
+    delete b;
+    return TRUE;
+}
+
+HDC CreateCompatibleDC(HDC)
+{
+    auto* dc = new gdi_dc;
+    dc->bitmap = &stock_bitmap();
+    std::lock_guard<std::mutex> g(g_lock);
+    objects()[dc] = kind::dc;
+    return dc;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (!is_live(dc, kind::dc))
+        return nullptr;
+    gdi_bitmap* b;
+    if (object == &stock_bitmap())
+        b = &stock_bitmap();
+    else if (is_live(object, kind::bitmap))
+        b = static_cast<gdi_bitmap*>(object);
+    else
+        return nullptr;
+    if (b != &stock_bitmap() && b->selected_in && b->selected_in != dc)
+        return nullptr;
+    gdi_bitmap* previous = dc->bitmap;
+    if (previous != &stock_bitmap())
+        previous->selected_in = nullptr;
+    dc->bitmap = b;
+    if (b != &stock_bitmap())
+        b->selected_in = dc;
+    return previous;
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!is_live(dc, kind::dc))
+            return FALSE;
+        if (dc->bitmap != &stock_bitmap())
+            dc->bitmap->selected_in = nullptr;
+        objects().erase(dc);
+    }
+    delete dc;
+    return TRUE;
+}
+
+int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
+                  int ySrc, int SrcWidth, int SrcHeight, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    if (!bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY)
+        return 0;
+    if (DestWidth <= 0 || DestHeight <= 0 || SrcWidth <= 0 || SrcHeight <= 0)
+        return 0;
+    gdi_bitmap* target;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!is_live(dc, kind::dc))
+            return 0;
+        target = dc->bitmap;
+    }
+    if (target == &stock_bitmap() || (target->bit_count != 24 && target->bit_count != 32))
+        return 0;
+
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biHeight == LONG_MIN || h.biCompression != BI_RGB || !supported_depth(h.biBitCount))
+        return 0;
+    const int src_w = h.biWidth;
+    const int src_h = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    const bool src_bottom_up = h.biHeight > 0;
+    const int64_t src_stride = dib_stride(src_w, h.biBitCount);
+    const auto* src_bits = static_cast<const unsigned char*>(bits);
+    source_reader reader{h.biBitCount,
+                         reinterpret_cast<const RGBQUAD*>(
+                             reinterpret_cast<const unsigned char*>(info) + h.biSize),
+                         color_table_size(h)};
+
+    // Row of the source rectangle's top edge, counted from the top of the DIB.
+    const int64_t src_top = src_bottom_up ? int64_t(src_h) - ySrc - SrcHeight : int64_t(ySrc);
+    const int tbpp = target->bit_count / 8;
+    const int64_t x_begin = xDest < 0 ? 0 : xDest;
+    const int64_t x_end = std::min<int64_t>(target->width, int64_t(xDest) + DestWidth);
+    const int64_t y_begin = yDest < 0 ? 0 : yDest;
+    const int64_t y_end = std::min<int64_t>(target->height, int64_t(yDest) + DestHeight);
+    const bool same_scale = DestWidth == SrcWidth && DestHeight == SrcHeight;
+
+    for (int64_t y = y_begin; y < y_end; ++y) {
+        int64_t sy = src_top + (y - yDest) * SrcHeight / DestHeight;
+        if (sy < 0 || sy >= src_h)
+            continue;
+        const unsigned char* srow =
+            src_bits + src_stride * (src_bottom_up ? src_h - 1 - sy : sy);
+        unsigned char* trow =
+            target->bits + int64_t(target->stride) * (target->top_down ? y : target->height - 1 - y);
+        if (same_scale && h.biBitCount == target->bit_count) {
+            // Unscaled copy between equal depths: one span per row.
+            int64_t a = std::max<int64_t>(x_begin, int64_t(xDest) - xSrc);
+            int64_t b = std::min<int64_t>(x_end, int64_t(xDest) - xSrc + src_w);
+            if (a < b)
+                std::memcpy(trow + a * tbpp, srow + (a - xDest + xSrc) * tbpp,
+                            static_cast<size_t>((b - a) * tbpp));
+            continue;
+        }
+        for (int64_t x = x_begin; x < x_end; ++x) {
+            int64_t sx = xSrc + (x - xDest) * SrcWidth / DestWidth;
+            if (sx < 0 || sx >= src_w)
+                continue;
+            unsigned char px[4];
+            reader.read(srow, static_cast<int>(sx), px);
+            std::memcpy(trow + x * tbpp, px, static_cast<size_t>(tbpp));
+        }
+    }
+    return SrcHeight;
+}
+
+namespace platform {
+int gdi_object_count()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return static_cast<int>(objects().size());
+}
+}

@@ -1,0 +1,97 @@
+// GDI: device-independent bitmaps, DIB sections, memory device contexts and StretchDIBits.
+//
+// A DIB section is plain memory in the DIB's own layout (rows padded to 4 bytes, bottom-up
+// unless the header's height is negative).  A device context is our own record over a
+// target; here the only targets are DIB sections selected into memory device contexts.
+#pragma once
+
+#include "platform/win_types.h"
+
+// Colour table entry: blue, green, red, reserved.
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+// The 40-byte header of a DIB.
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+
+// Header followed by the colour table (one entry declared; DIBs of 8 bits or fewer per
+// pixel carry as many entries as biClrUsed, or 2^biBitCount when it is 0).
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+
+static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD is 4 bytes");
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
+static_assert(sizeof(BITMAPINFO) == 44, "BITMAPINFO is 44 bytes");
+
+// biCompression values.
+constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RLE8 = 1;
+constexpr DWORD BI_RLE4 = 2;
+constexpr DWORD BI_BITFIELDS = 3;
+
+// Colour-table usage.
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr UINT DIB_PAL_COLORS = 1;
+
+// Raster operation: copy the source.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+
+namespace platform {
+struct gdi_bitmap;
+struct gdi_dc;
+}
+typedef platform::gdi_bitmap* HBITMAP;
+typedef platform::gdi_dc* HDC;
+typedef void* HGDIOBJ;
+
+// A DIB section of the header's size and depth (1, 4, 8, 16, 24 or 32 bits, BI_RGB) with
+// zeroed pixels; *bits receives the pixel memory, owned by the bitmap.  The device context is
+// not needed for DIB_RGB_COLORS.  Null (and *bits null) when the header is refused or the
+// memory cannot be had; file-mapping sections are not provided.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                         HANDLE section, DWORD offset);
+
+// Deletes a GDI object.  False for an unknown handle, for a device context (see DeleteDC) and
+// for a bitmap still selected into a device context; true for the stock bitmap, which stays.
+BOOL DeleteObject(HGDIOBJ object);
+
+// A memory device context holding the 1 x 1 stock bitmap.  The reference context is not used.
+HDC CreateCompatibleDC(HDC dc);
+// Selects a bitmap into a memory device context and returns the one selected before; null
+// for an unknown handle or a bitmap already selected into another device context.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Deletes a memory device context; the bitmap it held is free again.
+BOOL DeleteDC(HDC dc);
+
+// Copies the source rectangle of a DIB (bits and header) onto the destination rectangle of
+// the context's bitmap, scaling by nearest pixel.  The source rectangle is in DIB
+// coordinates: for a bottom-up DIB ySrc counts from the bottom row.  Pixels outside the
+// target or with no source pixel are left alone.  Sources may have 1, 4, 8, 16, 24 or 32
+// bits (BI_RGB, DIB_RGB_COLORS); targets 24 or 32.  Only SRCCOPY and positive extents are
+// provided.  Returns the number of source scan lines, 0 on failure.
+int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
+                  int ySrc, int SrcWidth, int SrcHeight, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop);
+
+namespace platform {
+// Live GDI objects (bitmaps and device contexts) not yet deleted; for leak checks in tests.
+int gdi_object_count();
+}
