@@ -5,13 +5,16 @@
 // Records dispatch on their type code, not on their class.
 #pragma once
 
+#include "foundation/geometry.h"
 #include "foundation/ptrvector.h"
+#include "raster/tiles.h"
 
 #include <cstdint>
 
 namespace paint {
 
 class Layer;
+class c_pen_points;
 class c_undo_temp_file;
 
 enum UndoType : std::int32_t {
@@ -105,6 +108,51 @@ public:
     }
     ptrvector<Layer> layers; // not owned: they belong to the picture
     Layer* current;
+};
+
+// The pixel record: the earlier content of the tiles of one layer that an edit changed.  A
+// saved tile counts only where its flag is set; it holds the layer's tile as it was, the empty
+// state of a tile without buffer included.
+class UndoPaintData : public UndoData {
+public:
+    // Empty grids of across x down tiles; the colour tiles come from the pool.  Throws
+    // qv_bad_alloc when memory runs out.
+    UndoPaintData(TileMgr* pool, int across, int down)
+        : tiles(new Tiles(pool, across, down))
+    {
+        type = UNDO_PAINT;
+        try {
+            flags = new c_int_grid(across, down);
+        } catch (...) {
+            delete tiles;
+            throw qv_bad_alloc();
+        }
+    }
+    ~UndoPaintData() override
+    {
+        delete flags;
+        delete tiles;
+        delete mask_flags;
+        delete mask_tiles;
+    }
+
+    // The saved tile record at (x, y); null outside the grid.
+    Tile* tile_at(int x, int y) const { return tiles->get_tile(x, y); }
+    // True when the tile at (x, y) was saved.
+    bool is_saved(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < flags->width && y < flags->height && flags->get(x, y) != 0;
+    }
+
+    Tiles* tiles;
+    c_int_grid* flags = nullptr;
+    // Made when the first mask tile is saved.
+    ScTiles* mask_tiles = nullptr;
+    c_int_grid* mask_flags = nullptr;
+    // The stroke of a vector stroke edit; not owned.
+    c_pen_points* stroke = nullptr;
+    // Whose tiles were saved; not owned.
+    Layer* layer = nullptr;
 };
 
 // False only for the empty record.

@@ -14,6 +14,13 @@ double signed_angle(double ax, double ay, double bx, double by, double cx, doubl
 double point_distance(const Pos2d& a, const Pos2d& b);
 double point_distance(double ax, double ay, double bx, double by);
 
+// Tools whose edits change pixels: 2 brush, 3 eraser, 8 bucket and 34 (the picture's own pixel
+// operations).
+bool is_paint_tool(int tool);
+// Tools whose edits change the selection: 5 selection brush, 6 selection eraser, 7 magic wand
+// and 35 (the picture's own selection operations).
+bool is_selection_tool(int tool);
+
 // The tool state's stroke mode of the lasso tool: 1 fill, 2 select.  The tool state installs
 // its getter; without one the lasso fills.
 int tool_lasso_mode();
