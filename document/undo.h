@@ -179,6 +179,29 @@ private:
     int down_;
 };
 
+// A layer was added: holds the layer and the layer that was current before.
+class UndoNewLayer : public UndoData {
+public:
+    UndoNewLayer(Layer* added, Layer* previous_current)
+        : layer(added), current(previous_current)
+    {
+        type = UNDO_NEW_LAYER;
+    }
+    Layer* layer;   // not owned: it belongs to the picture
+    Layer* current;
+};
+
+// Several layers were added at once (a folder and its end marker, a duplicated folder).
+class UndoNewLayer2 : public UndoData {
+public:
+    explicit UndoNewLayer2(Layer* previous_current) : current(previous_current)
+    {
+        type = UNDO_NEW_LAYER2;
+    }
+    ptrvector<Layer> layers; // not owned: they belong to the picture
+    Layer* current;
+};
+
 // Exchanges the whole state of two tile records: buffer, data size, encoding, kind and colour.
 template <int S, int N>
 void exchange_tile_contents(t_tile<S, N>* a, t_tile<S, N>* b)
