@@ -673,7 +673,6 @@ CLayer* CPicture::find_layer(std::string name)
 
 // ---- Operations of parts not built yet --------------------------------------------------------
 
-void Pic::set_command(int, c_command_handler*) { unbuilt(); }
 void Pic::notify_segment_changed2(c_path_item*, c_path_item*, int, int) { unbuilt(); }
 void Pic::notify_sub_path_shown(SubPath*, int, bool) { unbuilt(); }
 void Pic::notify_path_shown(Path*, int, bool) { unbuilt(); }
@@ -689,18 +688,9 @@ void Pic::begin_tool_sub_path() { unbuilt(); }
 void Pic::set_tool_sub_path(SubPath*) { unbuilt(); }
 void Pic::update() { unbuilt(); }
 void Pic::update_tile(int, int, int) { unbuilt(); }
-void Pic::update_area(int, int, int, int) { unbuilt(); }
-void Pic::load_paper_tile(int, int) { unbuilt(); }
-void Pic::store_paper_tile(int, int) { unbuilt(); }
-void Pic::backup_selection_tile(int, int) { unbuilt(); }
-void Pic::commit_area(int, int, int, int) { unbuilt(); }
 ClipObject* Pic::copy_selection() { unbuilt(); }
 ClipObject* Pic::cut_selection() { unbuilt(); }
 Layer* Pic::paste_as_layer(ClipObject*) { unbuilt(); }
-void Pic::begin_edit_silent(CanvasView*, int) { unbuilt(); }
-void Pic::begin_edit(CanvasView*, int) { unbuilt(); }
-void Pic::end_edit() { unbuilt(); }
-void Pic::finish_edit() { unbuilt(); }
 void Pic::clear_layer(Layer*) { unbuilt(); }
 bool Pic::resize_canvas(int, int, int, int) { unbuilt(); }
 void Pic::redraw_all() { unbuilt(); }
@@ -730,7 +720,6 @@ void Pic::prepare_display() { unbuilt(); }
 void Pic::erase_selection() { unbuilt(); }
 void Pic::commit_floating_copy() { unbuilt(); }
 void Pic::selection_subtract_layer(Layer*) { unbuilt(); }
-void Pic::load_mask_paper_tile(int, int) { unbuilt(); }
 
 // ---- Free functions ---------------------------------------------------------------------------
 
