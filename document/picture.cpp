@@ -9,6 +9,7 @@
 #include "foundation/params.h"
 #include "formats/services/psd_resource.h"
 #include "geometry/services/path.h"
+#include "raster/blend.h"
 #include "raster/image_object.h"
 #include "raster/layer.h"
 #include "raster/layer_node.h"
@@ -31,15 +32,11 @@ Layer* as_layer(CLayer* layer)
     return dynamic_cast<Layer*>(layer);
 }
 
-// True when one of the tile's four corner pixels lies on an object tile with pixels.
+// True when the object belongs to the layer and one of the tile's four corner pixels lies on
+// an object tile with pixels.
 bool object_touches(const FloatObject* object, const Layer* layer, int tx, int ty)
 {
-    if (!object || object->layer != layer)
-        return false;
-    const int x0 = tx * TILE_SIZE, y0 = ty * TILE_SIZE;
-    const int x1 = x0 + TILE_SIZE - 1, y1 = y0 + TILE_SIZE - 1;
-    return tile_has_data(object->tile_at_pixel(x0, y0)) || tile_has_data(object->tile_at_pixel(x1, y0))
-           || tile_has_data(object->tile_at_pixel(x0, y1)) || tile_has_data(object->tile_at_pixel(x1, y1));
+    return object && object->layer == layer && image_object_touches_tile(object, tx, ty);
 }
 
 // True when `layer` lies inside `folder`, at any depth.
@@ -562,7 +559,7 @@ void Pic::push_undo(UndoData* record, int)
         return;
     for (int i = 0; i < listeners.size(); ++i)
         listeners.at(i)->on_about_to_change();
-    while (undo_stack.size() > prm::undo_count_in_force) {
+    while (undo_stack.size() > undo_count_in_force) {
         UndoData* oldest = undo_stack.at(0);
         undo_stack.erase_range(0, 1);
         delete oldest;

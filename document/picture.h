@@ -37,6 +37,7 @@ class Layer;
 class LayerNode;
 class Path;
 class PicListener;
+class PicTilesInfo;
 class PsdImageResource;
 class ScTileMgr;
 class SubPath;

@@ -4,6 +4,7 @@
 #include "raster/image_object.h"
 #include "raster/layer.h"
 #include "raster/layer_node.h"
+#include "raster/layer_storage.h"
 #include "raster/pic_base.h"
 #include "view/tasks/task_mgr.h"
 
@@ -41,15 +42,6 @@ private:
 bool belongs_to(const FloatObject* object, const Layer* layer)
 {
     return object && layer && object->layer == layer;
-}
-
-// True when one of the tile's four corner pixels lies on an object tile with pixels.
-bool object_touches_tile(const ImageObject* object, int tx, int ty)
-{
-    const int x0 = tx * TILE_SIZE, y0 = ty * TILE_SIZE;
-    const int x1 = x0 + TILE_SIZE - 1, y1 = y0 + TILE_SIZE - 1;
-    return tile_has_data(object->tile_at_pixel(x0, y0)) || tile_has_data(object->tile_at_pixel(x1, y0))
-           || tile_has_data(object->tile_at_pixel(x0, y1)) || tile_has_data(object->tile_at_pixel(x1, y1));
 }
 
 // The layer's tile with the movable objects that belong to the layer laid over it, the
@@ -107,9 +99,9 @@ Tile* source_tile(const LayerNode* node, int tx, int ty)
 bool tile_has_content(const LayerNode* node, const c_compose_context& pic, int tx, int ty)
 {
     const Layer* layer = node->layer;
-    if (belongs_to(pic.floating, layer) && object_touches_tile(pic.floating, tx, ty))
+    if (belongs_to(pic.floating, layer) && image_object_touches_tile(pic.floating, tx, ty))
         return true;
-    if (belongs_to(pic.pasted, layer) && object_touches_tile(pic.pasted, tx, ty))
+    if (belongs_to(pic.pasted, layer) && image_object_touches_tile(pic.pasted, tx, ty))
         return true;
     if (node->children.size() > 0) {
         for (int i = 0; i < node->children.size(); ++i)

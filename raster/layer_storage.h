@@ -146,4 +146,15 @@ void map_bytes(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t*
 void map_bytes_strided(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t* src, int step,
                        int n);
 
+// --- Image objects over layers ------------------------------------------------------------------
+
+// The object tile under picture pixel (x, y) exists and holds pixels.
+bool image_object_has_pixel_tile(const ImageObject* object, int x, int y);
+// One of the four corner pixels of picture tile (tx, ty) lies on an object tile with pixels.
+// An object that covers only the middle of a tile, away from its corners, does not count.
+bool image_object_touches_tile(const ImageObject* object, int tx, int ty);
+// Red, green, blue, alpha (grey, grey, grey, alpha) of the object at picture pixel (x, y);
+// 0, 0, 0, 0 where the object has no pixels.
+void image_object_pixel(const ImageObject* object, unsigned char* out, int x, int y);
+
 } // namespace paint
