@@ -2,6 +2,7 @@
 
 #include "app/services/app_services.h"
 #include "app/services/pic_registry.h"
+#include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/undo.h"
 #include "foundation/app_config.h"
@@ -76,6 +77,7 @@ Pic::Pic(TileMgr* pool, int w, int h) : CPicture(pool, w, h)
             white.fill(255);
         }
         create_display_bitmaps();
+        paper = new c_paper(this, width, height);
         tile_states = new PicTilesInfo(tiles_across, tiles_down);
         layers = new c_layer_list(this);
         undo_stack.push_back(new c_undo_none);
@@ -115,45 +117,22 @@ void Pic::release()
     current_layer = nullptr;
     delete floating;
     floating = nullptr;
+    delete paper;
+    paper = nullptr;
     delete tile_states;
     tile_states = nullptr;
     delete_all(named_paths);
     delete display;
     display = nullptr;
+    for (c_dib_cache*& copy : reduced) {
+        delete copy;
+        copy = nullptr;
+    }
     delete_all(psd_resources);
     if (background.data)
         tile_mgr->free_tile(&background);
     delete handle;
     handle = nullptr;
-}
-
-void Pic::create_display_bitmaps()
-{
-    delete display;
-    display = nullptr;
-    c_dib24* dib = new c_dib24;
-    if (!dib->create(width + 3, height + 3)) {
-        delete dib;
-        throw qv_bad_alloc();
-    }
-    dib->fill(255, 255, 255);
-    // A grey frame: column 0, the two right-most columns, row 0 and the two bottom rows.
-    const int w = width + 3, h = height + 3;
-    auto grey = [dib](int x, int y) {
-        unsigned char* p = dib->pixel(x, y);
-        p[0] = p[1] = p[2] = 117;
-    };
-    for (int x = 0; x < w; ++x) {
-        grey(x, 0);
-        grey(x, h - 2);
-        grey(x, h - 1);
-    }
-    for (int y = 0; y < h; ++y) {
-        grey(0, y);
-        grey(w - 2, y);
-        grey(w - 1, y);
-    }
-    display = dib;
 }
 
 // ---- Picture interface: layers ----------------------------------------------------------------
@@ -209,8 +188,8 @@ void Pic::set_current_layer(Layer* layer)
         commit_floating();
     Layer* old = current_layer;
     current_layer = layer;
-    // The working canvas reloads its tiles from the new layer; it is made by its own part of
-    // the document and is absent until then.
+    // The working canvas reloads its tiles from the new layer.
+    paper->current_layer_changed(layer);
     for (int i = 0; i < listeners.size(); ++i)
         listeners.at(i)->on_current_layer_changed(layer, old);
     if (show_current_layer_only) {
@@ -480,7 +459,9 @@ c_pic_tile_info* Pic::touch_tile(int tx, int ty)
 
 void Pic::mark_tile(Layer* layer, int tx, int ty)
 {
-    // The working canvas forgets its copy of the tile once it exists.
+    // The working canvas forgets its copy of the tile.
+    if (paper)
+        paper->set_tile_state(tx, ty, PAPER_NOT_LOADED);
     c_pic_tile_info& info = tile_states->at(tx, ty);
     info.flags = 1;
     ++info.counter;
@@ -492,6 +473,8 @@ void Pic::mark_all_tiles()
 {
     for (int tx = 0; tx < tiles_across; ++tx)
         for (int ty = 0; ty < tiles_down; ++ty) {
+            if (paper)
+                paper->set_tile_state(tx, ty, PAPER_NOT_LOADED);
             c_pic_tile_info& info = tile_states->at(tx, ty);
             info.flags = 1;
             ++info.counter;
@@ -683,19 +666,15 @@ void Pic::begin_guide_sub_path() { unbuilt(); }
 Path* Pic::new_tool_path() { unbuilt(); }
 void Pic::begin_tool_sub_path() { unbuilt(); }
 void Pic::set_tool_sub_path(SubPath*) { unbuilt(); }
-void Pic::update() { unbuilt(); }
-void Pic::update_tile(int, int, int) { unbuilt(); }
 ClipObject* Pic::copy_selection() { unbuilt(); }
 ClipObject* Pic::cut_selection() { unbuilt(); }
 Layer* Pic::paste_as_layer(ClipObject*) { unbuilt(); }
 void Pic::clear_layer(Layer*) { unbuilt(); }
 bool Pic::resize_canvas(int, int, int, int) { unbuilt(); }
-void Pic::redraw_all() { unbuilt(); }
 void Pic::transform_vector_stroke(BrushEngine*, Layer*, CanvasView*, c_pen_points*, c_pen_points*) { unbuilt(); }
 void Pic::move_floating(int, int) { unbuilt(); }
 void Pic::redo_vector_stroke(Layer*, c_pen_points*) { unbuilt(); }
 c_pen_points* Pic::nearest_vector_stroke(c_dpoint) { unbuilt(); }
-void Pic::fill_background(Rgb) { unbuilt(); }
 void Pic::select_all() { unbuilt(); }
 void Pic::selection_from_layer(Layer*, bool) { unbuilt(); }
 void Pic::deselect() { unbuilt(); }
@@ -706,14 +685,10 @@ int Pic::selection_top() { unbuilt(); }
 int Pic::selection_right() { unbuilt(); }
 int Pic::selection_bottom() { unbuilt(); }
 c_bitmap_shift<unsigned char>* Pic::get_selection_mask() { unbuilt(); }
-be_bitmap* Pic::get_paper_bitmap() { unbuilt(); }
 UndoData* Pic::apply_vector_stroke(BrushEngine*, Layer*, c_pen_points*) { unbuilt(); }
 void Pic::set_current_named_path(Path*) { unbuilt(); }
 int Pic::named_path_count() { unbuilt(); }
 Path* Pic::named_path_at(int) { unbuilt(); }
-c_paper* Pic::get_paper() { unbuilt(); }
-void Pic::release_display() { unbuilt(); }
-void Pic::prepare_display() { unbuilt(); }
 void Pic::erase_selection() { unbuilt(); }
 void Pic::commit_floating_copy() { unbuilt(); }
 void Pic::selection_subtract_layer(Layer*) { unbuilt(); }

@@ -17,6 +17,7 @@
 #include "app/services/app_types.h"
 #include "foundation/ptrvector.h"
 #include "raster/compositor.h"
+#include "raster/dib_cache.h"
 #include "raster/layer_storage.h"
 #include "raster/pic_base.h"
 #include "raster/tiles.h"
@@ -243,8 +244,9 @@ struct c_pic_tile_info {
     int reference_stamp = 0;
 };
 
-// Operations that only the document itself has.
-class Pic : public CPicture {
+// Operations that only the document itself has.  The reduced display copies read the display
+// through c_display_source.
+class Pic : public CPicture, public c_display_source {
 public:
     // An empty picture: no layer, one empty undo record, an opaque white background.
     Pic(TileMgr* pool, int width, int height);
@@ -367,6 +369,16 @@ public:
     void clear_redo();
     // Write-back, then update_tile with the mask for every tile, row by row.
     void invalidate_all_tiles(int mask);
+    // Composites the whole picture twice, the second time into the display bitmap, and
+    // returns (and logs as "blend time:") the milliseconds of the first pass.
+    int redraw_all_timed();
+    // Shows the current layer alone (or every layer again) once the views update.
+    void set_show_current_layer_only(bool flag);
+
+    // c_display_source
+    const c_dib24* display_bitmap() const override { return display; }
+    const c_dib_cache* reduced_copy(int factor) const override;
+    int display_tile_revision(int tx, int ty) const override;
 
     // ---- Edits and undo (document/pic_edit.cpp, undo_stack.cpp, undo_apply.cpp) -----------
     // Closes an edit whose painting failed; never throws.  What was painted is written back
@@ -426,6 +438,9 @@ private:
     void release();
     // A framed white display bitmap of (width + 3) x (height + 3) pixels.
     void create_display_bitmaps();
+    // Lays the stroke just written into the layer tile over the tile saved before the edit,
+    // at the current brush's stroke opacity.
+    void composite_stroke(Tile* tile, int tx, int ty);
     // Marks tile (tx, ty) changed: flags 1, counter raised, and the layer's tile dirty.
     void mark_tile(Layer* layer, int tx, int ty);
     // Flags 1 and counter raised on every tile.

@@ -6,8 +6,21 @@
 #include "raster/tile.h"
 
 #include <memory>
+#include <new>
 
 namespace paint {
+
+namespace {
+// A zeroed flag grid; running out of memory throws qv_bad_alloc like the tile grids.
+c_int_grid* new_flag_grid(int across, int down)
+{
+    try {
+        return new c_int_grid(across, down);
+    } catch (const std::bad_alloc&) {
+        throw qv_bad_alloc();
+    }
+}
+} // namespace
 
 UndoData::~UndoData() = default;
 
@@ -31,9 +44,8 @@ UndoPaintData::UndoPaintData(TileMgr* pool, int across, int down) : across_(acro
 {
     type = UNDO_PAINT;
     std::unique_ptr<Tiles> t(new Tiles(pool, across, down));
-    std::unique_ptr<c_int_grid> f(new c_int_grid(across, down));
+    flags = new_flag_grid(across, down);
     tiles = t.release();
-    flags = f.release();
 }
 
 UndoPaintData::~UndoPaintData()
@@ -85,7 +97,7 @@ void UndoPaintData::ensure_mask_grids(ScTileMgr* sc_pool)
     if (mask_tiles && mask_flags)
         return;
     std::unique_ptr<ScTiles> t(mask_tiles ? nullptr : new ScTiles(sc_pool, across_, down_));
-    std::unique_ptr<c_int_grid> f(mask_flags ? nullptr : new c_int_grid(across_, down_));
+    std::unique_ptr<c_int_grid> f(mask_flags ? nullptr : new_flag_grid(across_, down_));
     if (t)
         mask_tiles = t.release();
     if (f)
@@ -131,9 +143,8 @@ UndoSelectData::UndoSelectData(ScTileMgr* pool, int across, int down) : across_(
 {
     type = UNDO_SELECT;
     std::unique_ptr<ScTiles> t(new ScTiles(pool, across, down));
-    std::unique_ptr<c_int_grid> f(new c_int_grid(across, down));
+    flags = new_flag_grid(across, down);
     tiles = t.release();
-    flags = f.release();
 }
 
 UndoSelectData::~UndoSelectData()

@@ -7,12 +7,11 @@
 // in a way that matters: it builds a new record, the inverse, and the applied one is deleted.
 #pragma once
 
+#include "foundation/geometry.h"
 #include "foundation/ptrvector.h"
 #include "raster/tiles.h"
 
 #include <cstdint>
-
-struct c_int_grid;
 
 namespace paint {
 

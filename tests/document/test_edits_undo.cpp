@@ -207,6 +207,7 @@ struct Doc {
     {
         layer = pic.new_layer(0);
         pic.set_current_layer(layer);
+        pic.rebuild_layer_tree();
         pic.clear_undo();
     }
     Pools pools;
