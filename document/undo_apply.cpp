@@ -57,11 +57,11 @@ UndoData* Pic::apply_undo(UndoData* record)
         std::unique_ptr<UndoSet> inverse(new UndoSet);
         // Which member each inverse came from, to take them back after a failure.
         std::vector<int> sources;
+        sources.reserve(static_cast<size_t>(group->records.size()));
         for (int i = group->records.size() - 1; i >= 0; --i) {
             try {
                 std::unique_ptr<UndoData> member_inverse(apply_undo(group->records.at(i)));
                 if (member_inverse) {
-                    sources.reserve(sources.size() + 1);
                     inverse->records.push_back(member_inverse.get());
                     member_inverse.release();
                     sources.push_back(i);

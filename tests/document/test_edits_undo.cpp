@@ -5,6 +5,7 @@
 #include "app/services/app_flags.h"
 #include "app/services/app_services.h"
 #include "app/services/window_title.h"
+#include "brush/services/brush.h"
 #include "document/command_handler.h"
 #include "document/edit_scope.h"
 #include "document/paper.h"
@@ -18,6 +19,7 @@
 #include "raster/layer_storage.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"
+#include "ui/widgets/services/color_mgr.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +389,65 @@ TEST(Edits, ToolsWithoutAnEditKindAreRefused)
         pic.finish_edit();
         EXPECT_EQ(pic.edit_mode, 0);
     }
+}
+
+TEST(Edits, StrokeOpacityModeStartsFromAnEmptyCanvas)
+{
+    struct Case {
+        int tool;
+        int opacity;
+        bool transparent;
+        bool mode;
+    };
+    const Case cases[] = {
+        {2, 128, false, true},   // a brush below full stroke opacity
+        {2, 256, false, false},  // full
+        {2, -1, false, false},   // not below 256 as an unsigned number
+        {2, 128, true, false},   // painting with the transparent colour
+        {3, 128, false, false},  // the eraser never
+        {8, 0, false, false},
+    };
+    ColorMgr colors;
+    set_color_mgr(&colors);
+    for (const Case& c : cases) {
+        Doc doc(200, 100);
+        Pic& pic = doc.pic;
+        fill_pattern(doc.layer, 0, 0, 6);
+        stroke(pic, {{100, 50, 4}}, 10); // leaves tiles loaded
+        const auto before = snapshot(pic, doc.layer);
+        c_brush brush;
+        brush.set_stroke_opacity(c.opacity);
+        set_current_brush(&brush);
+        colors.set_transparent(c.transparent);
+
+        pic.begin_edit(nullptr, c.tool);
+        EXPECT_EQ(pic.stroke_opacity_mode, c.mode) << c.tool << " " << c.opacity;
+        EXPECT_EQ(pic.paper->tile_state(1, 0) == PAPER_NOT_LOADED, c.mode);
+        pic.commit_area(10, 10, 1, 1);
+        const std::uint16_t* px = pic.paper->bitmap->pixel(10, 10);
+        if (c.mode) {
+            // Transparent white, not the layer's pixel.
+            EXPECT_EQ(px[PAPER_ALPHA], 0);
+            EXPECT_EQ(px[PAPER_BLUE], 65535);
+        } else {
+            EXPECT_EQ(px[PAPER_ALPHA], 255 << 8);
+        }
+        paint_dab(pic, {20, 20, 6}, 180);
+        pic.end_edit();
+        if (c.mode) {
+            for (int ty = 0; ty < pic.tiles_down; ++ty)
+                for (int tx = 0; tx < pic.tiles_across; ++tx) {
+                    EXPECT_EQ(pic.paper->tile_state(tx, ty), PAPER_NOT_LOADED);
+                }
+        }
+        // Whatever the write-back made of the stroke, undo gives the tile back as it was.
+        EXPECT_FALSE(unchanged(pic, doc.layer, before));
+        EXPECT_EQ(pic.undo(), UNDO_PAINT);
+        EXPECT_TRUE(unchanged(pic, doc.layer, before));
+        set_current_brush(nullptr);
+        colors.set_transparent(false);
+    }
+    set_color_mgr(nullptr);
 }
 
 // ---- Layer-mask editing -----------------------------------------------------------------------
