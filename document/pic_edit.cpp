@@ -3,8 +3,8 @@
 // commit_area, which prepares every tile under it here (store_paper_tile, or
 // backup_selection_tile in a selection edit): the tile is loaded into the working canvas and,
 // at the first touch in the edit, the layer tile's buffer moves into the open undo record (the
-// canvas holds the content until it is written back).  Closing the edit writes the canvas back, redraws and
-// pushes the record as one undo step.
+// canvas holds the content until it is written back).  Closing the edit writes the canvas
+// back, redraws and pushes the record as one undo step.
 //
 // An edit never stays open after a failure: end_edit closes it on every path, and a caller
 // whose painting fails closes it with abort_edit (c_edit_scope does so by itself).
