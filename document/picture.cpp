@@ -653,7 +653,6 @@ CLayer* CPicture::find_layer(std::string name)
 
 // ---- Operations of parts not built yet --------------------------------------------------------
 
-void Pic::set_command(int, c_command_handler*) { unbuilt(); }
 void Pic::notify_segment_changed2(c_path_item*, c_path_item*, int, int) { unbuilt(); }
 void Pic::notify_sub_path_shown(SubPath*, int, bool) { unbuilt(); }
 void Pic::notify_path_shown(Path*, int, bool) { unbuilt(); }
@@ -667,15 +666,9 @@ void Pic::begin_guide_sub_path() { unbuilt(); }
 Path* Pic::new_tool_path() { unbuilt(); }
 void Pic::begin_tool_sub_path() { unbuilt(); }
 void Pic::set_tool_sub_path(SubPath*) { unbuilt(); }
-void Pic::store_paper_tile(int, int) { unbuilt(); }
-void Pic::backup_selection_tile(int, int) { unbuilt(); }
 ClipObject* Pic::copy_selection() { unbuilt(); }
 ClipObject* Pic::cut_selection() { unbuilt(); }
 Layer* Pic::paste_as_layer(ClipObject*) { unbuilt(); }
-void Pic::begin_edit_silent(CanvasView*, int) { unbuilt(); }
-void Pic::begin_edit(CanvasView*, int) { unbuilt(); }
-void Pic::end_edit() { unbuilt(); }
-void Pic::finish_edit() { unbuilt(); }
 void Pic::clear_layer(Layer*) { unbuilt(); }
 bool Pic::resize_canvas(int, int, int, int) { unbuilt(); }
 void Pic::transform_vector_stroke(BrushEngine*, Layer*, CanvasView*, c_pen_points*, c_pen_points*) { unbuilt(); }
@@ -699,7 +692,6 @@ Path* Pic::named_path_at(int) { unbuilt(); }
 void Pic::erase_selection() { unbuilt(); }
 void Pic::commit_floating_copy() { unbuilt(); }
 void Pic::selection_subtract_layer(Layer*) { unbuilt(); }
-void Pic::load_mask_paper_tile(int, int) { unbuilt(); }
 
 // ---- Free functions ---------------------------------------------------------------------------
 

@@ -45,6 +45,7 @@ class SubPath;
 class TileMgr;
 class UndoData;
 class UndoPaintData;
+class UndoSelectData;
 class be_bitmap;
 class c_anime_logger;
 class c_dib24;
@@ -379,6 +380,26 @@ public:
     const c_dib_cache* reduced_copy(int factor) const override;
     int display_tile_revision(int tx, int ty) const override;
 
+    // ---- Edits and undo (document/pic_edit.cpp, undo_stack.cpp, undo_apply.cpp) -----------
+    // Closes an edit whose painting failed; never throws.  What was painted is written back
+    // and pushed as one undo step; when even that fails the layer gets its saved tiles back.
+    void abort_edit();
+    // Undo and redo one step; the type code of the record applied, 0 when nothing was.
+    int undo();
+    int redo();
+    bool can_undo();
+    bool can_redo();
+    // Empties the history down to one empty record.
+    void clear_undo();
+    // Idle work before the deadline (multimedia milliseconds): layer and undo compression.
+    void idle_tick(std::uint32_t deadline);
+    // Nothing done since the picture was opened, the history cleared or the last save.
+    static bool is_unmodified(const Pic* picture);
+    // Applies a record and returns its inverse (owned by the caller) or null.
+    UndoData* apply_undo(UndoData* record);
+    void exchange_undo_tile(int tx, int ty, UndoPaintData* record, UndoPaintData* inverse);
+    UndoData* apply_paint_record(UndoPaintData* record);
+
     // ---- Data, in declaration order -------------------------------------------------------
     int doc_number = 0;
     LayerNode* tree = nullptr; // root of the compositing tree; null: to be rebuilt
@@ -427,6 +448,11 @@ private:
     // Marks every tile where the layer (or a movable object of it) has content, raising the
     // tile's revision in the layer and in every layer above it in the tree.
     void refresh_layer_tiles(Layer* layer);
+    // Edit helpers (document/pic_edit.cpp).
+    void roll_back_edit();
+    // Undo helpers (document/undo_stack.cpp, undo_apply.cpp).
+    int apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to);
+    UndoData* apply_select_record(UndoSelectData* record);
 };
 
 // One state record per picture tile, row by row.

@@ -399,8 +399,8 @@ TEST_F(PictureTest, OperationsOfUnbuiltPartsThrowProgramError)
         }
         return "no exception";
     };
-    EXPECT_EQ(text_of([&] { pic.store_paper_tile(0, 0); }), "program error");
-    EXPECT_EQ(text_of([&] { pic.begin_edit(nullptr, 2); }), "program error");
+    EXPECT_EQ(text_of([&] { pic.float_selection(); }), "program error");
+    EXPECT_EQ(text_of([&] { pic.clear_layer(nullptr); }), "program error");
     EXPECT_EQ(text_of([&] { pic.select_all(); }), "program error");
     EXPECT_EQ(text_of([&] { pic.resize_canvas(0, 0, 1, 1); }), "program error");
 }
