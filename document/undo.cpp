@@ -126,15 +126,8 @@ void UndoPaintData::idle(std::uint32_t deadline)
 {
     if (!prm::compress_undo || !tiles || !tiles->tile_array())
         return;
-    for (int y = 0; y < down_; ++y) {
-        if (static_cast<std::uint32_t>(timeGetTime()) > deadline)
-            return;
-        for (int x = 0; x < across_; ++x) {
-            Tile* t = tiles->get_tile(x, y);
-            if (t->data)
-                compress(t);
-        }
-    }
+    // Row by row until the deadline, compared wrap-safe.
+    tiles->compress_until(deadline);
 }
 
 // --- Selection record ---------------------------------------------------------------------------
