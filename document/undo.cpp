@@ -2,7 +2,6 @@
 
 #include "foundation/geometry.h"
 #include "foundation/params.h"
-#include "platform/mmsystem.h"
 #include "raster/tile.h"
 
 #include <memory>
