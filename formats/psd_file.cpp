@@ -443,8 +443,10 @@ void PsdFileReader::read_layers()
     long long end = position() + info_length;
     section_limit section(this, end);
     int count = read_i16();
-    if (count < 0)
+    if (count < 0) {
         count = -count;
+        merged_alpha = true;
+    }
     // Each record takes at least 34 bytes; a count the section cannot hold is refused before
     // anything is made for it.
     require(34LL * count);

@@ -236,6 +236,8 @@ public:
     // The layer records, bottom first, once read_layer_and_mask_section has read them.
     std::vector<psd_layer_record> layers;
     int layer_count() const { return static_cast<int>(layers.size()); }
+    // The stored count was negative: the first alpha channel is the merged transparency.
+    bool merged_alpha = false;
     // Records whose folder markers were changed by the repair.
     int repaired_folders = 0;
 
