@@ -146,3 +146,261 @@ TEST(PsdPictureCorpus, CompositeAgainstMergedImage)
     }
     EXPECT_GT(compared, 50);
 }
+
+TEST(PsdPictureCorpus, LayersCarryTheRecords)
+{
+    // Every accepted file: one layer per record, with the record's name, key, opacity,
+    // visibility, clipping, folder kind, pass-through and mask.
+    psdtest::Pools pools;
+    for (const std::string& file : accepted_files()) {
+        SCOPED_TRACE(file);
+        const std::string path = corpus_dir() + "/" + file;
+        std::unique_ptr<Pic> pic;
+        ASSERT_NO_THROW(pic = psdtest::load(&pools.tiles, path));
+        auto o = psdtest::read_file(path);
+        ASSERT_EQ(o.result, "ok");
+        const auto& records = o.reader->layers;
+        if (records.empty()) {
+            EXPECT_EQ(pic->layer_count(), 1);  // the merged image's layer
+            continue;
+        }
+        ASSERT_EQ(pic->layer_count(), static_cast<int>(records.size()));
+        for (int i = 0; i < pic->layer_count(); ++i) {
+            const psd_layer_record& r = records[static_cast<std::size_t>(i)];
+            Layer* l = pic->layer_at(i);
+            EXPECT_EQ(l->name, r.name);
+            EXPECT_EQ(l->blend_key, r.pass_through ? BLEND_PASS : r.blend_key);
+            EXPECT_EQ(l->pass_through != 0, l->blend_key == BLEND_PASS);
+            EXPECT_EQ(l->opacity, r.opacity);
+            EXPECT_EQ(l->visible != 0, r.visible);
+            EXPECT_EQ(l->group_prev != 0, r.clipped);
+            EXPECT_EQ(l->section, r.section);
+            EXPECT_EQ(l->mask != nullptr, r.has_mask && r.slot_mask >= 0);
+            if (l->mask) {
+                EXPECT_EQ(l->mask->default_value, r.mask.default_color);
+                EXPECT_EQ(l->mask->disabled != 0, (r.mask.flags & 2) != 0);
+                EXPECT_EQ(l->mask->inverted != 0, (r.mask.flags & 4) != 0);
+            }
+        }
+        const int current = o.reader->current_layer_index < pic->layer_count() ? o.reader->current_layer_index : 0;
+        EXPECT_EQ(pic->index_of_layer(pic->get_current_layer()), current);
+        if (o.reader->has_resolution) {
+            EXPECT_EQ(pic->xres_fix, o.reader->xres_fix);
+        }
+    }
+}
+
+TEST(PsdPictureCorpus, RefusedFilesLeaveNoPicture)
+{
+    psdtest::Pools pools;
+    c_pic_registry registry;
+    set_app_pic_registry(&registry);
+    std::vector<std::string> messages;
+    auto old = set_message_handler([&](const std::string& caption, const std::string& text, int) {
+        messages.push_back(caption + "|" + text);
+        return true;
+    });
+    for (const std::string& file : refused()) {
+        SCOPED_TRACE(file);
+        std::string r = psdtest::load_result(&pools.tiles, corpus_dir() + "/" + file);
+        EXPECT_TRUE(r == "error" || r == "nop") << r;
+    }
+    set_message_handler(old);
+    set_app_pic_registry(nullptr);
+    int alive = 0;
+    for (const auto& e : registry.entries)
+        alive += !e.removed;
+    EXPECT_EQ(alive, 0);
+    EXPECT_GT(registry.entries.size(), 5u);
+    // The one file of an unsupported colour mode is told so in the toolkit's box.
+    EXPECT_EQ(messages, std::vector<std::string>{"ファイルオープンエラー|対応していないモード"});
+}
+
+TEST(PsdPictureCorpus, EveryAcceptedFileSurvivesWritingAndReading)
+{
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    const std::string out = dir.path() + "/again.psd";
+    for (const std::string& file : accepted_files()) {
+        SCOPED_TRACE(file);
+        auto first = psdtest::load(&pools.tiles, corpus_dir() + "/" + file);
+        psdtest::save(first.get(), out);
+        auto second = psdtest::load(&pools.tiles, out);
+        psdtest::expect_same_pictures(*first, *second);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures made here
+
+namespace {
+
+void fill_layer(Layer* layer, int seed, int tiles_across, int tiles_down, int skip_every = 3)
+{
+    int n = 0;
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx, ++n) {
+            if (n % skip_every == seed % skip_every)
+                continue;  // some empty tiles
+            Tile* t = layer->raster_tile(tx, ty);
+            layer->image->raster->pool()->alloc_tile(t);
+            c_tile_access w(t);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    unsigned char* p = w.pixel(x, y);
+                    for (int c = 0; c < PIXEL_BYTES - 1; ++c)
+                        p[c] = static_cast<unsigned char>(x * 3 + y * 5 + c * 40 + seed);
+                    int a = (x + y + seed) % 7 == 0 ? 0 : (x * y + seed) & 0xFF;
+                    p[PIXEL_BYTES - 1] = static_cast<unsigned char>(a ? a : 1);
+                }
+            layer->set_tile_dirty(tx, ty, true);
+        }
+}
+
+// A picture of every kind of layer: plain, one-bit and eight-bit layers, a closed normal
+// folder, a pass-through folder, clipping, masks, hidden and transparency-keeping layers, the
+// subtract key and an unknown key kept from a file.
+std::unique_ptr<Pic> sample_picture(TileMgr* pool)
+{
+    auto pic = std::make_unique<Pic>(pool, 150, 100);
+    const int ta = pic->tiles_across, td = pic->tiles_down;
+    auto add = [&](int index, const std::string& name) {
+        Layer* l = pic->layers->insert_new_layer(index);
+        l->name = name;
+        return l;
+    };
+    Layer* bottom = add(0, "背景");
+    fill_layer(bottom, 1, ta, td, 1000);
+    Layer* end1 = add(1, "</Layer group>");
+    end1->section = SECTION_FOLDER_END;
+    Layer* ink = add(2, "ink");
+    unsigned char k1[4] = {1, 0, 0, 0};
+    ink->set_kind(k1);
+    ink->set_color(Rgb(10, 20, 30));
+    fill_layer(ink, 2, ta, td);
+    Layer* tone = add(3, "memo[#1]");
+    unsigned char k2[4] = {2, 0, 0, 0};
+    tone->set_kind(k2);
+    tone->set_color(Rgb(200, 100, 0));
+    fill_layer(tone, 3, ta, td);
+    tone->group_prev = 1;
+    tone->blend_key = BLEND_SUB;
+    Layer* folder1 = add(4, "pass folder");
+    folder1->section = SECTION_OPEN_FOLDER;
+    folder1->blend_key = BLEND_PASS;
+    folder1->pass_through = 1;
+    folder1->opacity = 200;
+    Layer* end2 = add(5, "</Layer group>");
+    end2->section = SECTION_FOLDER_END;
+    Layer* masked = add(6, "masked");
+    fill_layer(masked, 4, ta, td);
+    masked->mask = new LayerMask(masked);
+    masked->mask->default_value = 0;
+    masked->mask->inverted = 1;
+    masked->mask->disabled = 1;
+    {
+        ScTile* t = masked->mask->get_tile(1, 0);
+        masked->mask->tiles->pool()->alloc_tile(t);
+        c_sc_tile_access w(t);
+        for (int i = 0; i < 64 * 64; ++i)
+            w.pixels[i] = static_cast<unsigned char>(i * 7);
+    }
+    masked->blend_key = blend_key("mul ");
+    masked->opacity = 99;
+    masked->preserve_transparency = 1;
+    Layer* hidden = add(7, "hidden");
+    fill_layer(hidden, 5, ta, td);
+    hidden->visible = 0;
+    hidden->blend_key = blend_key("sLit");
+    Layer* folder2 = add(8, "closed");
+    folder2->section = SECTION_CLOSED_FOLDER;
+    folder2->blend_key = BLEND_SCRN;
+    Layer* empty = add(9, "");
+    (void)empty;
+    pic->xres_fix = 350 << 16;
+    pic->yres_fix = 350 << 16;
+    pic->rebuild_layer_tree();
+    pic->set_current_layer(masked);
+    return pic;
+}
+
+std::unique_ptr<ScTiles> sample_alpha(Pic& pic, int seed)
+{
+    auto tiles = std::make_unique<ScTiles>(pic.sc_tile_mgr, pic.tiles_across, pic.tiles_down);
+    for (int ty = 0; ty < pic.tiles_down; ++ty)
+        for (int tx = 0; tx < pic.tiles_across; ++tx) {
+            ScTile* t = tiles->get_tile(tx, ty);
+            tiles->pool()->alloc_tile(t);
+            c_sc_tile_access w(t);
+            for (int i = 0; i < 64 * 64; ++i) {
+                int x = tx * 64 + i % 64, y = ty * 64 + i / 64;
+                // Outside the picture the file keeps nothing: zeros come back there.
+                w.pixels[i] = x < pic.width && y < pic.height ? static_cast<unsigned char>(i + seed) : 0;
+            }
+        }
+    return tiles;
+}
+
+} // namespace
+
+TEST(PsdPictureWriting, EveryPropertyAndTileComesBack)
+{
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    auto pic = sample_picture(&pools.tiles);
+    auto a1 = sample_alpha(*pic, 1);
+    auto a2 = sample_alpha(*pic, 90);
+    std::string long_name(300, 'x');
+    const std::string path = dir.path() + "/made.psd";
+    psdtest::save(pic.get(), path, {{"チャンネル1", a1.get()}, {long_name, a2.get()}});
+
+    auto in = std::make_unique<c_read_stream>(path);
+    PsdLoader loader(&pools.tiles, in.get());
+    loader.read_header();
+    loader.read_color_mode_data();
+    loader.read_image_resources();
+    loader.read_layer_and_mask_section();
+    loader.read_image_data();
+    loader.select_active_layer();
+    std::unique_ptr<Pic> back(loader.take_picture());
+    in.reset();
+    psdtest::expect_same_pictures(*pic, *back);
+    EXPECT_EQ(back->layer_at(3)->name, "memo[#1]");
+    EXPECT_EQ(back->layer_at(3)->blend_key, BLEND_SUB);
+    EXPECT_EQ(back->layer_at(7)->blend_key, blend_key("sLit"));
+
+    ASSERT_EQ(loader.alpha_channels.size(), 2u);
+    EXPECT_EQ(loader.alpha_channels[0].name, "チャンネル1");
+    EXPECT_EQ(loader.alpha_channels[1].name, std::string(255, 'x'));
+    for (int ty = 0; ty < pic->tiles_down; ++ty)
+        for (int tx = 0; tx < pic->tiles_across; ++tx) {
+            EXPECT_EQ(psdtest::sc_tile_bytes(a1->get_tile(tx, ty), 0),
+                      psdtest::sc_tile_bytes(loader.alpha_channels[0].tiles->get_tile(tx, ty), 0));
+            EXPECT_EQ(psdtest::sc_tile_bytes(a2->get_tile(tx, ty), 0),
+                      psdtest::sc_tile_bytes(loader.alpha_channels[1].tiles->get_tile(tx, ty), 0));
+        }
+
+    // The file speaks plain PSD: every key is a standard one, subtract as 'fsub', the
+    // pass-through folder with a 12-byte section block.
+    std::string dump = dump_psd_structure(path);
+    std::stringstream lines(dump);
+    std::string line;
+    int layers = 0;
+    while (std::getline(lines, line)) {
+        auto k = line.find(" key '");
+        if (k == std::string::npos)
+            continue;
+        ++layers;
+        std::string key = line.substr(k + 6, 4);
+        EXPECT_TRUE(is_standard_psd_blend_key(make_blend_key(key[0], key[1], key[2], key[3]))) << line;
+    }
+    EXPECT_EQ(layers, 10);
+    EXPECT_NE(dump.find("key 'fsub'"), std::string::npos);
+    EXPECT_NE(dump.find("lsct 12 1 'pass'"), std::string::npos);
+    EXPECT_NE(dump.find("name 'memo[#1][8bit][#200,100,0]'"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("name 'ink[1bit][#10,20,30]'"), std::string::npos);
+    EXPECT_NE(dump.find("header channels=" + std::to_string(COLOR_CHANNELS + 2)), std::string::npos);
+    EXPECT_NE(dump.find(std::string("mode=") + (GRAY_EDITION ? "1" : "3")), std::string::npos);
+}
