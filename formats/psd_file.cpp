@@ -362,6 +362,12 @@ void PsdFileReader::read_header()
     depth = read_i16();
     if (depth != 8)
         throw "error";
+    // Every file ends with the merged image of every channel; packed as tightly as PackBits
+    // allows, each row still takes its count and two bytes for each 128 pixels.  A file too
+    // small for that is not a picture of the size it claims, and nothing is made for it.
+    const long long min_row = 2 + 2 * ((static_cast<long long>(width) + 127) / 128);
+    if (file_size_ - 26 < min_row * height * channel_count)
+        throw "error";
     color_mode = read_i16();
     if (color_mode != 3 && color_mode != 1) {
         unsupported_mode();

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
+#include <set>
 
 using namespace paint;
 using psdtest::corpus_dir;
@@ -403,4 +405,155 @@ TEST(PsdPictureWriting, EveryPropertyAndTileComesBack)
     EXPECT_NE(dump.find("name 'ink[1bit][#10,20,30]'"), std::string::npos);
     EXPECT_NE(dump.find("header channels=" + std::to_string(COLOR_CHANNELS + 2)), std::string::npos);
     EXPECT_NE(dump.find(std::string("mode=") + (GRAY_EDITION ? "1" : "3")), std::string::npos);
+}
+
+namespace {
+
+// A writer that fails once the first layer record is written, the way a tile that cannot be
+// had or memory running out stops a save half-way.
+class failing_saver : public PsdSaver {
+public:
+    using PsdSaver::PsdSaver;
+    void write_layers() override
+    {
+        c_length_block block(this);
+        write_u16(picture_->layer_count());
+        write_layer_record(picture_->layer_at(0));
+        throw "error";
+    }
+};
+
+void save_failing(Pic* pic, c_write_stream* out)
+{
+    failing_saver saver(pic, out);
+    saver.write_header();
+    saver.write_color_mode_data();
+    saver.write_image_resources();
+    saver.write_layer_and_mask_section();
+    saver.write_image_data();
+}
+
+std::uint32_t be32(const std::vector<unsigned char>& d, std::size_t at)
+{
+    return static_cast<std::uint32_t>(d[at]) << 24 | static_cast<std::uint32_t>(d[at + 1]) << 16
+           | static_cast<std::uint32_t>(d[at + 2]) << 8 | d[at + 3];
+}
+
+} // namespace
+
+TEST(PsdPictureWriting, LengthsArePatchedWhenASaveFailsHalfWay)
+{
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    auto pic = sample_picture(&pools.tiles);
+    const std::string path = dir.path() + "/half.psd";
+    {
+        c_write_stream out(path);
+        EXPECT_THROW(save_failing(pic.get(), &out), const char*);
+        out.close();
+    }
+    std::vector<unsigned char> d = psdtest::load_bytes(path);
+    const std::size_t resources = 26 + 4;
+    const std::size_t section = resources + 4 + be32(d, resources);
+    ASSERT_LT(section + 8, d.size());
+    // The open blocks were closed by the failure: each length counts what follows it.
+    EXPECT_EQ(be32(d, section), d.size() - section - 4);
+    EXPECT_EQ(be32(d, section + 4), d.size() - section - 8);
+    // The resource section's length led to the layer section: its layer count follows.
+    EXPECT_EQ(d[section + 8] << 8 | d[section + 9], 10);
+    const std::string state = "Layer State";
+    auto at = std::search(d.begin(), d.end(), state.begin(), state.end());
+    ASSERT_NE(at, d.end());
+    EXPECT_EQ(at[11 + 4] << 8 | at[11 + 5], 6);  // after the name, the size, then the index
+}
+
+TEST(PsdPictureWriting, AFailedSafeSaveLeavesTheOldFile)
+{
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    auto pic = sample_picture(&pools.tiles);
+    const std::string path = dir.path() + "/doc.psd";
+    psdtest::save_bytes(path, {'o', 'l', 'd'});
+    {
+        c_write_stream_temp save(path, true, "");
+        EXPECT_THROW(save_failing(pic.get(), save.stream()), const char*);
+    }
+    EXPECT_EQ(psdtest::load_bytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_TRUE(psdtest::load_bytes(path + ".qvtmp").empty());
+
+    {
+        c_write_stream_temp save(path, true, "");
+        EXPECT_TRUE(save_psd(pic.get(), save.stream()));
+        EXPECT_TRUE(save.commit());
+    }
+    auto back = psdtest::load(&pools.tiles, path);
+    psdtest::expect_same_pictures(*pic, *back);
+    EXPECT_EQ(psdtest::load_bytes(path + ".bak"), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_FALSE(save_psd(nullptr, nullptr));
+    EXPECT_FALSE(save_psd_picture(nullptr, nullptr));
+}
+
+TEST(PsdProgress, ReadingAndWritingStepTheWindow)
+{
+    static int argc = 1;
+    static char name[] = "test_formats";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
+                                   ? nullptr
+                                   : new QApplication(argc, argv);
+    (void)app;
+    psdtest::Pools pools;
+    std::vector<std::string> steps;
+    set_psd_form_observer([&](const std::string& what, int value, const std::string& text) {
+        steps.push_back(what + " " + (what == "text" ? text : std::to_string(value)));
+    });
+    auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/rgb8/basic/cf_rle-3-layer-8x8.psd");
+    EXPECT_EQ(psd_form_window(), nullptr);
+    std::vector<std::string> reading = steps;
+    EXPECT_EQ(reading, (std::vector<std::string>{"value 0", "minimum 0", "maximum 3", "text Red Layer", "value 1",
+                                                 "text Green Layer", "value 2", "text Blue Layer", "value 3"}));
+
+    steps.clear();
+    qvtest::TempDir dir;
+    psdtest::save(pic.get(), dir.path() + "/p.psd");
+    EXPECT_EQ(psd_form_window(), nullptr);
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[2], "maximum 3");
+    std::vector<std::string> values;
+    for (const auto& s : steps)
+        if (s.rfind("value", 0) == 0)
+            values.push_back(s);
+    EXPECT_EQ(values, (std::vector<std::string>{"value 0", "value 1", "value 2", "value 3"}));
+
+    // A file without layers: maximum 0.
+    steps.clear();
+    psdtest::load(&pools.tiles, corpus_dir() + "/odd/cf_non-utf8-pascal-string.psd");
+    EXPECT_EQ(steps, (std::vector<std::string>{"value 0", "minimum 0", "maximum 0"}));
+    set_psd_form_observer(nullptr);
+}
+
+TEST(PsdPictureDamage, DamagedFilesFailCleanly)
+{
+    // The picture reader over damaged corpus files: a clean "error" or "nop", or a picture.
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    const std::string path = dir.path() + "/bad.psd";
+    std::vector<std::string> files;
+    for (const auto& e : psdtest::load_manifest())
+        if (std::stoll(e["bytes"]) < 100000)
+            files.push_back(corpus_dir() + "/" + e.file);
+    const char* env = std::getenv("QV_PSD_FUZZ_ROUNDS");
+    const int rounds = env ? std::atoi(env) : 100;
+    std::mt19937 rng(7u);
+    for (int round = 0; round < rounds; ++round) {
+        const std::string& file = files[rng() % files.size()];
+        std::vector<unsigned char> d = psdtest::load_bytes(file);
+        for (int i = 0, n = 1 + static_cast<int>(rng() % 6); i < n; ++i)
+            d[rng() % d.size()] ^= static_cast<unsigned char>(1u << (rng() % 8));
+        if (rng() % 3 == 0)
+            d.resize(rng() % d.size());
+        psdtest::save_bytes(path, d);
+        std::string r = psdtest::load_result(&pools.tiles, path);
+        ASSERT_TRUE(r == "ok" || r == "error" || r == "nop") << file << " round " << round << ": " << r;
+    }
 }
