@@ -35,8 +35,8 @@ public:
 
 inline std::unique_ptr<paint::Pic> load(paint::TileMgr* pool, const std::string& path)
 {
-    c_read_stream in(path);
-    return std::unique_ptr<paint::Pic>(paint::load_psd(pool, &in));
+    std::unique_ptr<c_read_stream> in(open_shared(path));
+    return std::unique_ptr<paint::Pic>(paint::load_psd(pool, in.get()));
 }
 
 // The text of the failure of load_psd, or "ok".

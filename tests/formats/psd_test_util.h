@@ -21,6 +21,13 @@ inline std::string corpus_dir()
     return qvtest::testdata_dir() + "/psd";
 }
 
+// Test programs of both editions read the corpus at the same time: the files are opened for
+// shared reading (the program itself reads without sharing).
+inline c_read_stream* open_shared(const std::string& path)
+{
+    return new c_read_stream(new t_file_stream(path, 0x20));
+}
+
 inline std::vector<unsigned char> load_bytes(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);
@@ -115,7 +122,7 @@ inline read_outcome read_file(const std::string& path)
 {
     read_outcome o;
     try {
-        o.in = std::make_unique<c_read_stream>(path);
+        o.in.reset(open_shared(path));
         o.reader = std::make_unique<full_reader>(o.in.get());
         o.reader->read_all();
         o.result = "ok";

@@ -111,8 +111,8 @@ TEST(PsdPictureCorpus, CompositeAgainstMergedImage)
         std::vector<unsigned char> ours = psdtest::composite(*pic);
 
         // The merged image as the file stores it.
-        c_read_stream in(path);
-        psdtest::full_reader r(&in);
+        std::unique_ptr<c_read_stream> in(psdtest::open_shared(path));
+        psdtest::full_reader r(in.get());
         r.read_header();
         r.read_color_mode_data();
         r.read_image_resources();
