@@ -42,3 +42,9 @@ bool show_message(const std::string& text, int flags)
     paint::message_handler h = handler();
     return h(paint::product_title(), text, flags);
 }
+
+bool show_toolkit_message(const std::string& text, const std::string& caption, int flags)
+{
+    paint::message_handler h = handler();
+    return h(caption, text, flags);
+}

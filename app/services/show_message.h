@@ -21,3 +21,7 @@ message_handler set_message_handler(message_handler handler);
 // Shows the text with the product title as caption; style 0 is a plain OK box.  True when the
 // box was shown and answered.
 bool show_message(const std::string& text, int flags);
+
+// The own toolkit's message box, which carries the caption it is given (empty or a caption of
+// its own) instead of the product title; it goes through the same handler.
+bool show_toolkit_message(const std::string& text, const std::string& caption, int flags);

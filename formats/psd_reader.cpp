@@ -1,0 +1,374 @@
+#include "formats/psd_reader.h"
+
+#include "app/blend/blend_names.h"
+#include "app/services/show_message.h"
+#include "document/picture.h"
+#include "foundation/edition.h"
+#include "foundation/stream.h"
+#include "foundation/strings.h"
+#include "platform/mmsystem.h"
+#include "raster/blend.h"
+#include "raster/layer.h"
+#include "raster/layer_storage.h"
+#include "raster/tile_mgr.h"
+#include "raster/tiles.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace paint {
+
+namespace {
+
+constexpr int T = TILE_SIZE;
+
+// The part of tile (tx, ty) that a rectangle covers, in picture pixels; false when none.
+bool tile_overlap(const psd_rect& r, int tx, int ty, int& x0, int& y0, int& x1, int& y1)
+{
+    long long left = std::max<long long>(r.left, static_cast<long long>(tx) * T);
+    long long top = std::max<long long>(r.top, static_cast<long long>(ty) * T);
+    long long right = std::min<long long>(r.right, static_cast<long long>(tx + 1) * T);
+    long long bottom = std::min<long long>(r.bottom, static_cast<long long>(ty + 1) * T);
+    if (left >= right || top >= bottom)
+        return false;
+    x0 = static_cast<int>(left);
+    y0 = static_cast<int>(top);
+    x1 = static_cast<int>(right);
+    y1 = static_cast<int>(bottom);
+    return true;
+}
+
+const psd_plane* plane_of(psd_layer_record& record, int slot)
+{
+    psd_channel_record* c = record.channel(slot);
+    return c && c->plane.has_data() ? &c->plane : nullptr;
+}
+
+} // namespace
+
+PsdLoader::PsdLoader(TileMgr* pool, c_read_stream* in) : PsdFileReader(in), pool_(pool)
+{
+    psd_form_discard_string(&form_, "psd");
+}
+
+PsdLoader::~PsdLoader()
+{
+    alpha_channels.clear();
+    delete picture_;
+}
+
+Pic* PsdLoader::take_picture()
+{
+    Pic* p = picture_;
+    picture_ = nullptr;
+    return p;
+}
+
+void PsdLoader::unsupported_mode()
+{
+    show_toolkit_message("対応していないモード", "ファイルオープンエラー", 0);
+}
+
+void PsdLoader::on_header()
+{
+    delete picture_;
+    picture_ = nullptr;
+    picture_ = new Pic(pool_, width, height);
+}
+
+void PsdLoader::on_layer_records()
+{
+    Pic* pic = picture_;
+    if (has_resolution) {
+        pic->xres_fix = xres_fix;
+        pic->hres_unit = hres_unit;
+        pic->width_unit = width_unit;
+        pic->yres_fix = yres_fix;
+        pic->vres_unit = vres_unit;
+        pic->height_unit = height_unit;
+    }
+    for (int i = 0; i < layer_count(); ++i) {
+        const psd_layer_record& r = layers[static_cast<std::size_t>(i)];
+        Layer* layer = pic->layers->insert_new_layer(i);
+        layer->name = r.name;
+        blend_key_from_name(layer, r.blend_name);
+        if (!layer->blend_func)
+            layer->blend_key = r.blend_key;  // 'fsub' and 'sub ' are both subtract
+        layer->opacity = static_cast<std::uint8_t>(r.opacity);
+        layer->update_opacity_table();
+        layer->group_prev = r.clipped ? 1 : 0;
+        layer->visible = r.visible ? 1 : 0;
+        layer->preserve_transparency = r.preserve_transparency ? 1 : 0;
+        layer->section = r.section;
+        // A folder is pass-through when its section block says so (other programs leave
+        // 'norm' in the record then); the flag and the key go together.
+        if (r.pass_through)
+            layer->blend_key = BLEND_PASS;
+        layer->pass_through = layer->blend_key == BLEND_PASS ? 1 : 0;
+        if (r.kind) {
+            unsigned char kind[4] = {static_cast<unsigned char>(r.kind), 0, 0, 0};
+            layer->set_kind(kind);
+        }
+        if (r.has_color)
+            layer->set_color(Rgb(r.color[0], r.color[1], r.color[2]));
+        for (const auto& block : r.extra) {
+            auto* e = new LayerExtraData;
+            e->data = static_cast<unsigned char*>(std::malloc(block.size()));
+            if (!e->data) {
+                delete e;
+                throw qv_bad_alloc();
+            }
+            std::memcpy(e->data, block.data(), block.size());
+            e->size = static_cast<std::int32_t>(block.size());
+            layer->extra.push_back(e);
+        }
+    }
+    pic->rebuild_layer_tree();
+    psd_form_set_value(&form_, 0);
+    psd_form_set_minimum(&form_, 0);
+    psd_form_set_maximum(&form_, layer_count());
+}
+
+void PsdLoader::on_layer_progress(int index, bool done)
+{
+    if (!done) {
+        psd_form_set_text(&form_, layers[static_cast<std::size_t>(index)].name);
+        psd_form_refresh(&form_);
+    } else {
+        psd_form_set_value(&form_, psd_form_value(&form_) + 1);
+        psd_hook_empty(&form_);
+    }
+}
+
+void PsdLoader::channels_to_tiles(int index, psd_layer_record& record)
+{
+    Layer* layer = picture_->layer_at(index);
+    for (int ty = 0; ty < picture_->tiles_down; ++ty)
+        for (int tx = 0; tx < picture_->tiles_across; ++tx)
+            layer_tile_from_channels(layer, record, tx, ty);
+    for (int slot : {record.slot_alpha, record.slot_red, record.slot_green, record.slot_blue})
+        if (psd_channel_record* c = record.channel(slot))
+            c->plane.release();
+
+    if (record.slot_mask >= 0 && record.has_mask) {
+        auto* mask = new LayerMask(layer);
+        layer->mask = mask;
+        mask->default_value = static_cast<std::uint8_t>(record.mask.default_color);
+        mask->disabled = (record.mask.flags & PSD_MASK_DISABLED) ? 1 : 0;
+        mask->inverted = (record.mask.flags & PSD_MASK_INVERTED) ? 1 : 0;
+        for (int ty = 0; ty < picture_->tiles_down; ++ty)
+            for (int tx = 0; tx < picture_->tiles_across; ++tx)
+                mask_tile_from_channel(layer, record, tx, ty);
+        record.channel(record.slot_mask)->plane.release();
+    }
+    picture_->invalidate_layer(layer);
+}
+
+void PsdLoader::layer_tile_from_channels(Layer* layer, psd_layer_record& record, int tx, int ty)
+{
+    int x0, y0, x1, y1;
+    if (!tile_overlap(record.rect, tx, ty, x0, y0, x1, y1))
+        return;
+    Tile* tile = layer->raster_tile(tx, ty);
+    if (!tile)
+        return;
+    if (!tile->data)
+        layer->image->raster->pool()->alloc_tile(tile);
+    else if (tile->encoding != TILE_RAW)
+        debug_print_line("!");
+
+    const psd_plane* alpha = plane_of(record, record.slot_alpha);
+    const psd_plane* red = plane_of(record, record.slot_red);
+    const psd_plane* green = grayscale ? red : plane_of(record, record.slot_green);
+    const psd_plane* blue = grayscale ? red : plane_of(record, record.slot_blue);
+    bool visible = false;
+    {
+        c_tile_access w(tile);
+        w.fill(0);
+        for (int y = y0; y < y1; ++y) {
+            unsigned char* px = w.pixel(x0 - tx * T, y - ty * T);
+            for (int x = x0; x < x1; ++x, px += PIXEL_BYTES) {
+                unsigned char a = alpha ? alpha->at(x, y) : 255;
+#if QV_GRAY
+                // The grey level is channel 0: grey in a grayscale file, red in an RGB one.
+                px[0] = red ? red->at(x, y) : 0;
+                px[1] = a;
+#else
+                px[0] = blue ? blue->at(x, y) : 0;
+                px[1] = green ? green->at(x, y) : 0;
+                px[2] = red ? red->at(x, y) : 0;
+                px[3] = a;
+#endif
+                visible |= a != 0;
+                (void)green;
+                (void)blue;
+            }
+        }
+    }
+    if (!visible)
+        layer->image->raster->pool()->free_tile(tile);
+}
+
+void PsdLoader::mask_tile_from_channel(Layer* layer, psd_layer_record& record, int tx, int ty)
+{
+    const psd_plane* plane = plane_of(record, record.slot_mask);
+    int x0, y0, x1, y1;
+    if (!plane || !tile_overlap(plane->rect, tx, ty, x0, y0, x1, y1))
+        return;
+    LayerMask* mask = layer->mask;
+    ScTile* tile = mask->get_tile(tx, ty);
+    if (!tile)
+        return;
+    if (!tile->data)
+        mask->tiles->pool()->alloc_tile(tile);
+    {
+        c_sc_tile_access w(tile);
+        w.fill(mask->default_value);
+        for (int y = y0; y < y1; ++y) {
+            unsigned char* px = w.pixel(x0 - tx * T, y - ty * T);
+            for (int x = x0; x < x1; ++x)
+                *px++ = plane->at(x, y);
+        }
+    }
+    // A tile holding only the default reads as the default without a buffer.
+    if (is_sc_tile_uniform(tile, mask->default_value))
+        mask->tiles->pool()->free_tile(tile);
+}
+
+void PsdLoader::alpha_tile_from_channel(const psd_plane& plane, ScTiles* tiles, int tx, int ty)
+{
+    ScTile* tile = tiles->get_tile(tx, ty);
+    if (!tile)
+        return;
+    if (!tile->data)
+        tiles->pool()->alloc_tile(tile);
+    c_sc_tile_access w(tile);
+    w.fill(0);
+    int x0, y0, x1, y1;
+    if (!plane.has_data() || !tile_overlap(plane.rect, tx, ty, x0, y0, x1, y1))
+        return;
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(w.pixel(x0 - tx * T, y - ty * T), &plane.bytes[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0)],
+                    static_cast<std::size_t>(x1 - x0));
+}
+
+void PsdLoader::merged_channel_to_layer(int j, const psd_plane& plane)
+{
+    if (!merged_layer_) {
+        // One fully opaque layer covering the picture; its channels arrive one by one.
+        merged_layer_ = picture_->layers->insert_new_layer(0);
+        merged_layer_->name = picture_->layers->new_layer_name();
+        Tiles* raster = merged_layer_->image->raster;
+        for (int ty = 0; ty < picture_->tiles_down; ++ty)
+            for (int tx = 0; tx < picture_->tiles_across; ++tx) {
+                Tile* tile = raster->get_tile(tx, ty);
+                raster->pool()->alloc_tile(tile);
+                c_tile_access w(tile);
+                w.fill(0);
+                for (int y = 0; y < T; ++y)
+                    for (int x = 0; x < T; ++x)
+                        w.pixel(x, y)[PIXEL_BYTES - 1] = 255;
+            }
+    }
+    // The colour edition puts red, green and blue into bytes 2, 1 and 0, and a grayscale
+    // file's one channel into all three; the grayscale edition takes channel 0 as its grey.
+    int targets[3];
+    int n_targets = 0;
+    if (GRAY_EDITION) {
+        if (j != 0)
+            return;
+        targets[n_targets++] = 0;
+    } else if (grayscale) {
+        targets[n_targets++] = 0;
+        targets[n_targets++] = 1;
+        targets[n_targets++] = 2;
+    } else {
+        targets[n_targets++] = 2 - j;
+    }
+    Tiles* raster = merged_layer_->image->raster;
+    for (int ty = 0; ty < picture_->tiles_down; ++ty)
+        for (int tx = 0; tx < picture_->tiles_across; ++tx) {
+            int x0, y0, x1, y1;
+            if (!tile_overlap(plane.rect, tx, ty, x0, y0, x1, y1))
+                continue;
+            c_tile_access w(raster->get_tile(tx, ty));
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* src = &plane.bytes[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0)];
+                unsigned char* px = w.pixel(x0 - tx * T, y - ty * T);
+                for (int x = x0; x < x1; ++x, px += PIXEL_BYTES, ++src)
+                    for (int k = 0; k < n_targets; ++k)
+                        px[targets[k]] = *src;
+            }
+        }
+}
+
+void PsdLoader::on_merged_channel(int j, psd_plane& plane)
+{
+    const int base = color_channels();
+    if (j < base) {
+        // Layered files have their pixels already: their merged colours are not used.
+        if (layers.empty())
+            merged_channel_to_layer(j, plane);
+        return;
+    }
+    auto tiles = std::make_unique<ScTiles>(picture_->sc_tile_mgr, picture_->tiles_across, picture_->tiles_down);
+    for (int ty = 0; ty < picture_->tiles_down; ++ty)
+        for (int tx = 0; tx < picture_->tiles_across; ++tx)
+            alpha_tile_from_channel(plane, tiles.get(), tx, ty);
+    alpha_channel_data a;
+    std::size_t m = alpha_channels.size();
+    if (m < alpha_names.size())
+        a.name = alpha_names[m];
+    a.tiles = std::move(tiles);
+    alpha_channels.push_back(std::move(a));
+    // The document's alpha channel list takes these once it exists: the channel is then made
+    // with the picture, given the name and the grid, and appended to the picture's list.
+}
+
+void PsdLoader::on_merged_image_done(bool read)
+{
+    if (merged_layer_) {
+        picture_->rebuild_layer_tree();
+        picture_->invalidate_layer(merged_layer_);
+    }
+    (void)read;
+    if (layers.empty()) {
+        psd_form_set_value(&form_, 0);
+        psd_form_set_minimum(&form_, 0);
+        psd_form_set_maximum(&form_, 0);
+    }
+}
+
+void PsdLoader::select_active_layer()
+{
+    Pic* pic = picture_;
+    int n = pic->layer_count();
+    if (current_layer_index >= 0 && current_layer_index < n)
+        pic->set_current_layer(pic->layer_at(current_layer_index));
+    else if (n > 0)
+        pic->set_current_layer(pic->layer_at(0));
+}
+
+Pic* load_psd(TileMgr* pool, c_read_stream* in)
+{
+    DWORD start = timeGetTime();
+    try {
+        PsdLoader loader(pool, in);
+        loader.read_header();
+        loader.read_color_mode_data();
+        loader.read_image_resources();
+        loader.read_layer_and_mask_section();
+        loader.read_image_data();
+        loader.select_active_layer();
+        debug_print_line("time:" + int_to_string(static_cast<int>(timeGetTime() - start)));
+        return loader.take_picture();
+    } catch (const char* e) {
+        // A read past the end of the file is a damaged file like any other.
+        if (std::strcmp(e, "load error") == 0)
+            throw "error";
+        throw;
+    }
+}
+
+} // namespace paint

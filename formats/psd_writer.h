@@ -1,0 +1,96 @@
+// The PSD writer: a picture becomes a PSD file in the layout the reader reads (psd_file.h):
+// the header, the resolution, alpha channel names and current layer resources, one layer
+// record per layer with its channels packed with PackBits, and the merged image followed by
+// the alpha channels.
+//
+// Every length is written as 0 and patched once its data is written, also when writing fails
+// part way, so no section is held in memory; channel data is assembled one channel at a time.
+// Callers save through c_write_stream_temp so that a failed save leaves the old file in place.
+#pragma once
+
+#include "app/progress/psd_form.h"
+#include "formats/psd_file.h"
+#include "foundation/ptrvector.h"
+
+#include <string>
+#include <vector>
+
+class c_write_stream;
+
+namespace paint {
+
+class CPicture;
+class Layer;
+class Pic;
+class ScTiles;
+
+class PsdSaver : public PsdFileWriter {
+public:
+    // A channel entry of a layer record, kept until its data is written.
+    struct c_saver_channel {
+        Layer* layer;
+        // The rectangle in tiles: top row, left column, bottom row, right column (exclusive).
+        int top;
+        int left;
+        int bottom;
+        int right;
+        int id;
+        // Stream position of the entry's length field.
+        int length_field;
+    };
+
+    // An alpha channel to write: its name and its one-channel tiles over the picture's grid.
+    struct alpha_source {
+        std::string name;
+        const ScTiles* tiles;
+    };
+
+    // Opens the progress window.
+    PsdSaver(Pic* picture, c_write_stream* out);
+    // Deletes the prepared channels and closes the progress window.
+    ~PsdSaver() override;
+
+    // The alpha channels written after the merged image (the picture's own list once the
+    // document has alpha channels; callers may give others).
+    std::vector<alpha_source> alpha_channels;
+
+    void write_header();
+    void write_image_resources();
+    void write_layer_and_mask_section();
+    virtual void write_layers();
+    void write_image_data();
+
+    using PsdFileWriter::write_layer_record;
+    void write_layer_record(Layer* layer);
+    void add_channel(Layer* layer, int top, int left, int bottom, int right, int id, int length_field);
+    c_saver_channel* find_channel(Layer* layer, int id);
+    void free_channels();
+
+    // Fill a channel bitmap of the channel's rectangle (w bytes a row) with one tile.
+    void copy_tile_channel(const c_saver_channel& channel, unsigned char* bitmap, int w, int tx, int ty);
+    void copy_mask_tile(const c_saver_channel& channel, unsigned char* bitmap, int w, int tx, int ty);
+    // A picture-sized plane of an alpha channel, or of colour byte `byte` of the composite.
+    void copy_alpha_channel(const ScTiles* tiles, unsigned char* plane);
+    void copy_composite_channel(int byte, unsigned char* plane);
+
+    // The record the writer makes of a layer (rectangle in pixels, entries, key, flags, mask
+    // data, tagged name, section) with the layer's tile bounds.
+    psd_layer_record layer_record(Layer* layer, int bounds[4], int mask_bounds[4]);
+
+protected:
+    Pic* picture_;
+    PsdForm form_;
+    ptrvector<c_saver_channel> channels_;
+
+private:
+    // The composite of the visible layers over white, COLOR_CHANNELS bytes a pixel.
+    void compose_picture();
+    std::vector<unsigned char> composite_;
+};
+
+// Writes the picture; false for a null picture.  Any failure throws.
+bool save_psd(Pic* picture, c_write_stream* out);
+// False when the picture is not a Pic, else save_psd.
+bool save_psd_picture(CPicture* picture, c_write_stream* out);
+
+} // namespace paint

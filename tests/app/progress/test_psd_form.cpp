@@ -1,0 +1,79 @@
+// The progress window of PSD reading and writing.
+#include "app/progress/psd_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <vector>
+
+namespace {
+
+void ensure_qt_app()
+{
+    static int argc = 1;
+    static char name[] = "test_psd_form";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+}
+
+} // namespace
+
+TEST(PsdForm, OwnerShowsAndRemovesTheWindow)
+{
+    ensure_qt_app();
+    EXPECT_EQ(paint::psd_form_window(), nullptr);
+    {
+        paint::PsdForm owner;
+        CPsdForm* w = paint::psd_form_window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->size(), QSize(230, 60));
+        EXPECT_EQ(w->label()->geometry(), QRect(10, 10, 200, 20));
+        EXPECT_EQ(w->bar()->geometry(), QRect(10, 34, 200, 20));
+
+        psd_form_discard_string(&owner, "caption");
+        psd_form_set_value(&owner, 0);
+        psd_form_set_minimum(&owner, 0);
+        psd_form_set_maximum(&owner, 3);
+        psd_form_set_text(&owner, "\xe3\x83\xac\xe3\x82\xa4\xe3\x83\xa4\xe3\x83\xbc" "1");  // レイヤー1
+        for (int i = 0; i < 3; ++i) {
+            psd_form_refresh(&owner);
+            psd_form_set_value(&owner, psd_form_value(&owner) + 1);
+            psd_hook_empty(&owner);
+        }
+        psd_hook_empty2(&owner);
+        EXPECT_EQ(psd_form_value(&owner), 3);
+        EXPECT_EQ(w->bar()->maximum(), 3);
+        EXPECT_EQ(w->label()->text(), QString::fromUtf8("レイヤー1"));
+        EXPECT_EQ(psd_default_name(&owner), "");
+        EXPECT_EQ(w->windowTitle(), QString());
+    }
+    EXPECT_EQ(paint::psd_form_window(), nullptr);
+    EXPECT_EQ(psd_form_value(nullptr), 0);
+}
+
+TEST(PsdForm, StepsWithoutAWindowDoNothing)
+{
+    ensure_qt_app();
+    std::vector<std::string> seen;
+    paint::set_psd_form_observer([&](const std::string& what, int, const std::string&) { seen.push_back(what); });
+    psd_form_set_value(nullptr, 5);
+    psd_form_set_maximum(nullptr, 5);
+    psd_form_set_text(nullptr, "x");
+    EXPECT_EQ(psd_form_value(nullptr), 0);
+    EXPECT_TRUE(seen.empty());
+
+    // With a window the observer sees every step in order.
+    {
+        paint::PsdForm owner;
+        psd_form_set_maximum(&owner, 2);
+        psd_form_set_value(&owner, 1);
+        psd_form_set_text(&owner, "a");
+    }
+    paint::set_psd_form_observer(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"maximum", "value", "text"}));
+}

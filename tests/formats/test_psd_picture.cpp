@@ -1,0 +1,559 @@
+// PSD files to pictures and back: the corpus read into pictures, their composites against the
+// merged images the files carry, pictures written and read back.
+#include "psd_picture_util.h"
+
+#include "app/services/pic_registry.h"
+#include "app/services/show_message.h"
+
+#include <QApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <set>
+
+using namespace paint;
+using psdtest::corpus_dir;
+
+namespace {
+
+const std::set<std::string>& refused()
+{
+    static const std::set<std::string> s = {
+        "malformed/wt_file-channel-count-too-large.psd", "malformed/wt_file-color-mode-invalid.psd",
+        "malformed/wt_file-image-depth-0.psd", "malformed/wt_file-image-depth-17.psd",
+        "malformed/wt_file-image-depth-64.psd", "malformed/wt_file-image-height-30001.psd",
+        "malformed/wt_file-image-width-30001.psd", "malformed/wt_file-signature-invalid.psd",
+        "malformed/wt_file-version-invalid.psd", "malformed/wt_image-compression-invalid.psd",
+        "malformed/wt_image-depth-16.psd", "malformed/wt_layer-blend-mode-signature-invalid.psd",
+        "malformed/wt_layer-channel-compression-invalid.psd", "odd/cf_luni.psd",
+        "odd/pt_4x4_16bit_grayscale.psd", "odd/pt_4x4_16bit_rgb.psd",
+        "rgb8/masks/pt_layer_mask_data.psd", "rgb8/masks/pt_mask_parameters.psd",
+        "rgb8/clipping/pt_clipping-mask2.psd", "odd/pt_group-divider-blend-mode.psd",
+    };
+    return s;
+}
+
+std::vector<std::string> accepted_files()
+{
+    std::vector<std::string> out;
+    for (const auto& e : psdtest::load_manifest())
+        if (!refused().count(e.file))
+            out.push_back(e.file);
+    return out;
+}
+
+} // namespace
+
+// Files whose merged image the program's compositor is not meant to reproduce, and why.
+const std::map<std::string, const char*>& composite_differs()
+{
+    static const char* over_white = "layers in modes other than normal over transparent areas: the program composites every layer over the opaque white background, the file's merged image composites over transparency and mattes the result with white";
+    static const char* no_kernel = "blend modes without a kernel in the program (dissolve, hue, saturation, luminosity, hard mix, darker and lighter colour, divide, soft light), besides layers over transparency";
+    static const char* outside_pixels = "what the file describes outside the layer pixels: adjustment and fill layers, layer effects, text layers, fill opacity ('iOpa'), mask density, knockout";
+    static const std::map<std::string, const char*> m = {
+        {"gray8/pt_invert_grayscale.psd", outside_pixels},
+        {"gray8/pt_threshold_grayscale.psd", outside_pixels},
+        {"odd/wt_CJK.psd", outside_pixels},
+        {"odd/wt_example-example.psd", outside_pixels},
+        {"rgb8/basic/pt_opacity-fill.psd", outside_pixels},
+        {"rgb8/clipping/pt_clip-opacity.psd", outside_pixels},
+        {"rgb8/clipping/pt_clipping-mask4.psd", no_kernel},
+        {"rgb8/clipping/pt_passthrough_clipping_mask_blendmode.psd", over_white},
+        {"rgb8/groups/pt_knockout-isolated-groups.psd", outside_pixels},
+        {"rgb8/groups/pt_passthrough_fill_blendmode.psd", no_kernel},
+        {"rgb8/groups/pt_passthrough_opacity.psd", outside_pixels},
+        {"rgb8/groups/pt_transparency-group.psd", "hard-light folders over transparency: the white background enters the folders' blend (at most 4 levels)"},
+        {"rgb8/masks/pt_mask-density-layermask.psd", outside_pixels},
+        {"rgb8/masks/pt_mask-disabled.psd", "a disabled mask: the program keeps the flag for the file but its compositor applies every mask"},
+        {"rgb8/masks/pt_masks3.psd", outside_pixels},
+        {"rgb8/blend-modes/pt_rgb-blend-modes.psd", no_kernel},
+        {"rgb8/blend-modes/pt_dissolve.psd", no_kernel},
+        {"rgb8/blend-modes/pt_hue.psd", no_kernel},
+        {"rgb8/blend-modes/pt_saturation.psd", no_kernel},
+        {"rgb8/blend-modes/pt_luminosity.psd", no_kernel},
+        {"rgb8/blend-modes/pt_hard-mix.psd", no_kernel},
+        {"rgb8/blend-modes/pt_darker-color.psd", no_kernel},
+        {"rgb8/blend-modes/pt_lighter-color.psd", no_kernel},
+        {"rgb8/blend-modes/pt_divide.psd", no_kernel},
+        {"rgb8/blend-modes/pt_soft-light.psd", no_kernel},
+        {"rgb8/blend-modes/cf_blue-red-1x1-divide.psd", no_kernel},
+        {"rgb8/blend-modes/cf_blue-red-1x1-soft-light.psd", no_kernel},
+    };
+    static const char* modes[] = {"color-burn", "color-dodge", "difference", "exclusion", "lighten",
+                                  "linear-dodge", "overlay", "screen", "subtract", "color"};
+    static std::map<std::string, const char*> all = [&] {
+        std::map<std::string, const char*> out = m;
+        for (const char* mode : modes) {
+            out.emplace(std::string("rgb8/blend-modes/pt_") + mode + ".psd", over_white);
+            out.emplace(std::string("rgb8/blend-modes/cf_blue-red-1x1-") + mode + ".psd", over_white);
+        }
+        return out;
+    }();
+    return all;
+}
+
+// The largest difference per channel between the composite and the merged image that counts
+// as equal: both sides blend in 8 bits with their own rounding, and a layer under a folder or
+// a clipping group passes through two or three such roundings.
+constexpr int COMPOSITE_TOLERANCE = 2;
+
+TEST(PsdPictureCorpus, CompositeAgainstMergedImage)
+{
+    psdtest::Pools pools;
+    int compared = 0;
+    for (const auto& e : psdtest::load_manifest()) {
+        if (refused().count(e.file) || e["merged_ref_ok"] != "yes")
+            continue;
+        SCOPED_TRACE(e.file);
+        const std::string path = corpus_dir() + "/" + e.file;
+        auto pic = psdtest::load(&pools.tiles, path);
+        std::vector<unsigned char> ours = psdtest::composite(*pic);
+
+        // The merged image as the file stores it.
+        std::unique_ptr<c_read_stream> in(psdtest::open_shared(path));
+        psdtest::full_reader r(in.get());
+        r.read_header();
+        r.read_color_mode_data();
+        r.read_image_resources();
+        r.read_layer_and_mask_section();
+        std::vector<psd_plane> merged;
+        r.read_merged_planes(merged);
+        const bool has_alpha = r.merged_alpha && r.channel_count > r.color_channels();
+        long long total = 0;
+        int worst = 0;
+        long long over = 0;
+        const std::size_t n = static_cast<std::size_t>(pic->width) * static_cast<std::size_t>(pic->height);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (int c = 0; c < COLOR_CHANNELS; ++c) {
+                // Our byte c is blue, green, red (grey): the file's channel 2 - c, or the
+                // grey (red) channel.
+                int ch = GRAY_EDITION || r.grayscale ? 0 : 2 - c;
+                int v = merged[static_cast<std::size_t>(ch)].bytes[i];
+                (void)has_alpha;
+                int d = std::abs(v - ours[i * PIXEL_BYTES + static_cast<std::size_t>(c)]);
+                total += d;
+                worst = std::max(worst, d);
+                over += d > 3;
+            }
+        }
+        auto known = composite_differs().find(e.file);
+        if (known == composite_differs().end()) {
+            EXPECT_LE(worst, COMPOSITE_TOLERANCE) << "mean " << double(total) / double(n * COLOR_CHANNELS);
+            ++compared;
+        } else {
+            std::printf("differs %-55s worst %3d, %.2f%% of samples over 3: %s\n", e.file.c_str(), worst,
+                        100.0 * double(over) / double(n * COLOR_CHANNELS), known->second);
+        }
+    }
+    EXPECT_GT(compared, 50);
+}
+
+TEST(PsdPictureCorpus, LayersCarryTheRecords)
+{
+    // Every accepted file: one layer per record, with the record's name, key, opacity,
+    // visibility, clipping, folder kind, pass-through and mask.
+    psdtest::Pools pools;
+    for (const std::string& file : accepted_files()) {
+        SCOPED_TRACE(file);
+        const std::string path = corpus_dir() + "/" + file;
+        std::unique_ptr<Pic> pic;
+        ASSERT_NO_THROW(pic = psdtest::load(&pools.tiles, path));
+        auto o = psdtest::read_file(path);
+        ASSERT_EQ(o.result, "ok");
+        const auto& records = o.reader->layers;
+        if (records.empty()) {
+            EXPECT_EQ(pic->layer_count(), 1);  // the merged image's layer
+            continue;
+        }
+        ASSERT_EQ(pic->layer_count(), static_cast<int>(records.size()));
+        for (int i = 0; i < pic->layer_count(); ++i) {
+            const psd_layer_record& r = records[static_cast<std::size_t>(i)];
+            Layer* l = pic->layer_at(i);
+            EXPECT_EQ(l->name, r.name);
+            EXPECT_EQ(l->blend_key, r.pass_through ? BLEND_PASS : r.blend_key);
+            EXPECT_EQ(l->pass_through != 0, l->blend_key == BLEND_PASS);
+            EXPECT_EQ(l->opacity, r.opacity);
+            EXPECT_EQ(l->visible != 0, r.visible);
+            EXPECT_EQ(l->group_prev != 0, r.clipped);
+            EXPECT_EQ(l->section, r.section);
+            EXPECT_EQ(l->mask != nullptr, r.has_mask && r.slot_mask >= 0);
+            if (l->mask) {
+                EXPECT_EQ(l->mask->default_value, r.mask.default_color);
+                EXPECT_EQ(l->mask->disabled != 0, (r.mask.flags & 2) != 0);
+                EXPECT_EQ(l->mask->inverted != 0, (r.mask.flags & 4) != 0);
+            }
+        }
+        const int current = o.reader->current_layer_index < pic->layer_count() ? o.reader->current_layer_index : 0;
+        EXPECT_EQ(pic->index_of_layer(pic->get_current_layer()), current);
+        if (o.reader->has_resolution) {
+            EXPECT_EQ(pic->xres_fix, o.reader->xres_fix);
+        }
+    }
+}
+
+TEST(PsdPictureCorpus, RefusedFilesLeaveNoPicture)
+{
+    psdtest::Pools pools;
+    c_pic_registry registry;
+    set_app_pic_registry(&registry);
+    std::vector<std::string> messages;
+    auto old = set_message_handler([&](const std::string& caption, const std::string& text, int) {
+        messages.push_back(caption + "|" + text);
+        return true;
+    });
+    for (const std::string& file : refused()) {
+        SCOPED_TRACE(file);
+        std::string r = psdtest::load_result(&pools.tiles, corpus_dir() + "/" + file);
+        EXPECT_TRUE(r == "error" || r == "nop") << r;
+    }
+    set_message_handler(old);
+    set_app_pic_registry(nullptr);
+    int alive = 0;
+    for (const auto& e : registry.entries)
+        alive += !e.removed;
+    EXPECT_EQ(alive, 0);
+    EXPECT_GT(registry.entries.size(), 5u);
+    // The one file of an unsupported colour mode is told so in the toolkit's box.
+    EXPECT_EQ(messages, std::vector<std::string>{"ファイルオープンエラー|対応していないモード"});
+}
+
+TEST(PsdPictureCorpus, EveryAcceptedFileSurvivesWritingAndReading)
+{
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    const std::string out = dir.path() + "/again.psd";
+    for (const std::string& file : accepted_files()) {
+        SCOPED_TRACE(file);
+        auto first = psdtest::load(&pools.tiles, corpus_dir() + "/" + file);
+        psdtest::save(first.get(), out);
+        auto second = psdtest::load(&pools.tiles, out);
+        psdtest::expect_same_pictures(*first, *second);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures made here
+
+namespace {
+
+void fill_layer(Layer* layer, int seed, int tiles_across, int tiles_down, int skip_every = 3)
+{
+    int n = 0;
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx, ++n) {
+            if (n % skip_every == seed % skip_every)
+                continue;  // some empty tiles
+            Tile* t = layer->raster_tile(tx, ty);
+            layer->image->raster->pool()->alloc_tile(t);
+            c_tile_access w(t);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    unsigned char* p = w.pixel(x, y);
+                    for (int c = 0; c < PIXEL_BYTES - 1; ++c)
+                        p[c] = static_cast<unsigned char>(x * 3 + y * 5 + c * 40 + seed);
+                    int a = (x + y + seed) % 7 == 0 ? 0 : (x * y + seed) & 0xFF;
+                    p[PIXEL_BYTES - 1] = static_cast<unsigned char>(a ? a : 1);
+                }
+            layer->set_tile_dirty(tx, ty, true);
+        }
+}
+
+// A picture of every kind of layer: plain, one-bit and eight-bit layers, a closed normal
+// folder, a pass-through folder, clipping, masks, hidden and transparency-keeping layers, the
+// subtract key and an unknown key kept from a file.
+std::unique_ptr<Pic> sample_picture(TileMgr* pool)
+{
+    auto pic = std::make_unique<Pic>(pool, 150, 100);
+    const int ta = pic->tiles_across, td = pic->tiles_down;
+    auto add = [&](int index, const std::string& name) {
+        Layer* l = pic->layers->insert_new_layer(index);
+        l->name = name;
+        return l;
+    };
+    Layer* bottom = add(0, "背景");
+    fill_layer(bottom, 1, ta, td, 1000);
+    Layer* end1 = add(1, "</Layer group>");
+    end1->section = SECTION_FOLDER_END;
+    Layer* ink = add(2, "ink");
+    unsigned char k1[4] = {1, 0, 0, 0};
+    ink->set_kind(k1);
+    ink->set_color(Rgb(10, 20, 30));
+    fill_layer(ink, 2, ta, td);
+    Layer* tone = add(3, "memo[#1]");
+    unsigned char k2[4] = {2, 0, 0, 0};
+    tone->set_kind(k2);
+    tone->set_color(Rgb(200, 100, 0));
+    fill_layer(tone, 3, ta, td);
+    tone->group_prev = 1;
+    tone->blend_key = BLEND_SUB;
+    Layer* folder1 = add(4, "pass folder");
+    folder1->section = SECTION_OPEN_FOLDER;
+    folder1->blend_key = BLEND_PASS;
+    folder1->pass_through = 1;
+    folder1->opacity = 200;
+    Layer* end2 = add(5, "</Layer group>");
+    end2->section = SECTION_FOLDER_END;
+    Layer* masked = add(6, "masked");
+    fill_layer(masked, 4, ta, td);
+    masked->mask = new LayerMask(masked);
+    masked->mask->default_value = 0;
+    masked->mask->inverted = 1;
+    masked->mask->disabled = 1;
+    {
+        ScTile* t = masked->mask->get_tile(1, 0);
+        masked->mask->tiles->pool()->alloc_tile(t);
+        c_sc_tile_access w(t);
+        for (int i = 0; i < 64 * 64; ++i)
+            w.pixels[i] = static_cast<unsigned char>(i * 7);
+    }
+    masked->blend_key = blend_key("mul ");
+    masked->opacity = 99;
+    masked->preserve_transparency = 1;
+    Layer* hidden = add(7, "hidden");
+    fill_layer(hidden, 5, ta, td);
+    hidden->visible = 0;
+    hidden->blend_key = blend_key("sLit");
+    Layer* folder2 = add(8, "closed");
+    folder2->section = SECTION_CLOSED_FOLDER;
+    folder2->blend_key = BLEND_SCRN;
+    Layer* empty = add(9, "");
+    (void)empty;
+    pic->xres_fix = 350 << 16;
+    pic->yres_fix = 350 << 16;
+    pic->rebuild_layer_tree();
+    pic->set_current_layer(masked);
+    return pic;
+}
+
+std::unique_ptr<ScTiles> sample_alpha(Pic& pic, int seed)
+{
+    auto tiles = std::make_unique<ScTiles>(pic.sc_tile_mgr, pic.tiles_across, pic.tiles_down);
+    for (int ty = 0; ty < pic.tiles_down; ++ty)
+        for (int tx = 0; tx < pic.tiles_across; ++tx) {
+            ScTile* t = tiles->get_tile(tx, ty);
+            tiles->pool()->alloc_tile(t);
+            c_sc_tile_access w(t);
+            for (int i = 0; i < 64 * 64; ++i) {
+                int x = tx * 64 + i % 64, y = ty * 64 + i / 64;
+                // Outside the picture the file keeps nothing: zeros come back there.
+                w.pixels[i] = x < pic.width && y < pic.height ? static_cast<unsigned char>(i + seed) : 0;
+            }
+        }
+    return tiles;
+}
+
+} // namespace
+
+TEST(PsdPictureWriting, EveryPropertyAndTileComesBack)
+{
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    auto pic = sample_picture(&pools.tiles);
+    auto a1 = sample_alpha(*pic, 1);
+    auto a2 = sample_alpha(*pic, 90);
+    std::string long_name(300, 'x');
+    const std::string path = dir.path() + "/made.psd";
+    psdtest::save(pic.get(), path, {{"チャンネル1", a1.get()}, {long_name, a2.get()}});
+
+    auto in = std::make_unique<c_read_stream>(path);
+    PsdLoader loader(&pools.tiles, in.get());
+    loader.read_header();
+    loader.read_color_mode_data();
+    loader.read_image_resources();
+    loader.read_layer_and_mask_section();
+    loader.read_image_data();
+    loader.select_active_layer();
+    std::unique_ptr<Pic> back(loader.take_picture());
+    in.reset();
+    psdtest::expect_same_pictures(*pic, *back);
+    EXPECT_EQ(back->layer_at(3)->name, "memo[#1]");
+    EXPECT_EQ(back->layer_at(3)->blend_key, BLEND_SUB);
+    EXPECT_EQ(back->layer_at(7)->blend_key, blend_key("sLit"));
+
+    ASSERT_EQ(loader.alpha_channels.size(), 2u);
+    EXPECT_EQ(loader.alpha_channels[0].name, "チャンネル1");
+    EXPECT_EQ(loader.alpha_channels[1].name, std::string(255, 'x'));
+    for (int ty = 0; ty < pic->tiles_down; ++ty)
+        for (int tx = 0; tx < pic->tiles_across; ++tx) {
+            EXPECT_EQ(psdtest::sc_tile_bytes(a1->get_tile(tx, ty), 0),
+                      psdtest::sc_tile_bytes(loader.alpha_channels[0].tiles->get_tile(tx, ty), 0));
+            EXPECT_EQ(psdtest::sc_tile_bytes(a2->get_tile(tx, ty), 0),
+                      psdtest::sc_tile_bytes(loader.alpha_channels[1].tiles->get_tile(tx, ty), 0));
+        }
+
+    // The file speaks plain PSD: every key is a standard one, subtract as 'fsub', the
+    // pass-through folder with a 12-byte section block.
+    std::string dump = dump_psd_structure(path);
+    std::stringstream lines(dump);
+    std::string line;
+    int layers = 0;
+    while (std::getline(lines, line)) {
+        auto k = line.find(" key '");
+        if (k == std::string::npos)
+            continue;
+        ++layers;
+        std::string key = line.substr(k + 6, 4);
+        EXPECT_TRUE(is_standard_psd_blend_key(make_blend_key(key[0], key[1], key[2], key[3]))) << line;
+    }
+    EXPECT_EQ(layers, 10);
+    EXPECT_NE(dump.find("key 'fsub'"), std::string::npos);
+    EXPECT_NE(dump.find("lsct 12 1 'pass'"), std::string::npos);
+    EXPECT_NE(dump.find("name 'memo[#1][8bit][#200,100,0]'"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("name 'ink[1bit][#10,20,30]'"), std::string::npos);
+    EXPECT_NE(dump.find("header channels=" + std::to_string(COLOR_CHANNELS + 2)), std::string::npos);
+    EXPECT_NE(dump.find(std::string("mode=") + (GRAY_EDITION ? "1" : "3")), std::string::npos);
+}
+
+namespace {
+
+// A writer that fails once the first layer record is written, the way a tile that cannot be
+// had or memory running out stops a save half-way.
+class failing_saver : public PsdSaver {
+public:
+    using PsdSaver::PsdSaver;
+    void write_layers() override
+    {
+        c_length_block block(this);
+        write_u16(picture_->layer_count());
+        write_layer_record(picture_->layer_at(0));
+        throw "error";
+    }
+};
+
+void save_failing(Pic* pic, c_write_stream* out)
+{
+    failing_saver saver(pic, out);
+    saver.write_header();
+    saver.write_color_mode_data();
+    saver.write_image_resources();
+    saver.write_layer_and_mask_section();
+    saver.write_image_data();
+}
+
+std::uint32_t be32(const std::vector<unsigned char>& d, std::size_t at)
+{
+    return static_cast<std::uint32_t>(d[at]) << 24 | static_cast<std::uint32_t>(d[at + 1]) << 16
+           | static_cast<std::uint32_t>(d[at + 2]) << 8 | d[at + 3];
+}
+
+} // namespace
+
+TEST(PsdPictureWriting, LengthsArePatchedWhenASaveFailsHalfWay)
+{
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    auto pic = sample_picture(&pools.tiles);
+    const std::string path = dir.path() + "/half.psd";
+    {
+        c_write_stream out(path);
+        EXPECT_THROW(save_failing(pic.get(), &out), const char*);
+        out.close();
+    }
+    std::vector<unsigned char> d = psdtest::load_bytes(path);
+    const std::size_t resources = 26 + 4;
+    const std::size_t section = resources + 4 + be32(d, resources);
+    ASSERT_LT(section + 8, d.size());
+    // The open blocks were closed by the failure: each length counts what follows it.
+    EXPECT_EQ(be32(d, section), d.size() - section - 4);
+    EXPECT_EQ(be32(d, section + 4), d.size() - section - 8);
+    // The resource section's length led to the layer section: its layer count follows.
+    EXPECT_EQ(d[section + 8] << 8 | d[section + 9], 10);
+    const std::string state = "Layer State";
+    auto at = std::search(d.begin(), d.end(), state.begin(), state.end());
+    ASSERT_NE(at, d.end());
+    EXPECT_EQ(at[11 + 4] << 8 | at[11 + 5], 6);  // after the name, the size, then the index
+}
+
+TEST(PsdPictureWriting, AFailedSafeSaveLeavesTheOldFile)
+{
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    auto pic = sample_picture(&pools.tiles);
+    const std::string path = dir.path() + "/doc.psd";
+    psdtest::save_bytes(path, {'o', 'l', 'd'});
+    {
+        c_write_stream_temp save(path, true, "");
+        EXPECT_THROW(save_failing(pic.get(), save.stream()), const char*);
+    }
+    EXPECT_EQ(psdtest::load_bytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_TRUE(psdtest::load_bytes(path + ".qvtmp").empty());
+
+    {
+        c_write_stream_temp save(path, true, "");
+        EXPECT_TRUE(save_psd(pic.get(), save.stream()));
+        EXPECT_TRUE(save.commit());
+    }
+    auto back = psdtest::load(&pools.tiles, path);
+    psdtest::expect_same_pictures(*pic, *back);
+    EXPECT_EQ(psdtest::load_bytes(path + ".bak"), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_FALSE(save_psd(nullptr, nullptr));
+    EXPECT_FALSE(save_psd_picture(nullptr, nullptr));
+}
+
+TEST(PsdProgress, ReadingAndWritingStepTheWindow)
+{
+    static int argc = 1;
+    static char name[] = "test_formats";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
+                                   ? nullptr
+                                   : new QApplication(argc, argv);
+    (void)app;
+    psdtest::Pools pools;
+    std::vector<std::string> steps;
+    set_psd_form_observer([&](const std::string& what, int value, const std::string& text) {
+        steps.push_back(what + " " + (what == "text" ? text : std::to_string(value)));
+    });
+    auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/rgb8/basic/cf_rle-3-layer-8x8.psd");
+    EXPECT_EQ(psd_form_window(), nullptr);
+    std::vector<std::string> reading = steps;
+    EXPECT_EQ(reading, (std::vector<std::string>{"value 0", "minimum 0", "maximum 3", "text Red Layer", "value 1",
+                                                 "text Green Layer", "value 2", "text Blue Layer", "value 3"}));
+
+    steps.clear();
+    qvtest::TempDir dir;
+    psdtest::save(pic.get(), dir.path() + "/p.psd");
+    EXPECT_EQ(psd_form_window(), nullptr);
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[2], "maximum 3");
+    std::vector<std::string> values;
+    for (const auto& s : steps)
+        if (s.rfind("value", 0) == 0)
+            values.push_back(s);
+    EXPECT_EQ(values, (std::vector<std::string>{"value 0", "value 1", "value 2", "value 3"}));
+
+    // A file without layers: maximum 0.
+    steps.clear();
+    psdtest::load(&pools.tiles, corpus_dir() + "/odd/cf_non-utf8-pascal-string.psd");
+    EXPECT_EQ(steps, (std::vector<std::string>{"value 0", "minimum 0", "maximum 0"}));
+    set_psd_form_observer(nullptr);
+}
+
+TEST(PsdPictureDamage, DamagedFilesFailCleanly)
+{
+    // The picture reader over damaged corpus files: a clean "error" or "nop", or a picture.
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    const std::string path = dir.path() + "/bad.psd";
+    std::vector<std::string> files;
+    for (const auto& e : psdtest::load_manifest())
+        if (std::stoll(e["bytes"]) < 100000)
+            files.push_back(corpus_dir() + "/" + e.file);
+    const char* env = std::getenv("QV_PSD_FUZZ_ROUNDS");
+    const int rounds = env ? std::atoi(env) : 100;
+    std::mt19937 rng(7u);
+    for (int round = 0; round < rounds; ++round) {
+        const std::string& file = files[rng() % files.size()];
+        std::vector<unsigned char> d = psdtest::load_bytes(file);
+        for (int i = 0, n = 1 + static_cast<int>(rng() % 6); i < n; ++i)
+            d[rng() % d.size()] ^= static_cast<unsigned char>(1u << (rng() % 8));
+        if (rng() % 3 == 0)
+            d.resize(rng() % d.size());
+        psdtest::save_bytes(path, d);
+        std::string r = psdtest::load_result(&pools.tiles, path);
+        ASSERT_TRUE(r == "ok" || r == "error" || r == "nop") << file << " round " << round << ": " << r;
+    }
+}
