@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace paint {
 
@@ -132,6 +133,33 @@ void erode_by_disc(const unsigned char* source, int source_stride, int width, in
                    unsigned char* dest, int dest_stride)
 {
     spread_area<shrink_order>(source, source_stride, width, height, radius, dest, dest_stride);
+}
+
+} // namespace paint
+
+namespace paint {
+
+void mask_max_into(const unsigned char* source, int source_stride, int source_width, int source_height,
+                   unsigned char* dest, int dest_stride, int dest_width, int dest_height)
+{
+    const int w = std::min(source_width, dest_width), h = std::min(source_height, dest_height);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* s = source + static_cast<std::ptrdiff_t>(y) * source_stride;
+        unsigned char* d = dest + static_cast<std::ptrdiff_t>(y) * dest_stride;
+        for (int x = 0; x < w; ++x)
+            d[x] = std::max(d[x], s[x]);
+    }
+}
+
+void mask_copy_into(const unsigned char* source, int source_stride, int source_width, int source_height,
+                    unsigned char* dest, int dest_stride, int dest_width, int dest_height)
+{
+    const int w = std::min(source_width, dest_width), h = std::min(source_height, dest_height);
+    if (w <= 0)
+        return;
+    for (int y = 0; y < h; ++y)
+        std::memmove(dest + static_cast<std::ptrdiff_t>(y) * dest_stride,
+                     source + static_cast<std::ptrdiff_t>(y) * source_stride, static_cast<std::size_t>(w));
 }
 
 } // namespace paint

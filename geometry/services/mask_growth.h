@@ -53,3 +53,15 @@ void erode_by_disc(const unsigned char* source, int source_stride, int width, in
                    unsigned char* dest, int dest_stride);
 
 } // namespace paint
+
+namespace paint {
+
+// Over the common area of a w1 x h1 source and a w2 x h2 destination (min of the widths by min
+// of the heights, from (0, 0)), each destination byte becomes the larger of itself and the
+// source byte (max_into) or the source byte (copy_into). Nothing outside the common area changes.
+void mask_max_into(const unsigned char* source, int source_stride, int source_width, int source_height,
+                   unsigned char* dest, int dest_stride, int dest_width, int dest_height);
+void mask_copy_into(const unsigned char* source, int source_stride, int source_width, int source_height,
+                    unsigned char* dest, int dest_stride, int dest_width, int dest_height);
+
+} // namespace paint

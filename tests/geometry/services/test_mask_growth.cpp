@@ -168,3 +168,32 @@ TEST(MaskGrowth, RadiusBeyondTheAreaCoversItWhole)
 }
 
 } // namespace
+
+namespace {
+
+// A 10 x 10 source into a 5 x 20 destination touches only the 5 x 10 common area.
+TEST(MaskCombine, MaxAndCopyStayInTheCommonArea)
+{
+    mask src(10, 10, 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            src.at(x, y) = static_cast<unsigned char>(10 * x + y);
+    for (bool copy : {false, true}) {
+        mask dst(5, 20, 50, 4, 0x11);
+        if (copy)
+            paint::mask_copy_into(src.px.data(), src.stride, 10, 10, dst.px.data(), dst.stride, 5, 20);
+        else
+            paint::mask_max_into(src.px.data(), src.stride, 10, 10, dst.px.data(), dst.stride, 5, 20);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                const int v = 10 * x + y;
+                const int want = y >= 10 ? 50 : copy ? v : std::max(v, 50);
+                ASSERT_EQ(dst.at(x, y), want) << x << "," << y << (copy ? " copy" : " max");
+            }
+            for (int x = 5; x < dst.stride; ++x)
+                ASSERT_EQ(dst.at(x, y), 0x11);
+        }
+    }
+}
+
+} // namespace
