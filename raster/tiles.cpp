@@ -1,5 +1,7 @@
 #include "raster/tiles.h"
 
+#include "platform/mmsystem.h"
+
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
@@ -342,6 +344,44 @@ Tiles::Tiles(t_tile_mgr<64, PIXEL_BYTES>* pool, int across, int down) : t_tiles(
 {
 }
 Tiles::~Tiles() = default;
+
+void Tiles::apply_kind(const unsigned char record[4])
+{
+    const int count = tiles_ ? across_ * down_ : 0;
+    for (int i = 0; i < count; ++i) {
+        Tile* t = tiles_ + i;
+        if (!t->data)
+            t->kind = record[0];
+        t->color[0] = record[1];
+        t->color[1] = record[2];
+        t->color[2] = record[3];
+    }
+}
+
+void Tiles::set_tile_colors(unsigned char red, unsigned char green, unsigned char blue)
+{
+    const int count = tiles_ ? across_ * down_ : 0;
+    for (int i = 0; i < count; ++i) {
+        tiles_[i].color[0] = red;
+        tiles_[i].color[1] = green;
+        tiles_[i].color[2] = blue;
+    }
+}
+
+void Tiles::compress_until(DWORD deadline)
+{
+    for (int y = 0; y < down_; ++y) {
+        if (time_passed(timeGetTime(), deadline))
+            return;
+        for (int x = 0; x < across_; ++x)
+            compress(get_tile(x, y));
+    }
+}
+
+bool time_passed(DWORD now, DWORD deadline)
+{
+    return static_cast<std::int32_t>(now - deadline) > 0;
+}
 
 ScTiles::ScTiles(t_tile_mgr<64, 1>* pool, int across, int down) : t_tiles(pool, across, down)
 {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "foundation/edition.h"
+#include "platform/win_types.h"
 #include "raster/tile.h"
 #include "raster/tile_mgr.h"
 
@@ -320,7 +321,22 @@ class Tiles : public t_tiles<64, PIXEL_BYTES> {
 public:
     Tiles(t_tile_mgr<64, PIXEL_BYTES>* pool, int across, int down);
     ~Tiles() override;
+
+    // A layer's kind record (kind byte, red, green, blue): every tile without a buffer takes
+    // the kind, and every tile takes the colour.  Tiles holding pixels keep their kind.
+    void apply_kind(const unsigned char record[4]);
+    // Every tile record takes the colour, whether or not it holds pixels.
+    void set_tile_colors(unsigned char red, unsigned char green, unsigned char blue);
+    // Compresses the tiles row by row from the top; before each row the millisecond clock
+    // (timeGetTime) is read and the work stops once it has passed the deadline, so a row once
+    // started is always finished.  Throws qv_bad_alloc, as compress does.
+    void compress_until(DWORD deadline);
 };
+
+// True once the millisecond clock has passed the deadline; the difference is taken modulo
+// 2^32, so a clock that wraps between the making and the testing of a deadline is no trouble
+// as long as they lie less than 24 days apart.
+bool time_passed(DWORD now, DWORD deadline);
 
 // A grid of one-channel tiles (selection, alpha channel, layer mask).
 class ScTiles : public t_tiles<64, 1> {

@@ -56,4 +56,14 @@ void set_tool_lasso_mode_source(int (*source)())
 {
     g_lasso_mode_source = source;
 }
+
+bool is_paint_tool(int tool)
+{
+    return tool == 2 || tool == 3 || tool == 8 || tool == 34;
+}
+
+bool is_selection_tool(int tool)
+{
+    return tool == 5 || tool == 6 || tool == 7 || tool == 35;
+}
 } // namespace paint

@@ -18,6 +18,13 @@ double point_distance(double ax, double ay, double bx, double by);
 // its getter; without one the lasso fills.
 int tool_lasso_mode();
 void set_tool_lasso_mode_source(int (*source)());
+
+// Tools that paint into a layer: brush 2, eraser 3, bucket 8 and the picture's own pixel
+// operations 34.
+bool is_paint_tool(int tool);
+// Tools that change the selection: selection brush 5, selection eraser 6, magic wand 7 and the
+// picture's own selection operations 35.
+bool is_selection_tool(int tool);
 } // namespace paint
 
 

@@ -1,0 +1,248 @@
+#include "document/paper.h"
+
+#include "app/services/active_pic.h"
+#include "document/picture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace paint {
+
+namespace {
+
+constexpr int N = PIXEL_BYTES;
+constexpr int ALPHA = PIXEL_BYTES - 1;
+// Blue, green and red of a colour tile pixel against values 1, 2 and 3 of a working pixel;
+// the grayscale edition has only the grey byte, against value 1.
+constexpr int COLOR_BYTES = COLOR_CHANNELS;
+
+// Bytes of the underlying selection bitmap beyond the window on the right and at the bottom.
+constexpr int SELECTION_MARGIN = 15;
+
+} // namespace
+
+CPaper::~CPaper()
+{
+    delete bitmap;
+    bitmap = nullptr;
+    delete selection;
+    selection = nullptr;
+}
+
+c_paper::c_paper(Pic* picture_, int width, int height)
+    : tiles_across(PicBase::tiles_for(width)), tiles_down(PicBase::tiles_for(height)),
+      picture(picture_)
+{
+    const int w64 = tiles_across * TILE_SIZE;
+    const int h64 = tiles_down * TILE_SIZE;
+    try {
+        c_bitmap<unsigned char>* under =
+            new c_bitmap<unsigned char>(w64 + SELECTION_MARGIN, h64 + SELECTION_MARGIN);
+        std::memset(under->block, 0,
+                    static_cast<size_t>(under->height + 1) * static_cast<size_t>(under->width));
+        selection = new c_bitmap_shift<unsigned char>(under, 1, 1, w64, h64, true);
+        bitmap = new be_bitmap(w64, h64);
+        const size_t slots = static_cast<size_t>(tiles_across) * static_cast<size_t>(tiles_down);
+        snapshots = static_cast<std::uint16_t**>(std::calloc(slots ? slots : 1, sizeof(std::uint16_t*)));
+        if (!snapshots)
+            throw qv_bad_alloc();
+        tiles_info = new c_paper_tiles_info(tiles_across, tiles_down);
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+c_paper::~c_paper()
+{
+    release();
+}
+
+void c_paper::release()
+{
+    delete bitmap;
+    bitmap = nullptr;
+    delete selection;
+    selection = nullptr;
+    delete tiles_info;
+    tiles_info = nullptr;
+    if (snapshots) {
+        const int slots = tiles_across * tiles_down;
+        for (int i = 0; i < slots; ++i)
+            std::free(snapshots[i]);
+        std::free(snapshots);
+        snapshots = nullptr;
+    }
+}
+
+CPicture* c_paper::get_pic()
+{
+    return picture;
+}
+
+std::uint16_t** c_paper::tile_snapshot(int tx, int ty)
+{
+    return snapshots + tx + ty * tiles_across;
+}
+
+bool c_paper::tile_has_selection(int tx, int ty)
+{
+    return selection->block_has_content(tx, ty);
+}
+
+void c_paper::reset_tile_states(int state)
+{
+    for (int i = 0; i < tiles_info->count; ++i)
+        tiles_info->records[i].state = state;
+}
+
+void c_paper::prepare_bitmap(int width, int height)
+{
+    if (bitmap)
+        return;
+    bitmap = new be_bitmap(PicBase::tiles_for(width) * TILE_SIZE, PicBase::tiles_for(height) * TILE_SIZE);
+    reset_tile_states(PAPER_NOT_LOADED);
+}
+
+void c_paper::release_bitmap()
+{
+    delete bitmap;
+    bitmap = nullptr;
+}
+
+void c_paper::load_tile(const Tile* tile, int x, int y)
+{
+    c_tile_reader r(tile);
+    for (int row = 0; row < TILE_SIZE; ++row) {
+        std::uint16_t* d = bitmap->pixel(x, y + row);
+        if (!r.pixels) {
+            for (int col = 0; col < TILE_SIZE; ++col, d += BE_PIXEL_VALUES) {
+                d[PAPER_ALPHA] = 0;
+                for (int c = 1; c <= COLOR_BYTES; ++c)
+                    d[c] = 0xFFFF;
+                d[PAPER_WORK] = 0;
+            }
+            continue;
+        }
+        const unsigned char* s = r.row(row);
+        for (int col = 0; col < TILE_SIZE; ++col, d += BE_PIXEL_VALUES, s += N) {
+            const unsigned a = s[ALPHA];
+            d[PAPER_ALPHA] = static_cast<std::uint16_t>(a << 8);
+            for (int c = 0; c < COLOR_BYTES; ++c)
+                d[1 + c] = a ? static_cast<std::uint16_t>(s[c] << 8) : 0xFFFF;
+            // The grayscale edition keeps the kernels' work bytes over a tile with pixels.
+            if (!GRAY_EDITION)
+                d[PAPER_WORK] = 0;
+        }
+    }
+}
+
+void c_paper::load_mask_tile(const ScTile* tile, int x, int y, unsigned char default_value)
+{
+    c_sc_tile_reader r(tile);
+    for (int row = 0; row < TILE_SIZE; ++row) {
+        std::uint16_t* d = bitmap->pixel(x, y + row);
+        const unsigned char* s = r.pixels ? r.row(row) : nullptr;
+        for (int col = 0; col < TILE_SIZE; ++col, d += BE_PIXEL_VALUES)
+            d[PAPER_ALPHA] = static_cast<std::uint16_t>((s ? s[col] : default_value) << 8);
+    }
+}
+
+void c_paper::load_reference(const Tile* tile, int x, int y)
+{
+    c_tile_reader r(tile);
+    for (int row = 0; row < TILE_SIZE; ++row) {
+        std::uint16_t* d = bitmap->pixel(x, y + row);
+        const unsigned char* s = r.pixels ? r.row(row) + ALPHA : nullptr;
+        for (int col = 0; col < TILE_SIZE; ++col, d += BE_PIXEL_VALUES) {
+            const unsigned a = s ? s[col * N] : 0;
+            d[PAPER_REFERENCE] = static_cast<std::uint16_t>((d[PAPER_REFERENCE] & 0xFF00) | a);
+        }
+    }
+}
+
+void c_paper::store_tile(Tile* tile, int x, int y)
+{
+    c_tile_access w(tile);
+    if (!w.pixels)
+        return;
+    for (int row = 0; row < TILE_SIZE; ++row) {
+        const std::uint16_t* s = bitmap->pixel(x, y + row);
+        unsigned char* d = w.row(row);
+        for (int col = 0; col < TILE_SIZE; ++col, s += BE_PIXEL_VALUES, d += N) {
+            for (int c = 0; c < COLOR_BYTES; ++c)
+                d[c] = static_cast<unsigned char>(s[1 + c] >> 8);
+            d[ALPHA] = static_cast<unsigned char>(s[PAPER_ALPHA] >> 8);
+        }
+    }
+}
+
+void c_paper::store_mask_tile(ScTile* tile, int x, int y)
+{
+    c_sc_tile_access w(tile);
+    if (!w.pixels)
+        return;
+    for (int row = 0; row < TILE_SIZE; ++row) {
+        const std::uint16_t* s = bitmap->pixel(x, y + row);
+        unsigned char* d = w.row(row);
+        for (int col = 0; col < TILE_SIZE; ++col, s += BE_PIXEL_VALUES)
+            d[col] = static_cast<unsigned char>(s[PAPER_ALPHA] >> 8);
+    }
+}
+
+void c_paper::store_tile_keep_alpha(Tile* tile, int x, int y, const Tile* saved)
+{
+    c_tile_access w(tile);
+    if (!w.pixels)
+        return;
+    c_tile_reader r(saved);
+    if (!r.pixels)
+        return;
+    for (int row = 0; row < TILE_SIZE; ++row) {
+        const std::uint16_t* s = bitmap->pixel(x, y + row);
+        const unsigned char* o = r.row(row);
+        unsigned char* d = w.row(row);
+        for (int col = 0; col < TILE_SIZE; ++col, s += BE_PIXEL_VALUES, d += N, o += N) {
+            const unsigned char a = o[ALPHA];
+            if (a)
+                for (int c = 0; c < COLOR_BYTES; ++c)
+                    d[c] = static_cast<unsigned char>(s[1 + c] >> 8);
+            d[ALPHA] = a;
+        }
+    }
+}
+
+void c_paper::clear_left_border(int first_row, int count)
+{
+    for (int row = first_row; row < first_row + count; ++row) {
+        std::uint16_t* p = bitmap->pixel(-1, row);
+        p[PAPER_ALPHA] = p[PAPER_BLUE] = p[PAPER_GREEN] = p[PAPER_RED] = 0;
+    }
+}
+
+void c_paper::clear_top_border(int first_column, int count)
+{
+    for (int col = first_column; col < first_column + count; ++col) {
+        std::uint16_t* p = bitmap->pixel(col, -1);
+        p[PAPER_ALPHA] = p[PAPER_BLUE] = p[PAPER_GREEN] = p[PAPER_RED] = 0;
+    }
+}
+
+void c_paper::current_layer_changed(Layer* layer)
+{
+    if (layer)
+        reset_tile_states(PAPER_NOT_LOADED);
+}
+
+void c_paper::clear_selection()
+{
+    c_bitmap<unsigned char>* under = selection->bitmap;
+    std::memset(under->block, 0, static_cast<size_t>(under->height + 1) * static_cast<size_t>(under->width));
+}
+
+} // namespace paint
+
+paint::Pic* get_active_pic2()
+{
+    return get_active_pic();
+}

@@ -1,0 +1,307 @@
+// The picture's display: the composite of all layers in a 24-bit bitmap with its three
+// reduced copies, brought up to date one tile at a time when a view asks; and the write-back
+// of the working canvas into the current layer, which marks most of the tiles to update while
+// painting.
+//
+// Threads: everything here runs on the GUI thread.  update_tile in particular takes scratch
+// tiles from the picture's tile pool, which has no lock, and may rebuild the compositing
+// tree; the worker pool therefore runs the views' task group "update" inline
+// (view/tasks/task_mgr.cpp, get_task_mgr).
+
+#include "app/services/app_flags.h"
+#include "brush/services/brush.h"
+#include "document/paper.h"
+#include "document/pic_listener.h"
+#include "document/picture.h"
+#include "document/stroke_blend.h"
+#include "document/undo.h"
+#include "foundation/strings.h"
+#include "platform/mmsystem.h"
+#include "raster/blend.h"
+#include "raster/layer.h"
+#include "raster/layer_node.h"
+
+#include <cstring>
+
+namespace paint {
+
+namespace {
+
+constexpr int N = PIXEL_BYTES;
+constexpr int ALPHA = PIXEL_BYTES - 1;
+
+// A colour tile with a buffer from a pool for the length of a scope.
+class scratch_tile {
+public:
+    explicit scratch_tile(TileMgr* pool_) : pool(pool_) { pool->alloc_tile(&tile); }
+    ~scratch_tile() { pool->free_tile(&tile); }
+    scratch_tile(const scratch_tile&) = delete;
+    scratch_tile& operator=(const scratch_tile&) = delete;
+
+    Tile tile;
+
+private:
+    TileMgr* pool;
+};
+
+// The background's pixels into the scratch tile.
+void start_from_background(Tile* scratch, const Tile* background)
+{
+    c_tile_access w(scratch);
+    c_tile_reader r(background);
+    if (w.pixels && r.pixels)
+        std::memcpy(w.pixels, r.pixels, static_cast<size_t>(Tile::RAW_SIZE));
+}
+
+// Tile (tx, ty) of the composite into the display bitmap: picture pixel (x, y) at bitmap pixel
+// (x + 1, y + 1), alpha dropped; pixels beyond the picture are skipped.
+void copy_tile_to_display(c_dib24* display, const Tile* tile, int tx, int ty, int width, int height)
+{
+    if (!display || !display->bits)
+        return;
+    c_tile_reader r(tile);
+    if (!r.pixels)
+        return;
+    const int x0 = tx * TILE_SIZE;
+    const int y0 = ty * TILE_SIZE;
+    const int cols = std::min(TILE_SIZE, width - x0);
+    const int rows = std::min(TILE_SIZE, height - y0);
+    for (int row = 0; row < rows; ++row) {
+        const unsigned char* s = r.row(row);
+        unsigned char* d = display->pixel(x0 + 1, y0 + row + 1);
+        for (int col = 0; col < cols; ++col, s += N, d += 3) {
+            if (GRAY_EDITION) {
+                d[0] = d[1] = d[2] = s[0];
+            } else {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+        }
+    }
+}
+
+int factor_index(int factor)
+{
+    return factor == 2 ? 0 : factor == 4 ? 1 : factor == 8 ? 2 : -1;
+}
+
+} // namespace
+
+// ---- Display bitmaps --------------------------------------------------------------------------
+
+void Pic::create_display_bitmaps()
+{
+    delete display;
+    display = nullptr;
+    for (c_dib_cache*& copy : reduced) {
+        delete copy;
+        copy = nullptr;
+    }
+    display = new_framed_dib24(width + 3, height + 3);
+    const int factors[3] = {2, 4, 8};
+    for (int i = 0; i < 3; ++i)
+        reduced[i] = new c_dib_cache(this, width, height, factors[i]);
+}
+
+const c_dib_cache* Pic::reduced_copy(int factor) const
+{
+    const int i = factor_index(factor);
+    return i < 0 ? nullptr : reduced[i];
+}
+
+int Pic::display_tile_revision(int tx, int ty) const
+{
+    return tile_states->at(tx, ty).counter;
+}
+
+void Pic::prepare_display()
+{
+    const DWORD start = timeGetTime();
+    if (!display)
+        create_display_bitmaps();
+    paper->prepare_bitmap(width, height);
+    debug_print_int(static_cast<int>(timeGetTime() - start));
+}
+
+void Pic::release_display()
+{
+    const DWORD start = timeGetTime();
+    // Strokes still waiting in the working bitmap go into the layer before it is dropped.
+    if (paper->bitmap)
+        update();
+    paper->release_bitmap();
+    debug_print_int(static_cast<int>(timeGetTime() - start));
+}
+
+c_paper* Pic::get_paper()
+{
+    return paper;
+}
+
+be_bitmap* Pic::get_paper_bitmap()
+{
+    return paper ? paper->bitmap : nullptr;
+}
+
+// ---- Write-back -------------------------------------------------------------------------------
+
+void Pic::update()
+{
+    Layer* layer = current_layer;
+    if (!layer || !paper || !paper->bitmap)
+        return;
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx) {
+            if (paper->tile_state(tx, ty) != PAPER_CHANGED)
+                continue;
+            const int x = tx * TILE_SIZE;
+            const int y = ty * TILE_SIZE;
+            if (mask_edit_mode) {
+                if (!layer->mask)
+                    layer->mask = new LayerMask(layer);
+                layer->mask->tiles->ensure_tile(tx, ty, 0);
+                paper->store_mask_tile(layer->mask->get_tile(tx, ty), x, y);
+            } else {
+                layer->image->raster->ensure_tile(tx, ty, 0);
+                Tile* tile = layer->raster_tile(tx, ty);
+                if (stroke_opacity_mode || !layer->preserve_transparency) {
+                    paper->store_tile(tile, x, y);
+                    if (stroke_opacity_mode)
+                        composite_stroke(tile, tx, ty);
+                } else {
+                    // The alpha comes from the tile as it was before the edit.  Without a
+                    // saved copy (an edit that keeps no record) the layer tile still holds
+                    // that alpha itself, since only a record takes its buffer away.
+                    const Tile* saved = tile;
+                    if (open_paint_record && open_paint_record->is_saved(tx, ty)) {
+                        Tile* kept = open_paint_record->tile_at(tx, ty);
+                        kept->kind = tile->kind;
+                        std::memcpy(kept->color, tile->color, sizeof kept->color);
+                        saved = kept;
+                    }
+                    paper->store_tile_keep_alpha(tile, x, y, saved);
+                }
+            }
+            paper->set_tile_state(tx, ty, PAPER_LOADED);
+            tile_states->at(tx, ty).flags = 3;
+            layer->set_tile_dirty(tx, ty, true);
+        }
+}
+
+void Pic::composite_stroke(Tile* tile, int tx, int ty)
+{
+    const c_brush* brush = current_brush();
+    if (brush)
+        stroke_opacity = brush->stroke_opacity();
+    if (!open_paint_record)
+        return;
+    Tile* saved = open_paint_record->tile_at(tx, ty);
+    if (!saved)
+        return;
+    saved->kind = tile->kind;
+    std::memcpy(saved->color, tile->color, sizeof saved->color);
+    composite_stroke_tile(tile, saved, stroke_opacity,
+                          brush ? brush->kernel_kind() : brush_kernel_kind::other,
+                          current_layer->preserve_transparency != 0);
+}
+
+// ---- Recompositing ----------------------------------------------------------------------------
+
+void Pic::update_tile(int tx, int ty, int mask)
+{
+    // GUI thread only (see the top of this file).
+    LayerNode* root = layer_tree();
+    if (!tile_states->contains(tx, ty))
+        return;
+    c_pic_tile_info& info = tile_states->at(tx, ty);
+    if ((info.flags & mask) == 0)
+        return;
+    {
+        scratch_tile scratch(tile_mgr);
+        start_from_background(&scratch.tile, &background);
+        if (!show_current_layer_only) {
+            compose_tile(root, compose_context(), &scratch.tile, tx, ty);
+        } else if (current_layer) {
+            const Tile* src = current_layer->visible_tile(tx, ty);
+            if (!tile_has_data(src))
+                src = current_layer->raster_tile(tx, ty);
+            c_tile_reader r(src);
+            c_tile_access w(&scratch.tile);
+            if (r.pixels && w.pixels)
+                blend_keep_kernel(BLEND_NORM)(w.pixels, r.pixels, r.pixels + ALPHA, N, TILE_PIXELS);
+        }
+        copy_tile_to_display(display, &scratch.tile, tx, ty, width, height);
+    }
+    info.flags = 0;
+    ++info.counter;
+    for (c_dib_cache* copy : reduced)
+        if (copy)
+            copy->update_tile(tx, ty);
+}
+
+void Pic::redraw_all()
+{
+    update();
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx)
+            update_tile(tx, ty, 2);
+    for (int i = 0; i < listeners.size(); ++i)
+        listeners.at(i)->on_redrawn();
+}
+
+int Pic::redraw_all_timed()
+{
+    LayerNode* root = layer_tree();
+    scratch_tile scratch(tile_mgr);
+    const c_compose_context context = compose_context();
+    const DWORD start = timeGetTime();
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx) {
+            start_from_background(&scratch.tile, &background);
+            compose_tile(root, context, &scratch.tile, tx, ty);
+        }
+    const int elapsed = static_cast<int>(timeGetTime() - start);
+    debug_print_line("blend time:" + int_to_string(elapsed));
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx) {
+            start_from_background(&scratch.tile, &background);
+            compose_tile(root, context, &scratch.tile, tx, ty);
+            copy_tile_to_display(display, &scratch.tile, tx, ty, width, height);
+        }
+    return elapsed;
+}
+
+// ---- Background and show-current-layer-only ---------------------------------------------------
+
+void Pic::fill_background(Rgb color)
+{
+    {
+        c_tile_access w(&background);
+        for (int i = 0; i < w.count / N; ++i) {
+            unsigned char* p = w.pixels + i * N;
+            if (GRAY_EDITION) {
+                p[0] = static_cast<unsigned char>((77 * color.r + 150 * color.g + 29 * color.b) >> 8);
+            } else {
+                p[0] = color.b;
+                p[1] = color.g;
+                p[2] = color.r;
+            }
+        }
+    }
+    // A stroke still in the working canvas reaches the layer before the canvas forgets its
+    // tiles.
+    update();
+    mark_all_tiles();
+    invalidate_all_tiles(2);
+}
+
+void Pic::set_show_current_layer_only(bool flag)
+{
+    show_current_layer_only = flag;
+    update();
+    mark_all_tiles();
+    invalidate_all_tiles(2);
+}
+
+} // namespace paint

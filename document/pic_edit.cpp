@@ -1,0 +1,403 @@
+// Edits: every change a tool makes to the current layer, its mask or the selection runs
+// between begin_edit and end_edit.  Each rectangle about to be painted is announced with
+// commit_area, which loads the tiles under it into the working canvas and, at the first touch
+// in the edit, moves the layer tile's buffer into the open undo record (the canvas holds the
+// content until it is written back).  Closing the edit writes the canvas back, redraws and
+// pushes the record as one undo step.
+//
+// An edit never stays open after a failure: end_edit closes it on every path, and a caller
+// whose painting fails closes it with abort_edit (c_edit_scope does so by itself).
+#include "document/edit_scope.h"
+#include "document/paper.h"
+#include "document/picture.h"
+#include "document/undo.h"
+
+#include "app/services/app_flags.h"
+#include "brush/services/brush.h"
+#include "raster/layer.h"
+#include "raster/layer_storage.h"
+#include "tools/services/tool_services.h"
+#include "ui/widgets/services/color_mgr.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace paint {
+
+namespace {
+
+// The tile range under a rectangle clipped to the picture; empty when nothing is left.
+struct TileRange {
+    int tx0 = 0, ty0 = 0, tx1 = -1, ty1 = -1;
+    bool empty() const { return tx1 < tx0 || ty1 < ty0; }
+};
+
+TileRange tiles_under(const PicBase& pic, int x, int y, int w, int h)
+{
+    auto clamp = [](long long v, int hi) { return static_cast<int>(std::min<long long>(std::max<long long>(v, 0), hi)); };
+    const int left = clamp(x, pic.width);
+    const int right = clamp(static_cast<long long>(x) + w, pic.width);
+    const int top = clamp(y, pic.height);
+    const int bottom = clamp(static_cast<long long>(y) + h, pic.height);
+    TileRange r;
+    if (right <= left || bottom <= top)
+        return r;
+    r.tx0 = left / TILE_SIZE;
+    r.ty0 = top / TILE_SIZE;
+    r.tx1 = std::min((right - 1) / TILE_SIZE, pic.tiles_across - 1);
+    r.ty1 = std::min((bottom - 1) / TILE_SIZE, pic.tiles_down - 1);
+    return r;
+}
+
+bool inside(const PicBase& pic, int tx, int ty)
+{
+    return tx >= 0 && ty >= 0 && tx < pic.tiles_across && ty < pic.tiles_down;
+}
+
+// The saved tile takes the layer tile's kind and colour, then the two exchange their contents:
+// the record holds the layer's unpainted pixels and the layer tile is left without pixels.
+template <int S, int N>
+void save_into_record(t_tile<S, N>* saved, t_tile<S, N>* layer_tile)
+{
+    saved->kind = layer_tile->kind;
+    for (int i = 0; i < 3; ++i)
+        saved->color[i] = layer_tile->color[i];
+    exchange_tile_contents(saved, layer_tile);
+}
+
+// Hands a record to the undo stack; when pushing fails the record is deleted.
+void push_owned(Pic* pic, UndoData* record)
+{
+    std::unique_ptr<UndoData> held(record);
+    pic->push_undo(record, 0);
+    held.release();
+}
+
+} // namespace
+
+// ---- Opening and closing ---------------------------------------------------------------------
+
+void Pic::begin_edit(CanvasView* owner, int tool)
+{
+    // An edit its caller left open is closed first, so that its record and its tiles are not
+    // lost under the new one.
+    if (edit_mode != 0)
+        abort_edit();
+    if (layer_mask_editing != mask_edit_mode) {
+        mask_edit_mode = layer_mask_editing;
+        if (paper)
+            paper->reset_tile_states(PAPER_NOT_LOADED);
+    }
+    if (floating)
+        commit_floating();
+    ++edit_counter;
+
+    const c_brush* brush = current_brush();
+    stroke_opacity_mode = tool == 2 && brush &&
+                          static_cast<unsigned>(brush->stroke_opacity()) < static_cast<unsigned>(FULL_STROKE_OPACITY);
+    if (is_transparent_color())
+        stroke_opacity_mode = false;
+    if (stroke_opacity_mode && paper)
+        paper->reset_tile_states(PAPER_NOT_LOADED);
+
+    if (is_paint_tool(tool)) {
+        auto* record = new UndoPaintData(tile_mgr, tiles_across, tiles_down);
+        record->layer = current_layer;
+        open_record = record;
+        open_paint_record = record;
+    } else if (is_selection_tool(tool)) {
+        auto* record = new UndoSelectData(sc_tile_mgr, tiles_across, tiles_down);
+        record->has_selection = has_selection ? 1 : 0;
+        open_record = record;
+        open_paint_record = nullptr;
+    } else {
+        throw "error";
+    }
+    edit_mode = tool;
+    edit_tool = owner;
+    clear_redo(); // keeps the redo history while a vector stroke is replayed
+}
+
+void Pic::begin_edit_silent(CanvasView* owner, int tool)
+{
+    if (edit_mode != 0)
+        abort_edit();
+    if (floating)
+        commit_floating();
+    ++edit_counter;
+    edit_mode = tool;
+    edit_tool = owner;
+}
+
+void Pic::roll_back_edit()
+{
+    UndoPaintData* record = open_paint_record;
+    Layer* layer = record ? record->layer : nullptr;
+    if (layer) {
+        for (int ty = 0; ty < tiles_down; ++ty)
+            for (int tx = 0; tx < tiles_across; ++tx) {
+                const bool color = record->is_saved(tx, ty);
+                const bool mask = record->is_mask_saved(tx, ty) && layer->mask;
+                if (mask)
+                    exchange_tile_contents(layer->mask->get_tile(tx, ty), record->mask_tiles->get_tile(tx, ty));
+                if (color)
+                    exchange_tile_contents(layer->raster_tile(tx, ty), record->tile_at(tx, ty));
+                if (color || mask) {
+                    c_pic_tile_info& info = tile_states->at(tx, ty);
+                    info.flags = 1;
+                    ++info.counter;
+                    layer->set_tile_dirty(tx, ty, true);
+                }
+            }
+    }
+    // The canvas may hold paint that never reached the layer: every tile is reloaded.
+    if (paper)
+        paper->reset_tile_states(PAPER_NOT_LOADED);
+    edit_mode = 0;
+    edit_tool = nullptr;
+    open_record = nullptr;
+    open_paint_record = nullptr;
+    delete record;
+}
+
+void Pic::end_edit()
+{
+    if (is_paint_tool(edit_mode)) {
+        // The write-back first: when it fails the edit is undone in place and closed.
+        try {
+            update();
+        } catch (...) {
+            roll_back_edit();
+            throw;
+        }
+        // What was painted is in the layer now; a failing redraw still closes the edit.
+        std::exception_ptr failure;
+        try {
+            redraw_all();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const bool reset = stroke_opacity_mode;
+        UndoData* record = open_record;
+        edit_mode = 0;
+        edit_tool = nullptr;
+        open_record = nullptr;
+        open_paint_record = nullptr;
+        push_owned(this, record);
+        if (reset && paper)
+            paper->reset_tile_states(PAPER_NOT_LOADED);
+        if (failure)
+            std::rethrow_exception(failure);
+        return;
+    }
+    if (is_selection_tool(edit_mode)) {
+        std::exception_ptr failure;
+        try {
+            redraw_all();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        UndoData* record = open_record;
+        edit_mode = 0;
+        edit_tool = nullptr;
+        open_record = nullptr;
+        push_owned(this, record);
+        if (failure)
+            std::rethrow_exception(failure);
+        return;
+    }
+    throw "error";
+}
+
+void Pic::finish_edit()
+{
+    if (floating)
+        commit_floating();
+    if (edit_mode != 0)
+        end_edit();
+}
+
+void Pic::abort_edit()
+{
+    if (edit_mode == 0)
+        return;
+    try {
+        if (is_paint_tool(edit_mode) || is_selection_tool(edit_mode)) {
+            end_edit();
+            return;
+        }
+        // A silent edit or one of another tool: its tiles are written back, nothing is kept.
+        redraw_all();
+    } catch (...) {
+        // end_edit has closed the edit (rolling it back when the write-back failed); a
+        // failing redraw leaves the display to catch up later.
+        if (paper && edit_mode != 0)
+            paper->reset_tile_states(PAPER_NOT_LOADED);
+    }
+    if (edit_mode != 0) {
+        // Only an edit without a record gets here; its record pointers are null.
+        edit_mode = 0;
+        edit_tool = nullptr;
+    }
+}
+
+// ---- Tiles under a rectangle -----------------------------------------------------------------
+
+void Pic::refresh_reference(int tx, int ty, Layer* reference)
+{
+    if (!paper || !paper->bitmap)
+        return;
+    c_pic_tile_info& info = tile_states->at(tx, ty);
+    const int stamp = reference->tile_info(tx, ty).revision;
+    if (info.reference_layer == reference && info.reference_stamp == stamp)
+        return;
+    paper->load_reference(reference->raster_tile(tx, ty), tx * TILE_SIZE, ty * TILE_SIZE);
+    info.reference_layer = reference;
+    info.reference_stamp = stamp;
+}
+
+void Pic::commit_area(int x, int y, int w, int h)
+{
+    const TileRange r = tiles_under(*this, x, y, w, h);
+    if (r.empty())
+        return;
+    Layer* reference = get_reference_layer();
+    const bool paint = is_paint_tool(edit_mode);
+    const bool select = is_selection_tool(edit_mode);
+    for (int ty = r.ty0; ty <= r.ty1; ++ty)
+        for (int tx = r.tx0; tx <= r.tx1; ++tx) {
+            if (reference)
+                refresh_reference(tx, ty, reference);
+            if (paint)
+                store_paper_tile(tx, ty);
+            else if (select)
+                backup_selection_tile(tx, ty);
+        }
+}
+
+void Pic::update_area(int x, int y, int w, int h)
+{
+    const TileRange r = tiles_under(*this, x, y, w, h);
+    if (r.empty())
+        return;
+    Layer* reference = get_reference_layer();
+    for (int ty = r.ty0; ty <= r.ty1; ++ty)
+        for (int tx = r.tx0; tx <= r.tx1; ++tx) {
+            if (reference)
+                refresh_reference(tx, ty, reference);
+            load_paper_tile(tx, ty);
+            // A tile in state 1 keeps its pending write-back.
+            if (!layer_mask_editing && paper && paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
+                paper->set_tile_state(tx, ty, PAPER_LOADED);
+        }
+}
+
+// ---- One tile --------------------------------------------------------------------------------
+
+void Pic::store_paper_tile(int tx, int ty)
+{
+    if (mask_edit_mode) {
+        load_mask_paper_tile(tx, ty);
+        return;
+    }
+    Layer* layer = current_layer;
+    if (!layer || !paper || !inside(*this, tx, ty))
+        return;
+    if (!paper->bitmap)
+        throw "error"; // painting needs the working bitmap of the active picture
+    const int state = paper->tile_state(tx, ty);
+    Tile* layer_tile = layer->raster_tile(tx, ty);
+    if (state == PAPER_NOT_LOADED) {
+        paper->load_tile(stroke_opacity_mode ? nullptr : layer_tile, tx * TILE_SIZE, ty * TILE_SIZE);
+        if (tx == 0)
+            paper->clear_left_border(ty * TILE_SIZE, TILE_SIZE);
+        if (ty == 0)
+            paper->clear_top_border(tx * TILE_SIZE, TILE_SIZE);
+    } else if (state == PAPER_CHANGED) {
+        return;
+    }
+    if (open_paint_record && !open_paint_record->is_saved(tx, ty)) {
+        save_into_record(open_paint_record->tile_at(tx, ty), layer_tile);
+        open_paint_record->set_saved(tx, ty);
+    }
+    paper->set_tile_state(tx, ty, PAPER_CHANGED);
+}
+
+void Pic::load_mask_paper_tile(int tx, int ty)
+{
+    Layer* layer = current_layer;
+    if (!layer || !paper || !inside(*this, tx, ty))
+        return;
+    if (!paper->bitmap)
+        throw "error";
+    const int state = paper->tile_state(tx, ty);
+    if (!layer->mask)
+        layer->mask = new LayerMask(layer);
+    ScTile* mask_tile = layer->mask->get_tile(tx, ty);
+    if (state == PAPER_NOT_LOADED) {
+        paper->load_mask_tile(mask_tile, tx * TILE_SIZE, ty * TILE_SIZE, layer->mask->default_value);
+        if (tx == 0)
+            paper->clear_left_border(ty * TILE_SIZE, TILE_SIZE);
+        if (ty == 0)
+            paper->clear_top_border(tx * TILE_SIZE, TILE_SIZE);
+    } else if (state == PAPER_CHANGED) {
+        return;
+    }
+    if (open_paint_record) {
+        open_paint_record->ensure_mask_grids(sc_tile_mgr);
+        if (!open_paint_record->is_mask_saved(tx, ty)) {
+            save_into_record(open_paint_record->mask_tile_at(tx, ty), mask_tile);
+            open_paint_record->set_mask_saved(tx, ty);
+        }
+    }
+    paper->set_tile_state(tx, ty, PAPER_CHANGED);
+}
+
+void Pic::load_paper_tile(int tx, int ty)
+{
+    if (!paper || !paper->bitmap || !inside(*this, tx, ty))
+        return;
+    if (paper->tile_state(tx, ty) != PAPER_NOT_LOADED)
+        return;
+    paper->load_tile(current_layer ? current_layer->raster_tile(tx, ty) : nullptr, tx * TILE_SIZE,
+                     ty * TILE_SIZE);
+}
+
+void Pic::backup_selection_tile(int tx, int ty)
+{
+    if (!inside(*this, tx, ty))
+        return;
+    UndoSelectData* record =
+        open_record && open_record->type == UNDO_SELECT ? static_cast<UndoSelectData*>(open_record) : nullptr;
+    if (record && !record->is_saved(tx, ty) && paper) {
+        ScTile* saved = record->tiles->get_tile(tx, ty);
+        sc_tile_mgr->alloc_tile(saved);
+        fill_sc_tile(saved, 0);
+        paper->selection->copy_block_to_tile(tx, ty, saved);
+        record->set_saved(tx, ty);
+    }
+    touch_tile(tx, ty);
+}
+
+// ---- Scope -----------------------------------------------------------------------------------
+
+c_edit_scope::c_edit_scope(Pic* picture, CanvasView* owner, int tool) : pic_(picture)
+{
+    pic_->begin_edit(owner, tool);
+}
+
+c_edit_scope::~c_edit_scope()
+{
+    if (pic_)
+        pic_->abort_edit();
+}
+
+void c_edit_scope::end()
+{
+    Pic* p = pic_;
+    pic_ = nullptr;
+    p->end_edit();
+}
+
+} // namespace paint

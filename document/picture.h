@@ -1,0 +1,473 @@
+// The picture: the document every subsystem works on.
+//
+// CPicture is the interface through which views, tools, the brush engine, file formats,
+// commands, panels, scripts and plug-ins reach a document; it also holds the document's common
+// data.  Pic is its only implementation and adds the rest of the document's state.
+//
+// Layers appear at the interface in two types: Layer (the raster layer) in the main
+// operations and CLayer (its base) in a second set for callers that only know the base.  The
+// CLayer forms down-cast with a check: a CLayer that is not a Layer is passed on as null.
+//
+// Layer index 0 is the bottom layer.  A folder is a folder layer above its members and an end
+// marker below them.
+//
+// Operations that belong to parts of the document not built yet throw "program error".
+#pragma once
+
+#include "app/services/app_types.h"
+#include "foundation/ptrvector.h"
+#include "raster/compositor.h"
+#include "raster/dib_cache.h"
+#include "raster/layer_storage.h"
+#include "raster/pic_base.h"
+#include "raster/tiles.h"
+#include "tools/picture_services/ruler_set.h"
+
+#include <cstdint>
+#include <string>
+
+namespace paint {
+
+class AlphaChannel;
+class BrushEngine;
+class CLayer;
+class CanvasView;
+class ClipObject;
+class FloatObject;
+class Layer;
+class LayerNode;
+class Path;
+class PicListener;
+class PicTilesInfo;
+class PsdImageResource;
+class ScTileMgr;
+class SubPath;
+class TileMgr;
+class UndoData;
+class UndoPaintData;
+class UndoSelectData;
+class be_bitmap;
+class c_anime_logger;
+class c_dib24;
+class c_dib_cache;
+class c_layer_list;
+class c_paper;
+class c_pen_points;
+class Pic;
+struct c_path_item;
+struct c_pic_tile_info;
+template <class T>
+class c_bitmap_shift;
+
+// The object a command passes to set_command; the picture only hands it back.
+class c_command_handler;
+
+// The picture as undoable layer operations name it: one pointer whose address stays the same
+// for the picture's whole life, so that an operation and its undo record name the picture by
+// one stable value.
+struct PicHandle {
+    Pic* pic;
+};
+
+// The size in pixels and tiles, the two tile pools, the layer counter and the current layer
+// are the raster core's view of a picture (PicBase).
+class CPicture : public PicBase {
+public:
+    // Stores the colour pool and the size and, as the last step, registers the picture with
+    // the application, which gives it its registry index.
+    CPicture(TileMgr* pool, int width, int height);
+    // Deletes the painting recorder and unregisters the picture.
+    virtual ~CPicture();
+    CPicture(const CPicture&) = delete;
+    CPicture& operator=(const CPicture&) = delete;
+
+    // ---- Virtual operations, in slot order ------------------------------------------------
+    // Horizontal resolution in pixels per inch.
+    virtual int get_resolution() = 0;
+    // Colour of the composite at (x, y), from the display bitmap; 0 <= x < width,
+    // 0 <= y < height.
+    virtual Rgb get_display_pixel(int x, int y) = 0;
+    // Opens (id not 0) or closes (id 0) the command that the next edits belong to.
+    virtual void set_command(int command_id, c_command_handler* handler) = 0;
+    virtual void set_current_layer(Layer* layer) = 0;
+    // The layer the working canvas samples from; null clears it.
+    virtual void set_reference_layer(Layer* layer) = 0;
+    virtual Layer* get_current_layer() = 0;
+    // Marks every tile where the layer shows as changed; "nop" for a CLayer that is not a
+    // Layer.
+    virtual void invalidate_layer(CLayer* layer) = 0;
+    // The reference layer while it is still in the picture, else null.
+    virtual Layer* get_reference_layer() = 0;
+    // A new layer at the index, announced and undoable; it does not become current.
+    virtual Layer* new_layer(int index) = 0;
+    // Layers, folders and end markers.
+    virtual int layer_count() = 0;
+    virtual Layer* layer_at(int index) = 0;
+    // -1 when the layer is not in the picture.
+    virtual int index_of_layer(const Layer* layer) = 0;
+    // Topmost visible layer whose alpha at (x, y) reaches the threshold.
+    virtual Layer* find_layer_at(int x, int y, int threshold) = 0;
+    // The same over effectively visible layers that are not folders.
+    virtual Layer* find_paint_layer_at(int x, int y, int threshold) = 0;
+    virtual void notify_segment_changed2(c_path_item* item, c_path_item* next, int flag1,
+                                         int flag2) = 0;
+    virtual void notify_sub_path_shown(SubPath* sub_path, int mode, bool last) = 0;
+    virtual void notify_path_shown(Path* path, int mode, bool last) = 0;
+    virtual void begin_named_sub_path() = 0;
+    virtual void float_selection() = 0;
+    virtual void commit_floating() = 0;
+    virtual Path* new_guide_path() = 0;
+    virtual void remove_guide_sub_path() = 0;
+    virtual void add_guide_sub_path(SubPath* sub_path) = 0;
+    virtual void begin_guide_sub_path() = 0;
+    virtual Path* new_tool_path() = 0;
+    virtual void begin_tool_sub_path() = 0;
+    virtual void set_tool_sub_path(SubPath* sub_path) = 0;
+    // Writes the working canvas back into the current layer.
+    virtual void update() = 0;
+    // Recomposites one display tile when its flags match the mask.
+    virtual void update_tile(int tx, int ty, int mask) = 0;
+    virtual void update_area(int x, int y, int w, int h) = 0;
+    virtual void load_paper_tile(int tx, int ty) = 0;
+    virtual void store_paper_tile(int tx, int ty) = 0;
+    virtual void backup_selection_tile(int tx, int ty) = 0;
+    virtual void commit_area(int x, int y, int w, int h) = 0;
+    // Section kind: 0 layer, 1 open folder, 2 closed folder, 3 folder end.
+    virtual void set_layer_kind(Layer* layer, int section) = 0;
+    // Rebuilds the compositing tree from the layer list and returns its root.
+    virtual LayerNode* rebuild_layer_tree() = 0;
+    virtual ClipObject* copy_selection() = 0;
+    virtual ClipObject* cut_selection() = 0;
+    virtual Layer* paste_as_layer(ClipObject* clip) = 0;
+    virtual void begin_edit_silent(CanvasView* owner, int tool) = 0;
+    virtual void begin_edit(CanvasView* owner, int tool) = 0;
+    virtual void end_edit() = 0;
+    virtual void finish_edit() = 0;
+    virtual void clear_layer(Layer* layer) = 0;
+    // Pushes the saved marker.
+    virtual void mark_saved() = 0;
+    virtual bool resize_canvas(int left, int top, int right, int bottom) = 0;
+    // The state record of a tile; no bounds check.
+    virtual c_pic_tile_info* tile_info(int tx, int ty) = 0;
+    virtual void redraw_all() = 0;
+    // The change counter of a tile.
+    virtual int tile_counter(int tx, int ty) = 0;
+    virtual void transform_vector_stroke(BrushEngine* engine, Layer* layer, CanvasView* view,
+                                         c_pen_points* stroke, c_pen_points* geometry) = 0;
+    virtual void move_floating(int x, int y) = 0;
+    // Marks one tile as changed for the layer, or for every layer when it is null.
+    virtual void invalidate_tile(Layer* layer, int tx, int ty) = 0;
+    // Pushes an undo record (null does nothing); the integer is not used.
+    virtual void push_undo(UndoData* record, int flag) = 0;
+    virtual void redo_vector_stroke(Layer* layer, c_pen_points* stroke) = 0;
+    virtual c_pen_points* nearest_vector_stroke(c_dpoint point) = 0;
+    virtual void fill_background(Rgb color) = 0;
+    // Appends the listener; registering twice means two calls per notification.
+    virtual void add_listener(PicListener* listener) = 0;
+    // Erases every entry holding the listener.
+    virtual void remove_listener(PicListener* listener) = 0;
+    virtual void select_all() = 0;
+    virtual void selection_from_layer(Layer* layer, bool add) = 0;
+    virtual void deselect() = 0;
+    virtual void set_current_alpha_channel(AlphaChannel* channel) = 0;
+    virtual void rename_alpha_channel(AlphaChannel* channel, std::string name) = 0;
+    virtual int selection_left() = 0;
+    virtual int selection_top() = 0;
+    virtual int selection_right() = 0;
+    virtual int selection_bottom() = 0;
+    virtual c_bitmap_shift<unsigned char>* get_selection_mask() = 0;
+    virtual be_bitmap* get_paper_bitmap() = 0;
+    virtual UndoData* apply_vector_stroke(BrushEngine* engine, Layer* layer,
+                                          c_pen_points* stroke) = 0;
+    // A picture that keeps no named paths: nothing, 0 and null.
+    virtual void set_current_named_path(Path* path) {}
+    virtual int named_path_count() { return 0; }
+    virtual Path* named_path_at(int index) { return nullptr; }
+    virtual CLayer* get_current_clayer() = 0;
+    virtual int listener_count() = 0;
+    virtual PicListener* listener_at(int index) = 0;
+    virtual int index_of_clayer(CLayer* layer) = 0;
+    virtual void set_current_clayer(CLayer* layer) = 0;
+    virtual void set_reference_clayer(CLayer* layer) = 0;
+    virtual CLayer* get_reference_clayer() = 0;
+    virtual CLayer* clayer_at(int index) = 0;
+    virtual void selection_from_clayer(CLayer* layer, bool add) = 0;
+    virtual void selection_subtract_clayer(CLayer* layer) = 0;
+    virtual CLayer* new_clayer(int index) = 0;
+    virtual c_paper* get_paper() = 0;
+    virtual void release_display() = 0;
+    virtual void prepare_display() = 0;
+
+    // ---- Non-virtual ----------------------------------------------------------------------
+    // The first layer from index 0 up whose name equals the text exactly; null when none.
+    CLayer* find_layer(std::string name);
+
+    // ---- Data, in declaration order -------------------------------------------------------
+    int registry_index = -1; // in the application's picture registry; -1 without one
+    int command_id = 0;
+    c_command_handler* command_handler = nullptr; // not owned
+    std::string folder;
+    std::string file_name;
+    UndoPaintData* open_paint_record = nullptr; // not owned while open
+    CanvasView* edit_tool = nullptr;            // the object that opened the edit; not owned
+    int edit_mode = 0;                          // tool id of the open edit; 0 when none
+    bool has_selection = false;
+    c_dib24* display = nullptr;                     // the composite, 24 bits a pixel, framed
+    c_dib_cache* reduced[3] = {nullptr, nullptr, nullptr}; // 1/2, 1/4, 1/8
+    c_anime_logger* recorder = nullptr;
+    bool rulers_shown = false;
+    Path* guide_path = nullptr;
+    SubPath* current_guide_sub_path = nullptr; // not owned
+    SubPath* brush_outline = nullptr;
+    SubPath* current_tool_sub_path = nullptr; // not owned
+    Path* tool_path = nullptr;
+    Path* temp_named_path = nullptr;     // not owned here
+    Path* current_named_path = nullptr;  // not owned
+    SubPath* current_named_sub_path = nullptr; // not owned
+    FloatObject* floating = nullptr;
+    FloatObject* pasted_floating = nullptr;
+    AlphaChannel* current_alpha_channel = nullptr; // not owned
+    ptrvector<AlphaChannel> alpha_channels;        // owned
+    Layer* reference_layer = nullptr;              // not owned
+    c_layer_list* layers = nullptr;
+};
+
+// Per-tile state of the display (see PicTilesInfo).
+struct c_pic_tile_info {
+    // 0 up to date; 1 the picture changed under the tile; 3 the working canvas was written
+    // back into it.
+    int flags = 0;
+    // Raised at every mark and every recomposite of the tile.
+    int counter = 0;
+    // The layer whose tile the working canvas last loaded here as its sampling copy.
+    Layer* reference_layer = nullptr;
+    int reference_stamp = 0;
+};
+
+// Operations that only the document itself has.  The reduced display copies read the display
+// through c_display_source.
+class Pic : public CPicture, public c_display_source {
+public:
+    // An empty picture: no layer, one empty undo record, an opaque white background.
+    Pic(TileMgr* pool, int width, int height);
+    ~Pic() override;
+
+    int get_resolution() override;
+    Rgb get_display_pixel(int x, int y) override;
+    void set_command(int command_id, c_command_handler* handler) override;
+    void set_current_layer(Layer* layer) override;
+    void set_reference_layer(Layer* layer) override;
+    Layer* get_current_layer() override;
+    void invalidate_layer(CLayer* layer) override;
+    Layer* get_reference_layer() override;
+    Layer* new_layer(int index) override;
+    int layer_count() override;
+    Layer* layer_at(int index) override;
+    int index_of_layer(const Layer* layer) override;
+    Layer* find_layer_at(int x, int y, int threshold) override;
+    Layer* find_paint_layer_at(int x, int y, int threshold) override;
+    void notify_segment_changed2(c_path_item* item, c_path_item* next, int flag1,
+                                 int flag2) override;
+    void notify_sub_path_shown(SubPath* sub_path, int mode, bool last) override;
+    void notify_path_shown(Path* path, int mode, bool last) override;
+    void begin_named_sub_path() override;
+    void float_selection() override;
+    void commit_floating() override;
+    Path* new_guide_path() override;
+    void remove_guide_sub_path() override;
+    void add_guide_sub_path(SubPath* sub_path) override;
+    void begin_guide_sub_path() override;
+    Path* new_tool_path() override;
+    void begin_tool_sub_path() override;
+    void set_tool_sub_path(SubPath* sub_path) override;
+    void update() override;
+    void update_tile(int tx, int ty, int mask) override;
+    void update_area(int x, int y, int w, int h) override;
+    void load_paper_tile(int tx, int ty) override;
+    void store_paper_tile(int tx, int ty) override;
+    void backup_selection_tile(int tx, int ty) override;
+    void commit_area(int x, int y, int w, int h) override;
+    void set_layer_kind(Layer* layer, int section) override;
+    LayerNode* rebuild_layer_tree() override;
+    ClipObject* copy_selection() override;
+    ClipObject* cut_selection() override;
+    Layer* paste_as_layer(ClipObject* clip) override;
+    void begin_edit_silent(CanvasView* owner, int tool) override;
+    void begin_edit(CanvasView* owner, int tool) override;
+    void end_edit() override;
+    void finish_edit() override;
+    void clear_layer(Layer* layer) override;
+    void mark_saved() override;
+    bool resize_canvas(int left, int top, int right, int bottom) override;
+    c_pic_tile_info* tile_info(int tx, int ty) override;
+    void redraw_all() override;
+    int tile_counter(int tx, int ty) override;
+    void transform_vector_stroke(BrushEngine* engine, Layer* layer, CanvasView* view,
+                                 c_pen_points* stroke, c_pen_points* geometry) override;
+    void move_floating(int x, int y) override;
+    void invalidate_tile(Layer* layer, int tx, int ty) override;
+    void push_undo(UndoData* record, int flag) override;
+    void redo_vector_stroke(Layer* layer, c_pen_points* stroke) override;
+    c_pen_points* nearest_vector_stroke(c_dpoint point) override;
+    void fill_background(Rgb color) override;
+    void add_listener(PicListener* listener) override;
+    void remove_listener(PicListener* listener) override;
+    void select_all() override;
+    void selection_from_layer(Layer* layer, bool add) override;
+    void deselect() override;
+    void set_current_alpha_channel(AlphaChannel* channel) override;
+    void rename_alpha_channel(AlphaChannel* channel, std::string name) override;
+    int selection_left() override;
+    int selection_top() override;
+    int selection_right() override;
+    int selection_bottom() override;
+    c_bitmap_shift<unsigned char>* get_selection_mask() override;
+    be_bitmap* get_paper_bitmap() override;
+    UndoData* apply_vector_stroke(BrushEngine* engine, Layer* layer,
+                                  c_pen_points* stroke) override;
+    void set_current_named_path(Path* path) override;
+    int named_path_count() override;
+    Path* named_path_at(int index) override;
+    CLayer* get_current_clayer() override;
+    int listener_count() override;
+    PicListener* listener_at(int index) override;
+    int index_of_clayer(CLayer* layer) override;
+    void set_current_clayer(CLayer* layer) override;
+    void set_reference_clayer(CLayer* layer) override;
+    CLayer* get_reference_clayer() override;
+    CLayer* clayer_at(int index) override;
+    void selection_from_clayer(CLayer* layer, bool add) override;
+    void selection_subtract_clayer(CLayer* layer) override;
+    CLayer* new_clayer(int index) override;
+    c_paper* get_paper() override;
+    void release_display() override;
+    void prepare_display() override;
+
+    // ---- Virtual, Pic only, in slot order -------------------------------------------------
+    virtual void erase_selection();
+    virtual void commit_floating_copy();
+    virtual void selection_subtract_layer(Layer* layer);
+    virtual void load_mask_paper_tile(int tx, int ty);
+
+    // ---- Non-virtual ----------------------------------------------------------------------
+    // A folder and its end marker at the index (the marker at the index, the folder directly
+    // above it), announced and undoable.  Pass-through unless the options file says otherwise.
+    Layer* new_folder(int index);
+    // Deletes the compositing tree: every layer loses its node and its cached group tiles.
+    // The next rebuild_layer_tree (or tile update) builds a new one.
+    void drop_layer_tree();
+    // The tree, rebuilt first when there is none.
+    LayerNode* layer_tree();
+    // What the compositor reads of this picture: its colour pool and its movable objects.
+    c_compose_context compose_context() const;
+    // Raises the tile's change counter and returns its record.
+    c_pic_tile_info* touch_tile(int tx, int ty);
+    // Takes the top record off the undo stack without deleting it; the stack must not be
+    // empty.
+    UndoData* pop_undo();
+    // Deletes every record of the redo stack (nothing while a vector stroke is replayed).
+    void clear_redo();
+    // Write-back, then update_tile with the mask for every tile, row by row.
+    void invalidate_all_tiles(int mask);
+    // Composites the whole picture twice, the second time into the display bitmap, and
+    // returns (and logs as "blend time:") the milliseconds of the first pass.
+    int redraw_all_timed();
+    // Shows the current layer alone (or every layer again) once the views update.
+    void set_show_current_layer_only(bool flag);
+
+    // c_display_source
+    const c_dib24* display_bitmap() const override { return display; }
+    const c_dib_cache* reduced_copy(int factor) const override;
+    int display_tile_revision(int tx, int ty) const override;
+
+    // ---- Edits and undo (document/pic_edit.cpp, undo_stack.cpp, undo_apply.cpp) -----------
+    // Closes an edit whose painting failed; never throws.  What was painted is written back
+    // and pushed as one undo step; when even that fails the layer gets its saved tiles back.
+    void abort_edit();
+    // Undo and redo one step; the type code of the record applied, 0 when nothing was.
+    int undo();
+    int redo();
+    bool can_undo();
+    bool can_redo();
+    // Empties the history down to one empty record.
+    void clear_undo();
+    // Idle work before the deadline (multimedia milliseconds): layer and undo compression.
+    void idle_tick(std::uint32_t deadline);
+    // Nothing done since the picture was opened, the history cleared or the last save.
+    static bool is_unmodified(const Pic* picture);
+    // Applies a record and returns its inverse (owned by the caller) or null.
+    UndoData* apply_undo(UndoData* record);
+    void exchange_undo_tile(int tx, int ty, UndoPaintData* record, UndoPaintData* inverse);
+    UndoData* apply_paint_record(UndoPaintData* record);
+
+    // ---- Data, in declaration order -------------------------------------------------------
+    int doc_number = 0;
+    LayerNode* tree = nullptr; // root of the compositing tree; null: to be rebuilt
+    // For each layer index, the layer that held it in the tree at the last rebuild (its
+    // folder or clipping base), null at top level.  Not owning.
+    ptrvector<Layer> previous_parents;
+    ptrvector<Path> named_paths; // owned
+    // Resolution as PSD image resource 1005 keeps it: 16.16 fixed point, unit 1 = pixels per
+    // inch, size unit 1 = inches.
+    int xres_fix = 600 * 65536;
+    int hres_unit = 1;
+    int width_unit = 1;
+    int yres_fix = 600 * 65536;
+    int vres_unit = 1;
+    int height_unit = 1;
+    bool stroke_opacity_mode = true;
+    int stroke_opacity = 80;
+    bool mask_edit_mode = false;
+    int edit_counter = 0;
+    Tile background; // what every display tile is composited over; opaque white
+    PicTilesInfo* tile_states = nullptr;
+    c_paper* paper = nullptr;
+    PicHandle* handle = nullptr;
+    bool show_current_layer_only = false;
+    RulerSet rulers;
+    UndoData* open_record = nullptr;       // not owned while open
+    UndoData* floating_record = nullptr;   // not owned while open
+    ptrvector<UndoData> undo_stack;        // owned; the last is the top
+    ptrvector<UndoData> redo_stack;        // owned
+    bool vector_replay = false;
+    ptrvector<PsdImageResource> psd_resources; // owned
+    ptrvector<PicListener> listeners;          // not owned, in registration order
+
+private:
+    // Frees everything the picture owns (destructor, failed construction).
+    void release();
+    // A framed white display bitmap of (width + 3) x (height + 3) pixels.
+    void create_display_bitmaps();
+    // Lays the stroke just written into the layer tile over the tile saved before the edit,
+    // at the current brush's stroke opacity.
+    void composite_stroke(Tile* tile, int tx, int ty);
+    // Marks tile (tx, ty) changed: flags 1, counter raised, and the layer's tile dirty.
+    void mark_tile(Layer* layer, int tx, int ty);
+    // Flags 1 and counter raised on every tile.
+    void mark_all_tiles();
+    // Marks every tile where the layer (or a movable object of it) has content, raising the
+    // tile's revision in the layer and in every layer above it in the tree.
+    void refresh_layer_tiles(Layer* layer);
+    // Edit helpers (document/pic_edit.cpp).
+    void refresh_reference(int tx, int ty, Layer* reference);
+    void roll_back_edit();
+    // Undo helpers (document/undo_stack.cpp, undo_apply.cpp).
+    int apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to);
+    UndoData* apply_select_record(UndoSelectData* record);
+};
+
+// One state record per picture tile, row by row.
+class PicTilesInfo : public t_tile_info<c_pic_tile_info> {
+public:
+    PicTilesInfo(int across, int down) : t_tile_info(across, down) {}
+};
+
+// The picture's edit handle; null for a null picture.
+PicHandle* get_pic_handle(Pic* picture);
+// add_listener and remove_listener when both are non-null; nothing otherwise.
+void pic_add_listener(CPicture* picture, PicListener* listener);
+void pic_remove_listener(CPicture* picture, PicListener* listener);
+// The current layer's own visible flag; false for a null picture or no current layer.
+bool is_current_layer_visible(CPicture* picture);
+
+} // namespace paint

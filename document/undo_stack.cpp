@@ -1,0 +1,153 @@
+// The undo and redo stacks of a picture: stepping back and forth over the history, the saved
+// marker that stays between the records leading to and away from the saved state, clearing,
+// the command bracket and the idle compression of records.
+//
+// A record is owned by exactly one stack.  While it is applied it is held here, so that a
+// failure while applying puts it back where it was: no record is lost and the stacks stay as
+// they were.
+#include "document/undo_stack.h"
+
+#include "app/services/window_title.h"
+#include "document/command_handler.h"
+#include "document/picture.h"
+#include "document/undo.h"
+#include "foundation/config.h"
+#include "raster/layer.h"
+
+#include <memory>
+
+namespace paint {
+
+namespace {
+
+// Moves the top record of one stack onto another; nothing changes when that fails.
+void move_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to)
+{
+    to.push_back(from.back());
+    from.pop_back();
+}
+
+} // namespace
+
+int Pic::apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to)
+{
+    std::unique_ptr<UndoData> record(from.back());
+    from.pop_back();
+    const int type = record->type;
+    std::unique_ptr<UndoData> inverse;
+    try {
+        inverse.reset(apply_undo(record.get()));
+    } catch (...) {
+        // The slot it left is still allocated: putting it back cannot fail.
+        from.push_back(record.release());
+        throw;
+    }
+    if (inverse) {
+        to.push_back(inverse.get());
+        inverse.release();
+    }
+    return type;
+}
+
+int Pic::undo()
+{
+    if (edit_mode != 0)
+        return 0;
+    if (floating)
+        commit_floating();
+    if (undo_stack.empty())
+        return 0;
+    if (undo_stack.back()->type == UNDO_SAVED) {
+        move_top(undo_stack, redo_stack);
+        return undo();
+    }
+    if (undo_stack.back()->type == UNDO_NONE)
+        return 0;
+    return apply_top(undo_stack, redo_stack);
+}
+
+int Pic::redo()
+{
+    if (edit_mode != 0)
+        return 0;
+    if (floating)
+        throw "logical_error";
+    if (redo_stack.empty())
+        return 0;
+    if (redo_stack.back()->type == UNDO_SAVED) {
+        move_top(redo_stack, undo_stack);
+        return redo();
+    }
+    if (redo_stack.back()->type == UNDO_NONE)
+        return 0;
+    const int type = apply_top(redo_stack, undo_stack);
+    if (!redo_stack.empty() && redo_stack.back()->type == UNDO_SAVED)
+        move_top(redo_stack, undo_stack);
+    return type;
+}
+
+bool Pic::can_undo()
+{
+    return edit_mode == 0 && !undo_stack.empty() && undo_stack.back()->type != UNDO_NONE;
+}
+
+bool Pic::can_redo()
+{
+    return edit_mode == 0 && !redo_stack.empty() && redo_stack.back()->type != UNDO_NONE;
+}
+
+void Pic::clear_undo()
+{
+    clear_redo();
+    if (vector_replay)
+        return;
+    std::unique_ptr<UndoData> bottom(new c_undo_none);
+    delete_all_undo_records(undo_stack);
+    undo_stack.push_back(bottom.get());
+    bottom.release();
+}
+
+bool Pic::is_unmodified(const Pic* picture)
+{
+    if (!picture || picture->undo_stack.empty())
+        return false;
+    const int type = picture->undo_stack.back()->type;
+    return type == UNDO_NONE || type == UNDO_SAVED;
+}
+
+void Pic::idle_tick(std::uint32_t deadline)
+{
+    for (int i = 0; i < layers->count(); ++i)
+        layers->at(i)->idle_compress(deadline);
+    for (int i = 0; i < undo_stack.size(); ++i)
+        undo_stack.at(i)->idle(deadline);
+}
+
+void Pic::set_command(int id, c_command_handler* handler)
+{
+    if (id != 0) {
+        if (command_handler) {
+            c_command_handler* pending = command_handler;
+            command_handler = nullptr;
+            command_id = 0;
+            pending->execute(id, handler);
+        } else if (command_id != 0 && command_id != id && g_dev_mode) {
+            set_main_window_title("error " + command_label_text(command_id));
+        }
+    }
+    command_id = id;
+    command_handler = handler;
+}
+
+bool is_pic_unmodified(const Pic* picture)
+{
+    return Pic::is_unmodified(picture);
+}
+
+bool is_picture_unmodified2(CPicture* picture)
+{
+    Pic* pic = dynamic_cast<Pic*>(picture);
+    return pic && Pic::is_unmodified(pic);
+}
+
+} // namespace paint

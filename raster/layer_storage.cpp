@@ -1,0 +1,353 @@
+#include "raster/layer_storage.h"
+
+#include "app/services/app_services.h"
+#include "foundation/params.h"
+#include "platform/mmsystem.h"
+#include "raster/blend.h"
+#include "raster/image_object.h"
+#include "raster/layer.h"
+#include "raster/layer_node.h"
+#include "raster/pic_base.h"
+
+#include <cstring>
+
+namespace paint {
+
+namespace {
+
+// The application's colour pool; the picture's before the application has made one.
+TileMgr* colour_pool(const Layer* layer)
+{
+    if (TileMgr* pool = get_tile_mgr())
+        return pool;
+    return layer && layer->pic ? layer->pic->tile_mgr : nullptr;
+}
+
+ScTileMgr* sc_pool(const Layer* layer)
+{
+    if (layer && layer->pic && layer->pic->sc_tile_mgr)
+        return layer->pic->sc_tile_mgr;
+    return get_sc_tile_mgr();
+}
+
+// Red, green, blue, alpha of one tile pixel.
+void tile_pixel_rgba(const unsigned char* p, unsigned char* out)
+{
+    if (PIXEL_BYTES == 4) {
+        out[0] = p[2];
+        out[1] = p[1];
+        out[2] = p[0];
+        out[3] = p[3];
+    } else {
+        out[0] = out[1] = out[2] = p[0];
+        out[3] = p[PIXEL_BYTES - 1];
+    }
+}
+
+} // namespace
+
+// --- Tile records --------------------------------------------------------------------------------
+
+LayerTilesInfo::LayerTilesInfo(int across, int down) : t_tile_info(across, down) {}
+LayerTilesInfo::~LayerTilesInfo() = default;
+
+// --- Pixel store ---------------------------------------------------------------------------------
+
+LayerImage::LayerImage(Layer* owner, int across, int down) : composed(nullptr), raster(nullptr), layer(owner)
+{
+    TileMgr* pool = colour_pool(owner);
+    composed = new Tiles(pool, across, down);
+    try {
+        raster = new Tiles(pool, across, down);
+    } catch (...) {
+        delete composed;
+        throw;
+    }
+}
+
+LayerImage::~LayerImage()
+{
+    delete composed;
+    delete raster;
+    delete_all(objects);
+}
+
+void LayerImage::resize(int width, int height)
+{
+    const int across = PicBase::tiles_for(width);
+    const int down = PicBase::tiles_for(height);
+    if (raster->across() != across || raster->down() != down)
+        throw "error";
+    if (composed->across() != across || composed->down() != down) {
+        Tiles* fresh = new Tiles(composed->pool(), across, down);
+        delete composed;
+        composed = fresh;
+    }
+}
+
+bool LayerImage::objects_touch_tile(int tx, int ty) const
+{
+    for (int i = 0; i < objects.size(); ++i)
+        if (image_object_touches_tile(objects.at(i), tx, ty))
+            return true;
+    return false;
+}
+
+bool LayerImage::tile_has_content(int tx, int ty) const
+{
+    return tile_has_data(raster->get_tile(tx, ty)) || objects_touch_tile(tx, ty);
+}
+
+int LayerImage::combine_low(int a, int b) const
+{
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return a < b ? a : b;
+}
+
+int LayerImage::combine_high(int a, int b) const
+{
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return a > b ? a : b;
+}
+
+int LayerImage::content_top()
+{
+    layer->compose_all();
+    return combine_low(raster->first_used_row(), composed->first_used_row());
+}
+
+int LayerImage::content_left()
+{
+    layer->compose_all();
+    return combine_low(raster->first_used_column(), composed->first_used_column());
+}
+
+int LayerImage::content_bottom()
+{
+    layer->compose_all();
+    return combine_high(raster->last_used_row(), composed->last_used_row());
+}
+
+int LayerImage::content_right()
+{
+    layer->compose_all();
+    return combine_high(raster->last_used_column(), composed->last_used_column());
+}
+
+// --- Mask ----------------------------------------------------------------------------------------
+
+LayerMask::LayerMask(Layer* owner)
+    : tiles(new ScTiles(sc_pool(owner), owner ? owner->image->raster->across() : 0,
+                        owner ? owner->image->raster->down() : 0)),
+      layer(owner)
+{
+}
+
+LayerMask::~LayerMask()
+{
+    delete tiles;
+}
+
+// --- Opacity tables ------------------------------------------------------------------------------
+
+void map_bytes(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t* src, int step, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = table[src[i * step]];
+}
+
+void map_bytes_strided(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t* src, int step,
+                       int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i * step] = table[src[i * step]];
+}
+
+// --- Layer: pixels and mask ----------------------------------------------------------------------
+
+void Layer::get_pixel(unsigned char* out, int x, int y) const
+{
+    if (!pic || !pic->contains(x, y)) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    const int tx = x / 64, ty = y / 64;
+    const Tile* t = visible_tile(tx, ty);
+    if (!tile_has_data(t))
+        t = raster_tile(tx, ty);
+    c_tile_reader r(t);
+    if (!r.pixels) {
+        out[0] = out[1] = out[2] = 255;
+        out[3] = 0;
+        return;
+    }
+    tile_pixel_rgba(r.pixel(x % 64, y % 64), out);
+}
+
+int Layer::mask_value(int x, int y) const
+{
+    if (!mask || !pic || !pic->contains(x, y))
+        return 255;
+    c_sc_tile_reader r(mask->get_tile(x / 64, y / 64));
+    if (!r.pixels)
+        return mask->default_value;
+    return *r.pixel(x % 64, y % 64);
+}
+
+Tile* Layer::apply_mask_to_tile(Tile* tile, int tx, int ty, Tile* scratch) const
+{
+    if (!mask || !tile_has_data(tile))
+        return tile;
+    const ScTile* m = mask->get_tile(tx, ty);
+    TileMgr* pool = pic && pic->tile_mgr ? pic->tile_mgr : get_tile_mgr();
+    if (!tile_has_data(m)) {
+        if (mask->default_value != 0)
+            return tile;
+        pool->alloc_tile(scratch);
+        c_tile_access w(scratch);
+        w.fill(0);
+        return scratch;
+    }
+    pool->alloc_tile(scratch);
+    c_tile_reader src(tile);
+    c_sc_tile_reader mr(m);
+    c_tile_access w(scratch);
+    if (!src.pixels || !mr.pixels || !w.pixels)
+        return scratch;
+    const unsigned char* s = src.pixels;
+    const unsigned char* mp = mr.pixels;
+    unsigned char* d = w.pixels;
+    for (int i = 0; i < Tile::PIXELS; ++i, s += PIXEL_BYTES, d += PIXEL_BYTES) {
+        for (int c = 0; c < PIXEL_BYTES - 1; ++c)
+            d[c] = s[c];
+        d[PIXEL_BYTES - 1] = static_cast<unsigned char>((s[PIXEL_BYTES - 1] * mp[i] * 257 + 255) >> 16);
+    }
+    return scratch;
+}
+
+// --- Layer: per-tile records ---------------------------------------------------------------------
+
+void Layer::set_tile_dirty(int tx, int ty, bool flag)
+{
+    if (!has_tile(tx, ty))
+        return;
+    LayerTileInfo& rec = tile_info(tx, ty);
+    rec.changed = flag ? 1 : 0;
+    if (flag) {
+        rec.thumbnail_stamp = 0;
+        thumbnail_level = 0;
+    }
+    if (node)
+        node->mark_tile(tx, ty, flag);
+}
+
+// --- Layer: composed tiles -----------------------------------------------------------------------
+
+Tile* Layer::compose_tile(int tx, int ty)
+{
+    Tile* raster = image->raster->get_tile(tx, ty);
+    Tile* composed = image->composed->get_tile(tx, ty);
+    if (!composed || !has_tile(tx, ty))
+        return raster;
+    if (tile_info(tx, ty).changed) {
+        if (image->objects_touch_tile(tx, ty)) {
+            auto* pool = image->composed->pool();
+            if (!composed->data)
+                pool->alloc_tile(composed);
+            {
+                c_tile_access w(composed);
+                w.fill(0);
+            }
+            for (int i = 0; i < image->objects.size(); ++i)
+                ImageObject::compose_tile(pool, composed, composed, tx, ty, image->objects.at(i));
+            c_tile_reader r(raster);
+            if (r.pixels) {
+                c_tile_access w(composed);
+                over_row(w.pixels, w.pixels, r.pixels, Tile::PIXELS);
+            }
+        } else if (composed->data) {
+            image->composed->pool()->free_tile(composed);
+        }
+    }
+    return composed->data ? composed : raster;
+}
+
+void Layer::compose_all()
+{
+    for (int ty = 0; ty < image->composed->down(); ++ty)
+        for (int tx = 0; tx < image->composed->across(); ++tx)
+            compose_tile(tx, ty);
+}
+
+// --- Layer: size and memory ----------------------------------------------------------------------
+
+void Layer::resize(int width, int height)
+{
+    image->resize(width, height);
+    tiles_info->resize(width, height);
+}
+
+void Layer::idle_compress(DWORD deadline)
+{
+    if (!prm::compress_active_layer && pic && pic->current_layer == this)
+        return;
+    if (!prm::compress_layers)
+        return;
+    Tiles* grid = image->raster;
+    raw_bytes = 0;
+    stored_bytes = 0;
+    for (int ty = 0; ty < grid->down(); ++ty)
+        for (int tx = 0; tx < grid->across(); ++tx) {
+            const Tile* t = grid->get_tile(tx, ty);
+            if (t->data) {
+                raw_bytes += Tile::RAW_SIZE;
+                stored_bytes += t->size;
+            }
+        }
+    // Compression is spare-time work: memory too short for it leaves the rest raw.
+    try {
+        grid->compress_until(deadline);
+        for (int i = 0; i < image->objects.size(); ++i) {
+            if (time_passed(timeGetTime(), deadline))
+                return;
+            if (Tiles* tiles = image->objects.at(i)->tiles)
+                tiles->compress_until(deadline);
+        }
+    } catch (const qv_bad_alloc&) {
+    }
+}
+
+// --- Image objects -------------------------------------------------------------------------------
+
+bool image_object_has_pixel_tile(const ImageObject* object, int x, int y)
+{
+    return object && tile_has_data(object->tile_at_pixel(x, y));
+}
+
+bool image_object_touches_tile(const ImageObject* object, int tx, int ty)
+{
+    const int x0 = 64 * tx, y0 = 64 * ty;
+    return image_object_has_pixel_tile(object, x0, y0) ||
+           image_object_has_pixel_tile(object, x0 + 63, y0) ||
+           image_object_has_pixel_tile(object, x0, y0 + 63) ||
+           image_object_has_pixel_tile(object, x0 + 63, y0 + 63);
+}
+
+void image_object_pixel(const ImageObject* object, unsigned char* out, int x, int y)
+{
+    const Tile* t = object ? object->tile_at_pixel(x, y) : nullptr;
+    c_tile_reader r(t);
+    if (!r.pixels) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    tile_pixel_rgba(r.pixel((x - object->x) % 64, (y - object->y) % 64), out);
+}
+
+} // namespace paint

@@ -1,0 +1,368 @@
+// Compositing a picture tile through the tree: opacity, folders, pass-through folders,
+// clipping groups, masks, movable objects, the caches and the worker pool.
+
+#include "doc_test_util.h"
+#include "sample_picture.h"
+
+#include "raster/image_object.h"
+#include "raster/layer_node.h"
+#include "view/tasks/task_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace paint;
+using qvtest::AppPools;
+using qvtest::Composite;
+using qvtest::Pixel;
+using qvtest::blended;
+using qvtest::make_pixel;
+using qvtest::paint_left;
+using qvtest::paint_tile;
+
+namespace {
+
+const Pixel WHITE = make_pixel(255, 255, 255, 255);
+const Pixel BLUE = make_pixel(200, 40, 10, 255);
+const Pixel RED = make_pixel(20, 30, 230, 255);
+
+// Sets QV_PROCESSORS for the worker pool and restores it, with the pool, afterwards.
+class Processors {
+public:
+    Processors()
+    {
+        if (const char* old = std::getenv("QV_PROCESSORS"))
+            saved_ = std::make_unique<std::string>(old);
+    }
+    ~Processors()
+    {
+        reset_task_mgr_for_test();
+        if (saved_)
+            setenv("QV_PROCESSORS", saved_->c_str(), 1);
+        else
+            unsetenv("QV_PROCESSORS");
+    }
+    void use(int n)
+    {
+        reset_task_mgr_for_test();
+        setenv("QV_PROCESSORS", std::to_string(n).c_str(), 1);
+    }
+
+private:
+    std::unique_ptr<std::string> saved_;
+};
+
+class CompositorTest : public ::testing::Test {
+protected:
+    CompositorTest() : pic(&pools.tiles, 64, 64) {}
+
+    Layer* add(int section = SECTION_LAYER)
+    {
+        Layer* layer = pic.layers->insert_new_layer(pic.layer_count());
+        layer->section = section;
+        return layer;
+    }
+    Layer* add_pass_folder(int opacity)
+    {
+        Layer* folder = add(SECTION_OPEN_FOLDER);
+        folder->pass_through = 1;
+        folder->blend_key = BLEND_PASS;
+        folder->opacity = static_cast<std::uint8_t>(opacity);
+        return folder;
+    }
+    Pixel pixel(int x, int y)
+    {
+        Composite c(pic, 0, 0);
+        return c.at(x, y);
+    }
+
+    AppPools pools;
+    Pic pic;
+};
+
+} // namespace
+
+TEST_F(CompositorTest, LayersBlendOverTheBackgroundByOpacityAndKeepItsAlpha)
+{
+    Layer* layer = add();
+    paint_tile(layer, 0, 0, make_pixel(200, 40, 10, 255));
+    pic.rebuild_layer_tree();
+    EXPECT_EQ(pixel(5, 5), BLUE);
+
+    struct Case {
+        int opacity;
+        bool visible;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {128, true, blended(WHITE, BLUE, 128)},
+        {0, true, WHITE},
+        {255, false, WHITE},
+    };
+    for (const Case& c : cases) {
+        layer->opacity = static_cast<std::uint8_t>(c.opacity);
+        layer->visible = c.visible;
+        pic.rebuild_layer_tree();
+        EXPECT_EQ(pixel(63, 63), c.expected) << c.opacity;
+    }
+
+    // A half-transparent layer: the weight is its alpha; the composite stays opaque.
+    layer->opacity = 255;
+    layer->visible = 1;
+    const Pixel half = make_pixel(200, 40, 10, 100);
+    paint_tile(layer, 0, 0, half);
+    pic.rebuild_layer_tree();
+    Pixel got = pixel(0, 0);
+    EXPECT_EQ(got, blended(WHITE, half, 100));
+    EXPECT_EQ(got[PIXEL_BYTES - 1], 255);
+}
+
+TEST_F(CompositorTest, PassThroughAndNormalFoldersApplyTheirOpacityOnce)
+{
+    const Pixel expected = blended(WHITE, BLUE, 128);
+    for (bool pass : {true, false}) {
+        Pic p(&pools.tiles, 64, 64);
+        auto add_to = [&](int section) {
+            Layer* l = p.layers->insert_new_layer(p.layer_count());
+            l->section = section;
+            return l;
+        };
+        add_to(SECTION_FOLDER_END);
+        paint_tile(add_to(SECTION_LAYER), 0, 0, BLUE);
+        Layer* folder = add_to(SECTION_OPEN_FOLDER);
+        folder->opacity = 128;
+        folder->pass_through = pass;
+        folder->blend_key = pass ? BLEND_PASS : BLEND_NORM;
+        p.rebuild_layer_tree();
+        Composite c(p, 0, 0);
+        EXPECT_EQ(c.at(10, 10), expected) << (pass ? "pass-through" : "normal");
+    }
+}
+
+TEST_F(CompositorTest, ClippedLayersShowOnlyWhereTheBaseHasAlphaAndFollowItsOpacity)
+{
+    Layer* base = add();
+    Layer* clipped = add();
+    clipped->group_prev = 1;
+    paint_left(base, 0, 0, 32, make_pixel(0, 255, 0, 255));
+    paint_tile(clipped, 0, 0, RED);
+    pic.rebuild_layer_tree();
+    EXPECT_EQ(pixel(0, 0), RED);
+    EXPECT_EQ(pixel(40, 0), WHITE);
+
+    base->opacity = 128;
+    pic.rebuild_layer_tree();
+    EXPECT_EQ(pixel(0, 0), blended(WHITE, RED, 128));
+    EXPECT_EQ(pixel(40, 0), WHITE);
+
+    // A hidden clipped layer leaves the base alone.
+    base->opacity = 255;
+    clipped->visible = 0;
+    pic.rebuild_layer_tree();
+    EXPECT_EQ(pixel(0, 0), make_pixel(0, 255, 0, 255));
+}
+
+TEST_F(CompositorTest, MasksHideOrWeakenTheLayer)
+{
+    Layer* layer = add();
+    paint_tile(layer, 0, 0, BLUE);
+    layer->mask = new LayerMask(layer);
+    layer->mask->default_value = 0;
+    pic.rebuild_layer_tree();
+    EXPECT_EQ(pixel(0, 0), WHITE) << "default 0 and no mask tile: nothing shows";
+
+    ScTile* m = layer->mask->tiles->get_tile(0, 0);
+    layer->mask->tiles->pool()->alloc_tile(m);
+    fill_sc_tile(m, 128);
+    pic.rebuild_layer_tree();
+    Pixel masked = make_pixel(200, 40, 10, 128);
+    EXPECT_EQ(pixel(0, 0), blended(WHITE, masked, 128));
+}
+
+TEST_F(CompositorTest, HiddenPassThroughFolderHidesItsMembersWhereverItSits)
+{
+    // Top level: a hidden pass-through folder over a blue layer.
+    {
+        Layer* bottom = add();
+        paint_tile(bottom, 0, 0, BLUE);
+        add(SECTION_FOLDER_END);
+        paint_tile(add(), 0, 0, RED);
+        add_pass_folder(255)->visible = 0;
+        pic.rebuild_layer_tree();
+        EXPECT_EQ(pixel(0, 0), BLUE);
+    }
+    // Inside a normal folder: the hidden pass-through folder's member adds nothing to the
+    // folder's composite either.
+    Pic p(&pools.tiles, 64, 64);
+    auto add_to = [&](int section) {
+        Layer* l = p.layers->insert_new_layer(p.layer_count());
+        l->section = section;
+        return l;
+    };
+    add_to(SECTION_FOLDER_END);               // end of the normal folder
+    paint_tile(add_to(SECTION_LAYER), 0, 0, BLUE);
+    add_to(SECTION_FOLDER_END);               // end of the pass-through folder
+    Layer* member = add_to(SECTION_LAYER);
+    paint_tile(member, 0, 0, RED);
+    Layer* pass = add_to(SECTION_OPEN_FOLDER);
+    pass->pass_through = 1;
+    pass->blend_key = BLEND_PASS;
+    pass->visible = 0;
+    add_to(SECTION_OPEN_FOLDER);              // the normal folder
+    p.rebuild_layer_tree();
+    ASSERT_EQ(member->node->parent->layer, p.layer_at(5));
+    {
+        Composite c(p, 0, 0);
+        EXPECT_EQ(c.at(0, 0), BLUE);
+    }
+    // Shown again, the member is back.
+    pass->visible = 1;
+    p.rebuild_layer_tree();
+    Composite c(p, 0, 0);
+    EXPECT_EQ(c.at(0, 0), RED);
+}
+
+TEST_F(CompositorTest, EmptyAndHiddenFoldersContributeNothing)
+{
+    Layer* bottom = add();
+    paint_tile(bottom, 0, 0, BLUE);
+    add(SECTION_FOLDER_END);
+    Layer* empty = add(SECTION_OPEN_FOLDER);
+    add(SECTION_FOLDER_END);
+    paint_tile(add(), 0, 0, RED);
+    Layer* hidden = add(SECTION_OPEN_FOLDER);
+    hidden->visible = 0;
+    pic.rebuild_layer_tree();
+    EXPECT_EQ(pixel(0, 0), BLUE);
+    EXPECT_FALSE(tile_has_data(empty->raster_tile(0, 0)));
+}
+
+TEST_F(CompositorTest, UnchangedTilesRecomputeNoCacheAndChangesRecomputeOnlyTheirChain)
+{
+    Pic p(&pools.tiles, 128, 64); // two tiles
+    auto add_to = [&](int section) {
+        Layer* l = p.layers->insert_new_layer(p.layer_count());
+        l->section = section;
+        return l;
+    };
+    add_to(SECTION_FOLDER_END);
+    Layer* base = add_to(SECTION_LAYER);
+    Layer* clipped = add_to(SECTION_LAYER);
+    clipped->group_prev = 1;
+    add_to(SECTION_OPEN_FOLDER);
+    for (int tx = 0; tx < 2; ++tx) {
+        paint_tile(base, tx, 0, BLUE);
+        paint_tile(clipped, tx, 0, make_pixel(1, 2, 3, 128));
+    }
+    p.rebuild_layer_tree();
+    reset_compose_stats();
+    std::vector<unsigned char> first;
+    {
+        Composite c(p, 0, 0);
+        first = c.bytes();
+    }
+    EXPECT_EQ(compose_stats().folder_composites.load(), 1);
+    EXPECT_EQ(compose_stats().group_composites.load(), 1);
+
+    reset_compose_stats();
+    {
+        Composite c(p, 0, 0);
+        EXPECT_EQ(c.bytes(), first);
+    }
+    EXPECT_EQ(compose_stats().folder_composites.load(), 0);
+    EXPECT_EQ(compose_stats().group_composites.load(), 0);
+
+    // A change of the clipped layer in tile 1 rebuilds that tile's group and folder only.
+    paint_tile(clipped, 1, 0, RED);
+    {
+        Composite c(p, 0, 0);
+    }
+    EXPECT_EQ(compose_stats().folder_composites.load(), 0);
+    {
+        Composite c(p, 1, 0);
+        EXPECT_EQ(c.at(0, 0), RED);
+    }
+    EXPECT_EQ(compose_stats().folder_composites.load(), 1);
+    EXPECT_EQ(compose_stats().group_composites.load(), 1);
+}
+
+TEST_F(CompositorTest, FloatingObjectIsLaidOverItsLayer)
+{
+    Layer* below = add();
+    Layer* layer = add();
+    paint_tile(below, 0, 0, BLUE);
+    pic.rebuild_layer_tree();
+    auto* object = new FloatObject(&pic);
+    object->layer = layer;
+    object->x = 32;
+    Tile* t = object->tile_at(0, 0);
+    object->tiles->pool()->alloc_tile(t);
+    fill_tile(t, 230, 30, 20, 255);
+    pic.floating = object; // the picture deletes it
+    EXPECT_EQ(pixel(10, 0), BLUE);
+    EXPECT_EQ(pixel(40, 0), RED);
+    object->layer = below; // now it belongs to the layer below, which the red covers anyway
+    layer->visible = 0;
+    pic.rebuild_layer_tree();
+    EXPECT_EQ(pixel(40, 0), RED);
+    EXPECT_EQ(pixel(10, 0), BLUE);
+}
+
+TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnOneAndManyProcessors)
+{
+    AppPools pools;
+    Pic pic(&pools.tiles, 4096, 4096);
+    qvtest::build_sample_picture(pic, 8);
+    ASSERT_EQ(pic.layer_count(), 12);
+
+    auto digest_all = [&]() {
+        pic.rebuild_layer_tree(); // every cache is rebuilt under the processor count in force
+        std::vector<std::uint64_t> digests;
+        digests.reserve(static_cast<std::size_t>(pic.tiles_across * pic.tiles_down));
+        Tile out;
+        pic.tile_mgr->alloc_tile(&out);
+        for (int ty = 0; ty < pic.tiles_down; ++ty)
+            for (int tx = 0; tx < pic.tiles_across; ++tx) {
+                copy_tile(&out, &pic.background);
+                compose_tile(pic.tree, pic.compose_context(), &out, tx, ty);
+                std::uint64_t h = 1469598103934665603ull;
+                for (int i = 0; i < Tile::RAW_SIZE; ++i)
+                    h = (h ^ out.data[i]) * 1099511628211ull;
+                digests.push_back(h);
+            }
+        pic.tile_mgr->free_tile(&out);
+        return digests;
+    };
+
+    Processors processors;
+    const int live = get_live_task_count();
+    processors.use(1);
+    const std::vector<std::uint64_t> one = digest_all();
+    EXPECT_EQ(get_task_mgr("blend"), nullptr);
+
+    // Every tile shows something of the layers: none is the plain background.
+    Tile white;
+    pic.tile_mgr->alloc_tile(&white);
+    copy_tile(&white, &pic.background);
+    std::uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < Tile::RAW_SIZE; ++i)
+        h = (h ^ white.data[i]) * 1099511628211ull;
+    pic.tile_mgr->free_tile(&white);
+    int plain = 0;
+    for (std::uint64_t d : one)
+        plain += d == h;
+    EXPECT_LT(plain, static_cast<int>(one.size()) * 3 / 4);
+
+    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
+    for (int n : {4, hardware > 1 ? hardware : 2}) {
+        processors.use(n);
+        ASSERT_NE(get_task_mgr("blend"), nullptr);
+        EXPECT_EQ(digest_all(), one) << n << " processors";
+    }
+    EXPECT_EQ(get_live_task_count(), live);
+}
