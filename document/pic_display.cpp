@@ -120,7 +120,12 @@ void Pic::prepare_display()
     const DWORD start = timeGetTime();
     if (!display)
         create_display_bitmaps();
-    paper->prepare_bitmap(width, height);
+    if (!paper->bitmap) {
+        paper->prepare_bitmap(width, height);
+        // The new bitmap holds no copy of the reference layer yet.
+        for (int i = 0; i < tile_states->count; ++i)
+            tile_states->records[i].reference_layer = nullptr;
+    }
     debug_print_int(static_cast<int>(timeGetTime() - start));
 }
 

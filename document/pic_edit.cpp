@@ -1,9 +1,10 @@
 // Edits: every change a tool makes to the current layer, its mask or the selection runs
 // between begin_edit and end_edit.  Each rectangle about to be painted is announced with
-// commit_area, which loads the tiles under it into the working canvas and, at the first touch
-// in the edit, moves the layer tile's buffer into the open undo record (the canvas holds the
-// content until it is written back).  Closing the edit writes the canvas back, redraws and
-// pushes the record as one undo step.
+// commit_area, which prepares every tile under it here (store_paper_tile, or
+// backup_selection_tile in a selection edit): the tile is loaded into the working canvas and,
+// at the first touch in the edit, the layer tile's buffer moves into the open undo record (the
+// canvas holds the content until it is written back).  Closing the edit writes the canvas
+// back, redraws and pushes the record as one undo step.
 //
 // An edit never stays open after a failure: end_edit closes it on every path, and a caller
 // whose painting fails closes it with abort_edit (c_edit_scope does so by itself).
@@ -19,36 +20,12 @@
 #include "tools/services/tool_services.h"
 #include "ui/widgets/services/color_mgr.h"
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 
 namespace paint {
 
 namespace {
-
-// The tile range under a rectangle clipped to the picture; empty when nothing is left.
-struct TileRange {
-    int tx0 = 0, ty0 = 0, tx1 = -1, ty1 = -1;
-    bool empty() const { return tx1 < tx0 || ty1 < ty0; }
-};
-
-TileRange tiles_under(const PicBase& pic, int x, int y, int w, int h)
-{
-    auto clamp = [](long long v, int hi) { return static_cast<int>(std::min<long long>(std::max<long long>(v, 0), hi)); };
-    const int left = clamp(x, pic.width);
-    const int right = clamp(static_cast<long long>(x) + w, pic.width);
-    const int top = clamp(y, pic.height);
-    const int bottom = clamp(static_cast<long long>(y) + h, pic.height);
-    TileRange r;
-    if (right <= left || bottom <= top)
-        return r;
-    r.tx0 = left / TILE_SIZE;
-    r.ty0 = top / TILE_SIZE;
-    r.tx1 = std::min((right - 1) / TILE_SIZE, pic.tiles_across - 1);
-    r.ty1 = std::min((bottom - 1) / TILE_SIZE, pic.tiles_down - 1);
-    return r;
-}
 
 bool inside(const PicBase& pic, int tx, int ty)
 {
@@ -242,57 +219,6 @@ void Pic::abort_edit()
     }
 }
 
-// ---- Tiles under a rectangle -----------------------------------------------------------------
-
-void Pic::refresh_reference(int tx, int ty, Layer* reference)
-{
-    if (!paper || !paper->bitmap)
-        return;
-    c_pic_tile_info& info = tile_states->at(tx, ty);
-    const int stamp = reference->tile_info(tx, ty).revision;
-    if (info.reference_layer == reference && info.reference_stamp == stamp)
-        return;
-    paper->load_reference(reference->raster_tile(tx, ty), tx * TILE_SIZE, ty * TILE_SIZE);
-    info.reference_layer = reference;
-    info.reference_stamp = stamp;
-}
-
-void Pic::commit_area(int x, int y, int w, int h)
-{
-    const TileRange r = tiles_under(*this, x, y, w, h);
-    if (r.empty())
-        return;
-    Layer* reference = get_reference_layer();
-    const bool paint = is_paint_tool(edit_mode);
-    const bool select = is_selection_tool(edit_mode);
-    for (int ty = r.ty0; ty <= r.ty1; ++ty)
-        for (int tx = r.tx0; tx <= r.tx1; ++tx) {
-            if (reference)
-                refresh_reference(tx, ty, reference);
-            if (paint)
-                store_paper_tile(tx, ty);
-            else if (select)
-                backup_selection_tile(tx, ty);
-        }
-}
-
-void Pic::update_area(int x, int y, int w, int h)
-{
-    const TileRange r = tiles_under(*this, x, y, w, h);
-    if (r.empty())
-        return;
-    Layer* reference = get_reference_layer();
-    for (int ty = r.ty0; ty <= r.ty1; ++ty)
-        for (int tx = r.tx0; tx <= r.tx1; ++tx) {
-            if (reference)
-                refresh_reference(tx, ty, reference);
-            load_paper_tile(tx, ty);
-            // A tile in state 1 keeps its pending write-back.
-            if (!layer_mask_editing && paper && paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
-                paper->set_tile_state(tx, ty, PAPER_LOADED);
-        }
-}
-
 // ---- One tile --------------------------------------------------------------------------------
 
 void Pic::store_paper_tile(int tx, int ty)
@@ -352,16 +278,6 @@ void Pic::load_mask_paper_tile(int tx, int ty)
         }
     }
     paper->set_tile_state(tx, ty, PAPER_CHANGED);
-}
-
-void Pic::load_paper_tile(int tx, int ty)
-{
-    if (!paper || !paper->bitmap || !inside(*this, tx, ty))
-        return;
-    if (paper->tile_state(tx, ty) != PAPER_NOT_LOADED)
-        return;
-    paper->load_tile(current_layer ? current_layer->raster_tile(tx, ty) : nullptr, tx * TILE_SIZE,
-                     ty * TILE_SIZE);
 }
 
 void Pic::backup_selection_tile(int tx, int ty)

@@ -495,7 +495,6 @@ private:
     // tile's revision in the layer and in every layer above it in the tree.
     void refresh_layer_tiles(Layer* layer);
     // Edit helpers (document/pic_edit.cpp).
-    void refresh_reference(int tx, int ty, Layer* reference);
     void roll_back_edit();
     // Undo helpers (document/undo_stack.cpp, undo_apply.cpp).
     int apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to);

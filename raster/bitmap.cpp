@@ -9,7 +9,8 @@ namespace paint {
 be_bitmap::be_bitmap(int w, int h) : pitch(w + 2), width(w), height(h)
 {
     constexpr long long pixel_bytes = BE_PIXEL_VALUES * sizeof(std::uint16_t);
-    const long long bytes = (static_cast<long long>(h) + 2) * (static_cast<long long>(w) + 2) * pixel_bytes;
+    const long long bytes =
+        (static_cast<long long>(h) + 2) * (static_cast<long long>(w) + 2) * pixel_bytes;
     // Sizes no allocation can serve fail like a short heap, never as a wrapped-around request.
     if (w >= 0 && h >= 0 && static_cast<unsigned long long>(bytes) <= SIZE_MAX)
         block = static_cast<std::uint16_t*>(tile_malloc(static_cast<std::size_t>(bytes)));

@@ -54,8 +54,10 @@ public:
     {
         const int x0 = x > 0 ? x : 0;
         const int y0 = y > 0 ? y : 0;
-        const long long x1 = static_cast<long long>(x) + w < width ? static_cast<long long>(x) + w : width;
-        const long long y1 = static_cast<long long>(y) + h < height ? static_cast<long long>(y) + h : height;
+        const long long x1 =
+            static_cast<long long>(x) + w < width ? static_cast<long long>(x) + w : width;
+        const long long y1 =
+            static_cast<long long>(y) + h < height ? static_cast<long long>(y) + h : height;
         if (x0 >= x1 || y0 >= y1)
             return;
         for (int row = y0; row < y1; ++row) {

@@ -54,6 +54,8 @@ Tile* ImageObject::compose_tile(pool_type* pool, Tile* scratch, Tile* source, in
         return source;
     if (!scratch)
         return source; // nowhere to build the composite
+    if (!pool)
+        pool = object->tiles->pool();
 
     if (scratch != source) {
         pool->alloc_tile(scratch);

@@ -19,6 +19,9 @@ class PicBase;
 class LayerNode;
 class ImageObject;
 class c_dib24;
+class c_dib24_base;
+class c_dib32b_base;
+class c_dib8b_base;
 struct c_blend_func_data;
 struct Rgb;
 
@@ -273,5 +276,15 @@ private:
 
 // Deletes every layer of the list and empties it.
 void delete_all_layers(ptrvector<Layer>& layers);
+
+// A bitmap into a layer's raster tiles with the placement and clipping of the tile transfer
+// (raster/tile_transfer.h); returns the layer written, or null, writing nothing, when the layer
+// is not a paint::Layer.
+Layer* copy_dib24_to_layer(const c_dib24_base* dib, CLayer* layer, int x, int y, int width, int height,
+                           int src_x, int src_y);
+Layer* copy_dib32_to_layer(const c_dib32b_base* dib, CLayer* layer, int x, int y, int width, int height,
+                           int src_x, int src_y, bool keep_alpha);
+Layer* copy_gray_to_layer(const c_dib8b_base* dib, CLayer* layer, int x, int y, int width, int height,
+                          int src_x, int src_y);
 
 } // namespace paint

@@ -8,6 +8,7 @@
 #include "raster/layer.h"
 #include "raster/layer_node.h"
 #include "raster/pic_base.h"
+#include "raster/tile_transfer.h"
 
 #include <cstring>
 
@@ -348,6 +349,41 @@ void image_object_pixel(const ImageObject* object, unsigned char* out, int x, in
         return;
     }
     tile_pixel_rgba(r.pixel((x - object->x) % 64, (y - object->y) % 64), out);
+}
+
+// --- Bitmaps into layers -------------------------------------------------------------------------
+
+Layer* copy_dib24_to_layer(const c_dib24_base* dib, CLayer* layer, int x, int y, int width, int height,
+                           int src_x, int src_y)
+{
+    Layer* l = dynamic_cast<Layer*>(layer);
+    if (!l)
+        return nullptr;
+    Tiles* grid = l->image->raster;
+    copy_dib24_to_tiles(grid->pool(), grid, x, y, width, height, dib, src_x, src_y);
+    return l;
+}
+
+Layer* copy_dib32_to_layer(const c_dib32b_base* dib, CLayer* layer, int x, int y, int width, int height,
+                           int src_x, int src_y, bool keep_alpha)
+{
+    Layer* l = dynamic_cast<Layer*>(layer);
+    if (!l)
+        return nullptr;
+    Tiles* grid = l->image->raster;
+    copy_dib32_to_tiles(grid->pool(), grid, x, y, width, height, dib, src_x, src_y, keep_alpha);
+    return l;
+}
+
+Layer* copy_gray_to_layer(const c_dib8b_base* dib, CLayer* layer, int x, int y, int width, int height,
+                          int src_x, int src_y)
+{
+    Layer* l = dynamic_cast<Layer*>(layer);
+    if (!l)
+        return nullptr;
+    Tiles* grid = l->image->raster;
+    copy_gray_to_tiles(grid->pool(), grid, x, y, width, height, dib, src_x, src_y);
+    return l;
 }
 
 } // namespace paint

@@ -17,8 +17,9 @@ namespace qvtest {
 // Whether layer `seed` has pixels in tile (tx, ty): about one tile in `sparsity`.
 inline bool sample_has_tile(int seed, int tx, int ty, int sparsity)
 {
-    std::uint32_t h = static_cast<std::uint32_t>(seed * 73856093) ^ static_cast<std::uint32_t>(tx * 19349663)
-                      ^ static_cast<std::uint32_t>(ty * 83492791);
+    std::uint32_t h = static_cast<std::uint32_t>(seed) * 73856093u
+                      ^ static_cast<std::uint32_t>(tx) * 19349663u
+                      ^ static_cast<std::uint32_t>(ty) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;

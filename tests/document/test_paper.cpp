@@ -4,6 +4,7 @@
 #include "doc_test_util.h"
 
 #include "app/services/active_pic.h"
+#include "app/services/app_flags.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "platform/debug_output.h"
@@ -308,6 +309,80 @@ TEST_F(PaperTest, ActivePictureForPanels)
     EXPECT_EQ(get_active_pic2(), &pic);
     set_active_pic_source(nullptr);
     EXPECT_EQ(get_active_pic2(), nullptr);
+}
+
+TEST_F(PaperTest, ReferenceBytesFollowTheReferenceLayersTiles)
+{
+    Layer* a = pic.layers->insert_new_layer(0);
+    Layer* r = pic.layers->insert_new_layer(1);
+    pic.set_current_layer(a);
+    qvtest::paint_tile(r, 0, 0, make_pixel(1, 2, 3, 90));
+    pic.rebuild_layer_tree(); // a change raises a tile's revision through the layer's node
+    auto ref = [&](int x, int y) { return wp(x, y)[PAPER_REFERENCE] & 0xFF; };
+    wp(70, 70)[PAPER_REFERENCE] = 0x33;
+    pic.set_reference_layer(r); // refreshes every tile
+    EXPECT_EQ(ref(0, 0), 90);
+    EXPECT_EQ(ref(63, 63), 90);
+    EXPECT_EQ(ref(70, 70), 0); // the reference layer has no tile there
+    EXPECT_EQ(pic.tile_info(0, 0)->reference_layer, r);
+
+    // Pixels changed behind the layer's back are not seen; a changed tile is.
+    c_tile_access(r->raster_tile(0, 0)).fill(50);
+    pic.commit_area(0, 0, 1, 1);
+    EXPECT_EQ(ref(0, 0), 90);
+    r->set_tile_dirty(0, 0, true);
+    pic.commit_area(-10, -10, 11, 11);
+    EXPECT_EQ(ref(0, 0), 50);
+
+    // Without a reference layer the bytes keep their values.
+    pic.set_reference_layer(nullptr);
+    r->set_tile_dirty(0, 0, true);
+    pic.commit_area(0, 0, 100, 70);
+    EXPECT_EQ(ref(0, 0), 50);
+
+    // A re-created working bitmap gets the reference again at the next visit.
+    pic.set_reference_layer(r);
+    pic.release_display();
+    pic.prepare_display();
+    wp(5, 5)[PAPER_REFERENCE] = 0;
+    pic.commit_area(0, 0, 10, 10);
+    EXPECT_EQ(ref(5, 5), 50);
+}
+
+TEST_F(PaperTest, UpdateAreaLoadsTheCurrentLayerUnderARectangle)
+{
+    Layer* a = pic.layers->insert_new_layer(0);
+    pic.set_current_layer(a);
+    qvtest::paint_tile(a, 1, 0, make_pixel(10, 20, 30, 255));
+    paper()->set_tile_state(1, 1, PAPER_CHANGED);
+    pic.update_area(70, -5, 100, 100); // clipped to tile column 1
+    EXPECT_EQ(paper()->tile_state(0, 0), PAPER_NOT_LOADED);
+    EXPECT_EQ(paper()->tile_state(1, 0), PAPER_LOADED);
+    EXPECT_EQ(paper()->tile_state(1, 1), PAPER_CHANGED); // its write-back is still due
+    EXPECT_EQ(wp(64, 0)[PAPER_BLUE], 10 << 8);
+    EXPECT_EQ(wp(64, 0)[PAPER_ALPHA], 0xFF00);
+
+    // Loaded tiles are not loaded again; rectangles outside touch nothing.
+    wp(64, 0)[PAPER_BLUE] = 0;
+    pic.load_paper_tile(1, 0);
+    pic.update_area(0, 0, 100, 70);
+    EXPECT_EQ(wp(64, 0)[PAPER_BLUE], 0);
+    EXPECT_EQ(paper()->tile_state(0, 0), PAPER_LOADED);
+    paper()->reset_tile_states(PAPER_NOT_LOADED);
+    pic.update_area(100, 0, 10, 10);
+    pic.update_area(0, -20, 50, 20);
+    pic.load_paper_tile(2, 0);
+    pic.load_paper_tile(0, -1);
+    for (int ty = 0; ty < 2; ++ty)
+        for (int tx = 0; tx < 2; ++tx)
+            EXPECT_EQ(paper()->tile_state(tx, ty), PAPER_NOT_LOADED);
+
+    // While the mask is being edited the tiles are loaded but keep their state.
+    layer_mask_editing = true;
+    pic.update_area(0, 0, 100, 70);
+    layer_mask_editing = false;
+    EXPECT_EQ(paper()->tile_state(1, 0), PAPER_NOT_LOADED);
+    EXPECT_EQ(wp(64, 0)[PAPER_BLUE], 10 << 8);
 }
 
 // ---- The selection window -----------------------------------------------------------------------

@@ -80,15 +80,15 @@ TEST(Bitmap8, FillRectIsClippedToTheBitmap)
         int first_col, end_col, first_row, end_row; // expected filled area, end exclusive
     };
     const Case cases[] = {
-        {2, 1, 3, 2, 2, 5, 1, 3},          // inside
-        {-3, 0, 5, 1, 0, 2, 0, 1},         // negative x
-        {8, 2, 10, 10, 8, 10, 2, 6},       // past the right and bottom edges
-        {-5, -5, 100, 100, 0, 10, 0, 6},   // covering everything
-        {10, 0, 3, 3, 0, 0, 0, 0},         // right of the bitmap
-        {-4, 0, 4, 6, 0, 0, 0, 0},         // ends at column 0
-        {0, 6, 3, 3, 0, 0, 0, 0},          // below
-        {3, 3, 0, 2, 0, 0, 0, 0},          // empty width
-        {3, 3, -2, 2, 0, 0, 0, 0},         // negative width
+        {2, 1, 3, 2, 2, 5, 1, 3},             // inside
+        {-3, 0, 5, 1, 0, 2, 0, 1},            // negative x
+        {8, 2, 10, 10, 8, 10, 2, 6},          // past the right and bottom edges
+        {-5, -5, 100, 100, 0, 10, 0, 6},      // covering everything
+        {10, 0, 3, 3, 0, 0, 0, 0},            // right of the bitmap
+        {-4, 0, 4, 6, 0, 0, 0, 0},            // ends at column 0
+        {0, 6, 3, 3, 0, 0, 0, 0},             // below
+        {3, 3, 0, 2, 0, 0, 0, 0},             // empty width
+        {3, 3, -2, 2, 0, 0, 0, 0},            // negative width
         {2147483000, 0, 1000, 2, 0, 0, 0, 0}, // x + w past the int range
     };
     for (const Case& c : cases) {
@@ -97,9 +97,11 @@ TEST(Bitmap8, FillRectIsClippedToTheBitmap)
         b.fill_rect(c.x, c.y, c.w, c.h, 200);
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 10; ++x) {
-                const bool in = x >= c.first_col && x < c.end_col && y >= c.first_row && y < c.end_row;
+                const bool in =
+                    x >= c.first_col && x < c.end_col && y >= c.first_row && y < c.end_row;
                 ASSERT_EQ(*b.pixel(x, y), in ? 200 : 0)
-                    << "rect " << c.x << "," << c.y << "," << c.w << "," << c.h << " at " << x << "," << y;
+                    << "rect " << c.x << "," << c.y << "," << c.w << "," << c.h << " at " << x
+                    << "," << y;
             }
     }
 }
@@ -204,7 +206,7 @@ TEST(Bitmap8, WorkerTasksCreateAndDestroyBitmaps)
         unsetenv("QV_PROCESSORS");
 }
 
-// --- be_bitmap ------------------------------------------------------------------------------------
+// --- be_bitmap ---------------------------------------------------------------------------------
 
 // Hands out blocks full of 0xCD, as a reused heap block may be.
 void* dirty_malloc(std::size_t bytes)

@@ -25,6 +25,16 @@ double direction(double dx, double dy, double length)
 }
 } // namespace
 
+bool is_paint_tool(int tool)
+{
+    return tool == 2 || tool == 3 || tool == 8 || tool == 34;
+}
+
+bool is_selection_tool(int tool)
+{
+    return tool == 5 || tool == 6 || tool == 7 || tool == 35;
+}
+
 double signed_angle(double ax, double ay, double bx, double by, double cx, double cy)
 {
     double ux = ax - cx, uy = ay - cy;
@@ -55,15 +65,5 @@ int tool_lasso_mode()
 void set_tool_lasso_mode_source(int (*source)())
 {
     g_lasso_mode_source = source;
-}
-
-bool is_paint_tool(int tool)
-{
-    return tool == 2 || tool == 3 || tool == 8 || tool == 34;
-}
-
-bool is_selection_tool(int tool)
-{
-    return tool == 5 || tool == 6 || tool == 7 || tool == 35;
 }
 } // namespace paint

@@ -14,17 +14,17 @@ double signed_angle(double ax, double ay, double bx, double by, double cx, doubl
 double point_distance(const Pos2d& a, const Pos2d& b);
 double point_distance(double ax, double ay, double bx, double by);
 
+// Tools whose edits change pixels: 2 brush, 3 eraser, 8 bucket and 34 (the picture's own pixel
+// operations).
+bool is_paint_tool(int tool);
+// Tools whose edits change the selection: 5 selection brush, 6 selection eraser, 7 magic wand
+// and 35 (the picture's own selection operations).
+bool is_selection_tool(int tool);
+
 // The tool state's stroke mode of the lasso tool: 1 fill, 2 select.  The tool state installs
 // its getter; without one the lasso fills.
 int tool_lasso_mode();
 void set_tool_lasso_mode_source(int (*source)());
-
-// Tools that paint into a layer: brush 2, eraser 3, bucket 8 and the picture's own pixel
-// operations 34.
-bool is_paint_tool(int tool);
-// Tools that change the selection: selection brush 5, selection eraser 6, magic wand 7 and the
-// picture's own selection operations 35.
-bool is_selection_tool(int tool);
 } // namespace paint
 
 

@@ -275,7 +275,9 @@ c_task_mgr* get_task_mgr(const char* name)
     }
     if (g_processor_count == 1)
         return nullptr;
-    // Picture tiles are always recomposited on the GUI thread.
+    // Picture tiles are always recomposited on the GUI thread: Pic::update_tile takes scratch
+    // tiles from the picture's tile pool, which has no lock, and may rebuild the compositing
+    // tree.  Handing the group "update" to the workers would need both made safe first.
     if (name && std::strcmp(name, "update") == 0)
         return nullptr;
     c_task_mgr* mgr = g_task_mgr.load(std::memory_order_acquire);

@@ -1,0 +1,93 @@
+// Tiles of the current layer moving into the working canvas for reading, and the canvas's
+// copy of the reference layer, over the rectangle an operation is about to touch.
+
+#include "app/services/app_flags.h"
+#include "document/paper.h"
+#include "document/picture.h"
+#include "raster/layer.h"
+#include "tools/services/tool_services.h"
+
+#include <algorithm>
+
+namespace paint {
+
+namespace {
+
+// The tile range under a rectangle clipped to the picture; false when nothing is left.
+bool tile_range(const Pic& pic, int x, int y, int w, int h, int& tx0, int& ty0, int& tx1, int& ty1)
+{
+    const long long left = std::clamp<long long>(x, 0, pic.width);
+    const long long right = std::clamp<long long>(static_cast<long long>(x) + w, 0, pic.width);
+    const long long top = std::clamp<long long>(y, 0, pic.height);
+    const long long bottom = std::clamp<long long>(static_cast<long long>(y) + h, 0, pic.height);
+    if (right <= left || bottom <= top)
+        return false;
+    tx0 = static_cast<int>(left / TILE_SIZE);
+    ty0 = static_cast<int>(top / TILE_SIZE);
+    tx1 = std::min(static_cast<int>((right - 1) / TILE_SIZE), pic.tiles_across - 1);
+    ty1 = std::min(static_cast<int>((bottom - 1) / TILE_SIZE), pic.tiles_down - 1);
+    return true;
+}
+
+// Reloads the canvas's reference bytes of a tile when the reference layer, or its tile there,
+// changed since they were loaded.
+void refresh_reference(Pic& pic, Layer* reference, int tx, int ty)
+{
+    if (!reference || !pic.paper->bitmap)
+        return;
+    c_pic_tile_info* info = pic.tile_info(tx, ty);
+    const int stamp = reference->tile_info(tx, ty).revision;
+    if (info->reference_layer == reference && info->reference_stamp == stamp)
+        return;
+    pic.paper->load_reference(reference->raster_tile(tx, ty), tx * TILE_SIZE, ty * TILE_SIZE);
+    info->reference_layer = reference;
+    info->reference_stamp = stamp;
+}
+
+} // namespace
+
+void Pic::commit_area(int x, int y, int w, int h)
+{
+    int tx0, ty0, tx1, ty1;
+    if (!tile_range(*this, x, y, w, h, tx0, ty0, tx1, ty1))
+        return;
+    Layer* reference = get_reference_layer();
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            refresh_reference(*this, reference, tx, ty);
+            if (edit_mode == 0)
+                continue;
+            if (is_paint_tool(edit_mode))
+                store_paper_tile(tx, ty);
+            else if (is_selection_tool(edit_mode))
+                backup_selection_tile(tx, ty);
+        }
+}
+
+void Pic::update_area(int x, int y, int w, int h)
+{
+    int tx0, ty0, tx1, ty1;
+    if (!tile_range(*this, x, y, w, h, tx0, ty0, tx1, ty1))
+        return;
+    Layer* reference = get_reference_layer();
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            refresh_reference(*this, reference, tx, ty);
+            load_paper_tile(tx, ty);
+            // A tile changed and not yet written back stays so: its write-back is pending.
+            if (!layer_mask_editing && paper->bitmap && paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
+                paper->set_tile_state(tx, ty, PAPER_LOADED);
+        }
+}
+
+void Pic::load_paper_tile(int tx, int ty)
+{
+    if (tx < 0 || ty < 0 || tx >= tiles_across || ty >= tiles_down || !paper->bitmap)
+        return;
+    if (paper->tile_state(tx, ty) != PAPER_NOT_LOADED)
+        return;
+    paper->load_tile(current_layer ? current_layer->raster_tile(tx, ty) : nullptr, tx * TILE_SIZE,
+                     ty * TILE_SIZE);
+}
+
+} // namespace paint
