@@ -1,3 +1,5 @@
+// Growth and shrink of 8-bit masks by a disc against the plain definition, and the maximum and
+// copy of one mask into another over their common area.
 #include "geometry/services/mask_growth.h"
 
 #include <gtest/gtest.h>
