@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/edition.h"
+#include "geometry/services/mask_growth.h"
 #include "raster/bitmap.h"
 #include "raster/tiles.h"
 
@@ -128,6 +129,22 @@ public:
         return false;
     }
     bool is_block_empty(int tx, int ty) const { return !block_has_content(tx, ty); }
+
+    // Over the common area of the window and an 8-bit bitmap, both from (0, 0): each bitmap
+    // byte becomes the larger of itself and the window's (max_into) or the window's (copy_to).
+    // Nothing outside the common area changes.
+    void max_into(c_bitmap<T>* dest) const
+    {
+        static_assert(sizeof(T) == 1, "8-bit windows only");
+        if (dest)
+            mask_max_into(origin, stride, width, height, dest->pixels, dest->width, dest->width, dest->height);
+    }
+    void copy_to(c_bitmap<T>* dest) const
+    {
+        static_assert(sizeof(T) == 1, "8-bit windows only");
+        if (dest)
+            mask_copy_into(origin, stride, width, height, dest->pixels, dest->width, dest->width, dest->height);
+    }
 
     c_bitmap<T>* bitmap;
     int x_offset;

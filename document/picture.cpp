@@ -2,6 +2,7 @@
 
 #include "app/services/app_services.h"
 #include "app/services/pic_registry.h"
+#include "document/alpha_channel.h"
 #include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/undo.h"
@@ -110,8 +111,8 @@ void Pic::release()
     delete_all(undo_stack);
     vector_replay = false;
     clear_redo();
-    // Alpha channels cannot be made yet; the list stays empty.
-    alpha_channels.resize(0);
+    delete_all(alpha_channels);
+    current_alpha_channel = nullptr;
     delete layers;
     layers = nullptr;
     current_layer = nullptr;
@@ -675,23 +676,12 @@ void Pic::transform_vector_stroke(BrushEngine*, Layer*, CanvasView*, c_pen_point
 void Pic::move_floating(int, int) { unbuilt(); }
 void Pic::redo_vector_stroke(Layer*, c_pen_points*) { unbuilt(); }
 c_pen_points* Pic::nearest_vector_stroke(c_dpoint) { unbuilt(); }
-void Pic::select_all() { unbuilt(); }
-void Pic::selection_from_layer(Layer*, bool) { unbuilt(); }
-void Pic::deselect() { unbuilt(); }
-void Pic::set_current_alpha_channel(AlphaChannel*) { unbuilt(); }
-void Pic::rename_alpha_channel(AlphaChannel*, std::string) { unbuilt(); }
-int Pic::selection_left() { unbuilt(); }
-int Pic::selection_top() { unbuilt(); }
-int Pic::selection_right() { unbuilt(); }
-int Pic::selection_bottom() { unbuilt(); }
-c_bitmap_shift<unsigned char>* Pic::get_selection_mask() { unbuilt(); }
 UndoData* Pic::apply_vector_stroke(BrushEngine*, Layer*, c_pen_points*) { unbuilt(); }
 void Pic::set_current_named_path(Path*) { unbuilt(); }
 int Pic::named_path_count() { unbuilt(); }
 Path* Pic::named_path_at(int) { unbuilt(); }
 void Pic::erase_selection() { unbuilt(); }
 void Pic::commit_floating_copy() { unbuilt(); }
-void Pic::selection_subtract_layer(Layer*) { unbuilt(); }
 
 // ---- Free functions ---------------------------------------------------------------------------
 

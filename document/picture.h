@@ -57,6 +57,8 @@ class Pic;
 struct c_path_item;
 struct c_pic_tile_info;
 template <class T>
+class c_bitmap;
+template <class T>
 class c_bitmap_shift;
 
 // The object a command passes to set_command; the picture only hands it back.
@@ -400,6 +402,50 @@ public:
     void exchange_undo_tile(int tx, int ty, UndoPaintData* record, UndoPaintData* inverse);
     UndoData* apply_paint_record(UndoPaintData* record);
 
+    // ---- Selection (document/pic_selection.cpp) -------------------------------------------
+    // Commits a floating object, then opens a selection edit (tool 35) owned by the active
+    // canvas view.
+    void begin_selection_change();
+    // Sets the has-selection flag, then closes the edit: one undo step.
+    void end_selection_change();
+    // The selection becomes the bitmap (at least the mask's size) as one selection edit that
+    // saves and copies only the tiles that differ; "error" for a smaller bitmap.
+    void replace_selection(c_bitmap<unsigned char>* bitmap);
+    // Inverts every mask byte and returns the record that inverts it again; the flag stays.
+    UndoData* do_invert_selection();
+    void invert_selection();
+    // Grey dilation (erosion) of the selection by a disc of the radius (0 or more); nothing
+    // without a selection.
+    void expand_selection(int radius);
+    void contract_selection(int radius);
+
+    // ---- Alpha channels (document/pic_alpha.cpp) ------------------------------------------
+    // A channel with the default name after the current one (at 0 without one), undoable.
+    void new_alpha_channel();
+    UndoData* do_insert_alpha_channel(AlphaChannel* channel, int index);
+    // Removes a channel of the list, undoably; nothing for null or a channel not in it.
+    void delete_alpha_channel(AlphaChannel* channel);
+    UndoData* do_remove_alpha_channel(AlphaChannel* channel);
+    UndoData* do_rename_alpha_channel(AlphaChannel* channel, std::string name);
+    // The first channel whose name equals the text exactly, or null.
+    static AlphaChannel* find_alpha_channel(const ptrvector<AlphaChannel>& channels, const std::string& name);
+    // "アルファ" and the smallest number 1 to 9999 no channel is named with; empty when all are.
+    std::string default_alpha_channel_name();
+    // Coverage moved between the selection, the channels and a layer's mask, each one undo
+    // step; a null channel or layer does nothing.
+    void alpha_channel_to_selection(AlphaChannel* channel);
+    void add_alpha_channel_to_selection(AlphaChannel* channel);
+    void selection_to_alpha_channel(AlphaChannel* channel);
+    void add_selection_to_alpha_channel(AlphaChannel* channel);
+    void layer_mask_to_selection(Layer* layer);
+    void add_layer_mask_to_selection(Layer* layer);
+    void subtract_layer_mask_from_selection(Layer* layer);
+    void selection_to_layer_mask(Layer* layer);
+    void add_selection_to_layer_mask(Layer* layer);
+    void subtract_selection_from_layer_mask(Layer* layer);
+    // Applies the selection-inversion and channel records (types 8, 22, 29, 30, 31).
+    UndoData* apply_selection_channel_record(UndoData* record);
+
     // ---- Data, in declaration order -------------------------------------------------------
     int doc_number = 0;
     LayerNode* tree = nullptr; // root of the compositing tree; null: to be rebuilt
@@ -453,6 +499,10 @@ private:
     // Undo helpers (document/undo_stack.cpp, undo_apply.cpp).
     int apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to);
     UndoData* apply_select_record(UndoSelectData* record);
+    // Channel and layer-mask writes (document/pic_alpha.cpp).
+    void write_selection_to_channel(AlphaChannel* channel, bool add);
+    // The mask takes the content (the selection when null); only changed tiles are saved.
+    void write_layer_mask(Layer* layer, const c_bitmap<unsigned char>* content);
 };
 
 // One state record per picture tile, row by row.

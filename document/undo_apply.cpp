@@ -86,6 +86,12 @@ UndoData* Pic::apply_undo(UndoData* record)
         }
         return inverse.release();
     }
+    case UNDO_SELECT_REVERSE:
+    case UNDO_CHANNEL_NAME:
+    case UNDO_ALPHA_SAVE_SELECT:
+    case UNDO_NEW_ALPHA:
+    case UNDO_DEL_ALPHA:
+        return apply_selection_channel_record(record);
     default:
         // The empty record, the saved marker, codes no record uses, and kinds applied by
         // their own operations once those exist.

@@ -1,0 +1,302 @@
+// The picture's whole-selection operations: select all, deselect, invert, selection from a
+// layer's alpha, growth and shrink by a disc, and the bounding box.
+//
+// Except deselect and invert, every change goes through one selection edit (tool 35) that
+// saves only the tiles it changes (the layer operations: the tiles they write), and ends with
+// the has-selection flag set, whatever the mask then holds.
+#include "document/alpha_channel.h"
+#include "document/bitmap_shift.h"
+#include "document/paper.h"
+#include "document/pic_listener.h"
+#include "document/picture.h"
+#include "document/undo.h"
+
+#include "app/services/active_view.h"
+#include "geometry/services/mask_growth.h"
+#include "raster/bitmap.h"
+#include "raster/layer.h"
+#include "raster/tiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace paint {
+
+namespace {
+
+// Tool id of the picture's own selection operations.
+constexpr int SELECTION_OPERATION_TOOL = 35;
+
+// An 8-bit bitmap of the selection mask's size (whole tiles).
+std::unique_ptr<c_bitmap<unsigned char>> mask_sized_bitmap(const Pic* pic)
+{
+    return std::unique_ptr<c_bitmap<unsigned char>>(
+        new c_bitmap<unsigned char>(pic->tiles_across * TILE_SIZE, pic->tiles_down * TILE_SIZE));
+}
+
+// True when a row of the tile's 64 x 64 block differs between the bitmap and the mask.
+bool block_differs(const c_bitmap_shift<unsigned char>* mask, const c_bitmap<unsigned char>* bitmap, int tx, int ty)
+{
+    const int x = tx * TILE_SIZE;
+    for (int r = 0; r < TILE_SIZE; ++r) {
+        const int y = ty * TILE_SIZE + r;
+        if (std::memcmp(mask->at(x, y), bitmap->pixel(x, y), TILE_SIZE) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+c_bitmap_shift<unsigned char>* Pic::get_selection_mask()
+{
+    return paper ? paper->selection : nullptr;
+}
+
+// ---- The selection edit ----------------------------------------------------------------------
+
+void Pic::begin_selection_change()
+{
+    if (floating)
+        commit_floating();
+    begin_edit(get_active_canvas_view2(), SELECTION_OPERATION_TOOL);
+}
+
+void Pic::end_selection_change()
+{
+    has_selection = true;
+    end_edit();
+}
+
+void Pic::replace_selection(c_bitmap<unsigned char>* bitmap)
+{
+    c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    if (!bitmap || bitmap->width < tiles_across * TILE_SIZE || bitmap->height < tiles_down * TILE_SIZE)
+        throw "error";
+    begin_selection_change();
+    try {
+        for (int ty = 0; ty < tiles_down; ++ty)
+            for (int tx = 0; tx < tiles_across; ++tx) {
+                if (!block_differs(mask, bitmap, tx, ty))
+                    continue;
+                backup_selection_tile(tx, ty);
+                for (int r = 0; r < TILE_SIZE; ++r) {
+                    const int x = tx * TILE_SIZE, y = ty * TILE_SIZE + r;
+                    std::memcpy(mask->at(x, y), bitmap->pixel(x, y), TILE_SIZE);
+                }
+            }
+    } catch (...) {
+        // What was saved so far is pushed with what was copied; no edit stays open.
+        abort_edit();
+        throw;
+    }
+    end_selection_change();
+}
+
+// ---- Select all, deselect, invert ------------------------------------------------------------
+
+void Pic::select_all()
+{
+    auto all = mask_sized_bitmap(this);
+    all->fill_rect(0, 0, all->width, all->height, 255);
+    replace_selection(all.get());
+}
+
+void Pic::deselect()
+{
+    if (floating)
+        commit_floating();
+    c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    std::unique_ptr<UndoSelectData> record(new UndoSelectData(sc_tile_mgr, tiles_across, tiles_down));
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx) {
+            if (!mask->block_has_content(tx, ty))
+                continue;
+            record->tiles->ensure_tile(tx, ty);
+            mask->copy_block_to_tile(tx, ty, record->tiles->get_tile(tx, ty));
+            record->set_saved(tx, ty);
+        }
+    // Nothing has changed up to here; from now on nothing can fail but the push.
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx)
+            if (record->is_saved(tx, ty))
+                touch_tile(tx, ty);
+    record->has_selection = has_selection ? 1 : 0;
+    push_undo(record.get(), 0);
+    record.release();
+    paper->clear_selection();
+    has_selection = false;
+    update();
+}
+
+UndoData* Pic::do_invert_selection()
+{
+    std::unique_ptr<UndoSelectReverse> record(new UndoSelectReverse);
+    get_selection_mask()->invert();
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx)
+            touch_tile(tx, ty);
+    update();
+    return record.release();
+}
+
+void Pic::invert_selection()
+{
+    std::unique_ptr<UndoData> record(do_invert_selection());
+    push_undo(record.get(), 0);
+    record.release();
+}
+
+// ---- Selection from a layer's alpha ----------------------------------------------------------
+
+void Pic::selection_from_layer(Layer* layer, bool add)
+{
+    if (!layer)
+        return;
+    c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    begin_selection_change();
+    try {
+        for (int ty = 0; ty < tiles_down; ++ty)
+            for (int tx = 0; tx < tiles_across; ++tx) {
+                c_tile_reader reader(layer->raster_tile(tx, ty));
+                const int x0 = tx * TILE_SIZE, y0 = ty * TILE_SIZE;
+                if (reader.pixels) {
+                    backup_selection_tile(tx, ty);
+                    for (int r = 0; r < TILE_SIZE; ++r) {
+                        const unsigned char* alpha = reader.row(r) + (PIXEL_BYTES - 1);
+                        unsigned char* m = mask->at(x0, y0 + r);
+                        for (int c = 0; c < TILE_SIZE; ++c, alpha += PIXEL_BYTES)
+                            m[c] = add ? std::max(m[c], *alpha) : *alpha;
+                    }
+                } else if (!add && mask->block_has_content(tx, ty)) {
+                    backup_selection_tile(tx, ty);
+                    for (int r = 0; r < TILE_SIZE; ++r)
+                        std::memset(mask->at(x0, y0 + r), 0, TILE_SIZE);
+                }
+            }
+    } catch (...) {
+        abort_edit();
+        throw;
+    }
+    end_selection_change();
+}
+
+void Pic::selection_subtract_layer(Layer* layer)
+{
+    if (!layer)
+        return;
+    c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    begin_selection_change();
+    try {
+        for (int ty = 0; ty < tiles_down; ++ty)
+            for (int tx = 0; tx < tiles_across; ++tx) {
+                c_tile_reader reader(layer->raster_tile(tx, ty));
+                if (!reader.pixels)
+                    continue;
+                backup_selection_tile(tx, ty);
+                for (int r = 0; r < TILE_SIZE; ++r) {
+                    const unsigned char* alpha = reader.row(r) + (PIXEL_BYTES - 1);
+                    unsigned char* m = mask->at(tx * TILE_SIZE, ty * TILE_SIZE + r);
+                    for (int c = 0; c < TILE_SIZE; ++c, alpha += PIXEL_BYTES)
+                        m[c] = m[c] > *alpha ? static_cast<unsigned char>(m[c] - *alpha) : 0;
+                }
+            }
+    } catch (...) {
+        abort_edit();
+        throw;
+    }
+    end_selection_change();
+}
+
+// ---- Growth and shrink -------------------------------------------------------------------------
+
+void Pic::expand_selection(int radius)
+{
+    if (!has_selection || radius < 0)
+        return;
+    c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    auto result = mask_sized_bitmap(this);
+    result->fill_rect(0, 0, result->width, result->height, 0);
+    dilate_by_disc(mask->origin, mask->stride, width, height, radius, result->pixels, result->width);
+    replace_selection(result.get());
+}
+
+void Pic::contract_selection(int radius)
+{
+    if (!has_selection || radius < 0)
+        return;
+    c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    auto result = mask_sized_bitmap(this);
+    // Beyond the picture's right and bottom edges the selection is dropped.
+    result->fill_rect(0, 0, result->width, result->height, 0);
+    result->fill_rect(0, 0, width, height, 255);
+    erode_by_disc(mask->origin, mask->stride, width, height, radius, result->pixels, result->width);
+    replace_selection(result.get());
+}
+
+// ---- Bounds --------------------------------------------------------------------------------------
+
+int Pic::selection_left()
+{
+    const c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    int left = -1;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = mask->at(0, y);
+        const int limit = left < 0 ? width : left;
+        for (int x = 0; x < limit; ++x)
+            if (row[x]) {
+                left = x;
+                break;
+            }
+    }
+    return left;
+}
+
+int Pic::selection_right()
+{
+    const c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    int right = -1; // the last selected column
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = mask->at(0, y);
+        for (int x = width - 1; x > right; --x)
+            if (row[x]) {
+                right = x;
+                break;
+            }
+    }
+    return right < 0 ? -1 : right + 1;
+}
+
+namespace {
+
+bool row_selected(const c_bitmap_shift<unsigned char>* mask, int y, int width)
+{
+    const unsigned char* row = mask->at(0, y);
+    for (int x = 0; x < width; ++x)
+        if (row[x])
+            return true;
+    return false;
+}
+
+} // namespace
+
+int Pic::selection_top()
+{
+    const c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    for (int y = 0; y < height; ++y)
+        if (row_selected(mask, y, width))
+            return y;
+    return -1;
+}
+
+int Pic::selection_bottom()
+{
+    const c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    for (int y = height - 1; y >= 0; --y)
+        if (row_selected(mask, y, width))
+            return y + 1;
+    return -1;
+}
+
+} // namespace paint

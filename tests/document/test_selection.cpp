@@ -1,0 +1,290 @@
+// The picture's whole-selection operations: select all, deselect, invert, selection from a
+// layer's alpha, growth and shrink by a disc and the bounding box, each one undo step that
+// saves only the tiles it changes, in an edit of tool 35 owned by the active canvas view.
+#include "selection_test_util.h"
+
+#include "document/alpha_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+using namespace paint;
+using seltest::Doc;
+
+namespace {
+
+using Tiles2 = std::vector<std::pair<int, int>>;
+
+// A selection painted straight into the mask and flagged, as a selection brush would leave it.
+void select_square(Doc& doc, int x0, int y0, int size, unsigned char v)
+{
+    for (int y = y0; y < y0 + size; ++y)
+        for (int x = x0; x < x0 + size; ++x)
+            doc.set(x, y, v);
+    doc.pic.has_selection = true;
+}
+
+} // namespace
+
+TEST(Selection, SelectAllSetsTheWholeMaskAndTheBoundsAndUndoesExactly)
+{
+    Doc doc(100, 100);
+    Pic& pic = doc.pic;
+    EXPECT_EQ(pic.selection_left(), -1);
+    EXPECT_EQ(pic.selection_bottom(), -1);
+
+    pic.select_all();
+    EXPECT_TRUE(pic.has_selection);
+    const std::vector<unsigned char> bytes = doc.mask_bytes();
+    ASSERT_EQ(bytes.size(), 128u * 128u);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 255), 128 * 128);
+    EXPECT_EQ(pic.selection_left(), 0);
+    EXPECT_EQ(pic.selection_top(), 0);
+    EXPECT_EQ(pic.selection_right(), 100);
+    EXPECT_EQ(pic.selection_bottom(), 100);
+
+    // One step, opened with tool 35 by the active canvas view, holding the four changed tiles.
+    EXPECT_EQ(doc.probe.pushes, 1);
+    ASSERT_EQ(doc.probe.modes.size(), 1u);
+    EXPECT_EQ(doc.probe.modes[0], 35);
+    EXPECT_EQ(doc.probe.owners[0], seltest::fake_view());
+    EXPECT_EQ(pic.edit_mode, 0);
+    EXPECT_EQ(doc.top_select()->saved_count(), 4);
+    EXPECT_EQ(doc.top_select()->has_selection, 0);
+
+    // Selecting all again changes no tile: a step without saved tiles.
+    pic.select_all();
+    EXPECT_EQ(doc.probe.pushes, 2);
+    EXPECT_EQ(doc.top_select()->saved_count(), 0);
+
+    EXPECT_EQ(pic.undo(), UNDO_SELECT);
+    EXPECT_EQ(pic.undo(), UNDO_SELECT);
+    EXPECT_FALSE(pic.has_selection);
+    EXPECT_EQ(doc.mask_bytes(), std::vector<unsigned char>(128 * 128, 0));
+    EXPECT_EQ(pic.selection_right(), -1);
+    EXPECT_EQ(pic.redo(), UNDO_SELECT);
+    EXPECT_TRUE(pic.has_selection);
+    EXPECT_EQ(doc.mask_bytes(), bytes);
+}
+
+TEST(Selection, DeselectPushesAStepEvenWithoutASelection)
+{
+    Doc doc(100, 100);
+    Pic& pic = doc.pic;
+    pic.deselect();
+    EXPECT_EQ(doc.probe.pushes, 1);
+    EXPECT_EQ(doc.top_select()->saved_count(), 0);
+    EXPECT_FALSE(pic.has_selection);
+
+    // With a selection in one tile: only that tile is saved; the margins are cleared too.
+    select_square(doc, 70, 10, 5, 180);
+    c_bitmap<unsigned char>* under = doc.sel()->bitmap;
+    *under->pixel(0, 0) = 9; // a margin byte outside the window
+    const int before = pic.tile_counter(1, 0);
+    pic.deselect();
+    EXPECT_EQ(doc.saved(doc.top_select()), (Tiles2{{1, 0}}));
+    EXPECT_EQ(doc.top_select()->has_selection, 1);
+    EXPECT_GT(pic.tile_counter(1, 0), before);
+    EXPECT_FALSE(pic.has_selection);
+    EXPECT_EQ(doc.count(0), 100 * 100);
+    EXPECT_EQ(*under->pixel(0, 0), 0);
+
+    EXPECT_EQ(pic.undo(), UNDO_SELECT);
+    EXPECT_TRUE(pic.has_selection);
+    EXPECT_EQ(doc.count(180), 25);
+    EXPECT_EQ(doc.at(72, 12), 180);
+    EXPECT_EQ(pic.redo(), UNDO_SELECT);
+    EXPECT_EQ(doc.count(180), 0);
+}
+
+TEST(Selection, InvertingAnEmptySelectionSelectsAllButKeepsTheFlagClear)
+{
+    Doc doc(100, 70);
+    Pic& pic = doc.pic;
+    doc.set(5, 5, 55);
+    pic.invert_selection();
+    EXPECT_FALSE(pic.has_selection);
+    EXPECT_EQ(doc.at(5, 5), 200);
+    EXPECT_EQ(doc.count(255), 100 * 70 - 1);
+    EXPECT_EQ(doc.at(127, 127), 255); // beyond the picture, inside the mask
+    ASSERT_EQ(doc.top()->type, UNDO_SELECT_REVERSE);
+
+    // Without the flag the growth operations do nothing and push nothing.
+    const int pushes = doc.probe.pushes;
+    pic.expand_selection(3);
+    pic.contract_selection(3);
+    EXPECT_EQ(doc.probe.pushes, pushes);
+    EXPECT_EQ(doc.at(5, 5), 200);
+
+    EXPECT_EQ(pic.undo(), UNDO_SELECT_REVERSE);
+    EXPECT_EQ(doc.at(5, 5), 55);
+    EXPECT_EQ(doc.count(0), 100 * 70 - 1);
+    EXPECT_EQ(pic.redo(), UNDO_SELECT_REVERSE);
+    EXPECT_EQ(doc.at(5, 5), 200);
+    EXPECT_FALSE(pic.has_selection);
+}
+
+TEST(Selection, GrowthAndShrinkByADisc)
+{
+    struct Case {
+        const char* what;
+        int x0, y0, size, value; // the square selected before
+        bool grow;
+        int radius;
+        int value_count; // picture pixels of `value` afterwards
+        Tiles2 saved;
+    };
+    const Case cases[] = {
+        {"a pixel grows into a plus", 30, 30, 1, 200, true, 1, 5, {{0, 0}}},
+        {"a pixel grows into the disc of 2", 30, 30, 1, 200, true, 2, 13, {{0, 0}}},
+        {"growth crosses into the next tile", 63, 10, 1, 200, true, 2, 13, {{0, 0}, {1, 0}}},
+        {"a 3 x 3 square shrinks to its centre", 40, 40, 3, 255, false, 1, 1, {{0, 0}}},
+        {"radius 0 changes nothing inside", 40, 40, 3, 255, true, 0, 9, {}},
+    };
+    for (const Case& c : cases) {
+        Doc doc(100, 100);
+        select_square(doc, c.x0, c.y0, c.size, static_cast<unsigned char>(c.value));
+        if (c.grow)
+            doc.pic.expand_selection(c.radius);
+        else
+            doc.pic.contract_selection(c.radius);
+        EXPECT_EQ(doc.count(static_cast<unsigned char>(c.value)), c.value_count) << c.what;
+        EXPECT_EQ(doc.count(0), 100 * 100 - c.value_count) << c.what;
+        EXPECT_EQ(doc.probe.modes, std::vector<int>{35}) << c.what;
+        EXPECT_EQ(doc.saved(doc.top_select()), c.saved) << c.what;
+        EXPECT_TRUE(doc.pic.has_selection);
+    }
+}
+
+TEST(Selection, ShrinkKeepsAFullSelectionAndDropsWhatLiesBeyondThePicture)
+{
+    Doc doc(100, 100);
+    Pic& pic = doc.pic;
+    pic.select_all();
+    pic.contract_selection(3);
+    EXPECT_EQ(doc.count(255), 100 * 100);
+    EXPECT_EQ(doc.at(100, 5), 0);
+    EXPECT_EQ(doc.at(5, 127), 0);
+    // The tile wholly inside the picture did not change and is not saved.
+    EXPECT_EQ(doc.saved(doc.top_select()), (Tiles2{{1, 0}, {0, 1}, {1, 1}}));
+    pic.undo();
+    EXPECT_EQ(doc.at(100, 5), 255);
+
+    // Growth by 0 also drops the bytes beyond the edges.
+    pic.expand_selection(0);
+    EXPECT_EQ(doc.count(255), 100 * 100);
+    EXPECT_EQ(doc.at(127, 127), 0);
+}
+
+TEST(Selection, GrowthOfASoftLargeAreaTakesTheLargestValueInReach)
+{
+    // A large uniform block with a soft rim beside a lone brighter pixel.
+    Doc doc(200, 150);
+    for (int y = 20; y < 120; ++y)
+        for (int x = 20; x < 140; ++x) {
+            const int rim = std::min(std::min(x - 20, 139 - x), std::min(y - 20, 119 - y));
+            doc.set(x, y, static_cast<unsigned char>(rim >= 4 ? 160 : 40 * (rim + 1)));
+        }
+    doc.set(170, 70, 250);
+    doc.pic.has_selection = true;
+    std::vector<unsigned char> before = doc.mask_bytes();
+    const int stride = doc.sel()->width;
+    doc.pic.expand_selection(5);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            int best = 0;
+            for (int j = std::max(0, y - 5); j <= std::min(149, y + 5); ++j)
+                for (int i = std::max(0, x - 5); i <= std::min(199, x + 5); ++i)
+                    if ((i - x) * (i - x) + (j - y) * (j - y) <= 25)
+                        best = std::max<int>(best, before[static_cast<size_t>(j * stride + i)]);
+            ASSERT_EQ(doc.at(x, y), best) << x << "," << y;
+        }
+}
+
+TEST(Selection, SelectionFromALayersAlpha)
+{
+    Doc doc(100, 100);
+    Pic& pic = doc.pic;
+    doc.fill_layer_tile(1, 0, 0);
+    doc.set_layer_alpha(70, 5, 120);
+    doc.set_layer_alpha(71, 5, 255);
+    select_square(doc, 10, 10, 2, 90);   // tile (0, 0): no layer pixels there
+    select_square(doc, 80, 20, 1, 200);  // tile (1, 0): replaced by the alpha
+
+    // Add: the maximum, only where the layer has pixels.
+    pic.selection_from_layer(doc.layer, true);
+    EXPECT_EQ(doc.at(70, 5), 120);
+    EXPECT_EQ(doc.at(80, 20), 200);
+    EXPECT_EQ(doc.at(10, 10), 90);
+    EXPECT_EQ(doc.saved(doc.top_select()), (Tiles2{{1, 0}}));
+
+    // Replace: the alpha, and tiles without pixels are emptied.
+    pic.selection_from_layer(doc.layer, false);
+    EXPECT_EQ(doc.at(70, 5), 120);
+    EXPECT_EQ(doc.at(71, 5), 255);
+    EXPECT_EQ(doc.at(80, 20), 0);
+    EXPECT_EQ(doc.at(10, 10), 0);
+    EXPECT_EQ(doc.saved(doc.top_select()), (Tiles2{{0, 0}, {1, 0}}));
+
+    // Subtract saturates at 0 and leaves tiles without pixels alone.
+    select_square(doc, 10, 10, 1, 77);
+    doc.set(70, 5, 200);
+    pic.selection_subtract_layer(doc.layer);
+    EXPECT_EQ(doc.at(70, 5), 80);
+    EXPECT_EQ(doc.at(71, 5), 0);
+    EXPECT_EQ(doc.at(10, 10), 77);
+    EXPECT_EQ(doc.saved(doc.top_select()), (Tiles2{{1, 0}}));
+
+    // Each was one step.
+    EXPECT_EQ(pic.undo(), UNDO_SELECT);
+    EXPECT_EQ(doc.at(70, 5), 200);
+    EXPECT_EQ(doc.at(71, 5), 255);
+    EXPECT_EQ(pic.undo(), UNDO_SELECT);
+    EXPECT_EQ(doc.at(80, 20), 200);
+
+    // Null layers do nothing and push nothing.
+    const int pushes = doc.probe.pushes;
+    pic.selection_from_layer(nullptr, false);
+    pic.selection_subtract_layer(nullptr);
+    pic.selection_from_clayer(nullptr, true);
+    EXPECT_EQ(doc.probe.pushes, pushes);
+}
+
+TEST(Selection, FromAnEmptyLayerClearsAndSetsTheFlagAndAnOpaqueLayerSubtractsAll)
+{
+    Doc doc(100, 100);
+    Pic& pic = doc.pic;
+    select_square(doc, 5, 5, 90, 255);
+    pic.has_selection = false;
+    pic.selection_from_layer(doc.layer, false);
+    EXPECT_EQ(doc.count(0), 100 * 100);
+    EXPECT_TRUE(pic.has_selection);
+
+    pic.select_all();
+    for (int ty = 0; ty < 2; ++ty)
+        for (int tx = 0; tx < 2; ++tx)
+            doc.fill_layer_tile(tx, ty, 255);
+    pic.selection_subtract_layer(doc.layer);
+    EXPECT_EQ(doc.mask_bytes(), std::vector<unsigned char>(128 * 128, 0));
+    EXPECT_TRUE(pic.has_selection);
+}
+
+TEST(Selection, BoundsLookOnlyAtThePicture)
+{
+    Doc doc(100, 90);
+    Pic& pic = doc.pic;
+    doc.set(120, 3, 255); // beyond the right edge
+    doc.set(3, 100, 255); // beyond the bottom edge
+    EXPECT_EQ(pic.selection_left(), -1);
+    EXPECT_EQ(pic.selection_top(), -1);
+    doc.set(7, 30, 1);
+    doc.set(60, 12, 1);
+    doc.set(99, 89, 1);
+    EXPECT_EQ(pic.selection_left(), 7);
+    EXPECT_EQ(pic.selection_top(), 12);
+    EXPECT_EQ(pic.selection_right(), 100);
+    EXPECT_EQ(pic.selection_bottom(), 90);
+}
