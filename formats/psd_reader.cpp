@@ -2,6 +2,7 @@
 
 #include "app/blend/blend_names.h"
 #include "app/services/show_message.h"
+#include "document/alpha_channel.h"
 #include "document/picture.h"
 #include "foundation/edition.h"
 #include "foundation/stream.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace paint {
 
@@ -54,7 +56,6 @@ PsdLoader::PsdLoader(TileMgr* pool, c_read_stream* in) : PsdFileReader(in), pool
 
 PsdLoader::~PsdLoader()
 {
-    alpha_channels.clear();
     delete picture_;
 }
 
@@ -312,18 +313,17 @@ void PsdLoader::on_merged_channel(int j, psd_plane& plane)
             merged_channel_to_layer(j, plane);
         return;
     }
-    auto tiles = std::make_unique<ScTiles>(picture_->sc_tile_mgr, picture_->tiles_across, picture_->tiles_down);
+    // An alpha channel: every tile gets a buffer; the name is the one resource 1006 gives
+    // this channel, if any.  The new picture has no undo step to make and no listener yet.
+    std::unique_ptr<AlphaChannel> channel(new AlphaChannel(picture_));
     for (int ty = 0; ty < picture_->tiles_down; ++ty)
         for (int tx = 0; tx < picture_->tiles_across; ++tx)
-            alpha_tile_from_channel(plane, tiles.get(), tx, ty);
-    alpha_channel_data a;
-    std::size_t m = alpha_channels.size();
+            alpha_tile_from_channel(plane, channel->tiles, tx, ty);
+    const std::size_t m = static_cast<std::size_t>(picture_->alpha_channels.size());
     if (m < alpha_names.size())
-        a.name = alpha_names[m];
-    a.tiles = std::move(tiles);
-    alpha_channels.push_back(std::move(a));
-    // The document's alpha channel list takes these once it exists: the channel is then made
-    // with the picture, given the name and the grid, and appended to the picture's list.
+        channel->name = alpha_names[m];
+    picture_->alpha_channels.push_back(channel.get());
+    channel.release();
 }
 
 void PsdLoader::on_merged_image_done(bool read)

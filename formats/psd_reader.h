@@ -11,10 +11,6 @@
 #include "app/progress/psd_form.h"
 #include "formats/psd_file.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
 class c_read_stream;
 
 namespace paint {
@@ -36,16 +32,6 @@ public:
     // Hands the picture over to the caller.
     Pic* take_picture();
     Pic* picture() const { return picture_; }
-
-    // An alpha channel of the file: its name (resource 1006) and its one-channel tiles over the
-    // picture's grid, every tile holding a buffer.
-    struct alpha_channel_data {
-        std::string name;
-        std::unique_ptr<ScTiles> tiles;
-    };
-    // The alpha channels read, in channel order.  The picture's own alpha channel list takes
-    // them once the document has alpha channels; until then they stay here for the caller.
-    std::vector<alpha_channel_data> alpha_channels;
 
 protected:
     void on_header() override;

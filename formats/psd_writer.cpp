@@ -1,5 +1,6 @@
 #include "formats/psd_writer.h"
 
+#include "document/alpha_channel.h"
 #include "document/picture.h"
 #include "foundation/edition.h"
 #include "foundation/stream.h"
@@ -41,7 +42,6 @@ int channel_byte(int id)
 PsdSaver::PsdSaver(Pic* picture, c_write_stream* out) : PsdFileWriter(out), picture_(picture)
 {
     psd_form_discard_string(&form_, "psd");
-    // The picture's own alpha channels are added here once the document keeps them.
 }
 
 PsdSaver::~PsdSaver()
@@ -73,8 +73,10 @@ PsdSaver::c_saver_channel* PsdSaver::find_channel(Layer* layer, int id)
 
 void PsdSaver::write_header()
 {
-    write_file_header(COLOR_CHANNELS + static_cast<int>(alpha_channels.size()), picture_->height,
-                      picture_->width, GRAY_EDITION ? 1 : 3);
+    const int channels = COLOR_CHANNELS + picture_->alpha_channels.size();
+    if (channels > PSD_MAX_CHANNELS)
+        throw "error";
+    write_file_header(channels, picture_->height, picture_->width, GRAY_EDITION ? 1 : 3);
 }
 
 void PsdSaver::write_image_resources()
@@ -82,10 +84,10 @@ void PsdSaver::write_image_resources()
     c_length_block block(this);
     write_resolution_resource(picture_->xres_fix, picture_->hres_unit, picture_->width_unit,
                               picture_->yres_fix, picture_->vres_unit, picture_->height_unit);
-    if (!alpha_channels.empty()) {
+    if (picture_->alpha_channels.size() > 0) {
         std::vector<std::string> names;
-        for (const auto& a : alpha_channels)
-            names.push_back(a.name);
+        for (int i = 0; i < picture_->alpha_channels.size(); ++i)
+            names.push_back(picture_->alpha_channels.at(i)->name);
         write_alpha_names_resource(names);
     }
     for (int i = 0; i < picture_->psd_resources.size(); ++i) {
@@ -338,8 +340,8 @@ void PsdSaver::write_image_data()
             copy_composite_channel(color_bytes[c], plane.data());
             put_plane();
         }
-        for (const auto& a : alpha_channels) {
-            copy_alpha_channel(a.tiles, plane.data());
+        for (int i = 0; i < picture_->alpha_channels.size(); ++i) {
+            copy_alpha_channel(picture_->alpha_channels.at(i)->tiles, plane.data());
             put_plane();
         }
     }

@@ -39,21 +39,16 @@ public:
         int length_field;
     };
 
-    // An alpha channel to write: its name and its one-channel tiles over the picture's grid.
-    struct alpha_source {
-        std::string name;
-        const ScTiles* tiles;
-    };
-
     // Opens the progress window.
     PsdSaver(Pic* picture, c_write_stream* out);
     // Deletes the prepared channels and closes the progress window.
     ~PsdSaver() override;
 
-    // The alpha channels written after the merged image (the picture's own list once the
-    // document has alpha channels; callers may give others).
-    std::vector<alpha_source> alpha_channels;
-
+    // The picture's alpha channels go into the file as resource 1006 (their names) and as
+    // the merged image's channels after the colour ones.  A file holds at most
+    // PSD_MAX_CHANNELS channels: a picture with more alpha channels than fit beside the
+    // colour channels throws "error" here, before anything is written, rather than make a
+    // file that cannot be opened again.
     void write_header();
     void write_image_resources();
     void write_layer_and_mask_section();

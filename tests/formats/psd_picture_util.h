@@ -6,6 +6,7 @@
 #include "psd_test_util.h"
 
 #include "app/services/app_services.h"
+#include "document/alpha_channel.h"
 #include "document/picture.h"
 #include "formats/psd_reader.h"
 #include "formats/psd_writer.h"
@@ -52,12 +53,10 @@ inline std::string load_result(paint::TileMgr* pool, const std::string& path)
     }
 }
 
-inline void save(paint::Pic* pic, const std::string& path,
-                 const std::vector<paint::PsdSaver::alpha_source>& alpha = {})
+inline void save(paint::Pic* pic, const std::string& path)
 {
     c_write_stream out(path);
     paint::PsdSaver saver(pic, &out);
-    saver.alpha_channels = alpha;
     saver.write_header();
     saver.write_color_mode_data();
     saver.write_image_resources();
@@ -104,8 +103,27 @@ inline std::vector<unsigned char> sc_tile_bytes(const paint::ScTile* tile, int e
     return std::vector<unsigned char>(r.pixels, r.pixels + r.count);
 }
 
+// The alpha channels equal in number, order and name, and every tile byte for byte (a tile
+// without a buffer reads as zeros).
+inline void expect_same_alpha_channels(paint::Pic& a, paint::Pic& b)
+{
+    ASSERT_EQ(a.alpha_channels.size(), b.alpha_channels.size());
+    for (int i = 0; i < a.alpha_channels.size(); ++i) {
+        SCOPED_TRACE("alpha channel " + std::to_string(i));
+        const paint::AlphaChannel* x = a.alpha_channels.at(i);
+        const paint::AlphaChannel* y = b.alpha_channels.at(i);
+        EXPECT_EQ(x->name, y->name);
+        EXPECT_EQ(y->picture, &b);
+        for (int ty = 0; ty < a.tiles_down; ++ty)
+            for (int tx = 0; tx < a.tiles_across; ++tx)
+                ASSERT_EQ(sc_tile_bytes(x->tiles->get_tile(tx, ty), 0), sc_tile_bytes(y->tiles->get_tile(tx, ty), 0))
+                    << "tile " << tx << "," << ty;
+    }
+}
+
 // Every property of every layer equal, every tile of every non-folder layer and mask equal
-// byte for byte; folders' tiles are the compositor's cache and are not compared.
+// byte for byte, the alpha channels equal; folders' tiles are the compositor's cache and are
+// not compared.
 inline void expect_same_pictures(paint::Pic& a, paint::Pic& b)
 {
     using namespace paint;
@@ -150,6 +168,7 @@ inline void expect_same_pictures(paint::Pic& a, paint::Pic& b)
                 }
             }
     }
+    expect_same_alpha_channels(a, b);
 }
 
 } // namespace psdtest

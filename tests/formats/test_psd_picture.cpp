@@ -192,6 +192,71 @@ TEST(PsdPictureCorpus, LayersCarryTheRecords)
     }
 }
 
+TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
+{
+    // Every accepted file: one channel per merged channel beyond the colour ones, named from
+    // resource 1006 where it has a name, holding the merged channel's bytes (zeros outside the
+    // picture) in every tile.
+    psdtest::Pools pools;
+    int with_channels = 0;
+    for (const std::string& file : accepted_files()) {
+        SCOPED_TRACE(file);
+        const std::string path = corpus_dir() + "/" + file;
+        auto pic = psdtest::load(&pools.tiles, path);
+        auto o = psdtest::read_file(path);
+        ASSERT_EQ(o.result, "ok");
+        const std::vector<psd_plane>& merged = o.reader->merged;
+        const int base = o.reader->color_channels();
+        const int expected = merged.size() > static_cast<std::size_t>(base) ? static_cast<int>(merged.size()) - base : 0;
+        ASSERT_EQ(pic->alpha_channels.size(), expected);
+        with_channels += expected > 0;
+        for (int m = 0; m < expected; ++m) {
+            const AlphaChannel* a = pic->alpha_channels.at(m);
+            const std::size_t k = static_cast<std::size_t>(m);
+            EXPECT_EQ(a->name, k < o.reader->alpha_names.size() ? o.reader->alpha_names[k] : "");
+            EXPECT_EQ(a->picture, pic.get());
+            const psd_plane& plane = merged[static_cast<std::size_t>(base + m)];
+            for (int ty = 0; ty < pic->tiles_down; ++ty)
+                for (int tx = 0; tx < pic->tiles_across; ++tx) {
+                    const ScTile* t = a->tiles->get_tile(tx, ty);
+                    ASSERT_NE(t->data, nullptr);
+                    std::vector<unsigned char> want(64 * 64, 0);
+                    for (int y = ty * 64; y < std::min(pic->height, ty * 64 + 64); ++y)
+                        for (int x = tx * 64; x < std::min(pic->width, tx * 64 + 64); ++x)
+                            want[static_cast<std::size_t>((y - ty * 64) * 64 + x - tx * 64)] = plane.at(x, y);
+                    ASSERT_EQ(psdtest::sc_tile_bytes(t, 0), want) << "channel " << m << " tile " << tx << "," << ty;
+                }
+        }
+    }
+    EXPECT_GT(with_channels, 50);
+
+    // Some files as other programs describe them: names as the file stores them (any
+    // encoding), and no name where the file has no resource 1006.
+    const struct {
+        const char* file;
+        std::vector<std::string> names;
+    } files[] = {
+        {"rgb8/basic/pt_4x4_8bit_rgba.psd", {"Alpha 1"}},
+        {"rgb8/basic/cf_16x16-rle-partially-opaque.psd", {"Transparency"}},
+        {"gray8/pt_gray0.psd", {"Transparency"}},
+        {"rgb8/clipping/cf_green-clipping-10x10.psd", {"\xcf\xf0\xee\xe7\xf0\xe0\xf7\xed\xee\xf1\xf2\xfc"}},
+        {"malformed/wt_original.psd", {"\xc5\xf5\xb8\xed\xb5\xb5"}},
+        {"generated/gen_ja-names_rgb8.psd", {""}},
+        {"generated/gen_ja-names_gray8.psd", {""}},
+        {"rgb8/basic/pt_4x4_8bit_rgb.psd", {}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/" + f.file);
+        std::vector<std::string> names;
+        for (int i = 0; i < pic->alpha_channels.size(); ++i)
+            names.push_back(pic->alpha_channels.at(i)->name);
+        EXPECT_EQ(names, f.names);
+        EXPECT_EQ(pic->current_alpha_channel, nullptr);
+        EXPECT_FALSE(pic->can_undo());
+    }
+}
+
 TEST(PsdPictureCorpus, RefusedFilesLeaveNoPicture)
 {
     psdtest::Pools pools;
@@ -328,21 +393,39 @@ std::unique_ptr<Pic> sample_picture(TileMgr* pool)
     return pic;
 }
 
-std::unique_ptr<ScTiles> sample_alpha(Pic& pic, int seed)
+// A channel added and named through the picture, its tiles filled with a pattern (zero
+// outside the picture, where the file keeps nothing); every `skip_every`-th tile is left
+// without a buffer.
+AlphaChannel* add_alpha(Pic& pic, const std::string& name, int seed, int skip_every = 0)
 {
-    auto tiles = std::make_unique<ScTiles>(pic.sc_tile_mgr, pic.tiles_across, pic.tiles_down);
+    pic.set_current_alpha_channel(pic.alpha_channels.size() ? pic.alpha_channels.at(pic.alpha_channels.size() - 1) : nullptr);
+    pic.new_alpha_channel();
+    AlphaChannel* channel = pic.current_alpha_channel;
+    pic.rename_alpha_channel(channel, name);
+    int n = 0;
     for (int ty = 0; ty < pic.tiles_down; ++ty)
-        for (int tx = 0; tx < pic.tiles_across; ++tx) {
-            ScTile* t = tiles->get_tile(tx, ty);
-            tiles->pool()->alloc_tile(t);
+        for (int tx = 0; tx < pic.tiles_across; ++tx, ++n) {
+            if (skip_every && n % skip_every == 0)
+                continue;
+            ScTile* t = channel->tiles->get_tile(tx, ty);
+            channel->tiles->pool()->alloc_tile(t);
             c_sc_tile_access w(t);
             for (int i = 0; i < 64 * 64; ++i) {
                 int x = tx * 64 + i % 64, y = ty * 64 + i / 64;
-                // Outside the picture the file keeps nothing: zeros come back there.
-                w.pixels[i] = x < pic.width && y < pic.height ? static_cast<unsigned char>(i + seed) : 0;
+                w.pixels[i] = x < pic.width && y < pic.height ? static_cast<unsigned char>(i * 3 + seed) : 0;
             }
         }
-    return tiles;
+    return channel;
+}
+
+// A Japanese text of `chars` characters, three bytes each.
+std::string japanese(int chars)
+{
+    static const char* parts[] = {"選", "択", "範", "囲", "の", "保", "存", "用"};
+    std::string out;
+    for (int i = 0; i < chars; ++i)
+        out += parts[i % 8];
+    return out;
 }
 
 } // namespace
@@ -352,11 +435,10 @@ TEST(PsdPictureWriting, EveryPropertyAndTileComesBack)
     psdtest::Pools pools;
     qvtest::TempDir dir;
     auto pic = sample_picture(&pools.tiles);
-    auto a1 = sample_alpha(*pic, 1);
-    auto a2 = sample_alpha(*pic, 90);
-    std::string long_name(300, 'x');
+    add_alpha(*pic, "チャンネル1", 1);
+    add_alpha(*pic, "", 90, 2);
     const std::string path = dir.path() + "/made.psd";
-    psdtest::save(pic.get(), path, {{"チャンネル1", a1.get()}, {long_name, a2.get()}});
+    psdtest::save(pic.get(), path);
 
     auto in = std::make_unique<c_read_stream>(path);
     PsdLoader loader(&pools.tiles, in.get());
@@ -372,17 +454,6 @@ TEST(PsdPictureWriting, EveryPropertyAndTileComesBack)
     EXPECT_EQ(back->layer_at(3)->name, "memo[#1]");
     EXPECT_EQ(back->layer_at(3)->blend_key, BLEND_SUB);
     EXPECT_EQ(back->layer_at(7)->blend_key, blend_key("sLit"));
-
-    ASSERT_EQ(loader.alpha_channels.size(), 2u);
-    EXPECT_EQ(loader.alpha_channels[0].name, "チャンネル1");
-    EXPECT_EQ(loader.alpha_channels[1].name, std::string(255, 'x'));
-    for (int ty = 0; ty < pic->tiles_down; ++ty)
-        for (int tx = 0; tx < pic->tiles_across; ++tx) {
-            EXPECT_EQ(psdtest::sc_tile_bytes(a1->get_tile(tx, ty), 0),
-                      psdtest::sc_tile_bytes(loader.alpha_channels[0].tiles->get_tile(tx, ty), 0));
-            EXPECT_EQ(psdtest::sc_tile_bytes(a2->get_tile(tx, ty), 0),
-                      psdtest::sc_tile_bytes(loader.alpha_channels[1].tiles->get_tile(tx, ty), 0));
-        }
 
     // The file speaks plain PSD: every key is a standard one, subtract as 'fsub', the
     // pass-through folder with a 12-byte section block.
@@ -405,6 +476,94 @@ TEST(PsdPictureWriting, EveryPropertyAndTileComesBack)
     EXPECT_NE(dump.find("name 'ink[1bit][#10,20,30]'"), std::string::npos);
     EXPECT_NE(dump.find("header channels=" + std::to_string(COLOR_CHANNELS + 2)), std::string::npos);
     EXPECT_NE(dump.find(std::string("mode=") + (GRAY_EDITION ? "1" : "3")), std::string::npos);
+}
+
+TEST(PsdPictureWriting, AlphaChannelsComeBackIntoThePicture)
+{
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    Pic pic(&pools.tiles, 150, 100);
+    Layer* layer = pic.layers->insert_new_layer(0);
+    fill_layer(layer, 1, pic.tiles_across, pic.tiles_down);
+    pic.rebuild_layer_tree();
+    pic.set_current_layer(layer);
+    // 85 characters: 255 bytes, the longest name the file's length byte holds.
+    const std::string long_name = japanese(85);
+    ASSERT_EQ(long_name.size(), 255u);
+    add_alpha(pic, "下塗り", 7);
+    add_alpha(pic, long_name, 200, 3);
+    const std::string path = dir.path() + "/alpha.psd";
+    {
+        c_write_stream out(path);
+        ASSERT_TRUE(save_psd(&pic, &out));
+    }
+    const std::string dump = dump_psd_structure(path);
+    EXPECT_NE(dump.find("header channels=" + std::to_string(COLOR_CHANNELS + 2)), std::string::npos);
+    EXPECT_NE(dump.find("resource 1006"), std::string::npos);
+
+    auto back = psdtest::load(&pools.tiles, path);
+    psdtest::expect_same_pictures(pic, *back);
+    ASSERT_EQ(back->alpha_channels.size(), 2);
+    EXPECT_EQ(back->alpha_channels.at(0)->name, "下塗り");
+    EXPECT_EQ(back->alpha_channels.at(1)->name, long_name);
+    // Every tile of a read channel holds a buffer, also where the picture's had none.
+    for (int i = 0; i < 2; ++i)
+        for (int ty = 0; ty < back->tiles_down; ++ty)
+            for (int tx = 0; tx < back->tiles_across; ++tx)
+                EXPECT_NE(back->alpha_channels.at(i)->tiles->get_tile(tx, ty)->data, nullptr);
+    // Reading makes no undo step and chooses no channel.
+    EXPECT_FALSE(back->can_undo());
+    EXPECT_EQ(back->undo_stack.size(), 1);
+    EXPECT_EQ(back->current_alpha_channel, nullptr);
+
+    // A longer name is cut to what the length byte holds, at a character boundary: 'a' and
+    // 84 characters (253 bytes), not a broken 85th character.
+    pic.rename_alpha_channel(pic.alpha_channels.at(1), "a" + japanese(100));
+    psdtest::save(&pic, path);
+    back = psdtest::load(&pools.tiles, path);
+    ASSERT_EQ(back->alpha_channels.size(), 2);
+    EXPECT_EQ(back->alpha_channels.at(1)->name, "a" + japanese(84));
+    EXPECT_EQ(back->alpha_channels.at(0)->name, "下塗り");
+
+    // Without channels: no names resource and only the colour channels.
+    Pic plain(&pools.tiles, 20, 20);
+    plain.layers->insert_new_layer(0);
+    plain.rebuild_layer_tree();
+    psdtest::save(&plain, path);
+    EXPECT_EQ(dump_psd_structure(path).find("resource 1006"), std::string::npos);
+    EXPECT_EQ(psdtest::load(&pools.tiles, path)->alpha_channels.size(), 0);
+}
+
+TEST(PsdPictureWriting, MoreAlphaChannelsThanAFileHoldsFailTheSave)
+{
+    // A file holds at most 56 channels: the colour channels and 53 alpha channels (55 in the
+    // grayscale edition).  One more would make a file that no reader opens.
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    Pic pic(&pools.tiles, 16, 16);
+    pic.layers->insert_new_layer(0);
+    pic.rebuild_layer_tree();
+    const int most = PSD_MAX_CHANNELS - COLOR_CHANNELS;
+    for (int i = 0; i < most; ++i)
+        pic.new_alpha_channel();
+    const std::string path = dir.path() + "/many.psd";
+    psdtest::save(&pic, path);
+    auto back = psdtest::load(&pools.tiles, path);
+    ASSERT_EQ(back->alpha_channels.size(), most);
+    EXPECT_EQ(back->alpha_channels.at(most - 1)->name, pic.alpha_channels.at(most - 1)->name);
+
+    pic.new_alpha_channel();
+    const std::string too_many = dir.path() + "/too_many.psd";
+    {
+        c_write_stream out(too_many);
+        try {
+            save_psd(&pic, &out);
+            ADD_FAILURE() << "saved";
+        } catch (const char* e) {
+            EXPECT_STREQ(e, "error");
+        }
+    }
+    EXPECT_TRUE(psdtest::load_bytes(too_many).empty());
 }
 
 namespace {
