@@ -6,6 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Leak checks of sanitizer builds: Qt and the libraries it loads keep a few objects for the
+// life of the process (screens, font caches); they are not the program's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt5Core\n"
+           "leak:libQt5Gui\n"
+           "leak:libQt5Widgets\n"
+           "leak:libqoffscreen\n"
+           "leak:libfontconfig\n";
+}
+
 int main(int argc, char** argv)
 {
     // Widgets run on the offscreen platform unless the caller chose another one.
