@@ -21,9 +21,9 @@ protected:
 
     // Builds the picture from a description, bottom first: "L" layer, "C" clipped layer, "F"
     // folder, "P" pass-through folder, "E" end marker.  Layers are named by their index.
-    void build(const std::string& spec)
+    void build(const std::string& kinds)
     {
-        for (char kind : spec) {
+        for (char kind : kinds) {
             Layer* layer = pic.layers->insert_new_layer(pic.layer_count());
             layer->name = std::to_string(pic.layer_count() - 1);
             if (kind == 'C')
