@@ -75,14 +75,14 @@ template <class M>
 void alpha_kernel(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
                   const std::uint8_t* dst_table, const std::uint8_t* src_table)
 {
-    combine_row<M>(out, dst, src, n, tables_lookup{dst_table, src_table});
+    combine_row<channel_mix<M>>(out, dst, src, n, tables_lookup{dst_table, src_table});
 }
 
 #if !QV_GRAY
 void alpha_kernel_color(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src,
                         int n, const std::uint8_t* dst_table, const std::uint8_t* src_table)
 {
-    combine_color(out, dst, src, n, tables_lookup{dst_table, src_table});
+    combine_row<color_mix>(out, dst, src, n, tables_lookup{dst_table, src_table});
 }
 #endif
 
@@ -93,24 +93,24 @@ blend_keep_kernel_t blend_keep_kernel(std::uint32_t key)
     switch (key) {
     case BLEND_NORM:
     case BLEND_QASS: return keep_norm;
-    case BLEND_MUL: return keep_row<mode_mul>;
-    case BLEND_SCRN: return keep_row<mode_scrn>;
-    case BLEND_OVER: return keep_row<mode_over>;
-    case BLEND_HLIT: return keep_row<mode_hlit>;
-    case BLEND_LDDG: return keep_row<mode_lddg>;
-    case BLEND_SUB: return keep_row<mode_sub>;
-    case BLEND_DIV: return keep_row<mode_div>;
-    case BLEND_IDIV: return keep_row<mode_idiv>;
-    case BLEND_LBRN: return keep_row<mode_lbrn>;
-    case BLEND_LLIT: return keep_row<mode_llit>;
-    case BLEND_PLIT: return keep_row<mode_plit>;
-    case BLEND_VLIT: return keep_row<mode_vlit>;
-    case BLEND_DARK: return keep_row<mode_dark>;
-    case BLEND_LITE: return keep_row<mode_lite>;
-    case BLEND_DIFF: return keep_row<mode_diff>;
-    case BLEND_SMUD: return keep_row<mode_smud>;
+    case BLEND_MUL: return keep_row<channel_mix<mode_mul>>;
+    case BLEND_SCRN: return keep_row<channel_mix<mode_scrn>>;
+    case BLEND_OVER: return keep_row<channel_mix<mode_over>>;
+    case BLEND_HLIT: return keep_row<channel_mix<mode_hlit>>;
+    case BLEND_LDDG: return keep_row<channel_mix<mode_lddg>>;
+    case BLEND_SUB: return keep_row<channel_mix<mode_sub>>;
+    case BLEND_DIV: return keep_row<channel_mix<mode_div>>;
+    case BLEND_IDIV: return keep_row<channel_mix<mode_idiv>>;
+    case BLEND_LBRN: return keep_row<channel_mix<mode_lbrn>>;
+    case BLEND_LLIT: return keep_row<channel_mix<mode_llit>>;
+    case BLEND_PLIT: return keep_row<channel_mix<mode_plit>>;
+    case BLEND_VLIT: return keep_row<channel_mix<mode_vlit>>;
+    case BLEND_DARK: return keep_row<channel_mix<mode_dark>>;
+    case BLEND_LITE: return keep_row<channel_mix<mode_lite>>;
+    case BLEND_DIFF: return keep_row<channel_mix<mode_diff>>;
+    case BLEND_SMUD: return keep_row<channel_mix<mode_smud>>;
 #if !QV_GRAY
-    case BLEND_COLR: return keep_color;
+    case BLEND_COLR: return keep_row<color_mix>;
 #endif
     default: return nullptr;
     }
@@ -184,7 +184,7 @@ void blend_tile_alpha(std::uint8_t* dst, const std::uint8_t* src, int /*n*/,
 
 void over_row(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n)
 {
-    combine_row<mode_norm>(out, dst, src, n, tables_identity{});
+    combine_row<channel_mix<mode_norm>>(out, dst, src, n, tables_identity{});
 }
 
 } // namespace paint

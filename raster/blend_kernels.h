@@ -130,6 +130,26 @@ inline void color_pixel(const std::uint8_t* s, const std::uint8_t* d, int* out)
     out[2] = unit_to_byte(r);
 }
 
+// ---- Pixel mixers ----
+// A mixer gives the blended colour channels f of one source pixel over one destination pixel;
+// the row loops then weigh f against the destination.  Per-channel modes mix channel by
+// channel, the colour mode mixes the whole pixel.
+
+template <class M>
+struct channel_mix {
+    static constexpr int channels = CH;
+    static void mix(const std::uint8_t* s, const std::uint8_t* d, int* f)
+    {
+        for (int c = 0; c < CH; ++c)
+            f[c] = M::f(s[c], d[c]);
+    }
+};
+
+struct color_mix {
+    static constexpr int channels = 3;
+    static void mix(const std::uint8_t* s, const std::uint8_t* d, int* f) { color_pixel(s, d, f); }
+};
+
 // ---- Alpha-keeping rows ----
 
 inline void keep_norm(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w,
@@ -146,7 +166,7 @@ inline void keep_norm(std::uint8_t* dst, const std::uint8_t* src, const std::uin
     }
 }
 
-template <class M>
+template <class Mix>
 void keep_row(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w, int step, int n)
 {
     for (int i = 0; i < n; ++i, dst += PB, src += PB, w += step) {
@@ -154,24 +174,9 @@ void keep_row(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w,
         if (wi == 0)
             continue;
         const int wr = 255 - wi;
-        for (int c = 0; c < CH; ++c) {
-            const int d = dst[c];
-            dst[c] = static_cast<std::uint8_t>(div255(wi * M::f(src[c], d) + d * wr));
-        }
-    }
-}
-
-inline void keep_color(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w,
-                       int step, int n)
-{
-    for (int i = 0; i < n; ++i, dst += PB, src += PB, w += step) {
-        const int wi = *w;
-        if (wi == 0)
-            continue;
-        const int wr = 255 - wi;
-        int f[3];
-        color_pixel(src, dst, f);
-        for (int c = 0; c < 3; ++c)
+        int f[Mix::channels];
+        Mix::mix(src, dst, f);
+        for (int c = 0; c < Mix::channels; ++c)
             dst[c] = static_cast<std::uint8_t>(div255(wi * f[c] + dst[c] * wr));
     }
 }
@@ -199,7 +204,7 @@ inline std::uint8_t div_by(unsigned num, double inv)
     return static_cast<std::uint8_t>(static_cast<int>(num * inv + 1e-9));
 }
 
-template <class M, class T>
+template <class Mix, class T>
 void combine_row(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
                  T tables)
 {
@@ -217,37 +222,9 @@ void combine_row(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t*
         const int r = 255 * b - m;
         const int cs = c * (255 - b);
         const double inv = 1.0 / o;
-        for (int k = 0; k < CH; ++k) {
-            const int s = src[k];
-            const int d = dst[k];
-            const unsigned num = static_cast<unsigned>(cs * s + m * M::f(s, d) + d * r);
-            out[k] = div_by(num, inv);
-        }
-        out[ALPHA] = static_cast<std::uint8_t>(div255(static_cast<int>(o)));
-    }
-}
-
-template <class T>
-void combine_color(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
-                   T tables)
-{
-    for (int i = 0; i < n; ++i, out += PB, dst += PB, src += PB) {
-        const int b = tables.b(dst[ALPHA]);
-        const int c = tables.c(src[ALPHA]);
-        if (c == 0) {
-            for (int k = 0; k < CH; ++k)
-                out[k] = dst[k];
-            out[ALPHA] = static_cast<std::uint8_t>(b);
-            continue;
-        }
-        const int m = b * c;
-        const unsigned o = static_cast<unsigned>(255 * (b + c) - m);
-        const int r = 255 * b - m;
-        const int cs = c * (255 - b);
-        const double inv = 1.0 / o;
-        int f[3];
-        color_pixel(src, dst, f);
-        for (int k = 0; k < 3; ++k) {
+        int f[Mix::channels];
+        Mix::mix(src, dst, f);
+        for (int k = 0; k < Mix::channels; ++k) {
             const unsigned num = static_cast<unsigned>(cs * src[k] + m * f[k] + dst[k] * r);
             out[k] = div_by(num, inv);
         }
