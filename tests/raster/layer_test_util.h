@@ -16,6 +16,23 @@
 
 namespace qvtest {
 
+// Writes pixel (x, y) of a colour grid as blue, green, red, alpha (grayscale edition:
+// grey = blue, alpha), giving its tile a cleared buffer first when it has none.
+inline void put_grid_pixel(paint::Tiles* grid, int x, int y, int b, int g, int r, int a)
+{
+    grid->ensure_tile(x / 64, y / 64);
+    paint::c_tile_access w(grid->get_tile(x / 64, y / 64));
+    if (!w.pixels)
+        return;
+    unsigned char* p = w.pixel(x % 64, y % 64);
+    p[0] = static_cast<unsigned char>(b);
+    if (paint::PIXEL_BYTES == 4) {
+        p[1] = static_cast<unsigned char>(g);
+        p[2] = static_cast<unsigned char>(r);
+    }
+    p[paint::PIXEL_BYTES - 1] = static_cast<unsigned char>(a);
+}
+
 class LayerFixture : public ::testing::Test {
 protected:
     explicit LayerFixture(int width = 200, int height = 130) : width_(width), height_(height) {}
@@ -44,18 +61,7 @@ protected:
     // edition: grey = blue, alpha).
     static void put(paint::Layer* layer, int x, int y, int b, int g, int r, int a)
     {
-        paint::Tiles* grid = layer->image->raster;
-        grid->ensure_tile(x / 64, y / 64);
-        paint::c_tile_access w(grid->get_tile(x / 64, y / 64));
-        if (!w.pixels)
-            return;
-        unsigned char* p = w.pixel(x % 64, y % 64);
-        p[0] = static_cast<unsigned char>(b);
-        if (paint::PIXEL_BYTES == 4) {
-            p[1] = static_cast<unsigned char>(g);
-            p[2] = static_cast<unsigned char>(r);
-        }
-        p[paint::PIXEL_BYTES - 1] = static_cast<unsigned char>(a);
+        put_grid_pixel(layer->image->raster, x, y, b, g, r, a);
     }
 
     // Red, green, blue, alpha as the layer reports them.

@@ -7,6 +7,7 @@
 #include "raster/tile_mgr.h"
 #include "raster/tile_transfer.h"
 #include "raster/tiles.h"
+#include "tests/raster/layer_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -61,17 +62,7 @@ protected:
     }
     static void set_grid(Tiles* grid, int x, int y, int b, int g, int r, int a)
     {
-        grid->ensure_tile(x / 64, y / 64);
-        paint::c_tile_access w(grid->get_tile(x / 64, y / 64));
-        if (!w.pixels)
-            return;
-        unsigned char* p = w.pixel(x % 64, y % 64);
-        p[0] = static_cast<unsigned char>(b);
-        if (paint::PIXEL_BYTES == 4) {
-            p[1] = static_cast<unsigned char>(g);
-            p[2] = static_cast<unsigned char>(r);
-        }
-        p[paint::PIXEL_BYTES - 1] = static_cast<unsigned char>(a);
+        qvtest::put_grid_pixel(grid, x, y, b, g, r, a);
     }
 
     paint::TileMgr pool;
