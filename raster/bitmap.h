@@ -10,6 +10,8 @@
 // on every side; the values carry no meaning here (the working canvas defines them).
 #pragma once
 
+#include "raster/pic_base.h"
+
 #include "foundation/edition.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"
@@ -156,11 +158,9 @@ public:
 void sc_tiles_to_bitmap(int across, int down, const ScTiles* grid, c_bitmap<unsigned char>* bitmap,
                         unsigned char fill);
 
-// The same over the tile positions of a picture: any type holding its tile counts in the
-// fields `tiles_across` and `tiles_down`. Nothing when the picture is null.
-template <class PicT>
-void sc_tiles_to_bitmap(const PicT* picture, const ScTiles* grid, c_bitmap<unsigned char>* bitmap,
-                        unsigned char fill)
+// The same over the tile positions of a picture. Nothing when the picture is null.
+inline void sc_tiles_to_bitmap(const PicBase* picture, const ScTiles* grid,
+                               c_bitmap<unsigned char>* bitmap, unsigned char fill)
 {
     if (!picture)
         return;

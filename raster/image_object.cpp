@@ -1,11 +1,18 @@
 #include "raster/image_object.h"
 
+#include "raster/pic_base.h"
+
 #include "raster/blend.h"
 
 namespace paint {
 
-ImageObject::ImageObject(CPicture* pic, pool_type* pool, int across, int down)
+ImageObject::ImageObject(PicBase* pic, pool_type* pool, int across, int down)
     : tiles(new Tiles(pool, across, down)), picture(pic)
+{
+}
+
+ImageObject::ImageObject(PicBase* pic)
+    : ImageObject(pic, pic->tile_mgr, pic->tiles_across, pic->tiles_down)
 {
 }
 

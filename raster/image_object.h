@@ -15,8 +15,8 @@
 
 namespace paint {
 
-// The picture document and the layer, known here by name only.
-class CPicture;
+// The picture (through what the raster core reads of it) and the layer, known here by name.
+class PicBase;
 class Layer;
 
 class ImageObject {
@@ -25,14 +25,9 @@ public:
 
     // An empty object at (0, 0) over the picture, its grid across x down tiles of the pool.
     // Throws qv_bad_alloc when the grid cannot be made.
-    ImageObject(CPicture* picture, pool_type* pool, int across, int down);
-    // The same for a picture that holds its colour pool and its tile counts in the fields
-    // `tile_mgr`, `tiles_across` and `tiles_down`.
-    template <class PicT>
-    explicit ImageObject(PicT* pic)
-        : ImageObject(pic, pic->tile_mgr, pic->tiles_across, pic->tiles_down)
-    {
-    }
+    ImageObject(PicBase* picture, pool_type* pool, int across, int down);
+    // The same over the picture's own colour pool and tile grid.
+    explicit ImageObject(PicBase* pic);
     // Deletes the grid: every tile goes back to the pool.
     virtual ~ImageObject();
     ImageObject(const ImageObject&) = delete;
@@ -58,7 +53,7 @@ public:
     // The object's pixels, as large as the picture's grid (owned).
     Tiles* tiles = nullptr;
     // The picture the object lies over (not owned).
-    CPicture* picture;
+    PicBase* picture;
     // Picture column and row of the object's pixel (0, 0); either may be negative.
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -67,14 +62,11 @@ public:
 // An image object lifted from a layer or destined for one: floating selections and pastes.
 class FloatObject : public ImageObject {
 public:
-    FloatObject(CPicture* picture, pool_type* pool, int across, int down)
+    FloatObject(PicBase* picture, pool_type* pool, int across, int down)
         : ImageObject(picture, pool, across, down)
     {
     }
-    template <class PicT>
-    explicit FloatObject(PicT* pic) : ImageObject(pic)
-    {
-    }
+    explicit FloatObject(PicBase* pic) : ImageObject(pic) {}
     ~FloatObject() override;
 
     // The layer the pixels came from or go to (not owned); null until the picture sets it.

@@ -1,7 +1,7 @@
 #include "raster/bitmap.h"
 
 #include "platform/debug_output.h"
-#include "tests/raster/test_picture.h"
+#include "raster/pic_base.h"
 #include "tests/raster/tile_test_util.h"
 #include "view/tasks/task.h"
 #include "view/tasks/task_mgr.h"
@@ -280,9 +280,7 @@ TEST(ScTilesToBitmap, CopiesTilesAndFillsWhereThereAreNoPixels)
     pool.alloc_tile(bits);
     std::memset(bits->data, 0x80, 512); // the first pixel of every 8
 
-    paint::CPicture pic;
-    pic.tiles_across = 2;
-    pic.tiles_down = 2;
+    paint::PicBase pic(nullptr, 128, 128);  // 2 x 2 tiles
     // Narrower and lower than the grid: only the part inside is written.
     bitmap8 b(100, 70);
     std::memset(b.block, 0x5A, 71 * 100);
@@ -313,9 +311,7 @@ TEST(ScTilesToBitmap, EmptyOrSmallerGridGivesFillValue)
     paint::ScTiles small(&pool, 1, 1);
     small.ensure_tile(0, 0, 9);
 
-    paint::CPicture pic;
-    pic.tiles_across = 2;
-    pic.tiles_down = 1;
+    paint::PicBase pic(nullptr, 128, 64);  // 2 x 1 tiles
     bitmap8 b(128, 64);
     std::memset(b.pixels, 1, 128 * 64);
     paint::sc_tiles_to_bitmap(&pic, &empty, &b, 255);
@@ -329,7 +325,7 @@ TEST(ScTilesToBitmap, EmptyOrSmallerGridGivesFillValue)
 
     // Nothing happens without a picture, a grid or a bitmap.
     std::memset(b.pixels, 1, 128 * 64);
-    paint::sc_tiles_to_bitmap(static_cast<const paint::CPicture*>(nullptr), &empty, &b, 0);
+    paint::sc_tiles_to_bitmap(static_cast<const paint::PicBase*>(nullptr), &empty, &b, 0);
     paint::sc_tiles_to_bitmap(&pic, nullptr, &b, 0);
     paint::sc_tiles_to_bitmap(&pic, &empty, nullptr, 0);
     EXPECT_EQ(count_value(b, 1), 128 * 64);

@@ -1,7 +1,7 @@
 #include "raster/image_object.h"
 
 #include "raster/blend.h"
-#include "tests/raster/test_picture.h"
+#include "raster/pic_base.h"
 #include "tests/raster/tile_test_util.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +22,7 @@ constexpr int N = paint::PIXEL_BYTES;
 // A picture of 3 x 2 tiles on its own pool.
 class ImageObjects : public ::testing::Test {
 protected:
-    ImageObjects()
-    {
-        pic.tile_mgr = &pool;
-        pic.tiles_across = 3;
-        pic.tiles_down = 2;
-    }
+    ImageObjects() : pic(&pool, 3 * 64, 2 * 64) {}
 
     // Writes the bytes (a whole raw tile) into the tile, giving it a buffer first.
     void put(Tile* t, const bytes& px)
@@ -62,7 +57,7 @@ protected:
     }
 
     paint::TileMgr pool;
-    paint::CPicture pic;
+    paint::PicBase pic;
 };
 
 TEST_F(ImageObjects, NewObjectIsEmptyPictureSizedAtTheOrigin)
