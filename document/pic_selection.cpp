@@ -6,6 +6,7 @@
 // the has-selection flag set, whatever the mask then holds.
 #include "document/alpha_channel.h"
 #include "document/bitmap_shift.h"
+#include "document/edit_scope.h"
 #include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
@@ -47,6 +48,34 @@ bool block_differs(const c_bitmap_shift<unsigned char>* mask, const c_bitmap<uns
     return false;
 }
 
+// Every selection edit commits a floating object first.
+Pic* with_floating_committed(Pic* pic)
+{
+    if (pic->floating)
+        pic->commit_floating();
+    return pic;
+}
+
+// A selection edit (tool 35, owned by the active canvas view) bound to a scope: end() marks
+// the selection present and pushes the step as one undo step; leaving early (an exception)
+// closes the edit through the edit scope, keeping what was saved so far.
+class selection_edit : public c_edit_scope {
+public:
+    explicit selection_edit(Pic* pic)
+        : c_edit_scope(with_floating_committed(pic), get_active_canvas_view2(), SELECTION_OPERATION_TOOL),
+          pic_(pic)
+    {
+    }
+    void end()
+    {
+        pic_->has_selection = true;
+        c_edit_scope::end();
+    }
+
+private:
+    Pic* pic_;
+};
+
 } // namespace
 
 c_bitmap_shift<unsigned char>* Pic::get_selection_mask()
@@ -54,44 +83,25 @@ c_bitmap_shift<unsigned char>* Pic::get_selection_mask()
     return paper ? paper->selection : nullptr;
 }
 
-// ---- The selection edit ----------------------------------------------------------------------
-
-void Pic::begin_selection_change()
-{
-    if (floating)
-        commit_floating();
-    begin_edit(get_active_canvas_view2(), SELECTION_OPERATION_TOOL);
-}
-
-void Pic::end_selection_change()
-{
-    has_selection = true;
-    end_edit();
-}
+// ---- Replacing the selection -----------------------------------------------------------------
 
 void Pic::replace_selection(c_bitmap<unsigned char>* bitmap)
 {
     c_bitmap_shift<unsigned char>* mask = get_selection_mask();
     if (!bitmap || bitmap->width < tiles_across * TILE_SIZE || bitmap->height < tiles_down * TILE_SIZE)
         throw "error";
-    begin_selection_change();
-    try {
-        for (int ty = 0; ty < tiles_down; ++ty)
-            for (int tx = 0; tx < tiles_across; ++tx) {
-                if (!block_differs(mask, bitmap, tx, ty))
-                    continue;
-                backup_selection_tile(tx, ty);
-                for (int r = 0; r < TILE_SIZE; ++r) {
-                    const int x = tx * TILE_SIZE, y = ty * TILE_SIZE + r;
-                    std::memcpy(mask->at(x, y), bitmap->pixel(x, y), TILE_SIZE);
-                }
+    selection_edit edit(this);
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx) {
+            if (!block_differs(mask, bitmap, tx, ty))
+                continue;
+            backup_selection_tile(tx, ty);
+            for (int r = 0; r < TILE_SIZE; ++r) {
+                const int x = tx * TILE_SIZE, y = ty * TILE_SIZE + r;
+                std::memcpy(mask->at(x, y), bitmap->pixel(x, y), TILE_SIZE);
             }
-    } catch (...) {
-        // What was saved so far is pushed with what was copied; no edit stays open.
-        abort_edit();
-        throw;
-    }
-    end_selection_change();
+        }
+    edit.end();
 }
 
 // ---- Select all, deselect, invert ------------------------------------------------------------
@@ -155,31 +165,26 @@ void Pic::selection_from_layer(Layer* layer, bool add)
     if (!layer)
         return;
     c_bitmap_shift<unsigned char>* mask = get_selection_mask();
-    begin_selection_change();
-    try {
-        for (int ty = 0; ty < tiles_down; ++ty)
-            for (int tx = 0; tx < tiles_across; ++tx) {
-                c_tile_reader reader(layer->raster_tile(tx, ty));
-                const int x0 = tx * TILE_SIZE, y0 = ty * TILE_SIZE;
-                if (reader.pixels) {
-                    backup_selection_tile(tx, ty);
-                    for (int r = 0; r < TILE_SIZE; ++r) {
-                        const unsigned char* alpha = reader.row(r) + (PIXEL_BYTES - 1);
-                        unsigned char* m = mask->at(x0, y0 + r);
-                        for (int c = 0; c < TILE_SIZE; ++c, alpha += PIXEL_BYTES)
-                            m[c] = add ? std::max(m[c], *alpha) : *alpha;
-                    }
-                } else if (!add && mask->block_has_content(tx, ty)) {
-                    backup_selection_tile(tx, ty);
-                    for (int r = 0; r < TILE_SIZE; ++r)
-                        std::memset(mask->at(x0, y0 + r), 0, TILE_SIZE);
+    selection_edit edit(this);
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx) {
+            c_tile_reader reader(layer->raster_tile(tx, ty));
+            const int x0 = tx * TILE_SIZE, y0 = ty * TILE_SIZE;
+            if (reader.pixels) {
+                backup_selection_tile(tx, ty);
+                for (int r = 0; r < TILE_SIZE; ++r) {
+                    const unsigned char* alpha = reader.row(r) + (PIXEL_BYTES - 1);
+                    unsigned char* m = mask->at(x0, y0 + r);
+                    for (int c = 0; c < TILE_SIZE; ++c, alpha += PIXEL_BYTES)
+                        m[c] = add ? std::max(m[c], *alpha) : *alpha;
                 }
+            } else if (!add && mask->block_has_content(tx, ty)) {
+                backup_selection_tile(tx, ty);
+                for (int r = 0; r < TILE_SIZE; ++r)
+                    std::memset(mask->at(x0, y0 + r), 0, TILE_SIZE);
             }
-    } catch (...) {
-        abort_edit();
-        throw;
-    }
-    end_selection_change();
+        }
+    edit.end();
 }
 
 void Pic::selection_subtract_layer(Layer* layer)
@@ -187,26 +192,21 @@ void Pic::selection_subtract_layer(Layer* layer)
     if (!layer)
         return;
     c_bitmap_shift<unsigned char>* mask = get_selection_mask();
-    begin_selection_change();
-    try {
-        for (int ty = 0; ty < tiles_down; ++ty)
-            for (int tx = 0; tx < tiles_across; ++tx) {
-                c_tile_reader reader(layer->raster_tile(tx, ty));
-                if (!reader.pixels)
-                    continue;
-                backup_selection_tile(tx, ty);
-                for (int r = 0; r < TILE_SIZE; ++r) {
-                    const unsigned char* alpha = reader.row(r) + (PIXEL_BYTES - 1);
-                    unsigned char* m = mask->at(tx * TILE_SIZE, ty * TILE_SIZE + r);
-                    for (int c = 0; c < TILE_SIZE; ++c, alpha += PIXEL_BYTES)
-                        m[c] = m[c] > *alpha ? static_cast<unsigned char>(m[c] - *alpha) : 0;
-                }
+    selection_edit edit(this);
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx) {
+            c_tile_reader reader(layer->raster_tile(tx, ty));
+            if (!reader.pixels)
+                continue;
+            backup_selection_tile(tx, ty);
+            for (int r = 0; r < TILE_SIZE; ++r) {
+                const unsigned char* alpha = reader.row(r) + (PIXEL_BYTES - 1);
+                unsigned char* m = mask->at(tx * TILE_SIZE, ty * TILE_SIZE + r);
+                for (int c = 0; c < TILE_SIZE; ++c, alpha += PIXEL_BYTES)
+                    m[c] = m[c] > *alpha ? static_cast<unsigned char>(m[c] - *alpha) : 0;
             }
-    } catch (...) {
-        abort_edit();
-        throw;
-    }
-    end_selection_change();
+        }
+    edit.end();
 }
 
 // ---- Growth and shrink -------------------------------------------------------------------------

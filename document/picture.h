@@ -403,11 +403,6 @@ public:
     UndoData* apply_paint_record(UndoPaintData* record);
 
     // ---- Selection (document/pic_selection.cpp) -------------------------------------------
-    // Commits a floating object, then opens a selection edit (tool 35) owned by the active
-    // canvas view.
-    void begin_selection_change();
-    // Sets the has-selection flag, then closes the edit: one undo step.
-    void end_selection_change();
     // The selection becomes the bitmap (at least the mask's size) as one selection edit that
     // saves and copies only the tiles that differ; "error" for a smaller bitmap.
     void replace_selection(c_bitmap<unsigned char>* bitmap);
