@@ -48,22 +48,14 @@ bool block_differs(const c_bitmap_shift<unsigned char>* mask, const c_bitmap<uns
     return false;
 }
 
-// Every selection edit commits a floating object first.
-Pic* with_floating_committed(Pic* pic)
-{
-    if (pic->floating)
-        pic->commit_floating();
-    return pic;
-}
-
-// A selection edit (tool 35, owned by the active canvas view) bound to a scope: end() marks
-// the selection present and pushes the step as one undo step; leaving early (an exception)
-// closes the edit through the edit scope, keeping what was saved so far.
+// A selection edit (tool 35, owned by the active canvas view; opening it commits a floating
+// object, as every edit does) bound to a scope: end() marks the selection present and pushes
+// the step as one undo step; leaving early (an exception) closes the edit through the edit
+// scope, keeping what was saved so far.
 class selection_edit : public c_edit_scope {
 public:
     explicit selection_edit(Pic* pic)
-        : c_edit_scope(with_floating_committed(pic), get_active_canvas_view2(), SELECTION_OPERATION_TOOL),
-          pic_(pic)
+        : c_edit_scope(pic, get_active_canvas_view2(), SELECTION_OPERATION_TOOL), pic_(pic)
     {
     }
     void end()
