@@ -119,6 +119,15 @@ public:
     // top border pixel (column, -1) of `count` columns.
     void clear_left_border(int first_row, int count);
     void clear_top_border(int first_column, int count);
+    // After tile (tx, ty) was loaded: clears the border pixels beside it when it lies in the
+    // first column or row.
+    void clear_borders_beside_tile(int tx, int ty)
+    {
+        if (tx == 0)
+            clear_left_border(ty * TILE_SIZE, TILE_SIZE);
+        if (ty == 0)
+            clear_top_border(tx * TILE_SIZE, TILE_SIZE);
+    }
 
     int tile_state(int tx, int ty) const { return tiles_info->at(tx, ty).state; }
     void set_tile_state(int tx, int ty, int state) { tiles_info->at(tx, ty).state = state; }

@@ -236,10 +236,7 @@ void Pic::store_paper_tile(int tx, int ty)
     Tile* layer_tile = layer->raster_tile(tx, ty);
     if (state == PAPER_NOT_LOADED) {
         paper->load_tile(stroke_opacity_mode ? nullptr : layer_tile, tx * TILE_SIZE, ty * TILE_SIZE);
-        if (tx == 0)
-            paper->clear_left_border(ty * TILE_SIZE, TILE_SIZE);
-        if (ty == 0)
-            paper->clear_top_border(tx * TILE_SIZE, TILE_SIZE);
+        paper->clear_borders_beside_tile(tx, ty);
     } else if (state == PAPER_CHANGED) {
         return;
     }
@@ -263,10 +260,7 @@ void Pic::load_mask_paper_tile(int tx, int ty)
     ScTile* mask_tile = layer->mask->get_tile(tx, ty);
     if (state == PAPER_NOT_LOADED) {
         paper->load_mask_tile(mask_tile, tx * TILE_SIZE, ty * TILE_SIZE, layer->mask->default_value);
-        if (tx == 0)
-            paper->clear_left_border(ty * TILE_SIZE, TILE_SIZE);
-        if (ty == 0)
-            paper->clear_top_border(tx * TILE_SIZE, TILE_SIZE);
+        paper->clear_borders_beside_tile(tx, ty);
     } else if (state == PAPER_CHANGED) {
         return;
     }
