@@ -64,10 +64,7 @@ void check_rect(const psd_rect& r)
 
 std::string psd_key_text(std::uint32_t key)
 {
-    std::string s(4, ' ');
-    for (int i = 0; i < 4; ++i)
-        s[static_cast<std::size_t>(i)] = static_cast<char>((key >> (8 * i)) & 0xFF);
-    return s;
+    return four_cc_text(key);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -176,8 +173,7 @@ std::string psd_tagged_name(const std::string& name, int kind, const unsigned ch
 std::uint32_t psd_read_blend_key(const unsigned char bytes[4])
 {
     unsigned char b[4] = {bytes[0], bytes[1], bytes[2], bytes[3] ? bytes[3] : static_cast<unsigned char>(' ')};
-    std::uint32_t key = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8
-                        | static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    std::uint32_t key = four_cc_from_bytes(b);
     if (key == psd_key("fsub"))
         return psd_key("sub ");
     return key;
@@ -501,8 +497,7 @@ void PsdFileReader::read_layer_record(psd_layer_record& record)
         throw "error";
     unsigned char key[4];
     read_bytes(key, 4);
-    record.stored_key = static_cast<std::uint32_t>(key[0]) | static_cast<std::uint32_t>(key[1]) << 8
-                        | static_cast<std::uint32_t>(key[2]) << 16 | static_cast<std::uint32_t>(key[3]) << 24;
+    record.stored_key = four_cc_from_bytes(key);
     record.blend_key = psd_read_blend_key(key);
     if (!key[3])
         key[3] = ' ';

@@ -14,6 +14,8 @@
 // the load with "error".
 #pragma once
 
+#include "foundation/four_cc.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,10 +57,7 @@ constexpr int PSD_MASK_INVERTED = 4;
 // form of the blend keys, raster/blend.h).
 constexpr std::uint32_t psd_key(const char (&text)[5])
 {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0]))
-           | static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8
-           | static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16
-           | static_cast<std::uint32_t>(static_cast<unsigned char>(text[3])) << 24;
+    return four_cc(text);
 }
 std::string psd_key_text(std::uint32_t key);
 

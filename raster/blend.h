@@ -18,6 +18,8 @@
 #include "foundation/edition.h"
 #include "raster/blend_func_data.h"
 
+#include "foundation/four_cc.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,16 +29,13 @@ namespace paint {
 
 constexpr std::uint32_t make_blend_key(char a, char b, char c, char d)
 {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(a))
-           | static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8
-           | static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16
-           | static_cast<std::uint32_t>(static_cast<unsigned char>(d)) << 24;
+    return four_cc(a, b, c, d);
 }
 
 // The key of a four-character literal: blend_key("mul ").
 constexpr std::uint32_t blend_key(const char (&text)[5])
 {
-    return make_blend_key(text[0], text[1], text[2], text[3]);
+    return four_cc(text);
 }
 
 constexpr std::uint32_t BLEND_NORM = blend_key("norm"); // normal
