@@ -45,8 +45,9 @@ using compose_sink = std::function<void(int tx, int ty, const Tile& composite)>;
 // With more than one tile and a worker pool for "blend": the root's prepare_batch, then one
 // batch; the sink is then called on the thread that composed the tile, for different tiles
 // at the same time, and may only write what belongs to its tile.  Otherwise inline, in list
-// order.  The list must not name a tile twice.  Throws qv_bad_alloc when tile memory runs
-// out (after the batch has finished).
+// order.  The list must not name a tile twice.  Called on the GUI thread, never from a task
+// (a batch cannot run inside a batch).  Throws qv_bad_alloc when tile memory runs out
+// (after the batch has finished).
 void compose_tiles(LayerNode* root, const c_compose_context& pic, const Tile* background,
                    const std::vector<c_tile_pos>& tiles, const compose_sink& sink);
 
