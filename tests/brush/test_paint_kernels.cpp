@@ -619,3 +619,59 @@ TEST(PaintKernels, MixAlphaAddsTheRowAndPullsTowardTheRunningValue)
     EXPECT_EQ(cells[6], 500);
     EXPECT_EQ(cells[12], (65280 * (256 - k2) + 10000 * k2) / 256);
 }
+
+#if !QV_GRAY
+#include "foundation/hsv.h"
+
+TEST(PaintKernels, HsvMixesHueSaturationAndValueTheShortWayRound)
+{
+    const std::vector<Pixel> in = table();
+    RowRun run(in);
+    kernel_hsv(&run.row);
+    std::vector<Pixel> want = in;
+    for (Pixel& p : want) {
+        const long long cov = p.cov, A = p.cell[0];
+        const long long alpha = cov + A - ((A * (cov + 1)) >> 16);
+        if (alpha == 0)
+            continue;
+        const Hsv s = rgb_to_hsv(Rgb(p.src[2] >> 8, p.src[1] >> 8, p.src[0] >> 8));
+        const Hsv c = rgb_to_hsv(Rgb(p.cell[3] >> 8, p.cell[2] >> 8, p.cell[1] >> 8));
+        long long hs = s.h, hc = c.h;
+        if (hs - hc > 180)
+            hc += 360;
+        if (hc - hs > 180)
+            hs += 360;
+        const long long n = cov + A;
+        long long h = (hs * cov + hc * A) / n;
+        while (h >= 360)
+            h -= 360;
+        const Rgb out = hsv_to_rgb(Hsv(int(h), int((s.s * cov + c.s * A) / n), int((s.v * cov + c.v * A) / n)));
+        p.cell[0] = std::uint16_t(alpha);
+        p.cell[1] = std::uint16_t(out.b << 8);
+        p.cell[2] = std::uint16_t(out.g << 8);
+        p.cell[3] = std::uint16_t(out.r << 8);
+    }
+    run.expect_cells(want, "hsv");
+
+    // Red (hue 0) over magenta (hue 300) at equal weights mixes to hue 330, not 150; zero
+    // coverage over a cell with alpha still rounds its colour to 8 bits.
+    std::uint16_t cov[2] = {32640, 0};
+    std::uint16_t src[3] = {0, 0, 65280};
+    std::vector<std::uint16_t> cells = {32640, 65280, 0, 65280, 0, 0, 65280, 0x1280, 0x3499, 0x56FF, 0, 0};
+    c_dab_row row;
+    row.coverage = cov;
+    row.cells = cells.data();
+    row.colour_source = src;
+    row.count = 2;
+    kernel_hsv(&row);
+    const Rgb mixed(cells[3] >> 8, cells[2] >> 8, cells[1] >> 8);
+    const Rgb expect = hsv_to_rgb(Hsv(330, 255, 255));
+    EXPECT_EQ(mixed.r, expect.r);
+    EXPECT_EQ(mixed.g, expect.g);
+    EXPECT_EQ(mixed.b, expect.b);
+    EXPECT_EQ(cells[0], 32640 + 32640 - ((32640 * 32641) >> 16));
+    EXPECT_EQ(cells[6], 65280);
+    EXPECT_EQ(cells[7] & 0xFF, 0);
+    EXPECT_EQ(cells[9] & 0xFF, 0);
+}
+#endif
