@@ -247,3 +247,30 @@ TEST_F(LibraryTest, ThumbnailFilesAreReusedWhileNewerThanThePicture)
     EXPECT_EQ(remade->pixel(3, 3)[2], 100);
     EXPECT_NE(outdated.bitmap, nullptr);
 }
+
+TEST_F(LibraryTest, TheBuiltInTipsAndPaperLoad)
+{
+    const std::string root = std::string(QV_SOURCE_DIR) + "/resources/";
+    for (const char* name : {"円", "円2", "円3", "楕円2"}) {
+        BrushBitmapSource tip;
+        tip.name = name;
+        tip.path = root + "brush_bitmap/" + name + ".png";
+        tip.folder = "/";
+        tip.load();
+        ASSERT_NE(tip.tip, nullptr) << name;
+        EXPECT_EQ(tip.tip->size, 400) << name;
+        EXPECT_EQ(*tip.tip->at(200, 200), 255) << name; // black centre: full paint
+        EXPECT_EQ(*tip.tip->at(0, 0), 0) << name;       // white corner: none
+        ASSERT_NE(tip.thumbnail(), nullptr) << name;
+    }
+    for (auto c : {std::pair<const char*, int>{"basic_paper", 255}, {"basic_paper512", 511}}) {
+        c_texture_bitmap paper;
+        paper.path = root + "texture/" + c.first + ".png";
+        paper.folder = "/";
+        paper.load();
+        ASSERT_NE(paper.bitmap, nullptr) << c.first;
+        EXPECT_EQ(paper.x_mask, c.second);
+        EXPECT_EQ(paper.y_mask, c.second);
+        EXPECT_EQ(paper.power_of_two, 1);
+    }
+}
