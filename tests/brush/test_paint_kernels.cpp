@@ -3,6 +3,9 @@
 // formulas' meaning.
 #include "brush/paint_kernels.h"
 
+#include "brush/kernel_kind.h"
+#include "foundation/hsv.h"
+
 #include "foundation/edition.h"
 #include "ui/widgets/services/color_mgr.h"
 #include "view/tasks/task_mgr.h"
@@ -621,7 +624,6 @@ TEST(PaintKernels, MixAlphaAddsTheRowAndPullsTowardTheRunningValue)
 }
 
 #if !QV_GRAY
-#include "foundation/hsv.h"
 
 TEST(PaintKernels, HsvMixesHueSaturationAndValueTheShortWayRound)
 {
@@ -675,3 +677,13 @@ TEST(PaintKernels, HsvMixesHueSaturationAndValueTheShortWayRound)
     EXPECT_EQ(cells[9] & 0xFF, 0);
 }
 #endif
+
+
+TEST(PaintKernels, KernelsAreToldApartByIdentity)
+{
+    EXPECT_EQ(kernel_kind_of(kernel_multiply), brush_kernel_kind::multiply);
+    EXPECT_EQ(kernel_kind_of(kernel_screen), brush_kernel_kind::screen);
+    for (paint_kernel k : {kernel_normal, kernel_mix_multiply, kernel_mix_screen, kernel_overlay, kernel_erase})
+        EXPECT_EQ(kernel_kind_of(k), brush_kernel_kind::other);
+    EXPECT_EQ(kernel_kind_of(nullptr), brush_kernel_kind::other);
+}
