@@ -4,11 +4,9 @@
 #include "brush/paint_kernels.h"
 
 #include "brush/kernel_kind.h"
-#include "foundation/hsv.h"
-
 #include "foundation/edition.h"
+#include "foundation/hsv.h"
 #include "ui/widgets/services/color_mgr.h"
-#include "view/tasks/task_mgr.h"
 
 #include <gtest/gtest.h>
 
