@@ -181,20 +181,19 @@ BrushBitmap* BrushBitmap_factory::cache_source(double a) const
 namespace {
 
 // Adds `v` spread over the output pixels that the source span [p, p + step) covers, in
-// 1/256 pixel units, to acc[0], acc[pitch], ...: each output pixel receives v times the
-// length it covers. Used when enlarging, where one source pixel covers more than two output
-// pixels.
-inline void spread(unsigned* acc, long long pitch, int p, int step, unsigned v)
+// 1/256 pixel units: each output pixel receives v times the length it covers. Used when
+// enlarging, where one source pixel covers more than two output pixels.
+inline void spread(unsigned* acc, int p, int step, unsigned v)
 {
     const int first = p >> 8, last = (p + step - 1) >> 8;
     if (first == last) {
-        acc[first * pitch] += v * static_cast<unsigned>(step);
+        acc[first] += v * static_cast<unsigned>(step);
         return;
     }
-    acc[first * pitch] += v * static_cast<unsigned>(256 - (p & 255));
+    acc[first] += v * static_cast<unsigned>(256 - (p & 255));
     for (int q = first + 1; q < last; ++q)
-        acc[q * pitch] += v * 256u;
-    acc[last * pitch] += v * static_cast<unsigned>(p + step - last * 256);
+        acc[q] += v * 256u;
+    acc[last] += v * static_cast<unsigned>(p + step - last * 256);
 }
 
 } // namespace
@@ -243,25 +242,36 @@ BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, doubl
             }
         } else {
             for (int i = 0; i < n; ++i, p += step)
-                spread(acc, 1, p, step, in[i]);
+                spread(acc, p, step, in[i]);
         }
     }
-    // Vertical pass over the columns, row n being zero.
+    // Vertical pass, the same spreading down the columns, done a whole row at a time: source
+    // row j adds its d + 1 first-pass values, weighted, into the output rows it covers.
     acc2.fill_rect(0, 0, d + 1 + ACC_SPARE, d + 1 + ACC_SPARE, 0);
     const int py0 = static_cast<int>(fy * 256);
-    const long long pitch = acc2.width;
-    for (int k = 0; k <= d; ++k) {
-        int p = py0;
-        unsigned* col = acc2.at(k, 0);
+    auto add_row = [&](const unsigned* from, int to_row, unsigned weight) {
+        if (weight == 0)
+            return;
+        unsigned* to = acc2.at(0, to_row);
+        for (int k = 0; k <= d; ++k)
+            to[k] += from[k] * weight;
+    };
+    int p = py0;
+    for (int j = 0; j < n; ++j, p += step) {
+        const unsigned* h = acc1.at(0, j);
         if (two_taps) {
-            for (int j = 0; j <= n; ++j, p += step) {
-                const unsigned h = *acc1.at(k, j);
-                col[(p >> 8) * pitch] += h * w0[p & 255];
-                col[((p >> 8) + 1) * pitch] += h * w1[p & 255];
-            }
+            add_row(h, p >> 8, w0[p & 255]);
+            add_row(h, (p >> 8) + 1, w1[p & 255]);
         } else {
-            for (int j = 0; j < n; ++j, p += step)
-                spread(col, pitch, p, step, *acc1.at(k, j));
+            const int first = p >> 8, last = (p + step - 1) >> 8;
+            if (first == last) {
+                add_row(h, first, static_cast<unsigned>(step));
+                continue;
+            }
+            add_row(h, first, static_cast<unsigned>(256 - (p & 255)));
+            for (int q = first + 1; q < last; ++q)
+                add_row(h, q, 256u);
+            add_row(h, last, static_cast<unsigned>(p + step - last * 256));
         }
     }
 
