@@ -216,3 +216,23 @@ TEST(BitmapFactory, RotationMarginsAndTheBilinearBound)
     BrushBitmap_factory bare;
     EXPECT_EQ(bare.rotated(30, 0, 0, 1, bare.scratch, &margin), nullptr);
 }
+
+TEST(BitmapFactory, AnOverrideServesTheNextRequestsOnlyAndNotTheCache)
+{
+    std::unique_ptr<BrushBitmap> src(filled(400, 255));
+    std::unique_ptr<BrushBitmap> letter(filled(50, 90));
+    BrushBitmap_factory f;
+    f.set_override_bitmap(letter.get(), 2);
+    // Building the cache for a new source leaves the override to the dabs.
+    f.set_src_bitmap(src.get());
+    EXPECT_EQ(*f.entry(200)->at(100, 100), 255);
+    EXPECT_EQ(f.override_uses, 2);
+    // Large dabs too take the override, resampled into the scratch.
+    BrushBitmap* big = f.tip_for_size(100, 0, 0);
+    ASSERT_EQ(big, f.scratch);
+    EXPECT_EQ(*big->at(50, 50), 90);
+    EXPECT_EQ(*f.tip_for_size(20, 0, 0)->at(10, 10), 90);
+    EXPECT_EQ(f.override_bitmap, nullptr);
+    EXPECT_EQ(*f.tip_for_size(20, 0, 0)->at(10, 10), 255);
+    EXPECT_EQ(f.tip_for_size(100, 0, 0), f.entry(100));
+}
