@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -92,7 +93,7 @@ BENCHMARK(BM_Recomposite)
 
 // The composite's bytes copied tile by tile from the background into a picture-sized buffer,
 // as one batch of the pool like the recomposite: what merely producing the picture costs on
-// that many processors.
+// that many processors (a memory-bound limit).
 void BM_PlainCopy(benchmark::State& state)
 {
     const int processors = qvbench::processors_for(state.range(0));
@@ -122,6 +123,36 @@ BENCHMARK(BM_PlainCopy)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(ITERATIONS * 8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The compute-bound limit: the same number of items as tiles, each a fixed run of integer
+// arithmetic, as one batch.  On a machine shared with other work the all_cpus:1 / all_cpus:0
+// ratio of this case is what the processors free at that moment can give.
+void BM_ComputeLimit(benchmark::State& state)
+{
+    const int processors = qvbench::processors_for(state.range(0));
+    std::vector<std::uint32_t> results(TILES);
+    auto work = [&]() {
+        run_indexed("blend", TILES, [&](int i) {
+            std::uint32_t x = static_cast<std::uint32_t>(i) + 1;
+            for (int k = 0; k < 20000; ++k)
+                x = x * 1664525u + 1013904223u;
+            results[static_cast<std::size_t>(i)] = x;
+        });
+        benchmark::DoNotOptimize(results.data());
+    };
+    work(); // warm-up
+    for (auto _ : state)
+        work();
+    state.counters["processors"] = processors;
+    reset_task_mgr_for_test();
+}
+BENCHMARK(BM_ComputeLimit)
+    ->ArgNames({"all_cpus"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(ITERATIONS)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
