@@ -81,6 +81,28 @@ struct mode_kernels {
     static blend_alpha_kernel_t combine(blend_kernel_form) { return alpha; }
 };
 
+#if QV_BLEND_SSE2
+// The per-channel modes with an SSE2 alpha-combining loop.
+template <class M>
+struct mode_kernels<channel_mix<M>> {
+    static void alpha(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
+                      const std::uint8_t* dst_table, const std::uint8_t* src_table)
+    {
+        combine_row<channel_mix<M>>(out, dst, src, n, tables_lookup{dst_table, src_table});
+    }
+    static blend_keep_kernel_t keep(blend_kernel_form) { return keep_row<channel_mix<M>>; }
+    static blend_alpha_kernel_t combine(blend_kernel_form form)
+    {
+        if constexpr (simd_mode<M>::available) {
+            if (form == blend_kernel_form::best)
+                return combine_mode_sse2<M>;
+        }
+        (void)form;
+        return alpha;
+    }
+};
+#endif
+
 // 'norm' has its own alpha-keeping loop, and both families have SSE2 loops.
 template <>
 struct mode_kernels<channel_mix<mode_norm>> {

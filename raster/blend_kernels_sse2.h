@@ -1,4 +1,5 @@
-// SSE2 forms of the hottest blend loops: the 'norm' kernel of both families.  SSE2 is the
+// SSE2 forms of the hottest blend loops: the 'norm' kernel of both families and the
+// alpha-combining kernels of the per-channel modes that do not divide.  SSE2 is the
 // baseline of the x86-64 target, so these are chosen whenever the compiler targets it; the
 // plain loops of blend_kernels.h stay built beside them (other targets, tails of rows, and the
 // tests, which check both forms against the same reference bit for bit).
@@ -253,6 +254,188 @@ inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
     if (i < n) {
         combine_row<channel_mix<mode_norm>>(out + i * PB, dst + i * PB, src + i * PB, n - i,
                                             tables_lookup{dst_table, src_table});
+    }
+}
+
+// ---- Alpha-combining kernels of the other per-channel modes ----
+// f(s, d) of a mode on four lanes at a time; every value, constant and intermediate lives in
+// the low 16 bits of its 32-bit lane (the high halves stay 0 through every 16-bit operation).
+
+// x / 255 for 0 <= x <= 65025: ((x + 1) * 257) >> 16.
+inline __m128i div255_lanes(__m128i x)
+{
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi32(1)), _mm_set1_epi32(257));
+}
+
+inline __m128i lanes_255() { return _mm_set1_epi32(255); }
+
+// Where `mask` is set a, else b.
+inline __m128i select_lanes(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// The overlay formula with the test on t (d for overlay, s for hard light).
+inline __m128i overlay_lanes(__m128i s, __m128i d, __m128i t)
+{
+    const __m128i k = lanes_255();
+    const __m128i low = div255_lanes(_mm_mullo_epi16(_mm_add_epi16(d, d), s));
+    const __m128i rd = _mm_sub_epi16(k, d), rs = _mm_sub_epi16(k, s);
+    const __m128i high = _mm_sub_epi16(k, div255_lanes(_mm_mullo_epi16(_mm_add_epi16(rd, rd), rs)));
+    return select_lanes(_mm_cmplt_epi32(t, _mm_set1_epi32(128)), low, high);
+}
+
+// simd_mode<M>::f gives M::f on lanes; modes without one (the dividing modes) use the plain
+// loop.
+template <class M>
+struct simd_mode {
+    static constexpr bool available = false;
+};
+template <>
+struct simd_mode<mode_mul> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d) { return div255_lanes(_mm_mullo_epi16(s, d)); }
+};
+template <>
+struct simd_mode<mode_scrn> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d)
+    {
+        const __m128i k = lanes_255();
+        return _mm_sub_epi16(
+            k, div255_lanes(_mm_mullo_epi16(_mm_sub_epi16(k, s), _mm_sub_epi16(k, d))));
+    }
+};
+template <>
+struct simd_mode<mode_over> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d) { return overlay_lanes(s, d, d); }
+};
+template <>
+struct simd_mode<mode_hlit> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d) { return overlay_lanes(s, d, s); }
+};
+template <>
+struct simd_mode<mode_lddg> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d) { return _mm_min_epi16(_mm_add_epi16(s, d), lanes_255()); }
+};
+template <>
+struct simd_mode<mode_sub> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d) { return _mm_subs_epu16(d, s); }
+};
+template <>
+struct simd_mode<mode_lbrn> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d) { return _mm_subs_epu16(_mm_add_epi16(s, d), lanes_255()); }
+};
+template <>
+struct simd_mode<mode_llit> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d)
+    {
+        const __m128i sum = _mm_add_epi16(d, _mm_add_epi16(s, s));
+        return _mm_min_epi16(_mm_subs_epu16(sum, lanes_255()), lanes_255());
+    }
+};
+template <>
+struct simd_mode<mode_plit> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d)
+    {
+        const __m128i s2 = _mm_add_epi16(s, s);
+        return select_lanes(_mm_cmplt_epi32(s, _mm_set1_epi32(128)), _mm_min_epi16(s2, d),
+                            _mm_max_epi16(_mm_sub_epi16(s2, lanes_255()), d));
+    }
+};
+template <>
+struct simd_mode<mode_dark> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d) { return _mm_min_epi16(s, d); }
+};
+template <>
+struct simd_mode<mode_lite> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d) { return _mm_max_epi16(s, d); }
+};
+template <>
+struct simd_mode<mode_diff> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d)
+    {
+        return _mm_or_si128(_mm_subs_epu16(d, s), _mm_subs_epu16(s, d));
+    }
+};
+template <>
+struct simd_mode<mode_smud> {
+    static constexpr bool available = true;
+    static __m128i f(__m128i s, __m128i d)
+    {
+        const __m128i k = lanes_255();
+        return div255_lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(k, d), s),
+                                          _mm_mullo_epi16(_mm_sub_epi16(k, s), d)));
+    }
+};
+
+// Alpha-combining kernel of a per-channel mode M: out = (c ((255 - b) s + b f(s, d)) +
+// d (255 b - b c)) / o, alpha o / 255, with the float division of combine_norm_sse2 (the
+// dividend is below 255 o < 2^24 and every partial sum is a whole number below it, so it is
+// exact as a float).
+template <class M>
+void combine_mode_sse2(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src,
+                       int n, const std::uint8_t* dst_table, const std::uint8_t* src_table)
+{
+    const bool dst_identity = dst_table == blend_identity_table
+                              || (n >= 64 && is_identity_table(dst_table));
+    const bool src_identity = src_table == blend_identity_table
+                              || (n >= 64 && is_identity_table(src_table));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i colors = _mm_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::uint8_t* dp = dst + i * PB;
+        const std::uint8_t* sp = src + i * PB;
+        const __m128i d = load_px4(dp);
+        const __m128i s = load_px4(sp);
+        const __m128i b = mapped_alpha4(d, dp, dst_table, dst_identity);
+        const __m128i c = mapped_alpha4(s, sp, src_table, src_identity);
+        const __m128i c_zero = _mm_cmpeq_epi32(c, zero);
+        const __m128i keep = _mm_or_si128(_mm_and_si128(d, colors), _mm_slli_epi32(b, 8 * ALPHA));
+        const int zero_lanes = _mm_movemask_epi8(c_zero);
+        if (zero_lanes == 0xFFFF) {
+            store_px4(out + i * PB, keep);
+            continue;
+        }
+        const __m128i m = _mm_mullo_epi16(b, c);
+        const __m128i bc = _mm_add_epi32(b, c);
+        const __m128i o = _mm_sub_epi32(_mm_sub_epi32(_mm_slli_epi32(bc, 8), bc), m);
+        const __m128 fo = _mm_cvtepi32_ps(_mm_or_si128(o, _mm_and_si128(c_zero, _mm_set1_epi32(1))));
+        const __m128 fcs = _mm_cvtepi32_ps(_mm_mullo_epi16(c, _mm_sub_epi32(full, b)));
+        const __m128 fm = _mm_cvtepi32_ps(m);
+        const __m128 fr = _mm_cvtepi32_ps(_mm_mullo_epi16(b, _mm_sub_epi32(full, c)));
+        __m128i res = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(o, 8), o), full), 16);
+        res = _mm_slli_epi32(res, 8 * ALPHA);
+        for (int k = 0; k < CH; ++k) {
+            const __m128i sk = _mm_and_si128(_mm_srli_epi32(s, 8 * k), byte);
+            const __m128i dk = _mm_and_si128(_mm_srli_epi32(d, 8 * k), byte);
+            const __m128i fk = simd_mode<M>::f(sk, dk);
+            const __m128 num = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sk), fcs),
+                                                     _mm_mul_ps(_mm_cvtepi32_ps(fk), fm)),
+                                          _mm_mul_ps(_mm_cvtepi32_ps(dk), fr));
+            const __m128i q = _mm_cvttps_epi32(_mm_div_ps(num, fo));
+            res = _mm_or_si128(res, _mm_slli_epi32(q, 8 * k));
+        }
+        if (zero_lanes)
+            res = select_lanes(c_zero, keep, res);
+        store_px4(out + i * PB, res);
+    }
+    if (i < n) {
+        combine_row<channel_mix<M>>(out + i * PB, dst + i * PB, src + i * PB, n - i,
+                                    tables_lookup{dst_table, src_table});
     }
 }
 

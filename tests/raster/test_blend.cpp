@@ -445,10 +445,12 @@ TEST(BlendForms, OddLengthsOffsetsAndStridesMatchThePlainLoops)
               paint::blend_keep_kernel(paint::BLEND_NORM, plain));
     EXPECT_NE(paint::blend_alpha_kernel(paint::BLEND_NORM, best),
               paint::blend_alpha_kernel(paint::BLEND_NORM, plain));
+    EXPECT_NE(paint::blend_alpha_kernel(paint::BLEND_OVER, best),
+              paint::blend_alpha_kernel(paint::BLEND_OVER, plain));
 #endif
     const std::array<std::uint8_t, 256> identity_copy = opacity_table(255);
     const Bytes random_table = rng.bytes(256);
-    for (std::uint32_t key : {paint::BLEND_NORM, paint::BLEND_MUL, paint::BLEND_SCRN}) {
+    for (std::uint32_t key : keep_keys()) {
         for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 17, 63, 64, 100}) {
             for (int offset : {0, 1, 3}) {
                 const Bytes src_buf = rng.bytes(static_cast<std::size_t>((n + 1) * PB));
