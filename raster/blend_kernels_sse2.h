@@ -209,47 +209,68 @@ inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
     const __m128i byte = _mm_set1_epi32(0xFF);
     const __m128i full = _mm_set1_epi32(255);
     const __m128i colors = _mm_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF);
+    const __m128i k255 = _mm_set1_epi16(255);
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
+    // Eight pixels at a time: the per-pixel alpha arithmetic runs on 16-bit lanes (every
+    // value stays below 2^16), the colour channels on two sets of four 32-bit lanes.
+    for (; i + 8 <= n; i += 8) {
         const std::uint8_t* dp = dst + i * PB;
         const std::uint8_t* sp = src + i * PB;
-        const __m128i d = load_px4(dp);
-        const __m128i s = load_px4(sp);
-        const __m128i b = mapped_alpha4(d, dp, dst_table, dst_identity);
-        const __m128i c = mapped_alpha4(s, sp, src_table, src_identity);
-        const __m128i c_zero = _mm_cmpeq_epi32(c, zero);
-        const __m128i keep = _mm_or_si128(_mm_and_si128(d, colors), _mm_slli_epi32(b, 8 * ALPHA));
+        const __m128i d[2] = {load_px4(dp), load_px4(dp + 4 * PB)};
+        const __m128i s[2] = {load_px4(sp), load_px4(sp + 4 * PB)};
+        const __m128i b = _mm_packs_epi32(mapped_alpha4(d[0], dp, dst_table, dst_identity),
+                                          mapped_alpha4(d[1], dp + 4 * PB, dst_table,
+                                                        dst_identity));
+        const __m128i c = _mm_packs_epi32(mapped_alpha4(s[0], sp, src_table, src_identity),
+                                          mapped_alpha4(s[1], sp + 4 * PB, src_table,
+                                                        src_identity));
+        const __m128i c_zero = _mm_cmpeq_epi16(c, zero);
         const int zero_lanes = _mm_movemask_epi8(c_zero);
-        if (zero_lanes == 0xFFFF) {
-            store_px4(out + i * PB, keep);
-            continue;
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(c, full)) == 0xFFFF) {
-            // c = 255: o = 65025, out = s with alpha 255.
-            store_px4(out + i * PB, _mm_or_si128(_mm_and_si128(s, colors),
-                                                 _mm_slli_epi32(full, 8 * ALPHA)));
-            continue;
-        }
-        // Byte products fit the low 16 bits of each lane, whose high half stays 0.
+        const bool all_full = _mm_movemask_epi8(_mm_cmpeq_epi16(c, k255)) == 0xFFFF;
         const __m128i m = _mm_mullo_epi16(b, c);
-        const __m128i bc = _mm_add_epi32(b, c);
-        const __m128i o = _mm_sub_epi32(_mm_sub_epi32(_mm_slli_epi32(bc, 8), bc), m);
-        const __m128i r = _mm_mullo_epi16(b, _mm_sub_epi32(full, c));
-        const __m128 fo = _mm_cvtepi32_ps(_mm_or_si128(o, _mm_and_si128(c_zero, _mm_set1_epi32(1))));
-        const __m128 fc = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_slli_epi32(c, 8), c));
-        const __m128 fr = _mm_cvtepi32_ps(r);
-        __m128i res = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(o, 8), o), full), 16);
-        res = _mm_slli_epi32(res, 8 * ALPHA);
-        for (int k = 0; k < CH; ++k) {
-            const __m128 sk = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(s, 8 * k), byte));
-            const __m128 dk = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(d, 8 * k), byte));
-            const __m128 num = _mm_add_ps(_mm_mul_ps(sk, fc), _mm_mul_ps(dk, fr));
-            const __m128i q = _mm_cvttps_epi32(_mm_div_ps(num, fo));
-            res = _mm_or_si128(res, _mm_slli_epi32(q, 8 * k));
+        const __m128i bc = _mm_add_epi16(b, c);
+        const __m128i o = _mm_or_si128(_mm_sub_epi16(_mm_sub_epi16(_mm_slli_epi16(bc, 8), bc), m),
+                                       _mm_and_si128(c_zero, _mm_set1_epi16(1)));
+        const __m128i r = _mm_mullo_epi16(b, _mm_sub_epi16(k255, c));
+        const __m128i fc = _mm_sub_epi16(_mm_slli_epi16(c, 8), c);
+        // o / 255 (o <= 65025): ((o + 1) * 257) >> 16.
+        const __m128i alpha = _mm_mulhi_epu16(_mm_add_epi16(o, _mm_set1_epi16(1)),
+                                              _mm_set1_epi16(257));
+        for (int h = 0; h < 2; ++h) {
+            auto widen = [h, zero](__m128i x) {
+                return h ? _mm_unpackhi_epi16(x, zero) : _mm_unpacklo_epi16(x, zero);
+            };
+            const __m128i bh = widen(b);
+            const __m128i keep = _mm_or_si128(_mm_and_si128(d[h], colors),
+                                              _mm_slli_epi32(bh, 8 * ALPHA));
+            const __m128i zero_h = h ? _mm_unpackhi_epi16(c_zero, c_zero)
+                                     : _mm_unpacklo_epi16(c_zero, c_zero);
+            std::uint8_t* op = out + (i + 4 * h) * PB;
+            if (zero_lanes == 0xFFFF) {
+                store_px4(op, keep);
+                continue;
+            }
+            if (all_full) {
+                // c = 255: o = 65025, out = s with alpha 255.
+                store_px4(op, _mm_or_si128(_mm_and_si128(s[h], colors),
+                                           _mm_slli_epi32(full, 8 * ALPHA)));
+                continue;
+            }
+            const __m128 fo = _mm_cvtepi32_ps(widen(o));
+            const __m128 fch = _mm_cvtepi32_ps(widen(fc));
+            const __m128 frh = _mm_cvtepi32_ps(widen(r));
+            __m128i res = _mm_slli_epi32(widen(alpha), 8 * ALPHA);
+            for (int k = 0; k < CH; ++k) {
+                const __m128 sk = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(s[h], 8 * k), byte));
+                const __m128 dk = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(d[h], 8 * k), byte));
+                const __m128 num = _mm_add_ps(_mm_mul_ps(sk, fch), _mm_mul_ps(dk, frh));
+                const __m128i q = _mm_cvttps_epi32(_mm_div_ps(num, fo));
+                res = _mm_or_si128(res, _mm_slli_epi32(q, 8 * k));
+            }
+            if (zero_lanes)
+                res = _mm_or_si128(_mm_and_si128(zero_h, keep), _mm_andnot_si128(zero_h, res));
+            store_px4(op, res);
         }
-        if (zero_lanes)
-            res = _mm_or_si128(_mm_and_si128(c_zero, keep), _mm_andnot_si128(c_zero, res));
-        store_px4(out + i * PB, res);
     }
     if (i < n) {
         combine_row<channel_mix<mode_norm>>(out + i * PB, dst + i * PB, src + i * PB, n - i,
