@@ -453,8 +453,8 @@ TEST(BlendForms, OddLengthsOffsetsAndStridesMatchThePlainLoops)
     for (std::uint32_t key : keep_keys()) {
         for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 17, 63, 64, 100}) {
             for (int offset : {0, 1, 3}) {
-                const Bytes src_buf = rng.bytes(static_cast<std::size_t>((n + 1) * PB));
-                const Bytes dst_buf = rng.bytes(static_cast<std::size_t>((n + 1) * PB));
+                const Bytes src_buf = rng.bytes(static_cast<std::size_t>(n * PB + 3));
+                const Bytes dst_buf = rng.bytes(static_cast<std::size_t>(n * PB + 3));
                 const std::uint8_t* src = src_buf.data() + offset;
                 for (int step : {1, 3, PB}) {
                     const Bytes weights =
