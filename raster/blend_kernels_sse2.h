@@ -86,30 +86,51 @@ inline __m128i keep_norm_lanes(__m128i s, __m128i d, __m128i w)
 // Where the weights of a block come from.
 enum class weights_from { source_alpha, packed, strided };
 
+// The weights of one block as the even and the odd bytes' 16-bit lanes take them (see
+// keep_norm_blocks), and whether they are all 0 or all 255.
+struct block_weight_lanes {
+    __m128i even, odd;
+    bool none, full;
+};
+
 template <weights_from From>
-inline __m128i keep_weights(__m128i s, const std::uint8_t* w, int step, bool safe16)
+inline block_weight_lanes keep_weights(__m128i s, const std::uint8_t* w, int step, bool safe16)
 {
+    const __m128i even = _mm_set1_epi16(0x00FF);
     if constexpr (From == weights_from::source_alpha) {
+        (void)w;
+        (void)step;
+        (void)safe16;
         // The weights are the alphas of the source pixels just loaded.
 #if QV_GRAY
-        (void)w;
-        return _mm_srli_epi16(s, 8);
+        const __m128i a = _mm_srli_epi16(s, 8);
+        const __m128i odd = _mm_setzero_si128();
 #else
         const __m128i a = _mm_srli_epi32(s, 24);
-        return _mm_or_si128(_mm_mullo_epi16(a, _mm_set1_epi32(0x0101)), _mm_slli_epi32(a, 16));
+        const __m128i odd = a; // green, then alpha with weight 0
 #endif
+        const bool none = _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF;
+        const bool full = _mm_movemask_epi8(_mm_cmpeq_epi32(
+                              a, QV_GRAY ? _mm_set1_epi16(255) : _mm_set1_epi32(255))) == 0xFFFF;
+        return {QV_GRAY ? a : _mm_or_si128(a, _mm_slli_epi32(a, 16)), odd, none, full};
     } else {
         (void)s;
-        return block_weights(w, From == weights_from::packed ? 1 : step, safe16);
+        const __m128i wv = block_weights(w, From == weights_from::packed ? 1 : step, safe16);
+        const bool none = _mm_movemask_epi8(_mm_cmpeq_epi8(wv, _mm_setzero_si128())) == 0xFFFF;
+        const bool full = _mm_movemask_epi8(_mm_cmpeq_epi8(wv, color_byte_mask())) == 0xFFFF;
+        return {_mm_and_si128(wv, even), _mm_srli_epi16(wv, 8), none, full};
     }
 }
 
+// The even bytes (blue and red, or grey) and the odd bytes (green and alpha, or alpha) each
+// fill eight 16-bit lanes; the grayscale edition's odd bytes are all alpha and stay as they
+// are.
 template <weights_from From>
 inline void keep_norm_blocks(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w,
                              int step, int n)
 {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i colors = color_byte_mask();
+    const __m128i even = _mm_set1_epi16(0x00FF);
     // The last byte of the weights that may be read.
     const std::ptrdiff_t w_last = static_cast<std::ptrdiff_t>(n - 1) * step;
     int i = 0;
@@ -117,23 +138,24 @@ inline void keep_norm_blocks(std::uint8_t* dst, const std::uint8_t* src, const s
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * step;
         __m128i* dp = reinterpret_cast<__m128i*>(dst + i * PB);
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * PB));
-        const __m128i wv = keep_weights<From>(s, w + at, step, at + 15 <= w_last);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(wv, zero)) == 0xFFFF)
+        const block_weight_lanes wl = keep_weights<From>(s, w + at, step, at + 15 <= w_last);
+        if (wl.none)
             continue; // transparent source pixels leave the destination as it is
         const __m128i d = _mm_loadu_si128(dp);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(wv, colors)) == 0xFFFF) {
+        if (wl.full) {
             // Weight 255 gives s exactly.
             _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(colors, s),
                                               _mm_andnot_si128(colors, d)));
             continue;
         }
-        const __m128i lo = keep_norm_lanes(_mm_unpacklo_epi8(s, zero),
-                                           _mm_unpacklo_epi8(d, zero),
-                                           _mm_unpacklo_epi8(wv, zero));
-        const __m128i hi = keep_norm_lanes(_mm_unpackhi_epi8(s, zero),
-                                           _mm_unpackhi_epi8(d, zero),
-                                           _mm_unpackhi_epi8(wv, zero));
-        _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+        const __m128i e = keep_norm_lanes(_mm_and_si128(s, even), _mm_and_si128(d, even), wl.even);
+#if QV_GRAY
+        (void)wl.odd;
+        _mm_storeu_si128(dp, _mm_or_si128(e, _mm_andnot_si128(even, d)));
+#else
+        const __m128i o = keep_norm_lanes(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8), wl.odd);
+        _mm_storeu_si128(dp, _mm_or_si128(e, _mm_slli_epi16(o, 8)));
+#endif
     }
     keep_norm(dst + i * PB, src + i * PB, w + static_cast<std::ptrdiff_t>(i) * step, step, n - i);
 }
