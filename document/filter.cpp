@@ -39,7 +39,8 @@ Filter::Filter(Layer* layer_) : picture(picture_of(layer_)), layer(layer_)
     picture->update();
     const int across = picture->tiles_across, down = picture->tiles_down;
     std::unique_ptr<c_filter_tiles_info> p(new c_filter_tiles_info(across, down));
-    std::unique_ptr<Tiles> b(new Tiles(get_tile_mgr(), across, down));
+    TileMgr* pool = get_tile_mgr() ? get_tile_mgr() : picture->tile_mgr;
+    std::unique_ptr<Tiles> b(new Tiles(pool, across, down));
     for (int ty = 0; ty < down; ++ty)
         for (int tx = 0; tx < across; ++tx) {
             const Tile* src = layer->raster_tile(tx, ty);
@@ -129,14 +130,23 @@ void c_filter_hsv::apply_tile(Tile* dst, const Tile* src, int tx, int ty)
             return;
         const unsigned char* s = r.row(y);
         unsigned char* d = w.row(y);
+        // Neighbours often share a colour: the last conversion is kept.
+        int last = -1;
+        unsigned char mapped[3] = {0, 0, 0};
         for (int x = 0; x < TILE_SIZE; ++x, s += PIXEL_BYTES, d += PIXEL_BYTES) {
             if (sel && sel[x] == 0)
                 continue;
-            const Rgb in = GRAY_EDITION ? Rgb(s[0], s[0], s[0]) : Rgb(s[2], s[1], s[0]);
-            const Hsv h = rgb_to_hsv(in);
-            const Rgb out = hsv_to_rgb_fixed(Hsv(hue[h.h], saturation[h.s], value[h.v]));
-            // B, G, R (grayscale edition: the blue component into the grey byte).
-            const unsigned char mapped[3] = {out.b, out.g, out.r};
+            const int key = GRAY_EDITION ? s[0] : s[0] | s[1] << 8 | s[2] << 16;
+            if (key != last) {
+                last = key;
+                const Rgb in = GRAY_EDITION ? Rgb(s[0], s[0], s[0]) : Rgb(s[2], s[1], s[0]);
+                const Hsv h = rgb_to_hsv(in);
+                const Rgb out = hsv_to_rgb_fixed(Hsv(hue[h.h], saturation[h.s], value[h.v]));
+                // B, G, R (grayscale edition: the blue component into the grey byte).
+                mapped[0] = out.b;
+                mapped[1] = out.g;
+                mapped[2] = out.r;
+            }
             for (int c = 0; c < COLOR_CHANNELS; ++c)
                 d[c] = sel ? static_cast<unsigned char>(mix_selected(s[c], mapped[c], sel[x])) : mapped[c];
         }
@@ -177,8 +187,8 @@ void Filter::invalidate()
 
 void Filter::commit()
 {
-    std::unique_ptr<UndoPaintData> record(
-        new UndoPaintData(get_tile_mgr(), picture->tiles_across, picture->tiles_down));
+    TileMgr* pool = get_tile_mgr() ? get_tile_mgr() : picture->tile_mgr;
+    std::unique_ptr<UndoPaintData> record(new UndoPaintData(pool, picture->tiles_across, picture->tiles_down));
     record->layer = layer;
     // Filtering may fail (a compressed layer tile needs memory to open); the backup is still
     // whole then and cancel can restore the layer.
