@@ -483,13 +483,14 @@ public:
     ptrvector<PicListener> listeners;          // not owned, in registration order
 
 private:
-    // Frees everything the picture owns (destructor, failed construction).
+    // Frees everything the picture owns (destructor, failed construction; document/picture.cpp).
     void release();
     // A framed white display bitmap of (width + 3) x (height + 3) pixels.
     void create_display_bitmaps();
     // Lays the stroke just written into the layer tile over the tile saved before the edit,
     // at the current brush's stroke opacity.
     void composite_stroke(Tile* tile, int tx, int ty);
+    // Tile marking (document/pic_tiles.cpp).
     // Marks tile (tx, ty) changed: flags 1, counter raised, and the layer's tile dirty.
     void mark_tile(Layer* layer, int tx, int ty);
     // Flags 1 and counter raised on every tile.

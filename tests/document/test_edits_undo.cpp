@@ -811,6 +811,61 @@ TEST(EditFailures, FailedWriteBackRestoresTheLayerAndClosesTheEdit)
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
 }
 
+// A kind the picture knows nothing about: it sets a value and logs its name; its inverse
+// sets the value it replaced.  Applying goes through the record's class alone.
+struct SetValueRecord : UndoData {
+    SetValueRecord(int* target_, int value_, std::vector<int>* log_)
+        : target(target_), value(value_), log(log_)
+    {
+        type = UNDO_LAYER_OPACITY;
+    }
+    UndoData* apply(Pic&) override
+    {
+        log->push_back(value);
+        auto* inverse = new SetValueRecord(target, *target, log);
+        *target = value;
+        return inverse;
+    }
+    int* target;
+    int value;
+    std::vector<int>* log;
+};
+
+TEST(UndoStack, RecordKindsApplyThroughTheirOwnClass)
+{
+    Doc doc(64, 64);
+    Pic& pic = doc.pic;
+    int a = 10, b = 20;
+    std::vector<int> log;
+    // a: 10 -> 11 alone; then a: 11 -> 12 and b: 20 -> 21 as one group.
+    a = 11;
+    pic.push_undo(new SetValueRecord(&a, 10, &log), 0);
+    auto* group = new UndoSet;
+    a = 12;
+    group->records.push_back(new SetValueRecord(&a, 11, &log));
+    b = 21;
+    group->records.push_back(new SetValueRecord(&b, 20, &log));
+    pic.push_undo(group, 0);
+
+    // The group applies its members last to first and keeps their inverses in that order.
+    EXPECT_EQ(pic.undo(), UNDO_SET);
+    EXPECT_EQ(log, (std::vector<int>{20, 11}));
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(11, 20));
+    ASSERT_EQ(pic.history.redo_stack.back()->type, UNDO_SET);
+    EXPECT_EQ(pic.undo(), UNDO_LAYER_OPACITY);
+    EXPECT_EQ(a, 10);
+    EXPECT_FALSE(pic.can_undo());
+
+    // Redo applies the inverses: the group's in reverse again, so the original order.
+    EXPECT_EQ(pic.redo(), UNDO_LAYER_OPACITY);
+    EXPECT_EQ(pic.redo(), UNDO_SET);
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(12, 21));
+    EXPECT_EQ(log, (std::vector<int>{20, 11, 10, 11, 12, 21}));
+    EXPECT_FALSE(pic.can_redo());
+    EXPECT_EQ(pic.undo(), UNDO_SET);
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(11, 20));
+}
+
 TEST(UndoFailures, FailedApplyKeepsTheRecordOnItsStack)
 {
     Doc doc(128, 128);
