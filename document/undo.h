@@ -6,19 +6,23 @@
 //
 // A record is made by the operation that changes the picture, pushed once, and from then on
 // owned by exactly one stack of its picture (or by a group).  Applying a record never changes it
-// in a way that matters: apply() builds a new record, the inverse, and the applied one is deleted
-// by its caller.  Pic::apply_undo is the one entry point; it hands the record its picture and
-// the record does the rest, so the picture knows no record kind but through this base.
+// in a way that matters (objects it hands back to the picture, such as a removed channel, are
+// taken out of it): apply() builds a new record, the inverse, and the caller deletes the applied
+// one.  Pic::apply_undo is the one entry point; it hands the record its picture and the record
+// does the rest, so the picture knows no record kind but through this base.
 //
 // Adding a kind: its code is already in UndoType.  Derive a class from UndoData in its family's
-// header (a new undo_<family>.h/.cpp pair when no family fits), set the code in the constructor,
-// free in the destructor what the record still owns, and override apply() to change the picture
-// back, mostly by calling the do_X operation that the user action calls with the saved values:
-// the record that do_X returns is the inverse.  Nothing else changes: neither apply_undo nor the
-// stacks list the kinds.  Apply all or nothing where the kind can fail part-way: whatever can
-// throw (the inverse, grids, buffers) is made before the picture changes (undo_paint.cpp shows
-// how).  The code stays what the swap files and the merge rules read (they look at `type` of
-// the record on top of a stack), so a kind keeps its number.
+// header, set the code in the constructor, free in the destructor what the record still owns,
+// and override apply() to change the picture back, mostly by calling the do_X operation that the
+// user action calls, with the saved values: the record that do_X returns is the inverse.
+// Nothing else changes: neither apply_undo nor the stacks list the kinds.  Where a kind can fail
+// part-way, apply it all or nothing: whatever can throw (the inverse, grids, buffers) is made
+// before the picture changes (undo_paint.cpp shows how).  The families to come: the layer
+// records (properties, moves, additions, deletions, merge-down) in undo_layer.h; the moved
+// selection (23 to 26) beside the pixel record it extends in undo_paint.h; the canvas size
+// (3, 4) and the vector strokes (32 to 35) each in a new undo_<family>.h/.cpp pair.  The code
+// stays what the swap files and the merge rules read (they look at `type` of the record on top
+// of a stack), so a kind keeps its number.
 #pragma once
 
 #include "foundation/ptrvector.h"
