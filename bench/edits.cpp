@@ -7,7 +7,7 @@
 #include "document/edit_scope.h"
 #include "document/paper.h"
 #include "document/picture.h"
-#include "document/undo.h"
+#include "document/undo_paint.h"
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
 
@@ -117,7 +117,7 @@ void BM_UndoRedoStroke(benchmark::State& state)
             paint_disc(*f.pic, d);
         edit.end();
     }
-    const int tiles = static_cast<UndoPaintData*>(f.pic->undo_stack.back())->saved_count();
+    const int tiles = static_cast<UndoPaintData*>(f.pic->history.undo_stack.back())->saved_count();
     for (auto _ : state) {
         f.pic->undo();
         f.pic->redo();

@@ -5,7 +5,7 @@
 #include "document/bitmap_shift.h"
 #include "document/paper.h"
 #include "document/picture.h"
-#include "document/undo.h"
+#include "document/undo_paint.h"
 #include "foundation/hsv.h"
 #include "platform/mmsystem.h"
 #include "raster/layer.h"

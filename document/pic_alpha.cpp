@@ -9,7 +9,8 @@
 #include "document/bitmap_shift.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
-#include "document/undo.h"
+#include "document/undo_alpha.h"
+#include "document/undo_paint.h"
 
 #include "foundation/strings.h"
 #include "raster/bitmap.h"
@@ -347,48 +348,6 @@ void Pic::subtract_selection_from_layer_mask(Layer* layer)
     auto bitmap = grid_bitmap(this, layer->mask->tiles, layer->mask->default_value);
     subtract_window(bitmap.get(), get_selection_mask());
     write_layer_mask(layer, bitmap.get());
-}
-
-// ---- Applying the records ---------------------------------------------------------------------------
-
-UndoData* Pic::apply_selection_channel_record(UndoData* record)
-{
-    switch (record->type) {
-    case UNDO_SELECT_REVERSE:
-        return do_invert_selection();
-    case UNDO_CHANNEL_NAME: {
-        auto* r = static_cast<UndoChannelName*>(record);
-        return do_rename_alpha_channel(r->channel, r->name);
-    }
-    case UNDO_ALPHA_SAVE_SELECT: {
-        auto* r = static_cast<UndoAlphaSaveSelect*>(record);
-        if (!r->channel || !r->tiles)
-            throw "error";
-        std::unique_ptr<UndoAlphaSaveSelect> inverse(new UndoAlphaSaveSelect(r->channel, nullptr));
-        inverse->tiles = r->channel->tiles;
-        r->channel->tiles = r->tiles;
-        r->tiles = nullptr;
-        return inverse.release();
-    }
-    case UNDO_NEW_ALPHA:
-        return do_remove_alpha_channel(static_cast<UndoNewAlpha*>(record)->channel);
-    case UNDO_DEL_ALPHA: {
-        auto* r = static_cast<UndoDelAlpha*>(record);
-        if (!r->channel)
-            throw "error";
-        AlphaChannel* channel = r->channel;
-        r->channel = nullptr;
-        try {
-            return do_insert_alpha_channel(channel, r->index);
-        } catch (...) {
-            if (alpha_channels.index_of(channel) < 0)
-                r->channel = channel; // still the record's to delete
-            throw;
-        }
-    }
-    default:
-        throw "error";
-    }
 }
 
 } // namespace paint

@@ -17,7 +17,7 @@
 #include "document/pic_listener.h"
 #include "document/picture.h"
 #include "document/stroke_blend.h"
-#include "document/undo.h"
+#include "document/undo_paint.h"
 #include "foundation/strings.h"
 #include "platform/mmsystem.h"
 #include "raster/blend.h"

@@ -11,7 +11,8 @@
 #include "document/edit_scope.h"
 #include "document/paper.h"
 #include "document/picture.h"
-#include "document/undo.h"
+#include "document/undo_paint.h"
+#include "document/undo_selection.h"
 
 #include "app/services/app_flags.h"
 #include "brush/services/brush.h"
@@ -81,12 +82,12 @@ void Pic::begin_edit(CanvasView* owner, int tool)
     if (is_paint_tool(tool)) {
         auto* record = new UndoPaintData(tile_mgr, tiles_across, tiles_down);
         record->layer = current_layer;
-        open_record = record;
+        history.open_record = record;
         open_paint_record = record;
     } else if (is_selection_tool(tool)) {
         auto* record = new UndoSelectData(sc_tile_mgr, tiles_across, tiles_down);
         record->has_selection = has_selection ? 1 : 0;
-        open_record = record;
+        history.open_record = record;
         open_paint_record = nullptr;
     } else {
         throw "error";
@@ -133,7 +134,7 @@ void Pic::roll_back_edit()
         paper->reset_tile_states(PAPER_NOT_LOADED);
     edit_mode = 0;
     edit_tool = nullptr;
-    open_record = nullptr;
+    history.open_record = nullptr;
     open_paint_record = nullptr;
     delete record;
 }
@@ -156,10 +157,10 @@ void Pic::end_edit()
             failure = std::current_exception();
         }
         const bool reset = stroke_opacity_mode;
-        UndoData* record = open_record;
+        UndoData* record = history.open_record;
         edit_mode = 0;
         edit_tool = nullptr;
-        open_record = nullptr;
+        history.open_record = nullptr;
         open_paint_record = nullptr;
         push_owned(this, record);
         if (reset && paper)
@@ -175,10 +176,10 @@ void Pic::end_edit()
         } catch (...) {
             failure = std::current_exception();
         }
-        UndoData* record = open_record;
+        UndoData* record = history.open_record;
         edit_mode = 0;
         edit_tool = nullptr;
-        open_record = nullptr;
+        history.open_record = nullptr;
         push_owned(this, record);
         if (failure)
             std::rethrow_exception(failure);
@@ -278,8 +279,8 @@ void Pic::backup_selection_tile(int tx, int ty)
 {
     if (!inside(*this, tx, ty))
         return;
-    UndoSelectData* record =
-        open_record && open_record->type == UNDO_SELECT ? static_cast<UndoSelectData*>(open_record) : nullptr;
+    UndoData* open = history.open_record;
+    UndoSelectData* record = open && open->type == UNDO_SELECT ? static_cast<UndoSelectData*>(open) : nullptr;
     if (record && !record->is_saved(tx, ty) && paper) {
         ScTile* saved = record->tiles->get_tile(tx, ty);
         sc_tile_mgr->alloc_tile(saved);

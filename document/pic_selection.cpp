@@ -4,13 +4,12 @@
 // Except deselect and invert, every change goes through one selection edit (tool 35) that
 // saves only the tiles it changes (the layer operations: the tiles they write), and ends with
 // the has-selection flag set, whatever the mask then holds.
-#include "document/alpha_channel.h"
 #include "document/bitmap_shift.h"
 #include "document/edit_scope.h"
 #include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
-#include "document/undo.h"
+#include "document/undo_selection.h"
 
 #include "app/services/active_view.h"
 #include "geometry/services/mask_growth.h"

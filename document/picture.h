@@ -11,7 +11,8 @@
 // Layer index 0 is the bottom layer.  A folder is a folder layer above its members and an end
 // marker below them.
 //
-// Operations that belong to parts of the document not built yet throw "program error".
+// Operations that belong to parts of the document not built yet throw "program error"; each
+// waits in the file of its concern (picture.cpp lists them).
 #pragma once
 
 #include "app/services/app_types.h"
@@ -45,7 +46,6 @@ class SubPath;
 class TileMgr;
 class UndoData;
 class UndoPaintData;
-class UndoSelectData;
 class be_bitmap;
 class c_anime_logger;
 class c_dib24;
@@ -246,6 +246,21 @@ struct c_pic_tile_info {
     int reference_stamp = 0;
 };
 
+// The picture's undo state: the records of the open edit and of the floating object, both
+// stacks, and the flag that keeps the redo history while a vector stroke is replayed.
+struct PicUndoState {
+    // The open edit's record (pixels or selection); not owned while open, pushed when the
+    // edit closes.
+    UndoData* open_record = nullptr;
+    // The move record that lifting the floating object pushed; owned by the undo stack.
+    UndoData* floating_record = nullptr;
+    ptrvector<UndoData> undo_stack; // owned; the last is the top
+    ptrvector<UndoData> redo_stack; // owned
+    // Set while a vector stroke is replayed through the brush engine: clearing the redo stack
+    // and the history then does nothing.
+    bool vector_replay = false;
+};
+
 // Operations that only the document itself has.  The reduced display copies read the display
 // through c_display_source.
 class Pic : public CPicture, public c_display_source {
@@ -402,10 +417,9 @@ public:
     void idle_tick(std::uint32_t deadline);
     // Nothing done since the picture was opened, the history cleared or the last save.
     static bool is_unmodified(const Pic* picture);
-    // Applies a record and returns its inverse (owned by the caller) or null.
+    // Applies a record (through its class, UndoData::apply) and returns its inverse (owned by
+    // the caller) or null.
     UndoData* apply_undo(UndoData* record);
-    void exchange_undo_tile(int tx, int ty, UndoPaintData* record, UndoPaintData* inverse);
-    UndoData* apply_paint_record(UndoPaintData* record);
 
     // ---- Selection (document/pic_selection.cpp) -------------------------------------------
     // The selection becomes the bitmap (at least the mask's size) as one selection edit that
@@ -443,8 +457,6 @@ public:
     void selection_to_layer_mask(Layer* layer);
     void add_selection_to_layer_mask(Layer* layer);
     void subtract_selection_from_layer_mask(Layer* layer);
-    // Applies the selection-inversion and channel records (types 8, 22, 29, 30, 31).
-    UndoData* apply_selection_channel_record(UndoData* record);
 
     // ---- Data, in declaration order -------------------------------------------------------
     int doc_number = 0;
@@ -471,16 +483,12 @@ public:
     PicHandle* handle = nullptr;
     bool show_current_layer_only = false;
     RulerSet rulers;
-    UndoData* open_record = nullptr;       // not owned while open
-    UndoData* floating_record = nullptr;   // not owned while open
-    ptrvector<UndoData> undo_stack;        // owned; the last is the top
-    ptrvector<UndoData> redo_stack;        // owned
-    bool vector_replay = false;
+    PicUndoState history;
     ptrvector<PsdImageResource> psd_resources; // owned
     ptrvector<PicListener> listeners;          // not owned, in registration order
 
 private:
-    // Frees everything the picture owns (destructor, failed construction).
+    // Frees everything the picture owns (destructor, failed construction; document/picture.cpp).
     void release();
     // A framed white display bitmap of (width + 3) x (height + 3) pixels.
     void create_display_bitmaps();
@@ -492,6 +500,7 @@ private:
     // Lays the stroke just written into the layer tile over the tile saved before the edit,
     // at the current brush's stroke opacity.
     void composite_stroke(Tile* tile, int tx, int ty);
+    // Tile marking (document/pic_tiles.cpp).
     // Marks tile (tx, ty) changed: flags 1, counter raised, and the layer's tile dirty.
     void mark_tile(Layer* layer, int tx, int ty);
     // Flags 1 and counter raised on every tile.
@@ -501,9 +510,8 @@ private:
     void refresh_layer_tiles(Layer* layer);
     // Edit helpers (document/pic_edit.cpp).
     void roll_back_edit();
-    // Undo helpers (document/undo_stack.cpp, undo_apply.cpp).
+    // Undo helper (document/undo_stack.cpp).
     int apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to);
-    UndoData* apply_select_record(UndoSelectData* record);
     // Channel and layer-mask writes (document/pic_alpha.cpp).
     void write_selection_to_channel(AlphaChannel* channel, bool add);
     // The mask takes the content (the selection when null); only changed tiles are saved.

@@ -1,25 +1,43 @@
-// Undo records: the polymorphic base every undoable change of a picture is kept in, the two
-// records without data that mark places in the history, groups of records applied as one step,
-// and the pixel and selection records that edits fill tile by tile.
+// Undo records: the base every undoable change of a picture is kept in, the type codes, the
+// two records without data that mark places in the history, and groups of records applied as
+// one step.  The records with data live in one file per family: undo_paint.h (pixels of a
+// layer and its mask), undo_selection.h (the selection), undo_alpha.h (alpha channels),
+// undo_layer.h (the layer list).
 //
 // A record is made by the operation that changes the picture, pushed once, and from then on
-// owned by exactly one stack of its picture (or by a group). Applying a record never changes it
-// in a way that matters: it builds a new record, the inverse, and the applied one is deleted.
+// owned by exactly one stack of its picture (or by a group).  Applying a record never changes it
+// in a way that matters (objects it hands back to the picture, such as a removed channel, are
+// taken out of it): apply() builds a new record, the inverse, and the caller deletes the applied
+// one.  Pic::apply_undo is the one entry point; it hands the record its picture and the record
+// does the rest, so the picture knows no record kind but through this base.
+//
+// Adding a kind: its code is already in UndoType.  Derive a class from UndoData in its family's
+// header, set the code in the constructor, free in the destructor what the record still owns,
+// and override apply() to change the picture back, mostly by calling the do_X operation that the
+// user action calls, with the saved values: the record that do_X returns is the inverse.
+// Nothing else changes: neither apply_undo nor the stacks list the kinds.  Where a kind can fail
+// part-way, apply it all or nothing: whatever can throw (the inverse, grids, buffers) is made
+// before the picture changes (undo_paint.cpp shows how).  The families to come: the layer
+// records (properties, moves, additions, deletions, merge-down) in undo_layer.h; the moved
+// selection (23 to 26) beside the pixel record it extends in undo_paint.h; the canvas size
+// (3, 4) and the vector strokes (32 to 35) each in a new undo_<family>.h/.cpp pair.  The code
+// stays what the swap files and the merge rules read (they look at `type` of the record on top
+// of a stack), so a kind keeps its number.
 #pragma once
 
-#include "foundation/geometry.h"
 #include "foundation/ptrvector.h"
-#include "raster/tiles.h"
 
 #include <cstdint>
 
+struct c_int_grid;
+
 namespace paint {
 
-class Layer;
-class c_pen_points;
+class Pic;
 class c_undo_temp_file;
 
-// Type codes of undo records. Applying, swapping and merging dispatch on these numbers.
+// Type codes of undo records, one per kind.  Swapping and merging dispatch on these numbers;
+// applying goes by the record's class.
 enum UndoType : std::int32_t {
     UNDO_NONE = 0,         // the empty record at the bottom of a history; never applied
     UNDO_SAVED = 1,        // the saved marker; never applied
@@ -71,6 +89,10 @@ public:
 
     // Idle work with the multimedia clock's deadline (timeGetTime); nothing in the base.
     virtual void idle(std::uint32_t deadline);
+    // Changes the picture back and returns the inverse (owned by the caller) or null.  Throws
+    // "error" in the base: the empty record and the saved marker are never applied, and a code
+    // without a kind has nothing to apply.  Called through Pic::apply_undo.
+    virtual UndoData* apply(Pic& pic);
 
     // The record's type code (UndoType); every concrete class sets its own.
     std::int32_t type = UNDO_BASE;
@@ -88,6 +110,10 @@ inline bool is_undoable_type(int type)
 
 // Deletes every record of an owning list (children of a group included) and empties it.
 void delete_all_undo_records(ptrvector<UndoData>& records);
+
+// A zeroed grid of saved flags, one per tile, for the records that save tiles.  Running out of
+// memory throws qv_bad_alloc like the tile grids.
+c_int_grid* new_undo_flag_grid(int across, int down);
 
 // The empty record: bottom of a fresh history.
 class c_undo_none : public UndoData {
@@ -107,121 +133,11 @@ public:
     UndoSet() { type = UNDO_SET; }
     ~UndoSet() override;
 
+    // The members from the last to the first; the inverse is the group of their inverses in
+    // that order.  All or nothing: a member that fails takes back those applied before it.
+    UndoData* apply(Pic& pic) override;
+
     ptrvector<UndoData> records;
 };
-
-// The earlier content of the tiles of one layer (and of its mask) that an edit changed.
-//
-// The grids span the whole picture, but only saved tiles hold buffers; a cell whose flag is 0
-// is ignored whatever its tile holds. A saved tile keeps the layer tile's whole state, the empty
-// state of a tile without buffer included.
-class UndoPaintData : public UndoData {
-public:
-    // Grids of across x down tiles; colour buffers come from the pool. Throws qv_bad_alloc.
-    UndoPaintData(TileMgr* pool, int across, int down);
-    ~UndoPaintData() override;
-
-    // Compresses saved tiles row by row until the deadline passes (setting "圧縮 Undo").
-    void idle(std::uint32_t deadline) override;
-
-    int across() const { return across_; }
-    int down() const { return down_; }
-    // The saved tile at (x, y); null outside the grid.
-    Tile* tile_at(int x, int y) const;
-    bool is_saved(int x, int y) const;
-    void set_saved(int x, int y);
-    // Saved mask tile at (x, y). Throws "error" when no mask tile was saved yet.
-    ScTile* mask_tile_at(int x, int y) const;
-    bool has_mask_grids() const { return mask_tiles != nullptr; }
-    bool is_mask_saved(int x, int y) const;
-    void set_mask_saved(int x, int y);
-    // Makes the saved-mask grids (buffers from the one-channel pool) unless they exist.
-    void ensure_mask_grids(ScTileMgr* sc_pool);
-    // Number of flagged tiles (colour and mask).
-    int saved_count() const;
-    int saved_mask_count() const;
-
-    Tiles* tiles = nullptr;
-    c_int_grid* flags = nullptr;
-    ScTiles* mask_tiles = nullptr;
-    c_int_grid* mask_flags = nullptr;
-    // The vector stroke this record added to a vector layer; not owned.
-    c_pen_points* stroke = nullptr;
-    // The layer whose tiles were saved; not owned.
-    Layer* layer = nullptr;
-
-protected:
-    int across_;
-    int down_;
-};
-
-// The saved selection tiles of a selection edit and the selection flag as it was.
-class UndoSelectData : public UndoData {
-public:
-    // Grids of across x down tiles; buffers from the one-channel pool. Throws qv_bad_alloc.
-    UndoSelectData(ScTileMgr* pool, int across, int down);
-    ~UndoSelectData() override;
-
-    int across() const { return across_; }
-    int down() const { return down_; }
-    bool is_saved(int x, int y) const;
-    void set_saved(int x, int y);
-    int saved_count() const;
-
-    ScTiles* tiles = nullptr;
-    c_int_grid* flags = nullptr;
-    // A selection existed when the record was made.
-    unsigned char has_selection = 0;
-
-private:
-    int across_;
-    int down_;
-};
-
-// A layer was added: holds the layer and the layer that was current before.
-class UndoNewLayer : public UndoData {
-public:
-    UndoNewLayer(Layer* added, Layer* previous_current)
-        : layer(added), current(previous_current)
-    {
-        type = UNDO_NEW_LAYER;
-    }
-    Layer* layer;   // not owned: it belongs to the picture
-    Layer* current;
-};
-
-// Several layers were added at once (a folder and its end marker, a duplicated folder).
-class UndoNewLayer2 : public UndoData {
-public:
-    explicit UndoNewLayer2(Layer* previous_current) : current(previous_current)
-    {
-        type = UNDO_NEW_LAYER2;
-    }
-    ptrvector<Layer> layers; // not owned: they belong to the picture
-    Layer* current;
-};
-
-// Exchanges the whole state of two tile records: buffer, data size, encoding, kind and colour.
-template <int S, int N>
-void exchange_tile_contents(t_tile<S, N>* a, t_tile<S, N>* b)
-{
-    std::int32_t size = a->size;
-    unsigned char* data = a->data;
-    std::uint8_t encoding = a->encoding;
-    std::uint8_t kind = a->kind;
-    std::uint8_t color[3] = {a->color[0], a->color[1], a->color[2]};
-    a->size = b->size;
-    a->data = b->data;
-    a->encoding = b->encoding;
-    a->kind = b->kind;
-    for (int i = 0; i < 3; ++i)
-        a->color[i] = b->color[i];
-    b->size = size;
-    b->data = data;
-    b->encoding = encoding;
-    b->kind = kind;
-    for (int i = 0; i < 3; ++i)
-        b->color[i] = color[i];
-}
 
 } // namespace paint

@@ -1,6 +1,6 @@
-// The undo and redo stacks of a picture: stepping back and forth over the history, the saved
-// marker that stays between the records leading to and away from the saved state, clearing,
-// the command bracket and the idle compression of records.
+// The undo and redo stacks of a picture: pushing and trimming, stepping back and forth over the
+// history, the saved marker that stays between the records leading to and away from the saved
+// state, clearing, the command bracket and the idle compression of records.
 //
 // A record is owned by exactly one stack.  While it is applied it is held here, so that a
 // failure while applying puts it back where it was: no record is lost and the stacks stay as
@@ -9,9 +9,11 @@
 
 #include "app/services/window_title.h"
 #include "document/command_handler.h"
+#include "document/pic_listener.h"
 #include "document/picture.h"
 #include "document/undo.h"
 #include "foundation/config.h"
+#include "foundation/params.h"
 #include "raster/layer.h"
 
 #include <memory>
@@ -28,6 +30,41 @@ void move_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to)
 }
 
 } // namespace
+
+void Pic::push_undo(UndoData* record, int)
+{
+    if (!record)
+        return;
+    for (int i = 0; i < listeners.size(); ++i)
+        listeners.at(i)->on_about_to_change();
+    while (history.undo_stack.size() > undo_count_in_force) {
+        UndoData* oldest = history.undo_stack.at(0);
+        history.undo_stack.erase_range(0, 1);
+        delete oldest;
+    }
+    history.undo_stack.push_back(record);
+    if (record->type != UNDO_SAVED)
+        clear_redo();
+}
+
+void Pic::clear_redo()
+{
+    if (history.vector_replay)
+        return;
+    delete_all(history.redo_stack);
+}
+
+UndoData* Pic::pop_undo()
+{
+    UndoData* top = history.undo_stack.back();
+    history.undo_stack.pop_back();
+    return top;
+}
+
+void Pic::mark_saved()
+{
+    push_undo(new c_undo_saved, 0);
+}
 
 int Pic::apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to)
 {
@@ -55,15 +92,15 @@ int Pic::undo()
         return 0;
     if (floating)
         commit_floating();
-    if (undo_stack.empty())
+    if (history.undo_stack.empty())
         return 0;
-    if (undo_stack.back()->type == UNDO_SAVED) {
-        move_top(undo_stack, redo_stack);
+    if (history.undo_stack.back()->type == UNDO_SAVED) {
+        move_top(history.undo_stack, history.redo_stack);
         return undo();
     }
-    if (undo_stack.back()->type == UNDO_NONE)
+    if (history.undo_stack.back()->type == UNDO_NONE)
         return 0;
-    return apply_top(undo_stack, redo_stack);
+    return apply_top(history.undo_stack, history.redo_stack);
 }
 
 int Pic::redo()
@@ -72,46 +109,46 @@ int Pic::redo()
         return 0;
     if (floating)
         throw "logical_error";
-    if (redo_stack.empty())
+    if (history.redo_stack.empty())
         return 0;
-    if (redo_stack.back()->type == UNDO_SAVED) {
-        move_top(redo_stack, undo_stack);
+    if (history.redo_stack.back()->type == UNDO_SAVED) {
+        move_top(history.redo_stack, history.undo_stack);
         return redo();
     }
-    if (redo_stack.back()->type == UNDO_NONE)
+    if (history.redo_stack.back()->type == UNDO_NONE)
         return 0;
-    const int type = apply_top(redo_stack, undo_stack);
-    if (!redo_stack.empty() && redo_stack.back()->type == UNDO_SAVED)
-        move_top(redo_stack, undo_stack);
+    const int type = apply_top(history.redo_stack, history.undo_stack);
+    if (!history.redo_stack.empty() && history.redo_stack.back()->type == UNDO_SAVED)
+        move_top(history.redo_stack, history.undo_stack);
     return type;
 }
 
 bool Pic::can_undo()
 {
-    return edit_mode == 0 && !undo_stack.empty() && undo_stack.back()->type != UNDO_NONE;
+    return edit_mode == 0 && !history.undo_stack.empty() && history.undo_stack.back()->type != UNDO_NONE;
 }
 
 bool Pic::can_redo()
 {
-    return edit_mode == 0 && !redo_stack.empty() && redo_stack.back()->type != UNDO_NONE;
+    return edit_mode == 0 && !history.redo_stack.empty() && history.redo_stack.back()->type != UNDO_NONE;
 }
 
 void Pic::clear_undo()
 {
     clear_redo();
-    if (vector_replay)
+    if (history.vector_replay)
         return;
     std::unique_ptr<UndoData> bottom(new c_undo_none);
-    delete_all_undo_records(undo_stack);
-    undo_stack.push_back(bottom.get());
+    delete_all_undo_records(history.undo_stack);
+    history.undo_stack.push_back(bottom.get());
     bottom.release();
 }
 
 bool Pic::is_unmodified(const Pic* picture)
 {
-    if (!picture || picture->undo_stack.empty())
+    if (!picture || picture->history.undo_stack.empty())
         return false;
-    const int type = picture->undo_stack.back()->type;
+    const int type = picture->history.undo_stack.back()->type;
     return type == UNDO_NONE || type == UNDO_SAVED;
 }
 
@@ -119,8 +156,8 @@ void Pic::idle_tick(std::uint32_t deadline)
 {
     for (int i = 0; i < layers->count(); ++i)
         layers->at(i)->idle_compress(deadline);
-    for (int i = 0; i < undo_stack.size(); ++i)
-        undo_stack.at(i)->idle(deadline);
+    for (int i = 0; i < history.undo_stack.size(); ++i)
+        history.undo_stack.at(i)->idle(deadline);
 }
 
 void Pic::set_command(int id, c_command_handler* handler)

@@ -8,7 +8,8 @@
 #include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
-#include "document/undo.h"
+#include "document/undo_paint.h"
+#include "document/undo_selection.h"
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"
@@ -96,7 +97,7 @@ struct Doc {
                 n += at(x, y) == v;
         return n;
     }
-    paint::UndoData* top() { return pic.undo_stack.back(); }
+    paint::UndoData* top() { return pic.history.undo_stack.back(); }
     paint::UndoSelectData* top_select()
     {
         EXPECT_EQ(top()->type, paint::UNDO_SELECT);

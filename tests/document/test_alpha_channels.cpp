@@ -4,6 +4,7 @@
 #include "selection_test_util.h"
 
 #include "document/alpha_channel.h"
+#include "document/undo_alpha.h"
 #include "raster/layer_storage.h"
 
 #include <gtest/gtest.h>

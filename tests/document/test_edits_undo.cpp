@@ -11,6 +11,8 @@
 #include "document/paper.h"
 #include "document/picture.h"
 #include "document/undo.h"
+#include "document/undo_paint.h"
+#include "document/undo_selection.h"
 #include "document/undo_stack.h"
 #include "foundation/config.h"
 #include "foundation/params.h"
@@ -268,9 +270,9 @@ TEST(Edits, LongStrokeOnLargeLayerUndoRedoExact)
     stroke(pic, dabs, 200);
 
     // One step, holding exactly the touched tiles, for the current layer.
-    ASSERT_EQ(pic.undo_stack.size(), 2);
-    ASSERT_EQ(pic.undo_stack.back()->type, UNDO_PAINT);
-    auto* rec = static_cast<UndoPaintData*>(pic.undo_stack.back());
+    ASSERT_EQ(pic.history.undo_stack.size(), 2);
+    ASSERT_EQ(pic.history.undo_stack.back()->type, UNDO_PAINT);
+    auto* rec = static_cast<UndoPaintData*>(pic.history.undo_stack.back());
     EXPECT_EQ(rec->layer, doc.layer);
     EXPECT_EQ(saved_tiles(rec, false), touched);
     EXPECT_FALSE(rec->has_mask_grids());
@@ -300,8 +302,8 @@ TEST(Edits, LongStrokeOnLargeLayerUndoRedoExact)
         ASSERT_EQ(pic.undo(), UNDO_PAINT) << i;
         ASSERT_TRUE(unchanged(pic, doc.layer, before)) << "undo " << i;
     }
-    EXPECT_EQ(pic.undo_stack.size(), 1);
-    EXPECT_EQ(pic.redo_stack.size(), 1);
+    EXPECT_EQ(pic.history.undo_stack.size(), 1);
+    EXPECT_EQ(pic.history.redo_stack.size(), 1);
     EXPECT_TRUE(Pic::is_unmodified(&pic));
 }
 
@@ -314,22 +316,22 @@ TEST(Edits, TileSavedOncePerEditAndAgainInTheNext)
 
     // Two dabs inside one tile: one saved tile.
     stroke(pic, {{70, 70, 5}, {100, 100, 5}, {80, 90, 3}}, 10);
-    auto* first = static_cast<UndoPaintData*>(pic.undo_stack.back());
+    auto* first = static_cast<UndoPaintData*>(pic.history.undo_stack.back());
     EXPECT_EQ(first->saved_count(), 1);
     EXPECT_TRUE(first->is_saved(1, 1));
     const std::vector<TileState> once = snapshot(pic, doc.layer);
 
     // The same tile in the next edit is saved again, holding the first stroke's result.
     stroke(pic, {{90, 90, 4}}, 90);
-    auto* second = static_cast<UndoPaintData*>(pic.undo_stack.back());
+    auto* second = static_cast<UndoPaintData*>(pic.history.undo_stack.back());
     EXPECT_EQ(second->saved_count(), 1);
     EXPECT_TRUE(state_of(second->tile_at(1, 1)) == once[1 + 1 * pic.tiles_across]);
 
     // An edit closed at once pushes a record without saved tiles.
     pic.begin_edit(nullptr, TOOL_BRUSH);
     pic.end_edit();
-    EXPECT_EQ(pic.undo_stack.back()->type, UNDO_PAINT);
-    EXPECT_EQ(static_cast<UndoPaintData*>(pic.undo_stack.back())->saved_count(), 0);
+    EXPECT_EQ(pic.history.undo_stack.back()->type, UNDO_PAINT);
+    EXPECT_EQ(static_cast<UndoPaintData*>(pic.history.undo_stack.back())->saved_count(), 0);
 
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
@@ -337,7 +339,7 @@ TEST(Edits, TileSavedOncePerEditAndAgainInTheNext)
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     EXPECT_TRUE(snapshot(pic, doc.layer) == original);
     EXPECT_EQ(pic.undo(), 0); // the empty record stays
-    EXPECT_EQ(pic.undo_stack.size(), 1);
+    EXPECT_EQ(pic.history.undo_stack.size(), 1);
 }
 
 TEST(Edits, CommitAreaClipsToThePicture)
@@ -379,7 +381,7 @@ TEST(Edits, ToolsWithoutAnEditKindAreRefused)
             EXPECT_STREQ(text, "error");
         }
         EXPECT_EQ(pic.edit_mode, 0) << tool;
-        EXPECT_EQ(pic.open_record, nullptr) << tool;
+        EXPECT_EQ(pic.history.open_record, nullptr) << tool;
     }
     EXPECT_THROW(pic.end_edit(), const char*);
     EXPECT_NO_THROW(pic.finish_edit());
@@ -468,7 +470,7 @@ TEST(Edits, MaskEditingSavesMaskTilesAndUndoRestoresThem)
     // The layer got a mask; the record holds exactly the touched mask tiles and no colour tile.
     ASSERT_TRUE(doc.layer->has_mask());
     EXPECT_EQ(doc.layer->mask->default_value, 255);
-    auto* rec = static_cast<UndoPaintData*>(pic.undo_stack.back());
+    auto* rec = static_cast<UndoPaintData*>(pic.history.undo_stack.back());
     EXPECT_EQ(saved_tiles(rec, true), tiles_of(pic, dabs));
     EXPECT_EQ(rec->saved_count(), 0);
     EXPECT_TRUE(snapshot(pic, doc.layer) == colour);
@@ -512,7 +514,7 @@ TEST(Edits, SwitchingMaskEditingBetweenStrokesReloadsEveryTile)
     pic.commit_area(0, 0, 1, 1);
     EXPECT_EQ(pic.paper->bitmap->pixel(5, 5)[PAPER_ALPHA], 255 << 8);
     pic.end_edit();
-    auto* rec = static_cast<UndoPaintData*>(pic.undo_stack.back());
+    auto* rec = static_cast<UndoPaintData*>(pic.history.undo_stack.back());
     EXPECT_EQ(rec->saved_mask_count(), 1);
     EXPECT_EQ(rec->saved_count(), 0);
 }
@@ -531,7 +533,7 @@ TEST(Edits, SelectionEditUndoSwapsTilesAndFlag)
             *sel->at(x, y) = 255;
     pic.has_selection = true;
     pic.end_edit();
-    auto* rec = static_cast<UndoSelectData*>(pic.undo_stack.back());
+    auto* rec = static_cast<UndoSelectData*>(pic.history.undo_stack.back());
     ASSERT_EQ(rec->type, UNDO_SELECT);
     EXPECT_EQ(rec->saved_count(), 6);
     EXPECT_EQ(rec->has_selection, 0);
@@ -559,21 +561,21 @@ TEST(UndoStack, LimitTrimsTheOldestBeforeEachPush)
         pushed.push_back(new CountedRecord(UNDO_LAYER_OPACITY, &deaths));
         pic.push_undo(pushed.back(), 0);
     }
-    EXPECT_EQ(pic.undo_stack.size(), 21);
+    EXPECT_EQ(pic.history.undo_stack.size(), 21);
     EXPECT_EQ(deaths, 4); // with the empty record, the five oldest are gone
-    EXPECT_EQ(pic.undo_stack.at(0), pushed[4]);
-    EXPECT_EQ(pic.undo_stack.back(), pushed[24]);
-    for (int i = 0; i < pic.undo_stack.size(); ++i)
-        EXPECT_NE(pic.undo_stack.at(i)->type, UNDO_NONE);
+    EXPECT_EQ(pic.history.undo_stack.at(0), pushed[4]);
+    EXPECT_EQ(pic.history.undo_stack.back(), pushed[24]);
+    for (int i = 0; i < pic.history.undo_stack.size(); ++i)
+        EXPECT_NE(pic.history.undo_stack.at(i)->type, UNDO_NONE);
     EXPECT_FALSE(Pic::is_unmodified(&pic));
     pic.push_undo(nullptr, 0);
-    EXPECT_EQ(pic.undo_stack.size(), 21);
+    EXPECT_EQ(pic.history.undo_stack.size(), 21);
 
     pic.clear_undo();
     EXPECT_EQ(deaths, 25);
-    ASSERT_EQ(pic.undo_stack.size(), 1);
-    EXPECT_EQ(pic.undo_stack.at(0)->type, UNDO_NONE);
-    EXPECT_TRUE(pic.redo_stack.empty());
+    ASSERT_EQ(pic.history.undo_stack.size(), 1);
+    EXPECT_EQ(pic.history.undo_stack.at(0)->type, UNDO_NONE);
+    EXPECT_TRUE(pic.history.redo_stack.empty());
     EXPECT_TRUE(Pic::is_unmodified(&pic));
     undo_count_in_force = saved_limit;
 }
@@ -593,10 +595,10 @@ TEST(UndoStack, SavedMarkerAndUnmodifiedInBothDirections)
     pic.mark_saved();
     EXPECT_TRUE(pic.can_undo());
     EXPECT_EQ(pic.undo(), 0);
-    EXPECT_EQ(pic.undo_stack.size(), 1);
+    EXPECT_EQ(pic.history.undo_stack.size(), 1);
     EXPECT_TRUE(pic.can_redo());
     EXPECT_EQ(pic.redo(), 0);
-    EXPECT_EQ(pic.undo_stack.back()->type, UNDO_SAVED);
+    EXPECT_EQ(pic.history.undo_stack.back()->type, UNDO_SAVED);
     EXPECT_TRUE(is_picture_unmodified2(&pic));
     pic.clear_undo();
 
@@ -607,19 +609,19 @@ TEST(UndoStack, SavedMarkerAndUnmodifiedInBothDirections)
     EXPECT_FALSE(is_pic_unmodified(&pic));
     pic.mark_saved();
     EXPECT_TRUE(is_pic_unmodified(&pic));
-    ASSERT_EQ(pic.undo_stack.size(), 4);
+    ASSERT_EQ(pic.history.undo_stack.size(), 4);
 
     EXPECT_EQ(pic.undo(), UNDO_PAINT); // the marker moves, B is undone
-    EXPECT_EQ(pic.undo_stack.size(), 2);
-    ASSERT_EQ(pic.redo_stack.size(), 2);
-    EXPECT_EQ(pic.redo_stack.at(0)->type, UNDO_SAVED);
+    EXPECT_EQ(pic.history.undo_stack.size(), 2);
+    ASSERT_EQ(pic.history.redo_stack.size(), 2);
+    EXPECT_EQ(pic.history.redo_stack.at(0)->type, UNDO_SAVED);
     EXPECT_FALSE(Pic::is_unmodified(&pic));
     EXPECT_TRUE(snapshot(pic, doc.layer) == at_a);
 
     EXPECT_EQ(pic.redo(), UNDO_PAINT); // B again, the marker follows
     EXPECT_TRUE(Pic::is_unmodified(&pic));
-    EXPECT_TRUE(pic.redo_stack.empty());
-    EXPECT_EQ(pic.undo_stack.size(), 4);
+    EXPECT_TRUE(pic.history.redo_stack.empty());
+    EXPECT_EQ(pic.history.undo_stack.size(), 4);
     EXPECT_TRUE(snapshot(pic, doc.layer) == at_b);
 
     // Down to the bottom and back up to the saved state.
@@ -636,11 +638,11 @@ TEST(UndoStack, SavedMarkerAndUnmodifiedInBothDirections)
 
     // A saved marker keeps the redo history; any other record discards it.
     pic.undo();
-    ASSERT_EQ(pic.redo_stack.size(), 2);
+    ASSERT_EQ(pic.history.redo_stack.size(), 2);
     pic.mark_saved();
-    EXPECT_EQ(pic.redo_stack.size(), 2);
+    EXPECT_EQ(pic.history.redo_stack.size(), 2);
     stroke(pic, {{40, 100, 5}}, 30);
-    EXPECT_TRUE(pic.redo_stack.empty());
+    EXPECT_TRUE(pic.history.redo_stack.empty());
 }
 
 TEST(UndoStack, CommandBracket)
@@ -706,7 +708,7 @@ TEST(UndoStack, IdleTickCompressesRecordsWithinTheDeadline)
     doc.layer->image->raster->ensure_tile(1, 1, 0);
     fill_tile(doc.layer->raster_tile(1, 1), 10, 20, 30, 255);
     stroke(pic, {{100, 100, 3}}, 10);
-    auto* rec = static_cast<UndoPaintData*>(pic.undo_stack.back());
+    auto* rec = static_cast<UndoPaintData*>(pic.history.undo_stack.back());
     ASSERT_EQ(rec->tile_at(1, 1)->encoding, TILE_RAW);
     platform::set_time_source([] { return static_cast<DWORD>(5000); });
     pic.idle_tick(4000); // past
@@ -746,10 +748,10 @@ TEST(EditFailures, ExceptionWhilePaintingClosesTheEditAndKeepsItUndoable)
     }
     // The edit is closed; what was painted is one undo step holding the tiles touched so far.
     EXPECT_EQ(pic.edit_mode, 0);
-    EXPECT_EQ(pic.open_record, nullptr);
+    EXPECT_EQ(pic.history.open_record, nullptr);
     EXPECT_EQ(pic.open_paint_record, nullptr);
-    ASSERT_EQ(pic.undo_stack.size(), 2);
-    EXPECT_EQ(saved_tiles(static_cast<UndoPaintData*>(pic.undo_stack.back()), false), tiles_of(pic, done));
+    ASSERT_EQ(pic.history.undo_stack.size(), 2);
+    EXPECT_EQ(saved_tiles(static_cast<UndoPaintData*>(pic.history.undo_stack.back()), false), tiles_of(pic, done));
     const auto partial = snapshot(pic, doc.layer);
     EXPECT_FALSE(partial == before);
 
@@ -773,10 +775,10 @@ TEST(EditFailures, EditLeftOpenIsClosedByTheNextOne)
     paint_dab(pic, {40, 40, 10}, 100);
     // Its caller never closed it; the next edit closes it first and nothing is lost.
     stroke(pic, {{200, 200, 10}}, 30);
-    ASSERT_EQ(pic.undo_stack.size(), 3);
-    EXPECT_EQ(static_cast<UndoPaintData*>(pic.undo_stack.at(1))->saved_count(), 1);
-    EXPECT_TRUE(static_cast<UndoPaintData*>(pic.undo_stack.at(1))->is_saved(0, 0));
-    EXPECT_TRUE(static_cast<UndoPaintData*>(pic.undo_stack.at(2))->is_saved(3, 3));
+    ASSERT_EQ(pic.history.undo_stack.size(), 3);
+    EXPECT_EQ(static_cast<UndoPaintData*>(pic.history.undo_stack.at(1))->saved_count(), 1);
+    EXPECT_TRUE(static_cast<UndoPaintData*>(pic.history.undo_stack.at(1))->is_saved(0, 0));
+    EXPECT_TRUE(static_cast<UndoPaintData*>(pic.history.undo_stack.at(2))->is_saved(3, 3));
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     EXPECT_TRUE(snapshot(pic, doc.layer) == before);
@@ -789,7 +791,7 @@ TEST(EditFailures, FailedWriteBackRestoresTheLayerAndClosesTheEdit)
     fill_pattern(doc.layer, 0, 0, 9);
     stroke(pic, {{10, 10, 5}}, 40); // an earlier step that must stay undoable
     const auto before = snapshot(pic, doc.layer);
-    const int depth = pic.undo_stack.size();
+    const int depth = pic.history.undo_stack.size();
 
     pic.begin_edit(nullptr, TOOL_BRUSH);
     for (const Dab& d : std::vector<Dab>{{20, 20, 9}, {100, 30, 9}, {200, 200, 9}})
@@ -799,14 +801,69 @@ TEST(EditFailures, FailedWriteBackRestoresTheLayerAndClosesTheEdit)
         EXPECT_THROW(pic.end_edit(), qv_bad_alloc);
     }
     EXPECT_EQ(pic.edit_mode, 0);
-    EXPECT_EQ(pic.open_record, nullptr);
-    EXPECT_EQ(pic.undo_stack.size(), depth);
+    EXPECT_EQ(pic.history.open_record, nullptr);
+    EXPECT_EQ(pic.history.undo_stack.size(), depth);
     EXPECT_TRUE(snapshot(pic, doc.layer) == before);
     // The canvas reloads from the layer: the next stroke starts from the restored pixels.
     EXPECT_EQ(pic.paper->tile_state(0, 0), PAPER_NOT_LOADED);
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     stroke(pic, {{30, 30, 2}}, 1);
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
+}
+
+// A kind the picture knows nothing about: it sets a value and logs its name; its inverse
+// sets the value it replaced.  Applying goes through the record's class alone.
+struct SetValueRecord : UndoData {
+    SetValueRecord(int* target_, int value_, std::vector<int>* log_)
+        : target(target_), value(value_), log(log_)
+    {
+        type = UNDO_LAYER_OPACITY;
+    }
+    UndoData* apply(Pic&) override
+    {
+        log->push_back(value);
+        auto* inverse = new SetValueRecord(target, *target, log);
+        *target = value;
+        return inverse;
+    }
+    int* target;
+    int value;
+    std::vector<int>* log;
+};
+
+TEST(UndoStack, RecordKindsApplyThroughTheirOwnClass)
+{
+    Doc doc(64, 64);
+    Pic& pic = doc.pic;
+    int a = 10, b = 20;
+    std::vector<int> log;
+    // a: 10 -> 11 alone; then a: 11 -> 12 and b: 20 -> 21 as one group.
+    a = 11;
+    pic.push_undo(new SetValueRecord(&a, 10, &log), 0);
+    auto* group = new UndoSet;
+    a = 12;
+    group->records.push_back(new SetValueRecord(&a, 11, &log));
+    b = 21;
+    group->records.push_back(new SetValueRecord(&b, 20, &log));
+    pic.push_undo(group, 0);
+
+    // The group applies its members last to first and keeps their inverses in that order.
+    EXPECT_EQ(pic.undo(), UNDO_SET);
+    EXPECT_EQ(log, (std::vector<int>{20, 11}));
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(11, 20));
+    ASSERT_EQ(pic.history.redo_stack.back()->type, UNDO_SET);
+    EXPECT_EQ(pic.undo(), UNDO_LAYER_OPACITY);
+    EXPECT_EQ(a, 10);
+    EXPECT_FALSE(pic.can_undo());
+
+    // Redo applies the inverses: the group's in reverse again, so the original order.
+    EXPECT_EQ(pic.redo(), UNDO_LAYER_OPACITY);
+    EXPECT_EQ(pic.redo(), UNDO_SET);
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(12, 21));
+    EXPECT_EQ(log, (std::vector<int>{20, 11, 10, 11, 12, 21}));
+    EXPECT_FALSE(pic.can_redo());
+    EXPECT_EQ(pic.undo(), UNDO_SET);
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(11, 20));
 }
 
 TEST(UndoFailures, FailedApplyKeepsTheRecordOnItsStack)
@@ -823,20 +880,20 @@ TEST(UndoFailures, FailedApplyKeepsTheRecordOnItsStack)
         EXPECT_STREQ(text, "error");
     }
     EXPECT_EQ(deaths, 0);
-    ASSERT_EQ(pic.undo_stack.size(), 2);
-    EXPECT_EQ(pic.undo_stack.back(), bad);
-    EXPECT_TRUE(pic.redo_stack.empty());
+    ASSERT_EQ(pic.history.undo_stack.size(), 2);
+    EXPECT_EQ(pic.history.undo_stack.back(), bad);
+    EXPECT_TRUE(pic.history.redo_stack.empty());
     EXPECT_TRUE(pic.can_undo());
 
     // The same on the redo stack.
     pic.clear_undo();
     EXPECT_EQ(deaths, 1);
     auto* bad_redo = new CountedRecord(28, &deaths);
-    pic.redo_stack.push_back(bad_redo);
+    pic.history.redo_stack.push_back(bad_redo);
     EXPECT_THROW(pic.redo(), const char*);
-    EXPECT_EQ(pic.redo_stack.size(), 1);
-    EXPECT_EQ(pic.redo_stack.back(), bad_redo);
-    EXPECT_EQ(pic.undo_stack.size(), 1);
+    EXPECT_EQ(pic.history.redo_stack.size(), 1);
+    EXPECT_EQ(pic.history.redo_stack.back(), bad_redo);
+    EXPECT_EQ(pic.history.undo_stack.size(), 1);
     pic.clear_redo();
     EXPECT_EQ(deaths, 2);
 }
@@ -860,8 +917,8 @@ TEST(UndoFailures, GroupFailingPartWayIsTakenBack)
 
     EXPECT_THROW(pic.undo(), const char*);
     EXPECT_TRUE(snapshot(pic, doc.layer) == painted);
-    ASSERT_EQ(pic.undo_stack.back(), group);
-    EXPECT_TRUE(pic.redo_stack.empty());
+    ASSERT_EQ(pic.history.undo_stack.back(), group);
+    EXPECT_TRUE(pic.history.redo_stack.empty());
     EXPECT_EQ(deaths, 0);
 
     // The group still undoes the stroke once its bad member is gone.

@@ -3,7 +3,7 @@
 #include "document/filter.h"
 
 #include "app/services/filter_preview.h"
-#include "document/undo.h"
+#include "document/undo_paint.h"
 #include "foundation/hsv.h"
 #include "platform/mmsystem.h"
 #include "tests/document/selection_test_util.h"

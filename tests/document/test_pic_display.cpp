@@ -9,7 +9,7 @@
 #include "document/pic_listener.h"
 #include "document/picture.h"
 #include "document/stroke_blend.h"
-#include "document/undo.h"
+#include "document/undo_paint.h"
 #include "platform/debug_output.h"
 #include "raster/dib_cache.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/services/pic_registry.h"
 #include "document/pic_listener.h"
-#include "document/undo.h"
+#include "document/undo_layer.h"
 #include "foundation/app_config.h"
 #include "foundation/config_file.h"
 #include "foundation/params.h"
@@ -84,9 +84,9 @@ TEST_F(PictureTest, NewPictureIsEmptyWithOneEmptyUndoRecordAndWhiteBackground)
     EXPECT_EQ(pic.layer_count(), 0);
     EXPECT_EQ(pic.get_current_layer(), nullptr);
     EXPECT_EQ(pic.get_reference_layer(), nullptr);
-    ASSERT_EQ(pic.undo_stack.size(), 1);
-    EXPECT_EQ(pic.undo_stack.at(0)->type, UNDO_NONE);
-    EXPECT_EQ(pic.redo_stack.size(), 0);
+    ASSERT_EQ(pic.history.undo_stack.size(), 1);
+    EXPECT_EQ(pic.history.undo_stack.at(0)->type, UNDO_NONE);
+    EXPECT_EQ(pic.history.redo_stack.size(), 0);
     EXPECT_EQ(pic.get_resolution(), 600);
     EXPECT_EQ(pic.tree, nullptr);
     EXPECT_EQ(pic.registry_index, -1);
@@ -158,8 +158,8 @@ TEST_F(PictureTest, NewLayerIsNamedAnnouncedAndUndoableButNotCurrent)
     EXPECT_EQ(pic.get_current_layer(), first);
     EXPECT_EQ(pic.tree, nullptr) << "adding a layer does not rebuild the tree";
 
-    ASSERT_EQ(pic.undo_stack.size(), 3);
-    auto* record = static_cast<UndoNewLayer*>(pic.undo_stack.back());
+    ASSERT_EQ(pic.history.undo_stack.size(), 3);
+    auto* record = static_cast<UndoNewLayer*>(pic.history.undo_stack.back());
     ASSERT_EQ(record->type, UNDO_NEW_LAYER);
     EXPECT_EQ(record->layer, second);
     EXPECT_EQ(record->current, first);
@@ -192,7 +192,7 @@ TEST_F(PictureTest, NewFolderPutsEndMarkerAtTheIndexAndTheFolderAboveIt)
     EXPECT_EQ(folder->blend_key, BLEND_PASS);
     EXPECT_EQ(folder->pass_through, 1);
 
-    auto* record = static_cast<UndoNewLayer2*>(pic.undo_stack.back());
+    auto* record = static_cast<UndoNewLayer2*>(pic.history.undo_stack.back());
     ASSERT_EQ(record->type, UNDO_NEW_LAYER2);
     ASSERT_EQ(record->layers.size(), 2);
     EXPECT_EQ(record->layers.at(0), folder);
@@ -370,20 +370,20 @@ TEST_F(PictureTest, InvalidateLayerMarksOnlyTilesWithContent)
 TEST_F(PictureTest, PushUndoTrimsToTheLimitAndKeepsRedoForTheSavedMarker)
 {
     Pic pic(&pools.tiles, 64, 64);
-    pic.redo_stack.push_back(new c_undo_none);
+    pic.history.redo_stack.push_back(new c_undo_none);
     pic.mark_saved();
-    EXPECT_EQ(pic.redo_stack.size(), 1);
+    EXPECT_EQ(pic.history.redo_stack.size(), 1);
     pic.push_undo(nullptr, 0);
-    EXPECT_EQ(pic.undo_stack.size(), 2);
+    EXPECT_EQ(pic.history.undo_stack.size(), 2);
     pic.push_undo(new UndoNewLayer2(nullptr), 0);
-    EXPECT_EQ(pic.redo_stack.size(), 0);
+    EXPECT_EQ(pic.history.redo_stack.size(), 0);
 
     const int limit = undo_count_in_force;
     for (int i = 0; i < limit + 5; ++i)
         pic.push_undo(new UndoNewLayer2(nullptr), 0);
-    EXPECT_EQ(pic.undo_stack.size(), limit + 1);
-    EXPECT_NE(pic.undo_stack.at(0)->type, UNDO_NONE);
-    UndoData* top = pic.undo_stack.back();
+    EXPECT_EQ(pic.history.undo_stack.size(), limit + 1);
+    EXPECT_NE(pic.history.undo_stack.at(0)->type, UNDO_NONE);
+    UndoData* top = pic.history.undo_stack.back();
     EXPECT_EQ(pic.pop_undo(), top);
     delete top;
 }

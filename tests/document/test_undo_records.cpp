@@ -1,6 +1,8 @@
 // Undo records on their own: groups own their members, pixel records keep saved tiles and flags
 // and compress them in idle time within the deadline.
 #include "document/undo.h"
+#include "document/undo_paint.h"
+#include "document/undo_selection.h"
 
 #include "foundation/geometry.h"
 #include "foundation/params.h"

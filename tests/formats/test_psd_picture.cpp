@@ -513,7 +513,7 @@ TEST(PsdPictureWriting, AlphaChannelsComeBackIntoThePicture)
                 EXPECT_NE(back->alpha_channels.at(i)->tiles->get_tile(tx, ty)->data, nullptr);
     // Reading makes no undo step and chooses no channel.
     EXPECT_FALSE(back->can_undo());
-    EXPECT_EQ(back->undo_stack.size(), 1);
+    EXPECT_EQ(back->history.undo_stack.size(), 1);
     EXPECT_EQ(back->current_alpha_channel, nullptr);
 
     // A longer name is cut to what the length byte holds, at a character boundary: 'a' and

@@ -1,0 +1,36 @@
+// Layer list records: layers added to the picture.  Applying them takes the layers out again
+// through the layer deletion, which is not built yet: until then they have no apply of their
+// own and applying one throws "error".
+#pragma once
+
+#include "document/undo.h"
+#include "foundation/ptrvector.h"
+
+namespace paint {
+
+class Layer;
+
+// A layer was added: holds the layer and the layer that was current before.
+class UndoNewLayer : public UndoData {
+public:
+    UndoNewLayer(Layer* added, Layer* previous_current)
+        : layer(added), current(previous_current)
+    {
+        type = UNDO_NEW_LAYER;
+    }
+    Layer* layer;   // not owned: it belongs to the picture
+    Layer* current;
+};
+
+// Several layers were added at once (a folder and its end marker, a duplicated folder).
+class UndoNewLayer2 : public UndoData {
+public:
+    explicit UndoNewLayer2(Layer* previous_current) : current(previous_current)
+    {
+        type = UNDO_NEW_LAYER2;
+    }
+    ptrvector<Layer> layers; // not owned: they belong to the picture
+    Layer* current;
+};
+
+} // namespace paint

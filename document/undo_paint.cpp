@@ -1,0 +1,182 @@
+// The pixel record and how it is applied.
+//
+// Applying is all or nothing: everything that can fail (the inverse record, mask grids, the
+// layer's mask) is made before the first tile changes hands, and the exchange itself only
+// moves buffers.
+#include "document/undo_paint.h"
+
+#include "document/paper.h"
+#include "document/picture.h"
+#include "foundation/params.h"
+#include "raster/layer.h"
+#include "raster/layer_storage.h"
+#include "raster/tile.h"
+
+#include <memory>
+
+namespace paint {
+
+namespace {
+
+// The three marks of a tile whose layer content changed outside an edit: the canvas reloads
+// it, the display recomposites it, and the layer's tile counts as changed.
+void mark_exchanged(Pic& pic, Layer* layer, int tx, int ty)
+{
+    if (pic.paper)
+        pic.paper->set_tile_state(tx, ty, PAPER_NOT_LOADED);
+    pic.tile_info(tx, ty)->flags = 1;
+    layer->set_tile_dirty(tx, ty, true);
+}
+
+// The inverse takes the layer tile's content and the layer tile the saved one's.
+template <int S, int N>
+void rotate_contents(t_tile<S, N>* inverse, t_tile<S, N>* layer_tile, t_tile<S, N>* saved)
+{
+    exchange_tile_contents(inverse, layer_tile);
+    exchange_tile_contents(layer_tile, saved);
+}
+
+} // namespace
+
+UndoPaintData::UndoPaintData(TileMgr* pool, int across, int down) : across_(across), down_(down)
+{
+    type = UNDO_PAINT;
+    std::unique_ptr<Tiles> t(new Tiles(pool, across, down));
+    flags = new_undo_flag_grid(across, down);
+    tiles = t.release();
+}
+
+UndoPaintData::~UndoPaintData()
+{
+    delete flags;
+    flags = nullptr;
+    delete tiles;
+    tiles = nullptr;
+    delete mask_flags;
+    mask_flags = nullptr;
+    delete mask_tiles;
+    mask_tiles = nullptr;
+}
+
+Tile* UndoPaintData::tile_at(int x, int y) const
+{
+    return tiles ? tiles->get_tile(x, y) : nullptr;
+}
+
+bool UndoPaintData::is_saved(int x, int y) const
+{
+    return x >= 0 && y >= 0 && x < across_ && y < down_ && flags->get(x, y) != 0;
+}
+
+void UndoPaintData::set_saved(int x, int y)
+{
+    flags->set(x, y, 1);
+}
+
+ScTile* UndoPaintData::mask_tile_at(int x, int y) const
+{
+    if (!mask_tiles)
+        throw "error";
+    return mask_tiles->get_tile(x, y);
+}
+
+bool UndoPaintData::is_mask_saved(int x, int y) const
+{
+    return mask_flags && x >= 0 && y >= 0 && x < across_ && y < down_ && mask_flags->get(x, y) != 0;
+}
+
+void UndoPaintData::set_mask_saved(int x, int y)
+{
+    mask_flags->set(x, y, 1);
+}
+
+void UndoPaintData::ensure_mask_grids(ScTileMgr* sc_pool)
+{
+    if (mask_tiles && mask_flags)
+        return;
+    std::unique_ptr<ScTiles> t(mask_tiles ? nullptr : new ScTiles(sc_pool, across_, down_));
+    std::unique_ptr<c_int_grid> f(mask_flags ? nullptr : new_undo_flag_grid(across_, down_));
+    if (t)
+        mask_tiles = t.release();
+    if (f)
+        mask_flags = f.release();
+}
+
+int UndoPaintData::saved_count() const
+{
+    int n = 0;
+    for (int i = 0; i < across_ * down_; ++i)
+        n += flags->cells[i] != 0;
+    return n;
+}
+
+int UndoPaintData::saved_mask_count() const
+{
+    if (!mask_flags)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < across_ * down_; ++i)
+        n += mask_flags->cells[i] != 0;
+    return n;
+}
+
+void UndoPaintData::idle(std::uint32_t deadline)
+{
+    if (!prm::compress_undo || !tiles || !tiles->tile_array())
+        return;
+    // Row by row until the deadline, compared wrap-safe.
+    tiles->compress_until(deadline);
+}
+
+// ---- Applying ----------------------------------------------------------------------------------
+
+UndoData* UndoPaintData::apply(Pic& pic)
+{
+    // Pending canvas tiles go into the layer before its tiles change hands, so that nothing
+    // painted is lost and nothing can fail once the exchange has begun.
+    pic.update();
+    if (stroke) {
+        // A stroke added to a vector layer is taken back by the vector stroke edits.
+        throw "error";
+    }
+    std::unique_ptr<UndoPaintData> inverse(new UndoPaintData(pic.tile_mgr, pic.tiles_across, pic.tiles_down));
+    inverse->layer = layer;
+    if (!layer)
+        return inverse.release();
+    // Everything that allocates, before the first tile moves.
+    if (has_mask_grids()) {
+        ensure_mask_grids(pic.sc_tile_mgr);
+        inverse->ensure_mask_grids(pic.sc_tile_mgr);
+        if (!layer->mask)
+            layer->mask = new LayerMask(layer);
+    }
+    // Folder and clipping composites above the layer follow through the tile revisions that
+    // the marks raise.
+    for (int ty = 0; ty < pic.tiles_down; ++ty)
+        for (int tx = 0; tx < pic.tiles_across; ++tx)
+            exchange_undo_tile(pic, tx, ty, inverse.get());
+    return inverse.release();
+}
+
+void UndoPaintData::exchange_undo_tile(Pic& pic, int tx, int ty, UndoPaintData* inverse)
+{
+    if (has_mask_grids() || inverse->has_mask_grids()) {
+        ensure_mask_grids(pic.sc_tile_mgr);
+        inverse->ensure_mask_grids(pic.sc_tile_mgr);
+        if (!layer->mask)
+            layer->mask = new LayerMask(layer);
+    }
+    if (is_mask_saved(tx, ty)) {
+        rotate_contents(inverse->mask_tiles->get_tile(tx, ty), layer->mask->get_tile(tx, ty),
+                        mask_tiles->get_tile(tx, ty));
+        inverse->set_mask_saved(tx, ty);
+        mark_exchanged(pic, layer, tx, ty);
+    }
+    if (is_saved(tx, ty)) {
+        rotate_contents(inverse->tile_at(tx, ty), layer->raster_tile(tx, ty), tile_at(tx, ty));
+        inverse->set_saved(tx, ty);
+        mark_exchanged(pic, layer, tx, ty);
+    }
+}
+
+} // namespace paint
