@@ -49,10 +49,7 @@ const psd_plane* plane_of(psd_layer_record& record, int slot)
 
 } // namespace
 
-PsdLoader::PsdLoader(TileMgr* pool, c_read_stream* in) : PsdFileReader(in), pool_(pool)
-{
-    psd_form_discard_string(&form_, "psd");
-}
+PsdLoader::PsdLoader(TileMgr* pool, c_read_stream* in) : PsdFileReader(in), pool_(pool) {}
 
 PsdLoader::~PsdLoader()
 {
@@ -126,20 +123,15 @@ void PsdLoader::on_layer_records()
         }
     }
     pic->rebuild_layer_tree();
-    psd_form_set_value(&form_, 0);
-    psd_form_set_minimum(&form_, 0);
-    psd_form_set_maximum(&form_, layer_count());
+    progress_.start_count(layer_count());
 }
 
 void PsdLoader::on_layer_progress(int index, bool done)
 {
-    if (!done) {
-        psd_form_set_text(&form_, layers[static_cast<std::size_t>(index)].name);
-        psd_form_refresh(&form_);
-    } else {
-        psd_form_set_value(&form_, psd_form_value(&form_) + 1);
-        psd_hook_empty(&form_);
-    }
+    if (!done)
+        progress_.set_text(layers[static_cast<std::size_t>(index)].name);
+    else
+        progress_.step();
 }
 
 void PsdLoader::channels_to_tiles(int index, psd_layer_record& record)
@@ -333,11 +325,8 @@ void PsdLoader::on_merged_image_done(bool read)
         picture_->invalidate_layer(merged_layer_);
     }
     (void)read;
-    if (layers.empty()) {
-        psd_form_set_value(&form_, 0);
-        psd_form_set_minimum(&form_, 0);
-        psd_form_set_maximum(&form_, 0);
-    }
+    if (layers.empty())
+        progress_.start_count(0);
 }
 
 void PsdLoader::select_active_layer()

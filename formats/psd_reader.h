@@ -2,14 +2,14 @@
 // picture with its layers, folders, masks, one-bit and eight-bit layers, resolution, current
 // layer and alpha channels.
 //
-// The byte level (psd_file.h) reads and checks the file; this reader builds the picture from
+// The byte level (psd_file_reader.h) reads and checks the file; this reader builds the picture from
 // its records: layer records become layers, each layer's decoded channels become its tiles
 // (one layer's planes at a time), and the merged image gives a layerless file its one layer
 // and every file its alpha channels.
 #pragma once
 
-#include "app/progress/psd_form.h"
-#include "formats/psd_file.h"
+#include "formats/psd_file_reader.h"
+#include "formats/psd_progress.h"
 
 class c_read_stream;
 
@@ -22,9 +22,9 @@ class TileMgr;
 
 class PsdLoader : public PsdFileReader {
 public:
-    // Opens the progress window; the picture is made by read_header.
+    // Begins the progress; the picture is made by read_header.
     PsdLoader(TileMgr* pool, c_read_stream* in);
-    // Deletes a picture not yet taken and closes the progress window.
+    // Deletes a picture not yet taken and ends the progress.
     ~PsdLoader() override;
 
     // The current layer from resource 1024 when it names a layer, else the bottom layer.
@@ -49,7 +49,7 @@ protected:
     void merged_channel_to_layer(int j, const psd_plane& plane);
 
 private:
-    PsdForm form_;
+    psd_progress_scope progress_{"psd"};
     TileMgr* pool_;
     Pic* picture_ = nullptr;
     // The layer a file without layer records gets from its merged image.

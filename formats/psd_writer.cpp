@@ -5,10 +5,11 @@
 #include "foundation/edition.h"
 #include "foundation/stream.h"
 #include "foundation/strings.h"
+#include "formats/psd_blend_keys.h"
+#include "formats/psd_name_tags.h"
 #include "formats/services/psd_resource.h"
 #include "platform/mmsystem.h"
 #include "raster/blend.h"
-#include "raster/blend_func_data.h"
 #include "raster/compositor.h"
 #include "raster/layer.h"
 #include "raster/layer_storage.h"
@@ -39,10 +40,7 @@ int channel_byte(int id)
 
 } // namespace
 
-PsdSaver::PsdSaver(Pic* picture, c_write_stream* out) : PsdFileWriter(out), picture_(picture)
-{
-    psd_form_discard_string(&form_, "psd");
-}
+PsdSaver::PsdSaver(Pic* picture, c_write_stream* out) : PsdFileWriter(out), picture_(picture) {}
 
 PsdSaver::~PsdSaver()
 {
@@ -140,19 +138,7 @@ psd_layer_record PsdSaver::layer_record(Layer* layer, int bounds[4], int mask_bo
         r.add_channel(PSD_CHANNEL_MASK, 0);
     }
 
-    std::uint32_t key;
-    if (layer->blend_func) {
-        std::string k = layer->blend_func->key_name;
-        k.resize(4, ' ');
-        key = make_blend_key(k[0], k[1], k[2], k[3]);
-    } else if (layer->blend_key == BLEND_QASS) {
-        key = BLEND_NORM;
-    } else if (layer->pass_through) {
-        key = BLEND_PASS;
-    } else {
-        key = layer->blend_key;
-    }
-    r.blend_key = psd_file_blend_key(key);
+    r.blend_key = psd_layer_blend_key(layer);
     r.opacity = layer->opacity;
     r.clipped = layer->group_prev != 0;
     r.visible = layer->visible != 0;
@@ -224,19 +210,15 @@ void PsdSaver::write_layers()
     write_u16(n);
     for (int i = 0; i < n; ++i)
         write_layer_record(picture_->layer_at(i));
-    psd_form_set_value(&form_, 0);
-    psd_form_set_minimum(&form_, 0);
-    psd_form_set_maximum(&form_, n);
+    progress_.start_count(n);
 
     std::vector<unsigned char> bitmap;
     Layer* previous = nullptr;
     for (int i = 0; i < channels_.size(); ++i) {
         const c_saver_channel& c = *channels_.at(i);
         const std::string name = c.layer ? c.layer->name : "";
-        if (name != psd_default_name(&form_)) {
-            psd_form_set_text(&form_, name);
-            psd_hook_empty2(&form_);
-        }
+        if (!name.empty())
+            progress_.set_text(name);
         const int w = (c.right - c.left) * T;
         const int h = (c.bottom - c.top) * T;
         if (w > 0 && h > 0) {
@@ -255,7 +237,7 @@ void PsdSaver::write_layers()
             write_channel_data(nullptr, 0, 0, c.length_field);
         }
         if (c.layer != previous) {
-            psd_form_set_value(&form_, psd_form_value(&form_) + 1);
+            progress_.step();
             previous = c.layer;
         }
     }

@@ -1,4 +1,4 @@
-// The PSD writer: a picture becomes a PSD file in the layout the reader reads (psd_file.h):
+// The PSD writer: a picture becomes a PSD file in the layout the reader reads (psd_file_writer.h):
 // the header, the resolution, alpha channel names and current layer resources, one layer
 // record per layer with its channels packed with PackBits, and the merged image followed by
 // the alpha channels.
@@ -8,8 +8,8 @@
 // Callers save through c_write_stream_temp so that a failed save leaves the old file in place.
 #pragma once
 
-#include "app/progress/psd_form.h"
-#include "formats/psd_file.h"
+#include "formats/psd_file_writer.h"
+#include "formats/psd_progress.h"
 #include "foundation/ptrvector.h"
 
 #include <string>
@@ -39,9 +39,9 @@ public:
         int length_field;
     };
 
-    // Opens the progress window.
+    // Begins the progress.
     PsdSaver(Pic* picture, c_write_stream* out);
-    // Deletes the prepared channels and closes the progress window.
+    // Deletes the prepared channels and ends the progress.
     ~PsdSaver() override;
 
     // The picture's alpha channels go into the file as resource 1006 (their names) and as
@@ -74,7 +74,7 @@ public:
 
 protected:
     Pic* picture_;
-    PsdForm form_;
+    psd_progress_scope progress_{"psd"};
     ptrvector<c_saver_channel> channels_;
 
 private:

@@ -4,8 +4,8 @@
 
 #include "app/services/pic_registry.h"
 #include "app/services/show_message.h"
-
-#include <QApplication>
+#include "formats/psd_blend_keys.h"
+#include "formats/psd_dump.h"
 
 #include <cmath>
 #include <cstdio>
@@ -652,43 +652,68 @@ TEST(PsdPictureWriting, AFailedSafeSaveLeavesTheOldFile)
     EXPECT_FALSE(save_psd_picture(nullptr, nullptr));
 }
 
-TEST(PsdProgress, ReadingAndWritingStepTheWindow)
-{
-    static int argc = 1;
-    static char name[] = "test_formats";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   ? nullptr
-                                   : new QApplication(argc, argv);
-    (void)app;
-    psdtest::Pools pools;
-    std::vector<std::string> steps;
-    set_psd_form_observer([&](const std::string& what, int value, const std::string& text) {
-        steps.push_back(what + " " + (what == "text" ? text : std::to_string(value)));
-    });
-    auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/rgb8/basic/cf_rle-3-layer-8x8.psd");
-    EXPECT_EQ(psd_form_window(), nullptr);
-    std::vector<std::string> reading = steps;
-    EXPECT_EQ(reading, (std::vector<std::string>{"value 0", "minimum 0", "maximum 3", "text Red Layer", "value 1",
-                                                 "text Green Layer", "value 2", "text Blue Layer", "value 3"}));
+namespace {
 
-    steps.clear();
+// Records every step the reader and writer report, as "what value".
+class recording_progress : public psd_progress {
+public:
+    std::vector<std::string> steps;
+    int current = 0;
+
+    void begin(const std::string& caption) override { steps.push_back("begin " + caption); }
+    void end() override { steps.push_back("end"); }
+    void set_value(int v) override
+    {
+        current = v;
+        steps.push_back("value " + std::to_string(v));
+    }
+    int value() override { return current; }
+    void set_minimum(int v) override { steps.push_back("minimum " + std::to_string(v)); }
+    void set_maximum(int v) override { steps.push_back("maximum " + std::to_string(v)); }
+    void set_text(const std::string& t) override { steps.push_back("text " + t); }
+};
+
+// Installs a progress for the life of the guard and puts the previous one back.
+struct progress_guard {
+    explicit progress_guard(psd_progress* p) : previous(set_psd_progress(p)) {}
+    ~progress_guard() { set_psd_progress(previous); }
+    psd_progress* previous;
+};
+
+} // namespace
+
+TEST(PsdProgress, ReadingAndWritingStepTheInstalledProgress)
+{
+    psdtest::Pools pools;
+    recording_progress progress;
+    progress_guard guard(&progress);
+    auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/rgb8/basic/cf_rle-3-layer-8x8.psd");
+    EXPECT_EQ(progress.steps, (std::vector<std::string>{"begin psd", "value 0", "minimum 0", "maximum 3",
+                                                        "text Red Layer", "value 1", "text Green Layer", "value 2",
+                                                        "text Blue Layer", "value 3", "end"}));
+
+    progress.steps.clear();
     qvtest::TempDir dir;
     psdtest::save(pic.get(), dir.path() + "/p.psd");
-    EXPECT_EQ(psd_form_window(), nullptr);
-    ASSERT_GE(steps.size(), 3u);
-    EXPECT_EQ(steps[2], "maximum 3");
+    ASSERT_GE(progress.steps.size(), 4u);
+    EXPECT_EQ(progress.steps.front(), "begin psd");
+    EXPECT_EQ(progress.steps[3], "maximum 3");
+    EXPECT_EQ(progress.steps.back(), "end");
     std::vector<std::string> values;
-    for (const auto& s : steps)
+    for (const auto& s : progress.steps)
         if (s.rfind("value", 0) == 0)
             values.push_back(s);
     EXPECT_EQ(values, (std::vector<std::string>{"value 0", "value 1", "value 2", "value 3"}));
 
     // A file without layers: maximum 0.
-    steps.clear();
+    progress.steps.clear();
     psdtest::load(&pools.tiles, corpus_dir() + "/odd/cf_non-utf8-pascal-string.psd");
-    EXPECT_EQ(steps, (std::vector<std::string>{"value 0", "minimum 0", "maximum 0"}));
-    set_psd_form_observer(nullptr);
+    EXPECT_EQ(progress.steps, (std::vector<std::string>{"begin psd", "value 0", "minimum 0", "maximum 0", "end"}));
+
+    // A failed read ends the progress too.
+    progress.steps.clear();
+    EXPECT_EQ(psdtest::load_result(&pools.tiles, corpus_dir() + "/malformed/wt_file-version-invalid.psd"), "error");
+    EXPECT_EQ(progress.steps, (std::vector<std::string>{"begin psd", "end"}));
 }
 
 TEST(PsdPictureDamage, DamagedFilesFailCleanly)
