@@ -121,8 +121,14 @@ struct psd_layer_record {
     bool has_mask = false;
     psd_mask_record mask;
 
-    // The name as stored (the writer writes this one), and what the name tags leave of it.
+    // The Pascal name's bytes as stored (the writer writes these).
     std::string stored_name;
+    // The full name of the record's 'luni' block, in UTF-8; the writer writes the block when
+    // the text is not empty.
+    bool has_unicode_name = false;
+    std::string unicode_name;
+    // What the name tags leave of the name: of the 'luni' text when there is one, else of the
+    // Pascal name (read as CP932 when it is not UTF-8).
     std::string name;
     // Kind from the name tags: 0 colour, 1 one-bit, 2 eight-bit; colour from "[#r,g,b".
     int kind = 0;

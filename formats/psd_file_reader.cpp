@@ -2,6 +2,7 @@
 
 #include "formats/psd_blend_keys.h"
 #include "formats/psd_name_tags.h"
+#include "formats/psd_text.h"
 #include "foundation/stream.h"
 #include "foundation/strings.h"
 #include "platform/mmsystem.h"
@@ -139,6 +140,29 @@ std::string PsdFileReader::read_pascal_string_even()
     return s;
 }
 
+std::string PsdFileReader::read_unicode_string()
+{
+    const std::uint32_t count = read_u32();
+    require(2LL * count);
+    std::vector<unsigned char> raw(static_cast<std::size_t>(count) * 2);
+    read_bytes(raw.data(), static_cast<long long>(raw.size()));
+    std::u16string units(count, u'\0');
+    for (std::size_t i = 0; i < count; ++i)
+        units[i] = static_cast<char16_t>(raw[2 * i] << 8 | raw[2 * i + 1]);
+    while (!units.empty() && units.back() == 0)
+        units.pop_back();
+    return utf16_to_utf8(units);
+}
+
+std::string PsdFileReader::alpha_name(std::size_t m) const
+{
+    if (m < unicode_alpha_names.size())
+        return unicode_alpha_names[m];
+    if (m < alpha_names.size())
+        return psd_pascal_text(alpha_names[m]);
+    return std::string();
+}
+
 std::string PsdFileReader::read_pascal_string4()
 {
     std::string s = read_pascal_string();
@@ -222,6 +246,13 @@ void PsdFileReader::read_image_resources()
             section_limit names(this, data_end);
             while (position() < data_end)
                 alpha_names.push_back(read_pascal_string());
+            break;
+        }
+        case 1045: {
+            section_limit names(this, data_end);
+            unicode_alpha_names.clear();
+            while (data_end - position() >= 4)
+                unicode_alpha_names.push_back(read_unicode_string());
             break;
         }
         default:
@@ -322,9 +353,12 @@ void PsdFileReader::read_layer_record(psd_layer_record& record)
     section_limit section(this, record_end);
     read_mask_data(record);
     read_blending_ranges(record);
-    apply_psd_name_tags(record, read_pascal_string4());
+    record.stored_name = read_pascal_string4();
     read_layer_extra(record, record_end);
     skip_to(record_end);
+    // Current programs keep the real name in the 'luni' block and write "?" or their system
+    // code page in the Pascal name.
+    apply_psd_name_tags(record, record.has_unicode_name ? record.unicode_name : psd_pascal_text(record.stored_name));
 
     // A mask channel needs the mask's rectangle.
     if (record.slot_mask >= 0 && !record.has_mask)
@@ -398,6 +432,12 @@ void PsdFileReader::read_layer_extra(psd_layer_record& record, long long record_
                 read_signature();
                 record.section_blend_key = read_key();
                 record.pass_through = record.section_blend_key == four_cc("pass");
+            }
+        } else if (key == four_cc("luni")) {
+            if (length >= 4) {
+                section_limit block(this, block_end);
+                record.unicode_name = read_unicode_string();
+                record.has_unicode_name = true;
             }
         } else if (length > PSD_KEPT_EXTRA_SIZE) {
             std::vector<unsigned char> data(length);

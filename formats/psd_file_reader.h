@@ -53,8 +53,13 @@ public:
     std::int32_t yres_fix = 0;
     int vres_unit = 0;
     int height_unit = 0;
-    // Resource 1006: the alpha channel names in channel order.
+    // Resource 1006: the alpha channel names in channel order, as stored.
     std::vector<std::string> alpha_names;
+    // Resource 1045: the same names in full (UTF-8), when the file has them.
+    std::vector<std::string> unicode_alpha_names;
+    // The name of alpha channel m: from resource 1045, else from 1006 (read as CP932 when it
+    // is not UTF-8); empty when neither names it.
+    std::string alpha_name(std::size_t m) const;
     // Resource 1024: the current layer, 0 = bottom.
     int current_layer_index = 0;
     // Ids of every resource block, in file order.
@@ -108,6 +113,9 @@ protected:
     std::string read_pascal_string();
     std::string read_pascal_string_even();
     std::string read_pascal_string4();
+    // A u32 count of UTF-16 code units and the big-endian units, as UTF-8; trailing zero units
+    // are dropped.
+    std::string read_unicode_string();
     int read_u8();
     int read_u16();
     int read_i16();

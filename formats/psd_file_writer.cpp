@@ -1,6 +1,7 @@
 #include "formats/psd_file_writer.h"
 
 #include "formats/psd_name_tags.h"
+#include "formats/psd_text.h"
 #include "foundation/packbits.h"
 #include "foundation/stream.h"
 #include "foundation/strings.h"
@@ -129,6 +130,23 @@ void PsdFileWriter::write_alpha_names_resource(const std::vector<std::string>& n
         write_u8(0);
 }
 
+void PsdFileWriter::write_unicode_alpha_names_resource(const std::vector<std::string>& names)
+{
+    std::uint32_t size = 0;
+    std::vector<std::u16string> units;
+    for (const auto& n : names) {
+        units.push_back(utf8_to_utf16(n));
+        units.back().push_back(u'\0');
+        size += 4 + 2 * static_cast<std::uint32_t>(units.back().size());
+    }
+    write_key(four_cc("8BIM"));
+    write_u16(1045);
+    write_u16(0);
+    write_u32(size);
+    for (const auto& u : units)
+        write_unicode_string(u);
+}
+
 void PsdFileWriter::write_resource(int id, const std::string& name, const void* data, std::uint32_t size)
 {
     write_key(four_cc("8BIM"));
@@ -194,21 +212,47 @@ void PsdFileWriter::write_blending_ranges()
     write_u32(0);
 }
 
-void PsdFileWriter::write_section_divider(int section, bool pass_through)
+void PsdFileWriter::write_section_divider(int section, std::uint32_t blend_key)
 {
     if (section == PSD_SECTION_LAYER)
         return;
+    // Readers take a folder's blend mode from here: every divider carries its key.
     write_key(four_cc("8BIM"));
     write_key(four_cc("lsct"));
-    if (pass_through) {
-        write_u32(12);
-        write_u32(static_cast<std::uint32_t>(section));
-        write_key(four_cc("8BIM"));
-        write_key(four_cc("pass"));
-    } else {
-        write_u32(4);
-        write_u32(static_cast<std::uint32_t>(section));
+    write_u32(12);
+    write_u32(static_cast<std::uint32_t>(section));
+    write_key(four_cc("8BIM"));
+    write_key(blend_key);
+}
+
+void PsdFileWriter::write_unicode_string(const std::u16string& units)
+{
+    write_u32(static_cast<std::uint32_t>(units.size()));
+    std::vector<unsigned char> raw(units.size() * 2);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        raw[2 * i] = static_cast<unsigned char>(units[i] >> 8);
+        raw[2 * i + 1] = static_cast<unsigned char>(units[i]);
     }
+    if (!raw.empty())
+        out_->write(raw.data(), static_cast<int>(raw.size()));
+}
+
+void PsdFileWriter::write_unicode_name(const std::string& name)
+{
+    const std::u16string units = utf8_to_utf16(name);
+    write_key(four_cc("8BIM"));
+    write_key(four_cc("luni"));
+    const int size = 4 + 2 * static_cast<int>(units.size());
+    const int padded = (size + 3) / 4 * 4;
+    write_u32(static_cast<std::uint32_t>(padded));
+    write_unicode_string(units);
+    write_zeros(padded - size);
+}
+
+void PsdFileWriter::pad_to_even(int start)
+{
+    if ((out_->tell() - start) & 1)
+        write_u8(0);
 }
 
 void PsdFileWriter::write_layer_record(const psd_layer_record& record, std::vector<int>& length_fields)
@@ -233,7 +277,9 @@ void PsdFileWriter::write_layer_record(const psd_layer_record& record, std::vect
     write_mask_data(record);
     write_blending_ranges();
     write_pascal_string4(record.stored_name);
-    write_section_divider(record.section, record.pass_through);
+    if (!record.unicode_name.empty())
+        write_unicode_name(record.unicode_name);
+    write_section_divider(record.section, record.pass_through ? four_cc("pass") : record.blend_key);
 }
 
 void PsdFileWriter::write_row_counts(const unsigned char* plane, int w, int h)
@@ -274,8 +320,10 @@ void write_psd_file(c_write_stream& out, const psd_file_content& content)
     {
         PsdFileWriter::c_length_block resources(&w);
         w.write_resolution_resource(72 << 16, 1, 1, 72 << 16, 1, 1);
-        if (!content.alpha_names.empty())
+        if (!content.alpha_names.empty()) {
             w.write_alpha_names_resource(content.alpha_names);
+            w.write_unicode_alpha_names_resource(content.alpha_names);
+        }
         if (content.current_layer >= 0)
             w.write_layer_state_resource(content.current_layer);
     }
@@ -283,6 +331,7 @@ void write_psd_file(c_write_stream& out, const psd_file_content& content)
         PsdFileWriter::c_length_block section(&w);
         if (!content.layers.empty()) {
             PsdFileWriter::c_length_block info(&w);
+            const int start = out.tell();
             w.write_u16(static_cast<int>(content.layers.size()));
             std::vector<int> fields;
             for (const auto& r : content.layers)
@@ -295,6 +344,7 @@ void write_psd_file(c_write_stream& out, const psd_file_content& content)
                                          p.has_data() ? p.height() : 0, fields[f++]);
                 }
             }
+            w.pad_to_even(start);
         } else {
             w.write_u32(0);
         }

@@ -41,16 +41,28 @@ public:
     void write_resolution_resource(std::int32_t xres_fix, int hres_unit, int width_unit,
                                    std::int32_t yres_fix, int vres_unit, int height_unit);
     void write_alpha_names_resource(const std::vector<std::string>& names);
+    // Resource 1045: every name in full as a Unicode string with a closing zero unit.
+    void write_unicode_alpha_names_resource(const std::vector<std::string>& names);
     void write_resource(int id, const std::string& name, const void* data, std::uint32_t size);
     void write_layer_state_resource(int index);
 
     // A layer record with a zero length for each channel entry; the positions of those length
     // fields are appended to `length_fields` in entry order.  The record's blend key is
-    // written as it stands (see psd_file_blend_key) and its name as given (tags included).
+    // written as it stands (see psd_file_blend_key) and its names as given (tags included):
+    // the Pascal name, then the 'luni' block when the record has a Unicode name, then the
+    // section divider.
     void write_layer_record(const psd_layer_record& record, std::vector<int>& length_fields);
     void write_mask_data(const psd_layer_record& record);
     void write_blending_ranges();
-    void write_section_divider(int section, bool pass_through);
+    // The 'lsct' block of a folder or end marker, in its 12-byte form: the type, "8BIM" and the
+    // blend key ('pass' for a pass-through folder); nothing for a plain layer.
+    void write_section_divider(int section, std::uint32_t blend_key);
+    // The 'luni' block: the full name as a Unicode string, padded to a multiple of 4 bytes.
+    void write_unicode_name(const std::string& name);
+    // A u32 count of UTF-16 code units and the units, big-endian.
+    void write_unicode_string(const std::u16string& units);
+    // One zero byte when the bytes written since `start` are odd in number.
+    void pad_to_even(int start);
 
     // Channel data of a layer: compression 1, row counts, packed rows of a w x h plane; then
     // the length field at `length_field` receives the bytes written (compression included).
@@ -82,8 +94,8 @@ protected:
     c_write_stream* out_;
 };
 
-// Writes a whole file from records and planes (tests and tools): header, resolution, layer
-// records with the given planes (channel planes in record order, each over its channel's
+// Writes a whole file from records and planes (tests and tools): header, resolution, alpha
+// channel names (resources 1006 and 1045), layer records with the given planes (channel planes in record order, each over its channel's
 // rectangle: the layer rectangle, or the mask rectangle for -2) and the merged planes.
 struct psd_file_content {
     int width = 0;

@@ -42,7 +42,6 @@ void skip_separators(const std::string& text, std::size_t& pos)
 
 void apply_psd_name_tags(psd_layer_record& record, const std::string& n)
 {
-    record.stored_name = n;
     std::size_t bit1 = n.find("[1bit]");
     std::size_t bit8 = n.find("[8bit]");
     std::size_t tag = std::string::npos;
@@ -96,13 +95,35 @@ std::string psd_cut_name(const std::string& name)
     return name.substr(0, n);
 }
 
+namespace {
+
+const char* kind_tag(int kind)
+{
+    return kind == 1 ? "[1bit]" : kind == 2 ? "[8bit]" : nullptr;
+}
+
+std::string tag_suffix(const char* tag, const unsigned char color[3])
+{
+    return std::string(tag) + "[#" + int_to_string(color[0]) + "," + int_to_string(color[1]) + ","
+           + int_to_string(color[2]) + "]";
+}
+
+} // namespace
+
+std::string psd_full_tagged_name(const std::string& name, int kind, const unsigned char color[3])
+{
+    const char* tag = kind_tag(kind);
+    if (!tag || name.find(tag) != std::string::npos)
+        return name;
+    return name + tag_suffix(tag, color);
+}
+
 std::string psd_tagged_name(const std::string& name, int kind, const unsigned char color[3])
 {
-    const char* tag = kind == 1 ? "[1bit]" : kind == 2 ? "[8bit]" : nullptr;
+    const char* tag = kind_tag(kind);
     if (!tag || name.find(tag) != std::string::npos)
         return psd_cut_name(name);
-    std::string suffix = std::string(tag) + "[#" + int_to_string(color[0]) + ","
-                         + int_to_string(color[1]) + "," + int_to_string(color[2]) + "]";
+    const std::string suffix = tag_suffix(tag, color);
     std::string base = name;
     const std::size_t limit = 255 - suffix.size();
     if (base.size() > limit) {

@@ -137,9 +137,15 @@ void PsdLoader::on_layer_progress(int index, bool done)
 void PsdLoader::channels_to_tiles(int index, psd_layer_record& record)
 {
     Layer* layer = picture_->layer_at(index);
-    for (int ty = 0; ty < picture_->tiles_down; ++ty)
-        for (int tx = 0; tx < picture_->tiles_across; ++tx)
-            layer_tile_from_channels(layer, record, tx, ty);
+    // Only the tiles the rectangles overlap are visited: an empty layer costs nothing here.
+    int tx0, ty0, tx1, ty1;
+    bool loaded = false;
+    if (tile_span(record.rect, tx0, ty0, tx1, ty1)) {
+        for (int ty = ty0; ty < ty1; ++ty)
+            for (int tx = tx0; tx < tx1; ++tx)
+                layer_tile_from_channels(layer, record, tx, ty);
+        loaded = true;
+    }
     for (int slot : {record.slot_alpha, record.slot_red, record.slot_green, record.slot_blue})
         if (psd_channel_record* c = record.channel(slot))
             c->plane.release();
@@ -150,12 +156,28 @@ void PsdLoader::channels_to_tiles(int index, psd_layer_record& record)
         mask->default_value = static_cast<std::uint8_t>(record.mask.default_color);
         mask->disabled = (record.mask.flags & PSD_MASK_DISABLED) ? 1 : 0;
         mask->inverted = (record.mask.flags & PSD_MASK_INVERTED) ? 1 : 0;
-        for (int ty = 0; ty < picture_->tiles_down; ++ty)
-            for (int tx = 0; tx < picture_->tiles_across; ++tx)
-                mask_tile_from_channel(layer, record, tx, ty);
+        if (tile_span(record.mask.rect, tx0, ty0, tx1, ty1))
+            for (int ty = ty0; ty < ty1; ++ty)
+                for (int tx = tx0; tx < tx1; ++tx)
+                    mask_tile_from_channel(layer, record, tx, ty);
         record.channel(record.slot_mask)->plane.release();
+        loaded = true;
     }
-    picture_->invalidate_layer(layer);
+    // A layer that received nothing has no tile to recomposite.
+    if (loaded)
+        picture_->invalidate_layer(layer);
+}
+
+bool PsdLoader::tile_span(const psd_rect& r, int& tx0, int& ty0, int& tx1, int& ty1) const
+{
+    if (r.empty())
+        return false;
+    auto clamp = [](long long v, int hi) { return static_cast<int>(std::max(0LL, std::min<long long>(v, hi))); };
+    tx0 = clamp(static_cast<long long>(r.left) / T - (r.left < 0 ? 1 : 0), picture_->tiles_across);
+    ty0 = clamp(static_cast<long long>(r.top) / T - (r.top < 0 ? 1 : 0), picture_->tiles_down);
+    tx1 = clamp((static_cast<long long>(r.right) + T - 1) / T, picture_->tiles_across);
+    ty1 = clamp((static_cast<long long>(r.bottom) + T - 1) / T, picture_->tiles_down);
+    return tx0 < tx1 && ty0 < ty1;
 }
 
 void PsdLoader::layer_tile_from_channels(Layer* layer, psd_layer_record& record, int tx, int ty)
@@ -311,9 +333,7 @@ void PsdLoader::on_merged_channel(int j, psd_plane& plane)
     for (int ty = 0; ty < picture_->tiles_down; ++ty)
         for (int tx = 0; tx < picture_->tiles_across; ++tx)
             alpha_tile_from_channel(plane, channel->tiles, tx, ty);
-    const std::size_t m = static_cast<std::size_t>(picture_->alpha_channels.size());
-    if (m < alpha_names.size())
-        channel->name = alpha_names[m];
+    channel->name = alpha_name(static_cast<std::size_t>(picture_->alpha_channels.size()));
     picture_->alpha_channels.push_back(channel.get());
     channel.release();
 }

@@ -42,6 +42,9 @@ protected:
     void on_merged_image_done(bool read) override;
     void on_layer_progress(int index, bool done) override;
 
+    // The tiles of the picture's grid that a rectangle overlaps (end exclusive); false when
+    // none.
+    bool tile_span(const psd_rect& r, int& tx0, int& ty0, int& tx1, int& ty1) const;
     void layer_tile_from_channels(Layer* layer, psd_layer_record& record, int tx, int ty);
     void mask_tile_from_channel(Layer* layer, psd_layer_record& record, int tx, int ty);
     void alpha_tile_from_channel(const psd_plane& plane, ScTiles* tiles, int tx, int ty);

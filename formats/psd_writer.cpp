@@ -87,6 +87,7 @@ void PsdSaver::write_image_resources()
         for (int i = 0; i < picture_->alpha_channels.size(); ++i)
             names.push_back(picture_->alpha_channels.at(i)->name);
         write_alpha_names_resource(names);
+        write_unicode_alpha_names_resource(names);
     }
     for (int i = 0; i < picture_->psd_resources.size(); ++i) {
         const PsdImageResource* r = picture_->psd_resources.at(i);
@@ -130,6 +131,9 @@ psd_layer_record PsdSaver::layer_record(Layer* layer, int bounds[4], int mask_bo
         mask_bounds[1] = tiles->first_used_column();
         mask_bounds[2] = tiles->last_used_row();
         mask_bounds[3] = tiles->last_used_column();
+        // A mask without a used tile is all default: an empty rectangle and an empty channel.
+        if (mask_bounds[0] < 0)
+            mask_bounds[0] = mask_bounds[1] = mask_bounds[2] = mask_bounds[3] = 0;
         r.has_mask = true;
         r.mask.length = 20;
         r.mask.rect = psd_rect{mask_bounds[0] * T, mask_bounds[1] * T, mask_bounds[2] * T, mask_bounds[3] * T};
@@ -144,6 +148,7 @@ psd_layer_record PsdSaver::layer_record(Layer* layer, int bounds[4], int mask_bo
     r.visible = layer->visible != 0;
     r.preserve_transparency = layer->preserve_transparency != 0;
     r.stored_name = psd_tagged_name(layer->name, layer->kind(), layer->kind_record + 1);
+    r.unicode_name = psd_full_tagged_name(layer->name, layer->kind(), layer->kind_record + 1);
     r.section = layer->section;
     r.pass_through = layer->section != SECTION_LAYER && layer->pass_through;
     return r;
@@ -206,6 +211,7 @@ void PsdSaver::copy_mask_tile(const c_saver_channel& c, unsigned char* bitmap, i
 void PsdSaver::write_layers()
 {
     c_length_block block(this);
+    const int start = out_->tell();
     const int n = picture_->layer_count();
     write_u16(n);
     for (int i = 0; i < n; ++i)
@@ -241,6 +247,7 @@ void PsdSaver::write_layers()
             previous = c.layer;
         }
     }
+    pad_to_even(start);
 }
 
 void PsdSaver::compose_picture()

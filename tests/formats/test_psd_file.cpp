@@ -329,9 +329,12 @@ TEST(PsdFileWriting, RecordsAndPlanesComeBackAsWritten)
     for (int j = 0; j < 4; ++j)
         EXPECT_EQ(r.merged[static_cast<std::size_t>(j)].bytes, c.merged[static_cast<std::size_t>(j)].bytes);
 
-    // A pass-through folder's section block is 12 bytes long; other folders' 4.
+    // Every section block is 12 bytes long and carries the blend key: 'pass' for a
+    // pass-through folder.
     EXPECT_EQ(r.layers[3].section_block_length, 12u);
-    EXPECT_EQ(r.layers[1].section_block_length, 4u);
+    EXPECT_EQ(r.layers[3].section_blend_key, four_cc("pass"));
+    EXPECT_EQ(r.layers[1].section_block_length, 12u);
+    EXPECT_EQ(r.layers[1].section_blend_key, four_cc("norm"));
 }
 
 TEST(PsdFileWriting, NamesAreCutAtACharacterBoundary)

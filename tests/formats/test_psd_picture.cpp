@@ -195,7 +195,7 @@ TEST(PsdPictureCorpus, LayersCarryTheRecords)
 TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
 {
     // Every accepted file: one channel per merged channel beyond the colour ones, named from
-    // resource 1006 where it has a name, holding the merged channel's bytes (zeros outside the
+    // resource 1045 or 1006 where they have a name, holding the merged channel's bytes (zeros outside the
     // picture) in every tile.
     psdtest::Pools pools;
     int with_channels = 0;
@@ -213,7 +213,7 @@ TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
         for (int m = 0; m < expected; ++m) {
             const AlphaChannel* a = pic->alpha_channels.at(m);
             const std::size_t k = static_cast<std::size_t>(m);
-            EXPECT_EQ(a->name, k < o.reader->alpha_names.size() ? o.reader->alpha_names[k] : "");
+            EXPECT_EQ(a->name, o.reader->alpha_name(k));
             EXPECT_EQ(a->picture, pic.get());
             const psd_plane& plane = merged[static_cast<std::size_t>(base + m)];
             for (int ty = 0; ty < pic->tiles_down; ++ty)
@@ -230,8 +230,9 @@ TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
     }
     EXPECT_GT(with_channels, 50);
 
-    // Some files as other programs describe them: names as the file stores them (any
-    // encoding), and no name where the file has no resource 1006.
+    // Some files as other programs describe them: the names of resource 1045 where the file
+    // has it (resource 1006 holds the same names in the writer's code page: Cyrillic,
+    // Korean), and no name where the file has neither.
     const struct {
         const char* file;
         std::vector<std::string> names;
@@ -239,8 +240,8 @@ TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
         {"rgb8/basic/pt_4x4_8bit_rgba.psd", {"Alpha 1"}},
         {"rgb8/basic/cf_16x16-rle-partially-opaque.psd", {"Transparency"}},
         {"gray8/pt_gray0.psd", {"Transparency"}},
-        {"rgb8/clipping/cf_green-clipping-10x10.psd", {"\xcf\xf0\xee\xe7\xf0\xe0\xf7\xed\xee\xf1\xf2\xfc"}},
-        {"malformed/wt_original.psd", {"\xc5\xf5\xb8\xed\xb5\xb5"}},
+        {"rgb8/clipping/cf_green-clipping-10x10.psd", {"Прозрачность"}},
+        {"malformed/wt_original.psd", {"투명도"}},
         {"generated/gen_ja-names_rgb8.psd", {""}},
         {"generated/gen_ja-names_gray8.psd", {""}},
         {"rgb8/basic/pt_4x4_8bit_rgb.psd", {}},
@@ -516,14 +517,20 @@ TEST(PsdPictureWriting, AlphaChannelsComeBackIntoThePicture)
     EXPECT_EQ(back->undo_stack.size(), 1);
     EXPECT_EQ(back->current_alpha_channel, nullptr);
 
-    // A longer name is cut to what the length byte holds, at a character boundary: 'a' and
-    // 84 characters (253 bytes), not a broken 85th character.
+    // A longer name is cut in resource 1006 to what the length byte holds, at a character
+    // boundary: 'a' and 84 characters (253 bytes), not a broken 85th character; resource
+    // 1045 keeps it whole, and that is the name read back.
     pic.rename_alpha_channel(pic.alpha_channels.at(1), "a" + japanese(100));
     psdtest::save(&pic, path);
     back = psdtest::load(&pools.tiles, path);
     ASSERT_EQ(back->alpha_channels.size(), 2);
-    EXPECT_EQ(back->alpha_channels.at(1)->name, "a" + japanese(84));
+    EXPECT_EQ(back->alpha_channels.at(1)->name, "a" + japanese(100));
     EXPECT_EQ(back->alpha_channels.at(0)->name, "下塗り");
+    {
+        auto o = psdtest::read_file(path);
+        ASSERT_EQ(o.result, "ok");
+        EXPECT_EQ(o.reader->alpha_names, (std::vector<std::string>{"下塗り", "a" + japanese(84)}));
+    }
 
     // Without channels: no names resource and only the colour channels.
     Pic plain(&pools.tiles, 20, 20);
