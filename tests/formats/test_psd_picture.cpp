@@ -748,3 +748,69 @@ TEST(PsdPictureDamage, DamagedFilesFailCleanly)
         ASSERT_TRUE(r == "ok" || r == "error" || r == "nop") << file << " round " << round << ": " << r;
     }
 }
+
+namespace {
+
+std::uint64_t fnv1a(const std::vector<unsigned char>& bytes)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
+{
+    // Hashes of files written by the writer as it was before its channels were packed in
+    // parallel: a sample picture and a larger one of several tile rows, and corpus files read
+    // and written again.  Any change in the bytes written shows here.
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    auto sample = sample_picture(&pools.tiles);
+    add_alpha(*sample, "チャンネル1", 1);
+    add_alpha(*sample, "", 90, 2);
+    auto big = std::make_unique<Pic>(&pools.tiles, 700, 300);
+    for (int i = 0; i < 4; ++i) {
+        Layer* l = big->layers->insert_new_layer(i);
+        l->name = "layer " + std::to_string(i);
+        fill_layer(l, 7 + i, big->tiles_across, big->tiles_down, 2 + i);
+        l->opacity = static_cast<std::uint8_t>(255 - 40 * i);
+    }
+    big->layer_at(2)->blend_key = BLEND_MUL;
+    big->rebuild_layer_tree();
+    add_alpha(*big, "a", 3, 3);
+
+    std::vector<std::pair<std::string, std::uint64_t>> got;
+    auto written = [&](Pic* pic, const std::string& what) {
+        const std::string path = dir.path() + "/h.psd";
+        psdtest::save(pic, path);
+        got.emplace_back(what, fnv1a(psdtest::load_bytes(path)));
+    };
+    written(sample.get(), "sample");
+    written(big.get(), "big");
+    for (const char* file : {"rgb8/basic/cf_rle-3-layer-8x8.psd", "generated/gen_ja-names_rgb8.psd",
+                             "rgb8/groups/pt_pass-through.psd", "gray8/pt_gray0.psd"}) {
+        auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/" + file);
+        written(pic.get(), file);
+    }
+    const std::vector<std::pair<std::string, std::uint64_t>> want = GRAY_EDITION
+        ? std::vector<std::pair<std::string, std::uint64_t>>{
+              {"sample", 0x0b8fd547fb4142bdull},
+              {"big", 0xc5ec818a2a765162ull},
+              {"rgb8/basic/cf_rle-3-layer-8x8.psd", 0x9d8de3382842fff1ull},
+              {"generated/gen_ja-names_rgb8.psd", 0x28a6a05ee33b521full},
+              {"rgb8/groups/pt_pass-through.psd", 0x6cf3634b7446b710ull},
+              {"gray8/pt_gray0.psd", 0x717eb3a85b46caa6ull},
+          }
+        : std::vector<std::pair<std::string, std::uint64_t>>{
+              {"sample", 0x5b07b490c9113063ull},
+              {"big", 0x16d17c7ece0629acull},
+              {"rgb8/basic/cf_rle-3-layer-8x8.psd", 0x45e59a615a50ec86ull},
+              {"generated/gen_ja-names_rgb8.psd", 0xcb1621f4b1825f47ull},
+              {"rgb8/groups/pt_pass-through.psd", 0xb1153c6d058f48c5ull},
+              {"gray8/pt_gray0.psd", 0x3cee95c9106b5ca5ull},
+          };
+    EXPECT_EQ(got, want);
+}
