@@ -2,11 +2,16 @@
 
 #include "foundation/strings.h"
 
+#include <cstring>
+
 namespace paint {
 
 void psd_layer_record::add_channel(int id, std::uint32_t length)
 {
-    channels.push_back(psd_channel_record{id, length, {}});
+    psd_channel_record c;
+    c.id = id;
+    c.length = length;
+    channels.push_back(std::move(c));
     int index = static_cast<int>(channels.size()) - 1;
     int* slot = nullptr;
     const char* warning = nullptr;
@@ -23,10 +28,58 @@ void psd_layer_record::add_channel(int id, std::uint32_t length)
     *slot = index;
 }
 
+void psd_channel_data::decode_rows(int y0, int y1, unsigned char* out, std::size_t stride) const
+{
+    const long long w = rect.width();
+    for (int y = y0; y < y1; ++y, out += stride) {
+        if (compression == 0) {
+            std::memcpy(out, bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
+                        static_cast<std::size_t>(w));
+            continue;
+        }
+        const unsigned char* src = bytes.data() + row_start[static_cast<std::size_t>(y)];
+        const long long count = static_cast<long long>(row_start[static_cast<std::size_t>(y) + 1]
+                                                       - row_start[static_cast<std::size_t>(y)]);
+        long long i = 0;
+        long long x = 0;
+        while (i < count) {
+            const int n = static_cast<signed char>(src[i]);
+            if (n >= 0) {
+                const long long len = n + 1;
+                if (i + 1 + len > count || x + len > w)
+                    throw "error";
+                std::memcpy(out + x, src + i + 1, static_cast<std::size_t>(len));
+                x += len;
+                i += 1 + len;
+            } else if (n != -128) {
+                const long long len = 1 - n;
+                if (i + 2 > count || x + len > w)
+                    throw "error";
+                std::memset(out + x, src[i + 1], static_cast<std::size_t>(len));
+                x += len;
+                i += 2;
+            } else {
+                i += 1;  // no operation
+            }
+        }
+        if (x != w)
+            throw "error";
+    }
+}
+
+void psd_channel_data::release()
+{
+    std::vector<unsigned char>().swap(bytes);
+    std::vector<std::size_t>().swap(row_start);
+    compression = -1;
+}
+
 void psd_layer_record::release_planes()
 {
-    for (auto& c : channels)
+    for (auto& c : channels) {
         c.plane.release();
+        c.data.release();
+    }
 }
 
 int repair_psd_folders(std::vector<psd_layer_record>& records)

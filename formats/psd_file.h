@@ -81,10 +81,28 @@ struct psd_plane {
     }
 };
 
-// One channel entry of a layer record and, while its layer is being read, its plane.
+// A channel's data as the file holds it, for rows to be decoded from it in any order (also
+// several bands at once on different threads).
+struct psd_channel_data {
+    int compression = -1;  // 0 raw, 1 PackBits; -1 when nothing was read
+    psd_rect rect;
+    std::vector<unsigned char> bytes;  // the raw rows, or the packed rows one after the other
+    std::vector<std::size_t> row_start;  // PackBits: where each row starts, and the end
+
+    bool has_rows() const { return compression >= 0 && !rect.empty(); }
+    // Decodes rows [y0, y1) of the rectangle (0 = its top row) into `out`, one row every
+    // `stride` bytes.  A packed row that does not fill the width exactly, or that reads past
+    // its byte count, throws "error".
+    void decode_rows(int y0, int y1, unsigned char* out, std::size_t stride) const;
+    void release();
+};
+
+// One channel entry of a layer record and, while its layer is being read, its data and (for
+// readers that want whole planes) its plane.
 struct psd_channel_record {
     int id = 0;
     std::uint32_t length = 0;  // bytes of its data, compression word included
+    psd_channel_data data;
     psd_plane plane;
 };
 
@@ -153,6 +171,7 @@ struct psd_layer_record {
     {
         return slot_index >= 0 ? &channels[static_cast<std::size_t>(slot_index)] : nullptr;
     }
+    // Frees the planes and the data of every channel.
     void release_planes();
 };
 

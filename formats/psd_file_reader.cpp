@@ -305,8 +305,9 @@ void PsdFileReader::read_layers()
         for (auto& channel : record.channels)
             read_channel_data(record, channel);
         DWORD t0 = timeGetTime();
-        channels_to_tiles(i, record);
+        layer_data_read(i, record);
         tile_time += timeGetTime() - t0;
+        keep_buffers(record);
         record.release_planes();
         on_layer_progress(i, true);
     }
@@ -459,12 +460,12 @@ void PsdFileReader::read_channel_data(psd_layer_record& record, psd_channel_reco
     if (known) {
         const psd_rect& rect = channel.id == PSD_CHANNEL_MASK ? record.mask.rect : record.rect;
         if (compression == 0) {
-            read_raw_channel(channel.plane, rect);
+            read_raw_data(channel.data, rect);
         } else if (compression == 1) {
             if (!rect.empty()) {
                 std::vector<int> counts;
                 read_row_counts(static_cast<int>(rect.height()), counts);
-                read_rle_channel(channel.plane, rect, counts);
+                read_rle_data(channel.data, rect, counts);
             }
         } else {
             throw "nop";
@@ -474,28 +475,19 @@ void PsdFileReader::read_channel_data(psd_layer_record& record, psd_channel_reco
     skip_to(end);
 }
 
-void PsdFileReader::read_raw_channel(psd_plane& plane, const psd_rect& rect)
+void PsdFileReader::read_raw_data(psd_channel_data& data, const psd_rect& rect)
 {
     if (rect.empty())
         return;
     long long bytes = rect.width() * rect.height();
     require(bytes);
-    plane.rect = rect;
-    plane.bytes.resize(static_cast<std::size_t>(bytes));
-    read_bytes(plane.bytes.data(), bytes);
+    data.bytes = take_buffer(static_cast<std::size_t>(bytes));
+    read_bytes(data.bytes.data(), bytes);
+    data.rect = rect;
+    data.compression = 0;
 }
 
-void PsdFileReader::read_row_counts(int n, std::vector<int>& counts)
-{
-    require(2LL * n);
-    std::vector<unsigned char> raw(static_cast<std::size_t>(n) * 2);
-    read_bytes(raw.data(), static_cast<long long>(raw.size()));
-    counts.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        counts[static_cast<std::size_t>(i)] = raw[static_cast<std::size_t>(2 * i)] << 8 | raw[static_cast<std::size_t>(2 * i + 1)];
-}
-
-void PsdFileReader::read_rle_channel(psd_plane& plane, const psd_rect& rect, const std::vector<int>& counts)
+void PsdFileReader::read_rle_data(psd_channel_data& data, const psd_rect& rect, const std::vector<int>& counts)
 {
     if (rect.empty())
         return;
@@ -510,41 +502,84 @@ void PsdFileReader::read_rle_channel(psd_plane& plane, const psd_rect& rect, con
     // What the packed bytes can produce bounds the plane before it is allocated.
     if (w * h > total * MAX_PACKBITS_GAIN)
         throw "error";
-    std::vector<unsigned char> packed(static_cast<std::size_t>(total));
-    read_bytes(packed.data(), total);
-    plane.rect = rect;
-    plane.bytes.resize(static_cast<std::size_t>(w * h));
-
-    const unsigned char* src = packed.data();
-    unsigned char* row = plane.bytes.data();
-    for (long long r = 0; r < h; ++r, row += w) {
-        const long long count = counts[static_cast<std::size_t>(r)];
-        long long i = 0;
-        long long x = 0;
-        while (i < count) {
-            int n = static_cast<signed char>(src[i]);
-            if (n >= 0) {
-                long long len = n + 1;
-                if (i + 1 + len > count || x + len > w)
-                    throw "error";
-                std::memcpy(row + x, src + i + 1, static_cast<std::size_t>(len));
-                x += len;
-                i += 1 + len;
-            } else if (n != -128) {
-                long long len = 1 - n;
-                if (i + 2 > count || x + len > w)
-                    throw "error";
-                std::memset(row + x, src[i + 1], static_cast<std::size_t>(len));
-                x += len;
-                i += 2;
-            } else {
-                i += 1;
-            }
-        }
-        if (x != w)
-            throw "error";
-        src += count;
+    data.bytes = take_buffer(static_cast<std::size_t>(total));
+    read_bytes(data.bytes.data(), total);
+    data.row_start.resize(static_cast<std::size_t>(h) + 1);
+    std::size_t at = 0;
+    for (long long r = 0; r < h; ++r) {
+        data.row_start[static_cast<std::size_t>(r)] = at;
+        at += static_cast<std::size_t>(counts[static_cast<std::size_t>(r)]);
     }
+    data.row_start[static_cast<std::size_t>(h)] = at;
+    data.rect = rect;
+    data.compression = 1;
+}
+
+std::vector<unsigned char> PsdFileReader::take_buffer(std::size_t size)
+{
+    std::vector<unsigned char> buffer;
+    if (!spare_buffers_.empty()) {
+        buffer.swap(spare_buffers_.back());
+        spare_buffers_.pop_back();
+    }
+    // Only what grows is cleared: a buffer's pages are touched once per load.
+    buffer.resize(size);
+    return buffer;
+}
+
+void PsdFileReader::keep_buffers(psd_layer_record& record)
+{
+    for (auto& c : record.channels)
+        if (c.data.bytes.capacity() > 0 && spare_buffers_.size() < 8) {
+            spare_buffers_.emplace_back();
+            spare_buffers_.back().swap(c.data.bytes);
+        }
+}
+
+void PsdFileReader::read_raw_channel(psd_plane& plane, const psd_rect& rect)
+{
+    psd_channel_data data;
+    read_raw_data(data, rect);
+    if (!data.has_rows())
+        return;
+    plane.rect = rect;
+    plane.bytes.swap(data.bytes);
+}
+
+void PsdFileReader::read_row_counts(int n, std::vector<int>& counts)
+{
+    require(2LL * n);
+    std::vector<unsigned char> raw(static_cast<std::size_t>(n) * 2);
+    read_bytes(raw.data(), static_cast<long long>(raw.size()));
+    counts.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        counts[static_cast<std::size_t>(i)] = raw[static_cast<std::size_t>(2 * i)] << 8 | raw[static_cast<std::size_t>(2 * i + 1)];
+}
+
+void PsdFileReader::read_rle_channel(psd_plane& plane, const psd_rect& rect, const std::vector<int>& counts)
+{
+    psd_channel_data data;
+    read_rle_data(data, rect, counts);
+    if (!data.has_rows())
+        return;
+    plane.rect = rect;
+    plane.bytes.resize(static_cast<std::size_t>(rect.width() * rect.height()));
+    data.decode_rows(0, plane.height(), plane.bytes.data(), static_cast<std::size_t>(plane.width()));
+}
+
+void PsdFileReader::layer_data_read(int index, psd_layer_record& record)
+{
+    for (auto& channel : record.channels) {
+        const psd_channel_data& d = channel.data;
+        if (!d.has_rows())
+            continue;
+        channel.plane.rect = d.rect;
+        channel.plane.bytes.resize(static_cast<std::size_t>(d.rect.width() * d.rect.height()));
+        d.decode_rows(0, channel.plane.height(), channel.plane.bytes.data(),
+                      static_cast<std::size_t>(channel.plane.width()));
+        channel.data.release();
+    }
+    channels_to_tiles(index, record);
 }
 
 void PsdFileReader::read_image_data()

@@ -86,8 +86,11 @@ protected:
     virtual void unsupported_mode() {}
     // Every layer record is read (layers), before any channel data.
     virtual void on_layer_records() {}
-    // The channels of layer `index` are decoded into their planes; the planes are freed
-    // afterwards.
+    // The channel data of layer `index` is read (each channel's `data`, still encoded).  Here
+    // every channel is decoded into its plane and channels_to_tiles is called; the data and
+    // planes are freed afterwards.
+    virtual void layer_data_read(int index, psd_layer_record& record);
+    // The channels of layer `index` are decoded into their planes.
     virtual void channels_to_tiles(int index, psd_layer_record& record) {}
     // Channel j of the merged image is decoded (a plane over the whole picture).
     virtual void on_merged_channel(int j, psd_plane& plane) {}
@@ -103,6 +106,10 @@ protected:
     void read_blending_ranges(psd_layer_record& record);
     virtual void read_layer_extra(psd_layer_record& record, long long record_end);
     void read_channel_data(psd_layer_record& record, psd_channel_record& channel);
+    // A channel's data over the rectangle, kept encoded (nothing for an empty rectangle).
+    void read_raw_data(psd_channel_data& data, const psd_rect& rect);
+    void read_rle_data(psd_channel_data& data, const psd_rect& rect, const std::vector<int>& counts);
+    // The same decoded into a plane at once.
     void read_raw_channel(psd_plane& plane, const psd_rect& rect);
     void read_rle_channel(psd_plane& plane, const psd_rect& rect, const std::vector<int>& counts);
     void read_row_counts(int n, std::vector<int>& counts);
@@ -144,6 +151,10 @@ protected:
     c_read_stream* in_;
     long long file_size_ = 0;
     long long limit_ = 0;
+    // Buffers of channel data already read, kept for the next layer's channels.
+    std::vector<std::vector<unsigned char>> spare_buffers_;
+    std::vector<unsigned char> take_buffer(std::size_t size);
+    void keep_buffers(psd_layer_record& record);
 };
 
 } // namespace paint

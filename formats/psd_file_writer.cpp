@@ -301,6 +301,56 @@ void PsdFileWriter::write_packed_rows(const unsigned char* plane, int w, int h)
         out_->write_packbits(plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(w), w);
 }
 
+void psd_packed_rows::pack(const unsigned char* rows, int width, int count, std::size_t stride)
+{
+    // Each row goes through the thread's scratch row, so that only packed bytes are ever
+    // written into `bytes`.
+    thread_local std::vector<unsigned char> scratch;
+    scratch.resize(static_cast<std::size_t>(packbits_bound(width)));
+    sizes.reserve(sizes.size() + static_cast<std::size_t>(count));
+    for (int y = 0; y < count; ++y, rows += stride) {
+        const int n = packbits_encode(rows, width, scratch.data());
+        sizes.push_back(n);
+        bytes.insert(bytes.end(), scratch.data(), scratch.data() + n);
+    }
+}
+
+void psd_packed_rows::clear()
+{
+    bytes.clear();
+    sizes.clear();
+}
+
+void PsdFileWriter::write_packed_counts(const std::vector<const psd_packed_rows*>& bands)
+{
+    std::vector<unsigned char> counts;
+    for (const psd_packed_rows* band : bands)
+        for (int n : band->sizes) {
+            if (n > 0xFFFF)
+                throw "error";
+            counts.push_back(static_cast<unsigned char>(n >> 8));
+            counts.push_back(static_cast<unsigned char>(n));
+        }
+    if (!counts.empty())
+        out_->write(counts.data(), static_cast<int>(counts.size()));
+}
+
+void PsdFileWriter::write_packed_bytes(const std::vector<const psd_packed_rows*>& bands)
+{
+    for (const psd_packed_rows* band : bands)
+        if (!band->bytes.empty())
+            out_->write(band->bytes.data(), static_cast<int>(band->bytes.size()));
+}
+
+void PsdFileWriter::write_packed_channel(const std::vector<const psd_packed_rows*>& bands, int length_field)
+{
+    const int start = out_->tell();
+    write_u16(1);
+    write_packed_counts(bands);
+    write_packed_bytes(bands);
+    patch_u32(length_field, static_cast<std::uint32_t>(out_->tell() - start));
+}
+
 void PsdFileWriter::write_channel_data(const unsigned char* plane, int w, int h, int length_field)
 {
     int start = out_->tell();

@@ -13,6 +13,17 @@ class c_write_stream;
 
 namespace paint {
 
+// Rows packed with PackBits, each once: the packed bytes of every row one after the other and
+// each row's size.  Bands of a plane are packed on different threads into their own records.
+struct psd_packed_rows {
+    std::vector<unsigned char> bytes;
+    std::vector<int> sizes;
+
+    // Appends `count` rows of `width` bytes, one every `stride` bytes.
+    void pack(const unsigned char* rows, int width, int count, std::size_t stride);
+    void clear();
+};
+
 class PsdFileWriter {
 public:
     // The stream is not owned; it must support telling and seeking back.
@@ -68,6 +79,13 @@ public:
     // the length field at `length_field` receives the bytes written (compression included).
     // An empty plane writes the compression word alone.
     void write_channel_data(const unsigned char* plane, int w, int h, int length_field);
+    // Channel data packed beforehand (the bands of a plane in order): compression 1, the row
+    // counts and the packed rows; the length field receives the bytes written.  No bands (an
+    // empty plane) write the compression word alone.
+    void write_packed_channel(const std::vector<const psd_packed_rows*>& bands, int length_field);
+    // The row counts, or the rows, of bands packed beforehand.
+    void write_packed_counts(const std::vector<const psd_packed_rows*>& bands);
+    void write_packed_bytes(const std::vector<const psd_packed_rows*>& bands);
     // Row byte counts and packed rows of a w x h plane.
     void write_row_counts(const unsigned char* plane, int w, int h);
     void write_packed_rows(const unsigned char* plane, int w, int h);

@@ -7,6 +7,7 @@
 #include "foundation/strings.h"
 #include "formats/psd_blend_keys.h"
 #include "formats/psd_name_tags.h"
+#include "formats/psd_tasks.h"
 #include "formats/services/psd_resource.h"
 #include "platform/mmsystem.h"
 #include "raster/blend.h"
@@ -168,43 +169,121 @@ void PsdSaver::write_layer_record(Layer* layer)
     }
 }
 
-void PsdSaver::copy_tile_channel(const c_saver_channel& c, unsigned char* bitmap, int w, int tx, int ty)
+void PsdSaver::copy_tile_channel(const Tile* tile, const int* ids, int count, unsigned char* const* bands,
+                                 std::size_t w, int x)
 {
-    Tile* tile = c.layer->compose_tile(tx, ty);
-    if (!tile)
-        throw "error";
-    unsigned char* origin = bitmap + static_cast<std::size_t>((ty - c.top) * T) * static_cast<std::size_t>(w)
-                            + static_cast<std::size_t>((tx - c.left) * T);
     c_tile_reader r(tile);
-    if (!r.pixels) {
-        for (int y = 0; y < T; ++y)
-            std::memset(origin + static_cast<std::size_t>(y) * static_cast<std::size_t>(w), 0, T);
-        return;
-    }
-    const int byte = channel_byte(c.id);
-    for (int y = 0; y < T; ++y) {
-        const unsigned char* src = r.row(y) + byte;
-        unsigned char* dst = origin + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = 0; x < T; ++x, src += PIXEL_BYTES)
-            dst[x] = *src;
+    for (int c = 0; c < count; ++c) {
+        unsigned char* origin = bands[c] + x;
+        if (!r.pixels) {
+            for (int y = 0; y < T; ++y)
+                std::memset(origin + static_cast<std::size_t>(y) * w, 0, T);
+            continue;
+        }
+        const int byte = channel_byte(ids[c]);
+        for (int y = 0; y < T; ++y) {
+            const unsigned char* src = r.row(y) + byte;
+            unsigned char* dst = origin + static_cast<std::size_t>(y) * w;
+            for (int k = 0; k < T; ++k, src += PIXEL_BYTES)
+                dst[k] = *src;
+        }
     }
 }
 
-void PsdSaver::copy_mask_tile(const c_saver_channel& c, unsigned char* bitmap, int w, int tx, int ty)
+void PsdSaver::copy_mask_tile(const ScTile* tile, int default_value, unsigned char* band, std::size_t w, int x)
 {
-    LayerMask* mask = c.layer->mask;
-    ScTile* tile = mask ? mask->get_tile(tx, ty) : nullptr;
-    if (!tile)
-        throw "error";
-    unsigned char* origin = bitmap + static_cast<std::size_t>((ty - c.top) * T) * static_cast<std::size_t>(w)
-                            + static_cast<std::size_t>((tx - c.left) * T);
     c_sc_tile_reader r(tile);
     for (int y = 0; y < T; ++y) {
-        unsigned char* dst = origin + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        unsigned char* dst = band + static_cast<std::size_t>(y) * w + x;
         if (r.pixels)
             std::memcpy(dst, r.row(y), T);
         else
-            std::memset(dst, mask->default_value, T);
+            std::memset(dst, default_value, T);
+    }
+}
+
+void PsdSaver::pack_layer_channels(int first, int last, std::vector<std::vector<psd_packed_rows>>& packed)
+{
+    // The colour and alpha channels share the layer's rectangle and are split out of each
+    // tile together; the mask has its own.  One task a tile row packs the row's band of each
+    // channel; the tiles are fetched here first, on this thread.
+    packed.assign(static_cast<std::size_t>(last - first), {});
+    std::vector<int> colour;  // indexes from `first`
+    int mask = -1;
+    for (int k = first; k < last; ++k) {
+        const int id = channels_.at(k)->id;
+        if (id >= PSD_CHANNEL_ALPHA && id <= PSD_CHANNEL_BLUE)
+            colour.push_back(k - first);
+        else if (id == PSD_CHANNEL_MASK)
+            mask = k - first;
+        else
+            throw "nop";
+    }
+
+    if (!colour.empty()) {
+        const c_saver_channel& c = *channels_.at(first + colour[0]);
+        const int across = c.right - c.left;
+        const int down = c.bottom - c.top;
+        if (across > 0 && down > 0) {
+            std::vector<const Tile*> tiles(static_cast<std::size_t>(across) * static_cast<std::size_t>(down));
+            for (int ty = c.top; ty < c.bottom; ++ty)
+                for (int tx = c.left; tx < c.right; ++tx) {
+                    const Tile* tile = c.layer->compose_tile(tx, ty);
+                    if (!tile)
+                        throw "error";
+                    tiles[static_cast<std::size_t>(ty - c.top) * static_cast<std::size_t>(across) + static_cast<std::size_t>(tx - c.left)] = tile;
+                }
+            std::vector<int> ids;
+            for (int k : colour) {
+                ids.push_back(channels_.at(first + k)->id);
+                packed[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(down));
+            }
+            const std::size_t w = static_cast<std::size_t>(across) * T;
+            run_psd_tasks(down, [&](int row) {
+                thread_local std::vector<unsigned char> buffer;
+                const std::size_t band_size = w * T;
+                if (buffer.size() < band_size * ids.size())
+                    buffer.resize(band_size * ids.size());
+                std::vector<unsigned char*> bands;
+                for (std::size_t k = 0; k < ids.size(); ++k)
+                    bands.push_back(buffer.data() + k * band_size);
+                for (int tx = 0; tx < across; ++tx)
+                    copy_tile_channel(tiles[static_cast<std::size_t>(row) * static_cast<std::size_t>(across) + static_cast<std::size_t>(tx)],
+                                      ids.data(), static_cast<int>(ids.size()), bands.data(), w, tx * T);
+                for (std::size_t k = 0; k < ids.size(); ++k)
+                    packed[static_cast<std::size_t>(colour[k])][static_cast<std::size_t>(row)].pack(bands[k], static_cast<int>(w), T, w);
+            });
+        }
+    }
+
+    if (mask >= 0) {
+        const c_saver_channel& c = *channels_.at(first + mask);
+        LayerMask* layer_mask = c.layer->mask;
+        const int across = c.right - c.left;
+        const int down = c.bottom - c.top;
+        if (across > 0 && down > 0) {
+            std::vector<const ScTile*> tiles(static_cast<std::size_t>(across) * static_cast<std::size_t>(down));
+            for (int ty = c.top; ty < c.bottom; ++ty)
+                for (int tx = c.left; tx < c.right; ++tx) {
+                    const ScTile* tile = layer_mask ? layer_mask->get_tile(tx, ty) : nullptr;
+                    if (!tile)
+                        throw "error";
+                    tiles[static_cast<std::size_t>(ty - c.top) * static_cast<std::size_t>(across) + static_cast<std::size_t>(tx - c.left)] = tile;
+                }
+            std::vector<psd_packed_rows>& out = packed[static_cast<std::size_t>(mask)];
+            out.resize(static_cast<std::size_t>(down));
+            const std::size_t w = static_cast<std::size_t>(across) * T;
+            const int default_value = layer_mask->default_value;
+            run_psd_tasks(down, [&](int row) {
+                thread_local std::vector<unsigned char> band;
+                if (band.size() < w * T)
+                    band.resize(w * T);
+                for (int tx = 0; tx < across; ++tx)
+                    copy_mask_tile(tiles[static_cast<std::size_t>(row) * static_cast<std::size_t>(across) + static_cast<std::size_t>(tx)],
+                                   default_value, band.data(), w, tx * T);
+                out[static_cast<std::size_t>(row)].pack(band.data(), static_cast<int>(w), T, w);
+            });
+        }
     }
 }
 
@@ -218,45 +297,44 @@ void PsdSaver::write_layers()
         write_layer_record(picture_->layer_at(i));
     progress_.start_count(n);
 
-    std::vector<unsigned char> bitmap;
+    // A layer's channels are packed together, then written one after the other.
+    std::vector<std::vector<psd_packed_rows>> packed;
     Layer* previous = nullptr;
-    for (int i = 0; i < channels_.size(); ++i) {
-        const c_saver_channel& c = *channels_.at(i);
-        const std::string name = c.layer ? c.layer->name : "";
-        if (!name.empty())
-            progress_.set_text(name);
-        const int w = (c.right - c.left) * T;
-        const int h = (c.bottom - c.top) * T;
-        if (w > 0 && h > 0) {
-            bitmap.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-            for (int ty = c.top; ty < c.bottom; ++ty)
-                for (int tx = c.left; tx < c.right; ++tx) {
-                    if (c.id >= PSD_CHANNEL_ALPHA && c.id <= PSD_CHANNEL_BLUE)
-                        copy_tile_channel(c, bitmap.data(), w, tx, ty);
-                    else if (c.id == PSD_CHANNEL_MASK)
-                        copy_mask_tile(c, bitmap.data(), w, tx, ty);
-                    else
-                        throw "nop";
-                }
-            write_channel_data(bitmap.data(), w, h, c.length_field);
-        } else {
-            write_channel_data(nullptr, 0, 0, c.length_field);
+    for (int first = 0; first < channels_.size();) {
+        int last = first + 1;
+        while (last < channels_.size() && channels_.at(last)->layer == channels_.at(first)->layer)
+            ++last;
+        pack_layer_channels(first, last, packed);
+        for (int i = first; i < last; ++i) {
+            const c_saver_channel& c = *channels_.at(i);
+            const std::string name = c.layer ? c.layer->name : "";
+            if (!name.empty())
+                progress_.set_text(name);
+            std::vector<const psd_packed_rows*> bands;
+            for (const auto& band : packed[static_cast<std::size_t>(i - first)])
+                bands.push_back(&band);
+            write_packed_channel(bands, c.length_field);
+            if (c.layer != previous) {
+                progress_.step();
+                previous = c.layer;
+            }
         }
-        if (c.layer != previous) {
-            progress_.step();
-            previous = c.layer;
-        }
+        first = last;
     }
     pad_to_even(start);
 }
 
 void PsdSaver::compose_picture()
 {
+    // The composite over white, one plane a colour channel.
     const int w = picture_->width;
     const int h = picture_->height;
-    composite_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * COLOR_CHANNELS, 255);
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    for (auto& plane : composite_)
+        plane.resize(pixels);
     LayerNode* root = picture_->layer_tree();
     const c_compose_context context = picture_->compose_context();
+    const int color_bytes[] = {GRAY_EDITION ? 0 : 2, 1, 0};
     Tile tile;
     picture_->tile_mgr->alloc_tile(&tile);
     try {
@@ -268,10 +346,13 @@ void PsdSaver::compose_picture()
                 const int x1 = std::min(w, (tx + 1) * T);
                 const int y1 = std::min(h, (ty + 1) * T);
                 for (int y = ty * T; y < y1; ++y) {
-                    const unsigned char* src = r.pixel(0, y - ty * T);
-                    unsigned char* dst = &composite_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx * T)) * COLOR_CHANNELS];
-                    for (int x = tx * T; x < x1; ++x, src += PIXEL_BYTES, dst += COLOR_CHANNELS)
-                        std::memcpy(dst, src, COLOR_CHANNELS);
+                    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx * T);
+                    for (int c = 0; c < COLOR_CHANNELS; ++c) {
+                        const unsigned char* src = r.pixel(0, y - ty * T) + color_bytes[c];
+                        unsigned char* dst = composite_[c].data() + at;
+                        for (int x = tx * T; x < x1; ++x, src += PIXEL_BYTES)
+                            *dst++ = *src;
+                    }
                 }
             }
     } catch (...) {
@@ -281,31 +362,21 @@ void PsdSaver::compose_picture()
     picture_->tile_mgr->free_tile(&tile);
 }
 
-void PsdSaver::copy_composite_channel(int byte, unsigned char* plane)
-{
-    const std::size_t n = static_cast<std::size_t>(picture_->width) * static_cast<std::size_t>(picture_->height);
-    const unsigned char* src = composite_.data() + byte;
-    for (std::size_t i = 0; i < n; ++i, src += COLOR_CHANNELS)
-        plane[i] = *src;
-}
-
-void PsdSaver::copy_alpha_channel(const ScTiles* tiles, unsigned char* plane)
+void PsdSaver::copy_alpha_channel(const ScTiles* tiles, int ty, unsigned char* band)
 {
     const int w = picture_->width;
-    const int h = picture_->height;
-    for (int ty = 0; ty < picture_->tiles_down; ++ty)
-        for (int tx = 0; tx < picture_->tiles_across; ++tx) {
-            c_sc_tile_reader r(tiles->get_tile(tx, ty));
-            const int x1 = std::min(w, (tx + 1) * T);
-            const int y1 = std::min(h, (ty + 1) * T);
-            for (int y = ty * T; y < y1; ++y) {
-                unsigned char* dst = plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx * T);
-                if (r.pixels)
-                    std::memcpy(dst, r.row(y - ty * T), static_cast<std::size_t>(x1 - tx * T));
-                else
-                    std::memset(dst, 0, static_cast<std::size_t>(x1 - tx * T));
-            }
+    const int y1 = std::min(picture_->height, (ty + 1) * T);
+    for (int tx = 0; tx < picture_->tiles_across; ++tx) {
+        c_sc_tile_reader r(tiles->get_tile(tx, ty));
+        const int x1 = std::min(w, (tx + 1) * T);
+        for (int y = ty * T; y < y1; ++y) {
+            unsigned char* dst = band + static_cast<std::size_t>(y - ty * T) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx * T);
+            if (r.pixels)
+                std::memcpy(dst, r.row(y - ty * T), static_cast<std::size_t>(x1 - tx * T));
+            else
+                std::memset(dst, 0, static_cast<std::size_t>(x1 - tx * T));
         }
+    }
 }
 
 void PsdSaver::write_image_data()
@@ -314,28 +385,40 @@ void PsdSaver::write_image_data()
     compose_picture();
     const int w = picture_->width;
     const int h = picture_->height;
-    std::vector<unsigned char> plane(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    // Red, green, blue (grey alone in the grayscale edition), then the alpha channels; once
-    // for the row counts and once more for the rows.
-    const int color_bytes[] = {GRAY_EDITION ? 0 : 2, 1, 0};
-    for (int pass = 0; pass < 2; ++pass) {
-        auto put_plane = [&]() {
-            if (pass == 0)
-                write_row_counts(plane.data(), w, h);
-            else
-                write_packed_rows(plane.data(), w, h);
-        };
-        for (int c = 0; c < COLOR_CHANNELS; ++c) {
-            copy_composite_channel(color_bytes[c], plane.data());
-            put_plane();
+    // Red, green, blue (grey alone in the grayscale edition), then the alpha channels, each
+    // packed once in bands of a tile row; all the row counts first, then all the rows.
+    const int alphas = picture_->alpha_channels.size();
+    const int channels = COLOR_CHANNELS + alphas;
+    const int bands = picture_->tiles_down;
+    std::vector<std::vector<psd_packed_rows>> packed(static_cast<std::size_t>(channels),
+                                                     std::vector<psd_packed_rows>(static_cast<std::size_t>(bands)));
+    std::vector<const ScTiles*> alpha_tiles;
+    for (int i = 0; i < alphas; ++i)
+        alpha_tiles.push_back(picture_->alpha_channels.at(i)->tiles);
+    run_psd_tasks(channels * bands, [&](int task) {
+        const int c = task / bands;
+        const int ty = task % bands;
+        const int rows = std::min(h, (ty + 1) * T) - ty * T;
+        psd_packed_rows& out = packed[static_cast<std::size_t>(c)][static_cast<std::size_t>(ty)];
+        if (c < COLOR_CHANNELS) {
+            out.pack(composite_[c].data() + static_cast<std::size_t>(ty * T) * static_cast<std::size_t>(w), w, rows,
+                     static_cast<std::size_t>(w));
+            return;
         }
-        for (int i = 0; i < picture_->alpha_channels.size(); ++i) {
-            copy_alpha_channel(picture_->alpha_channels.at(i)->tiles, plane.data());
-            put_plane();
-        }
-    }
-    composite_.clear();
-    composite_.shrink_to_fit();
+        thread_local std::vector<unsigned char> band;
+        if (band.size() < static_cast<std::size_t>(w) * T)
+            band.resize(static_cast<std::size_t>(w) * T);
+        copy_alpha_channel(alpha_tiles[static_cast<std::size_t>(c - COLOR_CHANNELS)], ty, band.data());
+        out.pack(band.data(), w, rows, static_cast<std::size_t>(w));
+    });
+    for (auto& plane : composite_)
+        std::vector<unsigned char>().swap(plane);
+    std::vector<const psd_packed_rows*> all;
+    for (const auto& channel : packed)
+        for (const auto& band : channel)
+            all.push_back(&band);
+    write_packed_counts(all);
+    write_packed_bytes(all);
 }
 
 bool save_psd(Pic* picture, c_write_stream* out)
