@@ -761,6 +761,42 @@ std::uint64_t fnv1a(const std::vector<unsigned char>& bytes)
 
 } // namespace
 
+namespace paint {
+// From view/tasks/task_mgr.h, whose platform threads header cannot yet sit beside the
+// stream's in one file.
+void reset_task_mgr_for_test();
+} // namespace paint
+
+namespace {
+
+// Sets QV_PROCESSORS for the worker pool and restores it, with the pool, afterwards.
+class processors_guard {
+public:
+    processors_guard()
+    {
+        if (const char* old = std::getenv("QV_PROCESSORS"))
+            saved_ = std::make_unique<std::string>(old);
+    }
+    ~processors_guard()
+    {
+        reset_task_mgr_for_test();
+        if (saved_)
+            setenv("QV_PROCESSORS", saved_->c_str(), 1);
+        else
+            unsetenv("QV_PROCESSORS");
+    }
+    void use(int n)
+    {
+        reset_task_mgr_for_test();
+        setenv("QV_PROCESSORS", std::to_string(n).c_str(), 1);
+    }
+
+private:
+    std::unique_ptr<std::string> saved_;
+};
+
+} // namespace
+
 TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
 {
     // Hashes of files written by the writer as it was before its channels were packed in
@@ -771,30 +807,24 @@ TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
     auto sample = sample_picture(&pools.tiles);
     add_alpha(*sample, "チャンネル1", 1);
     add_alpha(*sample, "", 90, 2);
-    auto big = std::make_unique<Pic>(&pools.tiles, 700, 300);
-    for (int i = 0; i < 4; ++i) {
-        Layer* l = big->layers->insert_new_layer(i);
-        l->name = "layer " + std::to_string(i);
-        fill_layer(l, 7 + i, big->tiles_across, big->tiles_down, 2 + i);
-        l->opacity = static_cast<std::uint8_t>(255 - 40 * i);
-    }
-    big->layer_at(2)->blend_key = BLEND_MUL;
-    big->rebuild_layer_tree();
-    add_alpha(*big, "a", 3, 3);
-
-    std::vector<std::pair<std::string, std::uint64_t>> got;
-    auto written = [&](Pic* pic, const std::string& what) {
-        const std::string path = dir.path() + "/h.psd";
-        psdtest::save(pic, path);
-        got.emplace_back(what, fnv1a(psdtest::load_bytes(path)));
+    auto make_big = [&]() {
+        auto big = std::make_unique<Pic>(&pools.tiles, 700, 300);
+        for (int i = 0; i < 4; ++i) {
+            Layer* l = big->layers->insert_new_layer(i);
+            l->name = "layer " + std::to_string(i);
+            fill_layer(l, 7 + i, big->tiles_across, big->tiles_down, 2 + i);
+            l->opacity = static_cast<std::uint8_t>(255 - 40 * i);
+        }
+        big->layer_at(2)->blend_key = BLEND_MUL;
+        big->rebuild_layer_tree();
+        add_alpha(*big, "a", 3, 3);
+        return big;
     };
-    written(sample.get(), "sample");
-    written(big.get(), "big");
-    for (const char* file : {"rgb8/basic/cf_rle-3-layer-8x8.psd", "generated/gen_ja-names_rgb8.psd",
-                             "rgb8/groups/pt_pass-through.psd", "gray8/pt_gray0.psd"}) {
-        auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/" + file);
-        written(pic.get(), file);
-    }
+    auto big = make_big();
+    // The same with a current layer, for reading back (a file names one always).
+    auto big_current = make_big();
+    big_current->set_current_layer(big_current->layer_at(1));
+
     const std::vector<std::pair<std::string, std::uint64_t>> want = GRAY_EDITION
         ? std::vector<std::pair<std::string, std::uint64_t>>{
               {"sample", 0x0b8fd547fb4142bdull},
@@ -812,5 +842,32 @@ TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
               {"rgb8/groups/pt_pass-through.psd", 0xb1153c6d058f48c5ull},
               {"gray8/pt_gray0.psd", 0x3cee95c9106b5ca5ull},
           };
-    EXPECT_EQ(got, want);
+    // Read and written again with one processor and with several: the bands are packed and
+    // unpacked on the workers, in any order.
+    processors_guard processors;
+    for (int n : {1, 2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(n) + " processors");
+        processors.use(n);
+        std::vector<std::pair<std::string, std::uint64_t>> got;
+        auto written = [&](Pic* pic, const std::string& what) {
+            const std::string path = dir.path() + "/h.psd";
+            psdtest::save(pic, path);
+            got.emplace_back(what, fnv1a(psdtest::load_bytes(path)));
+        };
+        written(sample.get(), "sample");
+        written(big.get(), "big");
+        for (const char* file : {"rgb8/basic/cf_rle-3-layer-8x8.psd", "generated/gen_ja-names_rgb8.psd",
+                                 "rgb8/groups/pt_pass-through.psd", "gray8/pt_gray0.psd"}) {
+            auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/" + file);
+            written(pic.get(), file);
+        }
+        {
+            // The big picture read back holds what was written.
+            const std::string path = dir.path() + "/big.psd";
+            psdtest::save(big_current.get(), path);
+            auto back = psdtest::load(&pools.tiles, path);
+            psdtest::expect_same_pictures(*big_current, *back);
+        }
+        EXPECT_EQ(got, want);
+    }
 }
