@@ -299,13 +299,17 @@ void PsdFileReader::read_layers()
     on_layer_records();
 
     DWORD tile_time = 0;
+    // Each layer's channel data is read while the layer before it is turned into tiles.
+    if (count > 0)
+        read_layer_data(0);
     for (int i = 0; i < count; ++i) {
         psd_layer_record& record = layers[static_cast<std::size_t>(i)];
         on_layer_progress(i, false);
-        for (auto& channel : record.channels)
-            read_channel_data(record, channel);
         DWORD t0 = timeGetTime();
-        layer_data_read(i, record);
+        std::function<void()> read_next;
+        if (i + 1 < count)
+            read_next = [this, i] { read_layer_data(i + 1); };
+        layer_data_read(i, record, read_next);
         tile_time += timeGetTime() - t0;
         keep_buffers(record);
         record.release_planes();
@@ -567,7 +571,14 @@ void PsdFileReader::read_rle_channel(psd_plane& plane, const psd_rect& rect, con
     data.decode_rows(0, plane.height(), plane.bytes.data(), static_cast<std::size_t>(plane.width()));
 }
 
-void PsdFileReader::layer_data_read(int index, psd_layer_record& record)
+void PsdFileReader::read_layer_data(int index)
+{
+    psd_layer_record& record = layers[static_cast<std::size_t>(index)];
+    for (auto& channel : record.channels)
+        read_channel_data(record, channel);
+}
+
+void PsdFileReader::layer_data_read(int index, psd_layer_record& record, const std::function<void()>& read_next)
 {
     for (auto& channel : record.channels) {
         const psd_channel_data& d = channel.data;
@@ -580,6 +591,8 @@ void PsdFileReader::layer_data_read(int index, psd_layer_record& record)
         channel.data.release();
     }
     channels_to_tiles(index, record);
+    if (read_next)
+        read_next();
 }
 
 void PsdFileReader::read_image_data()

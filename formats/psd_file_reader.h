@@ -11,6 +11,7 @@
 #include "formats/psd_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,12 @@ protected:
     virtual void on_layer_records() {}
     // The channel data of layer `index` is read (each channel's `data`, still encoded).  Here
     // every channel is decoded into its plane and channels_to_tiles is called; the data and
-    // planes are freed afterwards.
-    virtual void layer_data_read(int index, psd_layer_record& record);
+    // planes are freed afterwards.  `read_next`, when set, reads the next layer's data and
+    // must be called once (here after the tiles; a reader may call it while it works on this
+    // layer, from any one thread, as long as nothing else reads the stream meanwhile).
+    virtual void layer_data_read(int index, psd_layer_record& record, const std::function<void()>& read_next);
+    // Reads the channel data of layer `index` from the stream.
+    void read_layer_data(int index);
     // The channels of layer `index` are decoded into their planes.
     virtual void channels_to_tiles(int index, psd_layer_record& record) {}
     // Channel j of the merged image is decoded (a plane over the whole picture).

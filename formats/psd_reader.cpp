@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -194,10 +195,42 @@ void PsdLoader::on_layer_progress(int index, bool done)
         progress_.step();
 }
 
-void PsdLoader::layer_data_read(int index, psd_layer_record& record)
+void PsdLoader::layer_data_read(int index, psd_layer_record& record, const std::function<void()>& read_next)
 {
-    // The channels are decoded band by band straight into the tiles: no whole planes.
+    // The channels are decoded band by band straight into the tiles: no whole planes.  The
+    // next layer's data is read during the first batch, or after the tiles when none runs.
+    read_next_ = read_next;
     channels_to_tiles(index, record);
+    if (read_next_) {
+        std::function<void()> next;
+        next.swap(read_next_);
+        next();
+    }
+}
+
+void PsdLoader::run_tile_rows(int rows, const std::function<void(int)>& row)
+{
+    if (!read_next_) {
+        run_psd_tasks(rows, row);
+        return;
+    }
+    std::function<void()> next;
+    next.swap(read_next_);
+    std::exception_ptr read_failure;
+    // Index 0 is the read: the pool hands out the lowest indexes first.
+    run_psd_tasks(rows + 1, [&](int i) {
+        if (i > 0) {
+            row(i - 1);
+            return;
+        }
+        try {
+            next();
+        } catch (...) {
+            read_failure = std::current_exception();
+        }
+    });
+    if (read_failure)
+        std::rethrow_exception(read_failure);
 }
 
 void PsdLoader::channels_to_tiles(int index, psd_layer_record& record)
@@ -223,7 +256,7 @@ void PsdLoader::channels_to_tiles(int index, psd_layer_record& record)
                     debug_print_line("!");
                 band.at(tx, ty) = tile;
             }
-        run_psd_tasks(ty1 - ty0, [&](int row) { layer_tile_from_channels(record, band, ty0 + row); });
+        run_tile_rows(ty1 - ty0, [&](int row) { layer_tile_from_channels(record, band, ty0 + row); });
         for (std::size_t i = 0; i < band.tiles.size(); ++i)
             if (band.tiles[i] && !band.keep[i])
                 layer->image->raster->pool()->free_tile(band.tiles[i]);
@@ -247,7 +280,7 @@ void PsdLoader::channels_to_tiles(int index, psd_layer_record& record)
                         mask->tiles->pool()->alloc_tile(tile);
                     band.at(tx, ty) = tile;
                 }
-            run_psd_tasks(ty1 - ty0, [&](int row) { mask_tile_from_channel(data, mask->default_value, band, ty0 + row); });
+            run_tile_rows(ty1 - ty0, [&](int row) { mask_tile_from_channel(data, mask->default_value, band, ty0 + row); });
             // A tile holding only the default reads as the default without a buffer.
             for (std::size_t i = 0; i < band.tiles.size(); ++i)
                 if (band.tiles[i] && !band.keep[i])

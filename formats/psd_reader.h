@@ -44,7 +44,7 @@ protected:
     void on_header() override;
     void unsupported_mode() override;
     void on_layer_records() override;
-    void layer_data_read(int index, psd_layer_record& record) override;
+    void layer_data_read(int index, psd_layer_record& record, const std::function<void()>& read_next) override;
     void channels_to_tiles(int index, psd_layer_record& record) override;
     void on_merged_channel(int j, psd_plane& plane) override;
     void on_merged_image_done(bool read) override;
@@ -88,6 +88,11 @@ private:
     psd_progress_scope progress_{"psd"};
     TileMgr* pool_;
     Pic* picture_ = nullptr;
+    // Runs the tile rows of one batch, and the next layer's read (read_next_) beside them when
+    // it is still to do; a failure of that read is passed on after the batch, so that this
+    // layer's own failure comes first.
+    void run_tile_rows(int rows, const std::function<void(int)>& row);
+    std::function<void()> read_next_;
     // The layer a file without layer records gets from its merged image.
     Layer* merged_layer_ = nullptr;
 };
