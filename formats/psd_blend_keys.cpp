@@ -11,18 +11,15 @@
 
 namespace paint {
 
+// The blend-mode list (raster/blend_modes.h) holds the PSD key of every mode.
 std::uint32_t psd_read_blend_key(const unsigned char bytes[4])
 {
-    unsigned char b[4] = {bytes[0], bytes[1], bytes[2], bytes[3] ? bytes[3] : static_cast<unsigned char>(' ')};
-    std::uint32_t key = four_cc_from_bytes(b);
-    if (key == four_cc("fsub"))
-        return four_cc("sub ");
-    return key;
+    return blend_key_from_psd(bytes);
 }
 
 std::uint32_t psd_file_blend_key(std::uint32_t key)
 {
-    return key == four_cc("sub ") ? four_cc("fsub") : key;
+    return blend_psd_key(key);
 }
 
 bool is_standard_psd_blend_key(std::uint32_t key)
