@@ -332,34 +332,24 @@ void PsdSaver::compose_picture()
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     for (auto& plane : composite_)
         plane.resize(pixels);
-    LayerNode* root = picture_->layer_tree();
-    const c_compose_context context = picture_->compose_context();
     const int color_bytes[] = {GRAY_EDITION ? 0 : 2, 1, 0};
-    Tile tile;
-    picture_->tile_mgr->alloc_tile(&tile);
-    try {
-        for (int ty = 0; ty < picture_->tiles_down; ++ty)
-            for (int tx = 0; tx < picture_->tiles_across; ++tx) {
-                copy_tile(&tile, &picture_->background);
-                compose_tile(root, context, &tile, tx, ty);
-                c_tile_reader r(&tile);
-                const int x1 = std::min(w, (tx + 1) * T);
-                const int y1 = std::min(h, (ty + 1) * T);
-                for (int y = ty * T; y < y1; ++y) {
-                    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx * T);
-                    for (int c = 0; c < COLOR_CHANNELS; ++c) {
-                        const unsigned char* src = r.pixel(0, y - ty * T) + color_bytes[c];
-                        unsigned char* dst = composite_[c].data() + at;
-                        for (int x = tx * T; x < x1; ++x, src += PIXEL_BYTES)
-                            *dst++ = *src;
-                    }
-                }
-            }
-    } catch (...) {
-        picture_->tile_mgr->free_tile(&tile);
-        throw;
-    }
-    picture_->tile_mgr->free_tile(&tile);
+    // One batch over every tile; each tile writes only its own rectangle of the planes.
+    paint::compose_picture(picture_->layer_tree(), picture_->compose_context(), &picture_->background,
+                           [&](int tx, int ty, const Tile& tile) {
+                               c_tile_reader r(&tile);
+                               const int x1 = std::min(w, (tx + 1) * T);
+                               const int y1 = std::min(h, (ty + 1) * T);
+                               for (int y = ty * T; y < y1; ++y) {
+                                   const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w)
+                                                          + static_cast<std::size_t>(tx * T);
+                                   for (int c = 0; c < COLOR_CHANNELS; ++c) {
+                                       const unsigned char* src = r.pixel(0, y - ty * T) + color_bytes[c];
+                                       unsigned char* dst = composite_[c].data() + at;
+                                       for (int x = tx * T; x < x1; ++x, src += PIXEL_BYTES)
+                                           *dst++ = *src;
+                                   }
+                               }
+                           });
 }
 
 void PsdSaver::copy_alpha_channel(const ScTiles* tiles, int ty, unsigned char* band)
