@@ -1,5 +1,7 @@
 #include "formats/psd_reader.h"
 
+#include "formats/psd_tasks.h"
+
 #include "app/blend/blend_names.h"
 #include "app/services/show_message.h"
 #include "document/alpha_channel.h"
@@ -17,7 +19,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace paint {
 
@@ -41,18 +48,69 @@ bool tile_overlap(const psd_rect& r, int tx, int ty, int& x0, int& y0, int& x1, 
     return true;
 }
 
-const psd_plane* plane_of(psd_layer_record& record, int slot)
+// One row of n pixels from the channel planes (alpha, red or grey, green, blue) at index `at`
+// into picture pixels; returns the OR of the alpha bytes.
+//   colour: px = (blue, green, red, alpha)    grey: px = (grey, alpha)
+unsigned char interleave_row(const unsigned char* const plane[4], std::size_t at, int n, unsigned char* px)
 {
-    psd_channel_record* c = record.channel(slot);
-    return c && c->plane.has_data() ? &c->plane : nullptr;
+    const unsigned char* a = plane[0] + at;
+    const unsigned char* r = plane[1] + at;
+    int k = 0;
+    unsigned char any = 0;
+#if QV_GRAY
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k));
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + 2 * k), _mm_unpacklo_epi8(vr, va));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + 2 * k + 16), _mm_unpackhi_epi8(vr, va));
+        seen = _mm_or_si128(seen, va);
+    }
+    any = _mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
+#endif
+    for (; k < n; ++k) {
+        px[2 * k] = r[k];
+        px[2 * k + 1] = a[k];
+        any |= a[k];
+    }
+#else
+    const unsigned char* g = plane[2] + at;
+    const unsigned char* b = plane[3] + at;
+#if defined(__SSE2__)
+    __m128i seen = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+        const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + k));
+        const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + k));
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+        const __m128i bg_lo = _mm_unpacklo_epi8(vb, vg);
+        const __m128i bg_hi = _mm_unpackhi_epi8(vb, vg);
+        const __m128i ra_lo = _mm_unpacklo_epi8(vr, va);
+        const __m128i ra_hi = _mm_unpackhi_epi8(vr, va);
+        __m128i* out = reinterpret_cast<__m128i*>(px + 4 * k);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(bg_lo, ra_lo));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bg_lo, ra_lo));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bg_hi, ra_hi));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bg_hi, ra_hi));
+        seen = _mm_or_si128(seen, va);
+    }
+    any = _mm_movemask_epi8(_mm_cmpeq_epi8(seen, _mm_setzero_si128())) != 0xFFFF ? 1 : 0;
+#endif
+    for (; k < n; ++k) {
+        px[4 * k] = b[k];
+        px[4 * k + 1] = g[k];
+        px[4 * k + 2] = r[k];
+        px[4 * k + 3] = a[k];
+        any |= a[k];
+    }
+#endif
+    return any;
 }
 
 } // namespace
 
-PsdLoader::PsdLoader(TileMgr* pool, c_read_stream* in) : PsdFileReader(in), pool_(pool)
-{
-    psd_form_discard_string(&form_, "psd");
-}
+PsdLoader::PsdLoader(TileMgr* pool, c_read_stream* in) : PsdFileReader(in), pool_(pool) {}
 
 PsdLoader::~PsdLoader()
 {
@@ -126,31 +184,83 @@ void PsdLoader::on_layer_records()
         }
     }
     pic->rebuild_layer_tree();
-    psd_form_set_value(&form_, 0);
-    psd_form_set_minimum(&form_, 0);
-    psd_form_set_maximum(&form_, layer_count());
+    progress_.start_count(layer_count());
 }
 
 void PsdLoader::on_layer_progress(int index, bool done)
 {
-    if (!done) {
-        psd_form_set_text(&form_, layers[static_cast<std::size_t>(index)].name);
-        psd_form_refresh(&form_);
-    } else {
-        psd_form_set_value(&form_, psd_form_value(&form_) + 1);
-        psd_hook_empty(&form_);
+    if (!done)
+        progress_.set_text(layers[static_cast<std::size_t>(index)].name);
+    else
+        progress_.step();
+}
+
+void PsdLoader::layer_data_read(int index, psd_layer_record& record, const std::function<void()>& read_next)
+{
+    // The channels are decoded band by band straight into the tiles: no whole planes.  The
+    // next layer's data is read during the first batch, or after the tiles when none runs.
+    read_next_ = read_next;
+    channels_to_tiles(index, record);
+    if (read_next_) {
+        std::function<void()> next;
+        next.swap(read_next_);
+        next();
     }
+}
+
+void PsdLoader::run_tile_rows(int rows, const std::function<void(int)>& row)
+{
+    if (!read_next_) {
+        run_psd_tasks(rows, row);
+        return;
+    }
+    std::function<void()> next;
+    next.swap(read_next_);
+    std::exception_ptr read_failure;
+    // Index 0 is the read: the pool hands out the lowest indexes first.
+    run_psd_tasks(rows + 1, [&](int i) {
+        if (i > 0) {
+            row(i - 1);
+            return;
+        }
+        try {
+            next();
+        } catch (...) {
+            read_failure = std::current_exception();
+        }
+    });
+    if (read_failure)
+        std::rethrow_exception(read_failure);
 }
 
 void PsdLoader::channels_to_tiles(int index, psd_layer_record& record)
 {
     Layer* layer = picture_->layer_at(index);
-    for (int ty = 0; ty < picture_->tiles_down; ++ty)
-        for (int tx = 0; tx < picture_->tiles_across; ++tx)
-            layer_tile_from_channels(layer, record, tx, ty);
-    for (int slot : {record.slot_alpha, record.slot_red, record.slot_green, record.slot_blue})
-        if (psd_channel_record* c = record.channel(slot))
-            c->plane.release();
+    // Only the tiles the rectangles overlap are visited: an empty layer costs nothing here.
+    // Tile buffers are taken from the pools on this thread; the bands, one a tile row and
+    // several at once on the worker pool, decode their rows and fill their tiles; tiles left
+    // without pixels go back to the pools here afterwards.
+    int tx0, ty0, tx1, ty1;
+    bool loaded = false;
+    if (tile_span(record.rect, tx0, ty0, tx1, ty1)) {
+        loaded = true;
+        c_band_tiles<Tile> band(tx0, ty0, tx1, ty1);
+        for (int ty = ty0; ty < ty1; ++ty)
+            for (int tx = tx0; tx < tx1; ++tx) {
+                Tile* tile = layer->raster_tile(tx, ty);
+                if (!tile)
+                    continue;
+                if (!tile->data)
+                    layer->image->raster->pool()->alloc_tile(tile);
+                else if (tile->encoding != TILE_RAW)
+                    debug_print_line("!");
+                band.at(tx, ty) = tile;
+            }
+        run_tile_rows(ty1 - ty0, [&](int row) { layer_tile_from_channels(record, band, ty0 + row); });
+        for (std::size_t i = 0; i < band.tiles.size(); ++i)
+            if (band.tiles[i] && !band.keep[i])
+                layer->image->raster->pool()->free_tile(band.tiles[i]);
+    }
 
     if (record.slot_mask >= 0 && record.has_mask) {
         auto* mask = new LayerMask(layer);
@@ -158,83 +268,122 @@ void PsdLoader::channels_to_tiles(int index, psd_layer_record& record)
         mask->default_value = static_cast<std::uint8_t>(record.mask.default_color);
         mask->disabled = (record.mask.flags & PSD_MASK_DISABLED) ? 1 : 0;
         mask->inverted = (record.mask.flags & PSD_MASK_INVERTED) ? 1 : 0;
-        for (int ty = 0; ty < picture_->tiles_down; ++ty)
-            for (int tx = 0; tx < picture_->tiles_across; ++tx)
-                mask_tile_from_channel(layer, record, tx, ty);
-        record.channel(record.slot_mask)->plane.release();
+        const psd_channel_data& data = record.channel(record.slot_mask)->data;
+        if (data.has_rows() && tile_span(data.rect, tx0, ty0, tx1, ty1)) {
+            c_band_tiles<ScTile> band(tx0, ty0, tx1, ty1);
+            for (int ty = ty0; ty < ty1; ++ty)
+                for (int tx = tx0; tx < tx1; ++tx) {
+                    ScTile* tile = mask->get_tile(tx, ty);
+                    if (!tile)
+                        continue;
+                    if (!tile->data)
+                        mask->tiles->pool()->alloc_tile(tile);
+                    band.at(tx, ty) = tile;
+                }
+            run_tile_rows(ty1 - ty0, [&](int row) { mask_tile_from_channel(data, mask->default_value, band, ty0 + row); });
+            // A tile holding only the default reads as the default without a buffer.
+            for (std::size_t i = 0; i < band.tiles.size(); ++i)
+                if (band.tiles[i] && !band.keep[i])
+                    mask->tiles->pool()->free_tile(band.tiles[i]);
+        }
+        loaded = true;
     }
-    picture_->invalidate_layer(layer);
+    record.release_planes();
+    // A layer that received nothing has no tile to recomposite.
+    if (loaded)
+        picture_->invalidate_layer(layer);
 }
 
-void PsdLoader::layer_tile_from_channels(Layer* layer, psd_layer_record& record, int tx, int ty)
+bool PsdLoader::tile_span(const psd_rect& r, int& tx0, int& ty0, int& tx1, int& ty1) const
 {
-    int x0, y0, x1, y1;
-    if (!tile_overlap(record.rect, tx, ty, x0, y0, x1, y1))
-        return;
-    Tile* tile = layer->raster_tile(tx, ty);
-    if (!tile)
-        return;
-    if (!tile->data)
-        layer->image->raster->pool()->alloc_tile(tile);
-    else if (tile->encoding != TILE_RAW)
-        debug_print_line("!");
+    if (r.empty())
+        return false;
+    auto clamp = [](long long v, int hi) { return static_cast<int>(std::max(0LL, std::min<long long>(v, hi))); };
+    tx0 = clamp(static_cast<long long>(r.left) / T - (r.left < 0 ? 1 : 0), picture_->tiles_across);
+    ty0 = clamp(static_cast<long long>(r.top) / T - (r.top < 0 ? 1 : 0), picture_->tiles_down);
+    tx1 = clamp((static_cast<long long>(r.right) + T - 1) / T, picture_->tiles_across);
+    ty1 = clamp((static_cast<long long>(r.bottom) + T - 1) / T, picture_->tiles_down);
+    return tx0 < tx1 && ty0 < ty1;
+}
 
-    const psd_plane* alpha = plane_of(record, record.slot_alpha);
-    const psd_plane* red = plane_of(record, record.slot_red);
-    const psd_plane* green = grayscale ? red : plane_of(record, record.slot_green);
-    const psd_plane* blue = grayscale ? red : plane_of(record, record.slot_blue);
-    bool visible = false;
-    {
-        c_tile_access w(tile);
-        w.fill(0);
-        for (int y = y0; y < y1; ++y) {
-            unsigned char* px = w.pixel(x0 - tx * T, y - ty * T);
-            for (int x = x0; x < x1; ++x, px += PIXEL_BYTES) {
-                unsigned char a = alpha ? alpha->at(x, y) : 255;
-#if QV_GRAY
-                // The grey level is channel 0: grey in a grayscale file, red in an RGB one.
-                px[0] = red ? red->at(x, y) : 0;
-                px[1] = a;
-#else
-                px[0] = blue ? blue->at(x, y) : 0;
-                px[1] = green ? green->at(x, y) : 0;
-                px[2] = red ? red->at(x, y) : 0;
-                px[3] = a;
-#endif
-                visible |= a != 0;
-                (void)green;
-                (void)blue;
+void PsdLoader::layer_tile_from_channels(psd_layer_record& record, c_band_tiles<Tile>& band, int ty) const
+{
+    const psd_rect& rect = record.rect;
+    const int y0 = std::max(rect.top, ty * T);
+    const int y1 = std::min(rect.bottom, (ty + 1) * T);
+    if (y0 >= y1)
+        return;
+    const std::size_t w = static_cast<std::size_t>(rect.width());
+    const std::size_t rows = static_cast<std::size_t>(y1 - y0);
+    // The band's rows of each channel: alpha, red (grey), green, blue.
+    const int slots[4] = {record.slot_alpha, record.slot_red, grayscale ? record.slot_red : record.slot_green,
+                          grayscale ? record.slot_red : record.slot_blue};
+    // Each thread keeps its band buffer from band to band.
+    thread_local std::vector<unsigned char> bytes;
+    if (bytes.size() < 4 * w * rows)
+        bytes.resize(4 * w * rows);
+    // A missing channel reads as its default over the band: alpha 255, colours 0.
+    const unsigned char* plane[4];
+    for (int c = 0; c < 4; ++c) {
+        unsigned char* out = bytes.data() + static_cast<std::size_t>(c) * w * rows;
+        const psd_channel_record* channel = record.channel(slots[c]);
+        if (channel && channel->data.has_rows())
+            channel->data.decode_rows(y0 - rect.top, y1 - rect.top, out, w);
+        else
+            std::memset(out, c == 0 ? 255 : 0, w * rows);
+        plane[c] = out;
+    }
+
+    for (int tx = band.tx0; tx < band.tx1; ++tx) {
+        Tile* tile = band.at(tx, ty);
+        const int x0 = std::max(rect.left, tx * T);
+        const int x1 = std::min(rect.right, (tx + 1) * T);
+        if (!tile || x0 >= x1)
+            continue;
+        unsigned char visible = 0;
+        {
+            c_tile_access a(tile);
+            // Only a tile the rectangle leaves partly uncovered needs clearing first.
+            if (x1 - x0 < T || y1 - y0 < T)
+                a.fill(0);
+            for (int y = y0; y < y1; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y - y0) * w + static_cast<std::size_t>(x0 - rect.left);
+                visible |= interleave_row(plane, at, x1 - x0, a.pixel(x0 - tx * T, y - ty * T));
             }
         }
+        band.keep_at(tx, ty) = visible;
     }
-    if (!visible)
-        layer->image->raster->pool()->free_tile(tile);
 }
 
-void PsdLoader::mask_tile_from_channel(Layer* layer, psd_layer_record& record, int tx, int ty)
+void PsdLoader::mask_tile_from_channel(const psd_channel_data& data, int default_value, c_band_tiles<ScTile>& band,
+                                       int ty) const
 {
-    const psd_plane* plane = plane_of(record, record.slot_mask);
-    int x0, y0, x1, y1;
-    if (!plane || !tile_overlap(plane->rect, tx, ty, x0, y0, x1, y1))
+    const psd_rect& rect = data.rect;
+    const int y0 = std::max(rect.top, ty * T);
+    const int y1 = std::min(rect.bottom, (ty + 1) * T);
+    if (y0 >= y1)
         return;
-    LayerMask* mask = layer->mask;
-    ScTile* tile = mask->get_tile(tx, ty);
-    if (!tile)
-        return;
-    if (!tile->data)
-        mask->tiles->pool()->alloc_tile(tile);
-    {
-        c_sc_tile_access w(tile);
-        w.fill(mask->default_value);
-        for (int y = y0; y < y1; ++y) {
-            unsigned char* px = w.pixel(x0 - tx * T, y - ty * T);
-            for (int x = x0; x < x1; ++x)
-                *px++ = plane->at(x, y);
+    const std::size_t w = static_cast<std::size_t>(rect.width());
+    thread_local std::vector<unsigned char> rows;
+    if (rows.size() < w * static_cast<std::size_t>(y1 - y0))
+        rows.resize(w * static_cast<std::size_t>(y1 - y0));
+    data.decode_rows(y0 - rect.top, y1 - rect.top, rows.data(), w);
+    for (int tx = band.tx0; tx < band.tx1; ++tx) {
+        ScTile* tile = band.at(tx, ty);
+        const int x0 = std::max(rect.left, tx * T);
+        const int x1 = std::min(rect.right, (tx + 1) * T);
+        if (!tile || x0 >= x1)
+            continue;
+        {
+            c_sc_tile_access a(tile);
+            a.fill(static_cast<unsigned char>(default_value));
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(a.pixel(x0 - tx * T, y - ty * T),
+                            rows.data() + static_cast<std::size_t>(y - y0) * w + static_cast<std::size_t>(x0 - rect.left),
+                            static_cast<std::size_t>(x1 - x0));
         }
+        band.keep_at(tx, ty) = !is_sc_tile_uniform(tile, default_value);
     }
-    // A tile holding only the default reads as the default without a buffer.
-    if (is_sc_tile_uniform(tile, mask->default_value))
-        mask->tiles->pool()->free_tile(tile);
 }
 
 void PsdLoader::alpha_tile_from_channel(const psd_plane& plane, ScTiles* tiles, int tx, int ty)
@@ -319,9 +468,7 @@ void PsdLoader::on_merged_channel(int j, psd_plane& plane)
     for (int ty = 0; ty < picture_->tiles_down; ++ty)
         for (int tx = 0; tx < picture_->tiles_across; ++tx)
             alpha_tile_from_channel(plane, channel->tiles, tx, ty);
-    const std::size_t m = static_cast<std::size_t>(picture_->alpha_channels.size());
-    if (m < alpha_names.size())
-        channel->name = alpha_names[m];
+    channel->name = alpha_name(static_cast<std::size_t>(picture_->alpha_channels.size()));
     picture_->alpha_channels.push_back(channel.get());
     channel.release();
 }
@@ -333,11 +480,8 @@ void PsdLoader::on_merged_image_done(bool read)
         picture_->invalidate_layer(merged_layer_);
     }
     (void)read;
-    if (layers.empty()) {
-        psd_form_set_value(&form_, 0);
-        psd_form_set_minimum(&form_, 0);
-        psd_form_set_maximum(&form_, 0);
-    }
+    if (layers.empty())
+        progress_.start_count(0);
 }
 
 void PsdLoader::select_active_layer()

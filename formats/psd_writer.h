@@ -1,4 +1,4 @@
-// The PSD writer: a picture becomes a PSD file in the layout the reader reads (psd_file.h):
+// The PSD writer: a picture becomes a PSD file in the layout the reader reads (psd_file_writer.h):
 // the header, the resolution, alpha channel names and current layer resources, one layer
 // record per layer with its channels packed with PackBits, and the merged image followed by
 // the alpha channels.
@@ -8,8 +8,9 @@
 // Callers save through c_write_stream_temp so that a failed save leaves the old file in place.
 #pragma once
 
-#include "app/progress/psd_form.h"
-#include "formats/psd_file.h"
+#include "formats/psd_file_writer.h"
+#include "formats/psd_progress.h"
+#include "foundation/edition.h"
 #include "foundation/ptrvector.h"
 
 #include <string>
@@ -23,6 +24,10 @@ class CPicture;
 class Layer;
 class Pic;
 class ScTiles;
+template <int S, int N>
+class t_tile;
+using Tile = t_tile<64, PIXEL_BYTES>;
+using ScTile = t_tile<64, 1>;
 
 class PsdSaver : public PsdFileWriter {
 public:
@@ -39,9 +44,9 @@ public:
         int length_field;
     };
 
-    // Opens the progress window.
+    // Begins the progress.
     PsdSaver(Pic* picture, c_write_stream* out);
-    // Deletes the prepared channels and closes the progress window.
+    // Deletes the prepared channels and ends the progress.
     ~PsdSaver() override;
 
     // The picture's alpha channels go into the file as resource 1006 (their names) and as
@@ -61,12 +66,19 @@ public:
     c_saver_channel* find_channel(Layer* layer, int id);
     void free_channels();
 
-    // Fill a channel bitmap of the channel's rectangle (w bytes a row) with one tile.
-    void copy_tile_channel(const c_saver_channel& channel, unsigned char* bitmap, int w, int tx, int ty);
-    void copy_mask_tile(const c_saver_channel& channel, unsigned char* bitmap, int w, int tx, int ty);
-    // A picture-sized plane of an alpha channel, or of colour byte `byte` of the composite.
-    void copy_alpha_channel(const ScTiles* tiles, unsigned char* plane);
-    void copy_composite_channel(int byte, unsigned char* plane);
+    // Splits one tile into the bands of the channels with the given ids (w bytes a row, the
+    // tile's block at column x): the tile is read once for all of them.  A tile without
+    // pixels gives zeros.
+    static void copy_tile_channel(const Tile* tile, const int* ids, int count, unsigned char* const* bands,
+                                  std::size_t w, int x);
+    // The same for a mask tile; one without pixels gives the mask's default value.
+    static void copy_mask_tile(const ScTile* tile, int default_value, unsigned char* band, std::size_t w, int x);
+    // Tile row ty of an alpha channel as a band of picture-wide rows (zeros where a tile has
+    // no pixels).
+    void copy_alpha_channel(const ScTiles* tiles, int ty, unsigned char* band);
+    // Packs the channels [first, last) of the prepared list, which belong to one layer, into
+    // one record a tile row for each channel.
+    void pack_layer_channels(int first, int last, std::vector<std::vector<psd_packed_rows>>& packed);
 
     // The record the writer makes of a layer (rectangle in pixels, entries, key, flags, mask
     // data, tagged name, section) with the layer's tile bounds.
@@ -74,13 +86,13 @@ public:
 
 protected:
     Pic* picture_;
-    PsdForm form_;
+    psd_progress_scope progress_{"psd"};
     ptrvector<c_saver_channel> channels_;
 
 private:
-    // The composite of the visible layers over white, COLOR_CHANNELS bytes a pixel.
+    // The composite of the visible layers over white, one plane a colour channel.
     void compose_picture();
-    std::vector<unsigned char> composite_;
+    std::vector<unsigned char> composite_[COLOR_CHANNELS];
 };
 
 // Writes the picture; false for a null picture.  Any failure throws.

@@ -61,6 +61,54 @@ void set_psd_form_observer(psd_form_observer o)
     observer() = std::move(o);
 }
 
+c_psd_form_progress::c_psd_form_progress() = default;
+
+c_psd_form_progress::~c_psd_form_progress() = default;
+
+void c_psd_form_progress::begin(const std::string& caption)
+{
+    owner_ = std::make_unique<PsdForm>();
+    psd_form_discard_string(owner_.get(), caption);
+}
+
+void c_psd_form_progress::end()
+{
+    owner_.reset();
+}
+
+void c_psd_form_progress::set_value(int value)
+{
+    psd_form_set_value(owner_.get(), value);
+    psd_hook_empty(owner_.get());
+}
+
+int c_psd_form_progress::value()
+{
+    return psd_form_value(owner_.get());
+}
+
+void c_psd_form_progress::set_minimum(int value)
+{
+    psd_form_set_minimum(owner_.get(), value);
+}
+
+void c_psd_form_progress::set_maximum(int value)
+{
+    psd_form_set_maximum(owner_.get(), value);
+}
+
+void c_psd_form_progress::set_text(const std::string& text)
+{
+    psd_form_set_text(owner_.get(), text);
+    psd_form_refresh(owner_.get());
+}
+
+void install_psd_form_progress()
+{
+    static c_psd_form_progress progress;
+    set_psd_progress(&progress);
+}
+
 } // namespace paint
 
 void psd_form_set_value(paint::PsdForm*, int value)

@@ -1,14 +1,19 @@
 // The progress window shown while a PSD file is read or written: the name of the layer being
 // processed and a bar counting layers.
 //
-// The reader and the writer own the window through a paint::PsdForm member for their whole
-// run and step it through the free functions below.  There is one window at a time, in one
-// global slot; every function does nothing while the slot is empty (also when no Qt
-// application exists, so that tools and benchmarks read and write files without a window).
-// Everything runs on the GUI thread; the window is updated without running the event loop.
+// The file formats report their progress through paint::psd_progress (formats/psd_progress.h);
+// c_psd_form_progress is that interface over this window, installed for the application by
+// install_psd_form_progress.  For the run of a reader or writer it holds a paint::PsdForm,
+// the owner of the window, and steps it through the free functions below.  There is one
+// window at a time, in one global slot; every function does nothing while the slot is empty
+// (also when no Qt application exists).  Everything runs on the GUI thread; the window is
+// updated without running the event loop.
 #pragma once
 
+#include "formats/psd_progress.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -41,6 +46,28 @@ public:
     PsdForm(const PsdForm&) = delete;
     PsdForm& operator=(const PsdForm&) = delete;
 };
+
+// The PSD progress shown in the window: begin makes the owner (the window opens), end deletes
+// it; the steps go to the free functions.
+class c_psd_form_progress : public psd_progress {
+public:
+    c_psd_form_progress();
+    ~c_psd_form_progress() override;
+
+    void begin(const std::string& caption) override;
+    void end() override;
+    void set_value(int value) override;
+    int value() override;
+    void set_minimum(int value) override;
+    void set_maximum(int value) override;
+    void set_text(const std::string& text) override;
+
+private:
+    std::unique_ptr<PsdForm> owner_;
+};
+
+// Installs the application's one c_psd_form_progress as the file formats' PSD progress.
+void install_psd_form_progress();
 
 // The window in the global slot, or null.
 CPsdForm* psd_form_window();

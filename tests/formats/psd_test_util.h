@@ -2,7 +2,8 @@
 // file through the byte-level reader to its end.
 #pragma once
 
-#include "formats/psd_file.h"
+#include "formats/psd_file_reader.h"
+#include "formats/psd_file_writer.h"
 #include "foundation/stream.h"
 #include "tests/support/test_support.h"
 

@@ -2,6 +2,9 @@
 // read back, name tags, and files damaged on purpose.
 #include "psd_test_util.h"
 
+#include "formats/psd_blend_keys.h"
+#include "formats/psd_dump.h"
+#include "formats/psd_name_tags.h"
 #include "platform/debug_output.h"
 
 #include <gtest/gtest.h>
@@ -52,20 +55,20 @@ const std::map<std::string, std::string>& expected_refusals()
 const std::map<std::string, std::uint32_t>& manifest_keys()
 {
     static const std::map<std::string, std::uint32_t> m = {
-        {"NORMAL", psd_key("norm")},        {"MULTIPLY", psd_key("mul ")},
-        {"SCREEN", psd_key("scrn")},        {"PASS_THROUGH", psd_key("pass")},
-        {"COLOR_BURN", psd_key("idiv")},    {"COLOR_DODGE", psd_key("div ")},
-        {"DARKEN", psd_key("dark")},        {"DIFFERENCE", psd_key("diff")},
-        {"DISSOLVE", psd_key("diss")},      {"DIVIDE", psd_key("fdiv")},
-        {"EXCLUSION", psd_key("smud")},     {"HARD_LIGHT", psd_key("hLit")},
-        {"HARD_MIX", psd_key("hMix")},      {"LIGHTEN", psd_key("lite")},
-        {"LINEAR_BURN", psd_key("lbrn")},   {"LINEAR_DODGE", psd_key("lddg")},
-        {"LINEAR_LIGHT", psd_key("lLit")},  {"OVERLAY", psd_key("over")},
-        {"PIN_LIGHT", psd_key("pLit")},     {"SOFT_LIGHT", psd_key("sLit")},
-        {"SUBTRACT", psd_key("sub ")},      {"VIVID_LIGHT", psd_key("vLit")},
-        {"COLOR", psd_key("colr")},         {"DARKER_COLOR", psd_key("dkCl")},
-        {"LIGHTER_COLOR", psd_key("lgCl")}, {"HUE", psd_key("hue ")},
-        {"SATURATION", psd_key("sat ")},    {"LUMINOSITY", psd_key("lum ")},
+        {"NORMAL", four_cc("norm")},        {"MULTIPLY", four_cc("mul ")},
+        {"SCREEN", four_cc("scrn")},        {"PASS_THROUGH", four_cc("pass")},
+        {"COLOR_BURN", four_cc("idiv")},    {"COLOR_DODGE", four_cc("div ")},
+        {"DARKEN", four_cc("dark")},        {"DIFFERENCE", four_cc("diff")},
+        {"DISSOLVE", four_cc("diss")},      {"DIVIDE", four_cc("fdiv")},
+        {"EXCLUSION", four_cc("smud")},     {"HARD_LIGHT", four_cc("hLit")},
+        {"HARD_MIX", four_cc("hMix")},      {"LIGHTEN", four_cc("lite")},
+        {"LINEAR_BURN", four_cc("lbrn")},   {"LINEAR_DODGE", four_cc("lddg")},
+        {"LINEAR_LIGHT", four_cc("lLit")},  {"OVERLAY", four_cc("over")},
+        {"PIN_LIGHT", four_cc("pLit")},     {"SOFT_LIGHT", four_cc("sLit")},
+        {"SUBTRACT", four_cc("sub ")},      {"VIVID_LIGHT", four_cc("vLit")},
+        {"COLOR", four_cc("colr")},         {"DARKER_COLOR", four_cc("dkCl")},
+        {"LIGHTER_COLOR", four_cc("lgCl")}, {"HUE", four_cc("hue ")},
+        {"SATURATION", four_cc("sat ")},    {"LUMINOSITY", four_cc("lum ")},
     };
     return m;
 }
@@ -133,7 +136,7 @@ TEST(PsdFileCorpus, RecordsAgreeWithTheManifest)
             if (r.section == PSD_SECTION_END)
                 continue;
             if (r.section == PSD_SECTION_OPEN_FOLDER || r.section == PSD_SECTION_CLOSED_FOLDER)
-                got_group.insert(r.pass_through ? psd_key("pass") : r.blend_key);
+                got_group.insert(r.pass_through ? four_cc("pass") : r.blend_key);
             got_layer.insert(r.blend_key);
         }
         if (!want_layer.empty()) {
@@ -159,7 +162,7 @@ TEST(PsdFileCorpus, PassThroughFoldersFromOtherPrograms)
                 continue;
             ++folders;
             EXPECT_EQ(r.section_block_length, 16u);
-            EXPECT_EQ(r.blend_key, psd_key("norm"));
+            EXPECT_EQ(r.blend_key, four_cc("norm"));
             EXPECT_TRUE(r.pass_through);
         }
         EXPECT_GT(folders, 0);
@@ -176,7 +179,7 @@ TEST(PsdFileCorpus, OddFilesKeepTheirOddities)
     // A key the program has no kernel for is kept as it stands; 'BoEF' too.
     o = psdtest::read_file(corpus_dir() + "/malformed/wt_layer-blend-mode-key-invalid.psd");
     ASSERT_EQ(o.result, "ok");
-    EXPECT_EQ(o.reader->layers[0].blend_key, psd_key("BoEF"));
+    EXPECT_EQ(o.reader->layers[0].blend_key, four_cc("BoEF"));
 
     // An 'lsct' type outside 0 to 3 counts as a plain layer; the folder end it was meant to
     // be is then missing, and the folder above it becomes a layer too.
@@ -190,8 +193,8 @@ TEST(PsdFileCorpus, OddFilesKeepTheirOddities)
     // 'fsub' is subtract.
     o = psdtest::read_file(corpus_dir() + "/rgb8/blend-modes/pt_subtract.psd");
     ASSERT_EQ(o.result, "ok");
-    EXPECT_EQ(o.reader->layers[0].blend_key, psd_key("sub "));
-    EXPECT_EQ(o.reader->layers[0].stored_key, psd_key("fsub"));
+    EXPECT_EQ(o.reader->layers[0].blend_key, four_cc("sub "));
+    EXPECT_EQ(o.reader->layers[0].stored_key, four_cc("fsub"));
 
     // No layer section: the merged image is the picture.
     o = psdtest::read_file(corpus_dir() + "/odd/pt_0layers.psd");
@@ -250,7 +253,7 @@ psd_file_content sample_content()
     end.section = PSD_SECTION_END;
     c.layers.push_back(end);
     psd_layer_record inside = make_layer("ink[1bit][#255,0,0]", psd_rect{2, 3, 12, 35}, 50, true);
-    inside.blend_key = psd_key("mul ");
+    inside.blend_key = four_cc("mul ");
     inside.opacity = 128;
     inside.clipped = true;
     inside.visible = false;
@@ -259,7 +262,7 @@ psd_file_content sample_content()
     psd_layer_record folder = make_layer("folder", psd_rect{}, 0);
     folder.section = PSD_SECTION_CLOSED_FOLDER;
     folder.pass_through = true;
-    folder.blend_key = psd_key("pass");
+    folder.blend_key = four_cc("pass");
     c.layers.push_back(folder);
     for (int j = 0; j < c.channels; ++j)
         c.merged.push_back(make_plane(psd_rect{0, 0, c.height, c.width}, 100 + j));
@@ -326,9 +329,12 @@ TEST(PsdFileWriting, RecordsAndPlanesComeBackAsWritten)
     for (int j = 0; j < 4; ++j)
         EXPECT_EQ(r.merged[static_cast<std::size_t>(j)].bytes, c.merged[static_cast<std::size_t>(j)].bytes);
 
-    // A pass-through folder's section block is 12 bytes long; other folders' 4.
+    // Every section block is 12 bytes long and carries the blend key: 'pass' for a
+    // pass-through folder.
     EXPECT_EQ(r.layers[3].section_block_length, 12u);
-    EXPECT_EQ(r.layers[1].section_block_length, 4u);
+    EXPECT_EQ(r.layers[3].section_blend_key, four_cc("pass"));
+    EXPECT_EQ(r.layers[1].section_block_length, 12u);
+    EXPECT_EQ(r.layers[1].section_blend_key, four_cc("norm"));
 }
 
 TEST(PsdFileWriting, NamesAreCutAtACharacterBoundary)
@@ -433,15 +439,15 @@ TEST(PsdNameTags, KindColourAndName)
 TEST(PsdBlendKeys, ReadAndWrittenForms)
 {
     const unsigned char mul[4] = {'m', 'u', 'l', 0};
-    EXPECT_EQ(psd_read_blend_key(mul), psd_key("mul "));
+    EXPECT_EQ(psd_read_blend_key(mul), four_cc("mul "));
     const unsigned char fsub[4] = {'f', 's', 'u', 'b'};
-    EXPECT_EQ(psd_read_blend_key(fsub), psd_key("sub "));
+    EXPECT_EQ(psd_read_blend_key(fsub), four_cc("sub "));
     const unsigned char sub[4] = {'s', 'u', 'b', ' '};
-    EXPECT_EQ(psd_read_blend_key(sub), psd_key("sub "));
-    EXPECT_EQ(psd_file_blend_key(psd_key("sub ")), psd_key("fsub"));
-    EXPECT_EQ(psd_file_blend_key(psd_key("norm")), psd_key("norm"));
-    EXPECT_TRUE(is_standard_psd_blend_key(psd_key("fsub")));
-    EXPECT_FALSE(is_standard_psd_blend_key(psd_key("sub ")));
+    EXPECT_EQ(psd_read_blend_key(sub), four_cc("sub "));
+    EXPECT_EQ(psd_file_blend_key(four_cc("sub ")), four_cc("fsub"));
+    EXPECT_EQ(psd_file_blend_key(four_cc("norm")), four_cc("norm"));
+    EXPECT_TRUE(is_standard_psd_blend_key(four_cc("fsub")));
+    EXPECT_FALSE(is_standard_psd_blend_key(four_cc("sub ")));
 }
 
 TEST(PsdFolders, UnbalancedMarkersAreRepaired)

@@ -4,8 +4,8 @@
 
 #include "app/services/pic_registry.h"
 #include "app/services/show_message.h"
-
-#include <QApplication>
+#include "formats/psd_blend_keys.h"
+#include "formats/psd_dump.h"
 
 #include <cmath>
 #include <cstdio>
@@ -195,7 +195,7 @@ TEST(PsdPictureCorpus, LayersCarryTheRecords)
 TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
 {
     // Every accepted file: one channel per merged channel beyond the colour ones, named from
-    // resource 1006 where it has a name, holding the merged channel's bytes (zeros outside the
+    // resource 1045 or 1006 where they have a name, holding the merged channel's bytes (zeros outside the
     // picture) in every tile.
     psdtest::Pools pools;
     int with_channels = 0;
@@ -213,7 +213,7 @@ TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
         for (int m = 0; m < expected; ++m) {
             const AlphaChannel* a = pic->alpha_channels.at(m);
             const std::size_t k = static_cast<std::size_t>(m);
-            EXPECT_EQ(a->name, k < o.reader->alpha_names.size() ? o.reader->alpha_names[k] : "");
+            EXPECT_EQ(a->name, o.reader->alpha_name(k));
             EXPECT_EQ(a->picture, pic.get());
             const psd_plane& plane = merged[static_cast<std::size_t>(base + m)];
             for (int ty = 0; ty < pic->tiles_down; ++ty)
@@ -230,8 +230,9 @@ TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
     }
     EXPECT_GT(with_channels, 50);
 
-    // Some files as other programs describe them: names as the file stores them (any
-    // encoding), and no name where the file has no resource 1006.
+    // Some files as other programs describe them: the names of resource 1045 where the file
+    // has it (resource 1006 holds the same names in the writer's code page: Cyrillic,
+    // Korean), and no name where the file has neither.
     const struct {
         const char* file;
         std::vector<std::string> names;
@@ -239,8 +240,8 @@ TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
         {"rgb8/basic/pt_4x4_8bit_rgba.psd", {"Alpha 1"}},
         {"rgb8/basic/cf_16x16-rle-partially-opaque.psd", {"Transparency"}},
         {"gray8/pt_gray0.psd", {"Transparency"}},
-        {"rgb8/clipping/cf_green-clipping-10x10.psd", {"\xcf\xf0\xee\xe7\xf0\xe0\xf7\xed\xee\xf1\xf2\xfc"}},
-        {"malformed/wt_original.psd", {"\xc5\xf5\xb8\xed\xb5\xb5"}},
+        {"rgb8/clipping/cf_green-clipping-10x10.psd", {"Прозрачность"}},
+        {"malformed/wt_original.psd", {"투명도"}},
         {"generated/gen_ja-names_rgb8.psd", {""}},
         {"generated/gen_ja-names_gray8.psd", {""}},
         {"rgb8/basic/pt_4x4_8bit_rgb.psd", {}},
@@ -516,14 +517,20 @@ TEST(PsdPictureWriting, AlphaChannelsComeBackIntoThePicture)
     EXPECT_EQ(back->history.undo_stack.size(), 1);
     EXPECT_EQ(back->current_alpha_channel, nullptr);
 
-    // A longer name is cut to what the length byte holds, at a character boundary: 'a' and
-    // 84 characters (253 bytes), not a broken 85th character.
+    // A longer name is cut in resource 1006 to what the length byte holds, at a character
+    // boundary: 'a' and 84 characters (253 bytes), not a broken 85th character; resource
+    // 1045 keeps it whole, and that is the name read back.
     pic.rename_alpha_channel(pic.alpha_channels.at(1), "a" + japanese(100));
     psdtest::save(&pic, path);
     back = psdtest::load(&pools.tiles, path);
     ASSERT_EQ(back->alpha_channels.size(), 2);
-    EXPECT_EQ(back->alpha_channels.at(1)->name, "a" + japanese(84));
+    EXPECT_EQ(back->alpha_channels.at(1)->name, "a" + japanese(100));
     EXPECT_EQ(back->alpha_channels.at(0)->name, "下塗り");
+    {
+        auto o = psdtest::read_file(path);
+        ASSERT_EQ(o.result, "ok");
+        EXPECT_EQ(o.reader->alpha_names, (std::vector<std::string>{"下塗り", "a" + japanese(84)}));
+    }
 
     // Without channels: no names resource and only the colour channels.
     Pic plain(&pools.tiles, 20, 20);
@@ -652,43 +659,68 @@ TEST(PsdPictureWriting, AFailedSafeSaveLeavesTheOldFile)
     EXPECT_FALSE(save_psd_picture(nullptr, nullptr));
 }
 
-TEST(PsdProgress, ReadingAndWritingStepTheWindow)
-{
-    static int argc = 1;
-    static char name[] = "test_formats";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   ? nullptr
-                                   : new QApplication(argc, argv);
-    (void)app;
-    psdtest::Pools pools;
-    std::vector<std::string> steps;
-    set_psd_form_observer([&](const std::string& what, int value, const std::string& text) {
-        steps.push_back(what + " " + (what == "text" ? text : std::to_string(value)));
-    });
-    auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/rgb8/basic/cf_rle-3-layer-8x8.psd");
-    EXPECT_EQ(psd_form_window(), nullptr);
-    std::vector<std::string> reading = steps;
-    EXPECT_EQ(reading, (std::vector<std::string>{"value 0", "minimum 0", "maximum 3", "text Red Layer", "value 1",
-                                                 "text Green Layer", "value 2", "text Blue Layer", "value 3"}));
+namespace {
 
-    steps.clear();
+// Records every step the reader and writer report, as "what value".
+class recording_progress : public psd_progress {
+public:
+    std::vector<std::string> steps;
+    int current = 0;
+
+    void begin(const std::string& caption) override { steps.push_back("begin " + caption); }
+    void end() override { steps.push_back("end"); }
+    void set_value(int v) override
+    {
+        current = v;
+        steps.push_back("value " + std::to_string(v));
+    }
+    int value() override { return current; }
+    void set_minimum(int v) override { steps.push_back("minimum " + std::to_string(v)); }
+    void set_maximum(int v) override { steps.push_back("maximum " + std::to_string(v)); }
+    void set_text(const std::string& t) override { steps.push_back("text " + t); }
+};
+
+// Installs a progress for the life of the guard and puts the previous one back.
+struct progress_guard {
+    explicit progress_guard(psd_progress* p) : previous(set_psd_progress(p)) {}
+    ~progress_guard() { set_psd_progress(previous); }
+    psd_progress* previous;
+};
+
+} // namespace
+
+TEST(PsdProgress, ReadingAndWritingStepTheInstalledProgress)
+{
+    psdtest::Pools pools;
+    recording_progress progress;
+    progress_guard guard(&progress);
+    auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/rgb8/basic/cf_rle-3-layer-8x8.psd");
+    EXPECT_EQ(progress.steps, (std::vector<std::string>{"begin psd", "value 0", "minimum 0", "maximum 3",
+                                                        "text Red Layer", "value 1", "text Green Layer", "value 2",
+                                                        "text Blue Layer", "value 3", "end"}));
+
+    progress.steps.clear();
     qvtest::TempDir dir;
     psdtest::save(pic.get(), dir.path() + "/p.psd");
-    EXPECT_EQ(psd_form_window(), nullptr);
-    ASSERT_GE(steps.size(), 3u);
-    EXPECT_EQ(steps[2], "maximum 3");
+    ASSERT_GE(progress.steps.size(), 4u);
+    EXPECT_EQ(progress.steps.front(), "begin psd");
+    EXPECT_EQ(progress.steps[3], "maximum 3");
+    EXPECT_EQ(progress.steps.back(), "end");
     std::vector<std::string> values;
-    for (const auto& s : steps)
+    for (const auto& s : progress.steps)
         if (s.rfind("value", 0) == 0)
             values.push_back(s);
     EXPECT_EQ(values, (std::vector<std::string>{"value 0", "value 1", "value 2", "value 3"}));
 
     // A file without layers: maximum 0.
-    steps.clear();
+    progress.steps.clear();
     psdtest::load(&pools.tiles, corpus_dir() + "/odd/cf_non-utf8-pascal-string.psd");
-    EXPECT_EQ(steps, (std::vector<std::string>{"value 0", "minimum 0", "maximum 0"}));
-    set_psd_form_observer(nullptr);
+    EXPECT_EQ(progress.steps, (std::vector<std::string>{"begin psd", "value 0", "minimum 0", "maximum 0", "end"}));
+
+    // A failed read ends the progress too.
+    progress.steps.clear();
+    EXPECT_EQ(psdtest::load_result(&pools.tiles, corpus_dir() + "/malformed/wt_file-version-invalid.psd"), "error");
+    EXPECT_EQ(progress.steps, (std::vector<std::string>{"begin psd", "end"}));
 }
 
 TEST(PsdPictureDamage, DamagedFilesFailCleanly)
@@ -714,5 +746,128 @@ TEST(PsdPictureDamage, DamagedFilesFailCleanly)
         psdtest::save_bytes(path, d);
         std::string r = psdtest::load_result(&pools.tiles, path);
         ASSERT_TRUE(r == "ok" || r == "error" || r == "nop") << file << " round " << round << ": " << r;
+    }
+}
+
+namespace {
+
+std::uint64_t fnv1a(const std::vector<unsigned char>& bytes)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+namespace paint {
+// From view/tasks/task_mgr.h, whose platform threads header cannot yet sit beside the
+// stream's in one file.
+void reset_task_mgr_for_test();
+} // namespace paint
+
+namespace {
+
+// Sets QV_PROCESSORS for the worker pool and restores it, with the pool, afterwards.
+class processors_guard {
+public:
+    processors_guard()
+    {
+        if (const char* old = std::getenv("QV_PROCESSORS"))
+            saved_ = std::make_unique<std::string>(old);
+    }
+    ~processors_guard()
+    {
+        reset_task_mgr_for_test();
+        if (saved_)
+            setenv("QV_PROCESSORS", saved_->c_str(), 1);
+        else
+            unsetenv("QV_PROCESSORS");
+    }
+    void use(int n)
+    {
+        reset_task_mgr_for_test();
+        setenv("QV_PROCESSORS", std::to_string(n).c_str(), 1);
+    }
+
+private:
+    std::unique_ptr<std::string> saved_;
+};
+
+} // namespace
+
+TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
+{
+    // Hashes of files written by the writer as it was before its channels were packed in
+    // parallel: a sample picture and a larger one of several tile rows, and corpus files read
+    // and written again.  Any change in the bytes written shows here.
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    auto sample = sample_picture(&pools.tiles);
+    add_alpha(*sample, "チャンネル1", 1);
+    add_alpha(*sample, "", 90, 2);
+    auto make_big = [&]() {
+        auto big = std::make_unique<Pic>(&pools.tiles, 700, 300);
+        for (int i = 0; i < 4; ++i) {
+            Layer* l = big->layers->insert_new_layer(i);
+            l->name = "layer " + std::to_string(i);
+            fill_layer(l, 7 + i, big->tiles_across, big->tiles_down, 2 + i);
+            l->opacity = static_cast<std::uint8_t>(255 - 40 * i);
+        }
+        big->layer_at(2)->blend_key = BLEND_MUL;
+        big->rebuild_layer_tree();
+        add_alpha(*big, "a", 3, 3);
+        return big;
+    };
+    auto big = make_big();
+    // The same with a current layer, for reading back (a file names one always).
+    auto big_current = make_big();
+    big_current->set_current_layer(big_current->layer_at(1));
+
+    const std::vector<std::pair<std::string, std::uint64_t>> want = GRAY_EDITION
+        ? std::vector<std::pair<std::string, std::uint64_t>>{
+              {"sample", 0x0b8fd547fb4142bdull},
+              {"big", 0xc5ec818a2a765162ull},
+              {"rgb8/basic/cf_rle-3-layer-8x8.psd", 0x9d8de3382842fff1ull},
+              {"generated/gen_ja-names_rgb8.psd", 0x28a6a05ee33b521full},
+              {"rgb8/groups/pt_pass-through.psd", 0x6cf3634b7446b710ull},
+              {"gray8/pt_gray0.psd", 0x717eb3a85b46caa6ull},
+          }
+        : std::vector<std::pair<std::string, std::uint64_t>>{
+              {"sample", 0x5b07b490c9113063ull},
+              {"big", 0x16d17c7ece0629acull},
+              {"rgb8/basic/cf_rle-3-layer-8x8.psd", 0x45e59a615a50ec86ull},
+              {"generated/gen_ja-names_rgb8.psd", 0xcb1621f4b1825f47ull},
+              {"rgb8/groups/pt_pass-through.psd", 0xb1153c6d058f48c5ull},
+              {"gray8/pt_gray0.psd", 0x3cee95c9106b5ca5ull},
+          };
+    // Read and written again with one processor and with several: the bands are packed and
+    // unpacked on the workers, in any order.
+    processors_guard processors;
+    for (int n : {1, 2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(n) + " processors");
+        processors.use(n);
+        std::vector<std::pair<std::string, std::uint64_t>> got;
+        auto written = [&](Pic* pic, const std::string& what) {
+            const std::string path = dir.path() + "/h.psd";
+            psdtest::save(pic, path);
+            got.emplace_back(what, fnv1a(psdtest::load_bytes(path)));
+        };
+        written(sample.get(), "sample");
+        written(big.get(), "big");
+        for (const char* file : {"rgb8/basic/cf_rle-3-layer-8x8.psd", "generated/gen_ja-names_rgb8.psd",
+                                 "rgb8/groups/pt_pass-through.psd", "gray8/pt_gray0.psd"}) {
+            auto pic = psdtest::load(&pools.tiles, corpus_dir() + "/" + file);
+            written(pic.get(), file);
+        }
+        {
+            // The big picture read back holds what was written.
+            const std::string path = dir.path() + "/big.psd";
+            psdtest::save(big_current.get(), path);
+            auto back = psdtest::load(&pools.tiles, path);
+            psdtest::expect_same_pictures(*big_current, *back);
+        }
+        EXPECT_EQ(got, want);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -108,6 +109,77 @@ TEST_F(PackBits, DecoderLimits)
     EXPECT_EQ(thrown({0x00, 1, 0xF0}, 100, 3), "error");
     EXPECT_EQ(thrown({0x03, 1, 2}, 100, 50), "load error");
     EXPECT_EQ(thrown({0x03, 1, 2}, 100, -1), "load error");
+}
+
+// The encoder exactly as first written: one byte at a time, every run measured from the
+// current byte, literals flushed when a run of three starts or 127 are pending.
+Bytes reference_encode(const Bytes& in)
+{
+    Bytes out;
+    const int n = static_cast<int>(in.size());
+    int pending = 0;
+    auto flush = [&](int end) {
+        out.push_back(static_cast<unsigned char>(pending - 1));
+        out.insert(out.end(), in.begin() + (end - pending), in.begin() + end);
+        pending = 0;
+    };
+    for (int i = 0; i < n;) {
+        int r = 1;
+        while (i + r < std::min(i + 127, n) && in[static_cast<size_t>(i + r)] == in[static_cast<size_t>(i)])
+            ++r;
+        if ((r >= 3 && pending > 0) || pending == 127)
+            flush(i);
+        if (r < 3) {
+            ++pending;
+            ++i;
+        } else {
+            out.push_back(static_cast<unsigned char>(static_cast<signed char>(1 - r)));
+            out.push_back(in[static_cast<size_t>(i)]);
+            i += r;
+        }
+    }
+    if (pending > 0)
+        flush(n);
+    return out;
+}
+
+TEST(PackBitsEncoder, SameBytesAsTheByteByByteEncoder)
+{
+    // Runs and literal stretches of every length around the block size and the scan's
+    // sixteen-byte steps, pairs, and runs that end exactly at the end of the block.
+    std::mt19937 rng(11);
+    std::vector<Bytes> inputs;
+    for (int len : {0, 1, 2, 3, 4, 15, 16, 17, 18, 19, 33, 126, 127, 128, 129, 130, 254, 255, 256, 381, 382})
+        for (int kind = 0; kind < 4; ++kind) {
+            Bytes in(static_cast<size_t>(len));
+            for (int i = 0; i < len; ++i)
+                in[static_cast<size_t>(i)] = kind == 0 ? 7
+                                             : kind == 1 ? static_cast<unsigned char>(i * 5)
+                                             : kind == 2 ? static_cast<unsigned char>(i / 2)
+                                                         : static_cast<unsigned char>(i % 17 < 14 ? i : 0);
+            inputs.push_back(in);
+        }
+    for (int round = 0; round < 400; ++round) {
+        Bytes in;
+        const size_t size = rng() % 3000;
+        while (in.size() < size) {
+            int len = 1 + static_cast<int>(rng() % (rng() % 4 == 0 ? 300 : 6));
+            bool run = rng() % 2;
+            unsigned char v = static_cast<unsigned char>(rng() % 4);
+            for (int i = 0; i < len; ++i)
+                in.push_back(run ? v : static_cast<unsigned char>(rng() % (round % 3 + 2)));
+        }
+        inputs.push_back(in);
+    }
+    for (const Bytes& in : inputs) {
+        const Bytes want = reference_encode(in);
+        Bytes got(static_cast<size_t>(packbits_bound(static_cast<int>(in.size()))) + 1, 0xCC);
+        const int n = packbits_encode(in.data(), static_cast<int>(in.size()), got.data());
+        ASSERT_EQ(n, static_cast<int>(want.size())) << in.size();
+        ASSERT_EQ(Bytes(got.begin(), got.begin() + n), want) << in.size();
+        ASSERT_EQ(packbits_size(in.data(), static_cast<int>(in.size())), n);
+        ASSERT_LE(n, packbits_bound(static_cast<int>(in.size())));
+    }
 }
 
 } // namespace

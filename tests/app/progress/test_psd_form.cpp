@@ -77,3 +77,34 @@ TEST(PsdForm, StepsWithoutAWindowDoNothing)
     paint::set_psd_form_observer(nullptr);
     EXPECT_EQ(seen, (std::vector<std::string>{"maximum", "value", "text"}));
 }
+
+TEST(PsdForm, IsTheFileFormatsProgressOnceInstalled)
+{
+    ensure_qt_app();
+    paint::psd_progress* before = paint::installed_psd_progress();
+    paint::install_psd_form_progress();
+    paint::psd_progress* installed = paint::installed_psd_progress();
+    ASSERT_NE(dynamic_cast<paint::c_psd_form_progress*>(installed), nullptr);
+    std::vector<std::string> seen;
+    paint::set_psd_form_observer([&](const std::string& what, int value, const std::string& text) {
+        seen.push_back(what + " " + (what == "text" ? text : std::to_string(value)));
+    });
+    {
+        // What a reader does: the window lives as long as its scope and follows every step.
+        paint::psd_progress_scope run("psd");
+        CPsdForm* w = paint::psd_form_window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        run.start_count(2);
+        run.set_text("a");
+        run.step();
+        EXPECT_EQ(run.value(), 1);
+        EXPECT_EQ(w->bar()->value(), 1);
+        EXPECT_EQ(w->bar()->maximum(), 2);
+        EXPECT_EQ(w->label()->text(), QString("a"));
+    }
+    EXPECT_EQ(paint::psd_form_window(), nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"value 0", "minimum 0", "maximum 2", "text a", "value 1"}));
+    paint::set_psd_form_observer(nullptr);
+    paint::set_psd_progress(before);
+}

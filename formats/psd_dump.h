@@ -1,0 +1,13 @@
+// A text dump of a PSD file's structure, for tests and for looking into files by hand.
+#pragma once
+
+#include <string>
+
+namespace paint {
+
+// A text dump of a file's structure (header, resources, records with keys, flags, name,
+// masks and additional block keys): the reader's view, one line per item.
+std::string dump_psd_structure(const std::string& path);
+
+} // namespace paint
+
