@@ -85,7 +85,7 @@ Tile* layer_tile(const LayerNode* node, int tx, int ty)
     Tile* visible = node->layer->visible_tile(tx, ty);
     if (tile_has_data(visible))
         return visible;
-    return node->layer->raster_tile(tx, ty);
+    return node->layer->find_raster_tile(tx, ty);
 }
 
 Tile* source_tile(const LayerNode* node, int tx, int ty)
@@ -111,7 +111,7 @@ bool tile_has_content(const LayerNode* node, const c_compose_context& pic, int t
     }
     if (!layer)
         return false;
-    return tile_has_data(layer->visible_tile(tx, ty)) || tile_has_data(layer->raster_tile(tx, ty));
+    return tile_has_data(layer->visible_tile(tx, ty)) || tile_has_data(layer->find_raster_tile(tx, ty));
 }
 
 // ---- Blend tasks ------------------------------------------------------------------------------
@@ -192,6 +192,14 @@ void compose_folder(LayerNode* node, const c_compose_context& pic, int tx, int t
         return;
     if (!layer->effective_visible)
         return;
+    if (node->children.size() == 0 && node->clipped.size() == 0 && !layer->is_folder()) {
+        // A plain layer keeps no cache: only its composed tile is brought up to date (an
+        // empty layer gains no tile records here), and a clipping cache it no longer needs
+        // goes.
+        layer->compose_tile(tx, ty);
+        compose_clipped(node, pic, tx, ty);
+        return;
+    }
     LayerTileInfo& info = layer->tile_info(tx, ty);
     layer->compose_tile(tx, ty);
     if (info.revision <= info.seen_revision)
