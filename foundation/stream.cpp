@@ -157,6 +157,8 @@ int c_read_stream::read(void* buffer, int count)
 {
     if (count < 0)
         throw "load error";
+    if (count == 0)
+        return 0;  // the buffer may be null
     auto* out = static_cast<unsigned char*>(buffer);
     int buffered = valid_ - index_;
     if (buffered >= count) {
@@ -300,6 +302,8 @@ int c_write_stream::write(const void* buffer, int count)
     check_usable();
     if (count < 0)
         throw "error";
+    if (count == 0)
+        return 0;  // the buffer may be null
     if (static_cast<long long>(waiting_) + count > BUFFER_SIZE)
         flush();
     if (count > BUFFER_SIZE) {

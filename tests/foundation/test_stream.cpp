@@ -226,6 +226,27 @@ TEST_F(ReadStream, EndOfFileAndOverlongLengthsAreLoadErrors)
     EXPECT_EQ(thrown_text([&] { c_read_stream r(prog("missing")); }), "open error");
 }
 
+TEST_F(StreamFiles, ZeroBytesWithANullBufferMoveNothing)
+{
+    // Empty blocks arrive with null buffers (an empty vector's data()); the sanitizer build
+    // checks that nothing is copied from or to them.
+    {
+        c_write_stream w(prog("z"));
+        EXPECT_EQ(w.write(nullptr, 0), 0);
+        w.write("ab", 2);
+        EXPECT_EQ(w.write(nullptr, 0), 0);
+        EXPECT_EQ(w.tell(), 2);
+        w.close();
+    }
+    c_read_stream r(prog("z"));
+    EXPECT_EQ(r.read(nullptr, 0), 0);  // nothing buffered yet
+    EXPECT_EQ(r.read_byte(), 'a');
+    EXPECT_EQ(r.read(nullptr, 0), 0);  // one byte buffered
+    EXPECT_EQ(r.tell(), 1);
+    EXPECT_EQ(r.read_byte(), 'b');
+    EXPECT_EQ(r.read(nullptr, 0), 0);  // at the end
+}
+
 TEST_F(StreamFiles, WholeFileText)
 {
     EXPECT_EQ(read_file_text(prog("missing")), "");
