@@ -1,18 +1,11 @@
 #include "tests/support/alloc_meter.h"
+#include "tests/support/sanitizer.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QV_SANITIZED_ALLOCATOR 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QV_SANITIZED_ALLOCATOR 1
-#endif
 
 namespace {
 
@@ -35,7 +28,7 @@ void count_out(std::size_t bytes)
 
 } // namespace
 
-#ifdef QV_SANITIZED_ALLOCATOR
+#ifdef QV_TEST_SANITIZED
 
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),

@@ -114,6 +114,9 @@ public:
 c_task_mgr* get_task_mgr(const char* name);
 // Deletes the pool when there is one; the cached processor count stays.
 void delete_task_mgr();
+// Worker threads of every pool running now: counted from the moment a pool's first batch
+// makes them until their pool's teardown joins them.
+int get_live_worker_count();
 // The processor count get_task_mgr read from the system (0 before its first call).  The
 // compositor sizes its chunks with it.
 int get_processor_count();
