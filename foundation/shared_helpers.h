@@ -13,6 +13,8 @@ struct Rgb16 {
     uint16_t g;
     uint16_t b;
     void clear() { r = g = b = 0; }
+    // Each channel shifted right by 8 bits.
+    Rgb to_rgb() const { return Rgb(r >> 8, g >> 8, b >> 8); }
 };
 
 // The cursor kind of a tool id (the kinds under which the application loads its cursors):

@@ -46,4 +46,9 @@ void set_transparent_color(bool on)
         g_color_mgr->set_transparent(on);
 }
 
+int get_layer_mask_color()
+{
+    return g_color_mgr ? g_color_mgr->layer_mask_gray : 255;
+}
+
 } // namespace paint

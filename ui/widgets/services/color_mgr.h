@@ -31,6 +31,8 @@ public:
     ptrvector<ColorListener> listeners;
     // Paint with the transparent colour.
     bool transparent = false;
+    // The grey (0 to 255) painted on a layer mask.
+    int layer_mask_gray = 255;
 };
 
 // The application's colour model, null before it is made and after it is destroyed.
@@ -41,5 +43,7 @@ void set_color_mgr(ColorMgr* model);
 bool is_transparent_color();
 // ColorMgr::set_transparent on the colour model; nothing without one.
 void set_transparent_color(bool on);
+// The grey painted on a layer mask; 255 without a colour model.
+int get_layer_mask_color();
 
 } // namespace paint
