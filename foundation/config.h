@@ -56,6 +56,10 @@ struct c_s_param {
     std::string* variable;
 };
 
+// The string variable of a string parameter record; null for a null record (so that it can
+// take the result of find_string_param as it stands).
+std::string* s_param_variable(const c_s_param* param);
+
 // The command table belongs to the application core, which sits above the settings; it
 // installs how the settings create, search and delete it.  Without these the settings run
 // without a command table and no key finds a command.
