@@ -142,6 +142,9 @@ public:
     int tiles_down;
     c_paper_tiles_info* tiles_info = nullptr;
     Pic* picture; // not owned
+    // What the loaded tiles (states 1 and 2) hold: the current layer's mask (true) or its
+    // pixels.  The picture resets every tile before loading for the other one.
+    bool holds_mask = false;
 
 private:
     void release();

@@ -67,6 +67,12 @@ void Pic::begin_edit(CanvasView* owner, int tool)
         if (paper)
             paper->reset_tile_states(PAPER_NOT_LOADED);
     }
+    // The canvas may hold tiles loaded for the other target since the last edit (a view
+    // update loads layer pixels while mask editing is off): nothing loaded then counts.
+    if (paper && paper->holds_mask != mask_edit_mode) {
+        paper->reset_tile_states(PAPER_NOT_LOADED);
+        paper->holds_mask = mask_edit_mode;
+    }
     if (floating)
         commit_floating();
     ++edit_counter;

@@ -69,13 +69,27 @@ void Pic::update_area(int x, int y, int w, int h)
     int tx0, ty0, tx1, ty1;
     if (!tile_range(*this, x, y, w, h, tx0, ty0, tx1, ty1))
         return;
+    // Whether the layer tiles loaded here count as loaded.  Not while a stroke-opacity edit is
+    // open: its canvas tiles must start from nothing, or the write-back would lay the layer's
+    // pixels over the saved tile a second time.  Not during an open mask edit: the loaded
+    // tiles hold the mask.  Loaded tiles of the mask go first, so that a mask edit later
+    // finds no layer pixels taken for mask values.
+    bool keep = !layer_mask_editing && paper->bitmap && !(edit_mode != 0 && stroke_opacity_mode);
+    if (keep && paper->holds_mask) {
+        if (edit_mode != 0) {
+            keep = false;
+        } else {
+            paper->reset_tile_states(PAPER_NOT_LOADED);
+            paper->holds_mask = false;
+        }
+    }
     Layer* reference = get_reference_layer();
     for (int ty = ty0; ty <= ty1; ++ty)
         for (int tx = tx0; tx <= tx1; ++tx) {
             refresh_reference(*this, reference, tx, ty);
             load_paper_tile(tx, ty);
             // A tile changed and not yet written back stays so: its write-back is pending.
-            if (!layer_mask_editing && paper->bitmap && paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
+            if (keep && paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
                 paper->set_tile_state(tx, ty, PAPER_LOADED);
         }
 }

@@ -3,6 +3,8 @@
 #include "platform/winnls.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 HANDLE create_file_for_write(const std::string& path)
@@ -191,12 +193,38 @@ std::string extension_part(std::string path)
     return dot == std::string::npos ? std::string() : path.substr(dot);
 }
 
+namespace {
+
+// The path with the suffix added to its file name.  A name that would pass the file system's
+// limit is shortened first, at a character boundary, and marked with a hash of the whole
+// name, so that the result always fits and long names that share a beginning stay apart.
+std::string with_name_suffix(const std::string& path, const std::string& suffix)
+{
+    const size_t sep = last_single_byte(path, 0, '\\');
+    const size_t name_start = sep == std::string::npos ? 0 : sep + 1;
+    const size_t name_bytes = path.size() - name_start;
+    if (name_bytes + suffix.size() <= max_file_name_bytes)
+        return path + suffix;
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (size_t i = name_start; i < path.size(); ++i)
+        hash = (hash ^ static_cast<unsigned char>(path[i])) * 16777619u;
+    char mark[10];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    size_t keep = max_file_name_bytes - suffix.size() - (sizeof mark - 1);
+    // Not inside a character: UTF-8 continuation bytes are 10xxxxxx.
+    while (keep > 0 && (static_cast<unsigned char>(path[name_start + keep]) & 0xC0) == 0x80)
+        --keep;
+    return path.substr(0, name_start + keep) + mark + suffix;
+}
+
+} // namespace
+
 std::string temp_file_name(std::string path)
 {
-    return path + ".qvtmp";
+    return with_name_suffix(path, ".qvtmp");
 }
 
 std::string backup_file_name(std::string path)
 {
-    return path + ".bak";
+    return with_name_suffix(path, ".bak");
 }

@@ -53,6 +53,10 @@ std::string directory_part(std::string path);
 // From the last '.' of the file name to the end, dot included; empty when the file name has
 // no dot (a dot in a folder name does not count).
 std::string extension_part(std::string path);
-// The temporary file and the backup of a safe save.
+// Longest file name (the last part of a path) the file systems take, in bytes.
+constexpr size_t max_file_name_bytes = 255;
+// The temporary file and the backup of a safe save: the path followed by ".qvtmp" or ".bak".
+// When that name would pass max_file_name_bytes, the file name is cut short (at a character
+// boundary) and "~" and eight hex digits of a hash of the whole name come before the suffix.
 std::string temp_file_name(std::string path);
 std::string backup_file_name(std::string path);

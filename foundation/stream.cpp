@@ -157,6 +157,8 @@ int c_read_stream::read(void* buffer, int count)
 {
     if (count < 0)
         throw "load error";
+    if (count == 0)
+        return 0;  // the buffer may be null
     auto* out = static_cast<unsigned char*>(buffer);
     int buffered = valid_ - index_;
     if (buffered >= count) {
@@ -300,6 +302,8 @@ int c_write_stream::write(const void* buffer, int count)
     check_usable();
     if (count < 0)
         throw "error";
+    if (count == 0)
+        return 0;  // the buffer may be null
     if (static_cast<long long>(waiting_) + count > BUFFER_SIZE)
         flush();
     if (count > BUFFER_SIZE) {
@@ -597,13 +601,48 @@ void write_file_text(const std::string& path, const std::string& text)
 // ---------------------------------------------------------------------------------------------
 // Safe save
 
+namespace {
+
+// The file a save replaces: a symbolic link is followed to the file it names, so the link
+// stays and its target gets the new content.  Throws "open error" when the links go nowhere.
+std::string save_target(const std::string& target)
+{
+    std::string resolved = platform::resolve_links(target);
+    if (resolved.empty())
+        throw "open error";
+    return resolved;
+}
+
+// Opens the temporary file of a save.  An existing target must be writable (a read-only
+// file is refused, as writing into it would be); the new file takes its permissions.
+t_file_stream* open_temporary(const std::string& resolved, const std::string& written, bool exists)
+{
+    if (exists) {
+        const DWORD attributes = GetFileAttributesA(resolved.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            throw "open error";
+        t_file_stream probe(resolved, 1);  // the user's right to write it; nothing is changed
+    }
+    auto* file = new t_file_stream(written, -1);
+    if (exists && !platform::copy_file_mode(file->handle(), resolved)) {
+        delete file;
+        delete_file(written);
+        throw "open error";
+    }
+    return file;
+}
+
+} // namespace
+
 c_write_stream_temp::c_write_stream_temp(const std::string& target, bool keep_backup,
                                          const std::string& backup_folder)
     : target_(target),
-      written_(file_exists(target) ? temp_file_name(target) : target),
+      resolved_(save_target(target)),
+      existed_(file_exists(resolved_)),
+      written_(temp_file_name(resolved_)),
       backup_folder_(backup_folder),
       keep_backup_(keep_backup),
-      stream_(new c_write_stream(new t_file_stream(written_, -1)))
+      stream_(new c_write_stream(open_temporary(resolved_, written_, existed_)))
 {
 }
 
@@ -615,7 +654,7 @@ c_write_stream_temp::~c_write_stream_temp()
 
 std::string c_write_stream_temp::backup_path() const
 {
-    std::string bak = backup_file_name(target_);
+    std::string bak = backup_file_name(resolved_);
     if (backup_folder_.empty())
         return bak;
     return with_trailing_char(backup_folder_, '\\') + file_name_part(bak);
@@ -662,23 +701,22 @@ bool c_write_stream_temp::commit()
         throw;
     }
     stream_.reset();
-    if (written_ == target_) {
-        finished_ = true;
-        return true;
-    }
     std::string backup = backup_path();
-    if (keep_backup_ && !keep_backup_of(target_, backup)) {
+    if (existed_ && keep_backup_ && file_exists(resolved_) && !keep_backup_of(resolved_, backup)) {
         debug_print_line("save: cannot keep the backup " + backup);
         abandon();
         throw "error";
     }
-    // One rename puts the complete new file in place of the old one.
-    if (!replace_file(written_, target_)) {
+    // One rename puts the complete new file in place of the old one (or of nothing).
+    if (!replace_file(written_, resolved_)) {
         abandon();
         throw "error";
     }
     finished_ = true;
-    if (!keep_backup_ && file_exists(backup))
+    // The new name must survive a power cut too.
+    if (!platform::sync_folder(directory_part(resolved_)))
+        debug_print_line("save: cannot sync the folder of " + resolved_);
+    if (existed_ && !keep_backup_ && file_exists(backup))
         delete_file(backup);
     return true;
 }

@@ -209,11 +209,15 @@ std::string read_file_text(const std::string& path);
 // place.  Throws "open error" or "error".
 void write_file_text(const std::string& path, const std::string& text);
 
-// Safe save.  A new target is written directly; an existing one is written as the target
-// followed by ".qvtmp", which replaces the target in one rename only when commit succeeds, so
-// the old file is never touched before the new one is complete.  With the keep-backup flag the
-// old content is kept as ".bak" beside the target or in the backup folder.  Destroyed without
-// a successful commit, the save leaves the target as it was and removes what it wrote.
+// Safe save.  The content is written to a temporary file beside the target (the target
+// followed by ".qvtmp", shortened when that name would be too long), which replaces the
+// target in one rename only when commit succeeds, so the old file is never touched before the
+// new one is complete, and a new file never exists half-written under its name.  With the
+// keep-backup flag the old content is kept as ".bak" beside the target or in the backup
+// folder.  A symbolic link is followed: its target is replaced and the link stays.  The new
+// file keeps the old one's permissions; a read-only target is refused ("open error").  After
+// the rename the folder is synced.  Destroyed without a successful commit, the save leaves the
+// target as it was and removes what it wrote.
 class c_write_stream_temp {
 public:
     c_write_stream_temp(const std::string& target, bool keep_backup, const std::string& backup_folder);
@@ -228,6 +232,8 @@ public:
     bool commit();
 
     const std::string& target_path() const { return target_; }
+    // The file that is replaced: the target, or the file a symbolic link target names.
+    const std::string& replaced_path() const { return resolved_; }
     const std::string& written_path() const { return written_; }
     // Where the old content goes.
     std::string backup_path() const;
@@ -236,6 +242,8 @@ private:
     void abandon();
 
     std::string target_;
+    std::string resolved_;
+    bool existed_;
     std::string written_;
     std::string backup_folder_;
     bool keep_backup_;

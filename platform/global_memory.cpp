@@ -15,11 +15,13 @@ struct block {
 };
 
 // Every live block by its handle.  A moveable block's handle is the address of its record.
+// The registry is made once and never destroyed: a block that a static of another file frees
+// at exit still finds it, and the blocks still registered then stay reachable, not leaked.
 std::mutex g_lock;
 std::unordered_map<HGLOBAL, block*>& blocks()
 {
-    static std::unordered_map<HGLOBAL, block*> map;
-    return map;
+    static auto* map = new std::unordered_map<HGLOBAL, block*>;
+    return *map;
 }
 
 } // namespace

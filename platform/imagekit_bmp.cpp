@@ -10,6 +10,9 @@ namespace kit_detail {
 
 namespace {
 
+// Pixels a byte of run-length codes may stand for at most (see decode_bmp).
+constexpr uint64_t max_rle_ratio = 4096;
+
 uint32_t rd16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t rd32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
@@ -158,6 +161,10 @@ bool decode_bmp(kit_image& image, const uint8_t* d, size_t n)
     size_t table = 14 + size_t(header_size);
     if (compression == BI_BITFIELDS) {
         size_t at = 14 + 40;
+        // The masks follow a 40-byte header or lie in a header of 52 bytes or more; a header
+        // in between has no room for them and is none of the known forms.
+        if (header_size > 40 && header_size < 52)
+            return false;
         if (header_size == 40) {
             // The three masks follow the header.
             if (n < at + 12)
@@ -184,7 +191,14 @@ bool decode_bmp(kit_image& image, const uint8_t* d, size_t n)
         return false;
     const int64_t stride = (width * bit_count + 31) / 32 * 4;
     const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
-    if (!rle) {
+    if (rle) {
+        // Run-length codes may skip to the end of a row or of the picture in two bytes, so no
+        // size is strictly out of their reach; a picture of more pixels than max_rle_ratio a
+        // byte of codes (a blank row of 8,192 pixels ends in two bytes) is refused before
+        // anything is allocated for it.
+        if (uint64_t(width) * uint64_t(height) > uint64_t(n - off_bits) * max_rle_ratio + 65536)
+            return false;
+    } else {
         // Every row must be in the file; only the last row's padding may be missing.
         const uint64_t need = uint64_t(off_bits) + uint64_t(stride) * uint64_t(height - 1) +
                               uint64_t((width * bit_count + 7) / 8);

@@ -19,6 +19,11 @@ namespace {
 // times the file's size cannot be in the file.
 constexpr uint64_t max_inflate_ratio = 1032;
 
+// The largest chunk other than image data the reader takes (far above real colour profiles,
+// text and metadata, far below the machine's memory), and the most such chunks it keeps.
+constexpr png_alloc_size_t max_chunk_bytes = png_alloc_size_t(64) << 20;
+constexpr png_uint_32 max_chunk_count = 1000;
+
 struct png_source {
     const uint8_t* data;
     size_t size;
@@ -236,6 +241,13 @@ bool decode_png(kit_image& image, const uint8_t* data, size_t size)
     png_source source{data, size, 0};
     png_set_read_fn(png, &source, read_from_memory);
     png_set_user_limits(png, kit_max_side, kit_max_side);
+    // A chunk's length is read before its bytes, and the reader only warns about a length
+    // beyond its cap: a few bytes claiming a huge text or profile chunk would have its buffer
+    // allocated before the file ran out.  The kit uses no ancillary chunk but transparency,
+    // so all others are skipped unread (through a small buffer); the cap bounds the rest.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(png, max_chunk_bytes);
+    png_set_chunk_cache_max(png, max_chunk_count);
 
     bool ok = false;
     std::vector<uint8_t> scratch;

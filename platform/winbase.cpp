@@ -787,4 +787,47 @@ void set_write_limit(long long bytes)
     g_write_limit = bytes < 0 ? -1 : bytes;
 }
 
+std::string resolve_links(const std::string& path)
+{
+    std::string p = to_system_path(path);
+    // As many links as the system itself follows in one path.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return to_program_path(p);
+        std::vector<char> text(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(p.c_str(), text.data(), text.size());
+        if (n <= 0 || static_cast<size_t>(n) >= text.size())
+            return std::string();
+        std::string target(text.data(), static_cast<size_t>(n));
+        if (target[0] != '/') {
+            // Relative to the folder holding the link.
+            const size_t slash = p.rfind('/');
+            target = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + target;
+        }
+        p = target;
+    }
+    return std::string();
+}
+
+bool copy_file_mode(HANDLE file, const std::string& model_path)
+{
+    file_object* f = lookup<file_object>(file);
+    struct stat st;
+    if (!f || ::stat(to_system_path(model_path).c_str(), &st) != 0)
+        return false;
+    return ::fchmod(f->fd, st.st_mode & 07777) == 0;
+}
+
+bool sync_folder(const std::string& path)
+{
+    const int fd = ::open(to_system_path(path.empty() ? std::string(".") : path).c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
 } // namespace platform

@@ -168,7 +168,20 @@ BOOL FileTimeToLocalFileTime(const FILETIME* file_time, LPFILETIME local_time);
 // years 1980 to 2107.
 BOOL FileTimeToDosDateTime(const FILETIME* file_time, WORD* fat_date, WORD* fat_time);
 
+#include <string>
+
 namespace platform {
+
+// What a replacing save needs beyond the Windows names (paths in the program's form).
+// The file a path names once symbolic links are followed: the path itself when it is no link,
+// the file a link names even when that file does not exist yet; empty when the links loop or
+// cannot be read.
+std::string resolve_links(const std::string& path);
+// Gives an open file the permission bits of the file at model_path; false when there is no
+// such file or the bits cannot be set.
+bool copy_file_mode(HANDLE file, const std::string& model_path);
+// Writes a folder's entries (a rename in it) through to the device; false on failure.
+bool sync_folder(const std::string& path);
 
 // Test seam: simulate a device that fills up.  After `bytes` more bytes have been written
 // through WriteFile, writes stop short and fail with ERROR_DISK_FULL.  A negative value lifts

@@ -41,25 +41,28 @@ namespace {
 
 enum class kind { bitmap, dc };
 
+// The registry of live objects and the stock bitmap are made once and never destroyed: an
+// object that a static of another file deletes at exit still finds them, and the objects
+// still registered then stay reachable rather than leaked.
 std::mutex g_lock;
 std::unordered_map<void*, kind>& objects()
 {
-    static std::unordered_map<void*, kind> map;
-    return map;
+    static auto* map = new std::unordered_map<void*, kind>;
+    return *map;
 }
 
 // The 1 x 1 monochrome bitmap every new memory context starts with; it has no pixels to draw.
 gdi_bitmap& stock_bitmap()
 {
-    static gdi_bitmap b = [] {
-        gdi_bitmap s;
-        s.width = 1;
-        s.height = 1;
-        s.bit_count = 1;
-        s.stride = 4;
+    static gdi_bitmap* b = [] {
+        auto* s = new gdi_bitmap;
+        s->width = 1;
+        s->height = 1;
+        s->bit_count = 1;
+        s->stride = 4;
         return s;
     }();
-    return b;
+    return *b;
 }
 
 bool is_live(void* handle, kind k)

@@ -87,7 +87,7 @@ Tile* LayerNode::layer_tile(int tx, int ty) const
     Tile* visible = layer->visible_tile(tx, ty);
     if (tile_has_data(visible))
         return visible;
-    return layer->raster_tile(tx, ty);
+    return layer->find_raster_tile(tx, ty);
 }
 
 Tile* LayerNode::source_tile(int tx, int ty) const
@@ -111,7 +111,7 @@ bool LayerNode::tile_has_content(const c_compose_context& pic, int tx, int ty) c
     }
     if (!layer)
         return false;
-    return tile_has_data(layer->visible_tile(tx, ty)) || tile_has_data(layer->raster_tile(tx, ty));
+    return tile_has_data(layer->visible_tile(tx, ty)) || tile_has_data(layer->find_raster_tile(tx, ty));
 }
 
 // ---- A layer's contribution --------------------------------------------------------------------
@@ -182,6 +182,14 @@ void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
         return;
     if (!layer->effective_visible)
         return;
+    if (children.size() == 0 && clipped.size() == 0 && !layer->is_folder()) {
+        // A plain layer keeps no cache: only its composed tile is brought up to date (an
+        // empty layer gains no tile records here), and a clipping cache it no longer needs
+        // goes.
+        layer->compose_tile(tx, ty);
+        compose_clipped(pic, tx, ty);
+        return;
+    }
     LayerTileInfo& info = layer->tile_info(tx, ty);
     layer->compose_tile(tx, ty);
     if (info.revision <= info.seen_revision)

@@ -62,9 +62,9 @@ Layer::~Layer()
 
 Tile* Layer::visible_tile(int tx, int ty) const
 {
-    if (Tile* t = image->composed->get_tile(tx, ty))
+    if (Tile* t = image->composed->find_tile(tx, ty))
         return t;
-    return image->raster->get_tile(tx, ty);
+    return image->raster->find_tile(tx, ty);
 }
 
 void Layer::set_kind(const unsigned char record[4])

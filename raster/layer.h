@@ -109,8 +109,12 @@ public:
     // of the visible tile (the raster tile where that has no data) as red, green, blue,
     // alpha (grayscale edition: grey, grey, grey, alpha).
     void get_pixel(unsigned char* out, int x, int y) const override;
+    // The raster tile record, made with the grid's records on first use (for writers).
     Tile* raster_tile(int tx, int ty) const override { return image->raster->get_tile(tx, ty); }
-    // The composed tile record where the composed grid has one, else the raster tile.
+    // The raster tile record, or null while the grid has none: a read that makes nothing.
+    Tile* find_raster_tile(int tx, int ty) const { return image->raster->find_tile(tx, ty); }
+    // The composed tile record where the composed grid has one, else the raster tile record;
+    // null when neither grid has records.  Makes nothing.
     Tile* visible_tile(int tx, int ty) const override;
     bool is_open_folder() const override { return section == SECTION_OPEN_FOLDER; }
     bool is_folder() const override
@@ -156,6 +160,9 @@ public:
     // The record of a tile inside the grid (not checked).
     LayerTileInfo& tile_info(int tx, int ty) { return tiles_info->at(tx, ty); }
     const LayerTileInfo& tile_info(int tx, int ty) const { return tiles_info->at(tx, ty); }
+    // The record when the layer has made its records (a layer no change has reached has
+    // none), else null.
+    const LayerTileInfo* find_tile_info(int tx, int ty) const { return tiles_info->find(tx, ty); }
     // Records that the tile changed: its `changed` flag takes the flag; a true flag makes
     // the tile's and the layer's thumbnail stale; with a compositing node the tile's revision
     // rises here and in every folder and clipping base up the tree.  Nothing outside the grid.
@@ -163,7 +170,7 @@ public:
 
     // --- Composed tiles
     // Brings the composed tile up to date when the tile was changed, and returns the composed
-    // tile when it has data, else the raster tile.
+    // tile when it has data, else the raster tile; null when neither grid has records.
     Tile* compose_tile(int tx, int ty);
     void compose_all();
 

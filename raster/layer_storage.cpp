@@ -49,7 +49,7 @@ void tile_pixel_rgba(const unsigned char* p, unsigned char* out)
 
 // --- Tile records --------------------------------------------------------------------------------
 
-LayerTilesInfo::LayerTilesInfo(int across, int down) : t_tile_info(across, down) {}
+LayerTilesInfo::LayerTilesInfo(int across, int down) : t_tile_info(across, down, true) {}
 LayerTilesInfo::~LayerTilesInfo() = default;
 
 // --- Pixel store ---------------------------------------------------------------------------------
@@ -96,7 +96,7 @@ bool LayerImage::objects_touch_tile(int tx, int ty) const
 
 bool LayerImage::tile_has_content(int tx, int ty) const
 {
-    return tile_has_data(raster->get_tile(tx, ty)) || objects_touch_tile(tx, ty);
+    return tile_has_data(raster->find_tile(tx, ty)) || objects_touch_tile(tx, ty);
 }
 
 int LayerImage::combine_low(int a, int b) const
@@ -195,7 +195,7 @@ int Layer::mask_value(int x, int y) const
 {
     if (!mask || !pic || !pic->contains(x, y))
         return 255;
-    c_sc_tile_reader r(mask->get_tile(x / 64, y / 64));
+    c_sc_tile_reader r(mask->tiles->find_tile(x / 64, y / 64));
     if (!r.pixels)
         return mask->default_value;
     return *r.pixel(x % 64, y % 64);
@@ -205,7 +205,7 @@ Tile* Layer::apply_mask_to_tile(Tile* tile, int tx, int ty, Tile* scratch) const
 {
     if (!mask || !tile_has_data(tile))
         return tile;
-    const ScTile* m = mask->get_tile(tx, ty);
+    const ScTile* m = mask->tiles->find_tile(tx, ty);
     TileMgr* pool = pic && pic->tile_mgr ? pic->tile_mgr : get_tile_mgr();
     if (!tile_has_data(m)) {
         if (mask->default_value != 0)
@@ -252,12 +252,14 @@ void Layer::set_tile_dirty(int tx, int ty, bool flag)
 
 Tile* Layer::compose_tile(int tx, int ty)
 {
-    Tile* raster = image->raster->get_tile(tx, ty);
-    Tile* composed = image->composed->get_tile(tx, ty);
-    if (!composed || !has_tile(tx, ty))
+    // Reads only until the tile needs building: an empty layer makes no records here.
+    Tile* raster = image->raster->find_tile(tx, ty);
+    if (!has_tile(tx, ty))
         return raster;
-    if (tile_info(tx, ty).changed) {
+    const LayerTileInfo* info = tiles_info->find(tx, ty);
+    if (info && info->changed) {
         if (image->objects_touch_tile(tx, ty)) {
+            Tile* composed = image->composed->get_tile(tx, ty);
             auto* pool = image->composed->pool();
             if (!composed->data)
                 pool->alloc_tile(composed);
@@ -272,11 +274,13 @@ Tile* Layer::compose_tile(int tx, int ty)
                 c_tile_access w(composed);
                 over_row(w.pixels, w.pixels, r.pixels, Tile::PIXELS);
             }
-        } else if (composed->data) {
+        } else if (Tile* composed = image->composed->find_tile(tx, ty); tile_has_data(composed)) {
             image->composed->pool()->free_tile(composed);
         }
     }
-    return composed->data ? composed : raster;
+    // Null only when neither grid has records: a layer without any content.
+    Tile* composed = image->composed->find_tile(tx, ty);
+    return tile_has_data(composed) || !raster ? composed : raster;
 }
 
 void Layer::compose_all()
@@ -305,8 +309,8 @@ void Layer::idle_compress(DWORD deadline)
     stored_bytes = 0;
     for (int ty = 0; ty < grid->down(); ++ty)
         for (int tx = 0; tx < grid->across(); ++tx) {
-            const Tile* t = grid->get_tile(tx, ty);
-            if (t->data) {
+            const Tile* t = grid->find_tile(tx, ty);
+            if (tile_has_data(t)) {
                 raw_bytes += Tile::RAW_SIZE;
                 stored_bytes += t->size;
             }

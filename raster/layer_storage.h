@@ -21,32 +21,66 @@ class ImageObject;
 
 // A grid of fixed records, one a tile, row by row: the record of (tx, ty) is entry
 // tx + ty * across.  Lookups do not check their coordinates; `contains` does.
+//
+// A lazy grid makes its records on the first `at` that may write to one (safely when several
+// threads do so at once); until then `records` is null, `find` gives null and the reading
+// `at` gives a record in its initial state.
 template <class R>
 class t_tile_info {
 public:
     // Throws qv_bad_alloc when the records cannot be had.
-    t_tile_info(int across_, int down_)
+    t_tile_info(int across_, int down_, bool lazy = false)
         : across(across_ > 0 ? across_ : 0), down(down_ > 0 ? down_ : 0)
     {
         count = across * down;
-        records = new (std::nothrow) R[count > 0 ? count : 1];
-        if (!records)
-            throw qv_bad_alloc();
+        if (!lazy)
+            records = make();
     }
     virtual ~t_tile_info() { delete[] records; }
     t_tile_info(const t_tile_info&) = delete;
     t_tile_info& operator=(const t_tile_info&) = delete;
 
-    R& at(int tx, int ty) { return records[tx + ty * across]; }
-    const R& at(int tx, int ty) const { return records[tx + ty * across]; }
+    R& at(int tx, int ty)
+    {
+        R* all = __atomic_load_n(&records, __ATOMIC_ACQUIRE);
+        if (!all) {
+            R* fresh = make();
+            if (__atomic_compare_exchange_n(&records, &all, fresh, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+                all = fresh;
+            else
+                delete[] fresh;  // another thread's records won
+        }
+        return all[tx + ty * across];
+    }
+    const R& at(int tx, int ty) const
+    {
+        static const R initial{};
+        const R* r = find(tx, ty);
+        return r ? *r : initial;
+    }
+    // The record when the grid has made its records, else null; never allocates.
+    const R* find(int tx, int ty) const
+    {
+        const R* all = __atomic_load_n(&records, __ATOMIC_ACQUIRE);
+        return all ? all + tx + ty * across : nullptr;
+    }
     bool contains(int tx, int ty) const { return tx >= 0 && ty >= 0 && tx < across && ty < down; }
     // The grid keeps its size: a canvas-size change installs a new grid instead.
     void resize(int, int) {}
 
-    R* records;
+    R* records = nullptr;
     int count;
     int across;
     int down;
+
+private:
+    R* make() const
+    {
+        R* fresh = new (std::nothrow) R[count > 0 ? count : 1];
+        if (!fresh)
+            throw qv_bad_alloc();
+        return fresh;
+    }
 };
 
 // What a layer knows about one of its tiles.
@@ -62,6 +96,7 @@ struct LayerTileInfo {
     std::int32_t thumbnail_stamp = 0;
 };
 
+// A layer's records are lazy: an empty layer that no change has reached keeps none.
 class LayerTilesInfo : public t_tile_info<LayerTileInfo> {
 public:
     LayerTilesInfo(int across, int down);

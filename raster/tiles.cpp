@@ -138,17 +138,9 @@ t_tiles<S, N>::t_tiles(pool_type* pool, int across, int down)
     : pool_(pool), across_(across > 0 ? across : 0), down_(down > 0 ? down : 0)
 {
     const std::int64_t count = static_cast<std::int64_t>(across_) * down_;
-    if (count == 0)
-        return;
     const std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(tile_type));
     if (count > INT32_MAX || static_cast<std::uint64_t>(bytes) > SIZE_MAX / 2)
         throw qv_bad_alloc();
-    void* block = tile_malloc(static_cast<std::size_t>(bytes));
-    if (!block)
-        throw qv_bad_alloc();
-    tiles_ = static_cast<tile_type*>(block);
-    for (std::int64_t i = 0; i < count; ++i)
-        new (tiles_ + i) tile_type();
 }
 
 template <int S, int N>
@@ -158,13 +150,39 @@ t_tiles<S, N>::~t_tiles()
 }
 
 template <int S, int N>
+t_tile<S, N>* t_tiles<S, N>::make_records() const
+{
+    const std::size_t count = static_cast<std::size_t>(across_) * static_cast<std::size_t>(down_);
+    if (count == 0)
+        throw qv_bad_alloc();  // callers have checked the coordinates: never reached
+    void* block = tile_malloc(count * sizeof(tile_type));
+    if (!block)
+        throw qv_bad_alloc();
+    auto* fresh = static_cast<tile_type*>(block);
+    for (std::size_t i = 0; i < count; ++i) {
+        tile_type* t = new (fresh + i) tile_type();
+        t->kind = new_kind_;
+        std::memcpy(t->color, new_color_, sizeof t->color);
+    }
+    // Another thread may have made the records meanwhile: then its records stay.
+    tile_type* expected = nullptr;
+    if (__atomic_compare_exchange_n(&tiles_, &expected, fresh, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        return fresh;
+    for (std::size_t i = 0; i < count; ++i)
+        fresh[i].~tile_type();
+    std::free(block);
+    return expected;
+}
+
+template <int S, int N>
 void t_tiles<S, N>::release_all()
 {
-    if (!tiles_)
+    tile_type* all = find_records();
+    if (!all)
         return;
     const int count = across_ * down_;
     for (int i = 0; i < count; ++i) {
-        tile_type* t = tiles_ + i;
+        tile_type* t = all + i;
         if (t->data) {
             if (pool_) {
                 pool_->free_tile(t);
@@ -176,8 +194,8 @@ void t_tiles<S, N>::release_all()
         }
         t->~tile_type(); // holds no buffer any more: frees nothing
     }
-    std::free(tiles_);
-    tiles_ = nullptr;
+    std::free(all);
+    __atomic_store_n(&tiles_, static_cast<tile_type*>(nullptr), __ATOMIC_RELEASE);
 }
 
 template <int S, int N>
@@ -198,9 +216,11 @@ void t_tiles<S, N>::ensure_tile(int x, int y, unsigned char value)
 template <int S, int N>
 int t_tiles<S, N>::first_used_column() const
 {
+    if (!has_records())
+        return -1;
     for (int x = 0; x < across_; ++x)
         for (int y = 0; y < down_; ++y)
-            if (tile_has_data(get_tile(x, y)))
+            if (tile_has_data(find_tile(x, y)))
                 return x;
     return -1;
 }
@@ -208,9 +228,11 @@ int t_tiles<S, N>::first_used_column() const
 template <int S, int N>
 int t_tiles<S, N>::last_used_column() const
 {
+    if (!has_records())
+        return -1;
     for (int x = across_ - 1; x >= 0; --x)
         for (int y = 0; y < down_; ++y)
-            if (tile_has_data(get_tile(x, y)))
+            if (tile_has_data(find_tile(x, y)))
                 return x + 1;
     return -1;
 }
@@ -218,9 +240,11 @@ int t_tiles<S, N>::last_used_column() const
 template <int S, int N>
 int t_tiles<S, N>::first_used_row() const
 {
+    if (!has_records())
+        return -1;
     for (int y = 0; y < down_; ++y)
         for (int x = 0; x < across_; ++x)
-            if (tile_has_data(get_tile(x, y)))
+            if (tile_has_data(find_tile(x, y)))
                 return y;
     return -1;
 }
@@ -228,9 +252,11 @@ int t_tiles<S, N>::first_used_row() const
 template <int S, int N>
 int t_tiles<S, N>::last_used_row() const
 {
+    if (!has_records())
+        return -1;
     for (int y = down_ - 1; y >= 0; --y)
         for (int x = 0; x < across_; ++x)
-            if (tile_has_data(get_tile(x, y)))
+            if (tile_has_data(find_tile(x, y)))
                 return y + 1;
     return -1;
 }
@@ -244,7 +270,7 @@ int t_tiles<S, N>::visible_left() const
     for (int x = first; x < across_; ++x) {
         int best = -1;
         for (int y = 0; y < down_; ++y) {
-            const int c = tile_first_visible_column(get_tile(x, y));
+            const int c = tile_first_visible_column(find_tile(x, y));
             if (c >= 0 && (best < 0 || c < best))
                 best = c;
         }
@@ -263,7 +289,7 @@ int t_tiles<S, N>::visible_right() const
     for (int x = last - 1; x >= 0; --x) {
         int best = -1;
         for (int y = 0; y < down_; ++y) {
-            const int c = tile_last_visible_column(get_tile(x, y));
+            const int c = tile_last_visible_column(find_tile(x, y));
             if (c > best)
                 best = c;
         }
@@ -282,7 +308,7 @@ int t_tiles<S, N>::visible_top() const
     for (int y = first; y < down_; ++y) {
         int best = -1;
         for (int x = 0; x < across_; ++x) {
-            const int r = tile_first_visible_row(get_tile(x, y));
+            const int r = tile_first_visible_row(find_tile(x, y));
             if (r >= 0 && (best < 0 || r < best))
                 best = r;
         }
@@ -301,7 +327,7 @@ int t_tiles<S, N>::visible_bottom() const
     for (int y = last - 1; y >= 0; --y) {
         int best = -1;
         for (int x = 0; x < across_; ++x) {
-            const int r = tile_last_visible_row(get_tile(x, y));
+            const int r = tile_last_visible_row(find_tile(x, y));
             if (r > best)
                 best = r;
         }
@@ -347,9 +373,12 @@ Tiles::~Tiles() = default;
 
 void Tiles::apply_kind(const unsigned char record[4])
 {
-    const int count = tiles_ ? across_ * down_ : 0;
+    new_kind_ = record[0];
+    std::memcpy(new_color_, record + 1, sizeof new_color_);
+    Tile* all = find_records();
+    const int count = all ? across_ * down_ : 0;
     for (int i = 0; i < count; ++i) {
-        Tile* t = tiles_ + i;
+        Tile* t = all + i;
         if (!t->data)
             t->kind = record[0];
         t->color[0] = record[1];
@@ -360,21 +389,27 @@ void Tiles::apply_kind(const unsigned char record[4])
 
 void Tiles::set_tile_colors(unsigned char red, unsigned char green, unsigned char blue)
 {
-    const int count = tiles_ ? across_ * down_ : 0;
+    new_color_[0] = red;
+    new_color_[1] = green;
+    new_color_[2] = blue;
+    Tile* all = find_records();
+    const int count = all ? across_ * down_ : 0;
     for (int i = 0; i < count; ++i) {
-        tiles_[i].color[0] = red;
-        tiles_[i].color[1] = green;
-        tiles_[i].color[2] = blue;
+        all[i].color[0] = red;
+        all[i].color[1] = green;
+        all[i].color[2] = blue;
     }
 }
 
 void Tiles::compress_until(DWORD deadline)
 {
+    if (!has_records())
+        return;
     for (int y = 0; y < down_; ++y) {
         if (time_passed(timeGetTime(), deadline))
             return;
         for (int x = 0; x < across_; ++x)
-            compress(get_tile(x, y));
+            compress(find_tile(x, y));
     }
 }
 

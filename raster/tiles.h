@@ -254,6 +254,11 @@ void put_sc_block_in_tile(ScTile* tile, const unsigned char* block_pixels, int d
 
 // --- Grids --------------------------------------------------------------------------------------
 
+// A grid allocates its tile records only when a record is first asked for by get_tile (or a
+// buffer is given out), so an empty grid costs a few words however large the picture is.
+// Readers that must not make records use find_tile, which gives null for a tile of a grid
+// that has none yet.  Records are made at most once, safely when several threads ask at the
+// same time.
 template <int S, int N>
 class t_tiles {
 public:
@@ -261,7 +266,7 @@ public:
     using pool_type = t_tile_mgr<S, N>;
 
     // An empty grid of across x down tiles whose buffers come from the pool (not owned).
-    // Throws qv_bad_alloc when the record array cannot be allocated.
+    // Throws qv_bad_alloc when the grid is too large to be addressed.
     t_tiles(pool_type* pool, int across, int down);
     // release_all
     virtual ~t_tiles();
@@ -271,21 +276,33 @@ public:
     pool_type* pool() const { return pool_; }
     int across() const { return across_; }
     int down() const { return down_; }
-    // The records row-major (record (x, y) is entry x + y * across); null once released.
-    tile_type* tile_array() const { return tiles_; }
+    // The records row-major (record (x, y) is entry x + y * across); null while the grid has
+    // made none (it then holds no pixels) and once released.
+    tile_type* tile_array() const { return find_records(); }
+    bool has_records() const { return find_records() != nullptr; }
 
-    // Null when (x, y) lies outside the grid.
+    // The record of (x, y), made with the grid's other records on first use; null when
+    // (x, y) lies outside the grid.  Throws qv_bad_alloc when the records cannot be had.
     tile_type* get_tile(int x, int y) const
     {
-        if (!tiles_ || x < 0 || y < 0 || x >= across_ || y >= down_)
+        if (x < 0 || y < 0 || x >= across_ || y >= down_)
             return nullptr;
-        return tiles_ + x + y * across_;
+        return records() + x + y * across_;
+    }
+    // The record of (x, y) when the grid has records; null otherwise or outside the grid.
+    // Never allocates: for readers, which treat null as a tile without pixels.
+    tile_type* find_tile(int x, int y) const
+    {
+        tile_type* all = find_records();
+        if (!all || x < 0 || y < 0 || x >= across_ || y >= down_)
+            return nullptr;
+        return all + x + y * across_;
     }
 
     // Gives the tile at (x, y) a buffer from the pool, every byte set to value (picture grids
     // clear to 0), unless it lies outside the grid or already has one. Throws qv_bad_alloc.
     void ensure_tile(int x, int y, unsigned char value = 0);
-    // Hands every buffer back to the pool and frees the record array.
+    // Hands every buffer back to the pool and frees the records; the grid is empty again.
     void release_all();
 
     // First tile column (row) holding a buffer, or -1; last such column (row) plus one, or -1.
@@ -306,10 +323,24 @@ public:
     void put_block(const tile_type* block, int x, int y, unsigned char value = 0);
 
 protected:
+    tile_type* find_records() const { return __atomic_load_n(&tiles_, __ATOMIC_ACQUIRE); }
+    // The records, made now when the grid has none.
+    tile_type* records() const
+    {
+        tile_type* all = find_records();
+        return all ? all : make_records();
+    }
+    tile_type* make_records() const;
+
     pool_type* pool_;
-    tile_type* tiles_ = nullptr;
     int across_;
     int down_;
+    // Kind and colour that records take when they are made (see Tiles::apply_kind).
+    std::uint8_t new_kind_ = TILE_KIND_COLOR;
+    std::uint8_t new_color_[3] = {0, 0, 0};
+
+private:
+    mutable tile_type* tiles_ = nullptr;
 };
 
 extern template class t_tiles<64, 4>;

@@ -519,6 +519,93 @@ TEST(Edits, SwitchingMaskEditingBetweenStrokesReloadsEveryTile)
     EXPECT_EQ(rec->saved_count(), 0);
 }
 
+// Every pixel of the layer (red, green, blue, alpha) or of its mask, row by row.
+std::vector<int> layer_pixels(const Pic& pic, const Layer* layer, bool mask)
+{
+    std::vector<int> out;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            if (mask) {
+                out.push_back(layer_mask_value(layer, x, y));
+                continue;
+            }
+            unsigned char px[4];
+            layer->get_pixel(px, x, y);
+            out.insert(out.end(), px, px + 4);
+        }
+    return out;
+}
+
+// Pixels outside every dab that differ between two layer_pixels listings.
+int changed_outside(const Pic& pic, const std::vector<Dab>& dabs, const std::vector<int>& a,
+                    const std::vector<int>& b)
+{
+    const size_t per = a.size() / (static_cast<size_t>(pic.width) * pic.height);
+    int changed = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            bool painted = false;
+            for (const Dab& d : dabs)
+                painted = painted || (x - d.x) * (x - d.x) + (y - d.y) * (y - d.y) <= d.r * d.r;
+            const size_t i = (static_cast<size_t>(y) * pic.width + x) * per;
+            if (!painted && !std::equal(a.begin() + i, a.begin() + i + per, b.begin() + i))
+                ++changed;
+        }
+    return changed;
+}
+
+TEST(Edits, AViewUpdateDuringAStrokeOpacityEditLeavesUnpaintedPixelsAsTheyWere)
+{
+    Doc doc(128, 64);
+    Pic& pic = doc.pic;
+    fill_pattern(doc.layer, 0, 0, 3);  // alphas 255 and 103
+    fill_pattern(doc.layer, 1, 0, 4);
+    const std::vector<int> before = layer_pixels(pic, doc.layer, false);
+    c_brush brush;
+    brush.set_stroke_opacity(128);
+    set_current_brush(&brush);
+
+    // The canvas view updates the area under each screen cell while the stroke goes on.
+    const std::vector<Dab> dabs = {{20, 20, 4}, {90, 40, 4}};
+    pic.begin_edit(nullptr, TOOL_BRUSH);
+    ASSERT_TRUE(pic.stroke_opacity_mode);
+    pic.update_area(0, 0, pic.width, pic.height);
+    paint_dab(pic, dabs[0], 180);
+    pic.update();
+    pic.update_area(0, 0, pic.width, pic.height);
+    paint_dab(pic, dabs[1], 180);
+    pic.update_area(0, 0, pic.width, pic.height);
+    pic.end_edit();
+    set_current_brush(nullptr);
+
+    const std::vector<int> after = layer_pixels(pic, doc.layer, false);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(changed_outside(pic, dabs, before, after), 0);
+}
+
+TEST(Edits, AMaskStrokeAfterTheSwitchWentOffAndOnAroundAViewUpdateChangesOnlyPaintedPixels)
+{
+    Doc doc(192, 64);
+    Pic& pic = doc.pic;
+    for (int tx = 0; tx < 3; ++tx)
+        fill_pattern(doc.layer, tx, 0, tx + 1);
+    layer_mask_editing = true;
+    stroke(pic, {{30, 30, 5}}, 0);
+    layer_mask_editing = false;
+    pic.update_area(0, 0, pic.width, pic.height);  // the view loads layer pixels
+    layer_mask_editing = true;
+
+    const std::vector<int> before = layer_pixels(pic, doc.layer, true);
+    const std::vector<Dab> dabs = {{100, 30, 5}, {40, 30, 5}};
+    stroke(pic, dabs, 0);
+    layer_mask_editing = false;
+
+    const std::vector<int> after = layer_pixels(pic, doc.layer, true);
+    EXPECT_EQ(layer_mask_value(doc.layer, 100, 30), 0);
+    EXPECT_EQ(changed_outside(pic, dabs, before, after), 0);
+    EXPECT_EQ(layer_mask_value(doc.layer, 150, 30), 255);
+}
+
 // ---- Selection edits --------------------------------------------------------------------------
 
 TEST(Edits, SelectionEditUndoSwapsTilesAndFlag)

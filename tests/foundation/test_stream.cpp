@@ -1,5 +1,6 @@
 #include "foundation/app_config.h"
 #include "foundation/config_file.h"
+#include "foundation/files.h"
 #include "foundation/stream.h"
 #include "tests/foundation/file_test_helpers.h"
 #include "tests/support/test_support.h"
@@ -9,6 +10,9 @@
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +230,27 @@ TEST_F(ReadStream, EndOfFileAndOverlongLengthsAreLoadErrors)
     EXPECT_EQ(thrown_text([&] { c_read_stream r(prog("missing")); }), "open error");
 }
 
+TEST_F(StreamFiles, ZeroBytesWithANullBufferMoveNothing)
+{
+    // Empty blocks arrive with null buffers (an empty vector's data()); the sanitizer build
+    // checks that nothing is copied from or to them.
+    {
+        c_write_stream w(prog("z"));
+        EXPECT_EQ(w.write(nullptr, 0), 0);
+        w.write("ab", 2);
+        EXPECT_EQ(w.write(nullptr, 0), 0);
+        EXPECT_EQ(w.tell(), 2);
+        w.close();
+    }
+    c_read_stream r(prog("z"));
+    EXPECT_EQ(r.read(nullptr, 0), 0);  // nothing buffered yet
+    EXPECT_EQ(r.read_byte(), 'a');
+    EXPECT_EQ(r.read(nullptr, 0), 0);  // one byte buffered
+    EXPECT_EQ(r.tell(), 1);
+    EXPECT_EQ(r.read_byte(), 'b');
+    EXPECT_EQ(r.read(nullptr, 0), 0);  // at the end
+}
+
 TEST_F(StreamFiles, WholeFileText)
 {
     EXPECT_EQ(read_file_text(prog("missing")), "");
@@ -266,13 +291,14 @@ void save_text(c_write_stream_temp& w, const std::string& text)
     w.stream()->write(text.data(), static_cast<int>(text.size()));
 }
 
-TEST_F(SafeSave, ANewTargetIsWrittenDirectly)
+TEST_F(SafeSave, ANewTargetIsWrittenThroughTheTemporaryName)
 {
     c_write_stream_temp w(prog("new.psd"), true, "");
-    EXPECT_EQ(w.written_path(), prog("new.psd"));
-    save_text(w, "content");
+    EXPECT_EQ(w.written_path(), prog("new.psd.qvtmp"));
+    save_text(w, std::string(70000, 'c'));  // past the buffer: bytes reach the disk
+    EXPECT_FALSE(qvtest::exists(sys("new.psd")));  // a crash now leaves no partial file
     EXPECT_TRUE(w.commit());
-    EXPECT_EQ(file_content(sys("new.psd")), "content");
+    EXPECT_EQ(file_content(sys("new.psd")), std::string(70000, 'c'));
     EXPECT_FALSE(qvtest::exists(sys("new.psd.bak")));
     EXPECT_FALSE(qvtest::exists(sys("new.psd.qvtmp")));
 }
@@ -391,6 +417,86 @@ TEST_F(SafeSave, AnUnreachableBackupFolderFailsTheSaveSafely)
 TEST_F(SafeSave, AnUnopenableTargetThrowsOpenError)
 {
     EXPECT_EQ(thrown_text([&] { c_write_stream_temp w(prog("no\\folder\\a.psd"), true, ""); }), "open error");
+}
+
+TEST_F(SafeSave, TheOldFilesPermissionsAreKept)
+{
+    for (mode_t mode : {0600, 0640, 0755}) {
+        SCOPED_TRACE(mode);
+        put_file(sys("a.psd"), "old");
+        ASSERT_EQ(chmod(sys("a.psd").c_str(), mode), 0);
+        c_write_stream_temp w(prog("a.psd"), true, "");
+        save_text(w, "new");
+        EXPECT_TRUE(w.commit());
+        struct stat st;
+        ASSERT_EQ(stat(sys("a.psd").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(file_content(sys("a.psd")), "new");
+    }
+}
+
+TEST_F(SafeSave, ASymbolicLinkIsFollowedAndKept)
+{
+    mkdir(sys("real").c_str(), 0777);
+    put_file(sys("real/a.psd"), "old");
+    ASSERT_EQ(symlink("real/a.psd", sys("link.psd").c_str()), 0);  // relative to the link
+    for (const char* text : {"new", "newer"}) {
+        c_write_stream_temp w(prog("link.psd"), true, "");
+        EXPECT_EQ(w.replaced_path(), prog("real\\a.psd"));
+        save_text(w, text);
+        EXPECT_TRUE(w.commit());
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(sys("link.psd").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(file_content(sys("real/a.psd")), "newer");
+    EXPECT_EQ(file_content(sys("real/a.psd.bak")), "new");
+    EXPECT_FALSE(qvtest::exists(sys("link.psd.bak")));
+
+    // A link to a file not yet there creates that file; a loop of links is refused.
+    ASSERT_EQ(symlink("real/b.psd", sys("dangling.psd").c_str()), 0);
+    {
+        c_write_stream_temp w(prog("dangling.psd"), true, "");
+        save_text(w, "b");
+        EXPECT_TRUE(w.commit());
+    }
+    EXPECT_EQ(file_content(sys("real/b.psd")), "b");
+    ASSERT_EQ(symlink("loop2", sys("loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", sys("loop2").c_str()), 0);
+    EXPECT_EQ(thrown_text([&] { c_write_stream_temp w(prog("loop1"), true, ""); }), "open error");
+}
+
+TEST_F(SafeSave, AReadOnlyTargetIsRefused)
+{
+    put_file(sys("a.psd"), "old");
+    ASSERT_EQ(chmod(sys("a.psd").c_str(), 0444), 0);
+    EXPECT_EQ(thrown_text([&] { c_write_stream_temp w(prog("a.psd"), true, ""); }), "open error");
+    EXPECT_EQ(file_content(sys("a.psd")), "old");
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.bak")));
+}
+
+TEST_F(SafeSave, NamesUpToTheLimitSaveAgainAndAgain)
+{
+    // The longest names the file system takes; the temporary file and the backup must fit too.
+    std::string japanese;
+    while (japanese.size() + 3 <= 251)
+        japanese += "線";  // three bytes: cutting must not split one
+    for (const std::string& name : {std::string(251, 'n') + ".psd", japanese + ".psd", std::string(255, 'x')}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        for (const char* text : {"first", "second", "third"}) {
+            c_write_stream_temp w(prog(name), true, "");
+            save_text(w, text);
+            EXPECT_TRUE(w.commit());
+        }
+        EXPECT_EQ(file_content(sys(name)), "third");
+        const std::string bak = backup_file_name(prog(name));
+        EXPECT_LE(file_name_part(bak).size(), 255u);
+        EXPECT_EQ(file_content(sys(file_name_part(bak))), "second");
+    }
+    // Long names that share their beginning keep apart.
+    EXPECT_NE(temp_file_name(std::string(250, 'n') + "a.psd"), temp_file_name(std::string(250, 'n') + "b.psd"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/imagekit.h"
 
+#include "tests/support/alloc_meter.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,8 @@ void set_png_size(std::vector<uint8_t>& png, uint32_t w, uint32_t h)
 size_t jpeg_sof(const std::vector<uint8_t>& jpg)
 {
     for (size_t i = 2; i + 9 < jpg.size(); ++i)
-        if (jpg[i] == 0xFF && (jpg[i + 1] == 0xC0 || jpg[i + 1] == 0xC2))
+        if (jpg[i] == 0xFF && (jpg[i + 1] == 0xC0 || jpg[i + 1] == 0xC2 || jpg[i + 1] == 0xC9 ||
+                               jpg[i + 1] == 0xCA))
             return i;
     ADD_FAILURE() << "no SOF";
     return 0;
@@ -425,7 +427,7 @@ namespace {
 
 // A JPEG written by libjpeg itself from top-down rows of `components` samples a pixel.
 std::vector<uint8_t> raw_jpeg(int w, int h, int components, J_COLOR_SPACE space, bool progressive,
-                              std::vector<uint8_t> samples)
+                              std::vector<uint8_t> samples, bool arithmetic = false)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -439,6 +441,7 @@ std::vector<uint8_t> raw_jpeg(int w, int h, int components, J_COLOR_SPACE space,
     c.input_components = components;
     c.in_color_space = space;
     jpeg_set_defaults(&c);
+    c.arith_code = arithmetic ? TRUE : FALSE;
     if (progressive)
         jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
@@ -528,6 +531,103 @@ TEST(ImageKit, EmptyAndOversizedHeadersAreRefusedWithoutLargeAllocations)
         EXPECT_FALSE(image.is_valid());
         EXPECT_EQ(image.width(), 0);
         EXPECT_LT(g_largest.load(), size_t(1) << 20);
+    }
+}
+
+// Small files whose headers claim more than their bytes could hold: each is refused with the
+// loader's failure result, and decoding it never holds more than a few megabytes.  The
+// sanitizer build runs them too (it sees every read past a file's bytes).
+TEST(ImageKit, TinyFilesClaimingHugePicturesAreRefusedCheaply)
+{
+    struct tiny {
+        const char* name;
+        std::vector<uint8_t> file;
+        image_format format;
+    };
+    std::vector<tiny> files;
+
+    // Run-length BMP of 64 bytes declaring 16384 x 16384 (one end-of-picture code).
+    {
+        std::vector<uint8_t> codes = {2, 0, 0, 0, 0, 1};  // a run of two, end of line, end
+        std::vector<uint8_t> f = make_bmp(16384, 16384, 8, BI_RLE8, {{{9, 9, 9}}}, codes);
+        ASSERT_EQ(f.size(), 64u);
+        files.push_back({"rle bmp", f, image_format::bmp});
+    }
+    // PNG of 72 bytes whose text chunk claims 1.5 GB.
+    {
+        std::vector<uint8_t> f = raw_png(1, 1, PNG_COLOR_TYPE_GRAY, 8, {{0}});
+        f.resize(33);  // signature and header chunk
+        const uint8_t text[] = {0x60, 0, 0, 0, 't', 'E', 'X', 't'};
+        f.insert(f.end(), text, text + sizeof text);
+        f.resize(72, 'x');
+        files.push_back({"png text", f, image_format::png});
+    }
+    // Arithmetic-coded JPEGs (baseline and progressive) declaring 15105 x 15150.
+    for (bool progressive : {false, true}) {
+        std::vector<uint8_t> f = raw_jpeg(16, 16, 1, JCS_GRAYSCALE, progressive,
+                                          std::vector<uint8_t>(256, 128), true);
+        set_jpeg_size(f, 15105, 15150);
+        files.push_back({progressive ? "progressive arith jpeg" : "arith jpeg", f, image_format::jpeg});
+    }
+
+    for (const tiny& t : files) {
+        SCOPED_TRACE(std::string(t.name) + ", " + std::to_string(t.file.size()) + " bytes");
+        // Exactly the file's bytes on the heap, so that a read past them is seen.
+        std::vector<uint8_t> exact(t.file);
+        exact.shrink_to_fit();
+        kit_image image;
+        qvtest::AllocMeter meter;
+        EXPECT_FALSE(image.decode(exact.data(), exact.size(), t.format));
+        EXPECT_LT(meter.peak(), 4 << 20);
+        EXPECT_FALSE(image.is_valid());
+    }
+
+    // Real arithmetic-coded pictures of ordinary content still load.
+    std::vector<uint8_t> grey(64 * 48);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = uint8_t((i * 37) ^ (i / 64 * 11));
+    for (bool progressive : {false, true}) {
+        std::vector<uint8_t> f = raw_jpeg(64, 48, 1, JCS_GRAYSCALE, progressive, grey, true);
+        kit_image image;
+        ASSERT_TRUE(image.decode(f.data(), f.size(), image_format::jpeg)) << progressive;
+        EXPECT_EQ(image.width(), 64);
+        EXPECT_NEAR(px(image, 10, 3)[0], grey[3 * 64 + 10], 40);
+    }
+}
+
+TEST(ImageKit, BitFieldBmpWithAHeaderTooShortForItsMasksIsRefused)
+{
+    // Headers of 41 to 51 bytes have no room for the three masks, which would lie past the
+    // end of these 60-byte files; a header of 52 bytes holds them.
+    for (uint32_t header = 41; header <= 52; ++header) {
+        SCOPED_TRACE(header);
+        const uint32_t size = header == 52 ? 14 + 52 + 4 : 60;
+        bmp_builder f;
+        f.b = {'B', 'M'};
+        f.u32(size);
+        f.u32(0);
+        f.u32(14 + header);
+        f.u32(header);
+        f.u32(1);  // width
+        f.u32(1);  // height
+        f.u16(1);
+        f.u16(16);
+        f.u32(BI_BITFIELDS);
+        f.b.resize(14 + 40, 0);
+        if (header == 52) {
+            f.u32(0xF800);
+            f.u32(0x07E0);
+            f.u32(0x001F);
+        }
+        f.b.resize(size, 0xFF);  // pixels: white
+        std::vector<uint8_t> exact(f.b);
+        exact.shrink_to_fit();
+        kit_image image;
+        const bool ok = image.decode(exact.data(), exact.size(), image_format::bmp);
+        EXPECT_EQ(ok, header == 52);
+        if (ok) {
+            EXPECT_EQ(px(image, 0, 0), (bgra{255, 255, 255, 255}));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/debug_output.h"
 #include "raster/pic_base.h"
 #include "tests/raster/tile_test_util.h"
+#include "tests/support/sanitizer.h"
 #include "view/tasks/task.h"
 #include "view/tasks/task_mgr.h"
 
@@ -140,7 +141,7 @@ TEST(Bitmap8, SizesThatCannotBeAllocatedThrowBadAlloc)
     EXPECT_NE(empty.block, nullptr);
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifndef QV_TEST_SANITIZED
 TEST(Bitmap8DeathTest, ShortHeapThrowsBadAlloc)
 {
     // In a child process whose address space is capped, a 1 GB bitmap cannot be had.

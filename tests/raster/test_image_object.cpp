@@ -344,8 +344,15 @@ TEST_F(ImageObjects, ShiftedCompositeNeedsADestinationBuffer)
 TEST_F(ImageObjects, AllocationFailuresThrowBadAlloc)
 {
     {
+        // The grid makes its records on first use: an empty object allocates no tile memory,
+        // and clearing one makes none either.
         qvtest::TileAllocFailure fail;
-        EXPECT_THROW(ImageObject obj(&pic), paint::qv_bad_alloc);
+        ImageObject empty(&pic);
+        EXPECT_EQ(empty.tiles->tile_array(), nullptr);
+        empty.clear();
+        EXPECT_EQ(empty.tiles->tile_array(), nullptr);
+        EXPECT_THROW(empty.tiles->ensure_tile(0, 0), paint::qv_bad_alloc);
+        EXPECT_EQ(empty.tiles->tile_array(), nullptr);
     }
     ImageObject obj(&pic);
     obj.tiles->ensure_tile(0, 0);
@@ -357,8 +364,6 @@ TEST_F(ImageObjects, AllocationFailuresThrowBadAlloc)
         qvtest::TileAllocFailure fail;
         EXPECT_THROW(ImageObject::compose_tile(&pool, &scratch, &layer_tile, 0, 0, &obj),
                      paint::qv_bad_alloc);
-        // clear() makes its new grid first: the object keeps its pixels when that fails.
-        EXPECT_THROW(obj.clear(), paint::qv_bad_alloc);
     }
     EXPECT_FALSE(scratch.has_data());
     EXPECT_EQ(pixels_of(&layer_tile), labelled(5));

@@ -67,8 +67,15 @@ TEST_F(TileGrid, RecordsStartEmptyAndOutsideIsNull)
 TEST_F(TileGrid, RecordArrayAllocationFailureThrows)
 {
     qvtest::TileAllocFailure fail;
-    EXPECT_THROW(paint::Tiles(&pool, 40, 30), paint::qv_bad_alloc);
-    EXPECT_THROW(paint::ScTiles(&sc_pool, 1, 1), paint::qv_bad_alloc);
+    // The records are made on first use, not with the grid.
+    paint::Tiles grid(&pool, 40, 30);
+    paint::ScTiles sc_grid(&sc_pool, 1, 1);
+    EXPECT_EQ(grid.find_tile(0, 0), nullptr);
+    EXPECT_THROW(grid.get_tile(39, 29), paint::qv_bad_alloc);
+    EXPECT_THROW(sc_grid.ensure_tile(0, 0), paint::qv_bad_alloc);
+    EXPECT_FALSE(grid.has_records());  // a failure leaves the grid empty and usable
+    EXPECT_EQ(grid.first_used_row(), -1);
+    EXPECT_EQ(grid.get_tile(40, 0), nullptr);  // outside the grid: nothing is tried
     paint::Tiles none(&pool, 0, 5); // nothing to allocate
     EXPECT_EQ(none.get_tile(0, 0), nullptr);
 }
@@ -302,6 +309,7 @@ TEST_F(TileGrid, PutBlockFromEncodedOrEmptyBlock)
 TEST_F(TileGrid, PutBlockOutOfMemoryKeepsEarlierTiles)
 {
     paint::Tiles grid(&pool, 2, 2);
+    grid.get_tile(0, 0);  // the records
     Tile block;
     qvtest::set_raw(block, bytes(RAW, 1));
     qvtest::TileAllocFailure fail(1);
@@ -455,7 +463,7 @@ TEST_F(TileGrid, ReleaseAllReturnsBuffersToThePool)
         ASSERT_EQ(grid.get_tile(1, 1)->encoding, paint::TILE_RLE);
         grid.release_all();
         EXPECT_EQ(pool.free_raw_blocks(), 3);
-        EXPECT_EQ(grid.get_tile(0, 0), nullptr);
+        EXPECT_EQ(grid.find_tile(0, 0), nullptr);
         EXPECT_EQ(grid.tile_array(), nullptr);
         grid.release_all(); // twice is harmless
     }

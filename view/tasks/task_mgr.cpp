@@ -93,6 +93,11 @@ c_mt_event::~c_mt_event()
 
 // --- workers ------------------------------------------------------------------------------
 
+namespace {
+// Worker threads made and not yet ended, over every pool.
+std::atomic<int> g_live_workers{0};
+} // namespace
+
 c_thread::c_thread(c_task_mgr* owner_) : owner(owner_), thread(nullptr), thread_id(0), stop(0), stage(0) {}
 
 c_thread::~c_thread() = default;
@@ -104,6 +109,13 @@ void c_thread::start()
     // A worker whose thread could not be made is tried again at the next batch; meanwhile the
     // others and the calling thread do its share.
     thread = CreateThread(nullptr, 0, worker_main, this, 0, &thread_id);
+    if (thread)
+        g_live_workers.fetch_add(1, std::memory_order_relaxed);
+}
+
+int get_live_worker_count()
+{
+    return g_live_workers.load(std::memory_order_relaxed);
 }
 
 DWORD WINAPI worker_main(LPVOID param)
@@ -111,8 +123,10 @@ DWORD WINAPI worker_main(LPVOID param)
     c_thread* self = static_cast<c_thread*>(param);
     c_task_mgr* mgr = self->owner;
     for (;;) {
-        if (BYTE stop = self->stop.load(std::memory_order_acquire))
+        if (BYTE stop = self->stop.load(std::memory_order_acquire)) {
+            g_live_workers.fetch_sub(1, std::memory_order_relaxed);
             return stop;
+        }
         self->stage.store(STAGE_WAIT, std::memory_order_relaxed);
         WaitForSingleObject(mgr->wake_event.handle, INFINITE);
         self->stage.store(STAGE_WOKEN, std::memory_order_relaxed);

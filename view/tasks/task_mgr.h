@@ -124,6 +124,9 @@ c_task_mgr* get_task_mgr(const char* name);
 void run_indexed(const char* group, int count, const std::function<void(int)>& body);
 // Deletes the pool when there is one; the cached processor count stays.
 void delete_task_mgr();
+// Worker threads of every pool running now: counted from the moment a pool's first batch
+// makes them until their pool's teardown joins them.
+int get_live_worker_count();
 // The processor count get_task_mgr read from the system (0 before its first call).  The
 // compositor sizes its chunks with it.
 int get_processor_count();

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <dirent.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -22,44 +21,6 @@ using paint::c_task;
 using paint::c_task_mgr;
 
 namespace {
-
-// Number of threads of this process.
-int thread_count()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                ++n;
-        closedir(d);
-    }
-    return n;
-}
-
-// The kernel drops a joined thread from the list a moment after the join returns.
-bool thread_count_reaches(int n)
-{
-    for (int i = 0; i < 2000; ++i) {
-        if (thread_count() == n)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return thread_count() == n;
-}
-
-// The thread count once threads joined just before have left the list.
-int settled_thread_count()
-{
-    int n = thread_count();
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        int m = thread_count();
-        if (m == n)
-            break;
-        n = m;
-    }
-    return n;
-}
 
 // Each run adds one to its own slot and notes the thread it ran on.
 class slot_task : public c_task {
@@ -212,13 +173,13 @@ TEST_F(TaskPool, GroupsGetThePoolOrNullByProcessorCount)
 TEST_F(TaskPool, EmptyBatchReturnsAtOnceAndStartsNothing)
 {
     processors(3);
-    const int threads_before = settled_thread_count();
+    const int workers_before = paint::get_live_worker_count();
     c_task_mgr* pool = paint::get_task_mgr("view_update2");
     ASSERT_NE(pool, nullptr);
     pool->run_all();
     EXPECT_EQ(pool->batch_number, 0);
     EXPECT_EQ(pool->threads.at(0)->thread, nullptr);
-    EXPECT_EQ(thread_count(), threads_before);
+    EXPECT_EQ(paint::get_live_worker_count(), workers_before);
 }
 
 // The same row, inline on one processor and in chunks on the pool, gives the same result;
@@ -247,7 +208,7 @@ TEST_F(TaskPool, BatchRunsEveryTaskOnceDeletesOnlyPoolOwnedTasks)
     processors(4);
     c_task_mgr* pool = paint::get_task_mgr("drawbitmap2");
     ASSERT_NE(pool, nullptr);
-    const int threads_before = settled_thread_count();
+    const int workers_before = paint::get_live_worker_count();
 
     const int n = 64;
     std::vector<int> slots(2 * n, 0);
@@ -284,7 +245,7 @@ TEST_F(TaskPool, BatchRunsEveryTaskOnceDeletesOnlyPoolOwnedTasks)
     // The first batch started the three workers, once.
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(pool->threads.at(i)->thread, nullptr);
-    EXPECT_TRUE(thread_count_reaches(threads_before + 3));
+    EXPECT_EQ(paint::get_live_worker_count(), workers_before + 3);
 
     mine.clear();
     EXPECT_EQ(destroyed.load(), 2 * n);
@@ -513,10 +474,11 @@ TEST_F(TaskPool, TaskLifecycleCountsAndMarksDestroyedTasks)
 // Tearing a pool down stops and joins its workers, started or not.
 TEST_F(TaskPool, TeardownStopsAndJoinsWorkers)
 {
-    const int before = settled_thread_count();
+    const int before = paint::get_live_worker_count();
     {
         c_task_mgr never_started(3);
     }
+    EXPECT_EQ(paint::get_live_worker_count(), before);
     for (int round = 0; round < 3; ++round) {
         processors(5);
         c_task_mgr* pool = paint::get_task_mgr("blend");
@@ -527,9 +489,9 @@ TEST_F(TaskPool, TeardownStopsAndJoinsWorkers)
             pool->push_task(&t);
         }
         pool->run_all();
-        EXPECT_TRUE(thread_count_reaches(before + 4));
+        EXPECT_EQ(paint::get_live_worker_count(), before + 4);
         paint::delete_task_mgr();
-        EXPECT_TRUE(thread_count_reaches(before));
+        EXPECT_EQ(paint::get_live_worker_count(), before);
         EXPECT_EQ(paint::get_processor_count(), 5) << "the cached count stays";
     }
 }
