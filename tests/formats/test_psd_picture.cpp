@@ -6,6 +6,7 @@
 #include "app/services/show_message.h"
 #include "formats/psd_blend_keys.h"
 #include "formats/psd_dump.h"
+#include "tests/support/alloc_meter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -870,4 +871,52 @@ TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
         }
         EXPECT_EQ(got, want);
     }
+}
+
+TEST(PsdPictureDamage, ManyEmptyLayersCostNextToNothing)
+{
+    // 4,000 layers without pixels on a 4600 x 4600 canvas make about 1.3 MB of file.  What the
+    // loaded picture takes must follow the pixels the file holds (none), not layers times
+    // canvas: the bytes held with 4,000 layers beyond those held with 100 are the layers' own.
+    constexpr int side = 4600;
+    qvtest::TempDir dir;
+    const auto held_after_load = [&](int layers) {
+        psd_file_content c;
+        c.width = c.height = side;
+        c.channels = 3;
+        for (int i = 0; i < layers; ++i) {
+            psd_layer_record r;
+            for (int id : {-1, 0, 1, 2})
+                r.add_channel(id, 0);
+            r.stored_name = "L" + std::to_string(i);
+            c.layers.push_back(std::move(r));
+        }
+        for (int j = 0; j < 3; ++j) {
+            c.merged.emplace_back();
+            c.merged.back().rect = psd_rect{0, 0, side, side};
+            c.merged.back().bytes.assign(static_cast<std::size_t>(side) * side, 255);
+        }
+        const std::string path = dir.path() + "/empty-layers-" + std::to_string(layers) + ".psd";
+        {
+            c_write_stream out(path);
+            write_psd_file(out, c);
+            out.close();
+        }
+        c = psd_file_content();
+        if (layers > 1000) {
+            EXPECT_LT(psdtest::load_bytes(path).size(), 1500000u);
+        }
+
+        psdtest::Pools pools;
+        qvtest::AllocMeter meter;
+        auto pic = psdtest::load(&pools.tiles, path);
+        EXPECT_EQ(pic->layer_count(), layers);
+        return meter.held();
+    };
+    const long long few = held_after_load(100);
+    const long long many = held_after_load(4000);
+    const double per_layer = static_cast<double>(many - few) / 3900;
+    // A few kilobytes of bookkeeping a layer at most (a grid of tile records would be about
+    // 400 KB).
+    EXPECT_LT(per_layer, 16.0 * 1024) << per_layer << " bytes a layer";
 }
