@@ -218,6 +218,15 @@ inline __m128i mapped_alpha8(__m128i lo, __m128i hi, const std::uint8_t* bytes,
 {
     if (identity)
         return _mm_packs_epi32(_mm_srli_epi32(lo, 8 * ALPHA), _mm_srli_epi32(hi, 8 * ALPHA));
+    // Runs of transparent or opaque pixels map one alpha.
+    constexpr int alpha_bits = QV_GRAY ? 0x2222 : 0x8888;
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_cmpeq_epi8(zero, zero);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(lo, zero)) & _mm_movemask_epi8(_mm_cmpeq_epi8(hi, zero))
+         & alpha_bits) == alpha_bits)
+        return _mm_set1_epi16(table[0]);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(lo, ones)) & _mm_movemask_epi8(_mm_cmpeq_epi8(hi, ones))
+         & alpha_bits) == alpha_bits)
+        return _mm_set1_epi16(table[255]);
     __m128i v = _mm_cvtsi32_si128(table[bytes[ALPHA]]);
     v = _mm_insert_epi16(v, table[bytes[PB + ALPHA]], 1);
     v = _mm_insert_epi16(v, table[bytes[2 * PB + ALPHA]], 2);
