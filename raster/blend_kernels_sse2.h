@@ -273,16 +273,13 @@ inline void combine_norm_opaque8(std::uint8_t* out, const std::uint8_t* dp,
 #endif
 }
 
-// num / o truncated, for whole numbers 0 <= num < 255 o < 2^24 held exactly as floats, with
-// inv = rcp(o) (1 + 2^-11).  The estimate's relative error (at most 1.5 2^-12) is outweighed
-// by the factor, so num inv is never below num / o and exceeds it by less than 0.25: its
-// truncation is the quotient or one more, and q o (a whole number below 2^24, exact) above
-// num tells the second case.
-inline __m128i div_lanes(__m128 num, __m128 o, __m128 inv)
+// num / o truncated, for whole numbers 0 <= num < 255 o < 2^24 and 0 < o <= 65025, all exact
+// as floats: a true quotient that is not whole lies at least 1 / o > 2^-16 below the next
+// integer, more than half a float step below 256, so the correctly rounded float quotient
+// truncates to the exact one.
+inline __m128i div_lanes(__m128 num, __m128 o)
 {
-    const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(num, inv));
-    const __m128 over = _mm_cmpgt_ps(_mm_mul_ps(_mm_cvtepi32_ps(q), o), num);
-    return _mm_add_epi32(q, _mm_castps_si128(over));
+    return _mm_cvttps_epi32(_mm_div_ps(num, o));
 }
 
 // Alpha-combining 'norm': with b, c the mapped alphas, m = b c, o = 255 (b + c) - m, each
@@ -303,7 +300,6 @@ inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
     const __m128i byte = _mm_set1_epi32(0xFF);
     const __m128i colors = _mm_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF);
     const __m128i k255 = _mm_set1_epi16(255);
-    const __m128 nudge = _mm_set1_ps(1.0f + 1.0f / 2048.0f);
     int i = 0;
     // Eight pixels at a time: the per-pixel alpha arithmetic runs on 16-bit lanes (every
     // value stays below 2^16), the colour channels on two sets of four 32-bit lanes.
@@ -355,7 +351,6 @@ inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
                 return h ? _mm_unpackhi_epi16(x, zero) : _mm_unpacklo_epi16(x, zero);
             };
             const __m128 fo = _mm_cvtepi32_ps(widen(o));
-            const __m128 inv = _mm_mul_ps(_mm_rcp_ps(fo), nudge);
             const __m128 fch = _mm_cvtepi32_ps(widen(fc));
             const __m128 frh = _mm_cvtepi32_ps(widen(r));
             __m128i res = _mm_slli_epi32(widen(alpha), 8 * ALPHA);
@@ -363,7 +358,7 @@ inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
                 const __m128 sk = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(s[h], 8 * k), byte));
                 const __m128 dk = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(d[h], 8 * k), byte));
                 const __m128 num = _mm_add_ps(_mm_mul_ps(sk, fch), _mm_mul_ps(dk, frh));
-                res = _mm_or_si128(res, _mm_slli_epi32(div_lanes(num, fo, inv), 8 * k));
+                res = _mm_or_si128(res, _mm_slli_epi32(div_lanes(num, fo), 8 * k));
             }
             if (zero_lanes) {
                 const __m128i zero_h = h ? _mm_unpackhi_epi16(c_zero, c_zero)
