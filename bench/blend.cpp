@@ -4,6 +4,9 @@
 // the grayscale edition pixman still blends 4,096 four-byte pixels, so the comparison is per
 // pixel).  The "s/px" counter is the time per pixel (3.5n is 3.5 nanoseconds).
 //
+// Every case runs on pixels whose alphas spread over 0..255; the normal kernels and pixman's
+// OVER run again on a typical layer (typical/...).
+//
 // Names: keep/<mode> and combine/<mode> are the kernels the program uses, plain/keep/<mode>
 // and plain/combine/<mode> the plain loops where they differ, pixman/<op> the reference.
 #include "raster/blend.h"
@@ -39,9 +42,43 @@ std::vector<std::uint8_t> premultiplied(int pixels, int pixel_bytes, std::uint32
     return row;
 }
 
+// A layer as pictures have them: runs of transparent and of opaque pixels, with one to three
+// antialiased pixels of any alpha where a run ends.
+std::vector<std::uint8_t> typical_layer(int pixels, int pixel_bytes, std::uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels * pixel_bytes));
+    bool opaque = (seed & 1) != 0;
+    int i = 0;
+    auto put = [&](unsigned a) {
+        for (int c = 0; c < pixel_bytes - 1; ++c)
+            row[i * pixel_bytes + c] = static_cast<std::uint8_t>(gen() % (a + 1));
+        row[i * pixel_bytes + pixel_bytes - 1] = static_cast<std::uint8_t>(a);
+        ++i;
+    };
+    while (i < pixels) {
+        for (int run = 8 + static_cast<int>(gen() % 120); run > 0 && i < pixels; --run)
+            put(opaque ? 255 : 0);
+        for (int edge = 1 + static_cast<int>(gen() % 3); edge > 0 && i < pixels; --edge)
+            put(1 + gen() % 254);
+        opaque = !opaque;
+    }
+    return row;
+}
+
+// The two data sets: alphas spread evenly, or a typical layer.
+enum class data { random, typical };
+
+std::vector<std::uint8_t> pixels_of(data set, int pixel_bytes, std::uint32_t seed)
+{
+    return set == data::random ? premultiplied(N, pixel_bytes, seed)
+                               : typical_layer(N, pixel_bytes, seed);
+}
+
 struct Rows {
     std::vector<std::uint8_t> src, dst, table;
-    Rows() : src(premultiplied(N, PB, 12345)), dst(premultiplied(N, PB, 54321)), table(256)
+    explicit Rows(data set = data::random)
+        : src(pixels_of(set, PB, 12345)), dst(pixels_of(set, PB, 54321)), table(256)
     {
         for (int i = 0; i < 256; ++i)
             table[i] = static_cast<std::uint8_t>(i * 200 / 255);
@@ -68,9 +105,10 @@ void bm_copy(benchmark::State& state)
 
 // Alpha-keeping: the weights are the source alphas at the pixel stride, as for a layer at
 // full opacity.  The destination is blended over and over, which keeps it a valid picture.
-void bm_keep(benchmark::State& state, std::uint32_t key, paint::blend_kernel_form form)
+void bm_keep(benchmark::State& state, std::uint32_t key, paint::blend_kernel_form form,
+             data set)
 {
-    Rows r;
+    Rows r(set);
     const paint::blend_keep_kernel_t kernel = paint::blend_keep_kernel(key, form);
     for (auto _ : state) {
         kernel(r.dst.data(), r.src.data(), r.src.data() + PB - 1, PB, N);
@@ -81,9 +119,10 @@ void bm_keep(benchmark::State& state, std::uint32_t key, paint::blend_kernel_for
 
 // Alpha-combining: identity table for the destination, an opacity table for the source, the
 // result written to a third row so that the inputs stay the same every pass.
-void bm_combine(benchmark::State& state, std::uint32_t key, paint::blend_kernel_form form)
+void bm_combine(benchmark::State& state, std::uint32_t key, paint::blend_kernel_form form,
+                data set)
 {
-    Rows r;
+    Rows r(set);
     std::vector<std::uint8_t> out(N * PB);
     const paint::blend_alpha_kernel_t kernel = paint::blend_alpha_kernel(key, form);
     for (auto _ : state) {
@@ -106,9 +145,9 @@ void bm_over(benchmark::State& state)
 }
 
 // pixman compositing a 64 x 64 a8r8g8b8 tile of premultiplied pixels onto another, in place.
-void bm_pixman(benchmark::State& state, pixman_op_t op)
+void bm_pixman(benchmark::State& state, pixman_op_t op, data set)
 {
-    std::vector<std::uint8_t> src = premultiplied(N, 4, 12345), dst = premultiplied(N, 4, 54321);
+    std::vector<std::uint8_t> src = pixels_of(set, 4, 12345), dst = pixels_of(set, 4, 54321);
     pixman_image_t* s = pixman_image_create_bits(
         PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<std::uint32_t*>(src.data()), 64 * 4);
     pixman_image_t* d = pixman_image_create_bits(
@@ -134,24 +173,36 @@ int register_all()
 {
     const auto best = paint::blend_kernel_form::best, plain = paint::blend_kernel_form::plain;
     benchmark::RegisterBenchmark("copy", bm_copy);
-    benchmark::RegisterBenchmark("pixman/over", bm_pixman, PIXMAN_OP_OVER);
-    benchmark::RegisterBenchmark("pixman/multiply", bm_pixman, PIXMAN_OP_MULTIPLY);
-    benchmark::RegisterBenchmark("pixman/screen", bm_pixman, PIXMAN_OP_SCREEN);
-    benchmark::RegisterBenchmark("pixman/overlay", bm_pixman, PIXMAN_OP_OVERLAY);
+    const data rnd = data::random;
+    benchmark::RegisterBenchmark("pixman/over", bm_pixman, PIXMAN_OP_OVER, rnd);
+    benchmark::RegisterBenchmark("pixman/multiply", bm_pixman, PIXMAN_OP_MULTIPLY, rnd);
+    benchmark::RegisterBenchmark("pixman/screen", bm_pixman, PIXMAN_OP_SCREEN, rnd);
+    benchmark::RegisterBenchmark("pixman/overlay", bm_pixman, PIXMAN_OP_OVERLAY, rnd);
     for (const paint::blend_mode_info& m : paint::blend_modes) {
         const paint::blend_keep_kernel_t keep = paint::blend_keep_kernel(m.key);
         if (!keep || m.key == paint::BLEND_QASS)
             continue; // no kernel of its own in this edition
         const std::string name = mode_name(m.key);
-        benchmark::RegisterBenchmark(("keep/" + name).c_str(), bm_keep, m.key, best);
+        benchmark::RegisterBenchmark(("keep/" + name).c_str(), bm_keep, m.key, best, rnd);
         if (keep != paint::blend_keep_kernel(m.key, plain))
-            benchmark::RegisterBenchmark(("plain/keep/" + name).c_str(), bm_keep, m.key, plain);
-        benchmark::RegisterBenchmark(("combine/" + name).c_str(), bm_combine, m.key, best);
+            benchmark::RegisterBenchmark(("plain/keep/" + name).c_str(), bm_keep, m.key, plain,
+                                         rnd);
+        benchmark::RegisterBenchmark(("combine/" + name).c_str(), bm_combine, m.key, best, rnd);
         if (paint::blend_alpha_kernel(m.key) != paint::blend_alpha_kernel(m.key, plain))
             benchmark::RegisterBenchmark(("plain/combine/" + name).c_str(), bm_combine, m.key,
-                                         plain);
+                                         plain, rnd);
     }
     benchmark::RegisterBenchmark("over_row", bm_over);
+    // The normal kernels and pixman's OVER again on a typical layer.
+    const data typ = data::typical;
+    benchmark::RegisterBenchmark("typical/pixman/over", bm_pixman, PIXMAN_OP_OVER, typ);
+    benchmark::RegisterBenchmark("typical/keep/norm", bm_keep, paint::BLEND_NORM, best, typ);
+    benchmark::RegisterBenchmark("typical/plain/keep/norm", bm_keep, paint::BLEND_NORM, plain,
+                                 typ);
+    benchmark::RegisterBenchmark("typical/combine/norm", bm_combine, paint::BLEND_NORM, best,
+                                 typ);
+    benchmark::RegisterBenchmark("typical/plain/combine/norm", bm_combine, paint::BLEND_NORM,
+                                 plain, typ);
     return 0;
 }
 

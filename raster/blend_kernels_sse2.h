@@ -212,12 +212,81 @@ inline bool is_identity_table(const std::uint8_t* table)
     return std::memcmp(table, blend_identity_table, sizeof blend_identity_table) == 0;
 }
 
+// The mapped alphas of eight pixels in 16-bit lanes.
+inline __m128i mapped_alpha8(__m128i lo, __m128i hi, const std::uint8_t* bytes,
+                             const std::uint8_t* table, bool identity)
+{
+    if (identity)
+        return _mm_packs_epi32(_mm_srli_epi32(lo, 8 * ALPHA), _mm_srli_epi32(hi, 8 * ALPHA));
+    // Runs of transparent or opaque pixels map one alpha.
+    constexpr int alpha_bits = QV_GRAY ? 0x2222 : 0x8888;
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_cmpeq_epi8(zero, zero);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(lo, zero)) & _mm_movemask_epi8(_mm_cmpeq_epi8(hi, zero))
+         & alpha_bits) == alpha_bits)
+        return _mm_set1_epi16(table[0]);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(lo, ones)) & _mm_movemask_epi8(_mm_cmpeq_epi8(hi, ones))
+         & alpha_bits) == alpha_bits)
+        return _mm_set1_epi16(table[255]);
+    __m128i v = _mm_cvtsi32_si128(table[bytes[ALPHA]]);
+    v = _mm_insert_epi16(v, table[bytes[PB + ALPHA]], 1);
+    v = _mm_insert_epi16(v, table[bytes[2 * PB + ALPHA]], 2);
+    v = _mm_insert_epi16(v, table[bytes[3 * PB + ALPHA]], 3);
+    v = _mm_insert_epi16(v, table[bytes[4 * PB + ALPHA]], 4);
+    v = _mm_insert_epi16(v, table[bytes[5 * PB + ALPHA]], 5);
+    v = _mm_insert_epi16(v, table[bytes[6 * PB + ALPHA]], 6);
+    return _mm_insert_epi16(v, table[bytes[7 * PB + ALPHA]], 7);
+}
+
+// Over an opaque destination (b = 255) o is 65025 and the division is by 255 on 16-bit lanes:
+// out = (c s + (255 - c) d) / 255 truncated, with x / 255 = (x + 1 + (x >> 8)) >> 8 for every
+// x <= 65025.  `c` holds each lane's weight.
+inline __m128i over_opaque_lanes(__m128i s, __m128i d, __m128i c)
+{
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, c),
+                                    _mm_mullo_epi16(d, _mm_xor_si128(c, _mm_set1_epi16(0xFF))));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                          8);
+}
+
+// Eight pixels over opaque destination pixels, alpha 255; c holds their source weights.
+inline void combine_norm_opaque8(std::uint8_t* out, const std::uint8_t* dp,
+                                 const std::uint8_t* sp, __m128i c)
+{
+    const __m128i even = _mm_set1_epi16(0x00FF);
+#if QV_GRAY
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+    const __m128i q = over_opaque_lanes(_mm_and_si128(s, even), _mm_and_si128(d, even), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(q, _mm_set1_epi16(-256)));
+#else
+    for (int h = 0; h < 2; ++h) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + 16 * h));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 16 * h));
+        // Each pixel's weight in both of its 16-bit lanes.
+        const __m128i ch = h ? _mm_unpackhi_epi16(c, c) : _mm_unpacklo_epi16(c, c);
+        const __m128i e = over_opaque_lanes(_mm_and_si128(s, even), _mm_and_si128(d, even), ch);
+        const __m128i o = over_opaque_lanes(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8), ch);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * h),
+                         _mm_or_si128(_mm_or_si128(e, _mm_slli_epi16(o, 8)),
+                                      _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+    }
+#endif
+}
+
+// num / o truncated, for whole numbers 0 <= num < 255 o < 2^24 and 0 < o <= 65025, all exact
+// as floats: a true quotient that is not whole lies at least 1 / o > 2^-16 below the next
+// integer, more than half a float step below 256, so the correctly rounded float quotient
+// truncates to the exact one.
+inline __m128i div_lanes(__m128 num, __m128 o)
+{
+    return _mm_cvttps_epi32(_mm_div_ps(num, o));
+}
+
 // Alpha-combining 'norm': with b, c the mapped alphas, m = b c, o = 255 (b + c) - m, each
 // channel out = (255 c s + b (255 - c) d) / o, truncated; alpha (o * 257 + 255) >> 16.
-// The dividend is below 255 o < 2^24 and o <= 65025, so both are exact as floats; a true
-// quotient that is not whole lies at least 1 / o > 2^-16 below the next integer, more than
-// half a float step below 256, so the correctly rounded float quotient truncates to the exact
-// one.  Pixels with c = 0 take the destination colour and alpha b.
+// The dividend is below 255 o < 2^24, so it is exact as a float; div_lanes divides.
+// Pixels with c = 0 take the destination colour and alpha b; c = 255 gives s with alpha 255,
+// and b = 0 (with c > 0) gives s with alpha c; b = 255 divides by 255 (combine_norm_opaque8).
 inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
                               const std::uint8_t* src, int n, const std::uint8_t* dst_table,
                               const std::uint8_t* src_table)
@@ -229,7 +298,6 @@ inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
                               || (n >= 64 && is_identity_table(src_table));
     const __m128i zero = _mm_setzero_si128();
     const __m128i byte = _mm_set1_epi32(0xFF);
-    const __m128i full = _mm_set1_epi32(255);
     const __m128i colors = _mm_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF);
     const __m128i k255 = _mm_set1_epi16(255);
     int i = 0;
@@ -238,17 +306,37 @@ inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
     for (; i + 8 <= n; i += 8) {
         const std::uint8_t* dp = dst + i * PB;
         const std::uint8_t* sp = src + i * PB;
-        const __m128i d[2] = {load_px4(dp), load_px4(dp + 4 * PB)};
+        std::uint8_t* op = out + i * PB;
         const __m128i s[2] = {load_px4(sp), load_px4(sp + 4 * PB)};
-        const __m128i b = _mm_packs_epi32(mapped_alpha4(d[0], dp, dst_table, dst_identity),
-                                          mapped_alpha4(d[1], dp + 4 * PB, dst_table,
-                                                        dst_identity));
-        const __m128i c = _mm_packs_epi32(mapped_alpha4(s[0], sp, src_table, src_identity),
-                                          mapped_alpha4(s[1], sp + 4 * PB, src_table,
-                                                        src_identity));
+        const __m128i c = mapped_alpha8(s[0], s[1], sp, src_table, src_identity);
         const __m128i c_zero = _mm_cmpeq_epi16(c, zero);
         const int zero_lanes = _mm_movemask_epi8(c_zero);
-        const bool all_full = _mm_movemask_epi8(_mm_cmpeq_epi16(c, k255)) == 0xFFFF;
+        const __m128i d[2] = {load_px4(dp), load_px4(dp + 4 * PB)};
+        const __m128i b = mapped_alpha8(d[0], d[1], dp, dst_table, dst_identity);
+        if (zero_lanes == 0xFFFF) {
+            for (int h = 0; h < 2; ++h) {
+                const __m128i bh = h ? _mm_unpackhi_epi16(b, zero) : _mm_unpacklo_epi16(b, zero);
+                store_px4(op + 4 * h * PB, _mm_or_si128(_mm_and_si128(d[h], colors),
+                                                        _mm_slli_epi32(bh, 8 * ALPHA)));
+            }
+            continue;
+        }
+        if (zero_lanes == 0) {
+            // s with alpha 255 where c = 255, with alpha c where b = 0.
+            const __m128i plain_s = _mm_or_si128(_mm_cmpeq_epi16(c, k255), _mm_cmpeq_epi16(b, zero));
+            if (_mm_movemask_epi8(plain_s) == 0xFFFF) {
+                for (int h = 0; h < 2; ++h) {
+                    const __m128i ch = h ? _mm_unpackhi_epi16(c, zero) : _mm_unpacklo_epi16(c, zero);
+                    store_px4(op + 4 * h * PB, _mm_or_si128(_mm_and_si128(s[h], colors),
+                                                            _mm_slli_epi32(ch, 8 * ALPHA)));
+                }
+                continue;
+            }
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(b, k255)) == 0xFFFF) {
+            combine_norm_opaque8(op, dp, sp, c);
+            continue;
+        }
         const __m128i m = _mm_mullo_epi16(b, c);
         const __m128i bc = _mm_add_epi16(b, c);
         const __m128i o = _mm_or_si128(_mm_sub_epi16(_mm_sub_epi16(_mm_slli_epi16(bc, 8), bc), m),
@@ -262,22 +350,6 @@ inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
             auto widen = [h, zero](__m128i x) {
                 return h ? _mm_unpackhi_epi16(x, zero) : _mm_unpacklo_epi16(x, zero);
             };
-            const __m128i bh = widen(b);
-            const __m128i keep = _mm_or_si128(_mm_and_si128(d[h], colors),
-                                              _mm_slli_epi32(bh, 8 * ALPHA));
-            const __m128i zero_h = h ? _mm_unpackhi_epi16(c_zero, c_zero)
-                                     : _mm_unpacklo_epi16(c_zero, c_zero);
-            std::uint8_t* op = out + (i + 4 * h) * PB;
-            if (zero_lanes == 0xFFFF) {
-                store_px4(op, keep);
-                continue;
-            }
-            if (all_full) {
-                // c = 255: o = 65025, out = s with alpha 255.
-                store_px4(op, _mm_or_si128(_mm_and_si128(s[h], colors),
-                                           _mm_slli_epi32(full, 8 * ALPHA)));
-                continue;
-            }
             const __m128 fo = _mm_cvtepi32_ps(widen(o));
             const __m128 fch = _mm_cvtepi32_ps(widen(fc));
             const __m128 frh = _mm_cvtepi32_ps(widen(r));
@@ -286,12 +358,16 @@ inline void combine_norm_sse2(std::uint8_t* out, const std::uint8_t* dst,
                 const __m128 sk = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(s[h], 8 * k), byte));
                 const __m128 dk = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(d[h], 8 * k), byte));
                 const __m128 num = _mm_add_ps(_mm_mul_ps(sk, fch), _mm_mul_ps(dk, frh));
-                const __m128i q = _mm_cvttps_epi32(_mm_div_ps(num, fo));
-                res = _mm_or_si128(res, _mm_slli_epi32(q, 8 * k));
+                res = _mm_or_si128(res, _mm_slli_epi32(div_lanes(num, fo), 8 * k));
             }
-            if (zero_lanes)
+            if (zero_lanes) {
+                const __m128i zero_h = h ? _mm_unpackhi_epi16(c_zero, c_zero)
+                                         : _mm_unpacklo_epi16(c_zero, c_zero);
+                const __m128i keep = _mm_or_si128(_mm_and_si128(d[h], colors),
+                                                  _mm_slli_epi32(widen(b), 8 * ALPHA));
                 res = _mm_or_si128(_mm_and_si128(zero_h, keep), _mm_andnot_si128(zero_h, res));
-            store_px4(op, res);
+            }
+            store_px4(op + 4 * h * PB, res);
         }
     }
     if (i < n) {

@@ -524,6 +524,28 @@ TEST(BlendForms, OpaqueAndTransparentRunsMatchThePlainLoops)
     }
 }
 
+TEST(BlendCombine, NormalOverOpaqueAndTransparentDestinationRuns)
+{
+    // Blocks whose destination pixels are all opaque or all transparent, with source runs of
+    // alpha 0, 255 or any beside them, take shortcuts in the SSE2 loop; every mix of the two
+    // meets in some block.
+    Rng rng;
+    const int n = 4096;
+    const auto op = opacity_table(200);
+    for (int round = 0; round < 4; ++round) {
+        Bytes src = rng.bytes(n * PB), dst = rng.bytes(n * PB);
+        for (int i = 0; i < n; ++i) {
+            const int s_run = (i / 24) % 3, d_run = (i / 40 + round) % 3;
+            src[i * PB + AL] = s_run == 0 ? 0 : s_run == 1 ? 255 : src[i * PB + AL];
+            dst[i * PB + AL] = d_run == 0 ? 0 : d_run == 1 ? 255 : dst[i * PB + AL];
+        }
+        for (const std::uint8_t* st : {paint::blend_identity_table, op.data()}) {
+            check_combine_rows(paint::BLEND_NORM, dst, src, paint::blend_identity_table, st);
+            check_combine_rows(paint::BLEND_NORM, dst, src, st, paint::blend_identity_table);
+        }
+    }
+}
+
 TEST(BlendKeep, EdgeCases)
 {
     auto keep1 = [](const char* key, int s, int d, int w) {
