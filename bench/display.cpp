@@ -1,7 +1,7 @@
 // The picture's display and working canvas: the memory a 4096 x 4096 picture holds for them,
 // recompositing marked tiles into the display and its reduced copies, and writing changed
 // canvas tiles back into the layer.
-#include "app/services/app_services.h"
+#include "bench/app_pools.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "raster/layer.h"
@@ -33,8 +33,8 @@ double resident_bytes()
 constexpr double MB = 1024.0 * 1024.0;
 
 struct Pools {
-    Pools() { set_app_tile_mgrs(&tiles, &sc_tiles); }
-    ~Pools() { set_app_tile_mgrs(nullptr, nullptr); }
+    Pools() { use_app_pools(&tiles, &sc_tiles); }
+    ~Pools() { use_app_pools(nullptr, nullptr); }
     TileMgr tiles;
     ScTileMgr sc_tiles;
 };

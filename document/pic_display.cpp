@@ -8,8 +8,7 @@
 // tree; the worker pool therefore runs the views' task group "update" inline
 // (view/tasks/task_mgr.cpp, get_task_mgr).
 
-#include "app/services/app_flags.h"
-#include "brush/services/brush.h"
+#include "document/stroke_source.h"
 #include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
@@ -196,9 +195,9 @@ void Pic::update()
 
 void Pic::composite_stroke(Tile* tile, int tx, int ty)
 {
-    const c_brush* brush = current_brush();
-    if (brush)
-        stroke_opacity = brush->stroke_opacity();
+    c_stroke_brush brush;
+    if (stroke_source().current_brush(brush))
+        stroke_opacity = brush.stroke_opacity;
     if (!open_paint_record)
         return;
     Tile* saved = open_paint_record->tile_at(tx, ty);
@@ -207,7 +206,7 @@ void Pic::composite_stroke(Tile* tile, int tx, int ty)
     saved->kind = tile->kind;
     std::memcpy(saved->color, tile->color, sizeof saved->color);
     composite_stroke_tile(tile, saved, stroke_opacity,
-                          brush ? brush->kernel_kind() : brush_kernel_kind::other,
+                          brush.kernel,
                           current_layer->preserve_transparency != 0);
 }
 

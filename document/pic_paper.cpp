@@ -1,11 +1,11 @@
 // Tiles of the current layer moving into the working canvas for reading, and the canvas's
 // copy of the reference layer, over the rectangle an operation is about to touch.
 
-#include "app/services/app_flags.h"
+#include "app/services/app_seam.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "raster/layer.h"
-#include "tools/services/tool_services.h"
+#include "foundation/tool_ids.h"
 
 #include <algorithm>
 
@@ -75,7 +75,7 @@ void Pic::update_area(int x, int y, int w, int h)
             refresh_reference(*this, reference, tx, ty);
             load_paper_tile(tx, ty);
             // A tile changed and not yet written back stays so: its write-back is pending.
-            if (!layer_mask_editing && paper->bitmap && paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
+            if (!layer_mask_editing() && paper->bitmap && paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
                 paper->set_tile_state(tx, ty, PAPER_LOADED);
         }
 }

@@ -5,7 +5,7 @@
 #include "foundation/edition.h"
 #include "foundation/stream.h"
 #include "foundation/strings.h"
-#include "formats/services/psd_resource.h"
+#include "foundation/psd_resource.h"
 #include "platform/mmsystem.h"
 #include "raster/blend.h"
 #include "raster/blend_func_data.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 using namespace paint;
-using qvtest::AppPools;
+using qvtest::AppFixture;
 using qvtest::Composite;
 using qvtest::Pixel;
 using qvtest::blended;
@@ -81,7 +81,7 @@ protected:
         return c.at(x, y);
     }
 
-    AppPools pools;
+    AppFixture pools;
     Pic pic;
 };
 
@@ -315,7 +315,7 @@ TEST_F(CompositorTest, FloatingObjectIsLaidOverItsLayer)
 
 TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnOneAndManyProcessors)
 {
-    AppPools pools;
+    AppFixture pools;
     Pic pic(&pools.tiles, 4096, 4096);
     qvtest::build_sample_picture(pic, 8);
     ASSERT_EQ(pic.layer_count(), 12);
