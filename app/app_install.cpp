@@ -56,8 +56,10 @@ std::string c_app_state::command_label(int id)
 
 c_app_state& app_state()
 {
-    static c_app_state state;
-    return state;
+    // Never destroyed: pictures and layers that static objects hold unregister through it at
+    // exit, whatever the order of destruction.
+    static c_app_state* state = new c_app_state;
+    return *state;
 }
 
 void install_app_seams()

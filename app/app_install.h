@@ -74,7 +74,8 @@ private:
     bool transparent_ = false;
 };
 
-// The application state that `install_app_seams` installs; it lives for the whole run.
+// The application state that `install_app_seams` installs; it lives for the whole run (and is
+// never destroyed).
 c_app_state& app_state();
 
 // Fills every slot of the seam table: the application state for the application, the tool
