@@ -72,6 +72,9 @@ void install_app_seams()
     table.colors = &state;
     table.commands = command_table();
     install_seams(table);
+    // A slot added to the table but not filled here stops start-up.
+    for (const std::string& name : missing_seams())
+        missing_seam(name.c_str());
 }
 
 } // namespace paint

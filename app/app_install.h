@@ -79,7 +79,8 @@ private:
 c_app_state& app_state();
 
 // Fills every slot of the seam table: the application state for the application, the tool
-// state, the brush and the colour model, and the command table.
+// state, the brush and the colour model, and the command table.  Throws "program error" when a
+// slot of the table is still empty afterwards.
 void install_app_seams();
 
 } // namespace paint
