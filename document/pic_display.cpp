@@ -8,11 +8,11 @@
 // tree; the worker pool therefore runs the views' task group "update" inline
 // (view/tasks/task_mgr.cpp, get_task_mgr).
 
-#include "document/stroke_source.h"
 #include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
 #include "document/stroke_blend.h"
+#include "document/stroke_source.h"
 #include "document/undo.h"
 #include "foundation/strings.h"
 #include "platform/mmsystem.h"

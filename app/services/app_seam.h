@@ -62,6 +62,7 @@ inline c_app_seam& app_seam()
     return require_seam(seams().app, "app");
 }
 
+// The label of a command, as the application's command table gives it.
 inline std::string command_label_text(int id)
 {
     return app_seam().command_label(id);
