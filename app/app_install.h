@@ -32,6 +32,7 @@ public:
     void set_alternate_action(bool on) { alternate_action_ = on; }
     void set_lasso_mode(int mode) { lasso_mode_ = mode; }
     void set_transparent_color(bool on) { transparent_ = on; }
+    void set_layer_mask_color(int gray) { layer_mask_gray_ = gray; }
 
     // c_app_seam
     TileMgr* tile_mgr() override { return tiles_; }
@@ -51,6 +52,8 @@ public:
     // The command table's label (command_label in app/cmd_info.h).
     std::string command_label(int id) override;
     bool layer_mask_editing() override { return layer_mask_editing_; }
+    void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
+    Filter* filter_preview() override { return filter_preview_; }
 
     // c_tool_seam
     bool alternate_action() override { return alternate_action_; }
@@ -61,6 +64,7 @@ public:
 
     // c_color_source
     bool transparent_color() override { return transparent_; }
+    int layer_mask_color() override { return layer_mask_gray_; }
 
 private:
     TileMgr* tiles_ = nullptr;
@@ -72,6 +76,8 @@ private:
     bool alternate_action_ = false;
     int lasso_mode_ = 1;
     bool transparent_ = false;
+    int layer_mask_gray_ = 255;
+    Filter* filter_preview_ = nullptr;
 };
 
 // The application state that `install_app_seams` installs; it lives for the whole run (and is

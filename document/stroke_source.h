@@ -1,5 +1,6 @@
-// What the picture reads of the brush and the colour model while it paints: the stroke opacity
-// and painting kernel of the current brush, and the transparent-colour switch.
+// What the picture and the brush engine read of the brush and the colour model while they paint:
+// the stroke opacity and painting kernel of the current brush, the transparent-colour switch and
+// the grey painted on layer masks.
 //
 // The brush library and the colour model implement these; the application installs them in the
 // `strokes` and `colors` slots of the seam table (app/services/seams.h).
@@ -41,6 +42,8 @@ class c_color_source {
 public:
     // True while painting uses the transparent colour (painting then erases).
     virtual bool transparent_color() = 0;
+    // The grey (0 to 255) painted on a layer mask.
+    virtual int layer_mask_color() = 0;
 
 protected:
     ~c_color_source() = default;
@@ -60,6 +63,12 @@ inline c_color_source& color_source()
 inline bool is_transparent_color()
 {
     return color_source().transparent_color();
+}
+
+// The grey painted on a layer mask, from the installed colour model.
+inline int get_layer_mask_color()
+{
+    return color_source().layer_mask_color();
 }
 
 } // namespace paint

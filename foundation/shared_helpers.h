@@ -12,6 +12,8 @@ struct Rgb16 {
     uint16_t g;
     uint16_t b;
     void clear() { r = g = b = 0; }
+    // Each channel shifted right by 8 bits.
+    Rgb to_rgb() const { return Rgb(r >> 8, g >> 8, b >> 8); }
 };
 } // namespace paint
 

@@ -1,5 +1,7 @@
 #include "platform/wingdi.h"
 
+#include "platform/gdi_font.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -26,6 +28,8 @@ struct gdi_bitmap {
 // A memory device context: the bitmap it draws into.
 struct gdi_dc {
     gdi_bitmap* bitmap = nullptr;
+    // The selected font (gdi_font.cpp); null for the stock font.
+    void* font = nullptr;
 };
 
 } // namespace platform
@@ -176,6 +180,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 
 BOOL DeleteObject(HGDIOBJ object)
 {
+    if (platform::is_font_object(object))
+        return platform::delete_font(object);
     if (object == &stock_bitmap())
         return TRUE;
     gdi_bitmap* b;
@@ -207,6 +213,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     std::lock_guard<std::mutex> g(g_lock);
     if (!is_live(dc, kind::dc))
         return nullptr;
+    if (platform::is_font_object(object))
+        return platform::select_font(dc->font, object);
     gdi_bitmap* b;
     if (object == &stock_bitmap())
         b = &stock_bitmap();
@@ -235,6 +243,7 @@ BOOL DeleteDC(HDC dc)
             dc->bitmap->selected_in = nullptr;
         objects().erase(dc);
     }
+    platform::release_font(dc->font);
     delete dc;
     return TRUE;
 }
@@ -307,6 +316,70 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
         }
     }
     return SrcHeight;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+            DWORD rop)
+{
+    if (rop != SRCCOPY)
+        return FALSE;
+    gdi_bitmap* to;
+    gdi_bitmap* from;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!is_live(dest, kind::dc) || !is_live(src, kind::dc))
+            return FALSE;
+        to = dest->bitmap;
+        from = src->bitmap;
+    }
+    auto depth_ok = [](const gdi_bitmap* b) {
+        return b != &stock_bitmap() && (b->bit_count == 24 || b->bit_count == 32);
+    };
+    if (!depth_ok(to) || !depth_ok(from))
+        return FALSE;
+    if (width <= 0 || height <= 0)
+        return TRUE;
+    // Clip the rectangle to the source, then to the target, moving both corners together.
+    int64_t x0 = x, y0 = y, sx0 = src_x, sy0 = src_y, w = width, h = height;
+    auto clip = [&](int64_t& a, int64_t& b, int64_t& extent, int64_t limit) {
+        // a is clipped to [0, limit); b moves with it.
+        if (a < 0) {
+            extent += a;
+            b -= a;
+            a = 0;
+        }
+        if (a + extent > limit)
+            extent = limit - a;
+    };
+    clip(sx0, x0, w, from->width);
+    clip(sy0, y0, h, from->height);
+    clip(x0, sx0, w, to->width);
+    clip(y0, sy0, h, to->height);
+    if (w <= 0 || h <= 0)
+        return TRUE;
+    auto row = [](const gdi_bitmap* b, int64_t r) {
+        return b->bits + int64_t(b->stride) * (b->top_down ? r : b->height - 1 - r);
+    };
+    const int to_bpp = to->bit_count / 8, from_bpp = from->bit_count / 8;
+    // Within one bitmap the rows go in the order that never reads a row already written.
+    const bool upward = to == from && y0 > sy0;
+    for (int64_t i = 0; i < h; ++i) {
+        const int64_t r = upward ? h - 1 - i : i;
+        unsigned char* t = row(to, y0 + r) + x0 * to_bpp;
+        const unsigned char* f = row(from, sy0 + r) + sx0 * from_bpp;
+        if (to_bpp == from_bpp) {
+            std::memmove(t, f, static_cast<size_t>(w * to_bpp));
+            continue;
+        }
+        for (int64_t k = 0; k < w; ++k, t += to_bpp, f += from_bpp) {
+            t[0] = f[0];
+            t[1] = f[1];
+            t[2] = f[2];
+            if (to_bpp == 4)
+                t[3] = 0;
+        }
+    }
+    return TRUE;
 }
 
 namespace platform {

@@ -2,7 +2,8 @@
 //
 // A DIB section is plain memory in the DIB's own layout (rows padded to 4 bytes, bottom-up
 // unless the header's height is negative).  A device context is our own record over a
-// target; here the only targets are DIB sections selected into memory device contexts.
+// target; here the only targets are DIB sections selected into memory device contexts.  A
+// context also holds the font that text is drawn with (platform/gdi_font.h).
 #pragma once
 
 #include "platform/win_types.h"
@@ -69,14 +70,15 @@ typedef void* HGDIOBJ;
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
                          HANDLE section, DWORD offset);
 
-// Deletes a GDI object.  False for an unknown handle, for a device context (see DeleteDC) and
+// Deletes a GDI object (bitmap or font, platform/gdi_font.h).  False for an unknown handle, for a device context (see DeleteDC) and
 // for a bitmap still selected into a device context; true for the stock bitmap, which stays.
 BOOL DeleteObject(HGDIOBJ object);
 
 // A memory device context holding the 1 x 1 stock bitmap.  The reference context is not used.
 HDC CreateCompatibleDC(HDC dc);
-// Selects a bitmap into a memory device context and returns the one selected before; null
-// for an unknown handle or a bitmap already selected into another device context.
+// Selects a bitmap or a font into a memory device context and returns the one selected before;
+// null for an unknown handle or a bitmap already selected into another device context.  A font
+// may be selected into several contexts; it cannot be deleted while one holds it.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Deletes a memory device context; the bitmap it held is free again.
 BOOL DeleteDC(HDC dc);
@@ -90,6 +92,14 @@ BOOL DeleteDC(HDC dc);
 int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
                   int ySrc, int SrcWidth, int SrcHeight, const void* bits,
                   const BITMAPINFO* info, UINT usage, DWORD rop);
+
+// Copies the rectangle of the source context's bitmap at (src_x, src_y) to (x, y) of the
+// destination's, clipped to both bitmaps; source and destination may be one bitmap (the rows are
+// copied in an order that allows overlap).  Both bitmaps must be 24 or 32 bits (a 24-bit source
+// gives 32-bit pixels a fourth byte of 0).  Only SRCCOPY; FALSE for a dead context, the stock
+// bitmap or another depth.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+            DWORD rop);
 
 namespace platform {
 // Live GDI objects (bitmaps and device contexts) not yet deleted; for leak checks in tests.

@@ -18,6 +18,7 @@ class Pic;
 class CanvasView;
 class c_layer_registry;
 class c_pic_registry;
+class Filter;
 
 class c_app_seam {
 public:
@@ -51,6 +52,11 @@ public:
 
     // While true, paint edits work on the current layer's mask.
     virtual bool layer_mask_editing() = 0;
+
+    // The filter whose preview the application's idle pass advances while the filter's dialog
+    // is open (at most one; not owned), null for none.
+    virtual void set_filter_preview(Filter* filter) = 0;
+    virtual Filter* filter_preview() = 0;
 
 protected:
     ~c_app_seam() = default;

@@ -51,6 +51,8 @@ public:
     void set_main_window_title(const std::string& text) override;
     std::string command_label(int id) override;
     bool layer_mask_editing() override { return mask_editing; }
+    void set_filter_preview(paint::Filter* f) override { filter = f; }
+    paint::Filter* filter_preview() override { return filter; }
     // c_tool_seam
     bool alternate_action() override { return alternate; }
     int lasso_mode() override { return lasso; }
@@ -58,6 +60,7 @@ public:
     bool current_brush(paint::c_stroke_brush& out) override;
     // c_color_source
     bool transparent_color() override { return transparent; }
+    int layer_mask_color() override { return mask_gray; }
 
     paint::TileMgr* tile_pool = nullptr;
     paint::ScTileMgr* sc_tile_pool = nullptr;
@@ -79,6 +82,8 @@ public:
     bool has_brush = false;
     paint::c_stroke_brush brush;
     bool transparent = false;
+    int mask_gray = 255;
+    paint::Filter* filter = nullptr;
 
 private:
     paint::c_seams saved_;

@@ -1,0 +1,143 @@
+#include "platform/winuser.h"
+
+#include "platform/debug_output.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPalette>
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex g_lock;
+
+std::function<COLORREF(int)>& color_source()
+{
+    static auto* f = new std::function<COLORREF(int)>;
+    return *f;
+}
+
+platform::message_box_handler& box_handler()
+{
+    static auto* h = new platform::message_box_handler;
+    return *h;
+}
+
+COLORREF from_qcolor(const QColor& c)
+{
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+COLORREF palette_color(int index)
+{
+    const QPalette p = QGuiApplication::palette();
+    switch (index) {
+    case COLOR_WINDOW: return from_qcolor(p.color(QPalette::Base));
+    case COLOR_WINDOWTEXT: return from_qcolor(p.color(QPalette::Text));
+    case COLOR_HIGHLIGHT: return from_qcolor(p.color(QPalette::Highlight));
+    case COLOR_HIGHLIGHTTEXT: return from_qcolor(p.color(QPalette::HighlightedText));
+    case COLOR_3DFACE: return from_qcolor(p.color(QPalette::Button));
+    case COLOR_3DSHADOW: return from_qcolor(p.color(QPalette::Mid));
+    case COLOR_GRAYTEXT: return from_qcolor(p.color(QPalette::Disabled, QPalette::Text));
+    case COLOR_BTNTEXT: return from_qcolor(p.color(QPalette::ButtonText));
+    case COLOR_3DHIGHLIGHT: return from_qcolor(p.color(QPalette::Light));
+    case COLOR_3DDKSHADOW: return from_qcolor(p.color(QPalette::Shadow));
+    case COLOR_3DLIGHT: return from_qcolor(p.color(QPalette::Midlight));
+    default: return 0;
+    }
+}
+
+COLORREF fixed_color(int index)
+{
+    switch (index) {
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+    case COLOR_3DFACE: return RGB(240, 240, 240);
+    case COLOR_3DSHADOW: return RGB(160, 160, 160);
+    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
+    case COLOR_BTNTEXT: return RGB(0, 0, 0);
+    case COLOR_3DHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
+    case COLOR_3DLIGHT: return RGB(227, 227, 227);
+    default: return 0;
+    }
+}
+
+int qt_message_box(const std::string& text, const std::string& caption, UINT type)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        OutputDebugStringA((caption + ": " + text + "\n").c_str());
+        return 0;
+    }
+    QMessageBox box;
+    box.setWindowTitle(QString::fromUtf8(caption.c_str()));
+    box.setText(QString::fromUtf8(text.c_str()));
+    switch (type & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    switch (type & 0xF) {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+} // namespace
+
+COLORREF GetSysColor(int index)
+{
+    std::function<COLORREF(int)> f;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        f = color_source();
+    }
+    if (f)
+        return f(index);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return palette_color(index);
+    return fixed_color(index);
+}
+
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
+{
+    platform::message_box_handler h;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        h = box_handler();
+    }
+    const std::string t = text ? text : "";
+    const std::string c = caption ? caption : "";
+    return h ? h(t, c, type) : qt_message_box(t, c, type);
+}
+
+namespace platform {
+
+void set_sys_color_source(std::function<COLORREF(int)> source)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    color_source() = std::move(source);
+}
+
+void set_message_box_handler(message_box_handler handler)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    box_handler() = std::move(handler);
+}
+
+} // namespace platform
