@@ -38,178 +38,196 @@ c_cmd_info_list::~c_cmd_info_list()
     delete_all(items);
 }
 
+namespace {
+
+// A built-in command: id, label and its default shortcut in the notation of the shortcut file
+// (null for none).  The order is the table's order.
+struct builtin_command {
+    int id;
+    const char* label;
+    const char* shortcut;
+};
+
+// clang-format off
+constexpr builtin_command builtin_commands[] = {
+    {33281, "新規作成...", "Ctrl + N"},
+    {33282, "開く...", "Ctrl + O"},
+    {33283, "保存", "Ctrl + S"},
+    {33284, "名前を付けて保存...", "Ctrl + Shift + S"},
+    {33298, "次のページ", "Ctrl + PageDown"},
+    {33299, "前のページ", "Ctrl + PageUp"},
+    {36224, "スタート", nullptr},
+    {36225, "レイアウト", nullptr},
+    {33297, "環境設定", "Ctrl + K"},
+    {33288, "閉じる", "Ctrl + W"},
+    {33537, "取り消し", "Ctrl + Z"},
+    {33538, "やり直し", "Ctrl + Shift + Z"},
+    {33554, "切り取り", "Ctrl + X"},
+    {33553, "コピー", "Ctrl + C"},
+    {33574, "コピー 透明度付き", nullptr},
+    {33555, "貼り付け", "Ctrl + V"},
+    {33573, "貼り付け 透明度付き", nullptr},
+    {33556, "消去", "Delete"},
+    {33572, "変形 拡大縮小回転", nullptr},
+    {34305, "すべて選択", "Ctrl + A"},
+    {34306, "選択解除", "Ctrl + D"},
+    {34307, "選択範囲を反転", "Ctrl + Shift + I"},
+    {33546, "塗りつぶし", "Ctrl + F"},
+    {34323, "選択範囲表示", "Ctrl + H"},
+    {34320, "選択範囲を拡張", nullptr},
+    {34321, "選択範囲を縮小", nullptr},
+    {34352, "選択範囲を拡張1pixel", nullptr},
+    {34353, "選択範囲を縮小1pixel", nullptr},
+    {36882, "ブラシサイズ 縮小", "["},
+    {36881, "ブラシサイズ 拡大", "]"},
+    {36898, "スポイト スクリーン", "@"},
+    {36905, "スポイト アクティブレイヤ", "Ctrl + @"},
+    {36888, "スポイト 背景色 スクリーン", nullptr},
+    {36889, "スポイト 背景色 アクティブレイヤ", nullptr},
+    {36103, "ブラシセット表示切り替え", "F4"},
+    {36097, "ブラシ表示切り替え", "F5"},
+    {36099, "色表示切り替え", "F6"},
+    {36098, "レイヤー表示切り替え", "F7"},
+    {36100, "ナビゲーター表示切り替え", "F8"},
+    {36102, "ツールパネル表示切り替え", "Tab"},
+    {36113, "custom1表示切り替え", nullptr},
+    {36114, "custom2表示切り替え", nullptr},
+    {36115, "custom3表示切り替え", nullptr},
+    {36116, "custom4表示切り替え", nullptr},
+    {36129, "key設定表示", nullptr},
+    {36145, "レイアウト保存1", nullptr},
+    {36146, "レイアウト保存2", nullptr},
+    {36147, "レイアウト保存3", nullptr},
+    {36148, "レイアウト保存4", nullptr},
+    {36149, "レイアウト保存5", nullptr},
+    {36150, "レイアウト保存6", nullptr},
+    {36161, "レイアウト読み込み1", nullptr},
+    {36162, "レイアウト読み込み2", nullptr},
+    {36163, "レイアウト読み込み3", nullptr},
+    {36164, "レイアウト読み込み4", nullptr},
+    {36165, "レイアウト読み込み5", nullptr},
+    {36166, "レイアウト読み込み6", nullptr},
+    {35587, "新規タブ", nullptr},
+    {35589, "新規タブ2", nullptr},
+    {35632, "スクロール ←", "←"},
+    {35633, "スクロール →", "→"},
+    {35634, "スクロール ↑", "↑"},
+    {35635, "スクロール ↓", "↓"},
+    {33560, "", "Ctrl + ←"},
+    {33561, "", "Ctrl + →"},
+    {33558, "", "Ctrl + ↑"},
+    {33559, "", "Ctrl + ↓"},
+    {35602, "ズームイン", "PageUp"},
+    {35603, "ズームアウト", "PageDown"},
+    {35608, "カーソルを中心にズームイン", nullptr},
+    {35609, "カーソルを中心にズームアウト", nullptr},
+    {35624, "カーソルを中心に左右反転", nullptr},
+    {35625, "カーソルを中心に上下反転", nullptr},
+    {35656, "カーソルを中心に180°回転", nullptr},
+    {35604, "等倍", "num1"},
+    {35649, "回転 CCW", "/"},
+    {35648, "回転 CW", "＼"},
+    {35651, "回転 大 CCW", "Shift + /"},
+    {35650, "回転 大 CW", "Shift + ＼"},
+    {35653, "カーソルを中心に回転 CCW", nullptr},
+    {35652, "カーソルを中心に回転 CW", nullptr},
+    {35655, "カーソルを中心に回転 大 CCW", nullptr},
+    {35654, "カーソルを中心に回転 大 CW", nullptr},
+    {35605, "全体表示", "Shift + Home"},
+    {35606, "全体表示 0°", "Home"},
+    {35607, "回転リセット", nullptr},
+    {35620, "定規", "Ctrl + R"},
+    {35621, "定規 軸変更", "S"},
+    {35697, "保存 消失点1", nullptr},
+    {35698, "保存 消失点2", nullptr},
+    {35699, "保存 消失点3", nullptr},
+    {35700, "保存 消失点4", nullptr},
+    {35701, "保存 消失点5", nullptr},
+    {35702, "保存 消失点6", nullptr},
+    {35681, "読み込み 消失点1", nullptr},
+    {35682, "読み込み 消失点2", nullptr},
+    {35683, "読み込み 消失点3", nullptr},
+    {35684, "読み込み 消失点4", nullptr},
+    {35685, "読み込み 消失点5", nullptr},
+    {35686, "読み込み 消失点6", nullptr},
+    {34049, "新規レイヤー", "Ctrl + Shift + N"},
+    {34067, "新規レイヤー(1bit)", nullptr},
+    {34068, "新規レイヤー(8bit)", nullptr},
+    {34070, "レイヤー色変更", nullptr},
+    {34080, "下のレイヤーとグループ化", "Ctrl + G"},
+    {34081, "グループ解除", "Ctrl + Shift + G"},
+    {34052, "下のレイヤーと結合", "Ctrl + E"},
+    {34130, "乾燥", "A"},
+    {34050, "レイヤーを複製", "Ctrl + J"},
+    {34071, "フォルダを複製", nullptr},
+    {34072, "フォルダを複製(表示レイヤーのみ)", nullptr},
+    {34104, "現在のレイヤーのみ表示", "N"},
+    {34160, "編集 レイヤーマスク", nullptr},
+    {34161, "レイヤーマスクを選択範囲にコピー", nullptr},
+    {34162, "選択範囲をレイヤーマスクにコピー", nullptr},
+    {34163, "レイヤーマスクを選択範囲に追加", nullptr},
+    {34164, "レイヤーマスクを選択範囲から削除", nullptr},
+    {34165, "選択範囲をレイヤーマスクに追加", nullptr},
+    {34166, "選択範囲をレイヤーマスクから削除", nullptr},
+    {34129, "上のレイヤー", nullptr},
+    {34128, "下のレイヤー", nullptr},
+    {34058, "レイヤー消去", "Backspace"},
+    {35841, "ブラシツール", "B"},
+    {35842, "消しゴムツール", "E"},
+    {35843, "選択ブラシツール", "C"},
+    {35844, "選択消しゴムツール", "Q"},
+    {35856, "スポイトツール", "I"},
+    {35872, "バケツツール", "K"},
+    {35873, "自動選択ツール", "W"},
+    {35874, "投げ縄ツール", "L"},
+    {35877, "投げ縄塗りつぶしツール", nullptr},
+    {35876, "グラデーションツール", nullptr},
+    {35875, "矩形選択ツール", "M"},
+    {36001, "ブラシ フリーハンド", "Shift + F"},
+    {36002, "ブラシ 直線", "Shift + L"},
+    {36003, "ブラシ 連続直線", nullptr},
+    {36005, "ブラシ 楕円", "Shift + E"},
+    {36006, "ブラシ 矩形", "Shift + R"},
+    {35888, "手のひらツール", nullptr},
+    {35889, "ズームツール", nullptr},
+    {35890, "回転ツール", "R"},
+    {35904, "移動ツール", nullptr},
+    {35936, "コマ割りガイドツール", nullptr},
+    {36897, "描画色・背景色切り替え", "X"},
+    {36899, "描画色を黒・背景色を白に変更", "D"},
+    {36944, "透明色切り替え", nullptr},
+    {36945, "前景色 背景色 リンク", nullptr},
+    {35616, "左右反転", "H"},
+    {35617, "上下反転", "V"},
+    {35618, "キャンバス アンチエイリアス ON/OFF", "Shift + A"},
+    {35622, "キャンバス 高画質 ON/OFF", nullptr},
+    {35623, "キャンバス 高画質2 ON/OFF", nullptr},
+    {35619, "次のビュー", nullptr},
+    {35664, "回転対称 中心", nullptr},
+    {35665, "左右対称 軸", nullptr},
+    {35666, "カーソルの位置を回転対称の中心に設定", nullptr},
+    {35667, "カーソルの位置を左右対称の軸に設定", nullptr},
+    {36913, "ブラシ濃度10%", nullptr},
+    {36914, "ブラシ濃度20%", nullptr},
+    {36915, "ブラシ濃度30%", nullptr},
+    {36916, "ブラシ濃度40%", nullptr},
+    {36917, "ブラシ濃度50%", nullptr},
+    {36918, "ブラシ濃度60%", nullptr},
+    {36919, "ブラシ濃度70%", nullptr},
+    {36920, "ブラシ濃度80%", nullptr},
+    {36921, "ブラシ濃度90%", nullptr},
+    {36928, "ブラシ濃度100%", nullptr},
+    {36954, "ベクター 自動選択解除ON/OFF", "Ctrl + Shift + V"},
+};
+// clang-format on
+
+} // namespace
+
 void c_cmd_info_list::build()
 {
     const c_key_combo e = empty;
-    const c_key_mods ctrl_shift = combine_key_mods(ctrl, shift);
-    set_command(33281, "新規作成...", make_key_combo(ctrl, 'N'), e, e);
-    set_command(33282, "開く...", make_key_combo(ctrl, 'O'), e, e);
-    set_command(33283, "保存", make_key_combo(ctrl, 'S'), e, e);
-    set_command(33284, "名前を付けて保存...", make_key_combo(ctrl_shift, 'S'), e, e);
-    set_command(33298, "次のページ", make_key_combo(ctrl, 34), e, e);
-    set_command(33299, "前のページ", make_key_combo(ctrl, 33), e, e);
-    set_command(36224, "スタート", e, e, e);
-    set_command(36225, "レイアウト", e, e, e);
-    set_command(33297, "環境設定", make_key_combo(ctrl, 'K'), e, e);
-    set_command(33288, "閉じる", make_key_combo(ctrl, 'W'), e, e);
-    set_command(33537, "取り消し", make_key_combo(ctrl, 'Z'), e, e);
-    set_command(33538, "やり直し", make_key_combo(ctrl_shift, 'Z'), e, e);
-    set_command(33554, "切り取り", make_key_combo(ctrl, 'X'), e, e);
-    set_command(33553, "コピー", make_key_combo(ctrl, 'C'), e, e);
-    set_command(33574, "コピー 透明度付き", e, e, e);
-    set_command(33555, "貼り付け", make_key_combo(ctrl, 'V'), e, e);
-    set_command(33573, "貼り付け 透明度付き", e, e, e);
-    set_command(33556, "消去", c_key_combo(46), e, e);
-    set_command(33572, "変形 拡大縮小回転", e, e, e);
-    set_command(34305, "すべて選択", make_key_combo(ctrl, 'A'), e, e);
-    set_command(34306, "選択解除", make_key_combo(ctrl, 'D'), e, e);
-    set_command(34307, "選択範囲を反転", make_key_combo(ctrl_shift, 'I'), e, e);
-    set_command(33546, "塗りつぶし", make_key_combo(ctrl, 'F'), e, e);
-    set_command(34323, "選択範囲表示", make_key_combo(ctrl, 'H'), e, e);
-    set_command(34320, "選択範囲を拡張", e, e, e);
-    set_command(34321, "選択範囲を縮小", e, e, e);
-    set_command(34352, "選択範囲を拡張1pixel", e, e, e);
-    set_command(34353, "選択範囲を縮小1pixel", e, e, e);
-    set_command(36882, "ブラシサイズ 縮小", plain_key_combo_from_name("["), e, e);
-    set_command(36881, "ブラシサイズ 拡大", plain_key_combo_from_name("]"), e, e);
-    set_command(36898, "スポイト スクリーン", plain_key_combo_from_name("@"), e, e);
-    set_command(36905, "スポイト アクティブレイヤ", key_combo_from_name(ctrl, "@"), e, e);
-    set_command(36888, "スポイト 背景色 スクリーン", e, e, e);
-    set_command(36889, "スポイト 背景色 アクティブレイヤ", e, e, e);
-    set_command(36103, "ブラシセット表示切り替え", c_key_combo(115), e, e);
-    set_command(36097, "ブラシ表示切り替え", c_key_combo(116), e, e);
-    set_command(36099, "色表示切り替え", c_key_combo(117), e, e);
-    set_command(36098, "レイヤー表示切り替え", c_key_combo(118), e, e);
-    set_command(36100, "ナビゲーター表示切り替え", c_key_combo(119), e, e);
-    set_command(36102, "ツールパネル表示切り替え", c_key_combo(9), e, e);
-    set_command(36113, "custom1表示切り替え", e, e, e);
-    set_command(36114, "custom2表示切り替え", e, e, e);
-    set_command(36115, "custom3表示切り替え", e, e, e);
-    set_command(36116, "custom4表示切り替え", e, e, e);
-    set_command(36129, "key設定表示", e, e, e);
-    set_command(36145, "レイアウト保存1", e, e, e);
-    set_command(36146, "レイアウト保存2", e, e, e);
-    set_command(36147, "レイアウト保存3", e, e, e);
-    set_command(36148, "レイアウト保存4", e, e, e);
-    set_command(36149, "レイアウト保存5", e, e, e);
-    set_command(36150, "レイアウト保存6", e, e, e);
-    set_command(36161, "レイアウト読み込み1", e, e, e);
-    set_command(36162, "レイアウト読み込み2", e, e, e);
-    set_command(36163, "レイアウト読み込み3", e, e, e);
-    set_command(36164, "レイアウト読み込み4", e, e, e);
-    set_command(36165, "レイアウト読み込み5", e, e, e);
-    set_command(36166, "レイアウト読み込み6", e, e, e);
-    set_command(35587, "新規タブ", e, e, e);
-    set_command(35589, "新規タブ2", e, e, e);
-    set_command(35632, "スクロール ←", c_key_combo(37), e, e);
-    set_command(35633, "スクロール →", c_key_combo(39), e, e);
-    set_command(35634, "スクロール ↑", c_key_combo(38), e, e);
-    set_command(35635, "スクロール ↓", c_key_combo(40), e, e);
-    set_command(33560, "", make_key_combo(ctrl, 37), e, e);
-    set_command(33561, "", make_key_combo(ctrl, 39), e, e);
-    set_command(33558, "", make_key_combo(ctrl, 38), e, e);
-    set_command(33559, "", make_key_combo(ctrl, 40), e, e);
-    set_command(35602, "ズームイン", c_key_combo(33), e, e);
-    set_command(35603, "ズームアウト", c_key_combo(34), e, e);
-    set_command(35608, "カーソルを中心にズームイン", e, e, e);
-    set_command(35609, "カーソルを中心にズームアウト", e, e, e);
-    set_command(35624, "カーソルを中心に左右反転", e, e, e);
-    set_command(35625, "カーソルを中心に上下反転", e, e, e);
-    set_command(35656, "カーソルを中心に180°回転", e, e, e);
-    set_command(35604, "等倍", c_key_combo(97), e, e);
-    set_command(35649, "回転 CCW", plain_key_combo_from_name("/"), e, e);
-    set_command(35648, "回転 CW", plain_key_combo_from_name("＼"), e, e);
-    set_command(35651, "回転 大 CCW", key_combo_from_name(shift, "/"), e, e);
-    set_command(35650, "回転 大 CW", key_combo_from_name(shift, "＼"), e, e);
-    set_command(35653, "カーソルを中心に回転 CCW", e, e, e);
-    set_command(35652, "カーソルを中心に回転 CW", e, e, e);
-    set_command(35655, "カーソルを中心に回転 大 CCW", e, e, e);
-    set_command(35654, "カーソルを中心に回転 大 CW", e, e, e);
-    set_command(35605, "全体表示", make_key_combo(shift, 36), e, e);
-    set_command(35606, "全体表示 0°", c_key_combo(36), e, e);
-    set_command(35607, "回転リセット", e, e, e);
-    set_command(35620, "定規", make_key_combo(ctrl, 'R'), e, e);
-    set_command(35621, "定規 軸変更", c_key_combo('S'), e, e);
-    set_command(35697, "保存 消失点1", e, e, e);
-    set_command(35698, "保存 消失点2", e, e, e);
-    set_command(35699, "保存 消失点3", e, e, e);
-    set_command(35700, "保存 消失点4", e, e, e);
-    set_command(35701, "保存 消失点5", e, e, e);
-    set_command(35702, "保存 消失点6", e, e, e);
-    set_command(35681, "読み込み 消失点1", e, e, e);
-    set_command(35682, "読み込み 消失点2", e, e, e);
-    set_command(35683, "読み込み 消失点3", e, e, e);
-    set_command(35684, "読み込み 消失点4", e, e, e);
-    set_command(35685, "読み込み 消失点5", e, e, e);
-    set_command(35686, "読み込み 消失点6", e, e, e);
-    set_command(34049, "新規レイヤー", make_key_combo(ctrl_shift, 'N'), e, e);
-    set_command(34067, "新規レイヤー(1bit)", e, e, e);
-    set_command(34068, "新規レイヤー(8bit)", e, e, e);
-    set_command(34070, "レイヤー色変更", e, e, e);
-    set_command(34080, "下のレイヤーとグループ化", make_key_combo(ctrl, 'G'), e, e);
-    set_command(34081, "グループ解除", make_key_combo(ctrl_shift, 'G'), e, e);
-    set_command(34052, "下のレイヤーと結合", make_key_combo(ctrl, 'E'), e, e);
-    set_command(34130, "乾燥", c_key_combo('A'), e, e);
-    set_command(34050, "レイヤーを複製", make_key_combo(ctrl, 'J'), e, e);
-    set_command(34071, "フォルダを複製", e, e, e);
-    set_command(34072, "フォルダを複製(表示レイヤーのみ)", e, e, e);
-    set_command(34104, "現在のレイヤーのみ表示", c_key_combo('N'), e, e);
-    set_command(34160, "編集 レイヤーマスク", e, e, e);
-    set_command(34161, "レイヤーマスクを選択範囲にコピー", e, e, e);
-    set_command(34162, "選択範囲をレイヤーマスクにコピー", e, e, e);
-    set_command(34163, "レイヤーマスクを選択範囲に追加", e, e, e);
-    set_command(34164, "レイヤーマスクを選択範囲から削除", e, e, e);
-    set_command(34165, "選択範囲をレイヤーマスクに追加", e, e, e);
-    set_command(34166, "選択範囲をレイヤーマスクから削除", e, e, e);
-    set_command(34129, "上のレイヤー", e, e, e);
-    set_command(34128, "下のレイヤー", e, e, e);
-    set_command(34058, "レイヤー消去", c_key_combo(8), e, e);
-    set_command(35841, "ブラシツール", c_key_combo('B'), e, e);
-    set_command(35842, "消しゴムツール", c_key_combo('E'), e, e);
-    set_command(35843, "選択ブラシツール", c_key_combo('C'), e, e);
-    set_command(35844, "選択消しゴムツール", c_key_combo('Q'), e, e);
-    set_command(35856, "スポイトツール", c_key_combo('I'), e, e);
-    set_command(35872, "バケツツール", c_key_combo('K'), e, e);
-    set_command(35873, "自動選択ツール", c_key_combo('W'), e, e);
-    set_command(35874, "投げ縄ツール", c_key_combo('L'), e, e);
-    set_command(35877, "投げ縄塗りつぶしツール", e, e, e);
-    set_command(35876, "グラデーションツール", e, e, e);
-    set_command(35875, "矩形選択ツール", c_key_combo('M'), e, e);
-    set_command(36001, "ブラシ フリーハンド", make_key_combo(shift, 'F'), e, e);
-    set_command(36002, "ブラシ 直線", make_key_combo(shift, 'L'), e, e);
-    set_command(36003, "ブラシ 連続直線", e, e, e);
-    set_command(36005, "ブラシ 楕円", make_key_combo(shift, 'E'), e, e);
-    set_command(36006, "ブラシ 矩形", make_key_combo(shift, 'R'), e, e);
-    set_command(35888, "手のひらツール", e, e, e);
-    set_command(35889, "ズームツール", e, e, e);
-    set_command(35890, "回転ツール", c_key_combo('R'), e, e);
-    set_command(35904, "移動ツール", e, e, e);
-    set_command(35936, "コマ割りガイドツール", e, e, e);
-    set_command(36897, "描画色・背景色切り替え", c_key_combo('X'), e, e);
-    set_command(36899, "描画色を黒・背景色を白に変更", c_key_combo('D'), e, e);
-    set_command(36944, "透明色切り替え", e, e, e);
-    set_command(36945, "前景色 背景色 リンク", e, e, e);
-    set_command(35616, "左右反転", c_key_combo('H'), e, e);
-    set_command(35617, "上下反転", c_key_combo('V'), e, e);
-    set_command(35618, "キャンバス アンチエイリアス ON/OFF", make_key_combo(shift, 'A'), e, e);
-    set_command(35622, "キャンバス 高画質 ON/OFF", e, e, e);
-    set_command(35623, "キャンバス 高画質2 ON/OFF", e, e, e);
-    set_command(35619, "次のビュー", e, e, e);
-    set_command(35664, "回転対称 中心", e, e, e);
-    set_command(35665, "左右対称 軸", e, e, e);
-    set_command(35666, "カーソルの位置を回転対称の中心に設定", e, e, e);
-    set_command(35667, "カーソルの位置を左右対称の軸に設定", e, e, e);
-    set_command(36913, "ブラシ濃度10%", e, e, e);
-    set_command(36914, "ブラシ濃度20%", e, e, e);
-    set_command(36915, "ブラシ濃度30%", e, e, e);
-    set_command(36916, "ブラシ濃度40%", e, e, e);
-    set_command(36917, "ブラシ濃度50%", e, e, e);
-    set_command(36918, "ブラシ濃度60%", e, e, e);
-    set_command(36919, "ブラシ濃度70%", e, e, e);
-    set_command(36920, "ブラシ濃度80%", e, e, e);
-    set_command(36921, "ブラシ濃度90%", e, e, e);
-    set_command(36928, "ブラシ濃度100%", e, e, e);
-    set_command(36954, "ベクター 自動選択解除ON/OFF", make_key_combo(ctrl_shift, 'V'), e, e);
+    for (const builtin_command& c : builtin_commands)
+        set_command(c.id, c.label, c.shortcut ? parse_key_combo_text(c.shortcut) : e, e, e);
 }
 
 c_cmd_info* c_cmd_info_list::find(int id) const

@@ -1,11 +1,17 @@
-// Blend kernels over one 4,096-pixel row (a whole tile), every mode in both families, beside
-// a plain copy of the same bytes for scale.  The "s/px" counter is the time per pixel
-// (3.5n is 3.5 nanoseconds).
+// Blend kernels over one 4,096-pixel row (a whole tile), every mode in both families and both
+// kernel forms, beside a plain copy of the same bytes for scale and pixman compositing the
+// same premultiplied bytes as the reference (OVER, MULTIPLY, SCREEN, OVERLAY on a8r8g8b8; in
+// the grayscale edition pixman still blends 4,096 four-byte pixels, so the comparison is per
+// pixel).  The "s/px" counter is the time per pixel (3.5n is 3.5 nanoseconds).
+//
+// Names: keep/<mode> and combine/<mode> are the kernels the program uses, plain/keep/<mode>
+// and plain/combine/<mode> the plain loops where they differ, pixman/<op> the reference.
 #include "raster/blend.h"
 
 #include "foundation/edition.h"
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <cstdint>
 #include <cstring>
@@ -18,15 +24,25 @@ namespace {
 constexpr int N = 4096;
 constexpr int PB = paint::PIXEL_BYTES;
 
+// Premultiplied pixels: every colour byte at most the pixel's alpha, the alphas spread over
+// 0..255 so that no whole block is opaque or transparent by chance more than a picture would.
+std::vector<std::uint8_t> premultiplied(int pixels, int pixel_bytes, std::uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels * pixel_bytes));
+    for (int i = 0; i < pixels; ++i) {
+        const unsigned a = gen() & 0xFF;
+        for (int c = 0; c < pixel_bytes - 1; ++c)
+            row[i * pixel_bytes + c] = static_cast<std::uint8_t>(gen() % (a + 1));
+        row[i * pixel_bytes + pixel_bytes - 1] = static_cast<std::uint8_t>(a);
+    }
+    return row;
+}
+
 struct Rows {
     std::vector<std::uint8_t> src, dst, table;
-    Rows() : src(N * PB), dst(N * PB), table(256)
+    Rows() : src(premultiplied(N, PB, 12345)), dst(premultiplied(N, PB, 54321)), table(256)
     {
-        std::mt19937 gen(12345);
-        for (auto& b : src)
-            b = static_cast<std::uint8_t>(gen());
-        for (auto& b : dst)
-            b = static_cast<std::uint8_t>(gen());
         for (int i = 0; i < 256; ++i)
             table[i] = static_cast<std::uint8_t>(i * 200 / 255);
     }
@@ -52,11 +68,12 @@ void bm_copy(benchmark::State& state)
 
 // Alpha-keeping: the weights are the source alphas at the pixel stride, as for a layer at
 // full opacity.  The destination is blended over and over, which keeps it a valid picture.
-void bm_keep(benchmark::State& state, std::uint32_t key)
+void bm_keep(benchmark::State& state, std::uint32_t key, paint::blend_kernel_form form)
 {
     Rows r;
+    const paint::blend_keep_kernel_t kernel = paint::blend_keep_kernel(key, form);
     for (auto _ : state) {
-        paint::blend_row(r.dst.data(), r.src.data(), r.src.data() + PB - 1, PB, N, key, nullptr);
+        kernel(r.dst.data(), r.src.data(), r.src.data() + PB - 1, PB, N);
         benchmark::ClobberMemory();
     }
     per_pixel(state);
@@ -64,13 +81,14 @@ void bm_keep(benchmark::State& state, std::uint32_t key)
 
 // Alpha-combining: identity table for the destination, an opacity table for the source, the
 // result written to a third row so that the inputs stay the same every pass.
-void bm_combine(benchmark::State& state, std::uint32_t key)
+void bm_combine(benchmark::State& state, std::uint32_t key, paint::blend_kernel_form form)
 {
     Rows r;
     std::vector<std::uint8_t> out(N * PB);
+    const paint::blend_alpha_kernel_t kernel = paint::blend_alpha_kernel(key, form);
     for (auto _ : state) {
-        paint::blend_row_alpha(out.data(), r.dst.data(), r.src.data(), N,
-                               paint::blend_identity_table, r.table.data(), key);
+        kernel(out.data(), r.dst.data(), r.src.data(), N, paint::blend_identity_table,
+               r.table.data());
         benchmark::ClobberMemory();
     }
     per_pixel(state);
@@ -87,22 +105,51 @@ void bm_over(benchmark::State& state)
     per_pixel(state);
 }
 
-const char* const keys[] = {"norm", "mul ", "scrn", "over", "hLit", "lddg", "sub ",
-                            "div ", "idiv", "lbrn", "lLit", "pLit", "vLit", "dark",
-                            "lite", "diff", "smud", "colr"};
+// pixman compositing a 64 x 64 a8r8g8b8 tile of premultiplied pixels onto another, in place.
+void bm_pixman(benchmark::State& state, pixman_op_t op)
+{
+    std::vector<std::uint8_t> src = premultiplied(N, 4, 12345), dst = premultiplied(N, 4, 54321);
+    pixman_image_t* s = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<std::uint32_t*>(src.data()), 64 * 4);
+    pixman_image_t* d = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<std::uint32_t*>(dst.data()), 64 * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, 64, 64);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    per_pixel(state);
+}
+
+std::string mode_name(std::uint32_t key)
+{
+    std::string name = paint::blend_key_text(key);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
+}
 
 int register_all()
 {
+    const auto best = paint::blend_kernel_form::best, plain = paint::blend_kernel_form::plain;
     benchmark::RegisterBenchmark("copy", bm_copy);
-    for (const char* k : keys) {
-        const std::uint32_t key = paint::make_blend_key(k[0], k[1], k[2], k[3]);
-        if (!paint::blend_keep_kernel(key))
-            continue; // no kernel in this edition
-        std::string name(k);
-        while (!name.empty() && name.back() == ' ')
-            name.pop_back();
-        benchmark::RegisterBenchmark(("keep/" + name).c_str(), bm_keep, key);
-        benchmark::RegisterBenchmark(("combine/" + name).c_str(), bm_combine, key);
+    benchmark::RegisterBenchmark("pixman/over", bm_pixman, PIXMAN_OP_OVER);
+    benchmark::RegisterBenchmark("pixman/multiply", bm_pixman, PIXMAN_OP_MULTIPLY);
+    benchmark::RegisterBenchmark("pixman/screen", bm_pixman, PIXMAN_OP_SCREEN);
+    benchmark::RegisterBenchmark("pixman/overlay", bm_pixman, PIXMAN_OP_OVERLAY);
+    for (const paint::blend_mode_info& m : paint::blend_modes) {
+        const paint::blend_keep_kernel_t keep = paint::blend_keep_kernel(m.key);
+        if (!keep || m.key == paint::BLEND_QASS)
+            continue; // no kernel of its own in this edition
+        const std::string name = mode_name(m.key);
+        benchmark::RegisterBenchmark(("keep/" + name).c_str(), bm_keep, m.key, best);
+        if (keep != paint::blend_keep_kernel(m.key, plain))
+            benchmark::RegisterBenchmark(("plain/keep/" + name).c_str(), bm_keep, m.key, plain);
+        benchmark::RegisterBenchmark(("combine/" + name).c_str(), bm_combine, m.key, best);
+        if (paint::blend_alpha_kernel(m.key) != paint::blend_alpha_kernel(m.key, plain))
+            benchmark::RegisterBenchmark(("plain/combine/" + name).c_str(), bm_combine, m.key,
+                                         plain);
     }
     benchmark::RegisterBenchmark("over_row", bm_over);
     return 0;

@@ -228,6 +228,11 @@ c_s_param* c_config::find_string_param(int id) const
     return find_param(string_params_, id);
 }
 
+std::string* s_param_variable(const c_s_param* param)
+{
+    return param ? param->variable : nullptr;
+}
+
 void c_config::set_param(int id, double value)
 {
     if (c_d_param* d = find_double_param(id)) {

@@ -57,6 +57,10 @@ struct c_s_param {
     std::string* variable;
 };
 
+// The string variable of a string parameter record; null for a null record (so that it can
+// take the result of find_string_param as it stands).
+std::string* s_param_variable(const c_s_param* param);
+
 // The command table belongs to the application core, which sits above the settings; it fills
 // the `commands` slot of the seam table with how the settings create, search and delete it.
 struct c_command_table_ops {

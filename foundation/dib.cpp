@@ -7,50 +7,40 @@
 
 namespace paint {
 
-namespace {
-
-// The views share their layout; these work on any of them.
-template <class View>
-void attach_view(View& v, BITMAPINFOHEADER* header, unsigned char* bits)
+template <int B>
+void t_dib_view<B>::attach(BITMAPINFOHEADER* h, unsigned char* b)
 {
-    v.header = header;
-    v.bits = bits;
-    v.width = header ? header->biWidth : 0;
-    v.height = header ? header->biHeight : 0;
-    v.stride = dib_stride(v.width, v.bytes_per_pixel);
+    header = h;
+    bits = b;
+    width = h ? h->biWidth : 0;
+    height = h ? h->biHeight : 0;
+    stride = dib_stride(width, bytes_per_pixel);
 }
 
-template <class View>
-void flip_view(View& v)
+template <int B>
+void t_dib_view<B>::flip_vertical()
 {
-    v.height = std::abs(v.height);
-    if (!v.bits || v.height < 2)
+    height = std::abs(height);
+    if (!bits || height < 2)
         return;
-    std::vector<unsigned char> tmp(static_cast<size_t>(v.stride));
-    for (int top = 0, bottom = v.height - 1; top < bottom; ++top, --bottom) {
-        unsigned char* a = v.bits + static_cast<ptrdiff_t>(v.stride) * top;
-        unsigned char* b = v.bits + static_cast<ptrdiff_t>(v.stride) * bottom;
+    std::vector<unsigned char> tmp(static_cast<size_t>(stride));
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        unsigned char* a = bits + static_cast<ptrdiff_t>(stride) * top;
+        unsigned char* b = bits + static_cast<ptrdiff_t>(stride) * bottom;
         std::memcpy(tmp.data(), a, tmp.size());
         std::memcpy(a, b, tmp.size());
         std::memcpy(b, tmp.data(), tmp.size());
     }
 }
 
-} // namespace
-
-void c_dib24_base::attach(BITMAPINFOHEADER* h, unsigned char* b) { attach_view(*this, h, b); }
-void c_dib24_base::flip_vertical() { flip_view(*this); }
-void c_dib32b_base::attach(BITMAPINFOHEADER* h, unsigned char* b) { attach_view(*this, h, b); }
-void c_dib32b_base::flip_vertical() { flip_view(*this); }
-void c_dib8b_base::attach(BITMAPINFOHEADER* h, unsigned char* b) { attach_view(*this, h, b); }
-void c_dib8b_base::flip_vertical() { flip_view(*this); }
-
-void c_dib24_base::fill(int red, int green, int blue)
+void fill_dib24_rows(unsigned char* bits, int width, int height, int stride, int red, int green,
+                     int blue)
 {
     if (!bits)
         return;
+    // Bottom-up or top-down alike: every row of the block.
     for (int y = 0; y < height; ++y) {
-        unsigned char* p = pixel(0, y);
+        unsigned char* p = bits + static_cast<ptrdiff_t>(stride) * y;
         for (int x = 0; x < width; ++x, p += 3) {
             p[0] = static_cast<unsigned char>(blue);
             p[1] = static_cast<unsigned char>(green);
@@ -139,6 +129,14 @@ void c_dib24::copy_rect(const c_dib24& source, int x, int y, int w, int h)
     for (int row = y0; row < y1; ++row)
         std::memcpy(pixel(x0, row), source.pixel(x0, row), bytes);
 }
+
+// The views of the three depths; fill is compiled where it is used (24-bit views only).
+template void t_dib_view<3>::attach(BITMAPINFOHEADER*, unsigned char*);
+template void t_dib_view<3>::flip_vertical();
+template void t_dib_view<4>::attach(BITMAPINFOHEADER*, unsigned char*);
+template void t_dib_view<4>::flip_vertical();
+template void t_dib_view<1>::attach(BITMAPINFOHEADER*, unsigned char*);
+template void t_dib_view<1>::flip_vertical();
 
 } // namespace paint
 

@@ -7,6 +7,7 @@
 #include "foundation/rgb.h"
 #include "platform/global_memory.h"
 #include "platform/wingdi.h"
+#include "foundation/dib_fwd.h"
 
 #include <string>
 
@@ -20,11 +21,18 @@ inline int dib_stride(int width, int bytes_per_pixel)
     return (bytes_per_pixel * width + 3) / 4 * 4;
 }
 
-// A 24-bit view: pixels B, G, R.
-class c_dib24_base {
+// Every 24-bit view's fill (t_dib_view<3>::fill).
+void fill_dib24_rows(unsigned char* bits, int width, int height, int stride, int red, int green,
+                     int blue);
+
+// A view of DIB pixels of `BytesPerPixel` bytes whose memory belongs to someone else (a
+// clipboard block, a DIB section): 24-bit B, G, R (c_dib24_base), 32-bit B, G, R, A
+// (c_dib32b_base), 8-bit one grey or palette index byte (c_dib8b_base).
+template <int BytesPerPixel>
+class t_dib_view {
 public:
-    c_dib24_base() = default;
-    virtual ~c_dib24_base() = default;
+    t_dib_view() = default;
+    virtual ~t_dib_view() = default;
 
     // Takes the header and the pixels; width and height come from the header.
     void attach(BITMAPINFOHEADER* header, unsigned char* bits);
@@ -32,51 +40,19 @@ public:
     unsigned char* pixel(int x, int y) const { return bits + stride * (height - 1 - y) + x * bytes_per_pixel; }
     // Makes the height positive and swaps the rows top for bottom (top-down clipboard data).
     void flip_vertical();
-    // Every pixel becomes the colour; the row padding stays as it is.
-    void fill(int red, int green, int blue);
+    // Every pixel becomes the colour; the row padding stays as it is.  24-bit views only.
+    void fill(int red, int green, int blue)
+    {
+        static_assert(BytesPerPixel == 3, "only 24-bit views are filled with a colour");
+        fill_dib24_rows(bits, width, height, stride, red, green, blue);
+    }
 
     BITMAPINFOHEADER* header = nullptr;
     unsigned char* bits = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;
-    unsigned short bytes_per_pixel = 3;
-};
-
-// A 32-bit view: pixels B, G, R, A.
-class c_dib32b_base {
-public:
-    c_dib32b_base() = default;
-    virtual ~c_dib32b_base() = default;
-
-    void attach(BITMAPINFOHEADER* header, unsigned char* bits);
-    unsigned char* pixel(int x, int y) const { return bits + stride * (height - 1 - y) + x * bytes_per_pixel; }
-    void flip_vertical();
-
-    BITMAPINFOHEADER* header = nullptr;
-    unsigned char* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-    unsigned short bytes_per_pixel = 4;
-};
-
-// An 8-bit view: one grey (or palette index) byte a pixel.
-class c_dib8b_base {
-public:
-    c_dib8b_base() = default;
-    virtual ~c_dib8b_base() = default;
-
-    void attach(BITMAPINFOHEADER* header, unsigned char* bits);
-    unsigned char* pixel(int x, int y) const { return bits + stride * (height - 1 - y) + x * bytes_per_pixel; }
-    void flip_vertical();
-
-    BITMAPINFOHEADER* header = nullptr;
-    unsigned char* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-    unsigned short bytes_per_pixel = 1;
+    unsigned short bytes_per_pixel = BytesPerPixel;
 };
 
 // A 24-bit DIB section with its own header block (fixed global memory) and GDI bitmap.

@@ -1,6 +1,7 @@
 #include "raster/blend.h"
 
 #include "raster/blend_kernels.h"
+#include "raster/blend_kernels_sse2.h"
 
 #include <cstring>
 
@@ -12,37 +13,13 @@ using namespace blendk;
 
 std::string blend_key_text(std::uint32_t key)
 {
-    std::string text(4, ' ');
-    for (int i = 0; i < 4; ++i)
-        text[static_cast<std::size_t>(i)] = static_cast<char>((key >> (8 * i)) & 0xFF);
-    return text;
+    return four_cc_text(key);
 }
-
-namespace {
-
-struct mode_name {
-    std::uint32_t key;
-    const char* japanese;
-    const char* english;
-};
-
-const mode_name mode_names[] = {
-    {BLEND_NORM, "通常", "normal"},
-    {BLEND_MUL, "乗算", "multi"},
-    {BLEND_LDDG, "加算", "add"},
-    {BLEND_SCRN, "スクリーン", "screen"},
-    {BLEND_OVER, "オーバーレイ", "overlay"},
-    {BLEND_COLR, "カラー", "color"},
-    {BLEND_PASS, "通過", "pass"},
-    {BLEND_QASS, "?", "?"},
-};
-
-} // namespace
 
 std::string blend_mode_display_name(std::uint32_t key, bool english)
 {
-    for (const mode_name& m : mode_names) {
-        if (m.key == key)
+    for (const blend_mode_info& m : blend_modes) {
+        if (m.key == key && m.japanese)
             return english ? m.english : m.japanese;
     }
     return std::string();
@@ -50,11 +27,32 @@ std::string blend_mode_display_name(std::uint32_t key, bool english)
 
 std::uint32_t parse_blend_mode_name(const std::string& name)
 {
-    for (const mode_name& m : mode_names) {
-        if (name == m.japanese || name == m.english)
+    for (const blend_mode_info& m : blend_modes) {
+        if (m.japanese && (name == m.japanese || name == m.english))
             return m.key;
     }
     return BLEND_NORM;
+}
+
+std::uint32_t blend_psd_key(std::uint32_t key)
+{
+    for (const blend_mode_info& m : blend_modes) {
+        if (m.key == key)
+            return m.psd_key;
+    }
+    return key;
+}
+
+std::uint32_t blend_key_from_psd(const unsigned char bytes[4])
+{
+    const unsigned char b[4] = {bytes[0], bytes[1], bytes[2],
+                                bytes[3] ? bytes[3] : static_cast<unsigned char>(' ')};
+    const std::uint32_t key = four_cc_from_bytes(b);
+    for (const blend_mode_info& m : blend_modes) {
+        if (m.psd_key == key)
+            return m.key;
+    }
+    return key;
 }
 
 // ---- Kernel tables ----
@@ -71,74 +69,106 @@ const std::uint8_t blend_identity_table[256] = {
 
 namespace {
 
-template <class M>
-void alpha_kernel(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
-                  const std::uint8_t* dst_table, const std::uint8_t* src_table)
-{
-    combine_row<channel_mix<M>>(out, dst, src, n, tables_lookup{dst_table, src_table});
-}
+// The kernels of one mixer (a column of raster/blend_modes.h) in both families and forms.
+template <class Mix>
+struct mode_kernels {
+    static void alpha(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
+                      const std::uint8_t* dst_table, const std::uint8_t* src_table)
+    {
+        combine_row<Mix>(out, dst, src, n, tables_lookup{dst_table, src_table});
+    }
+    static blend_keep_kernel_t keep(blend_kernel_form) { return keep_row<Mix>; }
+    static blend_alpha_kernel_t combine(blend_kernel_form) { return alpha; }
+};
 
-#if !QV_GRAY
-void alpha_kernel_color(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src,
-                        int n, const std::uint8_t* dst_table, const std::uint8_t* src_table)
-{
-    combine_row<color_mix>(out, dst, src, n, tables_lookup{dst_table, src_table});
-}
+#if QV_BLEND_SSE2
+// The per-channel modes with an SSE2 alpha-combining loop.
+template <class M>
+struct mode_kernels<channel_mix<M>> {
+    static void alpha(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
+                      const std::uint8_t* dst_table, const std::uint8_t* src_table)
+    {
+        combine_row<channel_mix<M>>(out, dst, src, n, tables_lookup{dst_table, src_table});
+    }
+    static blend_keep_kernel_t keep(blend_kernel_form) { return keep_row<channel_mix<M>>; }
+    static blend_alpha_kernel_t combine(blend_kernel_form form)
+    {
+        if constexpr (simd_mode<M>::available) {
+            if (form == blend_kernel_form::best)
+                return combine_mode_sse2<M>;
+        }
+        (void)form;
+        return alpha;
+    }
+};
+#endif
+
+// 'norm' has its own alpha-keeping loop, and both families have SSE2 loops.
+template <>
+struct mode_kernels<channel_mix<mode_norm>> {
+    static void alpha(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
+                      const std::uint8_t* dst_table, const std::uint8_t* src_table)
+    {
+        combine_row<channel_mix<mode_norm>>(out, dst, src, n,
+                                            tables_lookup{dst_table, src_table});
+    }
+    static blend_keep_kernel_t keep(blend_kernel_form form)
+    {
+#if QV_BLEND_SSE2
+        if (form == blend_kernel_form::best)
+            return keep_norm_sse2;
+#endif
+        (void)form;
+        return keep_norm;
+    }
+    static blend_alpha_kernel_t combine(blend_kernel_form form)
+    {
+#if QV_BLEND_SSE2
+        if (form == blend_kernel_form::best)
+            return combine_norm_sse2;
+#endif
+        (void)form;
+        return alpha;
+    }
+};
+
+// A key without a kernel of its own.
+template <>
+struct mode_kernels<no_mix> {
+    static blend_keep_kernel_t keep(blend_kernel_form) { return nullptr; }
+    static blend_alpha_kernel_t combine(blend_kernel_form form)
+    {
+        return mode_kernels<channel_mix<mode_norm>>::combine(form);
+    }
+};
+
+#if QV_GRAY
+// The grayscale edition has no colour kernels: 'colr' is a key without a kernel there.
+template <>
+struct mode_kernels<color_mix> : mode_kernels<no_mix> {};
 #endif
 
 } // namespace
 
-blend_keep_kernel_t blend_keep_kernel(std::uint32_t key)
+blend_keep_kernel_t blend_keep_kernel(std::uint32_t key, blend_kernel_form form)
 {
     switch (key) {
-    case BLEND_NORM:
-    case BLEND_QASS: return keep_norm;
-    case BLEND_MUL: return keep_row<channel_mix<mode_mul>>;
-    case BLEND_SCRN: return keep_row<channel_mix<mode_scrn>>;
-    case BLEND_OVER: return keep_row<channel_mix<mode_over>>;
-    case BLEND_HLIT: return keep_row<channel_mix<mode_hlit>>;
-    case BLEND_LDDG: return keep_row<channel_mix<mode_lddg>>;
-    case BLEND_SUB: return keep_row<channel_mix<mode_sub>>;
-    case BLEND_DIV: return keep_row<channel_mix<mode_div>>;
-    case BLEND_IDIV: return keep_row<channel_mix<mode_idiv>>;
-    case BLEND_LBRN: return keep_row<channel_mix<mode_lbrn>>;
-    case BLEND_LLIT: return keep_row<channel_mix<mode_llit>>;
-    case BLEND_PLIT: return keep_row<channel_mix<mode_plit>>;
-    case BLEND_VLIT: return keep_row<channel_mix<mode_vlit>>;
-    case BLEND_DARK: return keep_row<channel_mix<mode_dark>>;
-    case BLEND_LITE: return keep_row<channel_mix<mode_lite>>;
-    case BLEND_DIFF: return keep_row<channel_mix<mode_diff>>;
-    case BLEND_SMUD: return keep_row<channel_mix<mode_smud>>;
-#if !QV_GRAY
-    case BLEND_COLR: return keep_row<color_mix>;
-#endif
+#define QV_KEEP_CASE(id, key, mixer, japanese, english, psd) \
+    case BLEND_##id: return mode_kernels<mixer>::keep(form);
+        QV_BLEND_MODES(QV_KEEP_CASE)
+#undef QV_KEEP_CASE
     default: return nullptr;
     }
 }
 
-blend_alpha_kernel_t blend_alpha_kernel(std::uint32_t key)
+blend_alpha_kernel_t blend_alpha_kernel(std::uint32_t key, blend_kernel_form form)
 {
     switch (key) {
-    case BLEND_MUL: return alpha_kernel<mode_mul>;
-    case BLEND_SCRN: return alpha_kernel<mode_scrn>;
-    case BLEND_OVER: return alpha_kernel<mode_over>;
-    case BLEND_HLIT: return alpha_kernel<mode_hlit>;
-    case BLEND_LDDG: return alpha_kernel<mode_lddg>;
-    case BLEND_SUB: return alpha_kernel<mode_sub>;
-    case BLEND_DIV: return alpha_kernel<mode_div>;
-    case BLEND_IDIV: return alpha_kernel<mode_idiv>;
-    case BLEND_LBRN: return alpha_kernel<mode_lbrn>;
-    case BLEND_LLIT: return alpha_kernel<mode_llit>;
-    case BLEND_PLIT: return alpha_kernel<mode_plit>;
-    case BLEND_VLIT: return alpha_kernel<mode_vlit>;
-    case BLEND_DARK: return alpha_kernel<mode_dark>;
-    case BLEND_LITE: return alpha_kernel<mode_lite>;
-    case BLEND_DIFF: return alpha_kernel<mode_diff>;
-    case BLEND_SMUD: return alpha_kernel<mode_smud>;
-#if !QV_GRAY
-    case BLEND_COLR: return alpha_kernel_color;
-#endif
-    default: return alpha_kernel<mode_norm>;
+#define QV_ALPHA_CASE(id, key, mixer, japanese, english, psd) \
+    case BLEND_##id: return mode_kernels<mixer>::combine(form);
+        QV_BLEND_MODES(QV_ALPHA_CASE)
+#undef QV_ALPHA_CASE
+    default: return mode_kernels<no_mix>::combine(form);
     }
 }
 
@@ -184,7 +214,11 @@ void blend_tile_alpha(std::uint8_t* dst, const std::uint8_t* src, int /*n*/,
 
 void over_row(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n)
 {
+#if QV_BLEND_SSE2
+    combine_norm_sse2(out, dst, src, n, blend_identity_table, blend_identity_table);
+#else
     combine_row<channel_mix<mode_norm>>(out, dst, src, n, tables_identity{});
+#endif
 }
 
 } // namespace paint

@@ -19,6 +19,7 @@
 #include "raster/blend_func_data.h"
 
 #include "foundation/four_cc.h"
+#include "raster/blend_modes.h"
 
 #include <cstdint>
 #include <string>
@@ -38,28 +39,32 @@ constexpr std::uint32_t blend_key(const char (&text)[5])
     return four_cc(text);
 }
 
-constexpr std::uint32_t BLEND_NORM = blend_key("norm"); // normal
-constexpr std::uint32_t BLEND_MUL = blend_key("mul ");  // multiply
-constexpr std::uint32_t BLEND_SCRN = blend_key("scrn"); // screen
-constexpr std::uint32_t BLEND_OVER = blend_key("over"); // overlay
-constexpr std::uint32_t BLEND_HLIT = blend_key("hLit"); // hard light
-constexpr std::uint32_t BLEND_LDDG = blend_key("lddg"); // add (linear dodge)
-constexpr std::uint32_t BLEND_SUB = blend_key("sub ");  // subtract
-constexpr std::uint32_t BLEND_DIV = blend_key("div ");  // colour dodge
-constexpr std::uint32_t BLEND_IDIV = blend_key("idiv"); // colour burn
-constexpr std::uint32_t BLEND_LBRN = blend_key("lbrn"); // linear burn
-constexpr std::uint32_t BLEND_LLIT = blend_key("lLit"); // linear light
-constexpr std::uint32_t BLEND_PLIT = blend_key("pLit"); // pin light
-constexpr std::uint32_t BLEND_VLIT = blend_key("vLit"); // vivid light
-constexpr std::uint32_t BLEND_DARK = blend_key("dark"); // darken
-constexpr std::uint32_t BLEND_LITE = blend_key("lite"); // lighten
-constexpr std::uint32_t BLEND_DIFF = blend_key("diff"); // difference
-constexpr std::uint32_t BLEND_SMUD = blend_key("smud"); // exclusion
-constexpr std::uint32_t BLEND_COLR = blend_key("colr"); // colour (colour edition only)
-// A pass-through folder: dissolved into its parent by the compositing tree, no kernel.
-constexpr std::uint32_t BLEND_PASS = blend_key("pass");
-// A layer blended by a script or plug-in blend function; 'norm' when it has none.
-constexpr std::uint32_t BLEND_QASS = blend_key("qass");
+// BLEND_NORM, BLEND_MUL, ... one constant for every mode of raster/blend_modes.h.
+#define QV_BLEND_KEY_CONSTANT(id, key, mixer, japanese, english, psd) \
+    constexpr std::uint32_t BLEND_##id = blend_key(key);
+QV_BLEND_MODES(QV_BLEND_KEY_CONSTANT)
+#undef QV_BLEND_KEY_CONSTANT
+
+// What the list says of a mode besides its kernels.
+struct blend_mode_info {
+    std::uint32_t key;
+    const char* japanese; // the blend-mode list's names, null when the list does not show it
+    const char* english;
+    std::uint32_t psd_key; // the key a PSD file holds for the mode
+};
+
+#define QV_BLEND_MODE_INFO(id, key, mixer, japanese, english, psd) \
+    blend_mode_info{blend_key(key), japanese, english, blend_key(psd)},
+inline constexpr blend_mode_info blend_modes[] = {QV_BLEND_MODES(QV_BLEND_MODE_INFO)};
+#undef QV_BLEND_MODE_INFO
+
+// The key a PSD file holds for a blend key ('sub ' is written 'fsub'); keys that are not in
+// the list are written as they stand.
+std::uint32_t blend_psd_key(std::uint32_t key);
+
+// The blend key of four bytes read from a PSD file: a fourth byte 0 reads as a space, and the
+// PSD key of a mode gives the mode's key; any other key is kept as it stands.
+std::uint32_t blend_key_from_psd(const unsigned char bytes[4]);
 
 // The four characters of a key.
 std::string blend_key_text(std::uint32_t key);
@@ -96,13 +101,19 @@ using blend_alpha_kernel_t = void (*)(std::uint8_t* out, const std::uint8_t* dst
                                       const std::uint8_t* dst_table,
                                       const std::uint8_t* src_table);
 
+// Which form of a kernel: the fastest this build has (SSE2 loops where the target has them),
+// or the plain loops, which every build has; both give the same bytes.
+enum class blend_kernel_form { best, plain };
+
 // The alpha-keeping kernel of a key: 'qass' gives the 'norm' kernel, and a key without a
 // kernel ('pass', keys kept from files such as 'sLit', and 'colr' in the grayscale edition)
 // gives null.
-blend_keep_kernel_t blend_keep_kernel(std::uint32_t key);
+blend_keep_kernel_t blend_keep_kernel(std::uint32_t key,
+                                      blend_kernel_form form = blend_kernel_form::best);
 
 // The alpha-combining kernel of a key; every key without one gives the 'norm' kernel.
-blend_alpha_kernel_t blend_alpha_kernel(std::uint32_t key);
+blend_alpha_kernel_t blend_alpha_kernel(std::uint32_t key,
+                                        blend_kernel_form form = blend_kernel_form::best);
 
 // The identity table (entry i = i), the destination table of folder compositing.
 extern const std::uint8_t blend_identity_table[256];

@@ -150,8 +150,12 @@ struct color_mix {
     static void mix(const std::uint8_t* s, const std::uint8_t* d, int* f) { color_pixel(s, d, f); }
 };
 
+// The mixer column of a key without a kernel of its own (raster/blend_modes.h); never mixed.
+struct no_mix {};
+
 // ---- Alpha-keeping rows ----
 
+// d = d + ((w * 257 * (s - d) + 256) >> 16) per colour channel; alpha untouched.
 inline void keep_norm(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w,
                       int step, int n)
 {
@@ -166,6 +170,7 @@ inline void keep_norm(std::uint8_t* dst, const std::uint8_t* src, const std::uin
     }
 }
 
+// d = ((w * f(s, d) + d * (255 - w)) * 257 + 255) >> 16 per colour channel; alpha untouched.
 template <class Mix>
 void keep_row(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w, int step, int n)
 {
@@ -204,6 +209,8 @@ inline std::uint8_t div_by(unsigned num, double inv)
     return static_cast<std::uint8_t>(static_cast<int>(num * inv + 1e-9));
 }
 
+// b = dst table[da], c = src table[sa], m = b c, o = 255 (b + c) - m:
+// out = (c ((255 - b) s + b f(s, d)) + d (255 b - m)) / o, alpha o / 255; c = 0 keeps d, alpha b.
 template <class Mix, class T>
 void combine_row(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
                  T tables)

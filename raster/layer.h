@@ -6,6 +6,7 @@
 // walking down from the top index one meets the folder, its contents, then its end marker.
 #pragma once
 
+#include "foundation/dib_fwd.h"
 #include "foundation/ptrvector.h"
 #include "raster/layer_storage.h"
 #include "raster/tiles.h"
@@ -18,10 +19,6 @@ namespace paint {
 class PicBase;
 class LayerNode;
 class ImageObject;
-class c_dib24;
-class c_dib24_base;
-class c_dib32b_base;
-class c_dib8b_base;
 struct c_blend_func_data;
 struct Rgb;
 

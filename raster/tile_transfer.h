@@ -14,14 +14,12 @@
 // leaves as blue = green = red.
 #pragma once
 
+#include "foundation/dib_fwd.h"
 #include "foundation/edition.h"
 #include "raster/tiles.h"
 
 namespace paint {
 
-class c_dib8b_base;
-class c_dib24_base;
-class c_dib32b_base;
 
 using tile_pool = t_tile_mgr<64, PIXEL_BYTES>;
 

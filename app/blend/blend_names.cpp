@@ -1,5 +1,6 @@
 #include "app/blend/blend_names.h"
 
+#include "foundation/four_cc.h"
 #include "raster/blend.h"
 #include "raster/blend_func_data.h"
 #include "raster/layer.h"
@@ -43,10 +44,10 @@ const paint::c_blend_func_data* blend_key_from_name(paint::Layer* layer, const s
     }
     // The known keys and any other four characters alike: the key is the name's first four
     // bytes (spaces where the name is shorter).
-    char c[4] = {' ', ' ', ' ', ' '};
+    unsigned char c[4] = {' ', ' ', ' ', ' '};
     for (std::size_t i = 0; i < 4 && i < name.size(); ++i)
-        c[i] = name[i];
-    layer->blend_key = paint::make_blend_key(c[0], c[1], c[2], c[3]);
+        c[i] = static_cast<unsigned char>(name[i]);
+    layer->blend_key = paint::four_cc_from_bytes(c);
     layer->blend_func = nullptr;
     return nullptr;
 }

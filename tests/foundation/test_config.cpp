@@ -232,6 +232,8 @@ TEST_F(Settings, RegistryAnswersByIdWithTypeRules)
     EXPECT_EQ(cfg.find_bool_param(30004)->name, "");
     ASSERT_NE(cfg.find_string_param(30440), nullptr);
     EXPECT_EQ(cfg.find_string_param(30440)->variable, &paint::prm::wav_dir);
+    EXPECT_EQ(paint::s_param_variable(cfg.find_string_param(30440)), &paint::prm::wav_dir);
+    EXPECT_EQ(paint::s_param_variable(cfg.find_string_param(99999)), nullptr);
     EXPECT_EQ(cfg.find_bool_param(QV_GRAY ? 30407 : 30408), nullptr);
 }
 

@@ -191,26 +191,42 @@ std::vector<std::uint32_t> keep_keys()
     return keys;
 }
 
-// Blends rows of pixels in the alpha-keeping family and checks every pixel against the
-// reference.  The weights are read from `weights` at `step`.
+// Both forms of the kernels: the dispatch's choice (SSE2 loops on x86-64) and the plain loops.
+const paint::blend_kernel_form kernel_forms[] = {paint::blend_kernel_form::best,
+                                                 paint::blend_kernel_form::plain};
+
+const char* form_name(paint::blend_kernel_form form)
+{
+    return form == paint::blend_kernel_form::best ? "best" : "plain";
+}
+
+// Blends rows of pixels in the alpha-keeping family, through blend_row and through the plain
+// kernel, and checks every pixel against the reference.  The weights are read from `weights`
+// at `step`.
 void check_keep_rows(std::uint32_t key, const Bytes& dst0, const Bytes& src, const Bytes& weights,
                      int step)
 {
     const int n = static_cast<int>(src.size()) / PB;
-    Bytes dst = dst0;
-    paint::blend_row(dst.data(), src.data(), weights.data(), step, n, key, nullptr);
-    int failures = 0;
-    for (int i = 0; i < n && failures < 5; ++i) {
-        Bytes expect(dst0.begin() + i * PB, dst0.begin() + (i + 1) * PB);
-        ref_keep(key_name(key), expect.data(), &src[i * PB], weights[i * step]);
-        for (int k = 0; k < PB; ++k) {
-            if (dst[i * PB + k] != expect[k]) {
-                ADD_FAILURE() << key_name(key) << " pixel " << i << " byte " << k << ": got "
-                              << int(dst[i * PB + k]) << " want " << int(expect[k]) << " (s "
-                              << int(src[i * PB + k]) << ", d " << int(dst0[i * PB + k])
-                              << ", w " << int(weights[i * step]) << ")";
-                ++failures;
-                break;
+    for (paint::blend_kernel_form form : kernel_forms) {
+        Bytes dst = dst0;
+        if (form == paint::blend_kernel_form::best)
+            paint::blend_row(dst.data(), src.data(), weights.data(), step, n, key, nullptr);
+        else
+            paint::blend_keep_kernel(key, form)(dst.data(), src.data(), weights.data(), step, n);
+        int failures = 0;
+        for (int i = 0; i < n && failures < 5; ++i) {
+            Bytes expect(dst0.begin() + i * PB, dst0.begin() + (i + 1) * PB);
+            ref_keep(key_name(key), expect.data(), &src[i * PB], weights[i * step]);
+            for (int k = 0; k < PB; ++k) {
+                if (dst[i * PB + k] != expect[k]) {
+                    ADD_FAILURE() << key_name(key) << " (" << form_name(form) << ") pixel " << i
+                                  << " byte " << k << ": got " << int(dst[i * PB + k])
+                                  << " want " << int(expect[k]) << " (s " << int(src[i * PB + k])
+                                  << ", d " << int(dst0[i * PB + k]) << ", w "
+                                  << int(weights[i * step]) << ")";
+                    ++failures;
+                    break;
+                }
             }
         }
     }
@@ -220,28 +236,35 @@ void check_combine_rows(std::uint32_t key, const Bytes& dst, const Bytes& src,
                         const std::uint8_t* dt, const std::uint8_t* st)
 {
     const int n = static_cast<int>(src.size()) / PB;
-    Bytes out(dst.size(), 0xEE);
-    paint::blend_row_alpha(out.data(), dst.data(), src.data(), n, dt, st, key);
     const std::string name = key_name(key);
-    int failures = 0;
-    for (int i = 0; i < n && failures < 5; ++i) {
-        std::uint8_t expect[4];
-        ref_combine(name, expect, &dst[i * PB], &src[i * PB], dt, st);
-        for (int k = 0; k < PB; ++k) {
-            if (out[i * PB + k] != expect[k]) {
-                ADD_FAILURE() << name << " pixel " << i << " byte " << k << ": got "
-                              << int(out[i * PB + k]) << " want " << int(expect[k]) << " (s "
-                              << int(src[i * PB + k]) << "/" << int(src[i * PB + AL]) << ", d "
-                              << int(dst[i * PB + k]) << "/" << int(dst[i * PB + AL]) << ")";
-                ++failures;
-                break;
+    for (paint::blend_kernel_form form : kernel_forms) {
+        Bytes out(dst.size(), 0xEE);
+        const paint::blend_alpha_kernel_t kernel = paint::blend_alpha_kernel(key, form);
+        if (form == paint::blend_kernel_form::best)
+            paint::blend_row_alpha(out.data(), dst.data(), src.data(), n, dt, st, key);
+        else
+            kernel(out.data(), dst.data(), src.data(), n, dt, st);
+        int failures = 0;
+        for (int i = 0; i < n && failures < 5; ++i) {
+            std::uint8_t expect[4];
+            ref_combine(name, expect, &dst[i * PB], &src[i * PB], dt, st);
+            for (int k = 0; k < PB; ++k) {
+                if (out[i * PB + k] != expect[k]) {
+                    ADD_FAILURE() << name << " (" << form_name(form) << ") pixel " << i
+                                  << " byte " << k << ": got " << int(out[i * PB + k])
+                                  << " want " << int(expect[k]) << " (s " << int(src[i * PB + k])
+                                  << "/" << int(src[i * PB + AL]) << ", d "
+                                  << int(dst[i * PB + k]) << "/" << int(dst[i * PB + AL]) << ")";
+                    ++failures;
+                    break;
+                }
             }
         }
+        // Blending in place gives the same row.
+        Bytes in_place = dst;
+        kernel(in_place.data(), in_place.data(), src.data(), n, dt, st);
+        EXPECT_EQ(in_place, out) << name << " (" << form_name(form) << ") in place";
     }
-    // Blending in place gives the same row.
-    Bytes in_place = dst;
-    paint::blend_row_alpha(in_place.data(), in_place.data(), src.data(), n, dt, st, key);
-    EXPECT_EQ(in_place, out) << name << " in place";
 }
 
 // A row holding every (source, destination) channel pair once: pixel i has source value
@@ -313,6 +336,29 @@ TEST(BlendKeys, KeysAreTheCharactersInMemoryOrder)
     EXPECT_EQ(paint::make_blend_key('i', 'd', 'i', 'v'), paint::BLEND_IDIV);
 }
 
+TEST(BlendKeys, PsdKeys)
+{
+    auto from = [](const char* bytes) {
+        return paint::blend_key_from_psd(reinterpret_cast<const unsigned char*>(bytes));
+    };
+    // Subtract is the one mode whose PSD key differs from its own.
+    EXPECT_EQ(paint::blend_psd_key(paint::BLEND_SUB), paint::blend_key("fsub"));
+    EXPECT_EQ(from("fsub"), paint::BLEND_SUB);
+    // A fourth byte 0 reads as a space; keys without a mode are kept as they stand.
+    EXPECT_EQ(from(std::string("mul\0", 4).c_str()), paint::BLEND_MUL);
+    EXPECT_EQ(from("sLit"), paint::blend_key("sLit"));
+    EXPECT_EQ(paint::blend_psd_key(paint::blend_key("sLit")), paint::blend_key("sLit"));
+    // Every mode goes to a file and back to itself, and no two modes share a PSD key.
+    for (const paint::blend_mode_info& m : paint::blend_modes) {
+        const std::uint32_t psd = paint::blend_psd_key(m.key);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&psd);
+        EXPECT_EQ(paint::blend_key_from_psd(bytes), m.key) << key_name(m.key);
+        if (m.key != paint::BLEND_SUB) {
+            EXPECT_EQ(psd, m.key) << key_name(m.key);
+        }
+    }
+}
+
 // ---- Alpha-keeping family ----
 
 TEST(BlendKeep, TableOfPixelsMatchesReference)
@@ -381,6 +427,100 @@ TEST(BlendKeep, ChunksOfARowGiveTheWholeRow)
                              src.data() + AL + at * PB, PB, k, key, nullptr);
         }
         EXPECT_EQ(whole, parts) << key_name(key);
+    }
+}
+
+TEST(BlendForms, OddLengthsOffsetsAndStridesMatchThePlainLoops)
+{
+    // The SSE2 loops work in blocks: rows that are not a whole number of blocks, rows that do
+    // not start on a 16-byte boundary, weights at strides the blocks cannot load directly,
+    // and weights that end exactly at the end of their buffer (a block must not read past
+    // them).  Tables that equal the identity without being it take the shortcut that skips
+    // the lookups.  The plain loops are checked against the reference elsewhere.
+    Rng rng;
+    const auto best = paint::blend_kernel_form::best, plain = paint::blend_kernel_form::plain;
+#if defined(__SSE2__)
+    // Otherwise the comparisons below compare the plain loops with themselves.
+    EXPECT_NE(paint::blend_keep_kernel(paint::BLEND_NORM, best),
+              paint::blend_keep_kernel(paint::BLEND_NORM, plain));
+    EXPECT_NE(paint::blend_alpha_kernel(paint::BLEND_NORM, best),
+              paint::blend_alpha_kernel(paint::BLEND_NORM, plain));
+    EXPECT_NE(paint::blend_alpha_kernel(paint::BLEND_OVER, best),
+              paint::blend_alpha_kernel(paint::BLEND_OVER, plain));
+#endif
+    const std::array<std::uint8_t, 256> identity_copy = opacity_table(255);
+    const Bytes random_table = rng.bytes(256);
+    for (std::uint32_t key : keep_keys()) {
+        for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 17, 63, 64, 100}) {
+            for (int offset : {0, 1, 3}) {
+                const Bytes src_buf = rng.bytes(static_cast<std::size_t>(n * PB + 3));
+                const Bytes dst_buf = rng.bytes(static_cast<std::size_t>(n * PB + 3));
+                const std::uint8_t* src = src_buf.data() + offset;
+                for (int step : {1, 3, PB}) {
+                    const Bytes weights =
+                        n ? rng.bytes(static_cast<std::size_t>((n - 1) * step + 1)) : Bytes(1);
+                    Bytes a(dst_buf), b(dst_buf);
+                    paint::blend_keep_kernel(key, best)(a.data() + offset, src, weights.data(),
+                                                        step, n);
+                    paint::blend_keep_kernel(key, plain)(b.data() + offset, src, weights.data(),
+                                                         step, n);
+                    EXPECT_EQ(a, b) << key_name(key) << " keep n " << n << " offset " << offset
+                                    << " step " << step;
+                }
+                {
+                    // The weights read from the source pixels themselves.
+                    Bytes a(dst_buf), b(dst_buf);
+                    paint::blend_keep_kernel(key, best)(a.data() + offset, src, src + AL, PB, n);
+                    paint::blend_keep_kernel(key, plain)(b.data() + offset, src, src + AL, PB,
+                                                         n);
+                    EXPECT_EQ(a, b) << key_name(key) << " keep n " << n << " offset " << offset
+                                    << " source alpha";
+                }
+                for (const std::uint8_t* st : {paint::blend_identity_table,
+                                               identity_copy.data(), random_table.data()}) {
+                    Bytes a(dst_buf.size()), b(dst_buf.size());
+                    paint::blend_alpha_kernel(key, best)(a.data() + offset,
+                                                         dst_buf.data() + offset, src, n,
+                                                         identity_copy.data(), st);
+                    paint::blend_alpha_kernel(key, plain)(b.data() + offset,
+                                                          dst_buf.data() + offset, src, n,
+                                                          identity_copy.data(), st);
+                    EXPECT_EQ(a, b) << key_name(key) << " combine n " << n << " offset "
+                                    << offset;
+                }
+            }
+        }
+    }
+}
+
+TEST(BlendForms, OpaqueAndTransparentRunsMatchThePlainLoops)
+{
+    // Whole blocks of weight 0 or 255 (source alpha 0 or 255) take shortcuts in the SSE2
+    // loops; runs of each, and mixed blocks beside them, give the plain loops' bytes.
+    Rng rng;
+    const int n = 512;
+    Bytes src = rng.bytes(n * PB);
+    for (int i = 0; i < n; ++i) {
+        const int run = (i / 24) % 3;
+        src[i * PB + AL] = run == 0 ? 0 : run == 1 ? 255 : src[i * PB + AL];
+    }
+    const Bytes dst0 = rng.bytes(n * PB);
+    const auto half = opacity_table(128);
+    for (std::uint32_t key : {paint::BLEND_NORM, paint::BLEND_QASS}) {
+        for (const std::uint8_t* st : {paint::blend_identity_table, half.data()}) {
+            Bytes a(n * PB), b(n * PB);
+            paint::blend_alpha_kernel(key)(a.data(), dst0.data(), src.data(), n,
+                                           paint::blend_identity_table, st);
+            paint::blend_alpha_kernel(key, paint::blend_kernel_form::plain)(
+                b.data(), dst0.data(), src.data(), n, paint::blend_identity_table, st);
+            EXPECT_EQ(a, b) << key_name(key);
+        }
+        Bytes a = dst0, b = dst0;
+        paint::blend_keep_kernel(key)(a.data(), src.data(), src.data() + AL, PB, n);
+        paint::blend_keep_kernel(key, paint::blend_kernel_form::plain)(b.data(), src.data(),
+                                                                        src.data() + AL, PB, n);
+        EXPECT_EQ(a, b) << key_name(key);
+        EXPECT_NE(a, dst0);
     }
 }
 
