@@ -1,11 +1,15 @@
 // Full recomposite of a 4096 x 4096 layered picture (folders, a pass-through folder, clipping
 // groups, a mask, several blend modes) with 10 and with 30 layers, on one processor and on
-// all of them, in megapixels a second; beside it a plain copy of the same number of bytes.
+// all of them, in megapixels a second; beside it, as the limit, a plain copy of the same
+// bytes tile by tile on one and on all processors.
 //
 // Every iteration starts from a rebuilt tree, so every folder and clipping cache is recomputed
-// as after opening a file.
+// as after opening a file.  The first composite runs before timing starts (the tile pools
+// then hold every buffer the caches need), and every case runs a fixed number of iterations.
+// Compare the all_cpus:1 rows with the all_cpus:0 rows of the same run.
 
 #include "bench/app_pools.h"
+#include "bench/processors.h"
 #include "document/picture.h"
 #include "raster/compositor.h"
 #include "raster/tile_mgr.h"
@@ -14,11 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string>
-#include <thread>
 #include <vector>
 
 using namespace paint;
@@ -26,8 +28,10 @@ using namespace paint;
 namespace {
 
 constexpr int SIDE = 4096;
+constexpr int TILES = (SIDE / TILE_SIZE) * (SIDE / TILE_SIZE);
 // One tile in four of every layer has pixels.
 constexpr int SPARSITY = 4;
+constexpr int ITERATIONS = 8;
 
 struct Fixture {
     TileMgr tiles;
@@ -51,40 +55,27 @@ Fixture& fixture(int layers)
     return *made[slot];
 }
 
-int all_processors()
+// The whole picture from a fresh tree: one batch on all processors, inline on one.
+void recomposite(Pic& pic)
 {
-    const int n = static_cast<int>(std::thread::hardware_concurrency());
-    return n > 1 ? n : 2;
-}
-
-void use_processors(int n)
-{
-    reset_task_mgr_for_test();
-    setenv("QV_PROCESSORS", std::to_string(n).c_str(), 1);
-    get_task_mgr("blend");
+    pic.rebuild_layer_tree();
+    compose_picture(pic.tree, pic.compose_context(), &pic.background,
+                    [](int, int, const Tile& tile) { benchmark::DoNotOptimize(tile.data); });
 }
 
 void BM_Recomposite(benchmark::State& state)
 {
     Fixture& f = fixture(static_cast<int>(state.range(0)));
-    const int processors = state.range(1) ? all_processors() : 1;
-    use_processors(processors);
+    const int processors = qvbench::processors_for(state.range(1));
     Pic& pic = *f.pic;
-    Tile out;
-    pic.tile_mgr->alloc_tile(&out);
+    recomposite(pic); // warm-up
     for (auto _ : state) {
         state.PauseTiming();
         pic.rebuild_layer_tree();
         state.ResumeTiming();
-        const c_compose_context context = pic.compose_context();
-        for (int ty = 0; ty < pic.tiles_down; ++ty)
-            for (int tx = 0; tx < pic.tiles_across; ++tx) {
-                std::memcpy(out.data, pic.background.data, Tile::RAW_SIZE);
-                compose_tile(pic.tree, context, &out, tx, ty);
-                benchmark::DoNotOptimize(out.data);
-            }
+        compose_picture(pic.tree, pic.compose_context(), &pic.background,
+                        [](int, int, const Tile& tile) { benchmark::DoNotOptimize(tile.data); });
     }
-    pic.tile_mgr->free_tile(&out);
     state.counters["processors"] = processors;
     state.counters["MP/s"] = benchmark::Counter(double(SIDE) * SIDE / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
@@ -96,29 +87,73 @@ BENCHMARK(BM_Recomposite)
     ->Args({10, 1})
     ->Args({30, 0})
     ->Args({30, 1})
+    ->Iterations(ITERATIONS)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The composite's bytes copied tile by tile from the background: what merely producing the
-// picture costs.
+// The composite's bytes copied tile by tile from the background into a picture-sized buffer,
+// as one batch of the pool like the recomposite: what merely producing the picture costs on
+// that many processors (a memory-bound limit).
 void BM_PlainCopy(benchmark::State& state)
 {
+    const int processors = qvbench::processors_for(state.range(0));
     TileMgr pool;
     Tile background;
     pool.alloc_tile(&background);
     std::memset(background.data, 255, Tile::RAW_SIZE);
-    const int count = (SIDE / TILE_SIZE) * (SIDE / TILE_SIZE);
-    std::vector<unsigned char> picture(static_cast<std::size_t>(count) * Tile::RAW_SIZE);
-    for (auto _ : state) {
-        for (int i = 0; i < count; ++i)
+    std::vector<unsigned char> picture(static_cast<std::size_t>(TILES) * Tile::RAW_SIZE);
+    auto copy_all = [&]() {
+        run_indexed("blend", TILES, [&](int i) {
             std::memcpy(picture.data() + static_cast<std::size_t>(i) * Tile::RAW_SIZE,
                         background.data, Tile::RAW_SIZE);
+        });
         benchmark::ClobberMemory();
-    }
+    };
+    copy_all(); // warm-up: the buffer's pages
+    for (auto _ : state)
+        copy_all();
     pool.free_tile(&background);
+    state.counters["processors"] = processors;
     state.counters["MP/s"] = benchmark::Counter(double(SIDE) * SIDE / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
+    reset_task_mgr_for_test();
 }
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopy)
+    ->ArgNames({"all_cpus"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(ITERATIONS * 8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The compute-bound limit: the same number of items as tiles, each a fixed run of integer
+// arithmetic, as one batch.  On a machine shared with other work the all_cpus:1 / all_cpus:0
+// ratio of this case is what the processors free at that moment can give.
+void BM_ComputeLimit(benchmark::State& state)
+{
+    const int processors = qvbench::processors_for(state.range(0));
+    std::vector<std::uint32_t> results(TILES);
+    auto work = [&]() {
+        run_indexed("blend", TILES, [&](int i) {
+            std::uint32_t x = static_cast<std::uint32_t>(i) + 1;
+            for (int k = 0; k < 20000; ++k)
+                x = x * 1664525u + 1013904223u;
+            results[static_cast<std::size_t>(i)] = x;
+        });
+        benchmark::DoNotOptimize(results.data());
+    };
+    work(); // warm-up
+    for (auto _ : state)
+        work();
+    state.counters["processors"] = processors;
+    reset_task_mgr_for_test();
+}
+BENCHMARK(BM_ComputeLimit)
+    ->ArgNames({"all_cpus"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(ITERATIONS)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

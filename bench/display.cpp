@@ -1,7 +1,9 @@
 // The picture's display and working canvas: the memory a 4096 x 4096 picture holds for them,
 // recompositing marked tiles into the display and its reduced copies, and writing changed
-// canvas tiles back into the layer.
+// canvas tiles back into the layer.  The compositing cases run on one processor (all_cpus:0)
+// and on all of them (all_cpus:1), after a warm-up, a fixed number of iterations.
 #include "bench/app_pools.h"
+#include "bench/processors.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "raster/layer.h"
@@ -87,32 +89,49 @@ void BM_DisplayMemory4096(benchmark::State& state)
 BENCHMARK(BM_DisplayMemory4096)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Recompositing every tile of a picture of range(0) x range(0) pixels with three layers into
-// the display and the reduced copies, as the views' updates do after a change everywhere.
+// the display and the reduced copies, as after a change everywhere (update_tiles).
 void BM_UpdateTiles(benchmark::State& state)
 {
     Pools pools;
     const int size = static_cast<int>(state.range(0));
+    const int processors = qvbench::processors_for(state.range(1));
     Pic pic(&pools.tiles, size, size);
     fill_layers(pic, 3);
     const int tiles = pic.tiles_across * pic.tiles_down;
-    for (auto _ : state) {
+    auto mark_all = [&]() {
         for (int ty = 0; ty < pic.tiles_down; ++ty)
             for (int tx = 0; tx < pic.tiles_across; ++tx)
                 pic.invalidate_tile(nullptr, tx, ty);
-        for (int ty = 0; ty < pic.tiles_down; ++ty)
-            for (int tx = 0; tx < pic.tiles_across; ++tx)
-                pic.update_tile(tx, ty, 1);
+    };
+    mark_all();
+    pic.update_tiles(1); // warm-up
+    for (auto _ : state) {
+        state.PauseTiming();
+        mark_all();
+        state.ResumeTiming();
+        pic.update_tiles(1);
     }
     state.SetItemsProcessed(state.iterations() * tiles);
     state.counters["tiles"] = tiles;
+    state.counters["processors"] = processors;
+    reset_task_mgr_for_test();
 }
-BENCHMARK(BM_UpdateTiles)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateTiles)
+    ->ArgNames({"size", "all_cpus"})
+    ->Args({1024, 0})
+    ->Args({1024, 1})
+    ->Args({4096, 0})
+    ->Args({4096, 1})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The stroke being painted: changed canvas tiles written back and recomposited at once
 // (redraw_all), over a picture of 1024 x 1024 pixels.
 void BM_WriteBackAndRedraw(benchmark::State& state)
 {
     Pools pools;
+    const int processors = qvbench::processors_for(state.range(0));
     Pic pic(&pools.tiles, 1024, 1024);
     fill_layers(pic, 3);
     pic.stroke_opacity_mode = false;
@@ -121,23 +140,43 @@ void BM_WriteBackAndRedraw(benchmark::State& state)
         for (int tx = 0; tx < pic.tiles_across; ++tx)
             paper->load_tile(pic.current_layer->raster_tile(tx, ty), tx * TILE_SIZE, ty * TILE_SIZE);
     const int tiles = pic.tiles_across * pic.tiles_down;
+    paper->reset_tile_states(PAPER_CHANGED);
+    pic.redraw_all(); // warm-up
     for (auto _ : state) {
         paper->reset_tile_states(PAPER_CHANGED);
         pic.redraw_all();
     }
     state.SetItemsProcessed(state.iterations() * tiles);
+    state.counters["processors"] = processors;
+    reset_task_mgr_for_test();
 }
-BENCHMARK(BM_WriteBackAndRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBackAndRedraw)
+    ->ArgNames({"all_cpus"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The whole-picture composite after opening a file (two passes, the first timed).
 void BM_RedrawAllTimed(benchmark::State& state)
 {
     Pools pools;
+    const int processors = qvbench::processors_for(state.range(0));
     Pic pic(&pools.tiles, 2048, 2048);
     fill_layers(pic, 3);
+    pic.redraw_all_timed(); // warm-up
     for (auto _ : state)
         benchmark::DoNotOptimize(pic.redraw_all_timed());
+    state.counters["processors"] = processors;
+    reset_task_mgr_for_test();
 }
-BENCHMARK(BM_RedrawAllTimed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawAllTimed)
+    ->ArgNames({"all_cpus"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -3,10 +3,13 @@
 // of the working canvas into the current layer, which marks most of the tiles to update while
 // painting.
 //
-// Threads: everything here runs on the GUI thread.  update_tile in particular takes scratch
-// tiles from the picture's tile pool, which has no lock, and may rebuild the compositing
-// tree; the worker pool therefore runs the views' task group "update" inline
-// (view/tasks/task_mgr.cpp, get_task_mgr).
+// Threads: every operation here is called on the GUI thread.  The whole-picture updates
+// (update_tiles, and through it invalidate_all_tiles and redraw_all; redraw_all_timed)
+// recomposite their tiles as one batch of the worker pool when there are several
+// processors: the tree is built and prepared first, and each tile's work writes only that
+// tile's state record, its rectangle of the display bitmap and of the reduced copies, and the
+// layers' caches at that tile position.  A single update_tile, which may rebuild the tree,
+// stays on the calling thread (the views' task group "update" gets no pool).
 
 #include "document/paper.h"
 #include "document/pic_listener.h"
@@ -19,8 +22,10 @@
 #include "raster/blend.h"
 #include "raster/layer.h"
 #include "raster/layer_node.h"
+#include "view/tasks/task_mgr.h"
 
 #include <cstring>
+#include <vector>
 
 namespace paint {
 
@@ -214,18 +219,21 @@ void Pic::composite_stroke(Tile* tile, int tx, int ty)
 
 void Pic::update_tile(int tx, int ty, int mask)
 {
-    // GUI thread only (see the top of this file).
-    LayerNode* root = layer_tree();
+    layer_tree();
     if (!tile_states->contains(tx, ty))
         return;
-    c_pic_tile_info& info = tile_states->at(tx, ty);
-    if ((info.flags & mask) == 0)
+    if ((tile_states->at(tx, ty).flags & mask) == 0)
         return;
+    recomposite_tile(tx, ty);
+}
+
+void Pic::recomposite_tile(int tx, int ty)
+{
     {
         scratch_tile scratch(tile_mgr);
         start_from_background(&scratch.tile, &background);
         if (!show_current_layer_only) {
-            compose_tile(root, compose_context(), &scratch.tile, tx, ty);
+            tree->compose_tile(compose_context(), &scratch.tile, tx, ty);
         } else if (current_layer) {
             const Tile* src = current_layer->visible_tile(tx, ty);
             if (!tile_has_data(src))
@@ -237,6 +245,7 @@ void Pic::update_tile(int tx, int ty, int mask)
         }
         copy_tile_to_display(display, &scratch.tile, tx, ty, width, height);
     }
+    c_pic_tile_info& info = tile_states->at(tx, ty);
     info.flags = 0;
     ++info.counter;
     for (c_dib_cache* copy : reduced)
@@ -244,12 +253,31 @@ void Pic::update_tile(int tx, int ty, int mask)
             copy->update_tile(tx, ty);
 }
 
+void Pic::update_tiles(int mask)
+{
+    LayerNode* root = layer_tree();
+    std::vector<c_tile_pos> tiles;
+    for (int ty = 0; ty < tiles_down; ++ty)
+        for (int tx = 0; tx < tiles_across; ++tx)
+            if (tile_states->at(tx, ty).flags & mask)
+                tiles.push_back(c_tile_pos{tx, ty});
+    const int count = static_cast<int>(tiles.size());
+    c_task_mgr* pool = count > 1 ? get_task_mgr("blend") : nullptr;
+    if (!pool) {
+        for (const c_tile_pos& t : tiles)
+            recomposite_tile(t.tx, t.ty);
+        return;
+    }
+    root->prepare_batch(compose_context());
+    pool->run_indexed(count, [&](int i) {
+        recomposite_tile(tiles[static_cast<std::size_t>(i)].tx, tiles[static_cast<std::size_t>(i)].ty);
+    });
+}
+
 void Pic::redraw_all()
 {
     update();
-    for (int ty = 0; ty < tiles_down; ++ty)
-        for (int tx = 0; tx < tiles_across; ++tx)
-            update_tile(tx, ty, 2);
+    update_tiles(2);
     for (int i = 0; i < listeners.size(); ++i)
         listeners.at(i)->on_redrawn();
 }
@@ -257,22 +285,14 @@ void Pic::redraw_all()
 int Pic::redraw_all_timed()
 {
     LayerNode* root = layer_tree();
-    scratch_tile scratch(tile_mgr);
     const c_compose_context context = compose_context();
     const DWORD start = timeGetTime();
-    for (int ty = 0; ty < tiles_down; ++ty)
-        for (int tx = 0; tx < tiles_across; ++tx) {
-            start_from_background(&scratch.tile, &background);
-            compose_tile(root, context, &scratch.tile, tx, ty);
-        }
+    compose_picture(root, context, &background, [](int, int, const Tile&) {});
     const int elapsed = static_cast<int>(timeGetTime() - start);
     debug_print_line("blend time:" + int_to_string(elapsed));
-    for (int ty = 0; ty < tiles_down; ++ty)
-        for (int tx = 0; tx < tiles_across; ++tx) {
-            start_from_background(&scratch.tile, &background);
-            compose_tile(root, context, &scratch.tile, tx, ty);
-            copy_tile_to_display(display, &scratch.tile, tx, ty, width, height);
-        }
+    compose_picture(root, context, &background, [this](int tx, int ty, const Tile& tile) {
+        copy_tile_to_display(display, &tile, tx, ty, width, height);
+    });
     return elapsed;
 }
 

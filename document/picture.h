@@ -370,10 +370,15 @@ public:
     UndoData* pop_undo();
     // Deletes every record of the redo stack (nothing while a vector stroke is replayed).
     void clear_redo();
-    // Write-back, then update_tile with the mask for every tile, row by row.
+    // Write-back, then update_tiles with the mask.
     void invalidate_all_tiles(int mask);
+    // update_tile with the mask for every tile, as one batch of the worker pool when there
+    // are several processors: the same tiles, flags, counters and display pixels as calling
+    // update_tile row by row.
+    void update_tiles(int mask);
     // Composites the whole picture twice, the second time into the display bitmap, and
-    // returns (and logs as "blend time:") the milliseconds of the first pass.
+    // returns (and logs as "blend time:") the milliseconds of the first pass.  Each pass is
+    // one batch of the worker pool when there are several processors.
     int redraw_all_timed();
     // Shows the current layer alone (or every layer again) once the views update.
     void set_show_current_layer_only(bool flag);
@@ -480,6 +485,11 @@ private:
     void release();
     // A framed white display bitmap of (width + 3) x (height + 3) pixels.
     void create_display_bitmaps();
+    // update_tile's work once the tree exists and the flags matched: recomposites the tile
+    // into the display bitmap, clears its flags, raises its counter and refreshes the
+    // reduced copies.  Touches only what belongs to the tile, so that distinct tiles may be
+    // recomposited at the same time.
+    void recomposite_tile(int tx, int ty);
     // Lays the stroke just written into the layer tile over the tile saved before the edit,
     // at the current brush's stroke opacity.
     void composite_stroke(Tile* tile, int tx, int ty);

@@ -266,30 +266,19 @@ void PsdSaver::compose_picture()
     const int w = picture_->width;
     const int h = picture_->height;
     composite_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * COLOR_CHANNELS, 255);
-    LayerNode* root = picture_->layer_tree();
-    const c_compose_context context = picture_->compose_context();
-    Tile tile;
-    picture_->tile_mgr->alloc_tile(&tile);
-    try {
-        for (int ty = 0; ty < picture_->tiles_down; ++ty)
-            for (int tx = 0; tx < picture_->tiles_across; ++tx) {
-                copy_tile(&tile, &picture_->background);
-                compose_tile(root, context, &tile, tx, ty);
-                c_tile_reader r(&tile);
-                const int x1 = std::min(w, (tx + 1) * T);
-                const int y1 = std::min(h, (ty + 1) * T);
-                for (int y = ty * T; y < y1; ++y) {
-                    const unsigned char* src = r.pixel(0, y - ty * T);
-                    unsigned char* dst = &composite_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx * T)) * COLOR_CHANNELS];
-                    for (int x = tx * T; x < x1; ++x, src += PIXEL_BYTES, dst += COLOR_CHANNELS)
-                        std::memcpy(dst, src, COLOR_CHANNELS);
-                }
-            }
-    } catch (...) {
-        picture_->tile_mgr->free_tile(&tile);
-        throw;
-    }
-    picture_->tile_mgr->free_tile(&tile);
+    // One batch over every tile; each tile writes only its own rectangle of the composite.
+    paint::compose_picture(picture_->layer_tree(), picture_->compose_context(), &picture_->background,
+                    [&](int tx, int ty, const Tile& tile) {
+                        c_tile_reader r(&tile);
+                        const int x1 = std::min(w, (tx + 1) * T);
+                        const int y1 = std::min(h, (ty + 1) * T);
+                        for (int y = ty * T; y < y1; ++y) {
+                            const unsigned char* src = r.pixel(0, y - ty * T);
+                            unsigned char* dst = &composite_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx * T)) * COLOR_CHANNELS];
+                            for (int x = tx * T; x < x1; ++x, src += PIXEL_BYTES, dst += COLOR_CHANNELS)
+                                std::memcpy(dst, src, COLOR_CHANNELS);
+                        }
+                    });
 }
 
 void PsdSaver::copy_composite_channel(int byte, unsigned char* plane)

@@ -8,6 +8,8 @@
 #include "raster/pic_base.h"
 #include "view/tasks/task_mgr.h"
 
+#include <cstdint>
+
 namespace paint {
 
 namespace {
@@ -80,32 +82,30 @@ bool shows_in_cache(const LayerNode* node)
 
 } // namespace
 
-Tile* layer_tile(const LayerNode* node, int tx, int ty)
+Tile* LayerNode::layer_tile(int tx, int ty) const
 {
-    Tile* visible = node->layer->visible_tile(tx, ty);
+    Tile* visible = layer->visible_tile(tx, ty);
     if (tile_has_data(visible))
         return visible;
-    return node->layer->raster_tile(tx, ty);
+    return layer->raster_tile(tx, ty);
 }
 
-Tile* source_tile(const LayerNode* node, int tx, int ty)
+Tile* LayerNode::source_tile(int tx, int ty) const
 {
-    const Layer* layer = node->layer;
     if (layer->group_tiles)
         return layer->group_tiles->get_tile(tx, ty);
-    return layer_tile(node, tx, ty);
+    return layer_tile(tx, ty);
 }
 
-bool tile_has_content(const LayerNode* node, const c_compose_context& pic, int tx, int ty)
+bool LayerNode::tile_has_content(const c_compose_context& pic, int tx, int ty) const
 {
-    const Layer* layer = node->layer;
     if (belongs_to(pic.floating, layer) && image_object_touches_tile(pic.floating, tx, ty))
         return true;
     if (belongs_to(pic.pasted, layer) && image_object_touches_tile(pic.pasted, tx, ty))
         return true;
-    if (node->children.size() > 0) {
-        for (int i = 0; i < node->children.size(); ++i)
-            if (tile_has_content(node->children.at(i), pic, tx, ty))
+    if (children.size() > 0) {
+        for (int i = 0; i < children.size(); ++i)
+            if (children.at(i)->tile_has_content(pic, tx, ty))
                 return true;
         return false;
     }
@@ -114,81 +114,71 @@ bool tile_has_content(const LayerNode* node, const c_compose_context& pic, int t
     return tile_has_data(layer->visible_tile(tx, ty)) || tile_has_data(layer->raster_tile(tx, ty));
 }
 
-// ---- Blend tasks ------------------------------------------------------------------------------
+// ---- A layer's contribution --------------------------------------------------------------------
 
-c_blend_tile::c_blend_tile(std::uint8_t* dst_, const std::uint8_t* src_,
-                           const std::uint8_t* weights_, int weight_step_, int count_,
-                           const Layer* layer_)
-    : dst(dst_), src(src_), weights(weights_), weight_step(weight_step_), count(count_),
-      layer(layer_)
+namespace {
+
+// While a movable object lies over a folder, the folder's cache keeps what it showed before.
+bool cache_frozen(const LayerNode* node, const c_compose_context& pic)
 {
+    const Layer* layer = node->layer;
+    return layer->is_folder() && (belongs_to(pic.floating, layer) || belongs_to(pic.pasted, layer));
 }
 
-void c_blend_tile::run()
+// What the node's layer adds to tile (tx, ty) of its container: its source tile (the group
+// composite of a clipping base, else its own pixels), the movable objects that belong to it
+// laid over, then its mask applied.  The result is the source tile itself or one of the
+// scratch tiles; null or without data when the layer adds nothing.
+Tile* contribution(const LayerNode* node, const c_compose_context& pic, c_scratch_tiles& scratch,
+                   int tx, int ty)
 {
-    blend_row(dst, src, weights, weight_step, count, layer);
+    const Layer* layer = node->layer;
+    Tile* src = node->source_tile(tx, ty);
+    src = merge_movable(pic, layer, src, &scratch.a, tx, ty);
+    return layer->apply_mask_to_tile(src, tx, ty, &scratch.b);
 }
 
-void queue_blend_chunks(c_task_mgr* pool, std::uint8_t* dst, const std::uint8_t* src,
-                        const std::uint8_t* weights, int weight_step, int count,
-                        const Layer* layer, int chunk)
+// Blends the contribution over `dst` keeping dst's alpha: each pixel weighted by its alpha,
+// through the layer's opacity table below full effective opacity.
+void blend_keeping_alpha(std::uint8_t* dst, const Tile* src, const Layer* layer)
 {
-    if (count <= 0) {
-        pool->run_all();
+    c_tile_reader reader(src);
+    if (!reader.pixels)
         return;
-    }
-    const int k = chunk < count ? chunk : count;
-    c_blend_tile task(dst, src, weights, weight_step, k, layer);
-    task.caller_owned = 1;
-    pool->push_task(&task);
-    queue_blend_chunks(pool, dst + k * PIXEL_BYTES, src + k * PIXEL_BYTES,
-                       weights + weight_step * k, weight_step, count - k, layer, chunk);
+    alignas(16) std::uint8_t packed[TILE_PIXELS];
+    int step;
+    const std::uint8_t* weights = layer_weights(layer, reader.pixels, packed, step);
+    blend_row(dst, reader.pixels, weights, step, TILE_PIXELS, layer);
 }
+
+} // namespace
 
 // ---- Picture composite ------------------------------------------------------------------------
 
-void compose_tile(LayerNode* root, const c_compose_context& pic, Tile* dst, int tx, int ty)
+void LayerNode::compose_tile(const c_compose_context& pic, Tile* dst, int tx, int ty)
 {
-    for (int i = 0; i < root->children.size(); ++i)
-        compose_folder(root->children.at(i), pic, tx, ty);
+    for (int i = 0; i < children.size(); ++i)
+        children.at(i)->compose_folder(pic, tx, ty);
 
-    c_task_mgr* pool = get_task_mgr("blend");
     c_scratch_tiles scratch(pic.picture->tile_mgr);
-    alignas(16) std::uint8_t packed[TILE_PIXELS];
-
-    for (int i = 0; i < root->children.size(); ++i) {
-        const LayerNode* node = root->children.at(i);
-        const Layer* layer = node->layer;
-        if (!layer->effective_visible)
+    c_tile_access writer(dst);
+    if (!writer.pixels || writer.count < Tile::RAW_SIZE)
+        return;
+    for (int i = 0; i < children.size(); ++i) {
+        const LayerNode* child = children.at(i);
+        if (!child->layer->effective_visible)
             continue;
-        Tile* src = source_tile(node, tx, ty);
-        src = merge_movable(pic, layer, src, &scratch.a, tx, ty);
-        src = layer->apply_mask_to_tile(src, tx, ty, &scratch.b);
-        if (!tile_has_data(src))
-            continue;
-        c_tile_reader reader(src);
-        c_tile_access writer(dst);
-        if (!reader.pixels || !writer.pixels)
-            continue;
-        const int n = writer.count / PIXEL_BYTES;
-        int step;
-        const std::uint8_t* weights = layer_weights(layer, reader.pixels, packed, step);
-        if (!pool) {
-            blend_row(writer.pixels, reader.pixels, weights, step, n, layer);
-        } else {
-            const int chunk = n / get_processor_count() + 1;
-            queue_blend_chunks(pool, writer.pixels, reader.pixels, weights, step, n, layer, chunk);
-        }
+        const Tile* src = contribution(child, pic, scratch, tx, ty);
+        if (tile_has_data(src))
+            blend_keeping_alpha(writer.pixels, src, child->layer);
     }
 }
 
 // ---- Folder and clipping caches ---------------------------------------------------------------
 
-void compose_folder(LayerNode* node, const c_compose_context& pic, int tx, int ty)
+void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
 {
-    Layer* layer = node->layer;
-    // While a movable object lies over a folder its cache keeps what it showed before.
-    if (layer->is_folder() && (belongs_to(pic.floating, layer) || belongs_to(pic.pasted, layer)))
+    if (cache_frozen(this, pic))
         return;
     if (!layer->effective_visible)
         return;
@@ -200,32 +190,29 @@ void compose_folder(LayerNode* node, const c_compose_context& pic, int tx, int t
     Tile* cache = layer->raster_tile(tx, ty);
     // The cache is the folder's own raster tile: its buffer comes from the grid's pool.
     auto* raster_pool = layer->image->raster->pool();
-    if (node->children.size() > 0) {
-        for (int i = 0; i < node->children.size(); ++i) {
-            LayerNode* child = node->children.at(i);
+    if (children.size() > 0) {
+        for (int i = 0; i < children.size(); ++i) {
+            LayerNode* child = children.at(i);
             if (shows_in_cache(child))
-                compose_folder(child, pic, tx, ty);
+                child->compose_folder(pic, tx, ty);
         }
-        if (tile_has_content(node, pic, tx, ty)) {
+        if (tile_has_content(pic, tx, ty)) {
             compose_stats().folder_composites.fetch_add(1, std::memory_order_relaxed);
             if (!cache->data)
                 raster_pool->alloc_tile(cache);
             c_tile_access folder(cache);
             folder.fill(0);
             c_scratch_tiles scratch(pic.picture->tile_mgr);
-            for (int i = 0; i < node->children.size(); ++i) {
-                const LayerNode* child = node->children.at(i);
+            for (int i = 0; i < children.size(); ++i) {
+                const LayerNode* child = children.at(i);
                 if (!shows_in_cache(child))
                     continue;
-                const Layer* member = child->layer;
-                Tile* src = source_tile(child, tx, ty);
-                src = merge_movable(pic, member, src, &scratch.a, tx, ty);
-                src = member->apply_mask_to_tile(src, tx, ty, &scratch.b);
+                const Tile* src = contribution(child, pic, scratch, tx, ty);
                 if (!tile_has_data(src))
                     continue;
                 c_tile_reader reader(src);
                 if (reader.pixels && folder.pixels)
-                    blend_tile_alpha(folder.pixels, reader.pixels, TILE_PIXELS, member);
+                    blend_tile_alpha(folder.pixels, reader.pixels, TILE_PIXELS, child->layer);
             }
         } else if (cache->data) {
             raster_pool->free_tile(cache);
@@ -235,30 +222,33 @@ void compose_folder(LayerNode* node, const c_compose_context& pic, int tx, int t
         raster_pool->free_tile(cache);
     }
 
-    for (int i = 0; i < node->clipped.size(); ++i) {
-        LayerNode* clipped = node->clipped.at(i);
-        if (shows_in_cache(clipped))
-            compose_folder(clipped, pic, tx, ty);
+    for (int i = 0; i < clipped.size(); ++i) {
+        LayerNode* member = clipped.at(i);
+        if (shows_in_cache(member))
+            member->compose_folder(pic, tx, ty);
     }
-    compose_clipped(node, pic, tx, ty);
+    compose_clipped(pic, tx, ty);
     info.seen_revision = info.revision;
 }
 
-void compose_clipped(LayerNode* node, const c_compose_context& pic, int tx, int ty)
+void LayerNode::compose_clipped(const c_compose_context& pic, int tx, int ty)
 {
-    Layer* layer = node->layer;
     if (!layer)
         return;
-    if (node->clipped.size() == 0) {
-        delete layer->group_tiles;
-        layer->group_tiles = nullptr;
+    if (clipped.size() == 0) {
+        // Written only when there is a grid: prepared trees have none here, and tasks of a
+        // batch must not write the shared field.
+        if (layer->group_tiles) {
+            delete layer->group_tiles;
+            layer->group_tiles = nullptr;
+        }
         return;
     }
     PicBase* picture = pic.picture;
     if (!layer->group_tiles)
         layer->group_tiles = new Tiles(picture->tile_mgr, picture->tiles_across, picture->tiles_down);
     Tiles* grid = layer->group_tiles;
-    Tile* base = layer_tile(node, tx, ty);
+    Tile* base = layer_tile(tx, ty);
     Tile* group = grid->get_tile(tx, ty);
     if (!group)
         return;
@@ -272,25 +262,75 @@ void compose_clipped(LayerNode* node, const c_compose_context& pic, int tx, int 
         grid->pool()->alloc_tile(group);
     copy_tile(group, base);
     c_tile_access writer(group);
+    if (!writer.pixels)
+        return;
     c_scratch_tiles scratch(picture->tile_mgr);
-    alignas(16) std::uint8_t packed[TILE_PIXELS];
-    for (int i = 0; i < node->clipped.size(); ++i) {
-        const LayerNode* clipped = node->clipped.at(i);
-        Layer* member = clipped->layer;
-        if (!member->effective_visible)
+    for (int i = 0; i < clipped.size(); ++i) {
+        const LayerNode* member = clipped.at(i);
+        if (!member->layer->effective_visible)
             continue;
-        Tile* src = member->compose_tile(tx, ty);
-        src = merge_movable(pic, member, src, &scratch.a, tx, ty);
-        src = member->apply_mask_to_tile(src, tx, ty, &scratch.b);
-        if (!tile_has_data(src))
-            continue;
-        c_tile_reader reader(src);
-        if (!reader.pixels || !writer.pixels)
-            continue;
-        int step;
-        const std::uint8_t* weights = layer_weights(member, reader.pixels, packed, step);
-        blend_row(writer.pixels, reader.pixels, weights, step, TILE_PIXELS, member);
+        const Tile* src = contribution(member, pic, scratch, tx, ty);
+        if (tile_has_data(src))
+            blend_keeping_alpha(writer.pixels, src, member->layer);
     }
+}
+
+// ---- Batches ----------------------------------------------------------------------------------
+
+void LayerNode::prepare_batch(const c_compose_context& pic)
+{
+    // compose_clipped makes or drops the grid of exactly the nodes that compose_folder
+    // reaches: visible ones whose cache is not frozen.
+    if (layer && layer->effective_visible && !cache_frozen(this, pic)) {
+        if (clipped.size() == 0) {
+            delete layer->group_tiles;
+            layer->group_tiles = nullptr;
+        } else if (!layer->group_tiles) {
+            PicBase* picture = pic.picture;
+            layer->group_tiles = new Tiles(picture->tile_mgr, picture->tiles_across, picture->tiles_down);
+        }
+    }
+    for (int i = 0; i < children.size(); ++i)
+        children.at(i)->prepare_batch(pic);
+    for (int i = 0; i < clipped.size(); ++i)
+        clipped.at(i)->prepare_batch(pic);
+}
+
+void compose_tiles(LayerNode* root, const c_compose_context& pic, const Tile* background,
+                   const std::vector<c_tile_pos>& tiles, const compose_sink& sink)
+{
+    const int count = static_cast<int>(tiles.size());
+    if (count == 0)
+        return;
+    TileMgr* pool = pic.picture->tile_mgr;
+    auto compose_one = [&](int i) {
+        c_scratch_tiles out(pool);
+        pool->alloc_tile(&out.a);
+        copy_tile(&out.a, background);
+        root->compose_tile(pic, &out.a, tiles[static_cast<std::size_t>(i)].tx,
+                           tiles[static_cast<std::size_t>(i)].ty);
+        sink(tiles[static_cast<std::size_t>(i)].tx, tiles[static_cast<std::size_t>(i)].ty, out.a);
+    };
+    c_task_mgr* mgr = count > 1 ? get_task_mgr("blend") : nullptr;
+    if (!mgr) {
+        for (int i = 0; i < count; ++i)
+            compose_one(i);
+        return;
+    }
+    root->prepare_batch(pic);
+    mgr->run_indexed(count, compose_one);
+}
+
+void compose_picture(LayerNode* root, const c_compose_context& pic, const Tile* background,
+                     const compose_sink& sink)
+{
+    std::vector<c_tile_pos> tiles;
+    tiles.reserve(static_cast<std::size_t>(pic.picture->tiles_across) *
+                  static_cast<std::size_t>(pic.picture->tiles_down));
+    for (int ty = 0; ty < pic.picture->tiles_down; ++ty)
+        for (int tx = 0; tx < pic.picture->tiles_across; ++tx)
+            tiles.push_back(c_tile_pos{tx, ty});
+    compose_tiles(root, pic, background, tiles, sink);
 }
 
 // ---- Counters ---------------------------------------------------------------------------------

@@ -1,89 +1,59 @@
-// The tile compositor: walks the compositing tree (raster/layer_node.h) to produce one 64 x 64
-// tile of the picture's visible image.
+// The tile compositor: walks the compositing tree (raster/layer_node.h) to produce 64 x 64
+// tiles of the picture's visible image.
 //
 // The tree mirrors the layer list: folders are inner nodes, clipped layers hang under their
 // base, pass-through folders are dissolved into their parent (their members carry the folder's
 // opacity, visibility and clipping in their effective_* fields).  Composites of folders and of
 // clipping groups are cached per tile (a folder's in its own raster tile, a base's group in its
 // group_tiles grid) and recomputed only when the tile's revision in that layer has moved past
-// the revision the cache was built from.
+// the revision the cache was built from.  The picture's two movable image objects (the
+// floating selection and the pasted floating object) are laid over their layer's tile
+// wherever that tile is fetched.
 //
-// The picture's two movable image objects (the floating selection and the pasted floating
-// object) are laid over their layer's tile wherever that tile is fetched.
+// One tile is composed on one thread (LayerNode::compose_tile).  Many tiles are composed as
+// one batch of the worker pool (task group "blend"): every task composes whole tiles, one
+// after the other, taking the next tile of the list as it finishes one.  Composing a tile
+// writes only records of that tile position (folder caches, group tiles, a layer's composed
+// tile, tile revisions) and takes scratch buffers from the tile pools, which lock; the group
+// grids are made before the batch (LayerNode::prepare_batch).  Layers are blended in the
+// same order on every thread count, so the result is the same byte for byte.
 //
-// Blending a layer's tile into the picture composite is split into tasks of the worker pool
-// (task group "blend") when there is more than one processor; layers are still blended one
-// after the other.  Everything else runs on the calling thread.
+// Why whole tiles: blending one layer's tile takes a few microseconds, about what waking the
+// workers for a batch costs, so a batch per layer and tile keeps the workers waking and
+// waiting; one batch per recomposite keeps them busy.
 #pragma once
 
+#include "raster/layer_node.h"
 #include "raster/tiles.h"
-#include "view/tasks/task.h"
 
 #include <atomic>
-#include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace paint {
 
-class FloatObject;
-class Layer;
-class LayerNode;
-class PicBase;
-class c_task_mgr;
-
-// What the compositor reads of the picture: its size and colour pool (scratch tiles and group
-// grids) and its movable image objects (either may be null).
-struct c_compose_context {
-    PicBase* picture;
-    const FloatObject* floating;
-    const FloatObject* pasted;
+// A picture tile position.
+struct c_tile_pos {
+    int tx;
+    int ty;
 };
 
-// Composites the whole picture into `dst`, which the caller has filled with the background.
-// The composite keeps the background's alpha.  Folder and clipping caches of the root's
-// members are brought up to date first.  Throws qv_bad_alloc when tile memory runs out.
-void compose_tile(LayerNode* root, const c_compose_context& pic, Tile* dst, int tx, int ty);
+// Receives the composite of tile (tx, ty); the tile is a scratch tile that lives for the call.
+using compose_sink = std::function<void(int tx, int ty, const Tile& composite)>;
 
-// Brings the cached composites of a node for tile (tx, ty) up to date: a folder's composite of
-// its members and a clipping base's group composite.  Does nothing for a hidden node, and
-// nothing more once the cache has seen the tile's current revision.
-void compose_folder(LayerNode* node, const c_compose_context& pic, int tx, int ty);
+// Composites each listed tile over the background tile and hands the result to the sink.
+// With more than one tile and a worker pool for "blend": the root's prepare_batch, then one
+// batch; the sink is then called on the thread that composed the tile, for different tiles
+// at the same time, and may only write what belongs to its tile.  Otherwise inline, in list
+// order.  The list must not name a tile twice.  Called on the GUI thread, never from a task
+// (a batch cannot run inside a batch).  Throws qv_bad_alloc when tile memory runs out
+// (after the batch has finished).
+void compose_tiles(LayerNode* root, const c_compose_context& pic, const Tile* background,
+                   const std::vector<c_tile_pos>& tiles, const compose_sink& sink);
 
-// Rebuilds a base's clipping-group tile: the base's own pixels with every visible clipped
-// layer blended over them, keeping the base's alpha.  A node with nothing clipped to it loses
-// its group grid.
-void compose_clipped(LayerNode* node, const c_compose_context& pic, int tx, int ty);
-
-// True when a movable object of the node's layer touches the tile, or, for a node with
-// children, when any child has content there, or, for a node without, when the layer's visible
-// or raster tile has pixels.
-bool tile_has_content(const LayerNode* node, const c_compose_context& pic, int tx, int ty);
-
-// The layer's visible tile when it has pixels, else its raster tile.
-Tile* layer_tile(const LayerNode* node, int tx, int ty);
-// The group composite when the layer has a group grid, else layer_tile.
-Tile* source_tile(const LayerNode* node, int tx, int ty);
-
-// One chunk of a layer's row blended into the composite: blend_row over the stored values.
-class c_blend_tile : public c_task {
-public:
-    c_blend_tile(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* weights,
-                 int weight_step, int count, const Layer* layer);
-    void run() override;
-
-    std::uint8_t* dst;
-    const std::uint8_t* src;
-    const std::uint8_t* weights;
-    int weight_step;
-    int count;
-    const Layer* layer;
-};
-
-// Queues tasks of at most `chunk` pixels covering `count` pixels of the row and runs them all;
-// returns when every one has run.  The tasks live in the frames of the recursion until the
-// batch is over.
-void queue_blend_chunks(c_task_mgr* pool, std::uint8_t* dst, const std::uint8_t* src,
-                        const std::uint8_t* weights, int weight_step, int count,
-                        const Layer* layer, int chunk);
+// compose_tiles over every tile of the picture, row by row from the top.
+void compose_picture(LayerNode* root, const c_compose_context& pic, const Tile* background,
+                     const compose_sink& sink);
 
 // How often the caches were rebuilt since the counters were last reset (for tests and
 // benchmarks; counted on every thread).

@@ -2,6 +2,10 @@
 // handed out again last in, first out, so that the C runtime heap is asked only when a list is
 // empty. The application owns exactly two: the colour pool TileMgr for picture pixels and the
 // one-channel pool ScTileMgr for selections, alpha channels and layer masks.
+//
+// Threads: compositing tasks take and return scratch, cache and group tiles on several threads
+// at once, so each pool guards its lists with a lock held only for the push or pop itself
+// (the C runtime is called outside it).
 #pragma once
 
 #include "foundation/edition.h"
@@ -9,6 +13,7 @@
 #include "raster/tile.h"
 
 #include <cstddef>
+#include <mutex>
 
 namespace paint {
 
@@ -45,12 +50,16 @@ public:
     void free_tile(tile_type* tile);
 
     // Blocks ever obtained from the C runtime (a statistic, never decremented).
-    int allocated_count() const { return allocated_; }
-    int free_raw_blocks() const { return raw_.size(); }
-    int free_bit_plane_blocks() const { return bits_.size(); }
-    int free_alpha_plane_blocks() const { return alpha_.size(); }
+    int allocated_count() const;
+    int free_raw_blocks() const;
+    int free_bit_plane_blocks() const;
+    int free_alpha_plane_blocks() const;
 
 private:
+    // The free list for a tile of this kind, and its block size.
+    ptrvector<unsigned char>* list_for(std::uint8_t kind, int* bytes);
+
+    mutable std::mutex lock_;        // guards the three lists and the count
     ptrvector<unsigned char> raw_;   // tile_type::RAW_SIZE bytes
     ptrvector<unsigned char> bits_;  // tile_type::BIT_PLANE_SIZE bytes
     ptrvector<unsigned char> alpha_; // tile_type::ALPHA_PLANE_SIZE bytes

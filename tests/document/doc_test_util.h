@@ -67,7 +67,7 @@ public:
     {
         pool_->alloc_tile(&tile);
         paint::copy_tile(&tile, &pic.background);
-        paint::compose_tile(pic.layer_tree(), pic.compose_context(), &tile, tx, ty);
+        pic.layer_tree()->compose_tile(pic.compose_context(), &tile, tx, ty);
     }
     ~Composite() { pool_->free_tile(&tile); }
     Composite(const Composite&) = delete;

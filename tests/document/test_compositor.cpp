@@ -313,56 +313,169 @@ TEST_F(CompositorTest, FloatingObjectIsLaidOverItsLayer)
     EXPECT_EQ(pixel(10, 0), BLUE);
 }
 
-TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnOneAndManyProcessors)
+// ---- Many processors ----------------------------------------------------------------------------
+
+namespace {
+
+// 1, 2, 4 and every processor of the machine (at least 8, so that the pool has more threads
+// than the machine when it is small).
+std::vector<int> processor_counts()
+{
+    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
+    return {1, 2, 4, hardware > 8 ? hardware : 8};
+}
+
+std::uint64_t digest(const unsigned char* p, std::size_t n, std::uint64_t h = 1469598103934665603ull)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// The sample picture with a floating object over the masked layer, as the parallel tests use it.
+void build_layered(Pic& pic, int sparsity)
+{
+    qvtest::build_sample_picture(pic, sparsity);
+    auto* object = new FloatObject(&pic); // the picture deletes it
+    object->layer = pic.layer_at(9);      // the masked layer
+    object->x = 40;
+    object->y = -20;
+    for (int ty = 0; ty < pic.tiles_down; ty += 2)
+        for (int tx = 0; tx < pic.tiles_across; tx += 3) {
+            Tile* t = object->tile_at(tx, ty);
+            object->tiles->pool()->alloc_tile(t);
+            qvtest::sample_fill(t, 99, tx, ty);
+        }
+    pic.floating = object;
+}
+
+// The pool's batch number, or -1 without a pool.
+int batches()
+{
+    c_task_mgr* mgr = get_task_mgr("blend");
+    return mgr ? mgr->batch_number : -1;
+}
+
+} // namespace
+
+TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOneBatch)
 {
     AppFixture pools;
     Pic pic(&pools.tiles, 4096, 4096);
-    qvtest::build_sample_picture(pic, 8);
+    build_layered(pic, 8);
     ASSERT_EQ(pic.layer_count(), 12);
 
+    // Every cache is rebuilt under the processor count in force.
     auto digest_all = [&]() {
-        pic.rebuild_layer_tree(); // every cache is rebuilt under the processor count in force
-        std::vector<std::uint64_t> digests;
-        digests.reserve(static_cast<std::size_t>(pic.tiles_across * pic.tiles_down));
-        Tile out;
-        pic.tile_mgr->alloc_tile(&out);
-        for (int ty = 0; ty < pic.tiles_down; ++ty)
-            for (int tx = 0; tx < pic.tiles_across; ++tx) {
-                copy_tile(&out, &pic.background);
-                compose_tile(pic.tree, pic.compose_context(), &out, tx, ty);
-                std::uint64_t h = 1469598103934665603ull;
-                for (int i = 0; i < Tile::RAW_SIZE; ++i)
-                    h = (h ^ out.data[i]) * 1099511628211ull;
-                digests.push_back(h);
-            }
-        pic.tile_mgr->free_tile(&out);
+        pic.rebuild_layer_tree();
+        std::vector<std::uint64_t> digests(static_cast<std::size_t>(pic.tiles_across * pic.tiles_down));
+        compose_picture(pic.tree, pic.compose_context(), &pic.background,
+                        [&](int tx, int ty, const Tile& tile) {
+                            digests[static_cast<std::size_t>(ty * pic.tiles_across + tx)] =
+                                digest(tile.data, Tile::RAW_SIZE);
+                        });
         return digests;
     };
 
     Processors processors;
     const int live = get_live_task_count();
-    processors.use(1);
-    const std::vector<std::uint64_t> one = digest_all();
-    EXPECT_EQ(get_task_mgr("blend"), nullptr);
+    std::vector<std::uint64_t> one;
+    for (int n : processor_counts()) {
+        processors.use(n);
+        if (n == 1) {
+            one = digest_all();
+            EXPECT_EQ(get_task_mgr("blend"), nullptr);
+            continue;
+        }
+        const int before = batches();
+        ASSERT_GE(before, 0);
+        EXPECT_EQ(digest_all(), one) << n << " processors";
+        EXPECT_EQ(batches(), before + 1) << "one batch for the whole picture";
+        // Unchanged tiles a second time: every cache already up to date, same picture.
+        reset_compose_stats();
+        std::vector<std::uint64_t> again(one.size());
+        compose_picture(pic.tree, pic.compose_context(), &pic.background,
+                        [&](int tx, int ty, const Tile& tile) {
+                            again[static_cast<std::size_t>(ty * pic.tiles_across + tx)] =
+                                digest(tile.data, Tile::RAW_SIZE);
+                        });
+        EXPECT_EQ(again, one) << n << " processors";
+        EXPECT_EQ(compose_stats().folder_composites.load(), 0);
+        EXPECT_EQ(compose_stats().group_composites.load(), 0);
+    }
 
-    // Every tile shows something of the layers: none is the plain background.
-    Tile white;
-    pic.tile_mgr->alloc_tile(&white);
-    copy_tile(&white, &pic.background);
-    std::uint64_t h = 1469598103934665603ull;
-    for (int i = 0; i < Tile::RAW_SIZE; ++i)
-        h = (h ^ white.data[i]) * 1099511628211ull;
-    pic.tile_mgr->free_tile(&white);
+    // Most tiles show something of the layers.
+    const std::uint64_t white = digest(pic.background.data, Tile::RAW_SIZE);
     int plain = 0;
     for (std::uint64_t d : one)
-        plain += d == h;
+        plain += d == white;
     EXPECT_LT(plain, static_cast<int>(one.size()) * 3 / 4);
-
-    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    for (int n : {4, hardware > 1 ? hardware : 2}) {
-        processors.use(n);
-        ASSERT_NE(get_task_mgr("blend"), nullptr);
-        EXPECT_EQ(digest_all(), one) << n << " processors";
-    }
     EXPECT_EQ(get_live_task_count(), live);
+}
+
+namespace {
+
+// What the display shows: the display bitmap, the three reduced copies and every tile's
+// flags and counter.
+std::uint64_t display_digest(Pic& pic)
+{
+    std::uint64_t h = digest(pic.display->bits, static_cast<std::size_t>(pic.display->stride) * pic.display->height);
+    for (const c_dib_cache* copy : pic.reduced)
+        h = digest(copy->bitmap->bits, static_cast<std::size_t>(copy->bitmap->stride) * copy->bitmap->height, h);
+    for (int ty = 0; ty < pic.tiles_down; ++ty)
+        for (int tx = 0; tx < pic.tiles_across; ++tx) {
+            const int state[2] = {pic.tile_info(tx, ty)->flags, pic.tile_counter(tx, ty)};
+            h = digest(reinterpret_cast<const unsigned char*>(state), sizeof state, h);
+        }
+    return h;
+}
+
+} // namespace
+
+TEST(CompositorParallel, DisplayUpdatesAreIdenticalOnEveryProcessorCount)
+{
+    AppPools pools;
+    Processors processors;
+    std::vector<std::uint64_t> one;
+    for (int n : processor_counts()) {
+        processors.use(n);
+        // Edges that are not tile multiples; one tile row changes between the updates.
+        Pic pic(&pools.tiles, 1000, 700);
+        build_layered(pic, 3);
+        std::vector<std::uint64_t> seen;
+
+        const int first = batches();
+        pic.invalidate_all_tiles(1);
+        seen.push_back(display_digest(pic));
+        if (n > 1) {
+            EXPECT_EQ(batches(), first + 1) << n << " processors: one batch for the update";
+        }
+
+        // A change in one row of tiles of a clipped member inside the normal folder: only
+        // those tiles are marked, and the caches above it are rebuilt there.
+        Layer* clipped = pic.layer_at(3);
+        ASSERT_TRUE(clipped->group_prev);
+        for (int tx = 0; tx < pic.tiles_across; ++tx) {
+            qvtest::paint_tile(clipped, tx, 5, make_pixel(10 * tx, 200, 30, 150));
+            pic.invalidate_tile(clipped, tx, 5);
+        }
+        pic.update_tiles(1);
+        seen.push_back(display_digest(pic));
+
+        // The composite after opening a file: two passes, the second into the display.
+        pic.fill_background(Rgb(30, 60, 90));
+        seen.push_back(display_digest(pic));
+        const int timed = batches();
+        pic.redraw_all_timed();
+        seen.push_back(display_digest(pic));
+        if (n > 1) {
+            EXPECT_EQ(batches(), timed + 2) << n << " processors: one batch a pass";
+        }
+
+        if (n == 1) {
+            one = seen;
+        } else {
+            EXPECT_EQ(seen, one) << n << " processors";
+        }
+    }
 }

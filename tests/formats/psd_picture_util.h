@@ -69,7 +69,7 @@ inline std::vector<unsigned char> composite(paint::Pic& pic)
     for (int ty = 0; ty < pic.tiles_down; ++ty)
         for (int tx = 0; tx < pic.tiles_across; ++tx) {
             copy_tile(&tile, &pic.background);
-            compose_tile(pic.layer_tree(), pic.compose_context(), &tile, tx, ty);
+            pic.layer_tree()->compose_tile(pic.compose_context(), &tile, tx, ty);
             c_tile_reader r(&tile);
             for (int y = ty * 64; y < std::min(pic.height, ty * 64 + 64); ++y)
                 for (int x = tx * 64; x < std::min(pic.width, tx * 64 + 64); ++x)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -169,6 +172,44 @@ TEST(TilePool, OneChannelPool)
     EXPECT_EQ(t.size, 512);
     pool.free_tile_data(&t);
     EXPECT_EQ(pool.free_bit_plane_blocks(), 1);
+}
+
+// Compositing tasks take and give back buffers on several threads at once: no block is ever
+// handed to two tiles at the same time, and every block ends up on its list.
+TEST(TilePool, ThreadsTakingAndReturningBlocksNeverShareOne)
+{
+    paint::TileMgr pool;
+    constexpr int THREADS = 8;
+    constexpr int ROUNDS = 400;
+    std::vector<std::thread> threads;
+    std::vector<int> clashes(THREADS, 0);
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&, t] {
+            const unsigned char mark = static_cast<unsigned char>(t + 1);
+            for (int r = 0; r < ROUNDS; ++r) {
+                Tile held[3];
+                held[2].kind = paint::TILE_KIND_8BIT;
+                for (Tile& tile : held) {
+                    pool.alloc_tile(&tile);
+                    std::memset(tile.data, mark, static_cast<std::size_t>(tile.size));
+                }
+                std::this_thread::yield();
+                for (Tile& tile : held) {
+                    for (int i = 0; i < tile.size; ++i)
+                        if (tile.data[i] != mark) {
+                            ++clashes[static_cast<std::size_t>(t)];
+                            break;
+                        }
+                    pool.free_tile(&tile);
+                }
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < THREADS; ++t)
+        EXPECT_EQ(clashes[static_cast<std::size_t>(t)], 0) << "thread " << t;
+    EXPECT_EQ(pool.free_raw_blocks() + pool.free_alpha_plane_blocks(), pool.allocated_count());
+    EXPECT_LE(pool.allocated_count(), THREADS * 3);
 }
 
 TEST(TilePool, ApplicationAccessors)

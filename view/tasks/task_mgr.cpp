@@ -2,8 +2,10 @@
 
 #include "foundation/strings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace paint {
 
@@ -45,6 +47,37 @@ void dump_list(const ptrvector<c_task>& list)
         debug_print_line(task->done.load(std::memory_order_acquire) ? "done" : "todo");
     }
 }
+
+// What the tasks of one run_indexed batch share.
+struct c_index_batch {
+    const std::function<void(int)>* body;
+    int count;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+};
+
+// A task of a run_indexed batch: runs the body for index after index until none is left.
+class c_index_task : public c_task {
+public:
+    void run() override
+    {
+        for (;;) {
+            if (shared->failed.load(std::memory_order_relaxed))
+                return;
+            const int i = shared->next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= shared->count)
+                return;
+            try {
+                (*shared->body)(i);
+            } catch (...) {
+                shared->failed.store(true, std::memory_order_relaxed);
+                throw;
+            }
+        }
+    }
+
+    c_index_batch* shared = nullptr;
+};
 
 } // namespace
 
@@ -184,6 +217,24 @@ void c_task_mgr::run_all()
     ++batch_number;
 }
 
+void c_task_mgr::run_indexed(int count, const std::function<void(int)>& body)
+{
+    if (count <= 0)
+        return;
+    c_index_batch shared;
+    shared.body = &body;
+    shared.count = count;
+    const int n = std::min(count, worker_count + 1);
+    // The tasks belong to this frame and outlive the batch.
+    std::unique_ptr<c_index_task[]> tasks(new c_index_task[static_cast<std::size_t>(n)]);
+    for (int i = 0; i < n; ++i) {
+        tasks[i].shared = &shared;
+        tasks[i].caller_owned = 1;
+        push_task(&tasks[i]);
+    }
+    run_all();
+}
+
 void c_task_mgr::execute()
 {
     for (int i = 0; i < threads.size(); ++i)
@@ -275,9 +326,9 @@ c_task_mgr* get_task_mgr(const char* name)
     }
     if (g_processor_count == 1)
         return nullptr;
-    // Picture tiles are always recomposited on the GUI thread: Pic::update_tile takes scratch
-    // tiles from the picture's tile pool, which has no lock, and may rebuild the compositing
-    // tree.  Handing the group "update" to the workers would need both made safe first.
+    // The views' refresh of single picture tiles stays on the GUI thread: Pic::update_tile
+    // may rebuild the compositing tree.  Whole-picture updates go through one batch of
+    // "blend" instead (Pic::update_tiles).
     if (name && std::strcmp(name, "update") == 0)
         return nullptr;
     c_task_mgr* mgr = g_task_mgr.load(std::memory_order_acquire);
@@ -286,6 +337,17 @@ c_task_mgr* get_task_mgr(const char* name)
         g_task_mgr.store(mgr, std::memory_order_release);
     }
     return mgr;
+}
+
+void run_indexed(const char* group, int count, const std::function<void(int)>& body)
+{
+    c_task_mgr* mgr = count > 1 ? get_task_mgr(group) : nullptr;
+    if (!mgr) {
+        for (int i = 0; i < count; ++i)
+            body(i);
+        return;
+    }
+    mgr->run_indexed(count, body);
 }
 
 void delete_task_mgr()

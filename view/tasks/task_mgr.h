@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <functional>
 
 namespace paint {
 
@@ -82,6 +83,12 @@ public:
     // Runs the filled batch and returns when every task is done.  An exception thrown by a
     // task's run is passed on here once the rest of the batch has run and the pool is clean.
     void run_all();
+    // Runs body(i) for every i in [0, count) as one batch and returns when all have run: one
+    // task for each thread of the pool (no more than count), each taking the next index from
+    // a shared counter until none is left, so that items of uneven cost even out.  Calls
+    // for different indexes run at the same time.  The first exception thrown by body stops
+    // the handing out of further indexes and is passed on once the batch is over.
+    void run_indexed(int count, const std::function<void(int)>& body);
 
     // Inside the batch.
     void execute();
@@ -112,6 +119,9 @@ public:
 
 // The pool for a task group, or null: do the work inline.
 c_task_mgr* get_task_mgr(const char* name);
+// body(i) for every i in [0, count): one batch of the pool of the task group (run_indexed
+// above), or inline in index order when the group gets no pool or there is only one index.
+void run_indexed(const char* group, int count, const std::function<void(int)>& body);
 // Deletes the pool when there is one; the cached processor count stays.
 void delete_task_mgr();
 // The processor count get_task_mgr read from the system (0 before its first call).  The

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <random>
@@ -618,5 +619,73 @@ TEST_F(TaskPool, TaskMallocHoldsAllocationLockOnlyDuringBatch)
         pool->run_all();
         for (auto& t : tasks)
             EXPECT_EQ(t.done.load(), 1);
+    }
+}
+
+// run_indexed: every index runs exactly once, as one batch of at most one task a thread,
+// inline in index order without a pool; an exception stops the handing out of indexes and
+// reaches the caller once the batch is over, and the pool stays usable.
+TEST_F(TaskPool, RunIndexedCoversEveryIndexOnceInOneBatch)
+{
+    for (int procs : {1, 2, 4, 8}) {
+        SCOPED_TRACE(procs);
+        processors(procs);
+        for (int count : {0, 1, 3, 1000}) {
+            SCOPED_TRACE(count);
+            std::vector<std::atomic<int>> hits(static_cast<std::size_t>(count));
+            std::vector<int> order;
+            const std::thread::id caller = std::this_thread::get_id();
+            c_task_mgr* pool = paint::get_task_mgr("blend");
+            const int before = pool ? pool->batch_number : 0;
+            paint::run_indexed("blend", count, [&](int i) {
+                hits[static_cast<std::size_t>(i)].fetch_add(1);
+                if (std::this_thread::get_id() == caller && procs == 1)
+                    order.push_back(i);
+            });
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(hits[static_cast<std::size_t>(i)].load(), 1) << i;
+            if (pool) {
+                EXPECT_EQ(pool->batch_number, before + (count > 1 ? 1 : 0));
+                EXPECT_TRUE(pool->task_list.empty());
+            } else {
+                std::vector<int> expected(static_cast<std::size_t>(count));
+                for (int i = 0; i < count; ++i)
+                    expected[static_cast<std::size_t>(i)] = i;
+                EXPECT_EQ(order, expected);
+            }
+        }
+    }
+
+    // Work for the workers: over a few batches indexes run on more than one thread.
+    processors(4);
+    std::set<std::thread::id> runners;
+    std::mutex runners_lock;
+    for (int batch = 0; batch < 100 && runners.size() < 2; ++batch)
+        paint::run_indexed("view_update2", 24, [&](int) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::lock_guard<std::mutex> hold(runners_lock);
+            runners.insert(std::this_thread::get_id());
+        });
+    EXPECT_GE(runners.size(), 2u);
+
+    for (int procs : {1, 4}) {
+        SCOPED_TRACE(procs);
+        processors(procs);
+        std::atomic<int> ran{0};
+        EXPECT_THROW(paint::run_indexed("blend", 10000,
+                                        [&](int i) {
+                                            ran.fetch_add(1);
+                                            if (i == 10)
+                                                throw std::runtime_error("tile failed");
+                                        }),
+                     std::runtime_error);
+        EXPECT_LT(ran.load(), 10000) << "no index handed out after the failure is noticed";
+        if (c_task_mgr* pool = paint::get_task_mgr("blend")) {
+            EXPECT_EQ(pool->running.load(), 0);
+            EXPECT_TRUE(pool->task_list.empty());
+        }
+        std::atomic<int> after{0};
+        paint::run_indexed("blend", 50, [&](int) { after.fetch_add(1); });
+        EXPECT_EQ(after.load(), 50);
     }
 }

@@ -1,0 +1,35 @@
+// The worker pool's processor count for a benchmark: one, or every processor of the machine.
+#pragma once
+
+#include "view/tasks/task_mgr.h"
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace qvbench {
+
+// Every processor the machine has (at least 2, so that the pool exists).
+inline int all_processors()
+{
+    const int n = static_cast<int>(std::thread::hardware_concurrency());
+    return n > 1 ? n : 2;
+}
+
+// Makes the pool read `n` processors (through QV_PROCESSORS) and creates it.
+inline void use_processors(int n)
+{
+    paint::reset_task_mgr_for_test();
+    setenv("QV_PROCESSORS", std::to_string(n).c_str(), 1);
+    paint::get_task_mgr("blend");
+}
+
+// range(i) != 0 selects every processor, else one; sets the pool and returns the count.
+inline int processors_for(long selector)
+{
+    const int n = selector ? all_processors() : 1;
+    use_processors(n);
+    return n;
+}
+
+} // namespace qvbench
