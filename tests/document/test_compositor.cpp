@@ -434,7 +434,7 @@ std::uint64_t display_digest(Pic& pic)
 
 TEST(CompositorParallel, DisplayUpdatesAreIdenticalOnEveryProcessorCount)
 {
-    AppPools pools;
+    AppFixture pools;
     Processors processors;
     std::vector<std::uint64_t> one;
     for (int n : processor_counts()) {
