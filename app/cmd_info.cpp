@@ -4,8 +4,8 @@
 #include "foundation/string_list.h"
 #include "foundation/strings.h"
 
-#include "app/services/app_dirs.h"
-#include "app/services/key_names.h"
+#include "app/services/app_seam.h"
+#include "foundation/key_names.h"
 
 #include <climits>
 #include <exception>
@@ -324,9 +324,9 @@ int find_id(const c_cmd_info_list* table, const c_key_combo& combo)
 const c_command_table_ops k_ops = {create_table, destroy_table, find_id};
 } // namespace
 
-void install_command_table()
+const c_command_table_ops* command_table()
 {
-    set_command_table_ops(&k_ops);
+    return &k_ops;
 }
 
 } // namespace paint

@@ -1,7 +1,7 @@
 // The command table: the commands that can carry a keyboard shortcut, each with its label and
 // up to three key combinations, built in with their default shortcuts and then overridden or
 // extended by the shortcut file "\\config\\key.txt", which is written back when the table is
-// deleted.  The settings singleton owns the table (see `install_command_table`).
+// deleted.  The settings singleton owns the table (see `command_table`).
 #pragma once
 
 #include "foundation/key_combo.h"
@@ -11,6 +11,8 @@
 #include <string>
 
 namespace paint {
+
+struct c_command_table_ops;
 
 struct c_cmd_info {
     c_cmd_info() : id(0) {}
@@ -72,6 +74,7 @@ paint::c_key_combo parse_key_group(const std::string& line, std::size_t& pos);
 paint::c_key_combo plain_key_combo_from_name(const std::string& name);
 
 namespace paint {
-// Lets the settings singleton create, search and delete this table.
-void install_command_table();
+// How the settings singleton creates, searches and deletes this table; the application
+// installs it in the `commands` slot of the seam table.
+const c_command_table_ops* command_table();
 }

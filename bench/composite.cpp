@@ -8,7 +8,7 @@
 // then hold every buffer the caches need), and every case runs a fixed number of iterations.
 // Compare the all_cpus:1 rows with the all_cpus:0 rows of the same run.
 
-#include "app/services/app_services.h"
+#include "bench/app_pools.h"
 #include "bench/processors.h"
 #include "document/picture.h"
 #include "raster/compositor.h"
@@ -46,12 +46,12 @@ Fixture& fixture(int layers)
     const int slot = layers > 10 ? 1 : 0;
     if (!made[slot]) {
         auto f = std::make_unique<Fixture>();
-        set_app_tile_mgrs(&f->tiles, &f->sc_tiles);
+        use_app_pools(&f->tiles, &f->sc_tiles);
         f->pic = std::make_unique<Pic>(&f->tiles, SIDE, SIDE);
         qvtest::build_sample_picture(*f->pic, SPARSITY, layers - 10);
         made[slot] = std::move(f);
     }
-    set_app_tile_mgrs(&made[slot]->tiles, &made[slot]->sc_tiles);
+    use_app_pools(&made[slot]->tiles, &made[slot]->sc_tiles);
     return *made[slot];
 }
 

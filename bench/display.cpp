@@ -2,7 +2,7 @@
 // recompositing marked tiles into the display and its reduced copies, and writing changed
 // canvas tiles back into the layer.  The compositing cases run on one processor (all_cpus:0)
 // and on all of them (all_cpus:1), after a warm-up, a fixed number of iterations.
-#include "app/services/app_services.h"
+#include "bench/app_pools.h"
 #include "bench/processors.h"
 #include "document/paper.h"
 #include "document/picture.h"
@@ -35,8 +35,8 @@ double resident_bytes()
 constexpr double MB = 1024.0 * 1024.0;
 
 struct Pools {
-    Pools() { set_app_tile_mgrs(&tiles, &sc_tiles); }
-    ~Pools() { set_app_tile_mgrs(nullptr, nullptr); }
+    Pools() { use_app_pools(&tiles, &sc_tiles); }
+    ~Pools() { use_app_pools(nullptr, nullptr); }
     TileMgr tiles;
     ScTileMgr sc_tiles;
 };

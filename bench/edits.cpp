@@ -3,7 +3,7 @@
 // saved in the open edit (the cost of one state test per tile), and undo plus redo of a stroke
 // that touched a few hundred tiles (the tiles only change hands).
 
-#include "app/services/app_services.h"
+#include "bench/app_pools.h"
 #include "document/edit_scope.h"
 #include "document/paper.h"
 #include "document/picture.h"
@@ -28,7 +28,7 @@ constexpr int RADIUS = 20;
 struct Fixture {
     Fixture()
     {
-        set_app_tile_mgrs(&tiles, &sc_tiles);
+        use_app_pools(&tiles, &sc_tiles);
         pic = std::make_unique<Pic>(&tiles, SIDE, SIDE);
         layer = pic->new_layer(0);
         pic->set_current_layer(layer);
@@ -44,7 +44,7 @@ struct Fixture {
 Fixture& fixture()
 {
     static Fixture f;
-    set_app_tile_mgrs(&f.tiles, &f.sc_tiles);
+    use_app_pools(&f.tiles, &f.sc_tiles);
     return f;
 }
 

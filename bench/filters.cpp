@@ -3,7 +3,7 @@
 // HSV filter doing the same, and the reference: a plain lookup of every byte through one table a
 // channel over the same bytes laid out flat.
 
-#include "app/services/app_services.h"
+#include "bench/app_pools.h"
 #include "document/filter.h"
 #include "document/picture.h"
 #include "raster/layer.h"
@@ -27,7 +27,7 @@ constexpr double PIXELS = double(SIDE) * SIDE;
 struct Fixture {
     Fixture()
     {
-        set_app_tile_mgrs(&tiles, &sc_tiles);
+        use_app_pools(&tiles, &sc_tiles);
         pic = std::make_unique<Pic>(&tiles, SIDE, SIDE);
         layer = pic->new_layer(0);
         pic->set_current_layer(layer);
@@ -56,7 +56,7 @@ struct Fixture {
 Fixture& fixture()
 {
     static Fixture f;
-    set_app_tile_mgrs(&f.tiles, &f.sc_tiles);
+    use_app_pools(&f.tiles, &f.sc_tiles);
     return f;
 }
 

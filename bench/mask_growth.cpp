@@ -1,6 +1,6 @@
 // Selection growth and shrink by a disc over a 2048 x 2048 mask: a large uniformly selected
 // area (a filled ellipse with a soft rim) and a mask of scattered soft dots, at radii 1, 10 and 50.
-#include "geometry/services/mask_growth.h"
+#include "raster/mask_growth.h"
 
 #include <benchmark/benchmark.h>
 

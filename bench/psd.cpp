@@ -1,7 +1,7 @@
 // Reading and writing a PSD file of a large picture: 2894 x 4093 pixels, 20 layers in 3
 // folders, painted with soft shapes so that PackBits has runs and noise to work on.  Reports
 // megabytes of file per second and the process's peak resident memory.
-#include "app/services/app_services.h"
+#include "bench/app_pools.h"
 #include "document/picture.h"
 #include "formats/psd_reader.h"
 #include "formats/psd_writer.h"
@@ -46,8 +46,8 @@ double peak_rss_mb()
 }
 
 struct bench_pools {
-    bench_pools() { paint::set_app_tile_mgrs(&tiles, &sc_tiles); }
-    ~bench_pools() { paint::set_app_tile_mgrs(nullptr, nullptr); }
+    bench_pools() { use_app_pools(&tiles, &sc_tiles); }
+    ~bench_pools() { use_app_pools(nullptr, nullptr); }
     paint::TileMgr tiles;
     paint::ScTileMgr sc_tiles;
 };

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "brush/dab_row.h"
-#include "brush/services/brush.h"
+#include "document/stroke_source.h"
 
 namespace paint {
 

@@ -1,7 +1,7 @@
 #include "brush/paint_kernels.h"
 
 #include "brush/kernel_pixel.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "document/stroke_source.h"
 
 namespace paint {
 

@@ -1,13 +1,24 @@
-# One static library per subsystem folder and edition.
+# One static library per subsystem folder and edition, and one shared by both editions.
 #
-#   qv_subsystem(NAME foundation DEPS <lower subsystems> LIBS <external targets>)
+#   qv_subsystem(NAME foundation DEPS <lower subsystems> LIBS <external targets>
+#                [COMMON <sources> | ALL_COMMON])
 #
 # builds qv_<name>_color (4-byte pixels B, G, R, A) and qv_<name>_gray (2-byte pixels grey, A)
 # from the .cpp files of the calling folder.  DEPS name lower subsystems without edition; the
 # matching edition of each is linked.  QV_GRAY tells the sources which edition they build.
+#
+# Sources that do not depend on the pixel layout are listed under COMMON (or the whole folder
+# with ALL_COMMON): they are compiled once, without QV_GRAY, into qv_<name>_common, which both
+# editions' libraries link.  A common source that reaches the pixel layout fails to compile
+# (foundation/edition.h insists on QV_GRAY, -Wundef catches `#if QV_GRAY`), so a source moves to
+# the list only when it compiles there.  Every source not listed stays per edition.
+#
+# Each subsystem records its folder and its direct DEPS; the layering test reads them (see
+# tests/layering).
 
 set(QV_EDITIONS color gray)
 set_property(GLOBAL PROPERTY QV_SUBSYSTEMS "")
+set_property(GLOBAL PROPERTY QV_LAYERS "")
 
 function(qv_edition_defs target edition)
   if(edition STREQUAL "gray")
@@ -18,19 +29,49 @@ function(qv_edition_defs target edition)
 endfunction()
 
 function(qv_subsystem)
-  cmake_parse_arguments(QS "" "NAME" "DEPS;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(QS "ALL_COMMON" "NAME" "DEPS;LIBS;SOURCES;COMMON" ${ARGN})
   if(QS_SOURCES)
     set(srcs ${QS_SOURCES})
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  set(common "")
+  if(QS_ALL_COMMON)
+    set(common ${srcs})
+  else()
+    foreach(c IN LISTS QS_COMMON)
+      list(APPEND common ${CMAKE_CURRENT_SOURCE_DIR}/${c})
+    endforeach()
+  endif()
+  foreach(c IN LISTS common)
+    list(FIND srcs ${c} at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "qv_subsystem(${QS_NAME}): common source ${c} is not in the folder")
+    endif()
+    list(REMOVE_ITEM srcs ${c})
+  endforeach()
+
+  set(common_target "")
+  if(common)
+    set(common_target qv_${QS_NAME}_common)
+    add_library(${common_target} STATIC ${common})
+    target_include_directories(${common_target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${common_target} PRIVATE -Wundef)
+    target_link_libraries(${common_target} PUBLIC qv_platform ${QS_LIBS})
+    foreach(d IN LISTS QS_DEPS)
+      if(TARGET qv_${d}_common)
+        target_link_libraries(${common_target} PUBLIC qv_${d}_common)
+      endif()
+    endforeach()
+  endif()
+
   foreach(ed IN LISTS QV_EDITIONS)
     set(t qv_${QS_NAME}_${ed})
     if(srcs)
       add_library(${t} STATIC ${srcs})
       set(scope PUBLIC)
     else()
-      # A folder whose first sources have not been written yet.
+      # A folder with no per-edition sources (or none written yet).
       add_library(${t} INTERFACE)
       set(scope INTERFACE)
     endif()
@@ -40,10 +81,14 @@ function(qv_subsystem)
     else()
       target_compile_definitions(${t} ${scope} QV_GRAY=0)
     endif()
-    target_link_libraries(${t} ${scope} qv_platform ${QS_LIBS})
+    target_link_libraries(${t} ${scope} ${common_target} qv_platform ${QS_LIBS})
     foreach(d IN LISTS QS_DEPS)
       target_link_libraries(${t} ${scope} qv_${d}_${ed})
     endforeach()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY QV_SUBSYSTEMS ${QS_NAME})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  # Every subsystem links the platform layer.
+  string(REPLACE ";" "," deps_text "platform;${QS_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY QV_LAYERS "${QS_NAME}|${folder}|${deps_text}")
 endfunction()

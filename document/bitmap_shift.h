@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/edition.h"
-#include "geometry/services/mask_growth.h"
+#include "raster/mask_growth.h"
 #include "raster/bitmap.h"
 #include "raster/tiles.h"
 

@@ -1,6 +1,6 @@
 #include "document/filter.h"
 
-#include "app/services/app_services.h"
+#include "app/services/app_seam.h"
 #include "app/services/filter_preview.h"
 #include "document/bitmap_shift.h"
 #include "document/paper.h"

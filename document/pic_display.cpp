@@ -11,12 +11,11 @@
 // layers' caches at that tile position.  A single update_tile, which may rebuild the tree,
 // stays on the calling thread (the views' task group "update" gets no pool).
 
-#include "app/services/app_flags.h"
-#include "brush/services/brush.h"
 #include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
 #include "document/stroke_blend.h"
+#include "document/stroke_source.h"
 #include "document/undo_paint.h"
 #include "foundation/strings.h"
 #include "platform/mmsystem.h"
@@ -201,9 +200,9 @@ void Pic::update()
 
 void Pic::composite_stroke(Tile* tile, int tx, int ty)
 {
-    const c_brush* brush = current_brush();
-    if (brush)
-        stroke_opacity = brush->stroke_opacity();
+    c_stroke_brush brush;
+    if (stroke_source().current_brush(brush))
+        stroke_opacity = brush.stroke_opacity;
     if (!open_paint_record)
         return;
     Tile* saved = open_paint_record->tile_at(tx, ty);
@@ -212,7 +211,7 @@ void Pic::composite_stroke(Tile* tile, int tx, int ty)
     saved->kind = tile->kind;
     std::memcpy(saved->color, tile->color, sizeof saved->color);
     composite_stroke_tile(tile, saved, stroke_opacity,
-                          brush ? brush->kernel_kind() : brush_kernel_kind::other,
+                          brush.kernel,
                           current_layer->preserve_transparency != 0);
 }
 

@@ -14,12 +14,11 @@
 #include "document/undo_paint.h"
 #include "document/undo_selection.h"
 
-#include "app/services/app_flags.h"
-#include "brush/services/brush.h"
+#include "app/services/app_seam.h"
+#include "document/stroke_source.h"
 #include "raster/layer.h"
 #include "raster/layer_storage.h"
-#include "tools/services/tool_services.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "foundation/tool_ids.h"
 
 #include <exception>
 #include <memory>
@@ -62,8 +61,8 @@ void Pic::begin_edit(CanvasView* owner, int tool)
     // lost under the new one.
     if (edit_mode != 0)
         abort_edit();
-    if (layer_mask_editing != mask_edit_mode) {
-        mask_edit_mode = layer_mask_editing;
+    if (layer_mask_editing() != mask_edit_mode) {
+        mask_edit_mode = layer_mask_editing();
         if (paper)
             paper->reset_tile_states(PAPER_NOT_LOADED);
     }
@@ -77,9 +76,9 @@ void Pic::begin_edit(CanvasView* owner, int tool)
         commit_floating();
     ++edit_counter;
 
-    const c_brush* brush = current_brush();
-    stroke_opacity_mode = tool == 2 && brush &&
-                          static_cast<unsigned>(brush->stroke_opacity()) < static_cast<unsigned>(FULL_STROKE_OPACITY);
+    c_stroke_brush brush;
+    stroke_opacity_mode = tool == 2 && stroke_source().current_brush(brush) &&
+                          static_cast<unsigned>(brush.stroke_opacity) < static_cast<unsigned>(FULL_STROKE_OPACITY);
     if (is_transparent_color())
         stroke_opacity_mode = false;
     if (stroke_opacity_mode && paper)

@@ -1,11 +1,11 @@
 // Tiles of the current layer moving into the working canvas for reading, and the canvas's
 // copy of the reference layer, over the rectangle an operation is about to touch.
 
-#include "app/services/app_flags.h"
+#include "app/services/app_seam.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "raster/layer.h"
-#include "tools/services/tool_services.h"
+#include "foundation/tool_ids.h"
 
 #include <algorithm>
 
@@ -74,7 +74,7 @@ void Pic::update_area(int x, int y, int w, int h)
     // pixels over the saved tile a second time.  Not during an open mask edit: the loaded
     // tiles hold the mask.  Loaded tiles of the mask go first, so that a mask edit later
     // finds no layer pixels taken for mask values.
-    bool keep = !layer_mask_editing && paper->bitmap && !(edit_mode != 0 && stroke_opacity_mode);
+    bool keep = !layer_mask_editing() && paper->bitmap && !(edit_mode != 0 && stroke_opacity_mode);
     if (keep && paper->holds_mask) {
         if (edit_mode != 0) {
             keep = false;

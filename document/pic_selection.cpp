@@ -11,8 +11,8 @@
 #include "document/picture.h"
 #include "document/undo_selection.h"
 
-#include "app/services/active_view.h"
-#include "geometry/services/mask_growth.h"
+#include "app/services/app_seam.h"
+#include "raster/mask_growth.h"
 #include "raster/bitmap.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"

@@ -8,18 +8,20 @@
 // pic_canvas_size.cpp, pic_layer_pixels.cpp, pic_vector.cpp.
 #include "document/picture.h"
 
-#include "app/services/app_services.h"
+#include "app/services/app_seam.h"
 #include "app/services/pic_registry.h"
 #include "document/alpha_channel.h"
 #include "document/paper.h"
 #include "document/undo.h"
 #include "foundation/dib.h"
-#include "formats/services/psd_resource.h"
-#include "geometry/services/path.h"
+#include "foundation/params.h"
+#include "foundation/psd_resource.h"
+#include "foundation/path_records.h"
+#include "raster/blend.h"
 #include "raster/image_object.h"
 #include "raster/layer.h"
 #include "raster/layer_node.h"
-#include "tools/picture_services/anime_logger.h"
+#include "document/anime_logger.h"
 
 namespace paint {
 

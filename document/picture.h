@@ -15,14 +15,15 @@
 // waits in the file of its concern (picture.cpp lists them).
 #pragma once
 
-#include "app/services/app_types.h"
+#include "foundation/points.h"
+#include "foundation/rgb.h"
 #include "foundation/ptrvector.h"
 #include "raster/compositor.h"
 #include "raster/dib_cache.h"
 #include "raster/layer_storage.h"
 #include "raster/pic_base.h"
 #include "raster/tiles.h"
-#include "tools/picture_services/ruler_set.h"
+#include "foundation/ruler_set.h"
 
 #include <cstdint>
 #include <string>

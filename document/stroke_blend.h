@@ -6,7 +6,7 @@
 // stroke opacity.
 #pragma once
 
-#include "brush/services/brush.h"
+#include "document/stroke_source.h"
 #include "raster/tiles.h"
 
 namespace paint {

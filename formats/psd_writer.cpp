@@ -8,7 +8,7 @@
 #include "formats/psd_blend_keys.h"
 #include "formats/psd_name_tags.h"
 #include "formats/psd_tasks.h"
-#include "formats/services/psd_resource.h"
+#include "foundation/psd_resource.h"
 #include "platform/mmsystem.h"
 #include "raster/blend.h"
 #include "raster/compositor.h"

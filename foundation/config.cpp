@@ -5,8 +5,8 @@
 #include "foundation/params.h"
 #include "foundation/strings.h"
 
-#include "app/services/app_dirs.h"
-#include "app/services/config_files.h"
+#include "app/services/app_seam.h"
+#include "foundation/config_files.h"
 
 #include <climits>
 #include <cmath>
@@ -20,8 +20,6 @@ int* g_layer_opacity_display = nullptr;
 bool g_dev_mode = false;
 
 namespace {
-const c_command_table_ops* g_command_ops = nullptr;
-
 const char* const MAIN_FILE = "\\config\\qv.cfg";
 const char* const LAYOUT_FILE = "\\config\\layout.cfg";
 const char* const LAYOUT_1280_FILE = "\\config\\layout1280.cfg";
@@ -60,11 +58,6 @@ bool guarded(const std::string& what, F step)
     return false;
 }
 } // namespace
-
-void set_command_table_ops(const c_command_table_ops* ops)
-{
-    g_command_ops = ops;
-}
 
 c_config::c_config() : c_config(get_app_dir())
 {
@@ -110,8 +103,8 @@ void c_config::load()
 
     load_params();
 
-    if (g_command_ops && g_command_ops->create)
-        guarded("\\config\\key.txt", [&] { commands_ = g_command_ops->create(app_dir_); });
+    const c_command_table_ops& ops = command_table_ops();
+    guarded("\\config\\key.txt", [&] { commands_ = ops.create(app_dir_); });
 
     scroll_step = 100;
 }
@@ -121,8 +114,9 @@ c_config::~c_config()
     if (commands_) {
         c_cmd_info_list* table = commands_;
         commands_ = nullptr;
-        if (g_command_ops && g_command_ops->destroy)
-            guarded("\\config\\key.txt", [&] { g_command_ops->destroy(table); });
+        // The operations that made the table; they stay installed while it lives.
+        if (const c_command_table_ops* ops = seams().commands)
+            guarded("\\config\\key.txt", [&] { ops->destroy(table); });
     }
     if (main_) {
         save_params();
@@ -159,11 +153,11 @@ void c_config::delete_all_params()
 
 int c_config::command_for_key(int vk, bool ctrl, bool shift, bool alt) const
 {
-    if (!commands_ || !g_command_ops || !g_command_ops->find_id)
+    if (!commands_)
         return NO_COMMAND;
     c_key_mods mods = {static_cast<unsigned char>(alt ? 1 : 0), static_cast<unsigned char>(shift ? 1 : 0),
                        static_cast<unsigned char>(ctrl ? 1 : 0)};
-    return g_command_ops->find_id(commands_, make_key_combo(mods, vk));
+    return command_table_ops().find_id(commands_, make_key_combo(mods, vk));
 }
 
 // ---------------------------------------------------------------------------------------------

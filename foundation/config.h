@@ -11,6 +11,7 @@
 
 #include "foundation/key_combo.h"
 #include "foundation/ptrvector.h"
+#include "app/services/seams.h"
 
 #include <string>
 
@@ -60,16 +61,20 @@ struct c_s_param {
 // take the result of find_string_param as it stands).
 std::string* s_param_variable(const c_s_param* param);
 
-// The command table belongs to the application core, which sits above the settings; it
-// installs how the settings create, search and delete it.  Without these the settings run
-// without a command table and no key finds a command.
+// The command table belongs to the application core, which sits above the settings; it fills
+// the `commands` slot of the seam table with how the settings create, search and delete it.
 struct c_command_table_ops {
+    // The table under the folder; null when there is no table (no key then finds a command).
     c_cmd_info_list* (*create)(const std::string& app_dir);
     void (*destroy)(c_cmd_info_list* table);
     // The id of the first command holding the combination, or NO_COMMAND.
     int (*find_id)(const c_cmd_info_list* table, const c_key_combo& combo);
 };
-void set_command_table_ops(const c_command_table_ops* ops);
+// The installed command table operations; throws "program error" when none are installed.
+inline const c_command_table_ops& command_table_ops()
+{
+    return require_seam(seams().commands, "commands");
+}
 
 // The command id that stands for no command.
 constexpr int NO_COMMAND = 0x8000;

@@ -1,6 +1,6 @@
 #include "foundation/config_file.h"
 
-#include "app/services/config_files.h"
+#include "foundation/config_files.h"
 #include "app/services/show_message.h"
 #include "foundation/files.h"
 #include "foundation/stream.h"

@@ -4,7 +4,7 @@
 // pixel operation takes y counted from the top row.
 #pragma once
 
-#include "app/services/app_types.h"
+#include "foundation/rgb.h"
 #include "platform/global_memory.h"
 #include "platform/wingdi.h"
 #include "foundation/dib_fwd.h"

@@ -1,7 +1,5 @@
 #include "foundation/geometry.h"
 
-#include "tools/services/tool_services.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -163,3 +161,43 @@ void c_int_grid::free()
     std::free(cells);
     cells = nullptr;
 }
+
+namespace paint {
+namespace {
+// Direction of (dx, dy) in 0 to 2 pi, from acos of the normalised x.
+double direction(double dx, double dy, double length)
+{
+    double c = dx / length;
+    if (c > 1.0)
+        c = 1.0;
+    if (c < -1.0)
+        c = -1.0;
+    double a = std::acos(c);
+    if (dy < 0)
+        a = 2 * M_PI - a;
+    return a;
+}
+} // namespace
+
+double signed_angle(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    double ux = ax - cx, uy = ay - cy;
+    double vx = bx - cx, vy = by - cy;
+    double lu = std::sqrt(ux * ux + uy * uy);
+    double lv = std::sqrt(vx * vx + vy * vy);
+    if (lu == 0 || lv == 0)
+        return 0;
+    return direction(vx, vy, lv) - direction(ux, uy, lu);
+}
+
+double point_distance(double ax, double ay, double bx, double by)
+{
+    double dx = bx - ax, dy = by - ay;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+double point_distance(const Pos2d& a, const Pos2d& b)
+{
+    return point_distance(a.x, a.y, b.x, b.y);
+}
+} // namespace paint

@@ -2,8 +2,7 @@
 // a smooth stroke, straight lines in slope form and a zeroed grid of ints.
 #pragma once
 
-#include "app/services/app_types.h"
-#include "scripting/services/pos2d.h"
+#include "foundation/points.h"
 
 // Vector functions.  `c_dpoint_minus` is the second minus the first.
 void c_dpoint_set(c_dpoint& p, double x, double y);
@@ -15,6 +14,17 @@ c_dpoint c_dpoint_minus(const c_dpoint& a, const c_dpoint& b);
 c_dpoint c_dpoint_unit(const c_dpoint& v);
 // Rotation about the origin by t radians.
 c_dpoint c_dpoint_rotate(const c_dpoint& v, double t);
+
+namespace paint {
+// The direction of (b - c) minus the direction of (a - c); each direction is acos(dx / length),
+// replaced by 2 pi minus it when dy < 0, so it lies in 0 to 2 pi.  The result lies between
+// -2 pi and 2 pi; 0 when either leg has length 0.
+double signed_angle(double ax, double ay, double bx, double by, double cx, double cy);
+
+// Euclidean distance between two points.
+double point_distance(const Pos2d& a, const Pos2d& b);
+double point_distance(double ax, double ay, double bx, double by);
+} // namespace paint
 
 // The two inner control points of the cubic Bezier segment from p1 to p2 of a smooth curve
 // through p0, p1, p2, p3: each handle lies along the direction halfway between the incoming

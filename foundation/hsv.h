@@ -3,7 +3,7 @@
 // program sees the same rounding.
 #pragma once
 
-#include "app/services/app_types.h"
+#include "foundation/rgb.h"
 
 namespace paint {
 

@@ -1,6 +1,6 @@
 #include "foundation/key_combo.h"
 
-#include "app/services/key_names.h"
+#include "foundation/key_names.h"
 
 namespace paint {
 c_key_combo::c_key_combo(int code) : alt(0), shift(0), ctrl(0), zero(0), key(code)

@@ -4,9 +4,8 @@
 
 #include "foundation/config.h"
 
-#include "app/services/app_flags.h"
+#include "platform/features.h"
 #include "platform/screen_metrics.h"
-#include "view/screen/screen.h"
 
 namespace paint {
 namespace prm {
@@ -25,13 +24,9 @@ int undo_count_in_force = 20;
 
 void settings_screen_size(int& width, int& height)
 {
-    if (TScreen* screen = TScreen::current()) {
-        width = screen->width();
-        height = screen->height();
-    } else {
-        width = GetSystemMetrics(SM_CXSCREEN);
-        height = GetSystemMetrics(SM_CYSCREEN);
-    }
+    // The primary screen, as the toolkit's screen object reports it too.
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
 }
 
 void c_config::register_params()

@@ -16,12 +16,6 @@
 typedef size_t SIZE_T;
 typedef ULONG_PTR DWORD_PTR;
 
-typedef struct _SECURITY_ATTRIBUTES {
-    DWORD nLength;
-    LPVOID lpSecurityDescriptor;
-    BOOL bInheritHandle;
-} SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
-
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 
 #define INFINITE 0xFFFFFFFFu

@@ -9,7 +9,7 @@
 // quarter), so the picture refreshes them in that order.
 #pragma once
 
-#include "app/services/app_types.h"
+#include "foundation/rgb.h"
 #include "foundation/dib.h"
 
 struct c_int_grid;

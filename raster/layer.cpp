@@ -1,6 +1,6 @@
 #include "raster/layer.h"
 
-#include "app/services/app_types.h"
+#include "foundation/rgb.h"
 #include "app/services/layer_registry.h"
 #include "foundation/dib.h"
 #include "foundation/strings.h"

@@ -1,6 +1,6 @@
 #include "raster/layer_storage.h"
 
-#include "app/services/app_services.h"
+#include "app/services/app_seam.h"
 #include "foundation/params.h"
 #include "platform/mmsystem.h"
 #include "raster/blend.h"

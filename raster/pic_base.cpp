@@ -1,6 +1,6 @@
 #include "raster/pic_base.h"
 
-#include "app/services/app_services.h"
+#include "app/services/app_seam.h"
 
 namespace paint {
 

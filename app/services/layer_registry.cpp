@@ -1,10 +1,8 @@
 #include "app/services/layer_registry.h"
 
-namespace paint {
+#include "app/services/app_seam.h"
 
-namespace {
-c_layer_registry* g_layer_registry = nullptr;
-}
+namespace paint {
 
 c_layer_registry::~c_layer_registry()
 {
@@ -40,21 +38,11 @@ void c_layer_registry::mark_removed(int id)
     entries_[static_cast<std::size_t>(id)]->removed = true;
 }
 
-void set_app_layer_registry(c_layer_registry* registry)
-{
-    g_layer_registry = registry;
-}
-
-c_layer_registry* get_app_layer_registry()
-{
-    return g_layer_registry;
-}
-
 } // namespace paint
 
 void app_register_layer(paint::CLayer* layer, std::int32_t* id)
 {
-    paint::c_layer_registry* r = paint::g_layer_registry;
+    paint::c_layer_registry* r = paint::app_seam().layer_registry();
     if (!r || !id)
         return;
     *id = r->add(layer);
@@ -62,6 +50,6 @@ void app_register_layer(paint::CLayer* layer, std::int32_t* id)
 
 void app_unregister_layer(std::int32_t id)
 {
-    if (paint::c_layer_registry* r = paint::g_layer_registry)
+    if (paint::c_layer_registry* r = paint::app_seam().layer_registry())
         r->mark_removed(id);
 }

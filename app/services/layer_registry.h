@@ -3,7 +3,8 @@
 // Every layer registers itself when it is made and marks its entry removed when it dies.
 // Entries are never erased, so a layer's registry index (its id, the handle scripts and
 // plug-ins use) is never given to another layer.  The registry belongs to the application
-// object, which installs it here; without one, layers keep the id -1.
+// object, which gives it through its seam (app/services/app_seam.h); without one, layers keep
+// the id -1.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +40,6 @@ public:
 private:
     std::vector<a_layer*> entries_;
 };
-
-// Installed by the application object when it creates its registry (null when it goes).
-void set_app_layer_registry(c_layer_registry* registry);
-c_layer_registry* get_app_layer_registry();
 
 } // namespace paint
 

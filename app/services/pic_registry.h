@@ -2,8 +2,8 @@
 // destroyed leaves its entry flagged as removed, so a registry index names one picture for the
 // whole run (scripts name pictures by it).
 //
-// The application object installs its registry at start-up; without one (tests that build no
-// application object) registering does nothing and pictures keep the index -1.
+// The application object gives its registry through its seam (app/services/app_seam.h);
+// without one registering does nothing and pictures keep the index -1.
 #pragma once
 
 #include <vector>
@@ -20,10 +20,6 @@ class c_pic_registry {
 public:
     std::vector<a_picture> entries;
 };
-
-// Installs (or, with null, removes) the application's registry.
-void set_app_pic_registry(c_pic_registry* registry);
-c_pic_registry* app_pic_registry();
 } // namespace paint
 
 // Appends an entry for the picture and returns its index; -1 without a registry.

@@ -4,7 +4,7 @@
 //
 // Prints the milliseconds of each step and the process's peak resident memory.  The reference
 // script in ../shared/bench-ref/psd/ runs it beside an independent implementation.
-#include "app/services/app_services.h"
+#include "../app_pools.h"
 #include "document/picture.h"
 #include "formats/psd_reader.h"
 #include "formats/psd_writer.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     }
     paint::TileMgr tiles;
     paint::ScTileMgr sc_tiles;
-    paint::set_app_tile_mgrs(&tiles, &sc_tiles);
+    use_app_pools(&tiles, &sc_tiles);
     int rc = 0;
     try {
         const double t0 = now_ms();
@@ -69,6 +69,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "failed: %s\n", e.what());
         rc = 1;
     }
-    paint::set_app_tile_mgrs(nullptr, nullptr);
+    use_app_pools(nullptr, nullptr);
     return rc;
 }

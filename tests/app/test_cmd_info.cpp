@@ -1,6 +1,7 @@
 #include "app/cmd_info.h"
 
 #include "foundation/config.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,8 @@ TEST(CommandTable, KeyComboTextRoundTrips)
 TEST(CommandTable, SettingsOwnTheTableAndAnswerKeys)
 {
     qvtest::TempDir dir;
-    paint::install_command_table();
+    qvtest::AppSeams app;
+    app.use_commands(paint::command_table());
     auto* cfg = new paint::c_config(dir.program_path());
     paint::g_config = cfg;
     EXPECT_EQ(cfg->command_for_key('N', true, false, false), paint::NO_COMMAND); // not loaded
@@ -167,7 +169,6 @@ TEST(CommandTable, SettingsOwnTheTableAndAnswerKeys)
     ASSERT_NE(find_cmd_info(33283), nullptr);
     delete cfg;
     paint::g_config = nullptr;
-    paint::set_command_table_ops(nullptr);
     EXPECT_EQ(find_cmd_info(33283), nullptr);
     EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "config" / "key.txt"));
     EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "config" / "qv.cfg"));

@@ -2,7 +2,7 @@
 // thumbnails cached as files while newer than their pictures, and unreadable pictures.
 #include "brush/library_pictures.h"
 
-#include "app/services/app_dirs.h"
+#include "tests/support/app_fixture.h"
 #include "brush/brush_bitmap.h"
 #include "foundation/cx_image.h"
 #include "foundation/dib.h"
@@ -61,16 +61,16 @@ protected:
     LibraryTest() : saved_max(prm::max_brush_size)
     {
         prm::max_brush_size = 400;
-        paint::set_app_dir_override(dir.program_path());
+        app.app_dir_override = dir.program_path();
     }
     ~LibraryTest() override
     {
-        paint::set_app_dir_override("");
         prm::max_brush_size = saved_max;
     }
     std::string file(const std::string& name) const { return dir.program_path() + "\\" + name; }
 
     qvtest::TempDir dir;
+    qvtest::AppSeams app; // the program folder is the temporary folder
     double saved_max;
 };
 

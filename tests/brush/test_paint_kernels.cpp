@@ -6,7 +6,7 @@
 #include "brush/kernel_kind.h"
 #include "foundation/edition.h"
 #include "foundation/hsv.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "tests/support/app_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -350,14 +350,11 @@ TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
             run.expect_cells(want, "pressure erase " + std::to_string(amount) + "/" + std::to_string(strength));
         }
     for (int gray : {-1, 0, 128, 255}) {
-        ColorMgr model;
-        if (gray >= 0) {
-            model.layer_mask_gray = gray;
-            set_color_mgr(&model);
-        }
+        qvtest::AppSeams model; // grey 255 unless the test sets one
+        if (gray >= 0)
+            model.mask_gray = gray;
         RowRun run(in);
         kernel_layer_mask(&run.row);
-        set_color_mgr(nullptr);
         const u64 g = gray < 0 ? 255 : u64(gray);
         std::vector<Pixel> want = in;
         for (Pixel& p : want) {
@@ -495,11 +492,9 @@ TEST(PaintKernels, EdgeCasesOfThePaintingFormulas)
     EXPECT_EQ(paint1(kernel_erase, {65280, 0, 0, 0, 0, 0}, 256, 0)[0], 65025);
     // The layer mask with grey 0 at full coverage over 65280 gives 1.
     {
-        ColorMgr model;
-        model.layer_mask_gray = 0;
-        set_color_mgr(&model);
+        qvtest::AppSeams model;
+        model.mask_gray = 0;
         EXPECT_EQ(paint1(kernel_layer_mask, opaque, 65280, 0)[0], 1);
-        set_color_mgr(nullptr);
     }
     // Without a colour model the grey is 255: full coverage gives 65281.
     EXPECT_EQ(paint1(kernel_layer_mask, {0, 0, 0, 0, 0, 0}, 65280, 0)[0], 65281);

@@ -2,7 +2,7 @@
 // compositing picture tiles.
 #pragma once
 
-#include "app/services/app_services.h"
+#include "tests/support/app_pools.h"
 #include "document/picture.h"
 #include "raster/blend.h"
 #include "raster/compositor.h"
@@ -32,18 +32,6 @@ inline Pixel make_pixel(int blue, int green, int red, int alpha)
     p[paint::PIXEL_BYTES - 1] = static_cast<unsigned char>(alpha);
     return p;
 }
-
-// The application's two tile pools, installed for the test's scope.
-class AppPools {
-public:
-    AppPools() { paint::set_app_tile_mgrs(&tiles, &sc_tiles); }
-    ~AppPools() { paint::set_app_tile_mgrs(nullptr, nullptr); }
-    AppPools(const AppPools&) = delete;
-    AppPools& operator=(const AppPools&) = delete;
-
-    paint::TileMgr tiles;
-    paint::ScTileMgr sc_tiles;
-};
 
 // Gives the layer's raster tile a buffer filled with the pixel and marks the tile changed.
 inline void paint_tile(paint::Layer* layer, int tx, int ty, const Pixel& px)

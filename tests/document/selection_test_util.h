@@ -2,8 +2,6 @@
 // selection mask as bytes, and a listener that sees how the picture's own edits are opened.
 #pragma once
 
-#include "app/services/active_view.h"
-#include "app/services/app_services.h"
 #include "document/bitmap_shift.h"
 #include "document/paper.h"
 #include "document/pic_listener.h"
@@ -13,6 +11,7 @@
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"
+#include "tests/support/app_pools.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +48,9 @@ private:
 // A picture with one current layer, an untouched history, the active canvas view installed
 // and a probe listening.
 struct Doc {
-    Doc(int w, int h) : pic(&tiles, w, h), probe(&pic)
+    Doc(int w, int h) : pic(&app.tiles, w, h), probe(&pic)
     {
-        paint::set_active_canvas_view_source([] { return fake_view(); });
+        app.view = fake_view();
         layer = pic.new_layer(0);
         pic.set_current_layer(layer);
         pic.rebuild_layer_tree();
@@ -61,18 +60,11 @@ struct Doc {
     ~Doc()
     {
         pic.remove_listener(&probe);
-        paint::set_active_canvas_view_source(nullptr);
     }
 
-    // The pools as the application's, for the scope of the picture.
-    struct Install {
-        Install(paint::TileMgr* t, paint::ScTileMgr* s) { paint::set_app_tile_mgrs(t, s); }
-        ~Install() { paint::set_app_tile_mgrs(nullptr, nullptr); }
-    };
-
-    paint::TileMgr tiles;
-    paint::ScTileMgr sc_tiles;
-    Install install{&tiles, &sc_tiles};
+    // The application's seams and pools, with the active canvas view, for the scope of the
+    // picture.
+    qvtest::AppFixture app;
     paint::Pic pic;
     EditProbe probe;
     paint::Layer* layer;

@@ -17,7 +17,7 @@
 #include <vector>
 
 using namespace paint;
-using qvtest::AppPools;
+using qvtest::AppFixture;
 using qvtest::Composite;
 using qvtest::Pixel;
 using qvtest::blended;
@@ -81,7 +81,7 @@ protected:
         return c.at(x, y);
     }
 
-    AppPools pools;
+    AppFixture pools;
     Pic pic;
 };
 
@@ -360,7 +360,7 @@ int batches()
 
 TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOneBatch)
 {
-    AppPools pools;
+    AppFixture pools;
     Pic pic(&pools.tiles, 4096, 4096);
     build_layered(pic, 8);
     ASSERT_EQ(pic.layer_count(), 12);
@@ -434,7 +434,7 @@ std::uint64_t display_digest(Pic& pic)
 
 TEST(CompositorParallel, DisplayUpdatesAreIdenticalOnEveryProcessorCount)
 {
-    AppPools pools;
+    AppFixture pools;
     Processors processors;
     std::vector<std::uint64_t> one;
     for (int n : processor_counts()) {

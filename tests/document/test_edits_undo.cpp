@@ -2,10 +2,8 @@
 // them, the records they leave, undo and redo restoring tiles exactly, layer-mask editing,
 // selection edits, the undo limit and the saved marker, the command bracket, and the picture
 // staying consistent when painting, writing back or applying fails.
-#include "app/services/app_flags.h"
-#include "app/services/app_services.h"
-#include "app/services/window_title.h"
-#include "brush/services/brush.h"
+#include "document/stroke_source.h"
+#include "tests/support/app_pools.h"
 #include "document/command_handler.h"
 #include "document/edit_scope.h"
 #include "document/paper.h"
@@ -21,7 +19,6 @@
 #include "raster/layer_storage.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"
-#include "ui/widgets/services/color_mgr.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +40,7 @@ namespace {
 constexpr int TOOL_BRUSH = 2;
 constexpr int TOOL_SELECT_BRUSH = 5;
 
-// The application's pools for the test's scope.
-struct Pools {
-    Pools() { set_app_tile_mgrs(&tiles, &sc_tiles); }
-    ~Pools() { set_app_tile_mgrs(nullptr, nullptr); }
-    TileMgr tiles;
-    ScTileMgr sc_tiles;
-};
+using Pools = qvtest::AppFixture;
 
 // The whole state of one tile record.
 struct TileState {
@@ -409,18 +400,15 @@ TEST(Edits, StrokeOpacityModeStartsFromAnEmptyCanvas)
         {3, 128, false, false},  // the eraser never
         {8, 0, false, false},
     };
-    ColorMgr colors;
-    set_color_mgr(&colors);
     for (const Case& c : cases) {
         Doc doc(200, 100);
         Pic& pic = doc.pic;
         fill_pattern(doc.layer, 0, 0, 6);
         stroke(pic, {{100, 50, 4}}, 10); // leaves tiles loaded
         const auto before = snapshot(pic, doc.layer);
-        c_brush brush;
-        brush.set_stroke_opacity(c.opacity);
-        set_current_brush(&brush);
-        colors.set_transparent(c.transparent);
+        doc.pools.has_brush = true;
+        doc.pools.brush.stroke_opacity = c.opacity;
+        doc.pools.transparent = c.transparent;
 
         pic.begin_edit(nullptr, c.tool);
         EXPECT_EQ(pic.stroke_opacity_mode, c.mode) << c.tool << " " << c.opacity;
@@ -446,10 +434,7 @@ TEST(Edits, StrokeOpacityModeStartsFromAnEmptyCanvas)
         EXPECT_FALSE(unchanged(pic, doc.layer, before));
         EXPECT_EQ(pic.undo(), UNDO_PAINT);
         EXPECT_TRUE(unchanged(pic, doc.layer, before));
-        set_current_brush(nullptr);
-        colors.set_transparent(false);
     }
-    set_color_mgr(nullptr);
 }
 
 // ---- Layer-mask editing -----------------------------------------------------------------------
@@ -462,10 +447,10 @@ TEST(Edits, MaskEditingSavesMaskTilesAndUndoRestoresThem)
     const std::vector<TileState> colour = snapshot(pic, doc.layer);
     ASSERT_FALSE(doc.layer->has_mask());
 
-    layer_mask_editing = true;
+    doc.pools.mask_editing = true;
     const std::vector<Dab> dabs = wave(pic.width, pic.height, 5, 12);
     stroke(pic, dabs, 0); // hide under the stroke
-    layer_mask_editing = false;
+    doc.pools.mask_editing = false;
 
     // The layer got a mask; the record holds exactly the touched mask tiles and no colour tile.
     ASSERT_TRUE(doc.layer->has_mask());
@@ -505,9 +490,9 @@ TEST(Edits, SwitchingMaskEditingBetweenStrokesReloadsEveryTile)
     Pic& pic = doc.pic;
     stroke(pic, {{30, 30, 10}}, 100);
     EXPECT_EQ(pic.paper->tile_state(0, 0), PAPER_LOADED);
-    layer_mask_editing = true;
+    doc.pools.mask_editing = true;
     pic.begin_edit(nullptr, TOOL_BRUSH);
-    layer_mask_editing = false;
+    doc.pools.mask_editing = false;
     EXPECT_TRUE(pic.mask_edit_mode);
     EXPECT_EQ(pic.paper->tile_state(0, 0), PAPER_NOT_LOADED);
     // A new mask loads fully shown.
@@ -561,9 +546,8 @@ TEST(Edits, AViewUpdateDuringAStrokeOpacityEditLeavesUnpaintedPixelsAsTheyWere)
     fill_pattern(doc.layer, 0, 0, 3);  // alphas 255 and 103
     fill_pattern(doc.layer, 1, 0, 4);
     const std::vector<int> before = layer_pixels(pic, doc.layer, false);
-    c_brush brush;
-    brush.set_stroke_opacity(128);
-    set_current_brush(&brush);
+    doc.pools.has_brush = true;
+    doc.pools.brush.stroke_opacity = 128;
 
     // The canvas view updates the area under each screen cell while the stroke goes on.
     const std::vector<Dab> dabs = {{20, 20, 4}, {90, 40, 4}};
@@ -576,7 +560,6 @@ TEST(Edits, AViewUpdateDuringAStrokeOpacityEditLeavesUnpaintedPixelsAsTheyWere)
     paint_dab(pic, dabs[1], 180);
     pic.update_area(0, 0, pic.width, pic.height);
     pic.end_edit();
-    set_current_brush(nullptr);
 
     const std::vector<int> after = layer_pixels(pic, doc.layer, false);
     EXPECT_NE(after, before);
@@ -589,16 +572,16 @@ TEST(Edits, AMaskStrokeAfterTheSwitchWentOffAndOnAroundAViewUpdateChangesOnlyPai
     Pic& pic = doc.pic;
     for (int tx = 0; tx < 3; ++tx)
         fill_pattern(doc.layer, tx, 0, tx + 1);
-    layer_mask_editing = true;
+    doc.pools.mask_editing = true;
     stroke(pic, {{30, 30, 5}}, 0);
-    layer_mask_editing = false;
+    doc.pools.mask_editing = false;
     pic.update_area(0, 0, pic.width, pic.height);  // the view loads layer pixels
-    layer_mask_editing = true;
+    doc.pools.mask_editing = true;
 
     const std::vector<int> before = layer_pixels(pic, doc.layer, true);
     const std::vector<Dab> dabs = {{100, 30, 5}, {40, 30, 5}};
     stroke(pic, dabs, 0);
-    layer_mask_editing = false;
+    doc.pools.mask_editing = false;
 
     const std::vector<int> after = layer_pixels(pic, doc.layer, true);
     EXPECT_EQ(layer_mask_value(doc.layer, 100, 30), 0);
@@ -736,10 +719,9 @@ TEST(UndoStack, CommandBracket)
 {
     Pools pools;
     Pic pic(&pools.tiles, 64, 64);
-    static std::string title;
-    title.clear();
-    set_window_title_setter([](const std::string& text) { title = text; });
-    set_command_label_source([](int id) { return id == 33538 ? std::string("コピー") : std::to_string(id); });
+    std::string title;
+    pools.on_title = [&](const std::string& text) { title = text; };
+    pools.on_label = [](int id) { return id == 33538 ? std::string("コピー") : std::to_string(id); };
     const bool dev = g_dev_mode;
 
     g_dev_mode = false;
@@ -781,8 +763,6 @@ TEST(UndoStack, CommandBracket)
     EXPECT_EQ(pic.command_handler, nullptr);
 
     g_dev_mode = dev;
-    set_window_title_setter(nullptr);
-    set_command_label_source(nullptr);
 }
 
 TEST(UndoStack, IdleTickCompressesRecordsWithinTheDeadline)

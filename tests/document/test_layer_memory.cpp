@@ -11,7 +11,7 @@ using namespace qvtest;
 
 TEST(EmptyLayers, CostNextToNothingUntilATileHoldsPixels)
 {
-    AppPools pools;
+    AppFixture pools;
     Pic pic(&pools.tiles, 4600, 4600);  // 72 x 72 tiles
     const int count = 2000;
     AllocMeter meter;

@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace paint;
-using qvtest::AppPools;
+using qvtest::AppFixture;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
         return out;
     }
 
-    AppPools pools;
+    AppFixture pools;
     Pic pic;
 };
 

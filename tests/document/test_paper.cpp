@@ -3,8 +3,6 @@
 
 #include "doc_test_util.h"
 
-#include "app/services/active_pic.h"
-#include "app/services/app_flags.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "platform/debug_output.h"
@@ -16,7 +14,7 @@
 #include <vector>
 
 using namespace paint;
-using qvtest::AppPools;
+using qvtest::AppFixture;
 using qvtest::Pixel;
 using qvtest::make_pixel;
 
@@ -43,7 +41,7 @@ protected:
     c_paper* paper() { return pic.get_paper(); }
     std::uint16_t* wp(int x, int y) { return paper()->bitmap->pixel(x, y); }
 
-    AppPools pools;
+    AppFixture pools;
     Pic pic;
 };
 
@@ -303,11 +301,9 @@ TEST_F(PaperTest, WorkingBitmapLivesOnlyWithTheActivePicture)
 TEST_F(PaperTest, ActivePictureForPanels)
 {
     EXPECT_EQ(get_active_pic2(), nullptr);
-    static Pic* active = nullptr;
-    active = &pic;
-    set_active_pic_source([] { return active; });
+    pools.active = &pic;
     EXPECT_EQ(get_active_pic2(), &pic);
-    set_active_pic_source(nullptr);
+    pools.active = nullptr;
     EXPECT_EQ(get_active_pic2(), nullptr);
 }
 
@@ -378,9 +374,9 @@ TEST_F(PaperTest, UpdateAreaLoadsTheCurrentLayerUnderARectangle)
             EXPECT_EQ(paper()->tile_state(tx, ty), PAPER_NOT_LOADED);
 
     // While the mask is being edited the tiles are loaded but keep their state.
-    layer_mask_editing = true;
+    pools.mask_editing = true;
     pic.update_area(0, 0, 100, 70);
-    layer_mask_editing = false;
+    pools.mask_editing = false;
     EXPECT_EQ(paper()->tile_state(1, 0), PAPER_NOT_LOADED);
     EXPECT_EQ(wp(64, 0)[PAPER_BLUE], 10 << 8);
 }

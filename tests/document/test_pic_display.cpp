@@ -4,7 +4,8 @@
 
 #include "doc_test_util.h"
 
-#include "brush/services/brush.h"
+#include "document/stroke_source.h"
+#include "tests/support/app_pools.h"
 #include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
@@ -22,7 +23,7 @@
 #include <vector>
 
 using namespace paint;
-using qvtest::AppPools;
+using qvtest::AppFixture;
 using qvtest::Composite;
 using qvtest::Pixel;
 using qvtest::make_pixel;
@@ -59,14 +60,18 @@ const Pixel RED = make_pixel(20, 30, 230, 255);
 // The current brush for the test's scope.
 class BrushScope {
 public:
-    BrushScope(int opacity, brush_kernel_kind kind)
+    BrushScope(qvtest::AppSeams& app, int opacity, brush_kernel_kind kind) : app_(app)
     {
-        brush.set_stroke_opacity(opacity);
-        brush.set_kernel_kind(kind);
-        set_current_brush(&brush);
+        app_.has_brush = true;
+        app_.brush.stroke_opacity = opacity;
+        app_.brush.kernel = kind;
     }
-    ~BrushScope() { set_current_brush(nullptr); }
-    c_brush brush;
+    ~BrushScope() { app_.has_brush = false; }
+    BrushScope(const BrushScope&) = delete;
+    BrushScope& operator=(const BrushScope&) = delete;
+
+private:
+    qvtest::AppSeams& app_;
 };
 
 // Collects the debug output for the test's scope.
@@ -141,7 +146,7 @@ protected:
         return p;
     }
 
-    AppPools pools;
+    AppFixture pools;
     Pic pic;
     std::unique_ptr<UndoPaintData> record;
 };
@@ -503,7 +508,7 @@ TEST_F(DisplayTest, StrokeOpacityCompositesTheStrokeOverTheTileBeforeTheEdit)
                     UndoPaintData rec(&pools.tiles, 1, 1);
                     rec.layer = layer;
                     p.open_paint_record = &rec;
-                    BrushScope brush(q, kind);
+                    BrushScope brush(pools, q, kind);
                     p.stroke_opacity_mode = true;
                     // The canvas holds the stroke alone.
                     Tile* lt = layer->raster_tile(0, 0);
@@ -569,7 +574,7 @@ TEST_F(DisplayTest, StrokeOpacityAtNothingLeavesNothingOverAClearPixel)
 TEST_F(DisplayTest, StrokeOpacityCopiesTheBrushOpacityEvenWithoutARecord)
 {
     Layer* layer = add_current_layer();
-    BrushScope brush(200, brush_kernel_kind::other);
+    BrushScope brush(pools, 200, brush_kernel_kind::other);
     pic.stroke_opacity_mode = true;
     start_painting(0, 0, true);
     put_working(0, 0, RED);

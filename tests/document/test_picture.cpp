@@ -17,7 +17,7 @@
 #include <vector>
 
 using namespace paint;
-using qvtest::AppPools;
+using qvtest::AppFixture;
 
 namespace {
 
@@ -55,7 +55,7 @@ public:
 
 class PictureTest : public ::testing::Test {
 protected:
-    AppPools pools;
+    AppFixture pools;
     std::vector<std::string> log;
 };
 
@@ -124,7 +124,7 @@ TEST_F(PictureTest, NewPictureIsEmptyWithOneEmptyUndoRecordAndWhiteBackground)
 TEST_F(PictureTest, PicturesRegisterWithTheApplicationAndLeaveRemovedEntries)
 {
     c_pic_registry registry;
-    set_app_pic_registry(&registry);
+    pools.pictures = &registry;
     {
         auto a = std::make_unique<Pic>(&pools.tiles, 10, 10);
         Pic b(&pools.tiles, 10, 10);
@@ -138,7 +138,7 @@ TEST_F(PictureTest, PicturesRegisterWithTheApplicationAndLeaveRemovedEntries)
         Pic c(&pools.tiles, 10, 10);
         EXPECT_EQ(c.registry_index, 2); // indexes are never reused
     }
-    set_app_pic_registry(nullptr);
+    pools.pictures = nullptr;
     EXPECT_TRUE(registry.entries[1].removed);
 }
 

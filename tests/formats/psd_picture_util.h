@@ -5,7 +5,7 @@
 
 #include "psd_test_util.h"
 
-#include "app/services/app_services.h"
+#include "tests/support/app_pools.h"
 #include "document/alpha_channel.h"
 #include "document/picture.h"
 #include "formats/psd_reader.h"
@@ -26,13 +26,7 @@
 
 namespace psdtest {
 
-class Pools {
-public:
-    Pools() { paint::set_app_tile_mgrs(&tiles, &sc_tiles); }
-    ~Pools() { paint::set_app_tile_mgrs(nullptr, nullptr); }
-    paint::TileMgr tiles;
-    paint::ScTileMgr sc_tiles;
-};
+using Pools = qvtest::AppFixture;
 
 inline std::unique_ptr<paint::Pic> load(paint::TileMgr* pool, const std::string& path)
 {

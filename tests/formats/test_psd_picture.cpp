@@ -263,19 +263,19 @@ TEST(PsdPictureCorpus, RefusedFilesLeaveNoPicture)
 {
     psdtest::Pools pools;
     c_pic_registry registry;
-    set_app_pic_registry(&registry);
+    pools.pictures = &registry;
     std::vector<std::string> messages;
-    auto old = set_message_handler([&](const std::string& caption, const std::string& text, int) {
+    pools.on_message = [&](const std::string& caption, const std::string& text, int) {
         messages.push_back(caption + "|" + text);
         return true;
-    });
+    };
     for (const std::string& file : refused()) {
         SCOPED_TRACE(file);
         std::string r = psdtest::load_result(&pools.tiles, corpus_dir() + "/" + file);
         EXPECT_TRUE(r == "error" || r == "nop") << r;
     }
-    set_message_handler(old);
-    set_app_pic_registry(nullptr);
+    pools.on_message = nullptr;
+    pools.pictures = nullptr;
     int alive = 0;
     for (const auto& e : registry.entries)
         alive += !e.removed;

@@ -5,6 +5,7 @@
 #include "foundation/strings.h"
 
 #include "platform/screen_metrics.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +96,10 @@ private:
 
 class Settings : public ::testing::Test {
 protected:
-    void SetUp() override { paint::set_command_table_ops(nullptr); }
     void TearDown() override { platform::set_screen_size_source({}); }
     fs::path config(const char* name) const { return fs::path(dir.path()) / "config" / name; }
     qvtest::TempDir dir;
+    qvtest::AppSeams app; // no command table
 };
 
 } // namespace

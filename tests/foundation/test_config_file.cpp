@@ -1,5 +1,6 @@
-#include "app/services/config_files.h"
+#include "foundation/config_files.h"
 #include "app/services/show_message.h"
+#include "tests/support/app_fixture.h"
 #include "foundation/config_file.h"
 #include "foundation/stream.h"
 #include "tests/foundation/file_test_helpers.h"
@@ -19,15 +20,14 @@ using paint::c_config_file;
 struct MessageCapture {
     MessageCapture()
     {
-        old = paint::set_message_handler([this](const std::string& caption, const std::string& text, int flags) {
+        app.on_message = [this](const std::string& caption, const std::string& text, int flags) {
             captions.push_back(caption);
             texts.push_back(text);
             styles.push_back(flags);
             return true;
-        });
+        };
     }
-    ~MessageCapture() { paint::set_message_handler(old); }
-    paint::message_handler old;
+    qvtest::AppSeams app;
     std::vector<std::string> captions, texts;
     std::vector<int> styles;
 };

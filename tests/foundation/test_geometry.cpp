@@ -1,11 +1,7 @@
 #include "foundation/geometry.h"
 #include "foundation/shared_helpers.h"
 
-#include "app/services/app_flags.h"
 #include "platform/memory_status.h"
-#include "platform/mmsystem.h"
-#include "tools/services/tool_services.h"
-#include "view/screen/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -126,70 +122,6 @@ TEST(Colors, Rgb16FromRgb8ShiftsByEight)
     EXPECT_EQ(c.b, 0);
     c.clear();
     EXPECT_EQ(c.r + c.g + c.b, 0);
-}
-
-TEST(ToolCursor, KindsFollowMaskEditingAlternateAndLassoMode)
-{
-    EXPECT_EQ(paint::tool_cursor(1), 3);
-    EXPECT_EQ(paint::tool_cursor(2), 4);
-    EXPECT_EQ(paint::tool_cursor(3), 5);
-    EXPECT_EQ(paint::tool_cursor(12), 1);
-    EXPECT_EQ(paint::tool_cursor(38), 1);
-    EXPECT_EQ(paint::tool_cursor(15), 18);
-    EXPECT_EQ(paint::tool_cursor(13), 16); // no tool state: the lasso fills
-
-    layer_mask_editing = true;
-    EXPECT_EQ(paint::tool_cursor(2), 6);
-    EXPECT_EQ(paint::tool_cursor(3), 7);
-    layer_mask_editing = false;
-
-    alternate_action = true;
-    EXPECT_EQ(paint::tool_cursor(13), 17);
-    EXPECT_EQ(paint::tool_cursor(33), 17);
-    EXPECT_EQ(paint::tool_cursor(15), 19);
-    paint::set_tool_lasso_mode_source([] { return 2; });
-    EXPECT_EQ(paint::tool_cursor(13), 15);
-    alternate_action = false;
-    EXPECT_EQ(paint::tool_cursor(13), 14);
-    paint::set_tool_lasso_mode_source(nullptr);
-}
-
-TEST(BusyCursor, ShownOnlyAfterTheDelayAndRestored)
-{
-    DWORD now = 1000;
-    platform::set_time_source([&] { return now; });
-    {
-        TScreen screen;
-        screen.set_cursor(4);
-        {
-            c_set_cursor busy(500);
-            now += 500;
-            busy.update();
-            EXPECT_EQ(screen.cursor(), 4); // not more than the delay yet
-            now += 1;
-            busy.update();
-            EXPECT_EQ(screen.cursor(), 2);
-            screen.set_cursor(9);
-            busy.update(); // keeps the busy cursor while shown
-            EXPECT_EQ(screen.cursor(), 2);
-            screen.set_cursor(9);
-        }
-        EXPECT_EQ(screen.cursor(), 4);
-        // The clock wraps: still measured as signed milliseconds since the start.
-        now = 0xFFFFFF00u;
-        {
-            c_set_cursor busy(500);
-            now += 0x1F0; // 496 ms across the wrap
-            busy.update();
-            EXPECT_EQ(screen.cursor(), 4);
-            now += 0x10;
-            busy.update();
-            EXPECT_EQ(screen.cursor(), 2);
-        }
-        EXPECT_EQ(screen.cursor(), 4);
-    }
-    EXPECT_EQ(TScreen::current(), nullptr);
-    platform::set_time_source({});
 }
 
 TEST(MemoryStatus, LowThirtyTwoBitsOfEachCount)

@@ -2,7 +2,7 @@
 // picture of the given size over them, and helpers to write and read layer pixels.
 #pragma once
 
-#include "app/services/app_services.h"
+#include "tests/support/app_fixture.h"
 #include "foundation/edition.h"
 #include "raster/layer.h"
 #include "raster/pic_base.h"
@@ -39,7 +39,8 @@ protected:
 
     void SetUp() override
     {
-        paint::set_app_tile_mgrs(&pool, &sc_pool);
+        app.tile_pool = &pool;
+        app.sc_tile_pool = &sc_pool;
         pic.reset(new paint::PicBase(&pool, width_, height_));
         list.reset(new paint::c_layer_list(pic.get()));
     }
@@ -47,7 +48,8 @@ protected:
     {
         list.reset();
         pic.reset();
-        paint::set_app_tile_mgrs(nullptr, nullptr);
+        app.tile_pool = nullptr;
+        app.sc_tile_pool = nullptr;
     }
 
     paint::Layer* add_layer(const std::string& name = std::string())
@@ -81,6 +83,7 @@ protected:
         return {r, g, b, a};
     }
 
+    AppSeams app; // the application's seams, with the pools below while a test runs
     paint::TileMgr pool;
     paint::ScTileMgr sc_pool;
     std::unique_ptr<paint::PicBase> pic;

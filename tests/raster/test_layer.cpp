@@ -1,7 +1,7 @@
 // Layer records, the layer list, default names, picking, kinds and the tree state helpers.
 #include "layer_test_util.h"
 
-#include "app/services/app_types.h"
+#include "foundation/rgb.h"
 #include "app/services/layer_registry.h"
 #include "raster/blend.h"
 #include "raster/layer_node.h"
@@ -93,7 +93,7 @@ TEST(LayerBytes, MapBytesPacksOrKeepsTheStride)
 TEST_F(LayerList, RegistryGivesIdsInOrderAndNeverReusesThem)
 {
     paint::c_layer_registry registry;
-    paint::set_app_layer_registry(&registry);
+    app.layers = &registry;
     Layer* a = add_layer();
     Layer* b = add_layer();
     EXPECT_EQ(a->id, 0);
@@ -109,7 +109,7 @@ TEST_F(LayerList, RegistryGivesIdsInOrderAndNeverReusesThem)
     EXPECT_EQ(c->id, 2);
     list.reset(); // every layer goes while the registry is installed
     EXPECT_TRUE(registry.at(1)->removed && registry.at(2)->removed);
-    paint::set_app_layer_registry(nullptr);
+    app.layers = nullptr;
     app_unregister_layer(-1); // nothing without a registry
 }
 

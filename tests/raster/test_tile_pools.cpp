@@ -1,4 +1,5 @@
-#include "app/services/app_services.h"
+#include "app/services/app_seam.h"
+#include "tests/support/app_pools.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"
 #include "tests/raster/tile_test_util.h"
@@ -213,12 +214,11 @@ TEST(TilePool, ThreadsTakingAndReturningBlocksNeverShareOne)
 
 TEST(TilePool, ApplicationAccessors)
 {
-    paint::TileMgr tiles;
-    paint::ScTileMgr sc_tiles;
-    paint::set_app_tile_mgrs(&tiles, &sc_tiles);
-    EXPECT_EQ(get_tile_mgr(), &tiles);
-    EXPECT_EQ(get_sc_tile_mgr(), &sc_tiles);
-    paint::set_app_tile_mgrs(nullptr, nullptr);
+    {
+        qvtest::AppFixture app;
+        EXPECT_EQ(get_tile_mgr(), &app.tiles);
+        EXPECT_EQ(get_sc_tile_mgr(), &app.sc_tiles);
+    }
     EXPECT_EQ(get_tile_mgr(), nullptr);
 }
 

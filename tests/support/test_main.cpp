@@ -1,4 +1,6 @@
 // Test entry point shared by every test program.
+#include "tests/support/app_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,5 +30,8 @@ int main(int argc, char** argv)
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
+    // Every seam filled as in a program without an application object; tests that change one
+    // make their own AppSeams, which restores this one.
+    qvtest::AppSeams seams;
     return RUN_ALL_TESTS();
 }

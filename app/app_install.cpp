@@ -1,0 +1,80 @@
+#include "app/app_install.h"
+
+#include "app/cmd_info.h"
+#include "platform/debug_output.h"
+#include "platform/winbase.h"
+
+#include <vector>
+
+namespace paint {
+
+namespace {
+std::string executable_dir()
+{
+    std::vector<char> buf(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0)
+            return std::string();
+        if (n < buf.size())
+            break;
+        buf.resize(buf.size() * 2);
+    }
+    std::string path(buf.data());
+    size_t last = path.rfind('\\');
+    return last == std::string::npos ? std::string() : path.substr(0, last);
+}
+} // namespace
+
+void c_app_state::set_tile_mgrs(TileMgr* tiles, ScTileMgr* sc_tiles)
+{
+    tiles_ = tiles;
+    sc_tiles_ = sc_tiles;
+}
+
+std::string c_app_state::app_dir()
+{
+    static const std::string dir = executable_dir();
+    return dir;
+}
+
+std::string c_app_state::data_dir()
+{
+    return data_dir_.empty() ? app_dir() : data_dir_;
+}
+
+bool c_app_state::message_box(const std::string& caption, const std::string& text, int)
+{
+    OutputDebugStringA((caption + ": " + text + "\n").c_str());
+    return true;
+}
+
+std::string c_app_state::command_label(int id)
+{
+    return ::command_label(id);
+}
+
+c_app_state& app_state()
+{
+    // Never destroyed: pictures and layers that static objects hold unregister through it at
+    // exit, whatever the order of destruction.
+    static c_app_state* state = new c_app_state;
+    return *state;
+}
+
+void install_app_seams()
+{
+    c_app_state& state = app_state();
+    c_seams table;
+    table.app = &state;
+    table.tools = &state;
+    table.strokes = &state;
+    table.colors = &state;
+    table.commands = command_table();
+    install_seams(table);
+    // A slot added to the table but not filled here stops start-up.
+    for (const std::string& name : missing_seams())
+        missing_seam(name.c_str());
+}
+
+} // namespace paint

@@ -1,0 +1,92 @@
+// The application's installation of every seam: the implementations of the interfaces that the
+// lower subsystems call (app/services/seams.h), as far as the application has them.
+//
+// `install_app_seams` fills every slot of the seam table with the application state below and
+// the command table; start-up calls it first and refuses to go on while `missing_seams` names
+// a slot.  The application object, the tool state, the brush library and the colour model,
+// when they are built, take over the state kept here.
+#pragma once
+
+#include "app/services/app_seam.h"
+#include "app/services/layer_registry.h"
+#include "app/services/pic_registry.h"
+#include "document/stroke_source.h"
+#include "tools/services/tool_seam.h"
+
+#include <string>
+
+namespace paint {
+
+class c_app_state : public c_app_seam, public c_tool_seam, public c_stroke_source, public c_color_source {
+public:
+    c_app_state() = default;
+    virtual ~c_app_state() = default;
+    c_app_state(const c_app_state&) = delete;
+    c_app_state& operator=(const c_app_state&) = delete;
+
+    // The pools the application creates at start-up (nulls when it destroys them).
+    void set_tile_mgrs(TileMgr* tiles, ScTileMgr* sc_tiles);
+    // The data folder; an empty text makes it the program's folder again.
+    void set_data_dir(const std::string& dir) { data_dir_ = dir; }
+    void set_layer_mask_editing(bool on) { layer_mask_editing_ = on; }
+    void set_alternate_action(bool on) { alternate_action_ = on; }
+    void set_lasso_mode(int mode) { lasso_mode_ = mode; }
+    void set_transparent_color(bool on) { transparent_ = on; }
+    void set_layer_mask_color(int gray) { layer_mask_gray_ = gray; }
+
+    // c_app_seam
+    TileMgr* tile_mgr() override { return tiles_; }
+    ScTileMgr* sc_tile_mgr() override { return sc_tiles_; }
+    // The folder of the running executable.
+    std::string app_dir() override;
+    std::string data_dir() override;
+    // No dialog yet: the message goes to the debug output as one line and counts as answered.
+    bool message_box(const std::string& caption, const std::string& text, int flags) override;
+    // No document view exists yet.
+    Pic* active_pic() override { return nullptr; }
+    CanvasView* active_canvas_view() override { return nullptr; }
+    c_layer_registry* layer_registry() override { return &layers_; }
+    c_pic_registry* pic_registry() override { return &pictures_; }
+    // No main window exists yet.
+    void set_main_window_title(const std::string&) override {}
+    // The command table's label (command_label in app/cmd_info.h).
+    std::string command_label(int id) override;
+    bool layer_mask_editing() override { return layer_mask_editing_; }
+    void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
+    Filter* filter_preview() override { return filter_preview_; }
+
+    // c_tool_seam
+    bool alternate_action() override { return alternate_action_; }
+    int lasso_mode() override { return lasso_mode_; }
+
+    // c_stroke_source: no brush manager yet, so no current brush.
+    bool current_brush(c_stroke_brush&) override { return false; }
+
+    // c_color_source
+    bool transparent_color() override { return transparent_; }
+    int layer_mask_color() override { return layer_mask_gray_; }
+
+private:
+    TileMgr* tiles_ = nullptr;
+    ScTileMgr* sc_tiles_ = nullptr;
+    std::string data_dir_;
+    c_layer_registry layers_;
+    c_pic_registry pictures_;
+    bool layer_mask_editing_ = false;
+    bool alternate_action_ = false;
+    int lasso_mode_ = 1;
+    bool transparent_ = false;
+    int layer_mask_gray_ = 255;
+    Filter* filter_preview_ = nullptr;
+};
+
+// The application state that `install_app_seams` installs; it lives for the whole run (and is
+// never destroyed).
+c_app_state& app_state();
+
+// Fills every slot of the seam table: the application state for the application, the tool
+// state, the brush and the colour model, and the command table.  Throws "program error" when a
+// slot of the table is still empty afterwards.
+void install_app_seams();
+
+} // namespace paint

@@ -1,0 +1,75 @@
+#include "app/app_install.h"
+#include "app/cmd_info.h"
+#include "app/services/show_message.h"
+#include "foundation/config.h"
+#include "platform/debug_output.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(AppInstall, FillsEverySeam)
+{
+    paint::c_seam_guard guard;
+    paint::install_seams(paint::c_seams());
+    ASSERT_EQ(paint::missing_seams().size(), 5u);
+
+    paint::install_app_seams();
+    EXPECT_TRUE(paint::missing_seams().empty());
+    paint::c_app_state& state = paint::app_state();
+    EXPECT_EQ(&paint::app_seam(), static_cast<paint::c_app_seam*>(&state));
+    EXPECT_EQ(&paint::tool_seam(), static_cast<paint::c_tool_seam*>(&state));
+    EXPECT_EQ(&paint::stroke_source(), static_cast<paint::c_stroke_source*>(&state));
+    EXPECT_EQ(&paint::color_source(), static_cast<paint::c_color_source*>(&state));
+    EXPECT_EQ(&paint::command_table_ops(), paint::command_table());
+
+    // What the application has so far: its registries, no pools until it makes them, no
+    // current brush, the switches off, labels from the command table.
+    EXPECT_NE(app_register_pic(nullptr), -1);
+    EXPECT_EQ(get_tile_mgr(), nullptr);
+    paint::c_stroke_brush brush;
+    EXPECT_FALSE(paint::stroke_source().current_brush(brush));
+    EXPECT_FALSE(layer_mask_editing());
+    EXPECT_FALSE(paint::is_transparent_color());
+    EXPECT_EQ(paint::tool_seam().lasso_mode(), 1);
+    EXPECT_EQ(paint::command_label_text(0), "");
+    EXPECT_EQ(paint::command_label_text(40000), "40000");
+    state.set_layer_mask_editing(true);
+    EXPECT_TRUE(layer_mask_editing());
+    state.set_layer_mask_editing(false);
+
+    // Without a dialog a message is one debug line, answered.
+    std::vector<std::string> lines;
+    platform::set_debug_output_hook([&](const std::string& s) { lines.push_back(s); });
+    EXPECT_TRUE(show_message("hello", 0));
+    platform::set_debug_output_hook({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], std::string(paint::product_title()) + ": hello\n");
+}
+
+TEST(AppInstall, ProgramFolderIsTheExecutablesInProgramForm)
+{
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    std::string folder(exe, static_cast<size_t>(n));
+    folder = folder.substr(0, folder.rfind('/'));
+    for (char& c : folder)
+        if (c == '/')
+            c = '\\';
+    paint::c_app_state state;
+    EXPECT_EQ(state.app_dir(), folder);
+    EXPECT_NE(state.app_dir().back(), '\\');
+    EXPECT_EQ(state.data_dir(), folder);
+    state.set_data_dir("\\data");
+    EXPECT_EQ(state.data_dir(), "\\data");
+    state.set_data_dir("");
+    EXPECT_EQ(state.data_dir(), folder);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "tests/support/app_fixture.h"
+
+#include "platform/debug_output.h"
+#include "platform/winbase.h"
+
+#include <vector>
+
+namespace qvtest {
+
+namespace {
+paint::c_cmd_info_list* create_none(const std::string&)
+{
+    return nullptr;
+}
+
+void destroy_none(paint::c_cmd_info_list*) {}
+
+int find_none(const paint::c_cmd_info_list*, const paint::c_key_combo&)
+{
+    return paint::NO_COMMAND;
+}
+
+const paint::c_command_table_ops k_no_commands = {create_none, destroy_none, find_none};
+
+std::string executable_dir()
+{
+    std::vector<char> buf(MAX_PATH);
+    DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    std::string path(buf.data(), n < buf.size() ? n : 0);
+    size_t last = path.rfind('\\');
+    return last == std::string::npos ? std::string() : path.substr(0, last);
+}
+} // namespace
+
+const paint::c_command_table_ops* no_command_table()
+{
+    return &k_no_commands;
+}
+
+AppSeams::AppSeams() : saved_(paint::seams()), commands_(&k_no_commands)
+{
+    install();
+}
+
+AppSeams::~AppSeams()
+{
+    paint::install_seams(saved_);
+}
+
+void AppSeams::install()
+{
+    paint::c_seams table;
+    table.app = this;
+    table.tools = this;
+    table.strokes = this;
+    table.colors = this;
+    table.commands = commands_;
+    paint::install_seams(table);
+}
+
+void AppSeams::use_commands(const paint::c_command_table_ops* ops)
+{
+    commands_ = ops;
+    install();
+}
+
+std::string AppSeams::app_dir()
+{
+    return app_dir_override.empty() ? executable_dir() : app_dir_override;
+}
+
+std::string AppSeams::data_dir()
+{
+    return data_dir_override.empty() ? app_dir() : data_dir_override;
+}
+
+bool AppSeams::message_box(const std::string& caption, const std::string& text, int flags)
+{
+    if (on_message)
+        return on_message(caption, text, flags);
+    OutputDebugStringA((caption + ": " + text + "\n").c_str());
+    return true;
+}
+
+void AppSeams::set_main_window_title(const std::string& text)
+{
+    if (on_title)
+        on_title(text);
+}
+
+std::string AppSeams::command_label(int id)
+{
+    if (on_label)
+        return on_label(id);
+    return id == 0 ? std::string() : std::to_string(id);
+}
+
+bool AppSeams::current_brush(paint::c_stroke_brush& out)
+{
+    if (!has_brush)
+        return false;
+    out = brush;
+    return true;
+}
+
+} // namespace qvtest

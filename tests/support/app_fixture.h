@@ -1,0 +1,96 @@
+// The application's seams as the tests fill them.
+//
+// `AppSeams` implements every interface of the seam table (app/services/seams.h) with plain
+// fields a test sets, installs itself in every slot when it is made and puts back the table it
+// found when it goes.  Its defaults are the state of a program without an application object:
+// no pools, no registries, no active view, no current brush, messages to the debug output,
+// commands named by their number, every switch off.  The test entry point keeps one for the
+// whole run, so a test that needs nothing else needs no fixture; a test that changes a seam
+// makes its own on the stack (or as a fixture member), and everything is restored when it ends.
+// `AppFixture` (tests/support/app_pools.h) adds the application's two tile pools.
+#pragma once
+
+#include "app/services/app_seam.h"
+#include "document/stroke_source.h"
+#include "foundation/config.h"
+#include "tools/services/tool_seam.h"
+
+#include <functional>
+#include <string>
+
+namespace qvtest {
+
+class AppSeams : public paint::c_app_seam,
+                 public paint::c_tool_seam,
+                 public paint::c_stroke_source,
+                 public paint::c_color_source {
+public:
+    AppSeams();
+    virtual ~AppSeams();
+    AppSeams(const AppSeams&) = delete;
+    AppSeams& operator=(const AppSeams&) = delete;
+
+    // Puts the command table operations in the table (null leaves the slot empty); the default
+    // makes no command table.
+    void use_commands(const paint::c_command_table_ops* ops);
+    // Puts this object in every slot again (after a test emptied one).
+    void install();
+
+    // c_app_seam, from the fields below.
+    paint::TileMgr* tile_mgr() override { return tile_pool; }
+    paint::ScTileMgr* sc_tile_mgr() override { return sc_tile_pool; }
+    // The executable's folder unless `app_dir_override` is set.
+    std::string app_dir() override;
+    // `data_dir_override`, else the program's folder.
+    std::string data_dir() override;
+    bool message_box(const std::string& caption, const std::string& text, int flags) override;
+    paint::Pic* active_pic() override { return active; }
+    paint::CanvasView* active_canvas_view() override { return view; }
+    paint::c_layer_registry* layer_registry() override { return layers; }
+    paint::c_pic_registry* pic_registry() override { return pictures; }
+    void set_main_window_title(const std::string& text) override;
+    std::string command_label(int id) override;
+    bool layer_mask_editing() override { return mask_editing; }
+    void set_filter_preview(paint::Filter* f) override { filter = f; }
+    paint::Filter* filter_preview() override { return filter; }
+    // c_tool_seam
+    bool alternate_action() override { return alternate; }
+    int lasso_mode() override { return lasso; }
+    // c_stroke_source: `brush` while `has_brush`.
+    bool current_brush(paint::c_stroke_brush& out) override;
+    // c_color_source
+    bool transparent_color() override { return transparent; }
+    int layer_mask_color() override { return mask_gray; }
+
+    paint::TileMgr* tile_pool = nullptr;
+    paint::ScTileMgr* sc_tile_pool = nullptr;
+    std::string app_dir_override;
+    std::string data_dir_override;
+    // The message box; without one the message goes to the debug output and counts as OK.
+    std::function<bool(const std::string& caption, const std::string& text, int flags)> on_message;
+    paint::Pic* active = nullptr;
+    paint::CanvasView* view = nullptr;
+    paint::c_layer_registry* layers = nullptr;
+    paint::c_pic_registry* pictures = nullptr;
+    // The main window's title setter; without one there is no main window.
+    std::function<void(const std::string&)> on_title;
+    // The command labels; without one, empty for 0 and the id in decimal otherwise.
+    std::function<std::string(int)> on_label;
+    bool mask_editing = false;
+    bool alternate = false;
+    int lasso = 1;
+    bool has_brush = false;
+    paint::c_stroke_brush brush;
+    bool transparent = false;
+    int mask_gray = 255;
+    paint::Filter* filter = nullptr;
+
+private:
+    paint::c_seams saved_;
+    const paint::c_command_table_ops* commands_;
+};
+
+// Command table operations that make no table: no key finds a command.
+const paint::c_command_table_ops* no_command_table();
+
+} // namespace qvtest
