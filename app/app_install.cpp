@@ -1,6 +1,7 @@
 #include "app/app_install.h"
 
 #include "app/cmd_info.h"
+#include "app/progress/psd_form.h"
 #include "platform/debug_output.h"
 #include "platform/winbase.h"
 
@@ -75,6 +76,9 @@ void install_app_seams()
     // A slot added to the table but not filled here stops start-up.
     for (const std::string& name : missing_seams())
         missing_seam(name.c_str());
+    // The file formats' PSD progress is optional for them (tools and tests read and write
+    // without one); the application always shows it in its progress window.
+    install_psd_form_progress();
 }
 
 } // namespace paint

@@ -14,6 +14,9 @@
 //   strokes   c_stroke_source  document/stroke_source.h    the current brush, as the picture reads it
 //   colors    c_color_source   document/stroke_source.h    the colour model's transparent switch
 //   commands  c_command_table_ops  foundation/config.h     the command table of the settings
+// Besides the table, the file formats' PSD progress (formats/psd_progress.h) is optional for
+// its callers (tools and tests read and write without one); install_app_seams installs the
+// application's progress window there too.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "app/app_install.h"
 #include "app/cmd_info.h"
 #include "app/services/show_message.h"
+#include "formats/psd_progress.h"
 #include "foundation/config.h"
 #include "platform/debug_output.h"
 
@@ -18,9 +19,13 @@ TEST(AppInstall, FillsEverySeam)
     paint::c_seam_guard guard;
     paint::install_seams(paint::c_seams());
     ASSERT_EQ(paint::missing_seams().size(), 5u);
+    paint::psd_progress* before = paint::set_psd_progress(nullptr);
 
     paint::install_app_seams();
     EXPECT_TRUE(paint::missing_seams().empty());
+    // The PSD reader and writer report to the application's progress window.
+    EXPECT_NE(paint::installed_psd_progress(), nullptr);
+    paint::set_psd_progress(before);
     paint::c_app_state& state = paint::app_state();
     EXPECT_EQ(&paint::app_seam(), static_cast<paint::c_app_seam*>(&state));
     EXPECT_EQ(&paint::tool_seam(), static_cast<paint::c_tool_seam*>(&state));
