@@ -3,13 +3,12 @@
 #include "brush/dab_bands.h"
 #include "brush/paint_kernels.h"
 
+#include "tests/support/processors.h"
 #include "view/tasks/task_mgr.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,35 +16,6 @@
 using namespace paint;
 
 namespace {
-
-// Sets QV_PROCESSORS (0: unset, every processor) and restores it, with the pool, afterwards.
-class Processors {
-public:
-    Processors()
-    {
-        if (const char* old = std::getenv("QV_PROCESSORS"))
-            saved_ = std::make_unique<std::string>(old);
-    }
-    ~Processors()
-    {
-        reset_task_mgr_for_test();
-        if (saved_)
-            setenv("QV_PROCESSORS", saved_->c_str(), 1);
-        else
-            unsetenv("QV_PROCESSORS");
-    }
-    void use(int n)
-    {
-        reset_task_mgr_for_test();
-        if (n > 0)
-            setenv("QV_PROCESSORS", std::to_string(n).c_str(), 1);
-        else
-            unsetenv("QV_PROCESSORS");
-    }
-
-private:
-    std::unique_ptr<std::string> saved_;
-};
 
 // A square dab over a patch of canvas, every row painted with the mix-alpha kernel.
 struct Dab {
@@ -80,7 +50,7 @@ struct Dab {
 
 TEST(DabBands, MixAlphaTotalsAreTheSameInBandsAsRowByRow)
 {
-    Processors processors;
+    qvtest::Processors processors;
     Dab serial;
     Dab::rows(&serial, 0, Dab::N);
     // The 64-bit sum: this dab's alpha total passes 2^31.
@@ -97,7 +67,7 @@ TEST(DabBands, MixAlphaTotalsAreTheSameInBandsAsRowByRow)
 
 TEST(DabBands, EveryRowRunsExactlyOnceWhateverTheBanding)
 {
-    Processors processors;
+    qvtest::Processors processors;
     processors.use(4);
     for (int rows : {0, 1, 18, 19, 64, 1000}) {
         std::vector<int> seen(rows > 0 ? rows : 1, 0);

@@ -6,6 +6,7 @@
 
 #include "raster/image_object.h"
 #include "raster/layer_node.h"
+#include "tests/support/processors.h"
 #include "view/tasks/task_mgr.h"
 
 #include <gtest/gtest.h>
@@ -30,32 +31,6 @@ namespace {
 const Pixel WHITE = make_pixel(255, 255, 255, 255);
 const Pixel BLUE = make_pixel(200, 40, 10, 255);
 const Pixel RED = make_pixel(20, 30, 230, 255);
-
-// Sets QV_PROCESSORS for the worker pool and restores it, with the pool, afterwards.
-class Processors {
-public:
-    Processors()
-    {
-        if (const char* old = std::getenv("QV_PROCESSORS"))
-            saved_ = std::make_unique<std::string>(old);
-    }
-    ~Processors()
-    {
-        reset_task_mgr_for_test();
-        if (saved_)
-            setenv("QV_PROCESSORS", saved_->c_str(), 1);
-        else
-            unsetenv("QV_PROCESSORS");
-    }
-    void use(int n)
-    {
-        reset_task_mgr_for_test();
-        setenv("QV_PROCESSORS", std::to_string(n).c_str(), 1);
-    }
-
-private:
-    std::unique_ptr<std::string> saved_;
-};
 
 class CompositorTest : public ::testing::Test {
 protected:
@@ -377,7 +352,7 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
         return digests;
     };
 
-    Processors processors;
+    qvtest::Processors processors;
     const int live = get_live_task_count();
     std::vector<std::uint64_t> one;
     for (int n : processor_counts()) {
@@ -435,7 +410,7 @@ std::uint64_t display_digest(Pic& pic)
 TEST(CompositorParallel, DisplayUpdatesAreIdenticalOnEveryProcessorCount)
 {
     AppFixture pools;
-    Processors processors;
+    qvtest::Processors processors;
     std::vector<std::uint64_t> one;
     for (int n : processor_counts()) {
         processors.use(n);

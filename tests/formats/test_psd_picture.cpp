@@ -7,6 +7,7 @@
 #include "formats/psd_blend_keys.h"
 #include "formats/psd_dump.h"
 #include "tests/support/alloc_meter.h"
+#include "tests/support/processors.h"
 
 #include <cmath>
 #include <cstdio>
@@ -762,41 +763,6 @@ std::uint64_t fnv1a(const std::vector<unsigned char>& bytes)
 
 } // namespace
 
-namespace paint {
-// From view/tasks/task_mgr.h, whose platform threads header cannot yet sit beside the
-// stream's in one file.
-void reset_task_mgr_for_test();
-} // namespace paint
-
-namespace {
-
-// Sets QV_PROCESSORS for the worker pool and restores it, with the pool, afterwards.
-class processors_guard {
-public:
-    processors_guard()
-    {
-        if (const char* old = std::getenv("QV_PROCESSORS"))
-            saved_ = std::make_unique<std::string>(old);
-    }
-    ~processors_guard()
-    {
-        reset_task_mgr_for_test();
-        if (saved_)
-            setenv("QV_PROCESSORS", saved_->c_str(), 1);
-        else
-            unsetenv("QV_PROCESSORS");
-    }
-    void use(int n)
-    {
-        reset_task_mgr_for_test();
-        setenv("QV_PROCESSORS", std::to_string(n).c_str(), 1);
-    }
-
-private:
-    std::unique_ptr<std::string> saved_;
-};
-
-} // namespace
 
 TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
 {
@@ -845,7 +811,7 @@ TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
           };
     // Read and written again with one processor and with several: the bands are packed and
     // unpacked on the workers, in any order.
-    processors_guard processors;
+    qvtest::Processors processors;
     for (int n : {1, 2, 4, 8}) {
         SCOPED_TRACE(std::to_string(n) + " processors");
         processors.use(n);
