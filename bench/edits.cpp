@@ -3,7 +3,7 @@
 // saved in the open edit (the cost of one state test per tile), and undo plus redo of a stroke
 // that touched a few hundred tiles (the tiles only change hands).
 
-#include "bench/app_pools.h"
+#include "bench/one_layer_picture.h"
 #include "document/edit_scope.h"
 #include "document/paper.h"
 #include "document/picture.h"
@@ -25,26 +25,10 @@ namespace {
 constexpr int SIDE = 4096;
 constexpr int RADIUS = 20;
 
-struct Fixture {
-    Fixture()
-    {
-        use_app_pools(&tiles, &sc_tiles);
-        pic = std::make_unique<Pic>(&tiles, SIDE, SIDE);
-        layer = pic->new_layer(0);
-        pic->set_current_layer(layer);
-        pic->rebuild_layer_tree();
-        pic->clear_undo();
-    }
-    TileMgr tiles;
-    ScTileMgr sc_tiles;
-    std::unique_ptr<Pic> pic;
-    Layer* layer;
-};
-
-Fixture& fixture()
+OneLayerPicture& fixture()
 {
-    static Fixture f;
-    use_app_pools(&f.tiles, &f.sc_tiles);
+    static OneLayerPicture f(SIDE);
+    f.use();
     return f;
 }
 
@@ -82,7 +66,7 @@ void paint_disc(Pic& pic, const Dab& d)
 
 void BM_StrokeAsOneEdit(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    OneLayerPicture& f = fixture();
     const std::vector<Dab> dabs = wave();
     for (auto _ : state) {
         c_edit_scope edit(f.pic.get(), nullptr, 2);
@@ -97,7 +81,7 @@ BENCHMARK(BM_StrokeAsOneEdit)->Unit(benchmark::kMillisecond);
 
 void BM_AnnounceLoadedTiles(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    OneLayerPicture& f = fixture();
     c_edit_scope edit(f.pic.get(), nullptr, 2);
     f.pic->commit_area(1000, 1000, 2 * RADIUS + 1, 2 * RADIUS + 1);
     for (auto _ : state)
@@ -110,7 +94,7 @@ BENCHMARK(BM_AnnounceLoadedTiles);
 
 void BM_UndoRedoStroke(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    OneLayerPicture& f = fixture();
     {
         c_edit_scope edit(f.pic.get(), nullptr, 2);
         for (const Dab& d : wave())

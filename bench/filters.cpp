@@ -3,7 +3,7 @@
 // HSV filter doing the same, and the reference: a plain lookup of every byte through one table a
 // channel over the same bytes laid out flat.
 
-#include "bench/app_pools.h"
+#include "bench/one_layer_picture.h"
 #include "document/filter.h"
 #include "document/picture.h"
 #include "raster/layer.h"
@@ -24,15 +24,10 @@ namespace {
 constexpr int SIDE = 4096;
 constexpr double PIXELS = double(SIDE) * SIDE;
 
-struct Fixture {
-    Fixture()
+// The layer filled with noise; `flat` holds its tiles' bytes one after another.
+struct Fixture : OneLayerPicture {
+    Fixture() : OneLayerPicture(SIDE)
     {
-        use_app_pools(&tiles, &sc_tiles);
-        pic = std::make_unique<Pic>(&tiles, SIDE, SIDE);
-        layer = pic->new_layer(0);
-        pic->set_current_layer(layer);
-        pic->rebuild_layer_tree();
-        pic->clear_undo();
         std::mt19937 rng(5);
         for (int ty = 0; ty < pic->tiles_down; ++ty)
             for (int tx = 0; tx < pic->tiles_across; ++tx) {
@@ -46,17 +41,13 @@ struct Fixture {
                 flat.insert(flat.end(), w.pixels, w.pixels + w.count);
             }
     }
-    TileMgr tiles;
-    ScTileMgr sc_tiles;
-    std::unique_ptr<Pic> pic;
-    Layer* layer;
     std::vector<unsigned char> flat;
 };
 
 Fixture& fixture()
 {
     static Fixture f;
-    use_app_pools(&f.tiles, &f.sc_tiles);
+    f.use();
     return f;
 }
 
