@@ -326,6 +326,14 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
         }
         __m256i q[CH];
         const __m256i b_zero = _mm256_cmpeq_epi32(b, zero);
+        if (_mm256_movemask_epi8(b_zero) == -1) {
+            // Over a transparent destination: s with alpha c, or where c = 0 the destination
+            // colour with alpha 0.
+            const __m256i over = _mm256_or_si256(_mm256_and_si256(s, colors),
+                                                 _mm256_slli_epi32(c, 8 * ALPHA));
+            store_px8(op, _mm256_blendv_epi8(over, _mm256_and_si256(d, colors), c_zero));
+            continue;
+        }
         const __m256i easy =
             _mm256_or_si256(_mm256_or_si256(c_zero, b_zero), _mm256_cmpeq_epi32(b, k255));
         if (_mm256_movemask_epi8(easy) == -1) {
