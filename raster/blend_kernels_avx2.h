@@ -301,8 +301,8 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
     const __m256i scale = _mm256_set1_epi32(smap.scale);
     const __m256 f255 = _mm256_set1_ps(255.0f);
     const __m256 f1 = _mm256_set1_ps(1.0f);
-    const __m256 f_half = _mm256_set1_ps(0.5f);
     const __m256 f_inv255 = _mm256_set1_ps(1.0f / 255.0f);
+    const __m256 f_half255 = _mm256_set1_ps(0.5f / 255.0f);
     __m256i low[CH];
     for (int k = 0; k < CH; ++k)
         low[k] = channel_bytes(k);
@@ -346,11 +346,9 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
         const __m256 fb0 = _mm256_cvtepi32_ps(b);
         const __m256 e = _mm256_and_ps(_mm256_castsi256_ps(c_zero), f1);
         const __m256 fa = _mm256_mul_ps(fc, f255);
-        const __m256 fb = _mm256_add_ps(_mm256_fnmadd_ps(fb0, fc, _mm256_mul_ps(fb0, f255)), e);
+        const __m256 fb = _mm256_fmadd_ps(fb0, _mm256_sub_ps(f255, fc), e);
         const __m256 fo = _mm256_add_ps(fa, fb);
-        const __m256i alpha =
-            _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(fo, _mm256_sub_ps(e, f_half)),
-                                              f_inv255));
+        const __m256i alpha = _mm256_cvttps_epi32(_mm256_fmadd_ps(fo, f_inv255, f_half255));
         for (int k = 0; k < CH; ++k) {
             const __m256 sk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(s, low[k]));
             const __m256 dk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(d, low[k]));
@@ -370,9 +368,9 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
 // Otherwise A, B and o are whole numbers below 2^17 and the dividend A s + B d below
 // 255 o < 2^24, all exact as floats, and the correctly rounded float quotient truncates to the
 // exact one (div_lanes).  A pixel with c = 0 divides (B + 1) d by B + 1, which gives d and
-// keeps b = c = 0 from dividing by 0.  The alpha is (o + 1/2) / 255 truncated: the float
-// product is within 2^-15 of that quotient, whose distance to a whole number is at least
-// 1/510.
+// keeps b = c = 0 from dividing by 0.  The alpha is (o' + 1/2) / 255 truncated, o' the divisor
+// (o, or 255 b + 1 where c = 0): the fused product is within 2^-15 of that quotient, whose
+// distance to a whole number is at least 1/510.
 QV_AVX2_FN inline void combine_norm_avx2(std::uint8_t* out, const std::uint8_t* dst,
                                          const std::uint8_t* src, int n,
                                          const std::uint8_t* dst_table,
