@@ -63,18 +63,7 @@ void Pic::set_current_layer(Layer* layer)
         return;
     if (layer == current_layer || index_of_layer(layer) < 0)
         return;
-    if (floating)
-        commit_floating();
-    Layer* old = current_layer;
-    current_layer = layer;
-    // The working canvas reloads its tiles from the new layer.
-    paper->current_layer_changed(layer);
-    for (int i = 0; i < listeners.size(); ++i)
-        listeners.at(i)->on_current_layer_changed(layer, old);
-    if (show_current_layer_only) {
-        mark_all_tiles();
-        invalidate_all_tiles(2);
-    }
+    change_current_layer(layer);
 }
 
 Layer* Pic::get_reference_layer()
