@@ -86,6 +86,10 @@ Layer* Pic::new_layer(int index)
 {
     Layer* layer = layers->insert_new_layer(index);
     layer->name = layers->new_layer_name();
+    // A tree built before would leave the new layer out (and clip the layer above it to the
+    // wrong base): it takes the layer in now.  Without one the next use builds it.
+    if (tree)
+        rebuild_layer_tree();
     for (int i = 0; i < listeners.size(); ++i)
         listeners.at(i)->on_layer_added(layer);
     push_undo(new UndoNewLayer(layer, current_layer), 0);
@@ -120,6 +124,8 @@ Layer* Pic::new_folder(int index)
         index = layers->count();
     layers->layers.insert(index, folder);
     layers->layers.insert(index, end);
+    if (tree)
+        rebuild_layer_tree();
     for (int i = 0; i < listeners.size(); ++i)
         listeners.at(i)->on_layer_added(folder);
     UndoNewLayer2* record = new UndoNewLayer2(current_layer);

@@ -87,10 +87,8 @@ UndoData* UndoMoveFolder::apply(Pic& pic)
 
 UndoData* UndoNewLayer::apply(Pic& pic)
 {
-    // The addition left the current layer as it was: the deletion starts from there, and it
+    // The deletion's record keeps the layer current now; the one current before the addition
     // is current again afterwards.
-    if (in_list(pic, current))
-        pic.change_current_layer(current);
     UndoData* inverse = Paint::do_delete_layer(pic.handle, layer);
     if (inverse && in_list(pic, current))
         pic.change_current_layer(current);
@@ -104,13 +102,9 @@ UndoData* UndoNewLayer2::apply(Pic& pic)
 
 UndoData* UndoDuplicateLayer::apply(Pic& pic)
 {
-    // The copy was current after the duplicate; the deletion's record keeps it so, and the
-    // layer current before the duplicate comes back.
-    if (in_list(pic, layer))
-        pic.change_current_layer(layer);
     UndoData* inverse = Paint::do_delete_layer(pic.handle, layer);
-    if (inverse)
-        restore_current(pic, current, in_list(pic, source) ? source : pic.get_current_layer());
+    if (inverse && in_list(pic, current))
+        pic.change_current_layer(current);
     return inverse;
 }
 
