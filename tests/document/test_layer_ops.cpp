@@ -468,8 +468,15 @@ TEST(LayerOps, EveryChangeOfTheCurrentLayerReloadsTheCanvasAndIsAnnounced)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LayerDoc d(130, 70);
+        LayerDoc d(256, 70);
         Nested n = build_nested(d);
+        // A column of tiles where no layer has content: only the change itself can make the
+        // canvas forget what it loaded there.
+        for (int i = 0; i < d.pic.layer_count(); ++i)
+            for (int ty = 0; ty < d.pic.tiles_down; ++ty)
+                if (Tile* t = d.pic.layer_at(i)->find_raster_tile(3, ty))
+                    if (t->data)
+                        d.pic.tile_mgr->free_tile(t);
         c.prepare(d, n);
         Layer* before = d.pic.get_current_layer();
         d.pic.paper->reset_tile_states(PAPER_LOADED);
