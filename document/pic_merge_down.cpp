@@ -69,8 +69,9 @@ bool Paint::can_merge_down(PicHandle* handle, Layer* upper)
     Layer* lower = pic.layer_at(i - 1);
     if (!upper->visible || !lower->visible || holds_objects(upper) || holds_objects(lower))
         return false;
-    // An end marker below: the layer is the lowest inside a folder.
-    if (lower->is_folder_end())
+    // An end marker below: the layer is the lowest inside a folder.  An end marker above
+    // would take its folder's end with it.
+    if (lower->is_folder_end() || upper->is_folder_end())
         return false;
     return !upper->is_folder() && !lower->is_folder()
            && std::memcmp(upper->kind_record, lower->kind_record, 4) == 0;

@@ -232,6 +232,12 @@ TEST(MergeDown, Refusals)
              d.add("F", 0, SECTION_OPEN_FOLDER);
              return l;
          }},
+        {"upper is an end marker", [](LayerDoc& d) {
+             d.add("b", 2);
+             Layer* end = d.add("</F>", 0, SECTION_FOLDER_END);
+             d.add("F", 0, SECTION_OPEN_FOLDER);
+             return end;
+         }},
         {"kinds differ", [](LayerDoc& d) {
              const unsigned char kind[4] = {LAYER_KIND_8BIT, 0, 0, 0};
              d.base->set_kind(kind);
