@@ -172,14 +172,16 @@ TEST(LayerRandom, UndoAndRedoOfEverythingRetraceEveryStep)
         while (d.pic.can_undo()) {
             ASSERT_NE(d.pic.undo(), 0) << trail;
             auto it = states.find(d.undo_size());
-            if (it != states.end())
+            if (it != states.end()) {
                 ASSERT_EQ(snapshot(d.pic).diff(it->second), "") << "undo to " << d.undo_size() << ": " << trail;
+            }
         }
         while (d.pic.can_redo()) {
             ASSERT_NE(d.pic.redo(), 0) << trail;
             auto it = states.find(d.undo_size());
-            if (it != states.end())
+            if (it != states.end()) {
                 ASSERT_EQ(snapshot(d.pic).diff(it->second), "") << "redo to " << d.undo_size() << ": " << trail;
+            }
         }
         EXPECT_EQ(d.undo_size(), top);
     }
