@@ -213,8 +213,10 @@ walk_stop walk(unsigned char* dest, const unsigned char* src, int x, int y, int 
     int k = 0;
     for (;;) {
         const int nx = x + dx, ny = y + dy;
+        // The mask's edge stops the walk just past its last pixel, so that a band pixel on
+        // the edge lies inside the run and gets its ramp value like every other one.
         if (nx < 0 || ny < 0 || nx >= width || ny >= height)
-            return walk_stop{k, src[static_cast<std::ptrdiff_t>(k) * step]};
+            return walk_stop{k + 1, 0};
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(k + 1) * step;
         if (src[at] != 0 || dest[at] == 0)
             return walk_stop{k + 1, src[at]};

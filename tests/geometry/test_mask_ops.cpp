@@ -150,6 +150,15 @@ TEST(MaskOps, AntialiasGivesTheRegionASoftRim)
     EXPECT_EQ(count(*soft, 255), 100);
     EXPECT_EQ(count(*soft, 0), 400 - 100 - 40);
 
+    // A region at the mask's corner: the band along the edges is lowered too.
+    auto corner = filled(10, 10, 0);
+    corner->fill_rect(0, 0, 3, 3, 255);
+    auto rim = filled(10, 10, 0);
+    antialias_mask_edges(rim.get(), corner.get(), 0, 0, 10, 10);
+    EXPECT_EQ(count(*rim, 255), 9);
+    EXPECT_GT(*rim->pixel(3, 0), 0);
+    EXPECT_LT(*rim->pixel(3, 0), 255);
+
     // A ramp between two different stops is linear and only lowers.
     unsigned char row[5] = {255, 255, 255, 10, 255};
     antialias_ramp(row, row + 4, 0, 255, 1);
