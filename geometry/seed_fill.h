@@ -242,26 +242,33 @@ public:
         return x;
     }
     // Pushes every accepted run of the row within [l, r) whose first pixel is not visited.
+    // A filled span covers the whole accepted run of its row, so a visited pixel stands for a
+    // run that is visited to its end: such runs are passed over on the visited map alone.
     void push_runs(int l, int r, int y)
     {
         const auto* base = source->row(y);
         const unsigned char* seen = visited->pixel(0, y);
+        // A copy the pushes cannot alias, kept in registers.
+        const Bound test = *bound;
         int x = l;
         while (x < r) {
+            if (seen[x]) {
+                do
+                    ++x;
+                while (x < r && seen[x]);
+                continue;
+            }
             const auto* p = base + static_cast<long long>(x) * Source::STEP;
-            while (x < r && bound->is_out(p)) {
+            if (test.is_out(p)) {
                 ++x;
-                p += Source::STEP;
+                continue;
             }
-            if (x >= r)
-                break;
             const int start = x;
-            while (x < r && !bound->is_out(p)) {
+            do {
                 ++x;
                 p += Source::STEP;
-            }
-            if (!seen[start])
-                stack.push(start, x, y);
+            } while (x < r && !test.is_out(p));
+            stack.push(start, x, y);
         }
     }
 
