@@ -62,7 +62,7 @@ void Pic::combine_selection(c_bitmap_shift<unsigned char>* window, int left, int
     const int ty1 = std::min(tiles_down, bottom / TILE_SIZE + 1);
     for (int ty = top / TILE_SIZE; ty < ty1; ++ty)
         for (int tx = left / TILE_SIZE; tx < tx1; ++tx) {
-            if (!window->block_has_content(tx, ty) && !(replacing && paper->tile_has_selection(tx, ty)))
+            if (!window->has_content_in_tile(tx, ty) && !(replacing && paper->tile_has_selection(tx, ty)))
                 continue;
             has_selection = true;
             backup_selection_tile(tx, ty);
@@ -122,7 +122,7 @@ void Pic::subtract_window_from_selection(c_bitmap_shift<unsigned char>* window)
     const int w = std::min(window->width, width), h = std::min(window->height, height);
     for (int ty = 0; ty < tiles_down; ++ty)
         for (int tx = 0; tx < tiles_across; ++tx) {
-            if (!window->block_has_content(tx, ty))
+            if (!window->has_content_in_tile(tx, ty))
                 continue;
             has_selection = true;
             backup_selection_tile(tx, ty);
