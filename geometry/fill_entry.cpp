@@ -58,10 +58,12 @@ void clear_work_area(c_bitmap<unsigned char>* bitmap, const seed_fill_options& o
     mask_fill_corners(bitmap, l, t, r, b, 0);
 }
 
-// True when the picture can be sampled: a working canvas and a layer.
-bool can_sample(Pic* pic)
+// True when the picture can be sampled at the seed: a working canvas, a layer, and the seed
+// inside the picture.
+bool can_sample(Pic* pic, int x, int y)
 {
-    return pic && pic->get_paper() && (pic->get_reference_layer() || pic->get_current_layer());
+    return pic && pic->get_paper() && (pic->get_reference_layer() || pic->get_current_layer()) && x >= 0 &&
+           y >= 0 && x < pic->width && y < pic->height;
 }
 
 bool channel_mode(Pic* pic, const seed_fill_options& o)
@@ -314,7 +316,7 @@ c_bitmap<unsigned char>* seed_fill(c_set_cursor* cursor, Pic* pic, int x, int y,
 {
     if (o->close_gaps || key_state.shift)
         return seed_fill_close_gaps(cursor, pic, x, y, one, two, o);
-    if (!can_sample(pic))
+    if (!can_sample(pic, x, y))
         return nullptr;
     set_window(pic, x, y, o);
     const int m = margin(*o);
@@ -359,7 +361,7 @@ c_bitmap<unsigned char>* seed_fill_close_gaps(c_set_cursor* cursor, Pic* pic, in
                                               c_bitmap<unsigned char>* one, c_bitmap<unsigned char>* two,
                                               seed_fill_options* o)
 {
-    if (!can_sample(pic))
+    if (!can_sample(pic, x, y))
         return nullptr;
     set_window(pic, x, y, o);
     const int m = margin(*o);
@@ -401,7 +403,7 @@ c_bitmap<unsigned char>* seed_fill_close_gaps(c_set_cursor* cursor, Pic* pic, in
 void magic_wand_simple(Pic* pic, int x, int y)
 {
     c_set_cursor cursor(500);
-    if (!can_sample(pic) || x < 0 || y < 0 || x >= pic->width || y >= pic->height)
+    if (!can_sample(pic, x, y))
         return;
     const unsigned char value = key_state.alt ? 0 : 255;
     const int tolerance = prm::wand_tolerance;

@@ -46,8 +46,9 @@ struct seed_fill_options {
 seed_fill_options wand_fill_options();
 seed_fill_options bucket_fill_options();
 
-// The region of the seed (x, y), inside the picture, as bitmap one or two (both of the
-// picture's size), or null when the picture has no working canvas or no layer to sample.  With
+// The region of the seed (x, y) as bitmap one or two (both of the picture's size), or null when
+// the picture has no working canvas (or, to search the current layer, no working bitmap) or no
+// layer to sample, or the seed lies outside it.  With
 // the options' close gaps, or Shift held, the call goes to seed_fill_close_gaps.  Only the
 // window widened by the margin (expand, plus 1 with antialias) of either bitmap is meaningful.
 // Throws qv_bad_alloc when a work bitmap cannot be had; nothing is written into the selection.

@@ -153,6 +153,28 @@ TEST(FillEntry, ResultBoundsAndMargins)
     }
 }
 
+TEST(FillEntry, NothingToSampleGivesNoResult)
+{
+    qvtest::AppFixture app;
+    Pic bare(&app.tiles, 64, 64); // no layer
+    mask one(64, 64), two(64, 64);
+    seed_fill_options o;
+    EXPECT_EQ(seed_fill(nullptr, &bare, 5, 5, &one, &two, &o), nullptr);
+    o.close_gaps = 1;
+    EXPECT_EQ(seed_fill(nullptr, &bare, 5, 5, &one, &two, &o), nullptr);
+    magic_wand_simple(&bare, 5, 5);
+    EXPECT_FALSE(bare.has_selection);
+
+    Doc doc(64, 64);
+    for (int close : {0, 1}) {
+        o.close_gaps = static_cast<unsigned char>(close);
+        EXPECT_EQ(seed_fill(nullptr, &doc.pic, -1, 5, &one, &two, &o), nullptr);
+        EXPECT_EQ(seed_fill(nullptr, &doc.pic, 5, 64, &one, &two, &o), nullptr);
+    }
+    magic_wand_simple(&doc.pic, 64, 0);
+    EXPECT_EQ(doc.count(0), 64 * 64);
+}
+
 TEST(FillEntry, TheSampledLayer)
 {
     settings_guard settings;
