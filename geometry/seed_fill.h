@@ -305,6 +305,16 @@ private:
             result_right = r;
         if (l > r)
             return;
+        // The rows above and below are read next: their first lines are fetched while the
+        // span is filled.
+        if (y + 1 < bottom) {
+            __builtin_prefetch(source->row(y + 1) + static_cast<long long>(l) * Source::STEP);
+            __builtin_prefetch(visited->pixel(l, y + 1));
+        }
+        if (y > top) {
+            __builtin_prefetch(source->row(y - 1) + static_cast<long long>(l) * Source::STEP);
+            __builtin_prefetch(visited->pixel(l, y - 1));
+        }
         filler->fill_span(visited->pixel(l, y), l, y, r - l);
         if (y + 1 < bottom)
             push_runs(l, r, y + 1);
