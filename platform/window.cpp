@@ -117,15 +117,18 @@ QRect client_rect_of(HWND w)
     return QRect(QPoint(0, 0), w->reported.size());
 }
 
-// Event times on the timeGetTime clock: Qt's time stamps keep their differences, and the
-// offset is taken again whenever a stamp would map into the future.
+// Event times on the timeGetTime clock: Qt's time stamps keep their differences (an event that
+// waited in the queue stays old), and the offset is taken again when a stamp would map more
+// than a second into the future (another clock, or a stamp from before a restart).
+constexpr int32_t FUTURE_TOLERANCE_MS = 1000;
+
 DWORD map_event_time(unsigned long stamp)
 {
     const DWORD now = timeGetTime();
     if (stamp == 0)
         return now;
     const int64_t mapped = static_cast<int64_t>(stamp) + g_time_offset;
-    if (!g_time_synced || static_cast<int32_t>(static_cast<DWORD>(mapped) - now) > 0) {
+    if (!g_time_synced || static_cast<int32_t>(static_cast<DWORD>(mapped) - now) > FUTURE_TOLERANCE_MS) {
         g_time_offset = static_cast<int64_t>(now) - static_cast<int64_t>(stamp);
         g_time_synced = true;
         return now;

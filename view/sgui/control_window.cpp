@@ -94,6 +94,10 @@ struct paint_scope {
     }
     ~paint_scope()
     {
+        // A context the canvas took after losing the paint context goes back as well.
+        HDC held = canvas->held_dc();
+        if (held && held != ps.hdc)
+            ReleaseDC(window, held);
         EndPaint(window, &ps);
         canvas->set_dc(nullptr);
     }
