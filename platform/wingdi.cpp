@@ -15,7 +15,9 @@
 
 
 using platform::gdi_bitmap;
+using platform::gdi_brush;
 using platform::gdi_dc;
+using platform::gdi_pen;
 
 namespace {
 
@@ -408,7 +410,16 @@ namespace platform {
 int gdi_object_count()
 {
     std::lock_guard<std::mutex> g(g_lock);
-    return static_cast<int>(objects().size());
+    // The stock pens and brushes are made on first use and never deleted: they do not count.
+    int n = 0;
+    for (const auto& o : objects()) {
+        if (o.second == kind::pen && static_cast<const gdi_pen*>(o.first)->stock)
+            continue;
+        if (o.second == kind::brush && static_cast<const gdi_brush*>(o.first)->stock)
+            continue;
+        ++n;
+    }
+    return n;
 }
 }
 

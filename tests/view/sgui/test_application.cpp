@@ -3,6 +3,7 @@
 #include "tests/view/sgui/toolkit_test.h"
 
 #include "view/screen/screen.h"
+#include "view/sgui/idle_controls.h"
 #include "view/sgui/menu_item.h"
 
 #include <memory>
@@ -116,4 +117,28 @@ TEST_F(ToolkitApplication, TheActivateHookHearsTheApplicationMessage)
     set_activate_app_hook(nullptr);
     EXPECT_TRUE(heard);
     DestroyWindow(c.window_handle);
+}
+
+TEST_F(ToolkitApplication, IdleControlsRegisterOnceAndLeave)
+{
+    struct idler : sgui::TWinControl2 {
+        int idles = 0;
+        void idle() override { ++idles; }
+    } a, b;
+    app_add_idle_control(&a);
+    app_add_idle_control(&b);
+    app_add_idle_control(&a);
+    ASSERT_EQ(idle_controls().size(), 2u);
+    for (sgui::TWinControl2* c : idle_controls())
+        c->idle();
+    EXPECT_EQ(a.idles, 1);
+    app_remove_idle_control(&a);
+    app_remove_idle_control(&a);
+    EXPECT_EQ(idle_controls(), std::vector<sgui::TWinControl2*>{&b});
+    app_remove_idle_control(&b);
+    sgui::TGraphicControl2 g;
+    app_add_idle_graphic(&g);
+    EXPECT_EQ(idle_graphics().size(), 1u);
+    app_remove_idle_graphic(&g);
+    EXPECT_TRUE(idle_graphics().empty());
 }
