@@ -434,6 +434,31 @@ public:
     void expand_selection(int radius);
     void contract_selection(int radius);
 
+    // ---- Combining a mask into the selection (document/pic_selection_combine.cpp) ----------
+    // Inside the rectangle (left, top, right, bottom; right and bottom exclusive, clipped to the
+    // picture; with replace the whole picture), the selection takes the mask window's values
+    // (pixel (x, y) of the window is picture pixel (x, y); 0 beyond its size): added
+    // (saturating at 255), subtracted (at 0) or, with replace, in place of the selection, each
+    // scaled by the strength (256 = full).  Only tiles where the window has content (with
+    // replace also where the selection has) are touched, each saved once into the open
+    // selection record first.  Nothing for a null window.
+    void combine_selection(c_bitmap_shift<unsigned char>* window, int left, int top, int right, int bottom,
+                           int strength, unsigned char subtract, unsigned char replace);
+    void add_to_selection(c_bitmap_shift<unsigned char>* window, int left, int top, int right, int bottom,
+                          int strength, unsigned char replace);
+    void subtract_from_selection(c_bitmap_shift<unsigned char>* window, int left, int top, int right, int bottom,
+                                 int strength);
+    // The same with a bitmap whose (0, 0) is the picture's (0, 0).
+    void combine_selection_bitmap(c_bitmap<unsigned char>* bitmap, int left, int top, int right, int bottom,
+                                  int strength, unsigned char subtract, unsigned char replace);
+    void add_to_selection_bitmap(c_bitmap<unsigned char>* bitmap, int left, int top, int right, int bottom,
+                                 int strength, unsigned char replace);
+    void subtract_bitmap_rect_from_selection(c_bitmap<unsigned char>* bitmap, int left, int top, int right,
+                                             int bottom, int strength);
+    // Subtracts the whole window (bitmap) at full strength, tile by tile.
+    void subtract_window_from_selection(c_bitmap_shift<unsigned char>* window);
+    void subtract_bitmap_from_selection(c_bitmap<unsigned char>* bitmap);
+
     // ---- Alpha channels (document/pic_alpha.cpp) ------------------------------------------
     // A channel with the default name after the current one (at 0 without one), undoable.
     void new_alpha_channel();
@@ -458,6 +483,31 @@ public:
     void selection_to_layer_mask(Layer* layer);
     void add_selection_to_layer_mask(Layer* layer);
     void subtract_selection_from_layer_mask(Layer* layer);
+
+    // ---- Layer list operations (pic_layer_structure.cpp, pic_layer_pixels.cpp) ------------
+    // The one way the current layer changes outside the guarded set_current_layer: commits a
+    // floating object, makes the layer current, makes the working canvas reload every tile
+    // and, when the layer differs from the former one, tells every listener
+    // on_current_layer_changed(new, old).  Null leaves the picture without a current layer.
+    void change_current_layer(Layer* layer);
+    // The end marker of a folder header; null when the folder is not in the list.
+    Layer* find_folder_end(Layer* folder);
+    // The first listed layer at or above the index (below 0 counts as 0); the top layer when
+    // none is listed; null for an empty list.
+    Layer* first_listed_layer_from(int index);
+    // A new named layer inserted at the index; no listener, no record.
+    Layer* insert_named_layer(int index);
+    // Moves every tile of the layer into a pixel record (no pixel is copied).
+    UndoData* do_clear_layer(Layer* layer);
+    // Turns the layer (the current layer) into black line art whose alpha is the darkness,
+    // as one edit and one undo step.
+    void extract_line(Layer* layer);
+    // Mirrors the layer over the picture's width (height); each is its own inverse.  Nothing
+    // while an edit is open.
+    void flip_layer_horizontal(Layer* layer);
+    void flip_layer_vertical(Layer* layer);
+    UndoData* do_flip_layer_horizontal(Layer* layer);
+    UndoData* do_flip_layer_vertical(Layer* layer);
 
     // ---- Data, in declaration order -------------------------------------------------------
     int doc_number = 0;
@@ -524,6 +574,10 @@ class PicTilesInfo : public t_tile_info<c_pic_tile_info> {
 public:
     PicTilesInfo(int across, int down) : t_tile_info(across, down) {}
 };
+
+// Line art of n pixels: colour 0, alpha = alpha * (255 - luma) / 255 (grayscale edition:
+// luma is the grey level).  `out` may be `in`.
+void extract_line_pixels(unsigned char* out, const unsigned char* in, int n);
 
 // The picture's edit handle; null for a null picture.
 PicHandle* get_pic_handle(Pic* picture);
