@@ -19,6 +19,7 @@ class CanvasView;
 class c_layer_registry;
 class c_pic_registry;
 class Filter;
+class AppListener;
 
 class c_app_seam {
 public:
@@ -57,6 +58,11 @@ public:
     // is open (at most one; not owned), null for none.
     virtual void set_filter_preview(Filter* filter) = 0;
     virtual Filter* filter_preview() = 0;
+
+    // The application's listeners (app/services/app_listener.h), in registration order; not
+    // owned.  Removing one that is not in the list changes nothing.
+    virtual void add_listener(AppListener* listener) = 0;
+    virtual void remove_listener(AppListener* listener) = 0;
 
 protected:
     ~c_app_seam() = default;
