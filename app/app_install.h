@@ -7,7 +7,7 @@
 // when they are built, take over the state kept here.
 #pragma once
 
-#include "app/services/app_listener.h"
+#include "app/services/app_clients.h"
 #include "app/services/app_seam.h"
 #include "app/services/layer_registry.h"
 #include "app/services/pic_registry.h"
@@ -56,7 +56,11 @@ public:
     bool layer_mask_editing() override { return layer_mask_editing_; }
     void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
     Filter* filter_preview() override { return filter_preview_; }
-    void add_listener(AppListener* listener) override { listeners_.push_back(listener); }
+    void add_listener(AppListener* listener) override
+    {
+        if (listener && listeners_.index_of(listener) < 0)
+            listeners_.push_back(listener);
+    }
     void remove_listener(AppListener* listener) override { listeners_.remove(listener); }
     // Every listener hears on_tool_changed(tool), in registration order.
     void notify_tool_changed(int tool);

@@ -9,7 +9,7 @@
 // notifications are synchronous and in registration order.
 #pragma once
 
-#include "app/services/app_listener.h"
+#include "app/services/app_clients.h"
 #include "brush/brush.h"
 #include "foundation/ptrvector.h"
 #include "foundation/string_list.h"

@@ -59,10 +59,11 @@ public:
     virtual void set_filter_preview(Filter* filter) = 0;
     virtual Filter* filter_preview() = 0;
 
-    // The application's listeners (app/services/app_listener.h), in registration order; not
-    // owned.  Removing one that is not in the list changes nothing.
-    virtual void add_listener(AppListener* listener) = 0;
-    virtual void remove_listener(AppListener* listener) = 0;
+    // The application's observers (app/services/app_clients.h), in registration order; adding
+    // one that is listed or removing one that is not changes nothing.  Without an application
+    // object nothing is listed.
+    virtual void add_listener(AppListener* listener) {}
+    virtual void remove_listener(AppListener* listener) {}
 
 protected:
     ~c_app_seam() = default;

@@ -1,6 +1,6 @@
 #include "app/app_install.h"
 #include "app/cmd_info.h"
-#include "app/services/app_listener.h"
+#include "app/services/app_clients.h"
 #include "brush/brush_mgr.h"
 #include "app/services/show_message.h"
 #include "formats/psd_progress.h"
@@ -138,14 +138,15 @@ TEST(AppInstall, ApplicationListenersHearToolChangesInOrder)
     paint::set_psd_progress(before);
     std::vector<std::string> log;
     Listener a(&log, "a"), b(&log, "b");
-    paint::app_add_listener(&a);
-    paint::app_add_listener(&b);
-    paint::app_add_listener(nullptr);
+    app_add_listener(&a);
+    app_add_listener(&b);
+    app_add_listener(nullptr);
+    app_add_listener(&b); // listed already
     paint::app_state().notify_tool_changed(3);
-    paint::app_remove_listener(&a);
-    paint::app_remove_listener(&a);
+    app_remove_listener(&a);
+    app_remove_listener(&a);
     paint::app_state().notify_tool_changed(5);
-    paint::app_remove_listener(&b);
+    app_remove_listener(&b);
     paint::app_state().notify_tool_changed(6);
     EXPECT_EQ(log, (std::vector<std::string>{"a3", "b3", "b5"}));
     EXPECT_EQ(paint::app_state().listeners().size(), 0);

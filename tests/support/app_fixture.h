@@ -10,7 +10,7 @@
 // `AppFixture` (tests/support/app_pools.h) adds the application's two tile pools.
 #pragma once
 
-#include "app/services/app_listener.h"
+#include "app/services/app_clients.h"
 #include "app/services/app_seam.h"
 #include "document/stroke_source.h"
 #include "foundation/config.h"
@@ -56,7 +56,11 @@ public:
     bool layer_mask_editing() override { return mask_editing; }
     void set_filter_preview(paint::Filter* f) override { filter = f; }
     paint::Filter* filter_preview() override { return filter; }
-    void add_listener(paint::AppListener* l) override { app_listeners.push_back(l); }
+    void add_listener(paint::AppListener* l) override
+    {
+        if (l && std::find(app_listeners.begin(), app_listeners.end(), l) == app_listeners.end())
+            app_listeners.push_back(l);
+    }
     void remove_listener(paint::AppListener* l) override
     {
         app_listeners.erase(std::remove(app_listeners.begin(), app_listeners.end(), l), app_listeners.end());
