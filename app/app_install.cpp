@@ -2,6 +2,7 @@
 
 #include "app/cmd_info.h"
 #include "app/progress/psd_form.h"
+#include "brush/brush_mgr.h"
 #include "platform/debug_output.h"
 #include "platform/winbase.h"
 
@@ -55,6 +56,17 @@ int c_app_state::message_box(const std::string& caption, const std::string& text
 std::string c_app_state::command_label(int id)
 {
     return ::command_label(id);
+}
+
+void c_app_state::notify_tool_changed(int tool)
+{
+    for (int i = 0; i < listeners_.size(); ++i)
+        listeners_[i]->on_tool_changed(tool);
+}
+
+bool c_app_state::current_brush(c_stroke_brush& brush)
+{
+    return current_stroke_brush(brush);
 }
 
 c_app_state& app_state()

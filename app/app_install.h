@@ -7,10 +7,12 @@
 // when they are built, take over the state kept here.
 #pragma once
 
+#include "app/services/app_clients.h"
 #include "app/services/app_seam.h"
 #include "app/services/layer_registry.h"
 #include "app/services/pic_registry.h"
 #include "document/stroke_source.h"
+#include "foundation/ptrvector.h"
 #include "tools/services/tool_seam.h"
 
 #include <string>
@@ -55,13 +57,22 @@ public:
     bool layer_mask_editing() override { return layer_mask_editing_; }
     void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
     Filter* filter_preview() override { return filter_preview_; }
+    void add_listener(AppListener* listener) override
+    {
+        if (listener && listeners_.index_of(listener) < 0)
+            listeners_.push_back(listener);
+    }
+    void remove_listener(AppListener* listener) override { listeners_.remove(listener); }
+    // Every listener hears on_tool_changed(tool), in registration order.
+    void notify_tool_changed(int tool);
+    const ptrvector<AppListener>& listeners() const { return listeners_; }
 
     // c_tool_seam
     bool alternate_action() override { return alternate_action_; }
     int lasso_mode() override { return lasso_mode_; }
 
-    // c_stroke_source: no brush manager yet, so no current brush.
-    bool current_brush(c_stroke_brush&) override { return false; }
+    // c_stroke_source: the brush manager's current brush; none while there is no manager.
+    bool current_brush(c_stroke_brush& brush) override;
 
     // c_color_source
     bool transparent_color() override { return transparent_; }
@@ -79,6 +90,7 @@ private:
     bool transparent_ = false;
     int layer_mask_gray_ = 255;
     Filter* filter_preview_ = nullptr;
+    ptrvector<AppListener> listeners_;
 };
 
 // The application state that `install_app_seams` installs; it lives for the whole run (and is

@@ -15,7 +15,7 @@ namespace {
 constexpr double PER_DAB_LIMIT = 60;
 constexpr int DEFAULT_SOURCE_SIDE = 400;
 
-int cache_entries() { return static_cast<int>(1.5 * prm::max_brush_size + 2); }
+int cache_entries() { return static_cast<int>(1.5 * max_brush_size_in_force + 2); }
 
 // The accumulators have two spare columns and rows past the nominal side for the second
 // tap of the last source pixel.
@@ -40,7 +40,7 @@ void zero_border(BrushBitmap* b)
 BrushBitmap_factory::BrushBitmap_factory()
     : acc1(cache_entries() + ACC_SPARE, cache_entries() + ACC_SPARE),
       acc2(cache_entries() + ACC_SPARE, cache_entries() + ACC_SPARE),
-      max_size(static_cast<int>(1.5 * prm::max_brush_size)), scratch(nullptr)
+      max_size(static_cast<int>(1.5 * max_brush_size_in_force)), scratch(nullptr)
 {
     cache.resize(cache_entries());
     scratch = new BrushBitmap(cache_entries());

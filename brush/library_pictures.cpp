@@ -15,7 +15,7 @@ namespace {
 constexpr int TIP_THUMBNAIL_SIDE = 32;
 constexpr int TEXTURE_THUMBNAIL_SIDE = 48;
 
-int working_tip_size() { return static_cast<int>(prm::max_brush_size); }
+int working_tip_size() { return static_cast<int>(max_brush_size_in_force); }
 
 // A picture read from `path` that holds pixels, or null.
 std::unique_ptr<c_dib24> read_picture(const std::string& path, bool scaled)

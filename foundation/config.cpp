@@ -292,6 +292,13 @@ void c_config::load_params()
         *p->variable = main_->get_string(param_key(p->id), p->def);
     }
     undo_count_in_force = prm::undo_count;
+    max_brush_size_in_force = prm::max_brush_size;
+    if (c_d_param* p = find_double_param(30520)) {
+        if (!(max_brush_size_in_force >= p->min))
+            max_brush_size_in_force = p->min;
+        if (max_brush_size_in_force > p->max)
+            max_brush_size_in_force = p->max;
+    }
 }
 
 void c_config::save_params()

@@ -21,6 +21,7 @@ QV_PARAMS(QV_PARAM_DEFINE_I, QV_PARAM_DEFINE_D, QV_PARAM_DEFINE_B, QV_PARAM_DEFI
 } // namespace prm
 
 int undo_count_in_force = 20;
+double max_brush_size_in_force = 400.0;
 
 void settings_screen_size(int& width, int& height)
 {

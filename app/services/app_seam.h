@@ -19,6 +19,7 @@ class CanvasView;
 class c_layer_registry;
 class c_pic_registry;
 class Filter;
+class AppListener;
 
 class c_app_seam {
 public:
@@ -57,6 +58,12 @@ public:
     // is open (at most one; not owned), null for none.
     virtual void set_filter_preview(Filter* filter) = 0;
     virtual Filter* filter_preview() = 0;
+
+    // The application's observers (app/services/app_clients.h), in registration order; adding
+    // one that is listed or removing one that is not changes nothing.  Without an application
+    // object nothing is listed.
+    virtual void add_listener(AppListener* listener) {}
+    virtual void remove_listener(AppListener* listener) {}
 
 protected:
     ~c_app_seam() = default;

@@ -1,5 +1,7 @@
 #include "app/app_install.h"
 #include "app/cmd_info.h"
+#include "app/services/app_clients.h"
+#include "brush/brush_mgr.h"
 #include "app/services/show_message.h"
 #include "formats/psd_progress.h"
 #include "foundation/config.h"
@@ -75,6 +77,79 @@ TEST(AppInstall, ProgramFolderIsTheExecutablesInProgramForm)
     EXPECT_EQ(state.data_dir(), "\\data");
     state.set_data_dir("");
     EXPECT_EQ(state.data_dir(), folder);
+}
+
+// The picture reads the current brush through the stroke seam: the brush manager's current
+// brush answers while there is one.
+TEST(AppInstall, StrokeSeamAnswersWithTheCurrentBrush)
+{
+    paint::c_seam_guard guard;
+    paint::psd_progress* before = paint::set_psd_progress(nullptr);
+    paint::install_app_seams();
+    paint::set_psd_progress(before);
+
+    paint::c_stroke_brush out;
+    paint::c_brush brush;
+    {
+        paint::c_brush_mgr mgr;
+        EXPECT_FALSE(paint::stroke_source().current_brush(out));
+        mgr.set_param(&brush, 48, 128);
+        brush.set_blend_name("乗算");
+        mgr.set_current_brush(&brush, false);
+        struct Case {
+            const char* blend;
+            int mix_mode;
+            double opacity;
+            int answered;
+            paint::brush_kernel_kind kind;
+        } cases[] = {
+            {"乗算", 1, 128, 128, paint::brush_kernel_kind::multiply},
+            {"screen", 1, 0, 0, paint::brush_kernel_kind::screen},
+            {"スクリーン", 5, 256, 256, paint::brush_kernel_kind::other}, // the mixing kernel
+            {"通常", 1, 1000, 256, paint::brush_kernel_kind::other},
+            {"乗算", 1, -1, 256, paint::brush_kernel_kind::multiply},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.blend);
+            brush.set_blend_name(c.blend, false);
+            brush.set_mix_mode(c.mix_mode, false);
+            mgr.set_param(&brush, 48, c.opacity);
+            ASSERT_TRUE(paint::stroke_source().current_brush(out));
+            EXPECT_EQ(out.stroke_opacity, c.answered);
+            EXPECT_EQ(out.kernel, c.kind);
+        }
+    }
+    out.stroke_opacity = 7;
+    EXPECT_FALSE(paint::stroke_source().current_brush(out));
+    EXPECT_EQ(out.stroke_opacity, 7);
+}
+
+TEST(AppInstall, ApplicationListenersHearToolChangesInOrder)
+{
+    struct Listener : paint::AppListener {
+        Listener(std::vector<std::string>* l, const char* n) : log(l), name(n) {}
+        void on_tool_changed(int tool) override { log->push_back(name + std::to_string(tool)); }
+        std::vector<std::string>* log;
+        std::string name;
+    };
+    paint::c_seam_guard guard;
+    paint::psd_progress* before = paint::set_psd_progress(nullptr);
+    paint::install_app_seams();
+    paint::set_psd_progress(before);
+    std::vector<std::string> log;
+    Listener a(&log, "a"), b(&log, "b");
+    app_add_listener(&a);
+    app_add_listener(&b);
+    app_add_listener(nullptr);
+    app_add_listener(&b); // listed already
+    paint::app_state().notify_tool_changed(3);
+    app_remove_listener(&a);
+    app_remove_listener(&a);
+    paint::app_state().notify_tool_changed(5);
+    app_remove_listener(&b);
+    paint::app_state().notify_tool_changed(6);
+    EXPECT_EQ(log, (std::vector<std::string>{"a3", "b3", "b5"}));
+    EXPECT_EQ(paint::app_state().listeners().size(), 0);
 }
 
 } // namespace

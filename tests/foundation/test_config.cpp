@@ -320,6 +320,29 @@ TEST_F(Settings, UndoCountClampedToItsRangeOthersNot)
     }
 }
 
+// The maximum brush size acts from the start that restored it: a change during the run leaves
+// the value in force alone, and a stored value outside 400..800 is brought into it.
+TEST_F(Settings, MaximumBrushSizeInForceIsTheRestoredValueWithinItsRange)
+{
+    struct Case {
+        const char* stored;
+        double in_force;
+    } cases[] = {{"800", 800}, {"650.5", 650.5}, {"5000", 800}, {"12", 400}, {"abc", 400}};
+    const double saved = paint::max_brush_size_in_force;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        qvtest::TempDir d;
+        write_file(fs::path(d.path()) / "config" / "qv.cfg", std::string("n30520=") + c.stored);
+        SettingsRun run(d);
+        EXPECT_EQ(paint::max_brush_size_in_force, c.in_force);
+        run->set_param(30520, 500);
+        EXPECT_EQ(paint::prm::max_brush_size, 500);
+        EXPECT_EQ(paint::max_brush_size_in_force, c.in_force);
+    }
+    paint::max_brush_size_in_force = saved;
+    paint::prm::max_brush_size = 400;
+}
+
 TEST_F(Settings, InterfaceAndBinaryOptionsAreReadNeverWritten)
 {
     write_file(config("ui.cfg"), "slider_height=22\r\nslider_font_name=MS Gothic\r\nbutton_size=big");

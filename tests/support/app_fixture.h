@@ -10,13 +10,16 @@
 // `AppFixture` (tests/support/app_pools.h) adds the application's two tile pools.
 #pragma once
 
+#include "app/services/app_clients.h"
 #include "app/services/app_seam.h"
 #include "document/stroke_source.h"
 #include "foundation/config.h"
 #include "tools/services/tool_seam.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qvtest {
 
@@ -53,6 +56,15 @@ public:
     bool layer_mask_editing() override { return mask_editing; }
     void set_filter_preview(paint::Filter* f) override { filter = f; }
     paint::Filter* filter_preview() override { return filter; }
+    void add_listener(paint::AppListener* l) override
+    {
+        if (l && std::find(app_listeners.begin(), app_listeners.end(), l) == app_listeners.end())
+            app_listeners.push_back(l);
+    }
+    void remove_listener(paint::AppListener* l) override
+    {
+        app_listeners.erase(std::remove(app_listeners.begin(), app_listeners.end(), l), app_listeners.end());
+    }
     // c_tool_seam
     bool alternate_action() override { return alternate; }
     int lasso_mode() override { return lasso; }
@@ -85,6 +97,8 @@ public:
     bool transparent = false;
     int mask_gray = 255;
     paint::Filter* filter = nullptr;
+    // The application's listeners, in registration order.
+    std::vector<paint::AppListener*> app_listeners;
 
 private:
     paint::c_seams saved_;
