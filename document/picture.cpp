@@ -73,6 +73,9 @@ void Pic::release()
     drop_layer_tree();
     delete_sub_path(brush_outline);
     brush_outline = nullptr;
+    // A current tool sub-path outside the tool path's list belongs to the picture alone.
+    if (current_tool_sub_path && tool_path && tool_path->sub_paths.index_of(current_tool_sub_path) < 0)
+        delete_sub_path(current_tool_sub_path);
     delete_path(tool_path);
     tool_path = nullptr;
     current_tool_sub_path = nullptr;
