@@ -24,6 +24,7 @@
 #include "raster/mask_growth.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -63,6 +64,44 @@ void move_tiles(const t_tiles<S, N>* from, t_tiles<S, N>* to, int dx, int dy, un
         }
 }
 
+// Keeps the pixels of the rectangle [x0, x1) x [y0, y1) of the grid: every other pixel of a
+// tile with a buffer takes `value`, and a tile wholly outside the rectangle gives its buffer
+// back (a tile without buffer reads as `value`).  Pixels that lay beyond the picture's edge
+// before the change thus never show in the area a change adds, nor come back with a later
+// one.
+template <int S, int N>
+void keep_only(t_tiles<S, N>* grid, int x0, int y0, int x1, int y1, unsigned char value)
+{
+    if (!grid->has_records())
+        return;
+    for (int ty = 0; ty < grid->down(); ++ty)
+        for (int tx = 0; tx < grid->across(); ++tx) {
+            t_tile<S, N>* tile = grid->find_tile(tx, ty);
+            if (!tile_has_data(tile))
+                continue;
+            const int left = tx * S, top = ty * S;
+            // The kept part in tile coordinates.
+            const int kx0 = std::max(0, x0 - left), kx1 = std::min(S, x1 - left);
+            const int ky0 = std::max(0, y0 - top), ky1 = std::min(S, y1 - top);
+            if (kx0 == 0 && ky0 == 0 && kx1 == S && ky1 == S)
+                continue;
+            if (kx0 >= kx1 || ky0 >= ky1) {
+                grid->pool()->free_tile(tile);
+                continue;
+            }
+            t_tile_write<S, N> w(tile);
+            for (int y = 0; y < S; ++y) {
+                unsigned char* row = w.row(y);
+                if (y < ky0 || y >= ky1) {
+                    std::memset(row, value, static_cast<size_t>(S * N));
+                    continue;
+                }
+                std::memset(row, value, static_cast<size_t>(kx0 * N));
+                std::memset(row + kx1 * N, value, static_cast<size_t>((S - kx1) * N));
+            }
+        }
+}
+
 // The w x h picture area of one selection into another (a to_w x to_h picture's) with its
 // top-left corner at (dx, dy); what falls outside is skipped.
 void copy_selection_area(const c_bitmap_shift<unsigned char>* from, int w, int h,
@@ -75,6 +114,16 @@ void copy_selection_area(const c_bitmap_shift<unsigned char>* from, int w, int h
     if (cols <= 0 || rows <= 0)
         return;
     mask_copy_into(from->at(sx, sy), from->stride, cols, rows, to->at(tx, ty), to->stride, cols, rows);
+}
+
+// The rectangle of a picture of to_w x to_h that shows a w x h picture placed at (dx, dy).
+struct kept_area {
+    int x0, y0, x1, y1;
+};
+
+kept_area overlap(int dx, int dy, int w, int h, int to_w, int to_h)
+{
+    return kept_area{std::max(0, dx), std::max(0, dy), std::min(to_w, dx + w), std::min(to_h, dy + h)};
 }
 
 // Exchanges the tiles with pixels of `held` and the tiles at the same places of `grid`, where
@@ -205,6 +254,8 @@ UndoCanvasSize* Pic::do_resize_canvas(int left, int top, int right, int bottom)
     const int new_w = w + left + right, new_h = h + top + bottom;
     const int new_across = tiles_for(new_w), new_down = tiles_for(new_h);
     std::unique_ptr<UndoCanvasSize> record(new UndoCanvasSize(left, top, right, bottom));
+    // The part of the new picture that shows the old one.
+    const kept_area kept = overlap(left, top, w, h, new_w, new_h);
 
     // Each layer's grids of the new size, its tiles moved; the grids that will receive the
     // cut tiles, with their records made.
@@ -230,9 +281,11 @@ UndoCanvasSize* Pic::do_resize_canvas(int left, int top, int right, int bottom)
         d->new_grid = new Tiles(raster->pool(), new_across, new_down);
         d->new_grid->apply_kind(layer->kind_record);
         move_tiles(raster, d->new_grid, left, top, 0);
+        keep_only(d->new_grid, kept.x0, kept.y0, kept.x1, kept.y1, 0);
         if (layer->mask) {
             d->new_mask_grid = new ScTiles(layer->mask->tiles->pool(), new_across, new_down);
             move_tiles(layer->mask->tiles, d->new_mask_grid, left, top, layer->mask->default_value);
+            keep_only(d->new_mask_grid, kept.x0, kept.y0, kept.x1, kept.y1, layer->mask->default_value);
         }
         d->new_tiles_info = new LayerTilesInfo(new_across, new_down);
     }
@@ -242,6 +295,7 @@ UndoCanvasSize* Pic::do_resize_canvas(int left, int top, int right, int bottom)
         ScTiles* old = alpha_channels.at(i)->tiles;
         channel_grids.emplace_back(new ScTiles(old->pool(), new_across, new_down));
         move_tiles(old, channel_grids.back().get(), left, top, 0);
+        keep_only(channel_grids.back().get(), kept.x0, kept.y0, kept.x1, kept.y1, 0);
     }
     record->old_channel_grids.resize(alpha_channels.size());
     if (!parts->bitmaps_made())
@@ -303,6 +357,7 @@ UndoData* Pic::undo_resize_canvas(UndoCanvasSize* record)
     const int old_w = w - left - record->right(), old_h = h - top - record->bottom();
     const int old_across = tiles_for(old_w), old_down = tiles_for(old_h);
     std::unique_ptr<RedoCanvasSize> redo(new RedoCanvasSize(left, top, record->right(), record->bottom()));
+    const kept_area kept = overlap(-left, -top, w, h, old_w, old_h);
 
     // A layer the record does not know (none, while the history is in order) still gets
     // grids of the old size.
@@ -327,11 +382,13 @@ UndoData* Pic::undo_resize_canvas(UndoCanvasSize* record)
             d->new_grid = new Tiles(raster->pool(), old_across, old_down);
             d->new_grid->apply_kind(layer->kind_record);
             move_tiles(raster, d->new_grid, -left, -top, 0);
+            keep_only(d->new_grid, kept.x0, kept.y0, kept.x1, kept.y1, 0);
             if (d->cut_tiles && d->cut_tiles->has_records())
                 d->new_grid->get_tile(0, 0);
             if (layer->mask) {
                 d->new_mask_grid = new ScTiles(layer->mask->tiles->pool(), old_across, old_down);
                 move_tiles(layer->mask->tiles, d->new_mask_grid, -left, -top, layer->mask->default_value);
+                keep_only(d->new_mask_grid, kept.x0, kept.y0, kept.x1, kept.y1, layer->mask->default_value);
                 if (d->cut_mask_tiles && d->cut_mask_tiles->has_records())
                     d->new_mask_grid->get_tile(0, 0);
             }
@@ -347,6 +404,7 @@ UndoData* Pic::undo_resize_canvas(UndoCanvasSize* record)
             ScTiles* current = alpha_channels.at(i)->tiles;
             made_channel_grids.emplace_back(new ScTiles(current->pool(), old_across, old_down));
             move_tiles(current, made_channel_grids.back().get(), -left, -top, 0);
+            keep_only(made_channel_grids.back().get(), kept.x0, kept.y0, kept.x1, kept.y1, 0);
         }
         parts.reset(new c_canvas_size_temp(this, old_w, old_h));
         if (!parts->bitmaps_made())
