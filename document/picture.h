@@ -259,7 +259,8 @@ struct PicUndoState {
     // The open edit's record (pixels or selection); not owned while open, pushed when the
     // edit closes.
     UndoData* open_record = nullptr;
-    // The move record that lifting the floating object pushed; owned by the undo stack.
+    // The move record that lifting the floating object pushed; owned by the undo stack.  Before
+    // a stack deletes it the picture commits the floating object into it and forgets it.
     UndoData* floating_record = nullptr;
     ptrvector<UndoData> undo_stack; // owned; the last is the top
     ptrvector<UndoData> redo_stack; // owned

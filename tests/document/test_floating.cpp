@@ -176,8 +176,11 @@ TEST(Floating, LayerLiftsMovesCommitsAndOneStepUndoesAndRedoesTheMove)
     const Snapshot before = snapshot(pic, doc.layer);
     const std::vector<unsigned char> tile00 = before[0];
 
-    pic.float_selection(); // no selection: the whole layer
+    const int pushes = doc.probe.pushes;
+    CPicture& iface = pic;
+    iface.float_selection(); // no selection: the whole layer
     ASSERT_TRUE(pic.floating);
+    EXPECT_EQ(doc.probe.pushes, pushes + 1);
     auto* record = static_cast<UndoMoveSelect*>(pic.history.floating_record);
     ASSERT_EQ(record, pic.history.undo_stack.back());
     EXPECT_FALSE(tile_has_data(doc.layer->find_raster_tile(0, 0)));
@@ -197,7 +200,8 @@ TEST(Floating, LayerLiftsMovesCommitsAndOneStepUndoesAndRedoesTheMove)
     record->x = 64;
 
     const int steps = pic.history.undo_stack.size();
-    pic.commit_floating();
+    iface.commit_floating();
+    EXPECT_EQ(doc.probe.pushes, pushes + 1);
     EXPECT_FALSE(pic.floating);
     EXPECT_EQ(pic.history.undo_stack.size(), steps); // the lift's record holds the whole move
     const Snapshot moved = snapshot(pic, doc.layer);
@@ -251,13 +255,16 @@ TEST(Floating, FolderWithNestedFolderMovesEveryLayerAsOneStep)
     const std::vector<unsigned char> composite = qvtest::Composite(pic, 0, 0).bytes();
 
     const int steps = pic.history.undo_stack.size();
-    pic.float_selection();
+    const int pushes = doc.probe.pushes;
+    CPicture& iface = pic; // the move tool's calls
+    iface.float_selection();
     ASSERT_TRUE(pic.floating);
     EXPECT_EQ(pic.floating->layer, folder);
     EXPECT_EQ(pic.history.floating_record, nullptr);
     EXPECT_EQ(pic.history.undo_stack.size(), steps);
-    pic.move_floating(64, 0);
-    pic.commit_floating();
+    iface.move_floating(64, 0);
+    iface.commit_floating();
+    EXPECT_EQ(doc.probe.pushes, pushes + 1); // the group is the only record pushed
     ASSERT_EQ(pic.history.undo_stack.size(), steps + 1);
     ASSERT_EQ(pic.history.undo_stack.back()->type, UNDO_SET);
     const auto* group = static_cast<UndoSet*>(pic.history.undo_stack.back());
