@@ -27,6 +27,8 @@ using namespace paint;
 namespace {
 
 constexpr int N = PIXEL_BYTES;
+// The default of the test layer's mask: what its new areas and tiles without pixels read.
+constexpr unsigned char MASK_DEFAULT = 200;
 
 // A picture's worth of values, n bytes a pixel, row by row.
 struct Image {
@@ -127,7 +129,7 @@ public:
     bool fail = false;
 };
 
-// Four layers (colour; colour with a mask of default 0; one-bit; eight-bit), an alpha channel
+// Four layers (colour; colour with a mask of default 200; one-bit; eight-bit), an alpha channel
 // and a selection, with patterns that differ at every pixel.
 struct Canvas {
     Canvas(int w, int h) : pic(&app.tiles, w, h)
@@ -146,8 +148,8 @@ struct Canvas {
                       p[N - 1] = 255;
                   });
         masked->mask = new LayerMask(masked);
-        masked->mask->default_value = 0;
-        fill_grid(pic, masked->mask->tiles, 0, [](int tx, int ty) { return (tx + ty) % 2 == 0; },
+        masked->mask->default_value = MASK_DEFAULT;
+        fill_grid(pic, masked->mask->tiles, MASK_DEFAULT, [](int tx, int ty) { return (tx + ty) % 2 == 0; },
                   [](int x, int y, unsigned char* p) { *p = static_cast<unsigned char>(x + 2 * y + 1); });
         one_bit = pic.new_layer(2);
         const unsigned char bits[4] = {LAYER_KIND_1BIT, 10, 20, 30};
@@ -176,7 +178,7 @@ struct Canvas {
     std::vector<Image> state()
     {
         return {read_grid(pic, plain->image->raster, 0),     read_grid(pic, masked->image->raster, 0),
-                read_grid(pic, masked->mask->tiles, 0),      read_grid(pic, one_bit->image->raster, 0),
+                read_grid(pic, masked->mask->tiles, MASK_DEFAULT),      read_grid(pic, one_bit->image->raster, 0),
                 read_grid(pic, eight_bit->image->raster, 0), read_grid(pic, channel->tiles, 0),
                 read_selection(pic)};
     }
@@ -184,8 +186,8 @@ struct Canvas {
     static std::vector<Image> expected(const std::vector<Image>& old, int left, int top, int w, int h)
     {
         std::vector<Image> out;
-        for (const Image& im : old)
-            out.push_back(shifted(im, left, top, w, h, 0));
+        for (size_t i = 0; i < old.size(); ++i)
+            out.push_back(shifted(old[i], left, top, w, h, i == 2 ? MASK_DEFAULT : 0));
         return out;
     }
 
@@ -252,7 +254,6 @@ TEST(CanvasSize, GrowsAndCropsEverySideAndUndoesAndRedoesExactly)
             const std::vector<Image> got = doc.state();
             for (size_t i = 0; i < got.size(); ++i)
                 EXPECT_TRUE(got[i] == after[i]) << "part " << i;
-            // The mask's new area reads as its default, 0 here, and so does a new mask tile.
             EXPECT_EQ(pic.history.undo_stack.size(), steps + 1);
             auto* record = static_cast<UndoCanvasSize*>(pic.history.undo_stack.back());
             ASSERT_EQ(record->type, UNDO_CANVAS_SIZE);
