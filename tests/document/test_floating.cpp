@@ -316,6 +316,10 @@ TEST(Floating, PasteFromALargerPictureKeepsTheTilesThatFitAsOneStep)
     EXPECT_EQ(got[3], snapshot(big, source)[6]);
     EXPECT_TRUE(got[1].empty());
     EXPECT_TRUE(got[2].empty());
+    // One undo step takes the pasted layer out again.
+    EXPECT_EQ(doc.pic.undo(), UNDO_NEW_LAYER);
+    EXPECT_EQ(doc.pic.layer_count(), 1);
+    EXPECT_EQ(doc.pic.get_current_layer(), doc.layer);
 }
 
 TEST(Floating, CutCopiesAndErasesOnlyWhatTheSelectionReaches)

@@ -399,5 +399,5 @@ TEST_F(PictureTest, OperationsOfUnbuiltPartsThrowProgramError)
         }
         return "no exception";
     };
-    EXPECT_EQ(text_of([&] { pic.clear_layer(nullptr); }), "program error");
+    EXPECT_EQ(text_of([&] { pic.nearest_vector_stroke(c_dpoint()); }), "program error");
 }
