@@ -29,7 +29,7 @@ CPaper::~CPaper()
     selection = nullptr;
 }
 
-c_paper::c_paper(Pic* picture_, int width, int height)
+c_paper::c_paper(Pic* picture_, int width, int height, bool with_bitmap)
     : tiles_across(PicBase::tiles_for(width)), tiles_down(PicBase::tiles_for(height)),
       picture(picture_)
 {
@@ -41,7 +41,8 @@ c_paper::c_paper(Pic* picture_, int width, int height)
         std::memset(under->block, 0,
                     static_cast<size_t>(under->height + 1) * static_cast<size_t>(under->width));
         selection = new c_bitmap_shift<unsigned char>(under, 1, 1, w64, h64, true);
-        bitmap = new be_bitmap(w64, h64);
+        if (with_bitmap)
+            bitmap = new be_bitmap(w64, h64);
         const size_t slots = static_cast<size_t>(tiles_across) * static_cast<size_t>(tiles_down);
         snapshots = static_cast<std::uint16_t**>(std::calloc(slots ? slots : 1, sizeof(std::uint16_t*)));
         if (!snapshots)

@@ -81,10 +81,11 @@ public:
 
 class c_paper : public CPaper {
 public:
-    // The canvas of a width x height picture, working bitmap included: every tile not loaded,
-    // no snapshots, nothing selected.  Throws qv_bad_alloc (records, selection) or "error"
-    // (working bitmap) when memory runs out, releasing what it had built.
-    c_paper(Pic* picture, int width, int height);
+    // The canvas of a width x height picture, working bitmap included unless `with_bitmap` is
+    // false: every tile not loaded, no snapshots, nothing selected.  Throws qv_bad_alloc
+    // (records, selection) or "error" (working bitmap) when memory runs out, releasing what it
+    // had built.
+    c_paper(Pic* picture, int width, int height, bool with_bitmap = true);
     ~c_paper() override;
 
     CPicture* get_pic() override;

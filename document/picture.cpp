@@ -5,9 +5,9 @@
 // the display), pic_paper.cpp (the working canvas's write-back), pic_edit.cpp (edits),
 // undo_stack.cpp and undo_apply.cpp (the history), pic_selection.cpp, pic_alpha.cpp, the
 // layer edits (layer_ops.h: pic_layer_props.cpp, pic_layer_structure.cpp, pic_merge_down.cpp,
-// pic_layer_pixels.cpp, with their records in undo_layer_ops.cpp), pic_thumbnails.cpp, and the
-// files of the operations not built yet: pic_paths.cpp, pic_floating.cpp,
-// pic_canvas_size.cpp, pic_vector.cpp.
+// pic_layer_pixels.cpp, with their records in undo_layer_ops.cpp), pic_thumbnails.cpp,
+// pic_paths.cpp, pic_floating.cpp (floating selections and clips), pic_canvas_size.cpp, and the
+// file of the operations not built yet: pic_vector.cpp.
 #include "document/picture.h"
 
 #include "app/services/app_seam.h"
@@ -75,6 +75,9 @@ void Pic::release()
     drop_layer_tree();
     delete_sub_path(brush_outline);
     brush_outline = nullptr;
+    // A current tool sub-path outside the tool path's list belongs to the picture alone.
+    if (current_tool_sub_path && tool_path && tool_path->sub_paths.index_of(current_tool_sub_path) < 0)
+        delete_sub_path(current_tool_sub_path);
     delete_path(tool_path);
     tool_path = nullptr;
     current_tool_sub_path = nullptr;

@@ -49,6 +49,12 @@ class UndoData;
 class UndoPaintData;
 class be_bitmap;
 class c_anime_logger;
+class c_canvas_size_temp;
+class c_undo_move_select2;
+class RedoMoveSelect;
+class RedoMoveSelect2;
+class UndoCanvasSize;
+class UndoMoveSelect;
 class c_dib24;
 class c_dib_cache;
 class c_layer_list;
@@ -253,7 +259,8 @@ struct PicUndoState {
     // The open edit's record (pixels or selection); not owned while open, pushed when the
     // edit closes.
     UndoData* open_record = nullptr;
-    // The move record that lifting the floating object pushed; owned by the undo stack.
+    // The move record that lifting the floating object pushed; owned by the undo stack.  Before
+    // a stack deletes it the picture commits the floating object into it and forgets it.
     UndoData* floating_record = nullptr;
     ptrvector<UndoData> undo_stack; // owned; the last is the top
     ptrvector<UndoData> redo_stack; // owned
@@ -366,6 +373,10 @@ public:
     virtual void commit_floating_copy();
     virtual void selection_subtract_layer(Layer* layer);
     virtual void load_mask_paper_tile(int tx, int ty);
+    // Makes the display bitmap and the three reduced copies of the parts that a canvas-size
+    // change puts in place (document/pic_canvas_size.cpp); throws qv_bad_alloc when one cannot
+    // be made, leaving what it made in the parts.
+    virtual void make_display_parts(c_canvas_size_temp* parts);
 
     // ---- Non-virtual ----------------------------------------------------------------------
     // A folder and its end marker at the index (the marker at the index, the folder directly
@@ -484,6 +495,40 @@ public:
     void add_selection_to_layer_mask(Layer* layer);
     void subtract_selection_from_layer_mask(Layer* layer);
 
+    // ---- Floating selection and clips (document/pic_floating.cpp, undo_floating.cpp) -------
+    // Lifts the selected pixels of the current layer (all of it without a selection) into a
+    // new floating object; returns the move record, which the picture also keeps as its
+    // floating object record.  "error" without a current layer.
+    UndoMoveSelect* do_float_selection();
+    // Moves the selected pixels of one layer by (x, y) in one step and returns the record;
+    // "error" for a null layer.
+    c_undo_move_select2* move_layer_selection(Layer* layer, int x, int y);
+    // Deletes the floating (pasted floating) object without merging it; nothing without one.
+    void drop_floating();
+    void drop_pasted_floating();
+    // The record's layer takes back the record's saved tiles and the record the layer's (a
+    // lift undone in place); each exchanged tile is marked changed.
+    void restore_saved_tiles(UndoPaintData* record);
+    // Applying the move records (what their classes' apply calls).
+    UndoData* apply_move_select(UndoMoveSelect* record);
+    UndoData* apply_move_select2(c_undo_move_select2* record);
+    UndoData* apply_redo_move_select(RedoMoveSelect* record);
+    UndoData* apply_redo_move_select2(RedoMoveSelect2* record);
+
+    // ---- Canvas size (document/pic_canvas_size.cpp) ---------------------------------------
+    // The change by the four amounts without validation; returns the record that undoes it.
+    // Throws qv_bad_alloc, changing nothing, when the parts of the new size cannot be made.
+    UndoCanvasSize* do_resize_canvas(int left, int top, int right, int bottom);
+    // Takes the change of the record back; returns the record that makes it again.  Throws
+    // qv_bad_alloc, changing nothing, when the parts of the old size cannot be made.
+    UndoData* undo_resize_canvas(UndoCanvasSize* record);
+
+    // ---- Named paths (document/pic_paths.cpp) ---------------------------------------------
+    // An empty path of that name appended to the named paths and announced; not made current.
+    Path* add_named_path(std::string name);
+    // Removing a named path is not supported: throws "error" and changes nothing.
+    void delete_named_path(Path* path);
+
     // ---- Layer list operations (pic_layer_structure.cpp, pic_layer_pixels.cpp) ------------
     // The one way the current layer changes outside the guarded set_current_layer: commits a
     // floating object, makes the layer current, makes the working canvas reload every tile
@@ -561,8 +606,18 @@ private:
     void refresh_layer_tiles(Layer* layer);
     // Edit helpers (document/pic_edit.cpp).
     void roll_back_edit();
-    // Undo helper (document/undo_stack.cpp).
+    // Undo helpers (document/undo_stack.cpp).
     int apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to);
+    // Before a record is deleted: a floating object whose record it is gets committed, and
+    // the picture forgets every reference to the record.
+    void release_record(UndoData* record);
+    // Floating helpers (document/pic_floating.cpp).
+    void float_folder();
+    // Lays the object over its layer: every tile it reaches takes the composite, and the
+    // record saves the layer's tile first where it has not yet.
+    void merge_object(FloatObject* object, UndoPaintData* record, bool keep_layer_kind);
+    // Canvas-size helper (document/pic_canvas_size.cpp): puts the parts in place.
+    void switch_canvas_parts(c_canvas_size_temp* parts);
     // Channel and layer-mask writes (document/pic_alpha.cpp).
     void write_selection_to_channel(AlphaChannel* channel, bool add);
     // The mask takes the content (the selection when null); only changed tiles are saved.
@@ -586,5 +641,8 @@ void pic_add_listener(CPicture* picture, PicListener* listener);
 void pic_remove_listener(CPicture* picture, PicListener* listener);
 // The current layer's own visible flag; false for a null picture or no current layer.
 bool is_current_layer_visible(CPicture* picture);
+// True when the folder is the layer's folder or encloses it at any depth; false when either
+// is null.
+bool is_layer_inside(const Layer* folder, const Layer* layer);
 
 } // namespace paint

@@ -17,10 +17,10 @@
 // user action calls, with the saved values: the record that do_X returns is the inverse.
 // Nothing else changes: neither apply_undo nor the stacks list the kinds.  Where a kind can fail
 // part-way, apply it all or nothing: whatever can throw (the inverse, grids, buffers) is made
-// before the picture changes (undo_paint.cpp shows how).  The families to come: the layer
-// records (properties, moves, additions, deletions, merge-down) in undo_layer.h; the moved
-// selection (23 to 26) beside the pixel record it extends in undo_paint.h; the canvas size
-// (3, 4) and the vector strokes (32 to 35) each in a new undo_<family>.h/.cpp pair.  The code
+// before the picture changes (undo_paint.cpp shows how).  The moved selection (23 to 26) is in
+// undo_floating.h, the canvas size (3, 4) in undo_canvas.h.  The families to come: the layer
+// records (properties, moves, additions, deletions, merge-down) in undo_layer.h; the vector
+// strokes (32 to 35) in a new undo_<family>.h/.cpp pair.  The code
 // stays what the swap files and the merge rules read (they look at `type` of the record on top
 // of a stack), so a kind keeps its number.
 #pragma once

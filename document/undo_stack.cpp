@@ -12,6 +12,7 @@
 #include "document/pic_listener.h"
 #include "document/picture.h"
 #include "document/undo.h"
+#include "document/undo_paint.h"
 #include "foundation/config.h"
 #include "foundation/params.h"
 #include "raster/layer.h"
@@ -39,6 +40,13 @@ void Pic::push_undo(UndoData* record, int)
         listeners.at(i)->on_about_to_change();
     while (history.undo_stack.size() > undo_count_in_force) {
         UndoData* oldest = history.undo_stack.at(0);
+        try {
+            release_record(oldest);
+        } catch (...) {
+            // The floating object could not be committed into its record: the record stays,
+            // and the history is one step longer this time.
+            break;
+        }
         history.undo_stack.erase_range(0, 1);
         delete oldest;
     }
@@ -51,7 +59,24 @@ void Pic::clear_redo()
 {
     if (history.vector_replay)
         return;
+    for (int i = 0; i < history.redo_stack.size(); ++i)
+        release_record(history.redo_stack.at(i));
     delete_all(history.redo_stack);
+}
+
+void Pic::release_record(UndoData* record)
+{
+    if (!record)
+        return;
+    if (record == history.floating_record) {
+        // The floating object goes into its layer while the record can still take the tiles
+        // it overwrites; afterwards nothing refers to the record.
+        if (floating)
+            commit_floating();
+        history.floating_record = nullptr;
+    }
+    if (record == open_paint_record && record != history.open_record)
+        open_paint_record = nullptr;
 }
 
 UndoData* Pic::pop_undo()
@@ -83,6 +108,7 @@ int Pic::apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to)
         to.push_back(inverse.get());
         inverse.release();
     }
+    release_record(record.get());
     return type;
 }
 
@@ -139,6 +165,8 @@ void Pic::clear_undo()
     if (history.vector_replay)
         return;
     std::unique_ptr<UndoData> bottom(new c_undo_none);
+    for (int i = 0; i < history.undo_stack.size(); ++i)
+        release_record(history.undo_stack.at(i));
     delete_all_undo_records(history.undo_stack);
     history.undo_stack.push_back(bottom.get());
     bottom.release();

@@ -399,7 +399,5 @@ TEST_F(PictureTest, OperationsOfUnbuiltPartsThrowProgramError)
         }
         return "no exception";
     };
-    EXPECT_EQ(text_of([&] { pic.float_selection(); }), "program error");
-    EXPECT_EQ(text_of([&] { pic.copy_selection(); }), "program error");
-    EXPECT_EQ(text_of([&] { pic.resize_canvas(0, 0, 1, 1); }), "program error");
+    EXPECT_EQ(text_of([&] { pic.nearest_vector_stroke(c_dpoint()); }), "program error");
 }
