@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qvtest {
 
@@ -53,14 +55,21 @@ public:
     bool layer_mask_editing() override { return mask_editing; }
     void set_filter_preview(paint::Filter* f) override { filter = f; }
     paint::Filter* filter_preview() override { return filter; }
+    void notify_tool_mode(int tool, int what) override;
+    void refresh_cursor() override { ++cursor_refreshes; }
     // c_tool_seam
     bool alternate_action() override { return alternate; }
     int lasso_mode() override { return lasso; }
+    int selected_tool() override { return selected; }
+    int temporary_tool() override { return temporary; }
+    int brush_draw_mode() override { return draw_mode; }
     // c_stroke_source: `brush` while `has_brush`.
     bool current_brush(paint::c_stroke_brush& out) override;
     // c_color_source
     bool transparent_color() override { return transparent; }
     int layer_mask_color() override { return mask_gray; }
+    paint::Rgb select_color() override { return fore; }
+    paint::Rgb back_color() override { return back; }
 
     paint::TileMgr* tile_pool = nullptr;
     paint::ScTileMgr* sc_tile_pool = nullptr;
@@ -84,6 +93,16 @@ public:
     bool transparent = false;
     int mask_gray = 255;
     paint::Filter* filter = nullptr;
+    // The tool state: none selected, freehand strokes.
+    int selected = 0;
+    int temporary = 0;
+    int draw_mode = 1;
+    // The colour model's two slots.
+    paint::Rgb fore{0, 0, 0};
+    paint::Rgb back{255, 255, 255};
+    // What the tool state reported: (tool, what) pairs; and the cursor refreshes asked for.
+    std::vector<std::pair<int, int>> tool_modes;
+    int cursor_refreshes = 0;
 
 private:
     paint::c_seams saved_;
