@@ -7,7 +7,13 @@
 namespace paint {
 
 void Pic::float_selection() { unbuilt(); }
-void Pic::commit_floating() { unbuilt(); }
+// Nothing to commit without a floating object; merging one in comes with floating selections.
+void Pic::commit_floating()
+{
+    if (!floating)
+        return;
+    unbuilt();
+}
 void Pic::move_floating(int, int) { unbuilt(); }
 ClipObject* Pic::copy_selection() { unbuilt(); }
 ClipObject* Pic::cut_selection() { unbuilt(); }

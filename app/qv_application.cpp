@@ -1,0 +1,104 @@
+#include "app/qv_application.h"
+
+#include "app/app_helpers.h"
+#include "app/app_install.h"
+#include "app/app_object.h"
+#include "app/app_parts.h"
+#include "platform/debug_output.h"
+#include "platform/path_map.h"
+#include "ui/mainwindow/main_form.h"
+#include "ui/mainwindow/ui_mgr.h"
+#include "view/screen/screen.h"
+
+#include <QDockWidget>
+#include <QKeyEvent>
+
+QQVApplication::QQVApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The event loop ends when the last main window closes (the window manager's rule), not
+    // when some other top-level window does.
+    setQuitOnLastWindowClosed(false);
+    installEventFilter(this);
+    // The platform's key-state filter (key codes, mouse buttons, modifiers for GetKeyState)
+    // is installed here once it exists.
+}
+
+QQVApplication::~QQVApplication()
+{
+    removeEventFilter(this);
+}
+
+bool qv_filter_consumes(const QEvent* event, const QWidget* focus)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // Alt+Space: a system key with Alt held; it never opens the window menu.
+    if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier))
+        return true;
+    // Tab belongs to the program's keys while a main window or a dock has the focus.
+    if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+        return focus && (dynamic_cast<const TQuorvelForm*>(focus) || qobject_cast<const QDockWidget*>(focus));
+    return false;
+}
+
+bool QQVApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    // The 3D-mouse driver sees the events first once it is loaded; without it its entry
+    // points stay null.
+    if (qv_filter_consumes(event, QApplication::focusWidget()))
+        return true;
+    return QApplication::eventFilter(watched, event);
+}
+
+qv7_qt::qv7_qt(paint::c_app_parts* parts)
+{
+    // The toolkit start-up: its screen object (its font and application object come with
+    // the toolkit).
+    screen_.reset(new TScreen);
+    app_ = new paint::c_paint_app(parts ? *parts : paint::default_app_parts());
+    try {
+        app_->ui_mgr()->create_form(-1);
+        app_->refresh_cursor();
+    } catch (...) {
+        delete app_;
+        app_ = nullptr;
+        throw;
+    }
+}
+
+qv7_qt::~qv7_qt()
+{
+    // The application object goes first: its windows still use the toolkit while they close.
+    delete app_;
+    app_ = nullptr;
+    screen_.reset();
+}
+
+std::vector<std::string> command_line_files(int argc, char** argv)
+{
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i)
+        files.push_back(platform::to_program_path(argv[i]));
+    return files;
+}
+
+int qv_main(int argc, char** argv)
+{
+    QQVApplication application(argc, argv);
+    paint::g_interface_language = 1;
+    int result = 1;
+    try {
+        paint::install_app_seams();
+        qv7_qt top;
+        top.app()->open_files(command_line_files(argc, argv));
+        result = application.exec();
+    } catch (const char* text) {
+        OutputDebugStringA((std::string("start-up failed: ") + text + "\n").c_str());
+        return 1;
+    } catch (...) {
+        OutputDebugStringA("start-up failed\n");
+        return 1;
+    }
+    return result;
+}
