@@ -18,14 +18,14 @@ QQVApplication::QQVApplication(int& argc, char** argv) : QApplication(argc, argv
     // The event loop ends when the last main window closes (the window manager's rule), not
     // when some other top-level window does.
     setQuitOnLastWindowClosed(false);
-    installEventFilter(this);
+    installEventFilter(&filter_);
     // The platform's key-state filter (key codes, mouse buttons, modifiers for GetKeyState)
     // is installed here once it exists.
 }
 
 QQVApplication::~QQVApplication()
 {
-    removeEventFilter(this);
+    removeEventFilter(&filter_);
 }
 
 bool qv_filter_consumes(const QEvent* event, const QWidget* focus)
@@ -42,13 +42,11 @@ bool qv_filter_consumes(const QEvent* event, const QWidget* focus)
     return false;
 }
 
-bool QQVApplication::eventFilter(QObject* watched, QEvent* event)
+bool c_app_event_filter::eventFilter(QObject* watched, QEvent* event)
 {
     // The 3D-mouse driver sees the events first once it is loaded; without it its entry
     // points stay null.
-    if (qv_filter_consumes(event, QApplication::focusWidget()))
-        return true;
-    return QApplication::eventFilter(watched, event);
+    return qv_filter_consumes(event, QApplication::focusWidget());
 }
 
 qv7_qt::qv7_qt(paint::c_app_parts* parts)

@@ -22,12 +22,19 @@ class c_paint_app;
 class c_app_parts;
 } // namespace paint
 
+// The application-wide filter of QQVApplication.
+class c_app_event_filter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 class QQVApplication : public QApplication {
 public:
     QQVApplication(int& argc, char** argv);
     ~QQVApplication() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
+private:
+    c_app_event_filter filter_;
 };
 
 // Whether the application's filter swallows the event when `focus` has the keyboard focus.
