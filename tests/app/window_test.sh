@@ -24,7 +24,8 @@ done
 export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -u
-  "$EXE" > "$WORK/out.txt" 2>&1 &
+  # The real X platform, whatever the test environment chose.
+  QT_QPA_PLATFORM=xcb "$EXE" > "$WORK/out.txt" 2>&1 &
   pid=$!
   win=""
   for _ in $(seq 1 100); do
