@@ -424,12 +424,14 @@ void c_app0::set_cursor_kind(int kind)
 {
     cursor_kind_ = kind;
     // Over a hidden current layer the layer-editing tools show the no-paint cursor, unless
-    // setting 30004 allows painting there (read with the settings commands).
+    // setting 30004 turns that cursor off.
+    const c_b_param* no_paint_off = config_ ? config_->find_bool_param(30004) : nullptr;
+    const bool hide_no_paint = no_paint_off && no_paint_off->variable && *no_paint_off->variable;
     for (c_view* v : views_) {
         int k = kind;
         if (CPicture* p = v->picture()) {
             Layer* layer = p->get_current_layer();
-            if (layer && !layer->visible && is_layer_edit_tool(get_effective_tool()))
+            if (layer && !layer->visible && !hide_no_paint && is_layer_edit_tool(get_effective_tool()))
                 k = 3;
         }
         v->set_cursor(k);

@@ -7,6 +7,7 @@
 #include "foundation/config.h"
 #include "foundation/string_list.h"
 #include "platform/winuser.h"
+#include "raster/layer.h"
 #include "raster/tile_mgr.h"
 #include "tests/app/app_test_util.h"
 #include "tests/foundation/file_test_helpers.h"
@@ -194,6 +195,37 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     EXPECT_EQ(app.last_cursor_kind(), 4);
     app_remove_listener(&a);
     app_remove_listener(&b);
+}
+
+TEST_F(AppObject, LayerEditingToolsShowTheNoPaintCursorOverAHiddenLayer)
+{
+    RecordingParts parts(dir.program());
+    paint::c_paint_app app(parts);
+    auto* picture = new paint::Pic(get_tile_mgr(), 32, 32);
+    paint::Layer* layer = picture->new_layer(0);
+    picture->set_current_layer(layer);
+    auto* view = new paint::c_view(picture);
+    app.add_view(view);
+    app.set_active_view(view);
+    seams.selected = 2;
+    layer->visible = 0;
+    app.set_cursor_kind(4);
+    EXPECT_EQ(view->cursor_kind(), 3);
+    // Tools that do not edit the layer keep their cursor.
+    seams.selected = 9;
+    app.set_cursor_kind(1);
+    EXPECT_EQ(view->cursor_kind(), 1);
+    // Setting 30004 turns the no-paint cursor off.
+    seams.selected = 2;
+    paint::c_b_param* off = paint::g_config->find_bool_param(30004);
+    ASSERT_NE(off, nullptr);
+    *off->variable = true;
+    app.set_cursor_kind(4);
+    EXPECT_EQ(view->cursor_kind(), 4);
+    *off->variable = false;
+    layer->visible = 1;
+    app.set_cursor_kind(4);
+    EXPECT_EQ(view->cursor_kind(), 4);
 }
 
 TEST_F(AppObject, AccessorsWithoutTheirSingletons)
