@@ -310,3 +310,19 @@ TEST_F(AppObject, MessageBoxHasTheProductTitleAndTheIcon)
 }
 
 } // namespace
+
+namespace {
+TEST(AppHelpers, ScreenColourOfOnePixel)
+{
+    qvtest::ensure_qapp();
+    paint::set_screen_color_source([](int x, int y) { return paint::Rgb(x, y, 7); });
+    const paint::Rgb c = paint::grab_screen_color(3, 4);
+    EXPECT_EQ(c.r, 3);
+    EXPECT_EQ(c.g, 4);
+    EXPECT_EQ(c.b, 7);
+    paint::set_screen_color_source({});
+    // The offscreen platform has nothing to show: black.
+    const paint::Rgb black = paint::grab_screen_color(0, 0);
+    EXPECT_EQ(black.r + black.g + black.b, 0);
+}
+} // namespace
