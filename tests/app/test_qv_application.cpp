@@ -199,3 +199,41 @@ TEST_F(Program, StartsWithOneMainWindowAndQuitsWhenItCloses)
 }
 
 } // namespace
+
+#include "app/recorder.h"
+
+namespace {
+struct RecorderWindow : QWidget {
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User + k_recorder_message)
+            ++messages;
+        return QWidget::event(e);
+    }
+    int messages = 0;
+};
+
+TEST(Recorder, FindsItsWindowAmongTheProgramsOwnAndNotifiesIt)
+{
+    qvtest::ensure_qapp();
+    EXPECT_FALSE(recorder_enabled());
+    recorder_notify();
+    EXPECT_EQ(recorder_window(), nullptr);
+    {
+        RecorderWindow other, window;
+        other.setWindowTitle("Recorder");
+        window.setWindowTitle("QuorvelRecorder");
+        recorder_enable();
+        EXPECT_TRUE(recorder_enabled());
+        ASSERT_EQ(recorder_window(), &window);
+        recorder_notify();
+        EXPECT_EQ(window.messages, 1);
+        EXPECT_EQ(other.messages, 0);
+        recorder_disable();
+        EXPECT_EQ(recorder_window(), &window);
+    }
+    // A window that went is forgotten.
+    EXPECT_EQ(recorder_window(), nullptr);
+    recorder_notify();
+}
+} // namespace
