@@ -46,6 +46,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     sleep 0.1
   done
   [ $code -eq 124 ] && kill $pid
+  [ $code -ne 0 ] && cat "$WORK/out.txt"
   echo "exit code $code"
   exit $code
 '
