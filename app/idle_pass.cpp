@@ -5,6 +5,7 @@
 #include "document/picture.h"
 #include "platform/mmsystem.h"
 #include "tools/services/tool_seam.h"
+#include "ui/mainwindow/dock_autohide.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/c_view.h"
 
@@ -120,7 +121,7 @@ void c_app0::on_idle(bool* done)
     for (std::size_t i = 0; i < idle_graphics_.size() && !over_cap(); ++i)
         idle_graphics_[i]->idle();
 
-    // Floating docks fold and unfold here once the main window has docks.
+    app_docks_autohide();
 
     if (ui_mgr_)
         ui_mgr_->flush_deleted(budget, done);

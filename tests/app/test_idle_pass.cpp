@@ -259,3 +259,56 @@ TEST_F(IdlePass, ClosedWindowsAreDeletedByThePass)
 }
 
 } // namespace
+
+#include "platform/cursor.h"
+#include "platform/keyboard.h"
+#include "ui/mainwindow/dock_autohide.h"
+
+#include <QDockWidget>
+
+namespace {
+TEST_F(IdlePass, AnAutoFoldingDockAtTheTopFoldsAndUnfolds)
+{
+    TQuorvelForm* form = app->ui_mgr()->create_form(-1);
+    auto* dock = new QDockWidget(form);
+    form->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    dock->setFloating(true);
+    dock->show();
+    dock->setGeometry(50, 0, 200, 300);
+    c_dock_fold state;
+    state.auto_fold = true;
+    set_dock_fold_state(dock, state);
+    POINT cursor{400, 400};
+    platform::set_cursor_pos_source([&] { return cursor; });
+    platform::clear_key_states();
+
+    // The mouse over it, or its button down: nothing.
+    cursor = {60, 10};
+    pass();
+    EXPECT_FALSE(dock_fold_state(dock).folded);
+    cursor = {400, 400};
+    platform::set_key_down(VK_LBUTTON, true);
+    pass();
+    EXPECT_FALSE(dock_fold_state(dock).folded);
+    platform::set_key_down(VK_LBUTTON, false);
+    // Left by the mouse: a strip at top 15, at most 135 wide, 1 high.
+    pass();
+    ASSERT_TRUE(dock_fold_state(dock).folded);
+    EXPECT_EQ(dock->geometry(), QRect(50, 15, 135, 1));
+    EXPECT_EQ(dock_fold_state(dock).fold_width, 200);
+    EXPECT_EQ(dock_fold_state(dock).fold_height, 300);
+    // The top row of the screen over it: its size comes back.
+    cursor = {60, 0};
+    pass();
+    EXPECT_FALSE(dock_fold_state(dock).folded);
+    cursor = {100, 15};
+    pass();
+    EXPECT_FALSE(dock_fold_state(dock).folded);
+    EXPECT_EQ(dock->geometry(), QRect(50, 15, 200, 300));
+    // Below the top edge it stays as it is.
+    cursor = {600, 600};
+    pass();
+    EXPECT_FALSE(dock_fold_state(dock).folded);
+    platform::set_cursor_pos_source({});
+}
+} // namespace
