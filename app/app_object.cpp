@@ -9,6 +9,7 @@
 #include "app/services/show_message.h"
 #include "document/picture.h"
 #include "foundation/config.h"
+#include "foundation/files.h"
 #include "foundation/string_list.h"
 #include "foundation/tool_ids.h"
 #include "platform/debug_output.h"
@@ -383,6 +384,19 @@ void c_app0::close_view(c_view* view)
     // Views mirrored to the closed one lose the link here once canvas views exist.
 }
 
+CPicture* c_app0::find_open_picture(const std::string& path) const
+{
+    const std::string full = full_path(path);
+    for (CPicture* p : pictures_) {
+        std::string folder = p->folder;
+        if (folder.empty() || folder.back() != '\\')
+            folder += '\\';
+        if (folder + p->file_name == full)
+            return p;
+    }
+    return nullptr;
+}
+
 a_pic* c_app0::pic_entry(int index)
 {
     if (index < 0 || index >= static_cast<int>(pic_registry_.entries.size()))
@@ -413,6 +427,18 @@ void c_app0::notify_tool_mode(int tool, int what)
 {
     for (AppListener* l : std::vector<AppListener*>(listeners_))
         l->on_tool_mode_changed(tool, what);
+}
+
+void c_app0::notify_ruler(int kind)
+{
+    for (AppListener* l : std::vector<AppListener*>(listeners_))
+        l->on_ruler_kind_changed(kind);
+}
+
+void c_app0::notify_ruler_changed()
+{
+    for (AppListener* l : std::vector<AppListener*>(listeners_))
+        l->on_rulers_toggled();
 }
 
 void c_app0::refresh_cursor()
@@ -545,6 +571,31 @@ void c_app0::open_dropped_file(const std::string& path)
 }
 
 } // namespace paint
+
+bool view_list_has_pic(const std::vector<paint::c_view*>& views, const paint::CPicture* picture)
+{
+    return std::any_of(views.begin(), views.end(), [picture](paint::c_view* v) { return v->picture() == picture; });
+}
+
+int count_views_of_pic(const paint::CPicture* picture)
+{
+    paint::c_app0* app = paint::get_app();
+    if (!app)
+        return 0;
+    const auto& views = app->views();
+    return static_cast<int>(std::count_if(views.begin(), views.end(), [picture](paint::c_view* v) { return v->picture() == picture; }));
+}
+
+void app_set_current_ruler(int kind)
+{
+    if (paint::g_config)
+        if (paint::c_i_param* p = paint::g_config->find_int_param(30501))
+            if (p->variable)
+                *p->variable = kind;
+    // A kind of 0 also switches the brush engine's ruler snapping off, with the brush engine.
+    if (paint::c_app0* app = paint::get_app())
+        app->notify_ruler(kind);
+}
 
 std::string strip_extension(const std::string& path)
 {

@@ -108,10 +108,16 @@ public:
     const std::vector<CPicture*>& pictures() const { return pictures_; }
     int views_to_delete() const { return static_cast<int>(views_to_delete_.size()); }
     int pictures_to_delete() const { return static_cast<int>(pictures_to_delete_.size()); }
+    // The open picture of the file (its full path compared as text with each open picture's
+    // folder and file name), or null.
+    CPicture* find_open_picture(const std::string& path) const;
     // The handle object of a picture registry entry (made on first use, kept for the run).
     a_pic* pic_entry(int index);
 
-    // ---- Tools and cursors -----------------------------------------------------------------
+    // ---- Tools, rulers and cursors -----------------------------------------------------------
+    // The listeners hear of the current ruler kind and of the rulers shown or hidden.
+    void notify_ruler(int kind);
+    void notify_ruler_changed();
     // Stores the kind and shows it in every view and main window.
     virtual void set_cursor_kind(int kind);
     int last_cursor_kind() const { return cursor_kind_; }
@@ -249,6 +255,13 @@ c_app0* get_app();
 c_paint_app* get_paint_app();
 
 } // namespace paint
+
+// Whether a view of the list shows the picture.
+bool view_list_has_pic(const std::vector<paint::c_view*>& views, const paint::CPicture* picture);
+// The number of the application's views that show the picture; 0 without an application.
+int count_views_of_pic(const paint::CPicture* picture);
+// Stores the ruler kind (setting 30501) and tells the application's listeners.
+void app_set_current_ruler(int kind);
 
 // The path without its extension: the text up to its last "." (also one in a folder name);
 // the whole path when it has none.

@@ -129,6 +129,9 @@ struct RecordingListener : paint::AppListener {
     void on_active_picture_changed(paint::CPicture* p) override { pictures.push_back(p); }
     void on_tool_changed(int tool) override { tools.push_back(tool); }
     void on_tool_mode_changed(int tool, int what) override { modes.push_back(tool * 10 + what); }
+    void on_ruler_kind_changed(int kind) override { rulers.push_back(kind); }
+    void on_rulers_toggled() override { rulers.push_back(-1); }
+    std::vector<int> rulers;
     std::vector<paint::CPicture*> pictures;
     std::vector<int> tools;
     std::vector<int> modes;
@@ -165,7 +168,15 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     EXPECT_EQ(app.views().back(), v1);
 
     // Closing a view whose picture another view shows keeps the picture open.
+    EXPECT_EQ(count_views_of_pic(p1), 2);
+    EXPECT_TRUE(view_list_has_pic(app.views(), p2));
+    // An open picture is found by its file's full path.
+    p2->folder = "\\tmp\\pics";
+    p2->file_name = "b.psd";
+    EXPECT_EQ(app.find_open_picture("\\tmp\\pics\\b.psd"), p2);
+    EXPECT_EQ(app.find_open_picture("\\tmp\\pics\\c.psd"), nullptr);
     app.close_view(v1b);
+    EXPECT_EQ(count_views_of_pic(p1), 1);
     EXPECT_EQ(app.views_to_delete(), 1);
     EXPECT_EQ(app.pictures_to_delete(), 0);
     // Closing the last view of a picture moves it too; the active view stays until another
@@ -193,6 +204,11 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     EXPECT_EQ(a.tools, std::vector<int>{2});
     EXPECT_EQ(a.modes, std::vector<int>{131});
     EXPECT_EQ(app.last_cursor_kind(), 4);
+    // Rulers: the kind is stored in setting 30501 and every listener hears of it.
+    app_set_current_ruler(3);
+    app.notify_ruler_changed();
+    EXPECT_EQ(a.rulers, (std::vector<int>{3, -1}));
+    EXPECT_EQ(*paint::g_config->find_int_param(30501)->variable, 3);
     app_remove_listener(&a);
     app_remove_listener(&b);
 }
