@@ -12,6 +12,11 @@
 
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 QQVApplication::QQVApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -81,9 +86,44 @@ std::vector<std::string> command_line_files(int argc, char** argv)
     return files;
 }
 
+namespace {
+int g_signal_pipe[2] = {-1, -1};
+
+void on_end_signal(int)
+{
+    const char byte = 1;
+    ssize_t n = write(g_signal_pipe[1], &byte, 1);
+    (void)n;
+}
+
+// Ctrl+C or a terminating session ends the event loop as closing the last window does, so
+// that shutdown still writes the settings back.  The handler only writes to a pipe; the
+// event loop reads it.
+void end_loop_on_signals(QCoreApplication& application)
+{
+    if (pipe(g_signal_pipe) != 0)
+        return;
+    fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
+    auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
+        char byte;
+        ssize_t n = read(g_signal_pipe[0], &byte, 1);
+        (void)n;
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = on_end_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+} // namespace
+
 int qv_main(int argc, char** argv)
 {
     QQVApplication application(argc, argv);
+    end_loop_on_signals(application);
     paint::g_interface_language = 1;
     int result = 1;
     try {

@@ -67,7 +67,7 @@ case "$mode" in
     [ "$edition" = gray ] && program=ashquor
     # Without a display (a server, a container) the program runs on a virtual one.
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "No display: starting $program under xvfb-run (close it with Ctrl+C)."
+      echo "No display: starting $program under xvfb-run (Ctrl+C ends it and keeps its settings)."
       exec xvfb-run -a "$build_dir/$program/$program"
     fi
     exec "$build_dir/$program/$program"

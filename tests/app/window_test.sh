@@ -3,10 +3,14 @@
 # title, closes the window as a window manager would and checks that the program ends with
 # exit code 0 after writing its settings files and "config/key.txt".
 #
-#   window_test.sh <program> <title>      e.g. build/quorvel/quorvel Quorvel
+#   window_test.sh <program> <title> [term]   e.g. build/quorvel/quorvel Quorvel
+#
+# With "term" the program is ended by SIGTERM (a session ending, Ctrl+C) instead of closing
+# its window; it must end the same way.
 set -euo pipefail
 program=$(realpath "$1")
 title=$2
+how=${3:-close}
 here=$(cd "$(dirname "$0")" && pwd)
 folder=$(dirname "$program")
 work=$(mktemp -d)
@@ -21,7 +25,7 @@ for tool in xvfb-run xdotool import python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
 done
 
-export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work"
+export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work" HOW="$how"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -u
   # The real X platform, whatever the test environment chose.
@@ -39,7 +43,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   case "$name" in *"$TITLE"*) ;; *) echo "title is $name"; kill $pid; exit 1 ;; esac
   sleep 0.5
   import -window root "$WORK/shot.png"
-  python3 "$HERE/close_window.py" "$win"
+  if [ "$HOW" = term ]; then kill -TERM $pid; else python3 "$HERE/close_window.py" "$win"; fi
   code=124
   for _ in $(seq 1 100); do
     if ! kill -0 $pid 2>/dev/null; then wait $pid; code=$?; break; fi
