@@ -7,11 +7,10 @@
 namespace paint {
 
 void Pic::float_selection() { unbuilt(); }
-// Nothing to commit without a floating object; merging one in comes with floating selections.
 void Pic::commit_floating()
 {
     if (!floating)
-        return;
+        return; // nothing floats: nothing to commit
     unbuilt();
 }
 void Pic::move_floating(int, int) { unbuilt(); }
