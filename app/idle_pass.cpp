@@ -2,6 +2,7 @@
 // of the views and idle clients, each under a millisecond budget of the multimedia clock.
 #include "app/app_object.h"
 
+#include "document/layer_thumbnails.h"
 #include "document/picture.h"
 #include "platform/mmsystem.h"
 #include "tools/services/tool_seam.h"
@@ -98,7 +99,12 @@ void c_app0::on_idle(bool* done)
     p = active_pic();
     if (p) {
         p->idle_tick(t0 + 100);
-        // The layer thumbnails take their share here once they exist.
+        if (budget > 0) {
+            std::uint8_t thumbnails_done = 1;
+            update_layer_thumbnails(p, budget, thumbnails_done, 2);
+            if (!thumbnails_done)
+                *done = false;
+        }
     }
 
     // The active canvas view presents its next band of rows here once canvas views exist.

@@ -1,4 +1,5 @@
 #include "app/app_object.h"
+#include "document/pic_listener.h"
 #include "document/picture.h"
 #include "platform/mmsystem.h"
 #include "tests/app/app_test_util.h"
@@ -136,6 +137,22 @@ TEST_F(IdlePass, ViewBudgets)
     pass();
     EXPECT_EQ(view->budgets, std::vector<int>{60});
     EXPECT_TRUE(other->budgets.empty());
+}
+
+TEST_F(IdlePass, LayerThumbnailsOfTheActivePictureAreRefreshed)
+{
+    auto* picture = new paint::Pic(get_tile_mgr(), 128, 128);
+    picture->set_current_layer(picture->new_layer(0));
+    struct Thumbs : paint::PicListener {
+        Thumbs() : PicListener("thumbs") {}
+        void on_layer_thumbnail_changed(paint::Layer*) override { ++changed; }
+        int changed = 0;
+    } thumbs;
+    picture->add_listener(&thumbs);
+    open_view(new BudgetView(picture));
+    pass();
+    EXPECT_GE(thumbs.changed, 1);
+    picture->remove_listener(&thumbs);
 }
 
 TEST_F(IdlePass, AnOpenEditStopsThePassAfterTheMessages)
