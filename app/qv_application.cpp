@@ -5,6 +5,7 @@
 #include "app/app_object.h"
 #include "app/app_parts.h"
 #include "platform/debug_output.h"
+#include "platform/key_filter.h"
 #include "platform/path_map.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -24,8 +25,8 @@ QQVApplication::QQVApplication(int& argc, char** argv) : QApplication(argc, argv
     // when some other top-level window does.
     setQuitOnLastWindowClosed(false);
     installEventFilter(&filter_);
-    // The platform's key-state filter (key codes, mouse buttons, modifiers for GetKeyState)
-    // is installed here once it exists.
+    // The platform's key-state filter: key codes, mouse buttons and modifiers for GetKeyState.
+    platform::install_key_filter();
 }
 
 QQVApplication::~QQVApplication()
@@ -122,6 +123,9 @@ void end_loop_on_signals(QCoreApplication& application)
 
 int qv_main(int argc, char** argv)
 {
+    // Toolkit pixels, back buffers and tablet positions are device pixels.
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QQVApplication application(argc, argv);
     end_loop_on_signals(application);
     paint::g_interface_language = 1;

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPalette>
 
 #include <mutex>
 #include <utility>
@@ -24,30 +23,6 @@ platform::message_box_handler& box_handler()
 {
     static auto* h = new platform::message_box_handler;
     return *h;
-}
-
-COLORREF from_qcolor(const QColor& c)
-{
-    return RGB(c.red(), c.green(), c.blue());
-}
-
-COLORREF palette_color(int index)
-{
-    const QPalette p = QGuiApplication::palette();
-    switch (index) {
-    case COLOR_WINDOW: return from_qcolor(p.color(QPalette::Base));
-    case COLOR_WINDOWTEXT: return from_qcolor(p.color(QPalette::Text));
-    case COLOR_HIGHLIGHT: return from_qcolor(p.color(QPalette::Highlight));
-    case COLOR_HIGHLIGHTTEXT: return from_qcolor(p.color(QPalette::HighlightedText));
-    case COLOR_3DFACE: return from_qcolor(p.color(QPalette::Button));
-    case COLOR_3DSHADOW: return from_qcolor(p.color(QPalette::Mid));
-    case COLOR_GRAYTEXT: return from_qcolor(p.color(QPalette::Disabled, QPalette::Text));
-    case COLOR_BTNTEXT: return from_qcolor(p.color(QPalette::ButtonText));
-    case COLOR_3DHIGHLIGHT: return from_qcolor(p.color(QPalette::Light));
-    case COLOR_3DDKSHADOW: return from_qcolor(p.color(QPalette::Shadow));
-    case COLOR_3DLIGHT: return from_qcolor(p.color(QPalette::Midlight));
-    default: return 0;
-    }
 }
 
 COLORREF fixed_color(int index)
@@ -109,8 +84,6 @@ COLORREF GetSysColor(int index)
     }
     if (f)
         return f(index);
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return palette_color(index);
     return fixed_color(index);
 }
 
