@@ -34,7 +34,7 @@ void c_app_impl::load_cursors()
 {
     for (const c_cursor_file& f : k_cursor_files)
         load_cursor(f.kind, f.file);
-    arrow_ = LoadCursorA(nullptr, IDC_ARROW);
+    arrow_ = platform::arrow_cursor();
 }
 
 void c_app_impl::load_cursor(int kind, const std::string& file_name)

@@ -531,9 +531,9 @@ void c_app0::post_message(c_app_message* message)
 
 // ---- Messages, commands, files ------------------------------------------------------------
 
-bool c_app0::message_box(const std::string& caption, const std::string& text, int flags)
+int c_app0::message_box(const std::string& caption, const std::string& text, int flags)
 {
-    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), static_cast<UINT>(flags)) != 0;
+    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), static_cast<UINT>(flags));
 }
 
 void c_app0::set_main_window_title(const std::string& text)

@@ -137,7 +137,7 @@ public:
     ScTileMgr* sc_tile_mgr() override { return sc_tile_mgr_; }
     std::string app_dir() override { return program_dir_; }
     std::string data_dir() override { return program_dir_; }
-    bool message_box(const std::string& caption, const std::string& text, int flags) override;
+    int message_box(const std::string& caption, const std::string& text, int flags) override;
     Pic* active_pic() override;
     CanvasView* active_canvas_view() override;
     c_layer_registry* layer_registry() override { return &layer_registry_; }

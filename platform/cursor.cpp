@@ -177,10 +177,8 @@ HCURSOR LoadCursorFromFileA(LPCSTR path)
     return c;
 }
 
-HCURSOR LoadCursorA(void*, LPCSTR name)
+HCURSOR platform::arrow_cursor()
 {
-    if (name != IDC_ARROW)
-        return nullptr;
     static qv_cursor* arrow = [] {
         auto* c = new qv_cursor;
         c->cursor = QCursor(Qt::ArrowCursor);
@@ -190,11 +188,12 @@ HCURSOR LoadCursorA(void*, LPCSTR name)
     return arrow;
 }
 
-BOOL DestroyCursor(HCURSOR cursor)
+BOOL DestroyCursor(HCURSOR handle)
 {
+    auto* cursor = static_cast<qv_cursor*>(handle);
     if (!cursor || !cursor->owned)
         return 0;
-    if (g_current == cursor)
+    if (g_current == handle)
         g_current = nullptr;
     delete cursor;
     return 1;
@@ -214,7 +213,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     if (under) {
         QWidget* top = under->window();
         if (cursor)
-            top->setCursor(cursor->cursor);
+            top->setCursor(static_cast<qv_cursor*>(cursor)->cursor);
         else
             top->setCursor(Qt::BlankCursor);
     }
@@ -238,19 +237,19 @@ BOOL GetCursorPos(POINT* point)
 namespace platform {
 QCursor to_qcursor(HCURSOR cursor)
 {
-    return cursor ? cursor->cursor : QCursor(Qt::ArrowCursor);
+    return cursor ? static_cast<qv_cursor*>(cursor)->cursor : QCursor(Qt::ArrowCursor);
 }
 
 void cursor_hot_spot(HCURSOR cursor, int* x, int* y)
 {
-    *x = cursor ? cursor->hot_x : 0;
-    *y = cursor ? cursor->hot_y : 0;
+    *x = cursor ? static_cast<qv_cursor*>(cursor)->hot_x : 0;
+    *y = cursor ? static_cast<qv_cursor*>(cursor)->hot_y : 0;
 }
 
 void cursor_size(HCURSOR cursor, int* width, int* height)
 {
-    *width = cursor ? cursor->width : 0;
-    *height = cursor ? cursor->height : 0;
+    *width = cursor ? static_cast<qv_cursor*>(cursor)->width : 0;
+    *height = cursor ? static_cast<qv_cursor*>(cursor)->height : 0;
 }
 
 void set_cursor_handler(std::function<void(HCURSOR)> handler)

@@ -6,22 +6,17 @@
 // position are replaceable (tests).
 #pragma once
 
-#include "platform/windef.h"
+#include "platform/window.h"
 
 #include <functional>
 
 class QCursor;
 
+// A cursor handle (HCURSOR) made here points to one of these.
 struct qv_cursor;
-typedef qv_cursor* HCURSOR;
-
-// The standard cursors LoadCursorA knows.
-#define IDC_ARROW (reinterpret_cast<LPCSTR>(static_cast<intptr_t>(32512)))
 
 // The cursor of a .cur file, or null when the file is missing or not a cursor file.
 HCURSOR LoadCursorFromFileA(LPCSTR path);
-// The shared standard cursor (module null); only IDC_ARROW is known, null for any other.
-HCURSOR LoadCursorA(void* module, LPCSTR name);
 // Frees a cursor loaded from a file; the shared arrow and null are ignored.
 BOOL DestroyCursor(HCURSOR cursor);
 // Shows the cursor on the top-level window under the pointer and returns the cursor set
@@ -31,6 +26,8 @@ HCURSOR SetCursor(HCURSOR cursor);
 BOOL GetCursorPos(POINT* point);
 
 namespace platform {
+// The shared standard arrow cursor (never freed).
+HCURSOR arrow_cursor();
 // What a cursor shows: its QCursor (the default arrow for null), its hot spot and its size.
 QCursor to_qcursor(HCURSOR cursor);
 void cursor_hot_spot(HCURSOR cursor, int* x, int* y);

@@ -47,7 +47,7 @@ TEST_F(AppResources, TheShippedCursorsLoadWithTheirHotSpots)
     for (const paint::c_cursor_file& f : paint::k_cursor_files)
         EXPECT_NE(app.get_cursor(f.kind), nullptr) << f.file;
     // A kind without an entry gives the arrow.
-    EXPECT_EQ(app.get_cursor(20), LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(app.get_cursor(20), platform::arrow_cursor());
     // All four layer icons.
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(app.layer_icon(i).size(), QSize(16, 16)) << i;
@@ -60,7 +60,7 @@ TEST_F(AppResources, MissingFilesLeaveGapsAndNothingElse)
     qvtest::RecordingParts parts(dir.program());
     paint::c_paint_app app(parts);
     EXPECT_EQ(app.get_cursor(3), nullptr);
-    EXPECT_EQ(app.get_cursor(20), LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(app.get_cursor(20), platform::arrow_cursor());
     EXPECT_NE(app.get_cursor(4), nullptr);
     EXPECT_TRUE(app.layer_icon(2).isNull());
     EXPECT_FALSE(app.layer_icon(0).isNull());

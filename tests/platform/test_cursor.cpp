@@ -157,9 +157,8 @@ TEST_F(Cursors, SetCursorAndPointerPositionAreReplaceable)
 {
     std::vector<HCURSOR> shown;
     platform::set_cursor_handler([&](HCURSOR c) { shown.push_back(c); });
-    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HCURSOR arrow = platform::arrow_cursor();
     ASSERT_NE(arrow, nullptr);
-    EXPECT_EQ(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(static_cast<intptr_t>(32513))), nullptr);
     HCURSOR c = LoadCursorFromFileA(write("a.cur", cur_file(one_bit_dib(), 8, 8, 1, 1)).c_str());
     SetCursor(arrow);
     EXPECT_EQ(SetCursor(c), arrow);
