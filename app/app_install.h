@@ -66,10 +66,17 @@ public:
     // Every listener hears on_tool_changed(tool), in registration order.
     void notify_tool_changed(int tool);
     const ptrvector<AppListener>& listeners() const { return listeners_; }
+    // Nothing listens while there is no application object.
+    void notify_tool_mode(int, int) override {}
+    void refresh_cursor() override {}
 
     // c_tool_seam
     bool alternate_action() override { return alternate_action_; }
     int lasso_mode() override { return lasso_mode_; }
+    // No tool state yet: no tool selected, freehand strokes.
+    int selected_tool() override { return 0; }
+    int temporary_tool() override { return 0; }
+    int brush_draw_mode() override { return 1; }
 
     // c_stroke_source: the brush manager's current brush; none while there is no manager.
     bool current_brush(c_stroke_brush& brush) override;
@@ -77,6 +84,9 @@ public:
     // c_color_source
     bool transparent_color() override { return transparent_; }
     int layer_mask_color() override { return layer_mask_gray_; }
+    // No colour model yet: the colours it starts from, black and white.
+    Rgb select_color() override { return Rgb(0, 0, 0); }
+    Rgb back_color() override { return Rgb(255, 255, 255); }
 
 private:
     TileMgr* tiles_ = nullptr;

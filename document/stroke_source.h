@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/services/seams.h"
+#include "foundation/rgb.h"
 
 namespace paint {
 
@@ -44,6 +45,9 @@ public:
     virtual bool transparent_color() = 0;
     // The grey (0 to 255) painted on a layer mask.
     virtual int layer_mask_color() = 0;
+    // The colour of the active slot and of the other slot.
+    virtual Rgb select_color() = 0;
+    virtual Rgb back_color() = 0;
 
 protected:
     ~c_color_source() = default;
@@ -72,3 +76,12 @@ inline int get_layer_mask_color()
 }
 
 } // namespace paint
+
+inline paint::Rgb get_select_color()
+{
+    return paint::color_source().select_color();
+}
+inline paint::Rgb get_back_color()
+{
+    return paint::color_source().back_color();
+}

@@ -15,4 +15,27 @@ inline bool is_selection_tool(int tool)
 {
     return tool == 5 || tool == 6 || tool == 7 || tool == 35;
 }
+// Brush-like tools: 2 brush, 3 eraser, 5 selection brush, 6 selection eraser.
+inline bool is_brush_tool(int tool)
+{
+    return tool == 2 || tool == 3 || tool == 5 || tool == 6;
+}
+
+// Tools that edit the current layer: the paint tools and 4 move.
+inline bool is_layer_edit_tool(int tool)
+{
+    return is_paint_tool(tool) || tool == 4;
+}
+
+// Tools that change pixels of the layer or of the selection.
+inline bool is_pixel_tool(int tool)
+{
+    return is_paint_tool(tool) || is_selection_tool(tool);
+}
+
+// A pixel tool or 11 the colour picker.
+inline bool is_pixel_or_spuit_tool(int tool)
+{
+    return tool == 11 || is_pixel_tool(tool);
+}
 } // namespace paint

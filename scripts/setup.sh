@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
 # Installs what the project needs (Debian 12, as root or through sudo), configures and builds
-# both editions; with "test" it then runs every test of both editions.
+# both editions; with "test" it then runs every test of both editions, with "run" it starts
+# the program.
 #
-#   scripts/setup.sh build     install, configure, build
-#   scripts/setup.sh test      the same, then run every test
+#   scripts/setup.sh run [gray]   install, configure, build, start Quorvel (Ashquor with gray)
+#   scripts/setup.sh build        install, configure, build
+#   scripts/setup.sh test         the same, then run every test
 #
 # Environment: BUILD_DIR (default build), QV_CMAKE_ARGS (extra CMake arguments).
 set -euo pipefail
 
 mode=${1:-build}
+edition=${2:-}
+case "$mode" in
+  build|test|run) ;;
+  *)
+    echo "usage: $0 run [gray] | build | test" >&2
+    exit 2
+    ;;
+esac
+if [ "$mode" = run ] && [ -n "$edition" ] && [ "$edition" != gray ] && [ "$edition" != color ]; then
+  echo "usage: $0 run [gray]" >&2
+  exit 2
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 packages=(build-essential cmake ninja-build ccache pkg-config qtbase5-dev qtbase5-dev-tools
   libqt5webkit5-dev libqt5svg5-dev qtmultimedia5-dev libqt5gamepad5-dev angelscript-dev
   libangelscript-addon2.35.1 libpng-dev libjpeg-dev zlib1g-dev libboost-dev libboost-locale-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth fonts-noto-cjk)
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth fonts-noto-cjk
+  xdotool imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -47,8 +62,14 @@ case "$mode" in
     cd "$build_dir"
     ctest --output-on-failure -j "$(nproc)" --timeout 600
     ;;
-  *)
-    echo "usage: $0 build|test" >&2
-    exit 2
+  run)
+    program=quorvel
+    [ "$edition" = gray ] && program=ashquor
+    # Without a display (a server, a container) the program runs on a virtual one.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display: starting $program under xvfb-run (Ctrl+C ends it and keeps its settings)."
+      exec xvfb-run -a "$build_dir/$program/$program"
+    fi
+    exec "$build_dir/$program/$program"
     ;;
 esac

@@ -1,5 +1,7 @@
 #include "app/progress/psd_form.h"
 
+#include "ui/mainwindow/widget_geometry.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -29,9 +31,13 @@ CPsdForm::CPsdForm() : QWidget(nullptr)
     bar_ = new QProgressBar(this);
     bar_->setGeometry(10, 34, 200, 20);
     setGeometry(100, 100, 230, 60);
+    restore_widget_geometry("psd_form", this);
 }
 
-CPsdForm::~CPsdForm() = default;
+CPsdForm::~CPsdForm()
+{
+    save_widget_geometry("psd_form", this);
+}
 
 namespace paint {
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/services/seams.h"
+#include "platform/cursor.h"
 
 #include <string>
 
@@ -19,7 +20,13 @@ class CanvasView;
 class c_layer_registry;
 class c_pic_registry;
 class Filter;
+class c_view;
 class AppListener;
+class c_idle_handler;
+class c_timer_ui;
+class c_app_message;
+class c_idle_control;
+class c_view_ctrl;
 
 class c_app_seam {
 public:
@@ -59,11 +66,53 @@ public:
     virtual void set_filter_preview(Filter* filter) = 0;
     virtual Filter* filter_preview() = 0;
 
-    // The application's observers (app/services/app_clients.h), in registration order; adding
-    // one that is listed or removing one that is not changes nothing.  Without an application
-    // object nothing is listed.
+    // The tool state's mode setters report a changed mode (what: 0 brush stroke, 1 lasso,
+    // 2 shape, 3 gradation) to the application's listeners.
+    virtual void notify_tool_mode(int tool, int what) = 0;
+    // Applies the cursor of the effective tool again, even when its kind did not change.
+    virtual void refresh_cursor() = 0;
+
+    // ---- What the application object adds.  The bodies here are the program without an
+    // application object: nothing happens, nothing is listed, every answer is null or 0.
+    // The application object (app/app_object.h) overrides them.
+
+    // The active document view, null when none.
+    virtual c_view* active_view() { return nullptr; }
+    // Selects a tool: the tool state, the cursor, the active view and the listeners follow.
+    virtual void set_tool(int tool) {}
+    // The application's observers, in registration order; adding one that is listed or
+    // removing one that is not changes nothing.
     virtual void add_listener(AppListener* listener) {}
     virtual void remove_listener(AppListener* listener) {}
+    // Clients of the idle pass and of the 400 ms tick (not owned).
+    virtual void add_idle_handler(c_idle_handler* handler) {}
+    virtual void remove_idle_handler(c_idle_handler* handler) {}
+    virtual void add_idle_control(c_idle_control* control) {}
+    virtual void remove_idle_control(c_idle_control* control) {}
+    virtual void add_idle_graphic(c_idle_control* control) {}
+    virtual void remove_idle_graphic(c_idle_control* control) {}
+    virtual void add_navi_ctrl(c_view_ctrl* control) {}
+    virtual void remove_navi_ctrl(c_view_ctrl* control) {}
+    virtual void add_sub_view_ctrl(c_view_ctrl* control) {}
+    virtual void remove_sub_view_ctrl(c_view_ctrl* control) {}
+    virtual void add_timer_ui(c_timer_ui* client) {}
+    virtual void remove_timer_ui(c_timer_ui* client) {}
+    // Takes the deferred message; without an application object it is deleted unrun.
+    virtual void post_message(c_app_message* message);
+    // One idle pass and one 400 ms tick (the main windows' timers call them).
+    virtual void on_idle(bool* done) {}
+    virtual void timer_tick() {}
+    // Opens a file named on the command line or dropped on a main window (program path form);
+    // a failure is reported and does not throw.
+    virtual void open_dropped_file(const std::string& path) {}
+    // The cursor of a cursor kind: null for a kind whose file was missing, the arrow for a
+    // kind without an entry.  Null without an application object.
+    virtual HCURSOR cursor(int kind) { return nullptr; }
+    // The cursor kind the main windows show now (that of the effective tool).
+    virtual int cursor_kind() { return 0; }
+    // Runs a command by id and tells whether it is enabled.
+    virtual void exec_command(int id) {}
+    virtual bool is_command_enabled(int id) { return false; }
 
 protected:
     ~c_app_seam() = default;
@@ -115,4 +164,20 @@ inline void set_main_window_title(std::string text)
 inline bool layer_mask_editing()
 {
     return paint::app_seam().layer_mask_editing();
+}
+inline void app_notify_tool_mode(int tool, int what)
+{
+    paint::app_seam().notify_tool_mode(tool, what);
+}
+inline void app_refresh_cursor()
+{
+    paint::app_seam().refresh_cursor();
+}
+inline paint::c_view* get_active_view()
+{
+    return paint::app_seam().active_view();
+}
+inline void app_set_tool(int tool)
+{
+    paint::app_seam().set_tool(tool);
 }

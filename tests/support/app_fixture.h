@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvtest {
@@ -65,14 +66,21 @@ public:
     {
         app_listeners.erase(std::remove(app_listeners.begin(), app_listeners.end(), l), app_listeners.end());
     }
+    void notify_tool_mode(int tool, int what) override;
+    void refresh_cursor() override { ++cursor_refreshes; }
     // c_tool_seam
     bool alternate_action() override { return alternate; }
     int lasso_mode() override { return lasso; }
+    int selected_tool() override { return selected; }
+    int temporary_tool() override { return temporary; }
+    int brush_draw_mode() override { return draw_mode; }
     // c_stroke_source: `brush` while `has_brush`.
     bool current_brush(paint::c_stroke_brush& out) override;
     // c_color_source
     bool transparent_color() override { return transparent; }
     int layer_mask_color() override { return mask_gray; }
+    paint::Rgb select_color() override { return fore; }
+    paint::Rgb back_color() override { return back; }
 
     paint::TileMgr* tile_pool = nullptr;
     paint::ScTileMgr* sc_tile_pool = nullptr;
@@ -99,6 +107,16 @@ public:
     paint::Filter* filter = nullptr;
     // The application's listeners, in registration order.
     std::vector<paint::AppListener*> app_listeners;
+    // The tool state: none selected, freehand strokes.
+    int selected = 0;
+    int temporary = 0;
+    int draw_mode = 1;
+    // The colour model's two slots.
+    paint::Rgb fore{0, 0, 0};
+    paint::Rgb back{255, 255, 255};
+    // What the tool state reported: (tool, what) pairs; and the cursor refreshes asked for.
+    std::vector<std::pair<int, int>> tool_modes;
+    int cursor_refreshes = 0;
 
 private:
     paint::c_seams saved_;

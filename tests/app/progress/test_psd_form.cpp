@@ -1,5 +1,7 @@
 // The progress window of PSD reading and writing.
 #include "app/progress/psd_form.h"
+#include "foundation/config.h"
+#include "foundation/config_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,4 +111,44 @@ TEST(PsdForm, IsTheFileFormatsProgressOnceInstalled)
     EXPECT_EQ(seen, (std::vector<std::string>{"value 0", "minimum 0", "maximum 2", "text a", "value 1"}));
     paint::set_psd_form_observer(nullptr);
     paint::set_psd_progress(before);
+}
+
+TEST(PsdForm, KeepsItsPlacementInTheLayoutSettings)
+{
+    ensure_qt_app();
+    // Settings of their own, in a folder of the test's.
+    char pattern[] = "/tmp/qv-psd-form-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    std::string program_dir = dir;
+    for (char& c : program_dir)
+        if (c == '/')
+            c = '\\';
+    {
+        paint::c_config config(program_dir);
+        config.load();
+        paint::c_config* saved = paint::g_config;
+        paint::g_config = &config;
+        paint::c_config_file* layout = config.layout_file();
+        ASSERT_NE(layout, nullptr);
+        // Without stored values the window keeps its own placement.
+        {
+            paint::PsdForm owner;
+            EXPECT_EQ(paint::psd_form_window()->geometry(), QRect(100, 100, 230, 60));
+        }
+        EXPECT_EQ(layout->get_int("psd_form.left", -1), 100);
+        EXPECT_EQ(layout->get_int("psd_form.width", -1), 230);
+        layout->set_int("psd_form.left", 300);
+        layout->set_int("psd_form.top", 40);
+        layout->set_int("psd_form.width", 260);
+        layout->set_int("psd_form.height", 70);
+        {
+            paint::PsdForm owner;
+            EXPECT_EQ(paint::psd_form_window()->geometry(), QRect(300, 40, 260, 70));
+            paint::psd_form_window()->setGeometry(310, 50, 260, 70);
+        }
+        EXPECT_EQ(layout->get_int("psd_form.left", -1), 310);
+        EXPECT_EQ(layout->get_int("psd_form.top", -1), 50);
+        paint::g_config = saved;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }

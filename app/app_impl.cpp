@@ -1,0 +1,76 @@
+#include "app/app_impl.h"
+
+#include "app/app_object.h"
+#include "foundation/files.h"
+#include "tools/services/tool_cursor.h"
+#include "tools/services/tool_seam.h"
+
+namespace paint {
+
+const c_cursor_file k_cursor_files[19] = {
+    {1, "zoom.cur"},         {2, "rotate.cur"},         {3, "hand.cur"},
+    {4, "brush.cur"},        {5, "erase.cur"},          {6, "brush_lm.cur"},
+    {7, "erase_lm.cur"},     {8, "selbrush.cur"},       {9, "selerase.cur"},
+    {10, "move.cur"},        {11, "spuit.cur"},         {13, "mwand.cur"},
+    {12, "bucket.cur"},      {18, "sel.cur"},           {19, "sel_minus.cur"},
+    {14, "lasso_plus.cur"},  {15, "lasso_minus.cur"},   {16, "lasso_fill_plus.cur"},
+    {17, "lasso_fill_minus.cur"},
+};
+
+c_app_impl::c_app_impl(c_app0* app, const std::string& cursor_dir)
+    : PicListener("app_impl"), app_(app), dir_(cursor_dir)
+{
+    load_cursors();
+}
+
+c_app_impl::~c_app_impl()
+{
+    for (auto& entry : cursors_)
+        DestroyCursor(entry.second);
+    cursors_.clear();
+}
+
+void c_app_impl::load_cursors()
+{
+    for (const c_cursor_file& f : k_cursor_files)
+        load_cursor(f.kind, f.file);
+    arrow_ = platform::arrow_cursor();
+}
+
+void c_app_impl::load_cursor(int kind, const std::string& file_name)
+{
+    const std::string path = dir_ + "\\" + file_name;
+    HCURSOR cursor = file_exists(path) ? LoadCursorFromFileA(path.c_str()) : nullptr;
+    auto it = cursors_.find(kind);
+    if (it != cursors_.end()) {
+        DestroyCursor(it->second);
+        it->second = cursor;
+    } else {
+        cursors_[kind] = cursor;
+    }
+}
+
+HCURSOR c_app_impl::get_cursor(int kind) const
+{
+    auto it = cursors_.find(kind);
+    return it != cursors_.end() ? it->second : arrow_;
+}
+
+void c_app_impl::on_layer_changed(Layer*, int what)
+{
+    if (what == LAYER_CHANGED_VISIBLE && app_)
+        app_->set_cursor_kind(tool_cursor(get_effective_tool()));
+}
+
+void c_app_impl::on_current_layer_changed(Layer*, Layer*)
+{
+    if (app_)
+        app_->set_cursor_kind(tool_cursor(get_effective_tool()));
+}
+
+PicListener* app_impl_pic_listener(c_app_impl* impl)
+{
+    return impl;
+}
+
+} // namespace paint

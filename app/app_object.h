@@ -1,0 +1,268 @@
+// The application object: the one paint::c_paint_app that start-up creates and shutdown
+// deletes.  Its constructor builds every singleton of the program in a fixed order and its
+// destructor takes them down in another, writing back the settings, the shortcut file and the
+// recent lists on the way.  While it lives it is the application seam (app/services/app_seam.h)
+// through which the lower subsystems reach the active view and picture, the registries, the
+// listener lists, the idle clients and the cursors.
+//
+// Class chain: CApp (listener list, one-channel pool) <- c_app0 (singletons, views,
+// pictures, registries, lists, idle pass) <- c_paint_app (layer icons).
+//
+// Singletons whose subsystems are not built yet keep their place in the construction order
+// with a null pointer; each accessor gives null, or the default its users expect, until the
+// subsystem adds its step.
+#pragma once
+
+#include "app/services/app_clients.h"
+#include "app/services/layer_registry.h"
+#include "app/services/pic_registry.h"
+
+#include <QPixmap>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TStringList;
+
+namespace paint {
+
+class c_config;
+class c_tool_data;
+class ColorMgr;
+class c_brush_mgr;
+class BrushEngine;
+class c_temp_files;
+class c_plugin_mgr;
+class c_ui_mgr;
+class c_key_cmd2;
+class c_blend_func_data;
+class c_app_impl;
+class c_app_parts;
+class c_app_resource;
+class TileMgr;
+class ScTileMgr;
+class Pic;
+class a_pic;
+namespace qas {
+class n_angel_script;
+}
+
+class CApp {
+public:
+    explicit CApp(c_app_parts& parts);
+    virtual ~CApp();
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
+
+    // A hook for messages of the first-generation panels; does nothing.
+    virtual void message_hook(const std::string& text, int a, int b) {}
+
+    // Adds a listener once; null does nothing.  Removing one that is not listed does nothing.
+    void add_listener(AppListener* listener);
+    void remove_listener(AppListener* listener);
+    const std::vector<AppListener*>& listeners() const { return listeners_; }
+
+    std::string texture_folder;
+    std::string bitmap_folder;
+
+protected:
+    c_app_parts& parts_;
+    std::vector<AppListener*> listeners_;
+    // The one-channel tile pool (owned), null until construction step 16.
+    ScTileMgr* sc_tile_mgr_ = nullptr;
+};
+
+class c_app0 : public CApp, public c_app_seam {
+public:
+    // Builds the application core in order (see app_object.cpp); a failing step unwinds what
+    // was built and the exception goes on.
+    explicit c_app0(c_app_parts& parts);
+    ~c_app0() override;
+
+    // ---- Singletons and folders ----------------------------------------------------------
+    c_config* config() const { return config_; }
+    c_ui_mgr* ui_mgr() const { return ui_mgr_; }
+    c_app_impl* app_impl() const { return app_impl_; }
+    const std::string& program_dir() const { return program_dir_; }
+    TStringList* zoom_list() const { return zoom_list_; }
+    TStringList* brush_size_list() const { return brush_sizes_; }
+    TStringList* recent_files() const { return recent_files_; }
+    TStringList* recent_folders() const { return recent_folders_; }
+    void set_layer_mask_editing(bool on) { layer_mask_editing_ = on; }
+
+    // ---- Views and pictures ----------------------------------------------------------------
+    // Appends a view (owned) showing an open picture (owned; added once).  The document
+    // commands open views this way.
+    void add_view(c_view* view);
+    // Every navigator and sub-view control follows the view, every listener hears of its
+    // picture (also when the view does not change); then the displays switch and the view
+    // becomes the active one, last in the list.
+    void set_active_view(c_view* view);
+    // Moves the view, and its picture when no other view shows it, to the delete lists; the
+    // next idle pass deletes them.  The active view stays until another is set.
+    void close_view(c_view* view);
+    c_view* get_active_view() const { return active_view_; }
+    CPicture* get_active_cpicture() const;
+    const std::vector<c_view*>& views() const { return views_; }
+    const std::vector<CPicture*>& pictures() const { return pictures_; }
+    int views_to_delete() const { return static_cast<int>(views_to_delete_.size()); }
+    int pictures_to_delete() const { return static_cast<int>(pictures_to_delete_.size()); }
+    // The open picture of the file (its full path compared as text with each open picture's
+    // folder and file name), or null.
+    CPicture* find_open_picture(const std::string& path) const;
+    // The handle object of a picture registry entry (made on first use, kept for the run).
+    a_pic* pic_entry(int index);
+
+    // ---- Tools, rulers and cursors -----------------------------------------------------------
+    // The listeners hear of the current ruler kind and of the rulers shown or hidden.
+    void notify_ruler(int kind);
+    void notify_ruler_changed();
+    // Stores the kind and shows it in every view and main window.
+    virtual void set_cursor_kind(int kind);
+    int last_cursor_kind() const { return cursor_kind_; }
+    // The cursor of a kind: null for a kind whose file was missing, the arrow for a kind
+    // without an entry.
+    HCURSOR get_cursor(int kind) const;
+
+    // Opens a file; the picture, or null.  Opening comes with the document commands: until
+    // then every path is skipped, as a path that does not exist is.
+    virtual CPicture* open_file(const std::string& path);
+    // Opens each file in order; a file whose opening throws is reported ("Unknown Error")
+    // and the next one follows.
+    void open_files(const std::vector<std::string>& paths);
+
+    // ---- c_app_seam --------------------------------------------------------------------------
+    TileMgr* tile_mgr() override { return tile_mgr_; }
+    ScTileMgr* sc_tile_mgr() override { return sc_tile_mgr_; }
+    std::string app_dir() override { return program_dir_; }
+    std::string data_dir() override { return program_dir_; }
+    int message_box(const std::string& caption, const std::string& text, int flags) override;
+    Pic* active_pic() override;
+    CanvasView* active_canvas_view() override;
+    c_layer_registry* layer_registry() override { return &layer_registry_; }
+    c_pic_registry* pic_registry() override { return &pic_registry_; }
+    void set_main_window_title(const std::string& text) override;
+    std::string command_label(int id) override;
+    bool layer_mask_editing() override { return layer_mask_editing_; }
+    void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
+    Filter* filter_preview() override { return filter_preview_; }
+    void notify_tool_mode(int tool, int what) override;
+    void refresh_cursor() override;
+    c_view* active_view() override { return active_view_; }
+    void set_tool(int tool) override;
+    void add_listener(AppListener* listener) override { CApp::add_listener(listener); }
+    void remove_listener(AppListener* listener) override { CApp::remove_listener(listener); }
+    void add_idle_handler(c_idle_handler* handler) override;
+    void remove_idle_handler(c_idle_handler* handler) override;
+    void add_idle_control(c_idle_control* control) override;
+    void remove_idle_control(c_idle_control* control) override;
+    void add_idle_graphic(c_idle_control* control) override;
+    void remove_idle_graphic(c_idle_control* control) override;
+    void add_navi_ctrl(c_view_ctrl* control) override;
+    void remove_navi_ctrl(c_view_ctrl* control) override;
+    void add_sub_view_ctrl(c_view_ctrl* control) override;
+    void remove_sub_view_ctrl(c_view_ctrl* control) override;
+    void add_timer_ui(c_timer_ui* client) override;
+    void remove_timer_ui(c_timer_ui* client) override;
+    void post_message(c_app_message* message) override;
+    // One idle pass (app/idle_pass.cpp).
+    void on_idle(bool* done) override;
+    // The 400 ms tick: every timer client, unless the active picture has an open edit.
+    void timer_tick() override;
+    void open_dropped_file(const std::string& path) override;
+    HCURSOR cursor(int kind) override { return get_cursor(kind); }
+    int cursor_kind() override { return cursor_kind_; }
+    // The command dispatcher answers these once it is built.
+    void exec_command(int id) override {}
+    bool is_command_enabled(int id) override { return false; }
+
+private:
+    void build();
+    // Takes everything down in the destruction order; also unwinds a failed construction.
+    void shut_down() noexcept;
+    void run_down_step(const char* name, void (*action)(c_app0&)) noexcept;
+    void save_recent_lists();
+
+    std::string program_dir_;
+    c_seams saved_seams_{};
+    bool seams_installed_ = false;
+
+    // Singletons: owned.  Null ones are not built yet: the tool state, the colour model, the
+    // brush manager, the undo swap-file manager, the brush engine, the plug-in manager and
+    // the script host.
+    c_config* config_ = nullptr;
+    c_tool_data* tool_data_ = nullptr;
+    ColorMgr* color_mgr_ = nullptr;
+    c_brush_mgr* brush_mgr_ = nullptr;
+    TileMgr* tile_mgr_ = nullptr;
+    c_temp_files* temp_files_ = nullptr;
+    BrushEngine* brush_engine_ = nullptr;
+    c_app_impl* app_impl_ = nullptr;
+    c_plugin_mgr* plugin_mgr_ = nullptr;
+    c_ui_mgr* ui_mgr_ = nullptr;
+    qas::n_angel_script* script_host_ = nullptr;
+
+    // The free-transform window while it runs (not owned).
+    void* transform_window_ = nullptr;
+    std::vector<c_blend_func_data*> blend_funcs_;
+    c_view* active_view_ = nullptr;
+    std::vector<c_view*> views_;
+    std::vector<c_view*> views_to_delete_;
+    c_layer_registry layer_registry_;
+    c_pic_registry pic_registry_;
+    std::vector<std::unique_ptr<a_pic>> pic_entries_;
+    std::vector<CPicture*> pictures_;
+    std::vector<CPicture*> pictures_to_delete_;
+    int untitled_counter_ = 0;
+    int band_start_ = 0;
+    std::vector<c_timer_ui*> timer_uis_;
+    std::vector<c_app_message*> messages_;
+    std::vector<c_idle_handler*> idle_handlers_;
+    std::vector<c_idle_control*> idle_controls_;
+    std::vector<c_idle_control*> idle_graphics_;
+    std::vector<c_view_ctrl*> navi_ctrls_;
+    std::vector<c_view_ctrl*> sub_view_ctrls_;
+    std::unique_ptr<c_app_resource> resources_;
+    TStringList* zoom_list_ = nullptr;
+    TStringList* brush_sizes_ = nullptr;
+    TStringList* recent_files_ = nullptr;
+    TStringList* recent_folders_ = nullptr;
+    Filter* filter_preview_ = nullptr;
+    int cursor_kind_ = 0;
+    bool layer_mask_editing_ = false;
+    // The five key-binding tables, filled when key bindings are built.
+    std::vector<c_key_cmd2*> key_tables_[5];
+
+    friend class c_app_idle;
+};
+
+class c_paint_app : public c_app0 {
+public:
+    explicit c_paint_app(c_app_parts& parts);
+    ~c_paint_app() override;
+
+    // The layer panel's icons: hidden layer, visible layer, open folder, closed folder.
+    const QPixmap& layer_icon(int i) const { return layer_icons_[i]; }
+
+private:
+    QPixmap layer_icons_[4];
+};
+
+// The application from construction step 8 to destruction step 17, else null.
+c_app0* get_app();
+// The application as built to the end, else null.
+c_paint_app* get_paint_app();
+
+} // namespace paint
+
+// Whether a view of the list shows the picture.
+bool view_list_has_pic(const std::vector<paint::c_view*>& views, const paint::CPicture* picture);
+// The number of the application's views that show the picture; 0 without an application.
+int count_views_of_pic(const paint::CPicture* picture);
+// Stores the ruler kind (setting 30501) and tells the application's listeners.
+void app_set_current_ruler(int kind);
+
+// The path without its extension: the text up to its last "." (also one in a folder name);
+// the whole path when it has none.
+std::string strip_extension(const std::string& path);

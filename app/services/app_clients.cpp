@@ -1,0 +1,53 @@
+#include "app/services/app_clients.h"
+
+namespace paint {
+
+namespace {
+bool g_gamepad_moving = false;
+bool g_3d_mouse_moving = false;
+} // namespace
+
+void c_app_seam::post_message(c_app_message* message)
+{
+    delete message;
+}
+
+c_timer_ui::c_timer_ui()
+{
+    app_seam().add_timer_ui(this);
+}
+
+c_timer_ui::~c_timer_ui()
+{
+    app_seam().remove_timer_ui(this);
+}
+
+void set_gamepad_moving(bool moving)
+{
+    g_gamepad_moving = moving;
+}
+
+void set_3d_mouse_moving(bool moving)
+{
+    g_3d_mouse_moving = moving;
+}
+
+bool gamepad_moving()
+{
+    return g_gamepad_moving;
+}
+
+bool mouse_3d_moving()
+{
+    return g_3d_mouse_moving;
+}
+
+} // namespace paint
+
+void app_add_idle_handler(paint::c_idle_handler* handler, int kind)
+{
+    if (!handler)
+        return;
+    handler->kind = kind;
+    paint::app_seam().add_idle_handler(handler);
+}

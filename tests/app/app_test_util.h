@@ -1,0 +1,109 @@
+// What the application object's tests share: a Qt application, a program folder of the
+// test's own (with or without the shipped resources) and application parts that record every
+// step and can make one fail.
+#pragma once
+
+#include "app/app_object.h"
+#include "app/app_parts.h"
+#include "app/cmd_info.h"
+#include "platform/path_map.h"
+#include "tests/support/app_fixture.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+inline void ensure_qapp()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+}
+
+// A fresh folder under /tmp, removed with its content when the object goes.  With
+// `resources` the shipped cursor and icon folders are copied into it.
+class ProgramDir {
+public:
+    explicit ProgramDir(bool resources = true)
+    {
+        char pattern[] = "/tmp/qv-app-XXXXXX";
+        system_path = mkdtemp(pattern);
+        if (resources) {
+            const std::string cmd = std::string("cp -r '") + QV_SOURCE_DIR + "/resources/cursor' '" +
+                                    QV_SOURCE_DIR + "/resources/icon' '" + system_path + "/'";
+            if (std::system(cmd.c_str()) != 0)
+                system_path.clear();
+        }
+    }
+    ~ProgramDir()
+    {
+        if (!system_path.empty())
+            std::system(("rm -rf '" + system_path + "'").c_str());
+    }
+    ProgramDir(const ProgramDir&) = delete;
+    ProgramDir& operator=(const ProgramDir&) = delete;
+
+    std::string program() const { return platform::to_program_path(system_path); }
+    std::string file(const std::string& relative) const { return system_path + "/" + relative; }
+
+    std::string system_path;
+};
+
+// The parts of an application in a test folder: they record each step, check when the
+// application is reachable, and make the step named `fail_at` throw.  A fake colour model
+// keeps the listener the application registers and, at the step where the colour model goes
+// (it writes its colours then), tells whatever listener it still holds.
+class RecordingParts : public paint::c_app_parts {
+public:
+    explicit RecordingParts(const std::string& program_dir) : dir_(program_dir) {}
+
+    std::string program_dir() override { return dir_; }
+    void step(const char* name) override
+    {
+        steps.push_back(name);
+        app_reachable.push_back(paint::get_app() != nullptr);
+        if (name == std::string("color_mgr") && building_done)
+            for (paint::c_app_impl* l : color_listeners)
+                on_color_change(l);
+        if (fail_at == name && !building_done)
+            throw "error";
+    }
+    void attach_color_listener(paint::c_app_impl* l) override { color_listeners.push_back(l); }
+    void detach_color_listener(paint::c_app_impl* l) override
+    {
+        for (auto it = color_listeners.begin(); it != color_listeners.end(); ++it)
+            if (*it == l) {
+                color_listeners.erase(it);
+                break;
+            }
+    }
+
+    std::vector<std::string> steps;
+    std::vector<bool> app_reachable;
+    std::string fail_at;
+    // Set by the test between construction and destruction.
+    bool building_done = false;
+    std::vector<paint::c_app_impl*> color_listeners;
+    std::function<void(paint::c_app_impl*)> on_color_change = [](paint::c_app_impl*) {};
+
+private:
+    std::string dir_;
+};
+
+// The seams of a test with the real command table, so that the settings write the shortcut
+// file.
+class AppTestSeams : public AppSeams {
+public:
+    AppTestSeams() { use_commands(paint::command_table()); }
+};
+
+} // namespace qvtest

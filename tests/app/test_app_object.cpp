@@ -1,0 +1,344 @@
+#include "app/a_pic.h"
+#include "app/app_helpers.h"
+#include "app/app_impl.h"
+#include "app/app_object.h"
+#include "app/services/show_message.h"
+#include "document/picture.h"
+#include "foundation/config.h"
+#include "foundation/string_list.h"
+#include "platform/winuser.h"
+#include "raster/layer.h"
+#include "raster/tile_mgr.h"
+#include "tests/app/app_test_util.h"
+#include "tests/foundation/file_test_helpers.h"
+#include "tools/services/tool_seam.h"
+#include "ui/mainwindow/ui_mgr.h"
+#include "view/c_view.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using qvtest::ProgramDir;
+using qvtest::RecordingParts;
+
+const std::vector<std::string> k_construction = {
+    "app_base", "app_pointer", "zoom_list", "brush_size_list", "recent_lists", "config", "tool_data",
+    "color_mgr", "brush_mgr", "tile_mgrs", "temp_files", "alpha_table", "brush_engine", "key_cmds", "app_impl",
+    "paint_color", "plugin_mgr", "ui_mgr", "script_host", "layer_icons", "init_hook", "paint_app_pointer"};
+const std::vector<std::string> k_destruction = {
+    "layer_icons", "plugin_mgr", "script_host", "ui_mgr", "app_impl", "key_cmds", "blend_funcs", "brush_engine",
+    "clipboard", "temp_files", "views", "tile_mgrs", "brush_mgr", "color_mgr", "tool_data", "config",
+    "recent_lists", "line_lists", "app_pointer"};
+
+class AppObject : public ::testing::Test {
+protected:
+    void SetUp() override { qvtest::ensure_qapp(); }
+    qvtest::AppTestSeams seams;
+    ProgramDir dir;
+};
+
+TEST_F(AppObject, BuildsAndTakesDownInItsOrders)
+{
+    RecordingParts parts(dir.program());
+    {
+        paint::c_paint_app app(parts);
+        EXPECT_EQ(parts.steps, k_construction);
+        // Reachable from step 8 on.
+        ASSERT_EQ(parts.app_reachable.size(), k_construction.size());
+        EXPECT_FALSE(parts.app_reachable[0]);
+        EXPECT_FALSE(parts.app_reachable[1]);
+        for (std::size_t i = 2; i < parts.app_reachable.size(); ++i)
+            EXPECT_TRUE(parts.app_reachable[i]) << parts.steps[i];
+
+        // After start-up.
+        EXPECT_EQ(paint::get_app(), &app);
+        EXPECT_EQ(paint::get_paint_app(), &app);
+        EXPECT_NE(get_tile_mgr(), nullptr);
+        EXPECT_NE(get_sc_tile_mgr(), nullptr);
+        EXPECT_EQ(get_active_pic(), nullptr);
+        EXPECT_EQ(get_active_view(), nullptr);
+        EXPECT_EQ(get_app_dir(), dir.program());
+        EXPECT_NE(paint::g_config, nullptr);
+        EXPECT_NE(paint::get_ui_mgr(), nullptr);
+        EXPECT_EQ(app.zoom_list()->size(), 11);
+        EXPECT_EQ(app.brush_size_list()->size(), 28);
+        EXPECT_EQ(parts.color_listeners.size(), 1u);
+        app.recent_files()->add("\\a.psd");
+        parts.steps.clear();
+        parts.app_reachable.clear();
+        parts.building_done = true;
+    }
+    // Not the plain reverse: the plug-ins, scripts and windows go first, the settings near the
+    // end, the recent lists after them.
+    EXPECT_EQ(parts.steps, k_destruction);
+    for (std::size_t i = 0; i + 1 < parts.app_reachable.size(); ++i)
+        EXPECT_TRUE(parts.app_reachable[i]) << parts.steps[i];
+    EXPECT_EQ(paint::get_app(), nullptr);
+    EXPECT_EQ(paint::g_config, nullptr);
+    EXPECT_EQ(paint::get_ui_mgr(), nullptr);
+    // The seam is the test's again.
+    EXPECT_EQ(&paint::app_seam(), static_cast<paint::c_app_seam*>(&seams));
+    // Written on the way: settings, shortcut file, recent lists.
+    EXPECT_TRUE(qvtest::exists(dir.file("config/qv.cfg")));
+    EXPECT_TRUE(qvtest::exists(dir.file("config/key.txt")));
+    EXPECT_EQ(qvtest::file_content(dir.file("config/recent_files.txt")), "\\a.psd");
+}
+
+TEST_F(AppObject, AFailingStepUnwindsWhatWasBuilt)
+{
+    for (const char* step : {"config", "tile_mgrs", "ui_mgr", "layer_icons", "paint_app_pointer"}) {
+        SCOPED_TRACE(step);
+        RecordingParts parts(dir.program());
+        parts.fail_at = step;
+        EXPECT_THROW(paint::c_paint_app app(parts), const char*);
+        EXPECT_EQ(paint::get_app(), nullptr);
+        EXPECT_EQ(paint::get_paint_app(), nullptr);
+        EXPECT_EQ(paint::g_config, nullptr);
+        EXPECT_EQ(paint::get_ui_mgr(), nullptr);
+        EXPECT_TRUE(parts.color_listeners.empty());
+        EXPECT_EQ(&paint::app_seam(), static_cast<paint::c_app_seam*>(&seams));
+        // The take-down ran after the failing step (ASan builds check nothing leaked).
+        EXPECT_EQ(parts.steps.back(), "app_pointer");
+    }
+}
+
+TEST_F(AppObject, ItsListenerLeavesTheColourModelBeforeItIsDeleted)
+{
+    RecordingParts parts(dir.program());
+    int told = 0;
+    parts.on_color_change = [&](paint::c_app_impl* l) {
+        // A colour change while shutting down reaches only a live listener.
+        EXPECT_EQ(l, paint::get_app()->app_impl());
+        ++told;
+    };
+    {
+        paint::c_paint_app app(parts);
+        parts.building_done = true;
+    }
+    EXPECT_TRUE(parts.color_listeners.empty());
+    EXPECT_EQ(told, 0);
+}
+
+struct RecordingListener : paint::AppListener {
+    void on_active_picture_changed(paint::CPicture* p) override { pictures.push_back(p); }
+    void on_tool_changed(int tool) override { tools.push_back(tool); }
+    void on_tool_mode_changed(int tool, int what) override { modes.push_back(tool * 10 + what); }
+    void on_ruler_kind_changed(int kind) override { rulers.push_back(kind); }
+    void on_rulers_toggled() override { rulers.push_back(-1); }
+    std::vector<int> rulers;
+    std::vector<paint::CPicture*> pictures;
+    std::vector<int> tools;
+    std::vector<int> modes;
+};
+
+TEST_F(AppObject, ViewsPicturesAndListeners)
+{
+    RecordingParts parts(dir.program());
+    paint::c_paint_app app(parts);
+    RecordingListener a, b, never;
+    app_add_listener(&a);
+    app_add_listener(&b);
+    app_add_listener(&a);
+    // Removing one that was never added changes nothing.
+    app_remove_listener(&never);
+    ASSERT_EQ(app.listeners().size(), 2u);
+
+    auto* p1 = new paint::Pic(get_tile_mgr(), 64, 32);
+    auto* p2 = new paint::Pic(get_tile_mgr(), 16, 16);
+    auto* v1 = new paint::c_view(p1);
+    auto* v1b = new paint::c_view(p1);
+    auto* v2 = new paint::c_view(p2);
+    app.add_view(v1);
+    app.add_view(v1b);
+    app.add_view(v2);
+    EXPECT_EQ(app.pictures().size(), 2u);
+
+    app.set_active_view(v1);
+    app.set_active_view(v1);
+    // Every listener hears of every call, also when the view does not change.
+    EXPECT_EQ(a.pictures, (std::vector<paint::CPicture*>{p1, p1}));
+    EXPECT_EQ(b.pictures, a.pictures);
+    EXPECT_EQ(get_active_pic(), p1);
+    EXPECT_EQ(app.views().back(), v1);
+
+    // Closing a view whose picture another view shows keeps the picture open.
+    EXPECT_EQ(count_views_of_pic(p1), 2);
+    EXPECT_TRUE(view_list_has_pic(app.views(), p2));
+    // An open picture is found by its file's full path.
+    p2->folder = "\\tmp\\pics";
+    p2->file_name = "b.psd";
+    EXPECT_EQ(app.find_open_picture("\\tmp\\pics\\b.psd"), p2);
+    EXPECT_EQ(app.find_open_picture("\\tmp\\pics\\c.psd"), nullptr);
+    app.close_view(v1b);
+    EXPECT_EQ(count_views_of_pic(p1), 1);
+    EXPECT_EQ(app.views_to_delete(), 1);
+    EXPECT_EQ(app.pictures_to_delete(), 0);
+    // Closing the last view of a picture moves it too; the active view stays until another
+    // is set.
+    app.close_view(v2);
+    EXPECT_EQ(app.views_to_delete(), 2);
+    EXPECT_EQ(app.pictures_to_delete(), 1);
+    EXPECT_EQ(app.views(), (std::vector<paint::c_view*>{v1}));
+
+    // A picture keeps its registry index after it is deleted; its handle then answers 0.
+    const int index = p2->registry_index;
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(app.pic_entry(index)->width(), 16);
+    bool done = true;
+    app.on_idle(&done);
+    EXPECT_EQ(app.views_to_delete(), 0);
+    EXPECT_EQ(app.pictures_to_delete(), 0);
+    EXPECT_EQ(app.pic_entry(index)->width(), 0);
+    EXPECT_EQ(app.pic_entry(index)->height(), 0);
+    EXPECT_EQ(app.pic_entry(p1->registry_index)->width(), 64);
+
+    // Tools: the listeners hear the tool and the modes the tool state reports.
+    app.set_tool(2);
+    app_notify_tool_mode(13, 1);
+    EXPECT_EQ(a.tools, std::vector<int>{2});
+    EXPECT_EQ(a.modes, std::vector<int>{131});
+    EXPECT_EQ(app.last_cursor_kind(), 4);
+    // Rulers: the kind is stored in setting 30501 and every listener hears of it.
+    app_set_current_ruler(3);
+    app.notify_ruler_changed();
+    EXPECT_EQ(a.rulers, (std::vector<int>{3, -1}));
+    EXPECT_EQ(*paint::g_config->find_int_param(30501)->variable, 3);
+    app_remove_listener(&a);
+    app_remove_listener(&b);
+}
+
+TEST_F(AppObject, LayerEditingToolsShowTheNoPaintCursorOverAHiddenLayer)
+{
+    RecordingParts parts(dir.program());
+    paint::c_paint_app app(parts);
+    auto* picture = new paint::Pic(get_tile_mgr(), 32, 32);
+    paint::Layer* layer = picture->new_layer(0);
+    picture->set_current_layer(layer);
+    auto* view = new paint::c_view(picture);
+    app.add_view(view);
+    app.set_active_view(view);
+    seams.selected = 2;
+    layer->visible = 0;
+    app.set_cursor_kind(4);
+    EXPECT_EQ(view->cursor_kind(), 3);
+    // Tools that do not edit the layer keep their cursor.
+    seams.selected = 9;
+    app.set_cursor_kind(1);
+    EXPECT_EQ(view->cursor_kind(), 1);
+    // Setting 30004 turns the no-paint cursor off.
+    seams.selected = 2;
+    paint::c_b_param* off = paint::g_config->find_bool_param(30004);
+    ASSERT_NE(off, nullptr);
+    *off->variable = true;
+    app.set_cursor_kind(4);
+    EXPECT_EQ(view->cursor_kind(), 4);
+    *off->variable = false;
+    layer->visible = 1;
+    app.set_cursor_kind(4);
+    EXPECT_EQ(view->cursor_kind(), 4);
+}
+
+TEST_F(AppObject, AccessorsWithoutTheirSingletons)
+{
+    // Without an application object.
+    EXPECT_EQ(paint::get_app(), nullptr);
+    EXPECT_EQ(get_active_view(), nullptr);
+    RecordingListener l;
+    app_add_listener(&l);
+    app_set_tool(3);
+    EXPECT_TRUE(l.tools.empty());
+    int deleted = 0;
+    struct Message : paint::c_app_message {
+        explicit Message(int& d) : deleted(d) {}
+        ~Message() override { ++deleted; }
+        int& deleted;
+    };
+    app_post_message(new Message(deleted));
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST(AppHelpers, EffectiveToolFollowsTheTemporaryTool)
+{
+    qvtest::AppSeams tools;
+    struct Case {
+        int selected, temporary, effective;
+    };
+    for (Case c : {Case{5, 40, 6}, Case{2, 40, 3}, Case{5, 0, 5}, Case{2, 11, 11}, Case{0, 0, 0}}) {
+        tools.selected = c.selected;
+        tools.temporary = c.temporary;
+        EXPECT_EQ(get_effective_tool(), c.effective) << c.selected << " " << c.temporary;
+    }
+}
+
+TEST(AppHelpers, StripExtension)
+{
+    EXPECT_EQ(strip_extension("C:\\pics\\a.psd"), "C:\\pics\\a");
+    // The last dot counts, also one in a folder name.
+    EXPECT_EQ(strip_extension("C:\\my.pics\\name"), "C:\\my");
+    EXPECT_EQ(strip_extension("name"), "name");
+    EXPECT_EQ(strip_extension("a.b.png"), "a.b");
+}
+
+TEST(AppHelpers, ToolkitRandomSequence)
+{
+    paint::toolkit_reset_random();
+    EXPECT_EQ(paint::toolkit_next_random(), 11156);
+    EXPECT_EQ(paint::toolkit_next_random(), 58490);
+    EXPECT_EQ(paint::toolkit_next_random(), 32426);
+    // Every number of 0 to 32767 once per round, and the round starts over.
+    std::vector<bool> seen(32768, false);
+    paint::toolkit_reset_random();
+    for (int i = 0; i < 32768; ++i) {
+        const int v = paint::toolkit_next_random();
+        ASSERT_EQ(v % 2, 0);
+        ASSERT_FALSE(seen[static_cast<std::size_t>(v / 2)]) << i;
+        seen[static_cast<std::size_t>(v / 2)] = true;
+    }
+    EXPECT_EQ(paint::toolkit_next_random(), 11156);
+    EXPECT_FALSE(paint::is_plain_key(16));
+    EXPECT_FALSE(paint::is_plain_key(32));
+    EXPECT_TRUE(paint::is_plain_key(65));
+}
+
+TEST_F(AppObject, MessageBoxHasTheProductTitleAndTheIcon)
+{
+    RecordingParts parts(dir.program());
+    paint::c_paint_app app(parts);
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    // The real box: looked at and closed from inside its own event loop.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        icon = box->icon();
+        box->accept();
+    });
+    EXPECT_TRUE(show_message("保存できません", 16));
+    EXPECT_EQ(title.toStdString(), QV_GRAY ? "Ashquor" : "Quorvel");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+} // namespace
+
+namespace {
+TEST(AppHelpers, ScreenColourOfOnePixel)
+{
+    qvtest::ensure_qapp();
+    paint::set_screen_color_source([](int x, int y) { return paint::Rgb(x, y, 7); });
+    const paint::Rgb c = paint::grab_screen_color(3, 4);
+    EXPECT_EQ(c.r, 3);
+    EXPECT_EQ(c.g, 4);
+    EXPECT_EQ(c.b, 7);
+    paint::set_screen_color_source({});
+    // The offscreen platform has nothing to show: black.
+    const paint::Rgb black = paint::grab_screen_color(0, 0);
+    EXPECT_EQ(black.r + black.g + black.b, 0);
+}
+} // namespace

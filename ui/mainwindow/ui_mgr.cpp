@@ -1,0 +1,114 @@
+#include "ui/mainwindow/ui_mgr.h"
+
+#include "app/services/app_clients.h"
+#include "ui/mainwindow/main_form.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace paint {
+
+namespace {
+c_ui_mgr* g_ui_mgr = nullptr;
+}
+
+c_ui_mgr* get_ui_mgr()
+{
+    return g_ui_mgr;
+}
+
+c_ui_mgr::c_ui_mgr()
+{
+    g_ui_mgr = this;
+}
+
+c_ui_mgr::~c_ui_mgr()
+{
+    for (QWidget* w : widgets_)
+        delete w;
+    widgets_.clear();
+    std::vector<TQuorvelForm*> all = forms_;
+    all.insert(all.end(), closed_.begin(), closed_.end());
+    forms_.clear();
+    closed_.clear();
+    current_ = nullptr;
+    for (TQuorvelForm* form : all) {
+        app_remove_idle_handler(form->idle_handler());
+        delete form;
+    }
+    if (g_ui_mgr == this)
+        g_ui_mgr = nullptr;
+}
+
+TQuorvelForm* c_ui_mgr::create_form(int number)
+{
+    auto taken = [this](int n) {
+        return std::any_of(forms_.begin(), forms_.end(), [n](TQuorvelForm* f) { return f->number() == n; });
+    };
+    if (number < 0) {
+        number = 0;
+        while (number < 10000 && taken(number))
+            ++number;
+        if (number >= 10000)
+            return nullptr;
+    }
+    auto* form = new TQuorvelForm(number);
+    forms_.push_back(form);
+    current_ = form;
+    form->show();
+    app_add_idle_handler(form->idle_handler(), 3);
+    // The plug-ins hear of the new window once the plug-in manager exists.
+    return form;
+}
+
+void c_ui_mgr::flush_deleted(int, bool*)
+{
+    std::vector<QWidget*> widgets;
+    widgets.swap(widgets_);
+    for (QWidget* w : widgets)
+        delete w;
+    std::vector<TQuorvelForm*> closed;
+    closed.swap(closed_);
+    for (TQuorvelForm* form : closed)
+        delete form;
+}
+
+void c_ui_mgr::form_closed(TQuorvelForm* form)
+{
+    auto it = std::find(forms_.begin(), forms_.end(), form);
+    if (it == forms_.end())
+        return;
+    forms_.erase(it);
+    app_remove_idle_handler(form->idle_handler());
+    form->idle_timer()->stop();
+    form->ui_timer()->stop();
+    closed_.push_back(form);
+    if (current_ == form)
+        current_ = forms_.empty() ? nullptr : forms_.back();
+    if (forms_.empty())
+        QCoreApplication::exit(0);
+}
+
+void c_ui_mgr::delete_later(QWidget* widget)
+{
+    if (widget && std::find(widgets_.begin(), widgets_.end(), widget) == widgets_.end())
+        widgets_.push_back(widget);
+}
+
+TQuorvelForm* c_ui_mgr::find_form_of_view(c_view*) const
+{
+    // Views show in the pages of a main window once the page container exists; until then no
+    // window shows one.
+    return nullptr;
+}
+
+} // namespace paint
+
+bool has_current_form()
+{
+    paint::c_ui_mgr* mgr = paint::get_ui_mgr();
+    return mgr && mgr->current();
+}

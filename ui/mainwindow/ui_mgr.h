@@ -1,0 +1,55 @@
+// The window manager: the open main windows, the current one, and the windows and widgets
+// waiting to be deleted by the idle pass.
+//
+// The application object creates the one window manager and deletes it at shutdown.
+#pragma once
+
+#include <vector>
+
+class QWidget;
+class TQuorvelForm;
+
+namespace paint {
+
+class c_view;
+
+class c_ui_mgr {
+public:
+    // Empty lists; becomes the window manager (get_ui_mgr).
+    c_ui_mgr();
+    // Deletes the widgets queued for deletion, the open main windows and the closed ones.
+    virtual ~c_ui_mgr();
+    c_ui_mgr(const c_ui_mgr&) = delete;
+    c_ui_mgr& operator=(const c_ui_mgr&) = delete;
+
+    // Creates main window `number` (-1: the first free number 0 to 9999), makes it current,
+    // shows it and registers its idle handler.  Null when every number is taken.
+    TQuorvelForm* create_form(int number);
+    // Deletes the widgets and closed windows queued for deletion (idle pass).
+    void flush_deleted(int budget, bool* done);
+    // A closed main window leaves the open list for the deletion queue; when it was the last
+    // one the event loop ends.
+    void form_closed(TQuorvelForm* form);
+    // Queues a widget for deletion by the next idle pass.
+    void delete_later(QWidget* widget);
+    // The main window that shows the view (through its pages), or null.
+    TQuorvelForm* find_form_of_view(c_view* view) const;
+
+    const std::vector<TQuorvelForm*>& forms() const { return forms_; }
+    TQuorvelForm* current() const { return current_; }
+    int pending_deletions() const { return static_cast<int>(closed_.size() + widgets_.size()); }
+
+private:
+    std::vector<TQuorvelForm*> forms_;
+    std::vector<TQuorvelForm*> closed_;
+    std::vector<QWidget*> widgets_;
+    TQuorvelForm* current_ = nullptr;
+};
+
+// The window manager, null before the application creates it and after it is deleted.
+c_ui_mgr* get_ui_mgr();
+
+} // namespace paint
+
+// Whether there is a current main window.
+bool has_current_form();
