@@ -4,6 +4,8 @@
 #include "app/progress/psd_form.h"
 #include "platform/debug_output.h"
 #include "platform/winbase.h"
+#include "tools/tool_data.h"
+#include "ui/widgets/services/color_mgr.h"
 
 #include <vector>
 
@@ -48,6 +50,30 @@ bool c_app_state::message_box(const std::string& caption, const std::string& tex
 {
     OutputDebugStringA((caption + ": " + text + "\n").c_str());
     return true;
+}
+
+bool c_app_state::alternate_action()
+{
+    c_tool_data* tools = get_tool_data();
+    return tools ? tools->alternate_action() : alternate_action_;
+}
+
+int c_app_state::lasso_mode()
+{
+    c_tool_data* tools = get_tool_data();
+    return tools ? tools->lasso_mode() : lasso_mode_;
+}
+
+bool c_app_state::transparent_color()
+{
+    ColorMgr* colors = get_color_mgr();
+    return colors ? colors->transparent() : transparent_;
+}
+
+int c_app_state::layer_mask_color()
+{
+    ColorMgr* colors = get_color_mgr();
+    return colors ? colors->layer_mask_color() : layer_mask_gray_;
 }
 
 std::string c_app_state::command_label(int id)

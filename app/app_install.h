@@ -3,8 +3,9 @@
 //
 // `install_app_seams` fills every slot of the seam table with the application state below and
 // the command table; start-up calls it first and refuses to go on while `missing_seams` names
-// a slot.  The application object, the tool state, the brush library and the colour model,
-// when they are built, take over the state kept here.
+// a slot.  The tool state and the colour model answer their slots through the application
+// state while they exist; the application object and the brush library, when they are built,
+// take over the rest of the state kept here.
 #pragma once
 
 #include "app/services/app_seam.h"
@@ -54,17 +55,22 @@ public:
     bool layer_mask_editing() override { return layer_mask_editing_; }
     void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
     Filter* filter_preview() override { return filter_preview_; }
+    // No application object yet: nobody to tell and no cursor to set.
+    void notify_tool_mode(int, int) override {}
+    void refresh_cursor() override {}
 
-    // c_tool_seam
-    bool alternate_action() override { return alternate_action_; }
-    int lasso_mode() override { return lasso_mode_; }
+    // c_tool_seam: the tool state while there is one (paint::get_tool_data), else the values
+    // set here.
+    bool alternate_action() override;
+    int lasso_mode() override;
 
     // c_stroke_source: no brush manager yet, so no current brush.
     bool current_brush(c_stroke_brush&) override { return false; }
 
-    // c_color_source
-    bool transparent_color() override { return transparent_; }
-    int layer_mask_color() override { return layer_mask_gray_; }
+    // c_color_source: the colour model while there is one (paint::get_color_mgr), else the
+    // values set here.
+    bool transparent_color() override;
+    int layer_mask_color() override;
 
 private:
     TileMgr* tiles_ = nullptr;

@@ -3,9 +3,7 @@
 #include "platform/debug_output.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QPalette>
 
 #include <mutex>
 #include <utility>
@@ -26,30 +24,8 @@ platform::message_box_handler& box_handler()
     return *h;
 }
 
-COLORREF from_qcolor(const QColor& c)
-{
-    return RGB(c.red(), c.green(), c.blue());
-}
-
-COLORREF palette_color(int index)
-{
-    const QPalette p = QGuiApplication::palette();
-    switch (index) {
-    case COLOR_WINDOW: return from_qcolor(p.color(QPalette::Base));
-    case COLOR_WINDOWTEXT: return from_qcolor(p.color(QPalette::Text));
-    case COLOR_HIGHLIGHT: return from_qcolor(p.color(QPalette::Highlight));
-    case COLOR_HIGHLIGHTTEXT: return from_qcolor(p.color(QPalette::HighlightedText));
-    case COLOR_3DFACE: return from_qcolor(p.color(QPalette::Button));
-    case COLOR_3DSHADOW: return from_qcolor(p.color(QPalette::Mid));
-    case COLOR_GRAYTEXT: return from_qcolor(p.color(QPalette::Disabled, QPalette::Text));
-    case COLOR_BTNTEXT: return from_qcolor(p.color(QPalette::ButtonText));
-    case COLOR_3DHIGHLIGHT: return from_qcolor(p.color(QPalette::Light));
-    case COLOR_3DDKSHADOW: return from_qcolor(p.color(QPalette::Shadow));
-    case COLOR_3DLIGHT: return from_qcolor(p.color(QPalette::Midlight));
-    default: return 0;
-    }
-}
-
+// The classic light system colours.  Not the Qt palette: the panels paint the same colours
+// whatever style or platform Qt runs on, and tests see the same values.
 COLORREF fixed_color(int index)
 {
     switch (index) {
@@ -109,8 +85,6 @@ COLORREF GetSysColor(int index)
     }
     if (f)
         return f(index);
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return palette_color(index);
     return fixed_color(index);
 }
 

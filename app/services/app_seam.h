@@ -1,6 +1,6 @@
 // What the lower subsystems call of the application object: its tile pools, folders, message
 // box, registries, active document view, main window and command labels, and its layer-mask
-// editing switch.
+// editing switch, and what the tool state tells it.
 //
 // The application installs its implementation in the `app` slot of the seam table
 // (app/services/seams.h); the free functions below are how the lower subsystems reach it.
@@ -58,6 +58,13 @@ public:
     virtual void set_filter_preview(Filter* filter) = 0;
     virtual Filter* filter_preview() = 0;
 
+    // A stroke mode of the selected tool changed (what: 0 brush stroke mode, 1 lasso mode, 2
+    // shape mode, 3 gradation mode): the application tells its listeners; nothing without an
+    // application object.
+    virtual void notify_tool_mode(int tool, int what) = 0;
+    // Applies the cursor of the effective tool; nothing without an application object.
+    virtual void refresh_cursor() = 0;
+
 protected:
     ~c_app_seam() = default;
 };
@@ -108,4 +115,12 @@ inline void set_main_window_title(std::string text)
 inline bool layer_mask_editing()
 {
     return paint::app_seam().layer_mask_editing();
+}
+inline void app_notify_tool_mode(int tool, int what)
+{
+    paint::app_seam().notify_tool_mode(tool, what);
+}
+inline void app_refresh_cursor()
+{
+    paint::app_seam().refresh_cursor();
 }

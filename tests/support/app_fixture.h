@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qvtest {
 
@@ -53,6 +55,9 @@ public:
     bool layer_mask_editing() override { return mask_editing; }
     void set_filter_preview(paint::Filter* f) override { filter = f; }
     paint::Filter* filter_preview() override { return filter; }
+    // Recorded in `tool_modes` as (tool, what) pairs and counted in `cursor_refreshes`.
+    void notify_tool_mode(int tool, int what) override { tool_modes.push_back({tool, what}); }
+    void refresh_cursor() override { ++cursor_refreshes; }
     // c_tool_seam
     bool alternate_action() override { return alternate; }
     int lasso_mode() override { return lasso; }
@@ -84,6 +89,8 @@ public:
     bool transparent = false;
     int mask_gray = 255;
     paint::Filter* filter = nullptr;
+    std::vector<std::pair<int, int>> tool_modes;
+    int cursor_refreshes = 0;
 
 private:
     paint::c_seams saved_;
