@@ -7,7 +7,12 @@
 namespace paint {
 
 void Pic::float_selection() { unbuilt(); }
-void Pic::commit_floating() { unbuilt(); }
+void Pic::commit_floating()
+{
+    if (!floating)
+        return; // nothing floats: nothing to commit
+    unbuilt();
+}
 void Pic::move_floating(int, int) { unbuilt(); }
 ClipObject* Pic::copy_selection() { unbuilt(); }
 ClipObject* Pic::cut_selection() { unbuilt(); }

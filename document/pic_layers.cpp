@@ -63,18 +63,7 @@ void Pic::set_current_layer(Layer* layer)
         return;
     if (layer == current_layer || index_of_layer(layer) < 0)
         return;
-    if (floating)
-        commit_floating();
-    Layer* old = current_layer;
-    current_layer = layer;
-    // The working canvas reloads its tiles from the new layer.
-    paper->current_layer_changed(layer);
-    for (int i = 0; i < listeners.size(); ++i)
-        listeners.at(i)->on_current_layer_changed(layer, old);
-    if (show_current_layer_only) {
-        mark_all_tiles();
-        invalidate_all_tiles(2);
-    }
+    change_current_layer(layer);
 }
 
 Layer* Pic::get_reference_layer()
@@ -97,6 +86,10 @@ Layer* Pic::new_layer(int index)
 {
     Layer* layer = layers->insert_new_layer(index);
     layer->name = layers->new_layer_name();
+    // A tree built before would leave the new layer out (and clip the layer above it to the
+    // wrong base): it takes the layer in now.  Without one the next use builds it.
+    if (tree)
+        rebuild_layer_tree();
     for (int i = 0; i < listeners.size(); ++i)
         listeners.at(i)->on_layer_added(layer);
     push_undo(new UndoNewLayer(layer, current_layer), 0);
@@ -131,6 +124,8 @@ Layer* Pic::new_folder(int index)
         index = layers->count();
     layers->layers.insert(index, folder);
     layers->layers.insert(index, end);
+    if (tree)
+        rebuild_layer_tree();
     for (int i = 0; i < listeners.size(); ++i)
         listeners.at(i)->on_layer_added(folder);
     UndoNewLayer2* record = new UndoNewLayer2(current_layer);

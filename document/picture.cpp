@@ -3,9 +3,11 @@
 // pic_layers.cpp (layer list, current and reference layer, new layers and folders),
 // pic_tiles.cpp (marking tiles changed), pic_listeners.cpp, pic_display.cpp (compositing and
 // the display), pic_paper.cpp (the working canvas's write-back), pic_edit.cpp (edits),
-// undo_stack.cpp and undo_apply.cpp (the history), pic_selection.cpp, pic_alpha.cpp, and the
+// undo_stack.cpp and undo_apply.cpp (the history), pic_selection.cpp, pic_alpha.cpp, the
+// layer edits (layer_ops.h: pic_layer_props.cpp, pic_layer_structure.cpp, pic_merge_down.cpp,
+// pic_layer_pixels.cpp, with their records in undo_layer_ops.cpp), pic_thumbnails.cpp, and the
 // files of the operations not built yet: pic_paths.cpp, pic_floating.cpp,
-// pic_canvas_size.cpp, pic_layer_pixels.cpp, pic_vector.cpp.
+// pic_canvas_size.cpp, pic_vector.cpp.
 #include "document/picture.h"
 
 #include "app/services/app_seam.h"

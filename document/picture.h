@@ -459,6 +459,31 @@ public:
     void add_selection_to_layer_mask(Layer* layer);
     void subtract_selection_from_layer_mask(Layer* layer);
 
+    // ---- Layer list operations (pic_layer_structure.cpp, pic_layer_pixels.cpp) ------------
+    // The one way the current layer changes outside the guarded set_current_layer: commits a
+    // floating object, makes the layer current, makes the working canvas reload every tile
+    // and, when the layer differs from the former one, tells every listener
+    // on_current_layer_changed(new, old).  Null leaves the picture without a current layer.
+    void change_current_layer(Layer* layer);
+    // The end marker of a folder header; null when the folder is not in the list.
+    Layer* find_folder_end(Layer* folder);
+    // The first listed layer at or above the index (below 0 counts as 0); the top layer when
+    // none is listed; null for an empty list.
+    Layer* first_listed_layer_from(int index);
+    // A new named layer inserted at the index; no listener, no record.
+    Layer* insert_named_layer(int index);
+    // Moves every tile of the layer into a pixel record (no pixel is copied).
+    UndoData* do_clear_layer(Layer* layer);
+    // Turns the layer (the current layer) into black line art whose alpha is the darkness,
+    // as one edit and one undo step.
+    void extract_line(Layer* layer);
+    // Mirrors the layer over the picture's width (height); each is its own inverse.  Nothing
+    // while an edit is open.
+    void flip_layer_horizontal(Layer* layer);
+    void flip_layer_vertical(Layer* layer);
+    UndoData* do_flip_layer_horizontal(Layer* layer);
+    UndoData* do_flip_layer_vertical(Layer* layer);
+
     // ---- Data, in declaration order -------------------------------------------------------
     int doc_number = 0;
     LayerNode* tree = nullptr; // root of the compositing tree; null: to be rebuilt
@@ -524,6 +549,10 @@ class PicTilesInfo : public t_tile_info<c_pic_tile_info> {
 public:
     PicTilesInfo(int across, int down) : t_tile_info(across, down) {}
 };
+
+// Line art of n pixels: colour 0, alpha = alpha * (255 - luma) / 255 (grayscale edition:
+// luma is the grey level).  `out` may be `in`.
+void extract_line_pixels(unsigned char* out, const unsigned char* in, int n);
 
 // The picture's edit handle; null for a null picture.
 PicHandle* get_pic_handle(Pic* picture);

@@ -1,6 +1,6 @@
 // Layer list records: layers added to the picture.  Applying them takes the layers out again
-// through the layer deletion, which is not built yet: until then they have no apply of their
-// own and applying one throws "error".
+// through the layer deletion (undo_layer_ops.cpp); the other layer records are in
+// undo_layer_ops.h.
 #pragma once
 
 #include "document/undo.h"
@@ -18,6 +18,8 @@ public:
     {
         type = UNDO_NEW_LAYER;
     }
+    // Deletes the layer; the layer that was current before becomes current again.
+    UndoData* apply(Pic& pic) override;
     Layer* layer;   // not owned: it belongs to the picture
     Layer* current;
 };
@@ -29,6 +31,8 @@ public:
     {
         type = UNDO_NEW_LAYER2;
     }
+    // Removes the layers (Paint::do_delete_layers).
+    UndoData* apply(Pic& pic) override;
     ptrvector<Layer> layers; // not owned: they belong to the picture
     Layer* current;
 };

@@ -135,6 +135,13 @@ public:
     // --- Opacity and tree state
     // Fills the opacity table from effective_opacity: entry i = i * effective_opacity / 255.
     void update_opacity_table();
+    // Stores the opacity and refills the table from the effective opacity, which follows at
+    // the next rebuild of the compositing tree.
+    void set_opacity(std::uint8_t value)
+    {
+        opacity = value;
+        update_opacity_table();
+    }
     // out[i] = opacity_table[src[i * step]], out packed.
     void opacity_weights(std::uint8_t* out, const std::uint8_t* src, int step, int n) const;
     // `visible`, and the same of every enclosing folder.
@@ -167,6 +174,14 @@ public:
     // the tile's and the layer's thumbnail stale; with a compositing node the tile's revision
     // rises here and in every folder and clipping base up the tree.  Nothing outside the grid.
     void set_tile_dirty(int tx, int ty, bool flag);
+
+    // --- Thumbnail (raster/layer_thumbnail.cpp)
+    // Makes the thumbnail (thumbnail_scale_for pixels a tile side) unless it has exactly that
+    // size; a new one is stale (level 0, every tile to be drawn again).
+    void ensure_thumbnail();
+    // Keeps the thumbnail while its size over thumbnail_scale matches the tile grid, else
+    // ensure_thumbnail.
+    void check_thumbnail();
 
     // --- Composed tiles
     // Brings the composed tile up to date when the tile was changed, and returns the composed

@@ -400,7 +400,6 @@ TEST_F(PictureTest, OperationsOfUnbuiltPartsThrowProgramError)
         return "no exception";
     };
     EXPECT_EQ(text_of([&] { pic.float_selection(); }), "program error");
-    EXPECT_EQ(text_of([&] { pic.clear_layer(nullptr); }), "program error");
     EXPECT_EQ(text_of([&] { pic.copy_selection(); }), "program error");
     EXPECT_EQ(text_of([&] { pic.resize_canvas(0, 0, 1, 1); }), "program error");
 }
