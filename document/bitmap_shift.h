@@ -129,6 +129,7 @@ public:
         return false;
     }
     bool is_block_empty(int tx, int ty) const { return !block_has_content(tx, ty); }
+    bool has_content_in_tile(int tx, int ty) const { return block_has_content(tx, ty); }
 
     // Over the common area of the window and an 8-bit bitmap, both from (0, 0): each bitmap
     // byte becomes the larger of itself and the window's (max_into) or the window's (copy_to).

@@ -434,6 +434,31 @@ public:
     void expand_selection(int radius);
     void contract_selection(int radius);
 
+    // ---- Combining a mask into the selection (document/pic_selection_combine.cpp) ----------
+    // Inside the rectangle (left, top, right, bottom; right and bottom exclusive, clipped to the
+    // picture; with replace the whole picture), the selection takes the mask window's values
+    // (pixel (x, y) of the window is picture pixel (x, y); 0 beyond its size): added
+    // (saturating at 255), subtracted (at 0) or, with replace, in place of the selection, each
+    // scaled by the strength (256 = full).  Only tiles where the window has content (with
+    // replace also where the selection has) are touched, each saved once into the open
+    // selection record first.  Nothing for a null window.
+    void combine_selection(c_bitmap_shift<unsigned char>* window, int left, int top, int right, int bottom,
+                           int strength, unsigned char subtract, unsigned char replace);
+    void add_to_selection(c_bitmap_shift<unsigned char>* window, int left, int top, int right, int bottom,
+                          int strength, unsigned char replace);
+    void subtract_from_selection(c_bitmap_shift<unsigned char>* window, int left, int top, int right, int bottom,
+                                 int strength);
+    // The same with a bitmap whose (0, 0) is the picture's (0, 0).
+    void combine_selection_bitmap(c_bitmap<unsigned char>* bitmap, int left, int top, int right, int bottom,
+                                  int strength, unsigned char subtract, unsigned char replace);
+    void add_to_selection_bitmap(c_bitmap<unsigned char>* bitmap, int left, int top, int right, int bottom,
+                                 int strength, unsigned char replace);
+    void subtract_bitmap_rect_from_selection(c_bitmap<unsigned char>* bitmap, int left, int top, int right,
+                                             int bottom, int strength);
+    // Subtracts the whole window (bitmap) at full strength, tile by tile.
+    void subtract_window_from_selection(c_bitmap_shift<unsigned char>* window);
+    void subtract_bitmap_from_selection(c_bitmap<unsigned char>* bitmap);
+
     // ---- Alpha channels (document/pic_alpha.cpp) ------------------------------------------
     // A channel with the default name after the current one (at 0 without one), undoable.
     void new_alpha_channel();

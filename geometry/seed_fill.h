@@ -1,0 +1,391 @@
+// The scanline seed fill of the magic wand and the bucket.
+//
+// c_seed_fill grows a region from a seed pixel in horizontal spans over one pixel source: the
+// picture's 24-bit display bitmap (the composite), the working canvas of the current layer, or
+// an 8-bit wall bitmap.  A bound test decides which pixels belong to the region; each span
+// found goes to a filler, which writes it into the picture's selection or into an 8-bit result
+// bitmap.  A visited map keeps every pixel from being handed to the filler twice.
+//
+// The three policies meet through a small vocabulary: a source gives the address of a row's
+// first pixel (`row`) and the distance between two pixels (`STEP` values of `value_type`); a
+// bound test answers `is_out` for a pixel's address; a filler takes a span with the visited
+// map's byte of its first pixel (`fill_span`).  The engine is instantiated for the pairs the
+// fill entry points need (geometry/fill_entry.cpp) and for the tests' own fillers.
+//
+// Rectangles are left, top, right, bottom with right and bottom exclusive.  Everything runs on
+// the GUI thread inside the caller's edit of the picture.
+#pragma once
+
+#include "document/bitmap_shift.h"
+#include "document/picture.h"
+#include "foundation/dib.h"
+#include "foundation/edition.h"
+#include "foundation/rgb.h"
+#include "raster/bitmap.h"
+#include "view/screen/busy_cursor.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace paint {
+
+// ---- Span stack ------------------------------------------------------------------------------
+
+// A growable stack of spans (row, first column, end column).  It starts with room for 10,000
+// entries and doubles when full; when it cannot grow it writes "memory alloc error" to the
+// debug output and drops the span, keeping what it holds.
+class seed_fill_stack {
+public:
+    struct entry {
+        std::int32_t y;
+        std::int32_t x1;
+        std::int32_t x2; // exclusive
+    };
+    static constexpr int FIRST_CAPACITY = 10000;
+
+    seed_fill_stack();
+    virtual ~seed_fill_stack();
+    seed_fill_stack(const seed_fill_stack&) = delete;
+    seed_fill_stack& operator=(const seed_fill_stack&) = delete;
+
+    // False when the span was dropped.
+    bool push(int x1, int x2, int y)
+    {
+        if (count_ == capacity_ && !grow())
+            return false;
+        entries_[count_++] = entry{y, x1, x2};
+        return true;
+    }
+    // The last entry, removed; the stack must not be empty.
+    entry pop() { return entries_[--count_]; }
+    int count() const { return count_; }
+    int capacity() const { return capacity_; }
+
+    // Test hook: when set, every attempt to grow the block fails as if memory were short.
+    static bool refuse_growth;
+
+private:
+    bool grow();
+
+    entry* entries_;
+    std::int32_t capacity_;
+    std::int32_t count_;
+};
+
+// ---- Sources and their bound tests ------------------------------------------------------------
+
+// The composite: the display bitmap, three bytes blue, green, red a pixel; picture pixel (x, y)
+// is display pixel (x + x_offset, y + y_offset).
+struct c_src_dib24 {
+    using value_type = unsigned char;
+    static constexpr int STEP = 3;
+
+    const c_dib24_base* dib;
+    int width;
+    int height;
+    int x_offset;
+    int y_offset;
+
+    const value_type* row(int y) const { return dib->pixel(x_offset, y + y_offset); }
+
+    // Inclusive ranges of blue, green and red.
+    struct bound_check_col_range {
+        int range[3][2];
+        bool is_out(const value_type* p) const
+        {
+            for (int c = 0; c < 3; ++c)
+                if (static_cast<unsigned>(p[c] - range[c][0]) > static_cast<unsigned>(range[c][1] - range[c][0]))
+                    return true;
+            return false;
+        }
+    };
+};
+
+// The working canvas: six 16-bit values a pixel, alpha, blue, green, red first (grayscale
+// edition: alpha, grey); picture pixel (x, y) is canvas pixel (x + x_offset, y + y_offset).
+struct c_src_color_bitmap {
+    using value_type = std::uint16_t;
+    static constexpr int STEP = BE_PIXEL_VALUES;
+
+    const be_bitmap* bitmap;
+    int width;
+    int height;
+    int x_offset;
+    int y_offset;
+
+    const value_type* row(int y) const { return bitmap->pixel(x_offset, y + y_offset); }
+
+    // Inclusive ranges of blue, green, red and alpha (grayscale edition: grey in the first).
+    struct bound_check_col_range {
+        int range[4][2];
+        bool is_out(const value_type* p) const
+        {
+#if QV_GRAY
+            return !within(p[1], 0) || !within(p[0], 3);
+#else
+            return !within(p[1], 0) || !within(p[2], 1) || !within(p[3], 2) || !within(p[0], 3);
+#endif
+        }
+
+    private:
+        bool within(int v, int c) const
+        {
+            return static_cast<unsigned>(v - range[c][0]) <= static_cast<unsigned>(range[c][1] - range[c][0]);
+        }
+    };
+};
+
+// A wall bitmap: 0 free, anything else a wall.
+struct c_src_bitmap_byte {
+    using value_type = unsigned char;
+    static constexpr int STEP = 1;
+
+    const c_bitmap<unsigned char>* bitmap;
+    int width;
+    int height;
+
+    const value_type* row(int y) const { return bitmap->pixel(0, y); }
+};
+
+struct bound_check_bitmap {
+    bool is_out(const unsigned char* p) const { return *p != 0; }
+};
+
+// A colour as four 16-bit values (each byte times 256), the seed of the working-canvas test.
+struct c_color16 {
+    std::uint16_t red;
+    std::uint16_t green;
+    std::uint16_t blue;
+    std::uint16_t alpha;
+};
+
+// Red, green, blue, alpha bytes (rgba[0..3]) as the packed 16-bit seed.
+c_color16 color16(const unsigned char* rgba);
+// Per channel max(0, v - tolerance) to min(255, v + tolerance).
+c_src_dib24::bound_check_col_range make_dib24_range(Rgb seed, int tolerance);
+// With T = tolerance x 256: colours max(0, v - T) to min(65535, v + T), alpha max(1, a - T) to
+// min(65535, a + T); a transparent seed accepts any colour with alpha 0 to min(65535, T).
+c_src_color_bitmap::bound_check_col_range make_color_range(c_color16 seed, int tolerance);
+
+// ---- Fillers ---------------------------------------------------------------------------------
+
+// Writes the region into the picture's selection: each span's selection tiles are saved once
+// into the open selection record, then its unvisited pixels take the value.
+struct c_fill_select_obj {
+    unsigned char value; // 255 selects, 0 deselects
+    Pic* pic;
+    c_bitmap_shift<unsigned char>* mask;
+
+    void fill_span(unsigned char* visited, int x, int y, int length);
+};
+
+// Marks the region with 255 in a result bitmap of the picture's size; clearing it is the
+// caller's task.
+struct c_fill_bitmap_obj {
+    c_bitmap<unsigned char>* bitmap;
+
+    void fill_span(unsigned char* visited, int x, int y, int length)
+    {
+        unsigned char* out = bitmap->pixel(x, y);
+        for (int i = 0; i < length; ++i)
+            if (!visited[i]) {
+                out[i] = 255;
+                visited[i] = 1;
+            }
+    }
+};
+
+// ---- The engine ------------------------------------------------------------------------------
+
+template <class Source, class Bound, class Filler>
+class c_seed_fill {
+public:
+    // Window: the whole width x height area.  The visited map's allocation failure throws
+    // qv_bad_alloc.
+    c_seed_fill(Source* source_, Bound* bound_, Filler* filler_, int width_, int height_)
+        : bound(bound_), filler(filler_), source(source_), width(width_), height(height_),
+          visited(new c_bitmap<unsigned char>(width_, height_)), top(0), bottom(height_), left(0),
+          right(width_)
+    {
+    }
+    virtual ~c_seed_fill() = default;
+    c_seed_fill(const c_seed_fill&) = delete;
+    c_seed_fill& operator=(const c_seed_fill&) = delete;
+
+    // Fills from the seed (x, y), inside the picture.  With use_window the search keeps to the
+    // square of half side half_size around the seed, clipped to the area.  Contiguous: the
+    // 4-connected region of the seed (empty when the seed itself is rejected); otherwise every
+    // accepted pixel of the window, whose bounds then become the result bounds.  The busy
+    // cursor (may be null) is updated on popped rows that are multiples of 128.
+    void run(c_set_cursor* cursor, int x, int y, unsigned char use_window, int half_size, unsigned char contiguous);
+
+    // First column of the accepted run that ends at x1 - 1 (x1 when x1 - 1 is rejected),
+    // clipped to the window.
+    int scan_left(int x1, int y) const
+    {
+        const auto* p = source->row(y) + static_cast<long long>(x1) * Source::STEP;
+        while (x1 > left) {
+            p -= Source::STEP;
+            if (bound->is_out(p))
+                break;
+            --x1;
+        }
+        return x1;
+    }
+    // The first rejected column from x rightwards, or the window's right edge.
+    int scan_right(int x, int y) const
+    {
+        const auto* p = source->row(y) + static_cast<long long>(x) * Source::STEP;
+        for (; x < right; ++x, p += Source::STEP)
+            if (bound->is_out(p))
+                break;
+        return x;
+    }
+    // Pushes every accepted run of the row within [l, r) whose first pixel is not visited.
+    // A filled span covers the whole accepted run of its row, so a visited pixel stands for a
+    // run that is visited to its end: such runs are passed over on the visited map alone.
+    void push_runs(int l, int r, int y)
+    {
+        const auto* base = source->row(y);
+        const unsigned char* seen = visited->pixel(0, y);
+        // A copy the pushes cannot alias, kept in registers.
+        const Bound test = *bound;
+        int x = l;
+        while (x < r) {
+            if (seen[x]) {
+                do
+                    ++x;
+                while (x < r && seen[x]);
+                continue;
+            }
+            const auto* p = base + static_cast<long long>(x) * Source::STEP;
+            if (test.is_out(p)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            do {
+                ++x;
+                p += Source::STEP;
+            } while (x < r && !test.is_out(p));
+            stack.push(start, x, y);
+        }
+    }
+
+    // The region's bounds after run; empty (left == right) when nothing was filled.
+    int result_width() const { return result_right - result_left; }
+
+    Bound* bound;
+    Filler* filler;
+    seed_fill_stack stack;
+    Source* source;
+    int width;
+    int height;
+    std::unique_ptr<c_bitmap<unsigned char>> visited;
+    // The search area.
+    int top;
+    int bottom;
+    int left;
+    int right;
+    // Written by run.
+    int result_left = 0;
+    int result_right = 0;
+    int result_top = 0;
+    int result_bottom = 0;
+
+private:
+    // Fills the span's whole accepted run and queues the runs above and below it.
+    void fill_from(int x1, int x2, int y)
+    {
+        const int l = scan_left(x1, y);
+        const int r = scan_right(x2 - 1, y);
+        if (l < result_left)
+            result_left = l;
+        if (r > result_right)
+            result_right = r;
+        if (l > r)
+            return;
+        // The rows above and below are read next: their first lines are fetched while the
+        // span is filled.
+        if (y + 1 < bottom) {
+            __builtin_prefetch(source->row(y + 1) + static_cast<long long>(l) * Source::STEP);
+            __builtin_prefetch(visited->pixel(l, y + 1));
+        }
+        if (y > top) {
+            __builtin_prefetch(source->row(y - 1) + static_cast<long long>(l) * Source::STEP);
+            __builtin_prefetch(visited->pixel(l, y - 1));
+        }
+        filler->fill_span(visited->pixel(l, y), l, y, r - l);
+        if (y + 1 < bottom)
+            push_runs(l, r, y + 1);
+        if (y > top)
+            push_runs(l, r, y - 1);
+    }
+};
+
+template <class Source, class Bound, class Filler>
+void c_seed_fill<Source, Bound, Filler>::run(c_set_cursor* cursor, int x, int y, unsigned char use_window,
+                                             int half_size, unsigned char contiguous)
+{
+    if (use_window) {
+        top = y - half_size > 0 ? y - half_size : 0;
+        bottom = y + half_size < height ? y + half_size : height;
+        left = x - half_size > 0 ? x - half_size : 0;
+        right = x + half_size < width ? x + half_size : width;
+    }
+    visited->fill_rect(left, top, right - left, bottom - top, 0);
+
+    if (!contiguous) {
+        result_left = left;
+        result_right = right;
+        result_top = top;
+        result_bottom = bottom;
+        for (int row = top; row < bottom; ++row) {
+            const auto* base = source->row(row);
+            int c = left;
+            while (c < right) {
+                const auto* p = base + static_cast<long long>(c) * Source::STEP;
+                while (c < right && bound->is_out(p)) {
+                    ++c;
+                    p += Source::STEP;
+                }
+                const int start = c;
+                while (c < right && !bound->is_out(p)) {
+                    ++c;
+                    p += Source::STEP;
+                }
+                if (c > start)
+                    filler->fill_span(visited->pixel(start, row), start, row, c - start);
+            }
+        }
+        return;
+    }
+
+    // A seed the test rejects (a click on a wall, or outside the window) selects nothing.
+    if (x < left || x >= right || y < top || y >= bottom ||
+        bound->is_out(source->row(y) + static_cast<long long>(x) * Source::STEP)) {
+        result_left = result_right = x;
+        result_top = result_bottom = y;
+        return;
+    }
+    result_left = x;
+    result_right = x + 1;
+    result_top = y;
+    result_bottom = y + 1;
+    fill_from(x, x + 1, y);
+    while (stack.count() > 0) {
+        const seed_fill_stack::entry e = stack.pop();
+        if (e.y < result_top)
+            result_top = e.y;
+        if (e.y + 1 > result_bottom)
+            result_bottom = e.y + 1;
+        if ((e.y & 127) == 0 && cursor)
+            cursor->update();
+        // A span filled since it was pushed has queued its neighbours already.
+        if (*visited->pixel(e.x1, e.y))
+            continue;
+        fill_from(e.x1, e.x2, e.y);
+    }
+}
+
+} // namespace paint
