@@ -8,7 +8,8 @@
 // OVER run again on a typical layer (typical/...).
 //
 // Names: keep/<mode> and combine/<mode> are the kernels the program uses, plain/keep/<mode>
-// and plain/combine/<mode> the plain loops where they differ, pixman/<op> the reference.
+// and plain/combine/<mode> the plain loops where they differ, sse2/... the SSE2 loops of the
+// normal kernels where the processor runs faster ones, pixman/<op> the reference.
 #include "raster/blend.h"
 
 #include "foundation/edition.h"
@@ -192,6 +193,15 @@ int register_all()
             benchmark::RegisterBenchmark(("plain/combine/" + name).c_str(), bm_combine, m.key,
                                          plain, rnd);
     }
+    // The SSE2 loops of the normal kernels where the processor runs faster ones.
+    const auto sse2 = paint::blend_kernel_form::sse2;
+    const bool own_sse2 = paint::blend_keep_kernel(paint::BLEND_NORM, sse2)
+                          != paint::blend_keep_kernel(paint::BLEND_NORM, best);
+    if (own_sse2) {
+        benchmark::RegisterBenchmark("sse2/keep/norm", bm_keep, paint::BLEND_NORM, sse2, rnd);
+        benchmark::RegisterBenchmark("sse2/combine/norm", bm_combine, paint::BLEND_NORM, sse2,
+                                     rnd);
+    }
     benchmark::RegisterBenchmark("over_row", bm_over);
     // The normal kernels and pixman's OVER again on a typical layer.
     const data typ = data::typical;
@@ -203,6 +213,12 @@ int register_all()
                                  typ);
     benchmark::RegisterBenchmark("typical/plain/combine/norm", bm_combine, paint::BLEND_NORM,
                                  plain, typ);
+    if (own_sse2) {
+        benchmark::RegisterBenchmark("typical/sse2/keep/norm", bm_keep, paint::BLEND_NORM, sse2,
+                                     typ);
+        benchmark::RegisterBenchmark("typical/sse2/combine/norm", bm_combine, paint::BLEND_NORM,
+                                     sse2, typ);
+    }
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "raster/blend.h"
 
 #include "raster/blend_kernels.h"
-#include "raster/blend_kernels_sse2.h"
+#include "raster/blend_kernels_avx2.h"
 
 #include <cstring>
 
@@ -69,6 +69,28 @@ const std::uint8_t blend_identity_table[256] = {
 
 namespace {
 
+bool processor_has_avx2()
+{
+#if QV_BLEND_AVX2
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+#else
+    return false;
+#endif
+}
+
+// The form whose loops run for `form`: best and the forms this build or processor lack become
+// the best one available.
+blend_kernel_form resolved(blend_kernel_form form)
+{
+    const blend_kernel_form top = processor_has_avx2() ? blend_kernel_form::avx2
+                                  : QV_BLEND_SSE2      ? blend_kernel_form::sse2
+                                                       : blend_kernel_form::plain;
+    if (form == blend_kernel_form::best || !blend_kernel_form_available(form))
+        return top;
+    return form;
+}
+
 // The kernels of one mixer (a column of raster/blend_modes.h) in both families and forms.
 template <class Mix>
 struct mode_kernels {
@@ -94,7 +116,7 @@ struct mode_kernels<channel_mix<M>> {
     static blend_alpha_kernel_t combine(blend_kernel_form form)
     {
         if constexpr (simd_mode<M>::available) {
-            if (form == blend_kernel_form::best)
+            if (resolved(form) != blend_kernel_form::plain)
                 return combine_mode_sse2<M>;
         }
         (void)form;
@@ -114,21 +136,27 @@ struct mode_kernels<channel_mix<mode_norm>> {
     }
     static blend_keep_kernel_t keep(blend_kernel_form form)
     {
-#if QV_BLEND_SSE2
-        if (form == blend_kernel_form::best)
-            return keep_norm_sse2;
+        switch (resolved(form)) {
+#if QV_BLEND_AVX2
+        case blend_kernel_form::avx2: return keep_norm_avx2;
 #endif
-        (void)form;
-        return keep_norm;
+#if QV_BLEND_SSE2
+        case blend_kernel_form::sse2: return keep_norm_sse2;
+#endif
+        default: return keep_norm;
+        }
     }
     static blend_alpha_kernel_t combine(blend_kernel_form form)
     {
-#if QV_BLEND_SSE2
-        if (form == blend_kernel_form::best)
-            return combine_norm_sse2;
+        switch (resolved(form)) {
+#if QV_BLEND_AVX2
+        case blend_kernel_form::avx2: return combine_norm_avx2;
 #endif
-        (void)form;
-        return alpha;
+#if QV_BLEND_SSE2
+        case blend_kernel_form::sse2: return combine_norm_sse2;
+#endif
+        default: return alpha;
+        }
     }
 };
 
@@ -149,6 +177,15 @@ struct mode_kernels<color_mix> : mode_kernels<no_mix> {};
 #endif
 
 } // namespace
+
+bool blend_kernel_form_available(blend_kernel_form form)
+{
+    switch (form) {
+    case blend_kernel_form::sse2: return QV_BLEND_SSE2;
+    case blend_kernel_form::avx2: return processor_has_avx2();
+    default: return true;
+    }
+}
 
 blend_keep_kernel_t blend_keep_kernel(std::uint32_t key, blend_kernel_form form)
 {
@@ -214,11 +251,7 @@ void blend_tile_alpha(std::uint8_t* dst, const std::uint8_t* src, int /*n*/,
 
 void over_row(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n)
 {
-#if QV_BLEND_SSE2
-    combine_norm_sse2(out, dst, src, n, blend_identity_table, blend_identity_table);
-#else
-    combine_row<channel_mix<mode_norm>>(out, dst, src, n, tables_identity{});
-#endif
+    blend_alpha_kernel(BLEND_NORM)(out, dst, src, n, blend_identity_table, blend_identity_table);
 }
 
 } // namespace paint

@@ -191,13 +191,41 @@ std::vector<std::uint32_t> keep_keys()
     return keys;
 }
 
-// Both forms of the kernels: the dispatch's choice (SSE2 loops on x86-64) and the plain loops.
-const paint::blend_kernel_form kernel_forms[] = {paint::blend_kernel_form::best,
-                                                 paint::blend_kernel_form::plain};
+// Every form of the kernels this build and processor run: the dispatch's choice, the plain
+// loops and each vector form (SSE2 on x86-64, AVX2 where the processor has it).
+std::vector<paint::blend_kernel_form> all_kernel_forms()
+{
+    using paint::blend_kernel_form;
+    std::vector<blend_kernel_form> forms;
+    for (blend_kernel_form f : {blend_kernel_form::best, blend_kernel_form::plain,
+                                blend_kernel_form::sse2, blend_kernel_form::avx2}) {
+        if (paint::blend_kernel_form_available(f))
+            forms.push_back(f);
+    }
+    return forms;
+}
+const std::vector<paint::blend_kernel_form> kernel_forms = all_kernel_forms();
+
+// The vector forms alone, each checked against the plain loops.
+std::vector<paint::blend_kernel_form> vector_forms()
+{
+    std::vector<paint::blend_kernel_form> forms;
+    for (paint::blend_kernel_form f : kernel_forms) {
+        if (f != paint::blend_kernel_form::plain)
+            forms.push_back(f);
+    }
+    return forms;
+}
 
 const char* form_name(paint::blend_kernel_form form)
 {
-    return form == paint::blend_kernel_form::best ? "best" : "plain";
+    switch (form) {
+    case paint::blend_kernel_form::best: return "best";
+    case paint::blend_kernel_form::plain: return "plain";
+    case paint::blend_kernel_form::sse2: return "sse2";
+    case paint::blend_kernel_form::avx2: return "avx2";
+    }
+    return "?";
 }
 
 // Blends rows of pixels in the alpha-keeping family, through blend_row and through the plain
@@ -432,61 +460,73 @@ TEST(BlendKeep, ChunksOfARowGiveTheWholeRow)
 
 TEST(BlendForms, OddLengthsOffsetsAndStridesMatchThePlainLoops)
 {
-    // The SSE2 loops work in blocks: rows that are not a whole number of blocks, rows that do
-    // not start on a 16-byte boundary, weights at strides the blocks cannot load directly,
+    // The vector loops work in blocks: rows that are not a whole number of blocks, rows that
+    // do not start on a 16-byte boundary, weights at strides the blocks cannot load directly,
     // and weights that end exactly at the end of their buffer (a block must not read past
     // them).  Tables that equal the identity without being it take the shortcut that skips
-    // the lookups.  The plain loops are checked against the reference elsewhere.
+    // the lookups, opacity tables are computed rather than looked up, and rows of 64 pixels
+    // and more take the AVX2 combining loop.  The plain loops are checked against the
+    // reference elsewhere.
     Rng rng;
-    const auto best = paint::blend_kernel_form::best, plain = paint::blend_kernel_form::plain;
+    const auto plain = paint::blend_kernel_form::plain;
 #if defined(__SSE2__)
     // Otherwise the comparisons below compare the plain loops with themselves.
-    EXPECT_NE(paint::blend_keep_kernel(paint::BLEND_NORM, best),
-              paint::blend_keep_kernel(paint::BLEND_NORM, plain));
-    EXPECT_NE(paint::blend_alpha_kernel(paint::BLEND_NORM, best),
-              paint::blend_alpha_kernel(paint::BLEND_NORM, plain));
-    EXPECT_NE(paint::blend_alpha_kernel(paint::BLEND_OVER, best),
-              paint::blend_alpha_kernel(paint::BLEND_OVER, plain));
+    for (paint::blend_kernel_form form : {paint::blend_kernel_form::best,
+                                          paint::blend_kernel_form::sse2}) {
+        EXPECT_NE(paint::blend_keep_kernel(paint::BLEND_NORM, form),
+                  paint::blend_keep_kernel(paint::BLEND_NORM, plain));
+        EXPECT_NE(paint::blend_alpha_kernel(paint::BLEND_NORM, form),
+                  paint::blend_alpha_kernel(paint::BLEND_NORM, plain));
+        EXPECT_NE(paint::blend_alpha_kernel(paint::BLEND_OVER, form),
+                  paint::blend_alpha_kernel(paint::BLEND_OVER, plain));
+    }
 #endif
     const std::array<std::uint8_t, 256> identity_copy = opacity_table(255);
+    const std::array<std::uint8_t, 256> opacity = opacity_table(200);
     const Bytes random_table = rng.bytes(256);
-    for (std::uint32_t key : keep_keys()) {
-        for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 17, 63, 64, 100}) {
-            for (int offset : {0, 1, 3}) {
-                const Bytes src_buf = rng.bytes(static_cast<std::size_t>(n * PB + 3));
-                const Bytes dst_buf = rng.bytes(static_cast<std::size_t>(n * PB + 3));
-                const std::uint8_t* src = src_buf.data() + offset;
-                for (int step : {1, 3, PB}) {
-                    const Bytes weights =
-                        n ? rng.bytes(static_cast<std::size_t>((n - 1) * step + 1)) : Bytes(1);
-                    Bytes a(dst_buf), b(dst_buf);
-                    paint::blend_keep_kernel(key, best)(a.data() + offset, src, weights.data(),
-                                                        step, n);
-                    paint::blend_keep_kernel(key, plain)(b.data() + offset, src, weights.data(),
-                                                         step, n);
-                    EXPECT_EQ(a, b) << key_name(key) << " keep n " << n << " offset " << offset
-                                    << " step " << step;
-                }
-                {
-                    // The weights read from the source pixels themselves.
-                    Bytes a(dst_buf), b(dst_buf);
-                    paint::blend_keep_kernel(key, best)(a.data() + offset, src, src + AL, PB, n);
-                    paint::blend_keep_kernel(key, plain)(b.data() + offset, src, src + AL, PB,
-                                                         n);
-                    EXPECT_EQ(a, b) << key_name(key) << " keep n " << n << " offset " << offset
-                                    << " source alpha";
-                }
-                for (const std::uint8_t* st : {paint::blend_identity_table,
-                                               identity_copy.data(), random_table.data()}) {
-                    Bytes a(dst_buf.size()), b(dst_buf.size());
-                    paint::blend_alpha_kernel(key, best)(a.data() + offset,
-                                                         dst_buf.data() + offset, src, n,
-                                                         identity_copy.data(), st);
-                    paint::blend_alpha_kernel(key, plain)(b.data() + offset,
-                                                          dst_buf.data() + offset, src, n,
-                                                          identity_copy.data(), st);
-                    EXPECT_EQ(a, b) << key_name(key) << " combine n " << n << " offset "
-                                    << offset;
+    for (paint::blend_kernel_form form : vector_forms()) {
+        const char* fname = form_name(form);
+        for (std::uint32_t key : keep_keys()) {
+            for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 17, 63, 64, 100, 135}) {
+                for (int offset : {0, 1, 3}) {
+                    const Bytes src_buf = rng.bytes(static_cast<std::size_t>(n * PB + 3));
+                    const Bytes dst_buf = rng.bytes(static_cast<std::size_t>(n * PB + 3));
+                    const std::uint8_t* src = src_buf.data() + offset;
+                    for (int step : {1, 3, PB}) {
+                        const Bytes weights =
+                            n ? rng.bytes(static_cast<std::size_t>((n - 1) * step + 1))
+                              : Bytes(1);
+                        Bytes a(dst_buf), b(dst_buf);
+                        paint::blend_keep_kernel(key, form)(a.data() + offset, src,
+                                                            weights.data(), step, n);
+                        paint::blend_keep_kernel(key, plain)(b.data() + offset, src,
+                                                             weights.data(), step, n);
+                        EXPECT_EQ(a, b) << key_name(key) << " " << fname << " keep n " << n
+                                        << " offset " << offset << " step " << step;
+                    }
+                    {
+                        // The weights read from the source pixels themselves.
+                        Bytes a(dst_buf), b(dst_buf);
+                        paint::blend_keep_kernel(key, form)(a.data() + offset, src, src + AL, PB,
+                                                            n);
+                        paint::blend_keep_kernel(key, plain)(b.data() + offset, src, src + AL,
+                                                             PB, n);
+                        EXPECT_EQ(a, b) << key_name(key) << " " << fname << " keep n " << n
+                                        << " offset " << offset << " source alpha";
+                    }
+                    for (const std::uint8_t* dt : {identity_copy.data(), random_table.data()}) {
+                        for (const std::uint8_t* st :
+                             {paint::blend_identity_table, identity_copy.data(), opacity.data(),
+                              random_table.data()}) {
+                            Bytes a(dst_buf.size()), b(dst_buf.size());
+                            paint::blend_alpha_kernel(key, form)(
+                                a.data() + offset, dst_buf.data() + offset, src, n, dt, st);
+                            paint::blend_alpha_kernel(key, plain)(
+                                b.data() + offset, dst_buf.data() + offset, src, n, dt, st);
+                            EXPECT_EQ(a, b) << key_name(key) << " " << fname << " combine n "
+                                            << n << " offset " << offset;
+                        }
+                    }
                 }
             }
         }
@@ -495,7 +535,7 @@ TEST(BlendForms, OddLengthsOffsetsAndStridesMatchThePlainLoops)
 
 TEST(BlendForms, OpaqueAndTransparentRunsMatchThePlainLoops)
 {
-    // Whole blocks of weight 0 or 255 (source alpha 0 or 255) take shortcuts in the SSE2
+    // Whole blocks of weight 0 or 255 (source alpha 0 or 255) take shortcuts in the vector
     // loops; runs of each, and mixed blocks beside them, give the plain loops' bytes.
     Rng rng;
     const int n = 512;
@@ -506,21 +546,23 @@ TEST(BlendForms, OpaqueAndTransparentRunsMatchThePlainLoops)
     }
     const Bytes dst0 = rng.bytes(n * PB);
     const auto half = opacity_table(128);
-    for (std::uint32_t key : {paint::BLEND_NORM, paint::BLEND_QASS}) {
-        for (const std::uint8_t* st : {paint::blend_identity_table, half.data()}) {
-            Bytes a(n * PB), b(n * PB);
-            paint::blend_alpha_kernel(key)(a.data(), dst0.data(), src.data(), n,
-                                           paint::blend_identity_table, st);
-            paint::blend_alpha_kernel(key, paint::blend_kernel_form::plain)(
-                b.data(), dst0.data(), src.data(), n, paint::blend_identity_table, st);
-            EXPECT_EQ(a, b) << key_name(key);
+    const auto plain = paint::blend_kernel_form::plain;
+    for (paint::blend_kernel_form form : vector_forms()) {
+        for (std::uint32_t key : {paint::BLEND_NORM, paint::BLEND_QASS}) {
+            for (const std::uint8_t* st : {paint::blend_identity_table, half.data()}) {
+                Bytes a(n * PB), b(n * PB);
+                paint::blend_alpha_kernel(key, form)(a.data(), dst0.data(), src.data(), n,
+                                                     paint::blend_identity_table, st);
+                paint::blend_alpha_kernel(key, plain)(b.data(), dst0.data(), src.data(), n,
+                                                      paint::blend_identity_table, st);
+                EXPECT_EQ(a, b) << key_name(key) << " " << form_name(form);
+            }
+            Bytes a = dst0, b = dst0;
+            paint::blend_keep_kernel(key, form)(a.data(), src.data(), src.data() + AL, PB, n);
+            paint::blend_keep_kernel(key, plain)(b.data(), src.data(), src.data() + AL, PB, n);
+            EXPECT_EQ(a, b) << key_name(key) << " " << form_name(form);
+            EXPECT_NE(a, dst0);
         }
-        Bytes a = dst0, b = dst0;
-        paint::blend_keep_kernel(key)(a.data(), src.data(), src.data() + AL, PB, n);
-        paint::blend_keep_kernel(key, paint::blend_kernel_form::plain)(b.data(), src.data(),
-                                                                        src.data() + AL, PB, n);
-        EXPECT_EQ(a, b) << key_name(key);
-        EXPECT_NE(a, dst0);
     }
 }
 

@@ -1,0 +1,413 @@
+// AVX2 forms of the 'norm' kernel of both families, chosen at run time on processors that have
+// AVX2 and FMA (blend.cpp asks the processor once).  Every function here is compiled for those
+// instructions through a target attribute, so the rest of the program keeps the baseline; the
+// SSE2 and plain loops stay built beside them and finish the rows' tails.
+//
+// A 32-byte block holds 8 pixels in the colour edition and 16 in the grayscale edition.
+#pragma once
+
+#include "raster/blend_kernels_sse2.h"
+
+#if QV_BLEND_SSE2 && (defined(__GNUC__) || defined(__clang__))
+#define QV_BLEND_AVX2 1
+#include <immintrin.h>
+#define QV_AVX2_FN __attribute__((target("avx2,fma")))
+#else
+#define QV_BLEND_AVX2 0
+#endif
+
+namespace paint {
+namespace blendk {
+
+#if QV_BLEND_AVX2
+
+// Pixels of one 32-byte block.
+constexpr int WIDE_PIXELS = 32 / PB;
+
+QV_AVX2_FN inline __m256i load8(const std::uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+QV_AVX2_FN inline void store8(std::uint8_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// ---- Alpha-keeping 'norm' ----
+
+// keep_norm_lanes on sixteen 16-bit lanes.
+QV_AVX2_FN inline __m256i keep_norm_lanes16(__m256i s, __m256i d, __m256i w)
+{
+    const __m256i w_rest = _mm256_xor_si256(w, _mm256_set1_epi16(0x00FF));
+    const __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(s, w), _mm256_mullo_epi16(d, w_rest));
+    const __m256i t = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(m, d), 8),
+                                       _mm256_set1_epi16(1));
+    return _mm256_srli_epi16(_mm256_add_epi16(m, t), 8);
+}
+
+// The weights of the block of pixels at `w`, each spread over its pixel's colour bytes and 0 in
+// the alpha bytes; `From` is packed or strided.
+template <weights_from From>
+QV_AVX2_FN inline __m256i wide_block_weights(const std::uint8_t* w, int step)
+{
+    std::uint8_t packed[WIDE_PIXELS];
+    const std::uint8_t* p = w;
+    if constexpr (From == weights_from::strided) {
+        for (int k = 0; k < WIDE_PIXELS; ++k)
+            packed[k] = w[static_cast<std::ptrdiff_t>(k) * step];
+        p = packed;
+    } else {
+        (void)step;
+        (void)packed;
+    }
+#if QV_GRAY
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+#else
+    const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    return _mm256_or_si256(_mm256_or_si256(v, _mm256_slli_epi32(v, 8)), _mm256_slli_epi32(v, 16));
+#endif
+}
+
+// The even bytes (blue and red, or grey) and the odd bytes (green and alpha, or alpha) each
+// fill sixteen 16-bit lanes, as in keep_norm_blocks.
+template <weights_from From>
+QV_AVX2_FN void keep_norm_wide(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w,
+                               int step, int n)
+{
+    const __m256i even = _mm256_set1_epi16(0x00FF);
+    const __m256i colors = QV_GRAY ? even : _mm256_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + WIDE_PIXELS <= n; i += WIDE_PIXELS) {
+        std::uint8_t* dp = dst + i * PB;
+        const __m256i s = load8(src + i * PB);
+        __m256i w_even, w_odd;
+        bool full;
+        if constexpr (From == weights_from::source_alpha) {
+#if QV_GRAY
+            const __m256i a = _mm256_srli_epi16(s, 8);
+            if (_mm256_testz_si256(a, a))
+                continue; // transparent source pixels leave the destination as it is
+            full = _mm256_movemask_epi8(_mm256_cmpeq_epi16(a, even)) == -1;
+            w_even = a;
+            w_odd = _mm256_setzero_si256();
+#else
+            const __m256i a = _mm256_srli_epi32(s, 24);
+            if (_mm256_testz_si256(a, a))
+                continue;
+            full = _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1;
+            w_even = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+            w_odd = a; // green, then alpha with weight 0
+#endif
+        } else {
+            const __m256i wv =
+                wide_block_weights<From>(w + static_cast<std::ptrdiff_t>(i) * step, step);
+            if (_mm256_testz_si256(wv, wv))
+                continue;
+            full = _mm256_movemask_epi8(_mm256_cmpeq_epi8(wv, colors)) == -1;
+            w_even = _mm256_and_si256(wv, even);
+            w_odd = _mm256_srli_epi16(wv, 8);
+        }
+        const __m256i d = load8(dp);
+        if (full) {
+            // Weight 255 gives s exactly.
+            store8(dp, _mm256_blendv_epi8(d, s, colors));
+            continue;
+        }
+        const __m256i e = keep_norm_lanes16(_mm256_and_si256(s, even), _mm256_and_si256(d, even),
+                                            w_even);
+#if QV_GRAY
+        (void)w_odd;
+        store8(dp, _mm256_or_si256(e, _mm256_andnot_si256(even, d)));
+#else
+        const __m256i o = keep_norm_lanes16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8),
+                                            w_odd);
+        store8(dp, _mm256_or_si256(e, _mm256_slli_epi16(o, 8)));
+#endif
+    }
+    if (i < n)
+        keep_norm_sse2(dst + i * PB, src + i * PB, w + static_cast<std::ptrdiff_t>(i) * step,
+                       step, n - i);
+}
+
+// Alpha-keeping 'norm': d = d + ((w * 257 * (s - d) + 256) >> 16) per colour channel.
+QV_AVX2_FN inline void keep_norm_avx2(std::uint8_t* dst, const std::uint8_t* src,
+                                      const std::uint8_t* w, int step, int n)
+{
+    if (step == PB && w == src + ALPHA)
+        keep_norm_wide<weights_from::source_alpha>(dst, src, w, step, n);
+    else if (step == 1)
+        keep_norm_wide<weights_from::packed>(dst, src, w, step, n);
+    else
+        keep_norm_wide<weights_from::strided>(dst, src, w, step, n);
+}
+
+// ---- Alpha-combining 'norm' ----
+// Eight pixels at a time, one in each 32-bit lane (the grayscale edition widens its 2-byte
+// pixels to lanes): colour channel k in bits 8k, alpha in bits 8 * ALPHA.
+
+// How an alpha table is applied: not at all (the identity), as a * t[255] / 255 truncated
+// (a layer's opacity table), or looked up.
+enum class table_kind { identity, scaled, lookup };
+
+struct alpha_map {
+    table_kind kind;
+    int scale;             // t[255], for scaled
+    std::int32_t wide[256]; // the table widened, for lookup
+};
+
+inline void prepare_alpha_map(alpha_map& map, const std::uint8_t* table)
+{
+    if (table == blend_identity_table || is_identity_table(table)) {
+        map.kind = table_kind::identity;
+        return;
+    }
+    map.scale = table[255];
+    bool scaled = true;
+    for (int a = 0; a < 256; ++a) {
+        map.wide[a] = table[a];
+        scaled = scaled && table[a] == a * map.scale / 255;
+    }
+    map.kind = scaled ? table_kind::scaled : table_kind::lookup;
+}
+
+// The alphas of eight lanes through a table of a kind known at compile time; `scale` holds
+// t[255] in every lane.
+template <table_kind Kind>
+QV_AVX2_FN inline __m256i map_alpha8(const alpha_map& map, __m256i scale, __m256i a)
+{
+    if constexpr (Kind == table_kind::identity) {
+        (void)map;
+        (void)scale;
+        return a;
+    } else if constexpr (Kind == table_kind::scaled) {
+        (void)map;
+        const __m256i x = _mm256_mullo_epi16(a, scale);
+        return _mm256_mulhi_epu16(_mm256_add_epi32(x, _mm256_set1_epi32(1)),
+                                  _mm256_set1_epi32(257));
+    } else {
+        (void)scale;
+        return _mm256_i32gather_epi32(map.wide, a, 4);
+    }
+}
+
+QV_AVX2_FN inline __m256i map_alpha8(const alpha_map& map, __m256i a)
+{
+    switch (map.kind) {
+    case table_kind::identity: return a;
+    case table_kind::scaled: {
+        // a * scale <= 65025, and x / 255 = ((x + 1) * 257) >> 16 there.
+        const __m256i x = _mm256_mullo_epi16(a, _mm256_set1_epi32(map.scale));
+        return _mm256_mulhi_epu16(_mm256_add_epi32(x, _mm256_set1_epi32(1)),
+                                  _mm256_set1_epi32(257));
+    }
+    case table_kind::lookup: break;
+    }
+    return _mm256_i32gather_epi32(map.wide, a, 4);
+}
+
+QV_AVX2_FN inline __m256i load_px8(const std::uint8_t* p)
+{
+#if QV_GRAY
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+#else
+    return load8(p);
+#endif
+}
+
+QV_AVX2_FN inline void store_px8(std::uint8_t* p, __m256i v)
+{
+#if QV_GRAY
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+#else
+    store8(p, v);
+#endif
+}
+
+// Byte k of every 32-bit lane moved to the lane's low byte, the other bytes 0.
+QV_AVX2_FN inline __m256i channel_bytes(int k)
+{
+    const char z = static_cast<char>(0x80);
+    char m[16];
+    for (int l = 0; l < 4; ++l)
+        for (int j = 0; j < 4; ++j)
+            m[4 * l + j] = j == 0 ? static_cast<char>(4 * l + k) : z;
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m)));
+}
+
+// Stores eight pixels whose colour channels q[k] and alphas lie in 32-bit lanes, 0..255 each.
+QV_AVX2_FN inline void store_channels8(std::uint8_t* p, const __m256i* q, __m256i alpha)
+{
+#if QV_GRAY
+    store_px8(p, _mm256_or_si256(q[0], _mm256_slli_epi32(alpha, 8)));
+#else
+    // Packing gives, in each 128-bit half, the blues of its four pixels, then the greens, the
+    // reds and the alphas; one shuffle puts each pixel's four bytes together.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(q[0], q[1]),
+                                              _mm256_packus_epi32(q[2], alpha));
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                           0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    store8(p, _mm256_shuffle_epi8(bytes, order));
+#endif
+}
+
+// Eight pixels' colours (w s + (255 - w) d) / 255 truncated, with w and the alphas in 32-bit
+// lanes.  The colour edition pairs each source byte with its destination byte, both less 128,
+// so that one multiply-add per pair gives w s + (255 - w) d - 32640 within 16 bits.
+QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i alpha)
+{
+    const __m256i k255 = _mm256_set1_epi32(255);
+#if QV_GRAY
+    const __m256i x = _mm256_add_epi32(
+        _mm256_mullo_epi16(_mm256_and_si256(s, k255), w),
+        _mm256_mullo_epi16(_mm256_and_si256(d, k255), _mm256_sub_epi32(k255, w)));
+    const __m256i q = _mm256_mulhi_epu16(_mm256_add_epi32(x, _mm256_set1_epi32(1)),
+                                         _mm256_set1_epi32(257));
+    return _mm256_or_si256(q, _mm256_slli_epi32(alpha, 8));
+#else
+    // Each pixel's (w, 255 - w) in its first two bytes, then repeated for its four pairs.
+    const __m256i wv = _mm256_or_si256(w, _mm256_slli_epi32(_mm256_sub_epi32(k255, w), 8));
+    const __m256i w_lo = _mm256_shuffle_epi8(
+        wv, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
+                             1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m256i w_hi = _mm256_shuffle_epi8(
+        wv, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
+                             8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i sb = _mm256_xor_si256(s, bias), db = _mm256_xor_si256(d, bias);
+    // x + 1 = w s + (255 - w) d + 1, then (x + 1) * 257 >> 16 = x / 255.
+    const __m256i back = _mm256_set1_epi16(32641);
+    const __m256i k257 = _mm256_set1_epi16(257);
+    const __m256i q_lo = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(w_lo, _mm256_unpacklo_epi8(sb, db)), back), k257);
+    const __m256i q_hi = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(w_hi, _mm256_unpackhi_epi8(sb, db)), back), k257);
+    const __m256i q = _mm256_packus_epi16(q_lo, q_hi);
+    return _mm256_or_si256(_mm256_and_si256(q, _mm256_set1_epi32(0x00FFFFFF)),
+                           _mm256_slli_epi32(alpha, 24));
+#endif
+}
+
+// The whole blocks of combine_norm_avx2, the tables' kinds fixed.
+template <table_kind SrcKind, bool DstIdentity>
+QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
+                                    const std::uint8_t* src, int n, const alpha_map& dmap,
+                                    const alpha_map& smap)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k255 = _mm256_set1_epi32(255);
+    const __m256i colors = _mm256_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF);
+    const __m256i scale = _mm256_set1_epi32(smap.scale);
+    const __m256 f255 = _mm256_set1_ps(255.0f);
+    const __m256 f1 = _mm256_set1_ps(1.0f);
+    const __m256 f_inv255 = _mm256_set1_ps(1.0f / 255.0f);
+    const __m256 f_half255 = _mm256_set1_ps(0.5f / 255.0f);
+    __m256i low[CH];
+    for (int k = 0; k < CH; ++k)
+        low[k] = channel_bytes(k);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint8_t* dp = dst + i * PB;
+        const std::uint8_t* sp = src + i * PB;
+        std::uint8_t* op = out + i * PB;
+        const __m256i s = load_px8(sp);
+        const __m256i d = load_px8(dp);
+        const __m256i c = map_alpha8<SrcKind>(smap, scale, _mm256_srli_epi32(s, 8 * ALPHA));
+        const __m256i da = _mm256_srli_epi32(d, 8 * ALPHA);
+        const __m256i b = DstIdentity ? da : map_alpha8(dmap, da);
+        const __m256i c_zero = _mm256_cmpeq_epi32(c, zero);
+        if (_mm256_movemask_epi8(c_zero) == -1) {
+            // The destination colour with alpha b.
+            store_px8(op, DstIdentity ? d
+                                      : _mm256_or_si256(_mm256_and_si256(d, colors),
+                                                        _mm256_slli_epi32(b, 8 * ALPHA)));
+            continue;
+        }
+        __m256i q[CH];
+        const __m256i b_zero = _mm256_cmpeq_epi32(b, zero);
+        if (_mm256_movemask_epi8(b_zero) == -1) {
+            // Over a transparent destination: s with alpha c, or where c = 0 the destination
+            // colour with alpha 0.
+            const __m256i over = _mm256_or_si256(_mm256_and_si256(s, colors),
+                                                 _mm256_slli_epi32(c, 8 * ALPHA));
+            store_px8(op, _mm256_blendv_epi8(over, _mm256_and_si256(d, colors), c_zero));
+            continue;
+        }
+        const __m256i easy =
+            _mm256_or_si256(_mm256_or_si256(c_zero, b_zero), _mm256_cmpeq_epi32(b, k255));
+        if (_mm256_movemask_epi8(easy) == -1) {
+            const __m256i w = _mm256_andnot_si256(
+                c_zero, _mm256_or_si256(c, _mm256_and_si256(b_zero, k255)));
+            store_px8(op, easy_blend8(s, d, w, _mm256_max_epi32(b, c)));
+            continue;
+        }
+        const __m256 fc = _mm256_cvtepi32_ps(c);
+        const __m256 fb0 = _mm256_cvtepi32_ps(b);
+        const __m256 e = _mm256_and_ps(_mm256_castsi256_ps(c_zero), f1);
+        const __m256 fa = _mm256_mul_ps(fc, f255);
+        const __m256 fb = _mm256_fmadd_ps(fb0, _mm256_sub_ps(f255, fc), e);
+        const __m256 fo = _mm256_add_ps(fa, fb);
+        const __m256i alpha = _mm256_cvttps_epi32(_mm256_fmadd_ps(fo, f_inv255, f_half255));
+        for (int k = 0; k < CH; ++k) {
+            const __m256 sk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(s, low[k]));
+            const __m256 dk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(d, low[k]));
+            const __m256 num = _mm256_fmadd_ps(fa, sk, _mm256_mul_ps(fb, dk));
+            q[k] = _mm256_cvttps_epi32(_mm256_div_ps(num, fo));
+        }
+        store_channels8(op, q, alpha);
+    }
+}
+
+// Alpha-combining 'norm': with b, c the mapped alphas, A = 255 c and B = b (255 - c), so that
+// o = A + B = 255 (b + c) - b c, each channel out = (A s + B d) / o truncated; alpha
+// (o * 257 + 255) >> 16, which is o / 255 truncated.
+//
+// A block whose every pixel has c = 0, b = 0 or b = 255 needs no division: there the colour is
+// (w s + (255 - w) d) / 255 with w = 0, 255 and c respectively, and the alpha max(b, c).
+// Otherwise A, B and o are whole numbers below 2^17 and the dividend A s + B d below
+// 255 o < 2^24, all exact as floats, and the correctly rounded float quotient truncates to the
+// exact one (div_lanes).  A pixel with c = 0 divides (B + 1) d by B + 1, which gives d and
+// keeps b = c = 0 from dividing by 0.  The alpha is (o' + 1/2) / 255 truncated, o' the divisor
+// (o, or 255 b + 1 where c = 0): the fused product is within 2^-15 of that quotient, whose
+// distance to a whole number is at least 1/510.
+QV_AVX2_FN inline void combine_norm_avx2(std::uint8_t* out, const std::uint8_t* dst,
+                                         const std::uint8_t* src, int n,
+                                         const std::uint8_t* dst_table,
+                                         const std::uint8_t* src_table)
+{
+    if (n < 64) {
+        // Preparing the tables costs more than a short row gains.
+        combine_norm_sse2(out, dst, src, n, dst_table, src_table);
+        return;
+    }
+    alpha_map dmap, smap;
+    prepare_alpha_map(dmap, dst_table);
+    prepare_alpha_map(smap, src_table);
+    const std::ptrdiff_t done = static_cast<std::ptrdiff_t>(n / 8) * 8 * PB;
+    const bool dst_identity = dmap.kind == table_kind::identity;
+    switch (smap.kind) {
+    case table_kind::identity:
+        (dst_identity ? combine_norm_blocks<table_kind::identity, true>
+                      : combine_norm_blocks<table_kind::identity, false>)(out, dst, src, n, dmap,
+                                                                          smap);
+        break;
+    case table_kind::scaled:
+        (dst_identity ? combine_norm_blocks<table_kind::scaled, true>
+                      : combine_norm_blocks<table_kind::scaled, false>)(out, dst, src, n, dmap,
+                                                                        smap);
+        break;
+    case table_kind::lookup:
+        (dst_identity ? combine_norm_blocks<table_kind::lookup, true>
+                      : combine_norm_blocks<table_kind::lookup, false>)(out, dst, src, n, dmap,
+                                                                        smap);
+        break;
+    }
+    if (n % 8)
+        combine_norm_sse2(out + done, dst + done, src + done, n % 8, dst_table, src_table);
+}
+
+#endif // QV_BLEND_AVX2
+
+} // namespace blendk
+} // namespace paint
