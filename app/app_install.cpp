@@ -46,10 +46,12 @@ std::string c_app_state::data_dir()
     return data_dir_.empty() ? app_dir() : data_dir_;
 }
 
-bool c_app_state::message_box(const std::string& caption, const std::string& text, int)
+int c_app_state::message_box(const std::string& caption, const std::string& text, int flags)
 {
     OutputDebugStringA((caption + ": " + text + "\n").c_str());
-    return true;
+    // MB_YESNO (4) and MB_YESNOCANCEL (3) start with Yes.
+    const int buttons = flags & 0xF;
+    return buttons == 3 || buttons == 4 ? 6 : 1;
 }
 
 bool c_app_state::alternate_action()

@@ -41,8 +41,9 @@ public:
     // The folder of the running executable.
     std::string app_dir() override;
     std::string data_dir() override;
-    // No dialog yet: the message goes to the debug output as one line and counts as answered.
-    bool message_box(const std::string& caption, const std::string& text, int flags) override;
+    // No dialog yet: the message goes to the debug output as one line and counts as answered
+    // with the first button (IDOK or IDYES).
+    int message_box(const std::string& caption, const std::string& text, int flags) override;
     // No document view exists yet.
     Pic* active_pic() override { return nullptr; }
     CanvasView* active_canvas_view() override { return nullptr; }

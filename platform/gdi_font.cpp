@@ -121,6 +121,9 @@ QFont font_to_qfont(HFONT font)
     if (!font_record(font, &lf))
         return QFont();
     QFont q(QString::fromUtf8(lf.lfFaceName));
+    // Japanese faces of another system fall back to a CJK face of this one.
+    if (lf.lfCharSet == SHIFTJIS_CHARSET)
+        q.setFamilies({q.family(), "Noto Serif CJK JP", "Noto Sans CJK JP"});
     const int height = std::abs(static_cast<int>(lf.lfHeight));
     if (height > 0)
         q.setPixelSize(height);

@@ -1,5 +1,7 @@
 #include "platform/wingdi.h"
 
+#include "platform/gdi_draw.h"
+#include "platform/gdi_dc.h"
 #include "platform/gdi_font.h"
 
 #include <algorithm>
@@ -11,35 +13,15 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
-
-// A DIB section: pixel memory in DIB layout.
-struct gdi_bitmap {
-    int width = 0;
-    int height = 0;          // rows, always positive
-    bool top_down = false;   // the header's height was negative
-    int bit_count = 0;
-    int stride = 0;
-    unsigned char* bits = nullptr;
-    std::vector<RGBQUAD> colors;
-    gdi_dc* selected_in = nullptr;
-};
-
-// A memory device context: the bitmap it draws into.
-struct gdi_dc {
-    gdi_bitmap* bitmap = nullptr;
-    // The selected font (gdi_font.cpp); null for the stock font.
-    void* font = nullptr;
-};
-
-} // namespace platform
 
 using platform::gdi_bitmap;
+using platform::gdi_brush;
 using platform::gdi_dc;
+using platform::gdi_pen;
 
 namespace {
 
-enum class kind { bitmap, dc };
+enum class kind { bitmap, dc, pen, brush };
 
 // The registry of live objects and the stock bitmap are made once and never destroyed: an
 // object that a static of another file deletes at exit still finds them, and the objects
@@ -187,6 +169,30 @@ BOOL DeleteObject(HGDIOBJ object)
         return platform::delete_font(object);
     if (object == &stock_bitmap())
         return TRUE;
+    {
+        std::unique_lock<std::mutex> g(g_lock);
+        auto it = objects().find(object);
+        if (it != objects().end() && (it->second == kind::pen || it->second == kind::brush)) {
+            const bool pen = it->second == kind::pen;
+            // Stock objects stay; a pen or brush still selected into a context is refused.
+            if (pen ? static_cast<platform::gdi_pen*>(object)->stock : static_cast<platform::gdi_brush*>(object)->stock)
+                return TRUE;
+            for (auto& o : objects()) {
+                if (o.second != kind::dc)
+                    continue;
+                auto* dc = static_cast<gdi_dc*>(o.first);
+                if (dc->pen == object || dc->brush == object)
+                    return FALSE;
+            }
+            objects().erase(it);
+            g.unlock();
+            if (pen)
+                delete static_cast<platform::gdi_pen*>(object);
+            else
+                delete static_cast<platform::gdi_brush*>(object);
+            return TRUE;
+        }
+    }
     gdi_bitmap* b;
     {
         std::lock_guard<std::mutex> g(g_lock);
@@ -206,6 +212,8 @@ HDC CreateCompatibleDC(HDC)
 {
     auto* dc = new gdi_dc;
     dc->bitmap = &stock_bitmap();
+    dc->pen = platform::default_pen();
+    dc->brush = platform::default_brush();
     std::lock_guard<std::mutex> g(g_lock);
     objects()[dc] = kind::dc;
     return dc;
@@ -218,6 +226,18 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         return nullptr;
     if (platform::is_font_object(object))
         return platform::select_font(dc->font, object);
+    if (is_live(object, kind::pen)) {
+        HGDIOBJ previous = dc->pen;
+        dc->pen = static_cast<platform::gdi_pen*>(object);
+        return previous;
+    }
+    if (is_live(object, kind::brush)) {
+        HGDIOBJ previous = dc->brush;
+        dc->brush = static_cast<platform::gdi_brush*>(object);
+        return previous;
+    }
+    if (dc->kind != gdi_dc::memory)
+        return nullptr;
     gdi_bitmap* b;
     if (object == &stock_bitmap())
         b = &stock_bitmap();
@@ -240,7 +260,7 @@ BOOL DeleteDC(HDC dc)
 {
     {
         std::lock_guard<std::mutex> g(g_lock);
-        if (!is_live(dc, kind::dc))
+        if (!is_live(dc, kind::dc) || dc->kind != gdi_dc::memory)
             return FALSE;
         if (dc->bitmap != &stock_bitmap())
             dc->bitmap->selected_in = nullptr;
@@ -326,62 +346,63 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
 {
     if (rop != SRCCOPY)
         return FALSE;
-    gdi_bitmap* to;
-    gdi_bitmap* from;
     {
         std::lock_guard<std::mutex> g(g_lock);
         if (!is_live(dest, kind::dc) || !is_live(src, kind::dc))
             return FALSE;
-        to = dest->bitmap;
-        from = src->bitmap;
     }
-    auto depth_ok = [](const gdi_bitmap* b) {
-        return b != &stock_bitmap() && (b->bit_count == 24 || b->bit_count == 32);
-    };
-    if (!depth_ok(to) || !depth_ok(from))
+    const platform::surface to = platform::dc_surface(dest);
+    const platform::surface from = platform::dc_surface(src);
+    if (!to.valid() || !from.valid())
         return FALSE;
     if (width <= 0 || height <= 0)
         return TRUE;
-    // Clip the rectangle to the source, then to the target, moving both corners together.
+    // Clip the rectangle to the source, then to the target's drawable part, moving both corners
+    // together.
     int64_t x0 = x, y0 = y, sx0 = src_x, sy0 = src_y, w = width, h = height;
-    auto clip = [&](int64_t& a, int64_t& b, int64_t& extent, int64_t limit) {
-        // a is clipped to [0, limit); b moves with it.
-        if (a < 0) {
-            extent += a;
-            b -= a;
-            a = 0;
+    auto clip = [](int64_t& a, int64_t& b, int64_t& extent, int64_t low, int64_t high) {
+        // a is clipped to [low, high); b moves with it.
+        if (a < low) {
+            extent -= low - a;
+            b += low - a;
+            a = low;
         }
-        if (a + extent > limit)
-            extent = limit - a;
+        if (a + extent > high)
+            extent = high - a;
     };
-    clip(sx0, x0, w, from->width);
-    clip(sy0, y0, h, from->height);
-    clip(x0, sx0, w, to->width);
-    clip(y0, sy0, h, to->height);
+    clip(sx0, x0, w, 0, from.width);
+    clip(sy0, y0, h, 0, from.height);
+    clip(x0, sx0, w, to.clip.left(), to.clip.left() + int64_t(to.clip.width()));
+    clip(y0, sy0, h, to.clip.top(), to.clip.top() + int64_t(to.clip.height()));
     if (w <= 0 || h <= 0)
         return TRUE;
-    auto row = [](const gdi_bitmap* b, int64_t r) {
-        return b->bits + int64_t(b->stride) * (b->top_down ? r : b->height - 1 - r);
-    };
-    const int to_bpp = to->bit_count / 8, from_bpp = from->bit_count / 8;
-    // Within one bitmap the rows go in the order that never reads a row already written.
-    const bool upward = to == from && y0 > sy0;
+    // Within one target the rows go in the order that never reads a row already written.
+    const bool upward = to.row0 == from.row0 && y0 > sy0;
     for (int64_t i = 0; i < h; ++i) {
         const int64_t r = upward ? h - 1 - i : i;
-        unsigned char* t = row(to, y0 + r) + x0 * to_bpp;
-        const unsigned char* f = row(from, sy0 + r) + sx0 * from_bpp;
-        if (to_bpp == from_bpp) {
-            std::memmove(t, f, static_cast<size_t>(w * to_bpp));
+        unsigned char* t = to.at(static_cast<int>(x0), static_cast<int>(y0 + r));
+        const unsigned char* f = from.at(static_cast<int>(sx0), static_cast<int>(sy0 + r));
+        if (to.bytes == from.bytes && (to.bytes == 3 || to.fourth == 0)) {
+            std::memmove(t, f, static_cast<size_t>(w * to.bytes));
             continue;
         }
-        for (int64_t k = 0; k < w; ++k, t += to_bpp, f += from_bpp) {
+        if (to.bytes == from.bytes && t != f) {
+            std::memmove(t, f, static_cast<size_t>(w * to.bytes));
+            for (int64_t k = 0; k < w; ++k)
+                t[4 * k + 3] = to.fourth;
+            continue;
+        }
+        // Different depths: a 24-bit row is never the same memory as a 32-bit one.
+        for (int64_t k = 0; k < w; ++k, t += to.bytes, f += from.bytes) {
             t[0] = f[0];
             t[1] = f[1];
             t[2] = f[2];
-            if (to_bpp == 4)
-                t[3] = 0;
+            if (to.bytes == 4)
+                t[3] = to.fourth;
         }
     }
+    platform::dc_changed(dest, QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(w),
+                                     static_cast<int>(h)));
     return TRUE;
 }
 
@@ -389,6 +410,86 @@ namespace platform {
 int gdi_object_count()
 {
     std::lock_guard<std::mutex> g(g_lock);
-    return static_cast<int>(objects().size());
+    // The stock pens and brushes are made on first use and never deleted: they do not count.
+    int n = 0;
+    for (const auto& o : objects()) {
+        if (o.second == kind::pen && static_cast<const gdi_pen*>(o.first)->stock)
+            continue;
+        if (o.second == kind::brush && static_cast<const gdi_brush*>(o.first)->stock)
+            continue;
+        ++n;
+    }
+    return n;
 }
 }
+
+namespace platform {
+
+bool is_live_dc(const void* handle)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return is_live(const_cast<void*>(handle), kind::dc);
+}
+
+bool is_live_bitmap(const void* handle)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return is_live(const_cast<void*>(handle), kind::bitmap);
+}
+
+bool is_pen(const void* handle)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return is_live(const_cast<void*>(handle), kind::pen);
+}
+
+bool is_brush(const void* handle)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return is_live(const_cast<void*>(handle), kind::brush);
+}
+
+gdi_bitmap* stock_bitmap_object()
+{
+    return &stock_bitmap();
+}
+
+void register_dc(gdi_dc* dc)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    objects()[dc] = kind::dc;
+}
+
+void unregister_dc(gdi_dc* dc)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    objects().erase(dc);
+}
+
+void register_pen(gdi_pen* pen)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    objects()[pen] = kind::pen;
+}
+
+void register_brush(gdi_brush* brush)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    objects()[brush] = kind::brush;
+}
+
+surface bitmap_surface(gdi_bitmap* b)
+{
+    surface s;
+    if (!b || b == &stock_bitmap() || (b->bit_count != 24 && b->bit_count != 32))
+        return s;
+    s.width = b->width;
+    s.height = b->height;
+    s.bytes = b->bit_count / 8;
+    s.stride = b->top_down ? b->stride : -static_cast<std::ptrdiff_t>(b->stride);
+    s.row0 = b->top_down ? b->bits : b->bits + std::ptrdiff_t(b->stride) * (b->height - 1);
+    s.clip = QRect(0, 0, b->width, b->height);
+    return s;
+}
+
+} // namespace platform

@@ -102,6 +102,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
             DWORD rop);
 
 namespace platform {
-// Live GDI objects (bitmaps and device contexts) not yet deleted; for leak checks in tests.
+// Live GDI objects (bitmaps, device contexts, pens, brushes; not the stock ones) not yet
+// deleted; for leak checks in tests.
 int gdi_object_count();
 }

@@ -3,6 +3,7 @@
 #include "platform/debug_output.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include <mutex>
@@ -24,8 +25,6 @@ platform::message_box_handler& box_handler()
     return *h;
 }
 
-// The classic light system colours.  Not the Qt palette: the panels paint the same colours
-// whatever style or platform Qt runs on, and tests see the same values.
 COLORREF fixed_color(int index)
 {
     switch (index) {

@@ -38,8 +38,8 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// The colour of a display element from a fixed table of the classic light colours (button face
-// 240, 240, 240), whether or not a QGuiApplication exists; 0 for an unknown index.
+// The colour of a display element from a fixed table of the classic system colours (the same
+// whatever the desktop theme, so the toolkit draws alike everywhere); 0 for an unknown index.
 COLORREF GetSysColor(int index);
 
 // Shows the text in a modal box and returns the button chosen: a QMessageBox while a

@@ -32,9 +32,9 @@ public:
     virtual std::string app_dir() = 0;
     virtual std::string data_dir() = 0;
 
-    // Shows a message box with the caption, text and message-box style flags; true when it was
-    // shown and answered.
-    virtual bool message_box(const std::string& caption, const std::string& text, int flags) = 0;
+    // Shows a message box with the caption, text and message-box style flags; answers the button
+    // chosen (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7), 0 when no box was shown.
+    virtual int message_box(const std::string& caption, const std::string& text, int flags) = 0;
 
     // The picture and the canvas view of the active document view; null when none is active.
     virtual Pic* active_pic() = 0;

@@ -14,16 +14,16 @@ inline const char* product_title()
 }
 } // namespace paint
 
-// Shows the text with the product title as caption; style 0 is a plain OK box.  True when the
-// box was shown and answered.
-inline bool show_message(const std::string& text, int flags)
+// Shows the text with the product title as caption; style 0 is a plain OK box.  Answers the
+// button chosen (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7), 0 when no box was shown.
+inline int show_message(const std::string& text, int flags)
 {
     return paint::app_seam().message_box(paint::product_title(), text, flags);
 }
 
 // The own toolkit's message box, which carries the caption it is given (empty or a caption of
 // its own) instead of the product title.
-inline bool show_toolkit_message(const std::string& text, const std::string& caption, int flags)
+inline int show_toolkit_message(const std::string& text, const std::string& caption, int flags)
 {
     return paint::app_seam().message_box(caption, text, flags);
 }

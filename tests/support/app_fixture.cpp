@@ -74,12 +74,12 @@ std::string AppSeams::data_dir()
     return data_dir_override.empty() ? app_dir() : data_dir_override;
 }
 
-bool AppSeams::message_box(const std::string& caption, const std::string& text, int flags)
+int AppSeams::message_box(const std::string& caption, const std::string& text, int flags)
 {
     if (on_message)
         return on_message(caption, text, flags);
     OutputDebugStringA((caption + ": " + text + "\n").c_str());
-    return true;
+    return 1;
 }
 
 void AppSeams::set_main_window_title(const std::string& text)

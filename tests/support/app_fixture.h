@@ -45,7 +45,7 @@ public:
     std::string app_dir() override;
     // `data_dir_override`, else the program's folder.
     std::string data_dir() override;
-    bool message_box(const std::string& caption, const std::string& text, int flags) override;
+    int message_box(const std::string& caption, const std::string& text, int flags) override;
     paint::Pic* active_pic() override { return active; }
     paint::CanvasView* active_canvas_view() override { return view; }
     paint::c_layer_registry* layer_registry() override { return layers; }
@@ -71,8 +71,9 @@ public:
     paint::ScTileMgr* sc_tile_pool = nullptr;
     std::string app_dir_override;
     std::string data_dir_override;
-    // The message box; without one the message goes to the debug output and counts as OK.
-    std::function<bool(const std::string& caption, const std::string& text, int flags)> on_message;
+    // The message box, answering the button id (a handler answering true gives IDOK 1, false
+    // 0: not shown); without one the message goes to the debug output and counts as OK.
+    std::function<int(const std::string& caption, const std::string& text, int flags)> on_message;
     paint::Pic* active = nullptr;
     paint::CanvasView* view = nullptr;
     paint::c_layer_registry* layers = nullptr;

@@ -1,6 +1,8 @@
 // Test entry point shared by every test program.
 #include "tests/support/app_fixture.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +25,10 @@ int main(int argc, char** argv)
 {
     // Widgets run on the offscreen platform unless the caller chose another one.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Toolkit pixels, back buffers and tablet positions are device pixels: no high-DPI scaling
+    // (the program's entry point does the same before it creates the application).
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     if (!getenv("XDG_RUNTIME_DIR")) {
         std::string dir = "/tmp/qv-runtime-" + std::to_string(getuid());
         mkdir(dir.c_str(), 0700);

@@ -44,6 +44,17 @@ TEST(Seams, MessagesGoToTheApplicationsBoxWithTheProductTitle)
     EXPECT_EQ(seen[2], "ファイルオープンエラー|対応していないモード|0");
 }
 
+TEST(Seams, TheBoxAnswersTheButtonChosen)
+{
+    qvtest::AppSeams app;
+    app.on_message = [](const std::string&, const std::string& text, int flags) {
+        return text == "not shown" ? 0 : (flags & 0xF) == 4 ? 7 : 2;
+    };
+    EXPECT_EQ(show_message("保存しますか", 4), 7);       // MB_YESNO: IDNO
+    EXPECT_EQ(show_toolkit_message("x", "", 1), 2);     // MB_OKCANCEL: IDCANCEL
+    EXPECT_EQ(show_message("not shown", 0), 0);
+}
+
 TEST(Seams, WithoutAnApplicationAMessageIsADebugLine)
 {
     std::vector<std::string> lines;

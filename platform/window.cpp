@@ -1,0 +1,1109 @@
+#include "platform/window.h"
+
+#include "platform/gdi_dc.h"
+#include "platform/key_event.h"
+#include "platform/keyboard.h"
+#include "platform/mmsystem.h"
+#include "platform/screen_metrics.h"
+#include "platform/winuser.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace platform {
+
+struct window {
+    // Class.
+    std::string class_name;
+    WNDPROC proc = nullptr;
+    UINT class_style = 0;
+    HBRUSH background = nullptr;
+    // Window.
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    LONG_PTR userdata = 0;
+    HWND parent = nullptr;
+    std::string text;
+    QPointer<QWidget> widget;
+    bool foreign = false;  // stands for a Qt widget of the application
+    bool dead = false;
+    int depth = 0;         // messages of this window being handled
+    // Client area.
+    QImage backing;
+    QRegion invalid;
+    bool erase = false;
+    QRect reported;        // the geometry last told with WM_WINDOWPOSCHANGED
+    // The paint event running, and the part of the widget it copies.
+    bool in_paint_event = false;
+    QRect paint_event_rect;
+    // The buttons this window was last told are down, and where the mouse was.
+    bool button_down[3] = {false, false, false};
+    QPoint last_mouse;
+};
+
+} // namespace platform
+
+using platform::window;
+
+namespace {
+
+struct class_record {
+    WNDPROC proc;
+    UINT style;
+    HBRUSH background;
+};
+
+std::map<std::string, class_record>& classes()
+{
+    static auto* m = new std::map<std::string, class_record>;
+    return *m;
+}
+
+std::unordered_set<window*>& windows()
+{
+    static auto* s = new std::unordered_set<window*>;
+    return *s;
+}
+
+std::unordered_map<QWidget*, window*>& foreign_windows()
+{
+    static auto* m = new std::unordered_map<QWidget*, window*>;
+    return *m;
+}
+
+HWND g_focus = nullptr;
+HWND g_capture = nullptr;
+bool g_app_state_hooked = false;
+// The time of the input event being dispatched, while one is.
+int g_time_depth = 0;
+DWORD g_message_time = 0;
+bool g_time_synced = false;
+int64_t g_time_offset = 0;
+QImage g_screen_image;
+
+bool live(HWND w)
+{
+    return w && windows().count(w) != 0 && !w->dead;
+}
+
+bool live_toolkit(HWND w)
+{
+    return live(w) && !w->foreign;
+}
+
+QRect client_rect_of(HWND w)
+{
+    if (w->foreign)
+        return w->widget ? QRect(QPoint(0, 0), w->widget->size()) : QRect();
+    return QRect(QPoint(0, 0), w->reported.size());
+}
+
+// Event times on the timeGetTime clock: Qt's time stamps keep their differences (an event that
+// waited in the queue stays old), and the offset is taken again when a stamp would map more
+// than a second into the future (another clock, or a stamp from before a restart).
+constexpr int32_t FUTURE_TOLERANCE_MS = 1000;
+
+DWORD map_event_time(unsigned long stamp)
+{
+    const DWORD now = timeGetTime();
+    if (stamp == 0)
+        return now;
+    const int64_t mapped = static_cast<int64_t>(stamp) + g_time_offset;
+    if (!g_time_synced || static_cast<int32_t>(static_cast<DWORD>(mapped) - now) > FUTURE_TOLERANCE_MS) {
+        g_time_offset = static_cast<int64_t>(now) - static_cast<int64_t>(stamp);
+        g_time_synced = true;
+        return now;
+    }
+    return static_cast<DWORD>(mapped);
+}
+
+struct message_time_scope {
+    explicit message_time_scope(DWORD time)
+    {
+        saved = g_message_time;
+        g_message_time = time;
+        ++g_time_depth;
+    }
+    ~message_time_scope()
+    {
+        --g_time_depth;
+        g_message_time = saved;
+    }
+    DWORD saved;
+};
+
+void free_record(window* w)
+{
+    if (g_focus == w)
+        g_focus = nullptr;
+    if (g_capture == w)
+        g_capture = nullptr;
+    delete w;
+}
+
+LRESULT send(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (!live_toolkit(w) || !w->proc)
+        return 0;
+    struct depth_guard {
+        window* w;
+        explicit depth_guard(window* x) : w(x) { ++w->depth; }
+        ~depth_guard()
+        {
+            if (--w->depth == 0 && w->dead)
+                free_record(w);
+        }
+    } guard(w);
+    return w->proc(w, message, wparam, lparam);
+}
+
+void resize_backing(window* w, const QSize& size)
+{
+    if (w->backing.size() == size)
+        return;
+    QImage fresh(size.isEmpty() ? QSize(0, 0) : size, QImage::Format_RGB32);
+    if (!fresh.isNull()) {
+        fresh.fill(Qt::white);
+        if (!w->backing.isNull()) {
+            QPainter p(&fresh);
+            p.drawImage(0, 0, w->backing);
+        }
+    }
+    w->backing = fresh;
+    // A class that redraws on size changes repaints everything, else only the new parts.
+    QRegion area(QRect(QPoint(0, 0), size));
+    if (!(w->class_style & (CS_HREDRAW | CS_VREDRAW)))
+        area -= QRegion(QRect(QPoint(0, 0), w->reported.size()));
+    w->invalid = (w->invalid & QRect(QPoint(0, 0), size)) | area;
+    if (!area.isEmpty())
+        w->erase = true;
+}
+
+WPARAM key_flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    WPARAM f = 0;
+    if (buttons & Qt::LeftButton)
+        f |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        f |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        f |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        f |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        f |= MK_CONTROL;
+    return f;
+}
+
+int button_index(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 0;
+    case Qt::RightButton: return 1;
+    case Qt::MiddleButton: return 2;
+    default: return -1;
+    }
+}
+
+constexpr UINT k_down[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+constexpr UINT k_up[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+constexpr UINT k_double[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+constexpr WPARAM k_mk[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
+
+WPARAM believed_flags(const window* w)
+{
+    WPARAM f = 0;
+    for (int i = 0; i < 3; ++i)
+        if (w->button_down[i])
+            f |= k_mk[i];
+    if (GetKeyState(VK_SHIFT) < 0)
+        f |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0)
+        f |= MK_CONTROL;
+    return f;
+}
+
+// The release of a button the window believes down, delivered when Qt will not deliver it.
+void deliver_missing_up(window* w, int i)
+{
+    if (!w->button_down[i])
+        return;
+    w->button_down[i] = false;
+    send(w, k_up[i], believed_flags(w), MAKELPARAM(w->last_mouse.x(), w->last_mouse.y()));
+}
+
+void deliver_missing_ups(window* w)
+{
+    for (int i = 0; i < 3 && live_toolkit(w); ++i)
+        deliver_missing_up(w, i);
+}
+
+void send_activate_app(bool active)
+{
+    std::vector<window*> tops;
+    for (window* w : windows())
+        if (!w->foreign && !w->dead && !(w->style & WS_CHILD))
+            tops.push_back(w);
+    for (window* w : tops)
+        send(w, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+}
+
+void hook_application_state()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (g_app_state_hooked || !app)
+        return;
+    g_app_state_hooked = true;
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, app,
+                     [](Qt::ApplicationState state) { send_activate_app(state == Qt::ApplicationActive); });
+}
+
+// The widget of a toolkit window: Qt events become messages of the window's procedure.
+class window_widget : public QWidget {
+public:
+    window_widget(platform::window* w, QWidget* parent) : QWidget(parent), w_(w)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TabletTracking);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    ~window_widget() override
+    {
+        // Deleted by Qt with its parent: the window dies with it.
+        if (w_ && !w_->dead) {
+            w_->dead = true;
+            windows().erase(w_);
+            if (g_focus == w_)
+                g_focus = nullptr;
+            if (g_capture == w_)
+                g_capture = nullptr;
+            if (w_->depth == 0)
+                delete w_;
+        }
+    }
+
+    void detach() { w_ = nullptr; }
+
+protected:
+    bool alive() const { return w_ && live_toolkit(w_); }
+
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!alive())
+            return;
+        platform::window* w = w_;
+        w->in_paint_event = true;
+        w->paint_event_rect = e->rect();
+        if (!w->invalid.isEmpty()) {
+            message_time_scope t(timeGetTime());
+            send(w, WM_PAINT, 0, 0);
+            // A procedure that did not validate must not be asked again and again.
+            if (live_toolkit(w))
+                w->invalid = QRegion();
+        }
+        if (!live_toolkit(w))
+            return;
+        w->in_paint_event = false;
+        QPainter p(this);
+        p.drawImage(e->rect(), w->backing, e->rect());
+        const QRegion rest = QRegion(e->rect()) - QRegion(w->backing.rect());
+        for (const QRect& r : rest)
+            p.fillRect(r, Qt::white);
+    }
+
+    void mouse_button(QMouseEvent* e, bool is_double)
+    {
+        e->accept();
+        if (!alive())
+            return;
+        const int i = button_index(e->button());
+        if (i < 0)
+            return;
+        message_time_scope t(map_event_time(e->timestamp()));
+        platform::window* w = w_;
+        // A press while the window believes the button down: the release was lost.
+        deliver_missing_up(w, i);
+        if (!live_toolkit(w))
+            return;
+        w->button_down[i] = true;
+        w->last_mouse = e->pos();
+        const UINT message = is_double && (w->class_style & CS_DBLCLKS) ? k_double[i] : k_down[i];
+        send(w, message, key_flags(e->buttons(), e->modifiers()), MAKELPARAM(e->pos().x(), e->pos().y()));
+    }
+
+    void mousePressEvent(QMouseEvent* e) override { mouse_button(e, false); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mouse_button(e, true); }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        e->accept();
+        if (!alive())
+            return;
+        const int i = button_index(e->button());
+        // A release whose press was not seen, or already answered by a delivered release.
+        if (i < 0 || !w_->button_down[i])
+            return;
+        message_time_scope t(map_event_time(e->timestamp()));
+        w_->button_down[i] = false;
+        w_->last_mouse = e->pos();
+        send(w_, k_up[i], key_flags(e->buttons(), e->modifiers()), MAKELPARAM(e->pos().x(), e->pos().y()));
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        e->accept();
+        if (!alive())
+            return;
+        message_time_scope t(map_event_time(e->timestamp()));
+        platform::window* w = w_;
+        w->last_mouse = e->pos();
+        send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        send(w, WM_MOUSEMOVE, key_flags(e->buttons(), e->modifiers()), MAKELPARAM(e->pos().x(), e->pos().y()));
+    }
+
+    void wheelEvent(QWheelEvent* e) override
+    {
+        e->accept();
+        if (!alive())
+            return;
+        const int delta = e->angleDelta().y();
+        if (delta == 0)
+            return;
+        message_time_scope t(map_event_time(e->timestamp()));
+        const QPoint g = e->globalPosition().toPoint();
+        send(w_, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(key_flags(e->buttons(), e->modifiers())), delta),
+             MAKELPARAM(g.x(), g.y()));
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        e->accept();
+        if (!alive())
+            return;
+        message_time_scope t(map_event_time(e->timestamp()));
+        const int vk = vk_from_key_event(*e);
+        const bool sys = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU || vk == VK_F1 + 9;
+        const LPARAM lparam = 1 | (static_cast<LPARAM>(e->nativeScanCode() & 0xFF) << 16) |
+                              (e->isAutoRepeat() ? (LPARAM(1) << 30) : 0);
+        platform::window* w = w_;
+        if (vk)
+            send(w, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), lparam);
+        if (sys)
+            return;
+        const QString text = e->text();
+        for (const QChar c : text)
+            if (live_toolkit(w) && c.unicode() >= 0x20 && c.unicode() != 0x7F)
+                send(w, WM_CHAR, c.unicode(), lparam);
+            else if (live_toolkit(w) && (c.unicode() == '\r' || c.unicode() == '\b' || c.unicode() == '\t' || c.unicode() == 0x1B))
+                send(w, WM_CHAR, c.unicode(), lparam);
+    }
+
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        e->accept();
+        // X11 repeats a held key as release and press pairs: the releases are not real.
+        if (!alive() || e->isAutoRepeat())
+            return;
+        message_time_scope t(map_event_time(e->timestamp()));
+        const int vk = vk_from_key_event(*e);
+        if (!vk)
+            return;
+        const bool sys = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU || vk == VK_F1 + 9;
+        const LPARAM lparam = 1 | (static_cast<LPARAM>(e->nativeScanCode() & 0xFF) << 16) | (LPARAM(3) << 30);
+        send(w_, sys ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), lparam);
+    }
+
+    void focusInEvent(QFocusEvent*) override
+    {
+        if (!alive() || g_focus == w_)
+            return;
+        HWND old = g_focus;
+        g_focus = w_;
+        if (live_toolkit(old))
+            send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(w_), 0);
+        if (alive())
+            send(w_, WM_SETFOCUS, reinterpret_cast<WPARAM>(live(old) ? old : nullptr), 0);
+    }
+
+    void focusOutEvent(QFocusEvent*) override
+    {
+        if (!alive())
+            return;
+        platform::window* w = w_;
+        deliver_missing_ups(w);
+        if (g_focus == w) {
+            g_focus = nullptr;
+            send(w, WM_KILLFOCUS, 0, 0);
+        }
+    }
+
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The window procedure decides: WM_CLOSE destroys the window only through DefWindowProcA.
+        e->ignore();
+        if (alive())
+            send(w_, WM_CLOSE, 0, 0);
+    }
+
+    void moveEvent(QMoveEvent*) override { geometry_from_qt(); }
+    void resizeEvent(QResizeEvent*) override { geometry_from_qt(); }
+
+    void hideEvent(QHideEvent*) override
+    {
+        if (alive())
+            deliver_missing_ups(w_);
+    }
+
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (!alive() || e->type() != QEvent::ActivationChange)
+            return;
+        platform::window* w = w_;
+        const bool active = isActiveWindow();
+        if (!active)
+            deliver_missing_ups(w);
+        if (live_toolkit(w) && isWindow())
+            send(w, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+    }
+
+    bool event(QEvent* e) override
+    {
+        // A modal window opened over this one takes the mouse.
+        if (e->type() == QEvent::WindowBlocked && alive())
+            deliver_missing_ups(w_);
+        return QWidget::event(e);
+    }
+
+private:
+    void geometry_from_qt()
+    {
+        if (!alive())
+            return;
+        platform::window* w = w_;
+        const QRect now = geometry();
+        if (now == w->reported)
+            return;
+        UINT flags = SWP_NOZORDER;
+        if (now.topLeft() == w->reported.topLeft())
+            flags |= SWP_NOMOVE;
+        if (now.size() == w->reported.size())
+            flags |= SWP_NOSIZE;
+        resize_backing(w, now.size());
+        w->reported = now;
+        WINDOWPOS pos{w, nullptr, now.x(), now.y(), now.width(), now.height(), flags};
+        send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+        if (live_toolkit(w) && !w->invalid.isEmpty())
+            update(w->invalid.boundingRect());
+    }
+
+    platform::window* w_;
+};
+
+// The windows of the tree under w (w first, then its descendants, parents before children).
+std::vector<window*> window_tree(window* w)
+{
+    std::vector<window*> out{w};
+    for (size_t i = 0; i < out.size(); ++i)
+        for (window* c : windows())
+            if (c->parent == out[i] && !c->dead)
+                out.push_back(c);
+    return out;
+}
+
+HDC new_window_dc(HWND w, const QRect& clip, bool paint)
+{
+    auto* dc = new platform::gdi_dc;
+    dc->kind = w ? platform::gdi_dc::window_target : platform::gdi_dc::screen;
+    dc->window = w;
+    dc->paint_dc = paint;
+    dc->clip = clip;
+    dc->pen = platform::default_pen();
+    dc->brush = platform::default_brush();
+    platform::register_dc(dc);
+    return dc;
+}
+
+void free_window_dc(HDC dc)
+{
+    platform::unregister_dc(dc);
+    platform::release_font(dc->font);
+    delete dc;
+}
+
+QPoint origin(HWND w)
+{
+    if (!w)
+        return QPoint(0, 0);
+    return w->widget ? w->widget->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+}
+
+} // namespace
+
+namespace platform {
+
+surface window_surface(HWND w)
+{
+    surface s;
+    QImage* image = nullptr;
+    if (!w)
+        image = &g_screen_image;
+    else if (live_toolkit(w))
+        image = &w->backing;
+    if (!image || image->isNull())
+        return s;
+    s.row0 = image->bits();
+    s.stride = image->bytesPerLine();
+    s.width = image->width();
+    s.height = image->height();
+    s.bytes = 4;
+    s.fourth = 0xFF;
+    s.clip = image->rect();
+    return s;
+}
+
+void window_changed(HWND w, const QRect& rect)
+{
+    if (!live_toolkit(w) || !w->widget)
+        return;
+    // Inside the paint event the copy that follows WM_PAINT takes what was drawn.
+    if (w->in_paint_event && w->paint_event_rect.contains(rect))
+        return;
+    w->widget->update(rect);
+}
+
+HWND window_of_widget(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    auto it = foreign_windows().find(widget);
+    if (it != foreign_windows().end())
+        return it->second;
+    auto* w = new window;
+    w->foreign = true;
+    w->widget = widget;
+    w->style = WS_CHILD;
+    windows().insert(w);
+    foreign_windows()[widget] = w;
+    QObject::connect(widget, &QObject::destroyed, [w, widget]() {
+        foreign_windows().erase(widget);
+        if (windows().erase(w))
+            free_record(w);
+    });
+    return w;
+}
+
+QWidget* window_widget(HWND w)
+{
+    return live(w) ? w->widget.data() : nullptr;
+}
+
+int window_count()
+{
+    int n = 0;
+    for (window* w : windows())
+        if (!w->foreign && !w->dead)
+            ++n;
+    return n;
+}
+
+const QImage* window_backing_image(HWND w)
+{
+    return live_toolkit(w) ? &w->backing : nullptr;
+}
+
+} // namespace platform
+
+ATOM RegisterClassA(const WNDCLASSA* c)
+{
+    if (!c || !c->lpfnWndProc || !c->lpszClassName || !*c->lpszClassName)
+        return 0;
+    auto& all = classes();
+    if (all.count(c->lpszClassName))
+        return 0;
+    all[c->lpszClassName] = class_record{c->lpfnWndProc, c->style, c->hbrBackground};
+    return static_cast<ATOM>(0xC000 + all.size());
+}
+
+HICON LoadIconA(HINSTANCE, LPCSTR name)
+{
+    return const_cast<char*>(name);
+}
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR name)
+{
+    return const_cast<char*>(name);
+}
+
+HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU, HINSTANCE, LPVOID)
+{
+    if (!class_name || !QCoreApplication::instance())
+        return nullptr;
+    auto it = classes().find(class_name);
+    if (it == classes().end())
+        return nullptr;
+    const bool child = (style & WS_CHILD) != 0;
+    if (child && (!live(parent) || !parent->widget))
+        return nullptr;
+    hook_application_state();
+    auto* w = new window;
+    w->class_name = class_name;
+    w->proc = it->second.proc;
+    w->class_style = it->second.style;
+    w->background = it->second.background;
+    w->style = style;
+    w->ex_style = ex_style;
+    w->parent = live(parent) ? parent : nullptr;
+    w->text = window_name ? window_name : "";
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    auto* widget = new window_widget(w, child ? parent->widget.data() : nullptr);
+    w->widget = widget;
+    if (!child) {
+        Qt::WindowFlags flags = Qt::Window;
+        if (ex_style & WS_EX_TOOLWINDOW)
+            flags = Qt::Tool;
+        if (style == 0 || style == WS_VISIBLE || (style & WS_POPUP))
+            flags |= Qt::FramelessWindowHint;
+        widget->setWindowFlags(flags);
+        widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
+    }
+    w->reported = QRect(x, y, width, height);
+    widget->setGeometry(w->reported);
+    resize_backing(w, QSize(width, height));
+    w->invalid = QRegion(QRect(0, 0, width, height));
+    w->erase = true;
+    windows().insert(w);
+    // The procedure finds no control yet (the creator attaches it after this call returns).
+    send(w, WM_CREATE, 0, 0);
+    if (live_toolkit(w) && (style & WS_VISIBLE))
+        widget->show();
+    return live_toolkit(w) ? w : nullptr;
+}
+
+BOOL DestroyWindow(HWND w)
+{
+    if (!live_toolkit(w))
+        return FALSE;
+    std::vector<window*> tree = window_tree(w);
+    for (window* x : tree)
+        send(x, WM_DESTROY, 0, 0);
+    // A handler may have destroyed some of them already.
+    tree.erase(std::remove_if(tree.begin(), tree.end(), [](window* x) { return !live_toolkit(x); }), tree.end());
+    if (tree.empty() || tree.front() != w)
+        return TRUE;
+    bool busy = false;
+    for (window* x : tree)
+        busy = busy || x->depth > 0;
+    QWidget* widget = w->widget;
+    for (window* x : tree) {
+        x->dead = true;
+        windows().erase(x);
+        if (auto* ww = dynamic_cast<window_widget*>(x->widget.data()))
+            ww->detach();
+        if (g_focus == x)
+            g_focus = nullptr;
+        if (g_capture == x)
+            g_capture = nullptr;
+    }
+    if (widget) {
+        widget->hide();
+        // A window destroyed inside one of its messages keeps its widget until the event ends.
+        if (busy)
+            widget->deleteLater();
+        else
+            delete widget;
+    }
+    for (window* x : tree)
+        if (x->depth == 0)
+            delete x;
+    return TRUE;
+}
+
+BOOL IsWindow(HWND w)
+{
+    return live(w) ? TRUE : FALSE;
+}
+
+HWND GetParent(HWND w)
+{
+    return live(w) && live(w->parent) ? w->parent : nullptr;
+}
+
+LRESULT DefWindowProcA(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (!live_toolkit(w))
+        return 0;
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(w);
+        return 0;
+    case WM_ERASEBKGND: {
+        HDC dc = reinterpret_cast<HDC>(wparam);
+        if (!w->background)
+            return 0;
+        RECT r;
+        GetClipBox(dc, &r);
+        FillRect(dc, &r, w->background);
+        return 1;
+    }
+    case WM_SETTEXT:
+        w->text = lparam ? reinterpret_cast<const char*>(lparam) : "";
+        if (w->widget && w->widget->isWindow())
+            w->widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
+        return TRUE;
+    case WM_GETTEXT: {
+        if (wparam == 0 || !lparam)
+            return 0;
+        const size_t n = std::min<size_t>(w->text.size(), wparam - 1);
+        std::memcpy(reinterpret_cast<char*>(lparam), w->text.data(), n);
+        reinterpret_cast<char*>(lparam)[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    default:
+        return 0;
+    }
+}
+
+LRESULT SendMessageA(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return send(w, message, wparam, lparam);
+}
+
+LONG_PTR GetWindowLongPtrA(HWND w, int index)
+{
+    if (!live(w))
+        return 0;
+    switch (index) {
+    case GWLP_USERDATA: return w->userdata;
+    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
+    default: return 0;
+    }
+}
+
+LONG_PTR SetWindowLongPtrA(HWND w, int index, LONG_PTR value)
+{
+    if (!live(w))
+        return 0;
+    LONG_PTR previous = GetWindowLongPtrA(w, index);
+    switch (index) {
+    case GWLP_USERDATA: w->userdata = value; break;
+    case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
+    case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
+    default: return 0;
+    }
+    return previous;
+}
+
+BOOL SetWindowPos(HWND w, HWND insert_after, int x, int y, int cx, int cy, UINT flags)
+{
+    if (!live_toolkit(w) || !w->widget)
+        return FALSE;
+    QRect now = w->reported;
+    if (!(flags & SWP_NOMOVE))
+        now.moveTo(x, y);
+    if (!(flags & SWP_NOSIZE))
+        now.setSize(QSize(std::max(cx, 0), std::max(cy, 0)));
+    const bool resized = now.size() != w->reported.size();
+    if (resized)
+        resize_backing(w, now.size());
+    w->reported = now;
+    w->widget->setGeometry(now);
+    if (!live_toolkit(w))
+        return TRUE;
+    if (flags & SWP_SHOWWINDOW) {
+        w->style |= WS_VISIBLE;
+        w->widget->show();
+    } else if (flags & SWP_HIDEWINDOW) {
+        w->style &= ~WS_VISIBLE;
+        w->widget->hide();
+    }
+    WINDOWPOS pos{w, insert_after, now.x(), now.y(), now.width(), now.height(), flags};
+    send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (live_toolkit(w) && w->widget && !w->invalid.isEmpty())
+        w->widget->update(w->invalid.boundingRect());
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND w, RECT* rect)
+{
+    if (!live(w) || !rect)
+        return FALSE;
+    const QRect r = client_rect_of(w);
+    *rect = RECT{0, 0, r.width(), r.height()};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND w, RECT* rect)
+{
+    if (!live(w) || !rect)
+        return FALSE;
+    const QRect r = client_rect_of(w);
+    const QPoint o = origin(w);
+    *rect = RECT{o.x(), o.y(), o.x() + r.width(), o.y() + r.height()};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND w, POINT* point)
+{
+    if (!live(w) || !point)
+        return FALSE;
+    const QPoint o = origin(w);
+    point->x += o.x();
+    point->y += o.y();
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND w, POINT* point)
+{
+    if (!live(w) || !point)
+        return FALSE;
+    const QPoint o = origin(w);
+    point->x -= o.x();
+    point->y -= o.y();
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
+{
+    if ((from && !live(from)) || (to && !live(to)))
+        return 0;
+    const QPoint d = origin(from) - origin(to);
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += d.x();
+        points[i].y += d.y();
+    }
+    const int packed = static_cast<int>(MAKELPARAM(d.x(), d.y()));
+    return packed != 0 ? packed : 1;
+}
+
+BOOL ShowWindow(HWND w, int command)
+{
+    if (!live_toolkit(w) || !w->widget)
+        return FALSE;
+    const BOOL was = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    if (command == SW_HIDE) {
+        w->style &= ~WS_VISIBLE;
+        w->widget->hide();
+    } else {
+        w->style |= WS_VISIBLE;
+        w->widget->show();
+    }
+    return was;
+}
+
+BOOL IsWindowVisible(HWND w)
+{
+    return live(w) && w->widget && w->widget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL BringWindowToTop(HWND w)
+{
+    if (!live_toolkit(w) || !w->widget)
+        return FALSE;
+    w->widget->raise();
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND w, const RECT* rect, BOOL erase)
+{
+    if (!live_toolkit(w))
+        return FALSE;
+    const QRect client = client_rect_of(w);
+    const QRect r = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)) & client : client;
+    if (r.isEmpty())
+        return TRUE;
+    w->invalid |= r;
+    if (erase)
+        w->erase = true;
+    if (w->widget)
+        w->widget->update(r);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND w, const RECT* rect)
+{
+    if (!live_toolkit(w))
+        return FALSE;
+    if (!rect) {
+        w->invalid = QRegion();
+        w->erase = false;
+    } else {
+        w->invalid -= QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+        if (w->invalid.isEmpty())
+            w->erase = false;
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND w, RECT* rect, BOOL)
+{
+    if (!live_toolkit(w))
+        return FALSE;
+    const QRect r = w->invalid.boundingRect();
+    if (rect)
+        *rect = r.isEmpty() ? RECT{0, 0, 0, 0} : RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    return r.isEmpty() ? FALSE : TRUE;
+}
+
+BOOL UpdateWindow(HWND w)
+{
+    if (!live_toolkit(w))
+        return FALSE;
+    if (!w->invalid.isEmpty()) {
+        const QRect r = w->invalid.boundingRect();
+        send(w, WM_PAINT, 0, 0);
+        if (live_toolkit(w)) {
+            w->invalid = QRegion();
+            if (w->widget)
+                w->widget->update(r);
+        }
+    }
+    return TRUE;
+}
+
+HWND SetFocus(HWND w)
+{
+    HWND old = live(g_focus) ? g_focus : nullptr;
+    if (w && !live_toolkit(w))
+        return nullptr;
+    if (w == old)
+        return old;
+    g_focus = w;
+    if (old)
+        send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(w), 0);
+    if (live_toolkit(w)) {
+        send(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+        if (live_toolkit(w) && w->widget)
+            w->widget->setFocus(Qt::OtherFocusReason);
+    }
+    return old;
+}
+
+HWND GetFocus()
+{
+    return live(g_focus) ? g_focus : nullptr;
+}
+
+HWND SetCapture(HWND w)
+{
+    HWND old = live(g_capture) ? g_capture : nullptr;
+    g_capture = live_toolkit(w) ? w : nullptr;
+    return old;
+}
+
+BOOL ReleaseCapture()
+{
+    g_capture = nullptr;
+    return TRUE;
+}
+
+HWND GetCapture()
+{
+    return live(g_capture) ? g_capture : nullptr;
+}
+
+void PostQuitMessage(int)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+LONG GetMessageTime()
+{
+    return static_cast<LONG>(g_time_depth > 0 ? g_message_time : timeGetTime());
+}
+
+BOOL SetWindowTextA(HWND w, LPCSTR text)
+{
+    if (!live_toolkit(w))
+        return FALSE;
+    return SendMessageA(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+}
+
+int GetWindowTextA(HWND w, LPSTR buffer, int size)
+{
+    if (!live_toolkit(w) || !buffer || size <= 0)
+        return 0;
+    return static_cast<int>(SendMessageA(w, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+HDC GetDC(HWND w)
+{
+    if (!w) {
+        // The screen: a copy taken now, for reading pixels.
+        QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                              ? QGuiApplication::primaryScreen()
+                              : nullptr;
+        g_screen_image = screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+        if (g_screen_image.isNull()) {
+            int sw = 0, sh = 0;
+            platform::primary_screen_size(sw, sh);
+            g_screen_image = QImage(sw, sh, QImage::Format_RGB32);
+            g_screen_image.fill(Qt::black);
+        }
+        return new_window_dc(nullptr, g_screen_image.rect(), false);
+    }
+    if (!live_toolkit(w))
+        return nullptr;
+    return new_window_dc(w, client_rect_of(w), false);
+}
+
+int ReleaseDC(HWND, HDC dc)
+{
+    if (!platform::is_live_dc(dc) || dc->kind == platform::gdi_dc::memory || dc->paint_dc)
+        return 0;
+    free_window_dc(dc);
+    return 1;
+}
+
+HDC BeginPaint(HWND w, PAINTSTRUCT* paint)
+{
+    if (!live_toolkit(w) || !paint)
+        return nullptr;
+    std::memset(paint, 0, sizeof(*paint));
+    const QRect r = w->invalid.boundingRect() & client_rect_of(w);
+    const bool erase = w->erase;
+    w->invalid = QRegion();
+    w->erase = false;
+    HDC dc = new_window_dc(w, r, true);
+    paint->hdc = dc;
+    paint->rcPaint = r.isEmpty() ? RECT{0, 0, 0, 0} : RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    if (erase)
+        paint->fErase = send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0 ? TRUE : FALSE;
+    return dc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
+{
+    if (!paint || !platform::is_live_dc(paint->hdc) || !paint->hdc->paint_dc)
+        return FALSE;
+    free_window_dc(paint->hdc);
+    return TRUE;
+}
