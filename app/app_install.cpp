@@ -5,6 +5,8 @@
 #include "brush/brush_mgr.h"
 #include "platform/debug_output.h"
 #include "platform/winbase.h"
+#include "tools/tool_data.h"
+#include "ui/widgets/services/color_mgr.h"
 
 #include <vector>
 
@@ -51,6 +53,60 @@ int c_app_state::message_box(const std::string& caption, const std::string& text
     // MB_YESNO (4) and MB_YESNOCANCEL (3) start with Yes.
     const int buttons = flags & 0xF;
     return buttons == 3 || buttons == 4 ? 6 : 1;
+}
+
+bool c_app_state::alternate_action()
+{
+    c_tool_data* tools = get_tool_data();
+    return tools ? tools->alternate_action() : alternate_action_;
+}
+
+int c_app_state::lasso_mode()
+{
+    c_tool_data* tools = get_tool_data();
+    return tools ? tools->lasso_mode() : lasso_mode_;
+}
+
+int c_app_state::selected_tool()
+{
+    c_tool_data* tools = get_tool_data();
+    return tools ? tools->selected_tool() : 0;
+}
+
+int c_app_state::temporary_tool()
+{
+    c_tool_data* tools = get_tool_data();
+    return tools ? tools->temporary_tool() : 0;
+}
+
+int c_app_state::brush_draw_mode()
+{
+    c_tool_data* tools = get_tool_data();
+    return tools ? tools->brush_mode() : 1;
+}
+
+Rgb c_app_state::select_color()
+{
+    ColorMgr* colors = get_color_mgr();
+    return colors ? colors->get_rgb() : Rgb(0, 0, 0);
+}
+
+Rgb c_app_state::back_color()
+{
+    ColorMgr* colors = get_color_mgr();
+    return colors ? colors->get_other_rgb() : Rgb(255, 255, 255);
+}
+
+bool c_app_state::transparent_color()
+{
+    ColorMgr* colors = get_color_mgr();
+    return colors ? colors->transparent() : transparent_;
+}
+
+int c_app_state::layer_mask_color()
+{
+    ColorMgr* colors = get_color_mgr();
+    return colors ? colors->layer_mask_color() : layer_mask_gray_;
 }
 
 std::string c_app_state::command_label(int id)

@@ -3,8 +3,9 @@
 //
 // `install_app_seams` fills every slot of the seam table with the application state below and
 // the command table; start-up calls it first and refuses to go on while `missing_seams` names
-// a slot.  The application object, the tool state, the brush library and the colour model,
-// when they are built, take over the state kept here.
+// a slot.  The tool state and the colour model answer their slots through the application
+// state while they exist; the application object and the brush library, when they are built,
+// take over the rest of the state kept here.
 #pragma once
 
 #include "app/services/app_clients.h"
@@ -66,27 +67,27 @@ public:
     // Every listener hears on_tool_changed(tool), in registration order.
     void notify_tool_changed(int tool);
     const ptrvector<AppListener>& listeners() const { return listeners_; }
-    // Nothing listens while there is no application object.
+    // No application object yet: nobody to tell and no cursor to set.
     void notify_tool_mode(int, int) override {}
     void refresh_cursor() override {}
 
-    // c_tool_seam
-    bool alternate_action() override { return alternate_action_; }
-    int lasso_mode() override { return lasso_mode_; }
-    // No tool state yet: no tool selected, freehand strokes.
-    int selected_tool() override { return 0; }
-    int temporary_tool() override { return 0; }
-    int brush_draw_mode() override { return 1; }
+    // c_tool_seam: the tool state while there is one (paint::get_tool_data), else the values
+    // set here (no tool selected, freehand strokes).
+    bool alternate_action() override;
+    int lasso_mode() override;
+    int selected_tool() override;
+    int temporary_tool() override;
+    int brush_draw_mode() override;
 
     // c_stroke_source: the brush manager's current brush; none while there is no manager.
     bool current_brush(c_stroke_brush& brush) override;
 
-    // c_color_source
-    bool transparent_color() override { return transparent_; }
-    int layer_mask_color() override { return layer_mask_gray_; }
-    // No colour model yet: the colours it starts from, black and white.
-    Rgb select_color() override { return Rgb(0, 0, 0); }
-    Rgb back_color() override { return Rgb(255, 255, 255); }
+    // c_color_source: the colour model while there is one (paint::get_color_mgr), else the
+    // values set here and the colours the model starts from, black and white.
+    bool transparent_color() override;
+    int layer_mask_color() override;
+    Rgb select_color() override;
+    Rgb back_color() override;
 
 private:
     TileMgr* tiles_ = nullptr;

@@ -1,7 +1,14 @@
-// The tool ids under which edits are opened, as far as the picture tells them apart.
+// The tool ids and the classes of tools that the picture, the brushes and the tools tell apart.
 #pragma once
 
 namespace paint {
+// The brush-like tools, which paint with a brush in the brush stroke mode: 2 brush, 3 eraser,
+// 5 selection brush, 6 selection eraser.
+inline bool is_brush_tool(int tool)
+{
+    return tool == 2 || tool == 3 || tool == 5 || tool == 6;
+}
+
 // Tools whose edits change pixels: 2 brush, 3 eraser, 8 bucket and 34 (the picture's own pixel
 // operations).
 inline bool is_paint_tool(int tool)
@@ -14,11 +21,6 @@ inline bool is_paint_tool(int tool)
 inline bool is_selection_tool(int tool)
 {
     return tool == 5 || tool == 6 || tool == 7 || tool == 35;
-}
-// Brush-like tools: 2 brush, 3 eraser, 5 selection brush, 6 selection eraser.
-inline bool is_brush_tool(int tool)
-{
-    return tool == 2 || tool == 3 || tool == 5 || tool == 6;
 }
 
 // Tools that edit the current layer: the paint tools and 4 move.

@@ -1,6 +1,6 @@
 // What the lower subsystems call of the application object: its tile pools, folders, message
 // box, registries, active document view, main window and command labels, and its layer-mask
-// editing switch.
+// editing switch, and what the tool state tells it.
 //
 // The application installs its implementation in the `app` slot of the seam table
 // (app/services/seams.h); the free functions below are how the lower subsystems reach it.

@@ -6,6 +6,9 @@
 #include "formats/psd_progress.h"
 #include "foundation/config.h"
 #include "platform/debug_output.h"
+#include "platform/keyboard.h"
+#include "tools/tool_data.h"
+#include "ui/widgets/services/color_mgr.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,10 @@ TEST(AppInstall, ProgramFolderIsTheExecutablesInProgramForm)
 // The picture reads the current brush through the stroke seam: the brush manager's current
 // brush answers while there is one.
 TEST(AppInstall, StrokeSeamAnswersWithTheCurrentBrush)
+// While the tool state and the colour model exist, they answer the tool and colour slots that
+// the application installed: the cursor reads the lasso mode and the alternate flag, the picture
+// the transparent switch and the layer-mask grey.
+TEST(AppInstall, TheToolStateAndTheColourModelAnswerTheirSeams)
 {
     paint::c_seam_guard guard;
     paint::psd_progress* before = paint::set_psd_progress(nullptr);
@@ -150,6 +157,37 @@ TEST(AppInstall, ApplicationListenersHearToolChangesInOrder)
     paint::app_state().notify_tool_changed(6);
     EXPECT_EQ(log, (std::vector<std::string>{"a3", "b3", "b5"}));
     EXPECT_EQ(paint::app_state().listeners().size(), 0);
+    paint::c_app_state& state = paint::app_state();
+    state.set_lasso_mode(1);
+    {
+        paint::c_tool_data tools;
+        paint::ColorMgr colors;
+        EXPECT_EQ(paint::tool_seam().lasso_mode(), 2);
+        tools.set_lasso_mode(1); // tells the application, which has nothing to do yet
+        EXPECT_EQ(paint::tool_seam().lasso_mode(), 1);
+        tools.set_lasso_mode(2);
+        EXPECT_EQ(paint::tool_seam().lasso_mode(), 2);
+        EXPECT_FALSE(paint::tool_seam().alternate_action());
+        tools.default_key_bindings();
+        tools.set_selected_tool(13);
+        platform::set_key_down(VK_MENU, true);
+        tools.on_key_down(VK_MENU); // alt with the lasso: deselect
+        EXPECT_TRUE(paint::tool_seam().alternate_action());
+        platform::set_key_down(VK_MENU, false);
+        tools.on_key_up(VK_MENU);
+        EXPECT_FALSE(paint::tool_seam().alternate_action());
+
+        EXPECT_FALSE(paint::is_transparent_color());
+        paint::set_transparent_color(true);
+        EXPECT_TRUE(paint::is_transparent_color());
+        paint::set_layer_mask_color(40);
+        EXPECT_FALSE(paint::is_transparent_color());
+        EXPECT_EQ(paint::get_layer_mask_color(), 40);
+    }
+    // Without them, the application's own values again.
+    EXPECT_EQ(paint::tool_seam().lasso_mode(), 1);
+    EXPECT_EQ(paint::get_layer_mask_color(), 255);
+    EXPECT_FALSE(paint::is_transparent_color());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/wingdi.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,20 @@ TEST(PlatformFont, RecordSelectionAndDeletion)
     DeleteDC(a);
     EXPECT_TRUE(DeleteObject(g));
     EXPECT_EQ(platform::font_count(), live);
+}
+
+// The panels paint the classic colours whatever palette the Qt style has.
+TEST(PlatformWinUser, SystemColoursStayFixedUnderAGuiApplication)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    QPalette odd;
+    odd.setColor(QPalette::Button, QColor(10, 20, 30));
+    QGuiApplication::setPalette(odd);
+    EXPECT_EQ(GetSysColor(COLOR_3DFACE), RGB(240, 240, 240));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 0));
 }
 
 TEST(PlatformWinUser, SystemColoursAndMessageBoxAreReplaceable)

@@ -95,11 +95,6 @@ std::string AppSeams::command_label(int id)
     return id == 0 ? std::string() : std::to_string(id);
 }
 
-void AppSeams::notify_tool_mode(int tool, int what)
-{
-    tool_modes.emplace_back(tool, what);
-}
-
 bool AppSeams::current_brush(paint::c_stroke_brush& out)
 {
     if (!has_brush)

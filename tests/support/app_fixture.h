@@ -66,7 +66,8 @@ public:
     {
         app_listeners.erase(std::remove(app_listeners.begin(), app_listeners.end(), l), app_listeners.end());
     }
-    void notify_tool_mode(int tool, int what) override;
+    // Recorded in `tool_modes` as (tool, what) pairs and counted in `cursor_refreshes`.
+    void notify_tool_mode(int tool, int what) override { tool_modes.push_back({tool, what}); }
     void refresh_cursor() override { ++cursor_refreshes; }
     // c_tool_seam
     bool alternate_action() override { return alternate; }

@@ -13,7 +13,7 @@ TEST(HsvToRgbFixed, Examples)
 {
     const Case cases[] = {
         {0, 255, 255, 255, 0, 0},     {120, 255, 255, 0, 255, 0}, {30, 255, 255, 255, 128, 0},
-        {200, 128, 200, 99, 166, 200}, {45, 0, 77, 77, 77, 77},
+        {200, 128, 200, 99, 166, 200}, {45, 0, 77, 77, 77, 77},     {120, 128, 200, 99, 200, 100},
         {360, 255, 255, 0, 0, 0},     // sector 6: black
         {-1, 255, 255, 0, 0, 0},      // unsigned sector of a negative hue: black
     };
@@ -24,6 +24,8 @@ TEST(HsvToRgbFixed, Examples)
         EXPECT_EQ(o.g, c.g);
         EXPECT_EQ(o.b, c.b);
     }
+    // The exact conversion rounds the same orange down.
+    EXPECT_EQ(paint::hsv_to_rgb(paint::Hsv(30, 255, 255)).g, 127);
 }
 
 // The fast form stays within two levels of the exact one over the whole hue circle.

@@ -1,0 +1,173 @@
+#include "tools/tool_data.h"
+
+#include "app/services/app_seam.h"
+#include "foundation/config_file.h"
+#include "foundation/config_files.h"
+#include "foundation/tool_ids.h"
+
+namespace paint {
+
+namespace {
+
+c_tool_data* g_tool_data = nullptr;
+
+// The settings key of a stroke mode: "n" followed by the setting id.
+std::string mode_key(int setting)
+{
+    return "n" + std::to_string(setting);
+}
+
+// The stored mode, the current value when the key is absent or not a number.
+void read_mode(c_config_file* file, int setting, int& mode)
+{
+    mode = file->get_int_or(mode_key(setting), mode);
+}
+
+} // namespace
+
+c_tool_data::c_tool_data()
+{
+    if (c_config_file* file = get_main_config_file()) {
+        read_mode(file, 30201, brush_mode_);
+        read_mode(file, 30202, lasso_mode_);
+        read_mode(file, 30203, shape_mode_);
+        read_mode(file, 10401, spuit_target_);
+        read_mode(file, 30204, vector_mode_);
+        read_mode(file, 30205, gradation_mode_);
+    }
+    if (!g_tool_data)
+        g_tool_data = this;
+}
+
+c_tool_data::~c_tool_data()
+{
+    if (g_tool_data == this)
+        g_tool_data = nullptr;
+    if (c_config_file* file = get_main_config_file()) {
+        file->set_int(mode_key(30201), brush_mode_);
+        file->set_int(mode_key(30202), lasso_mode_);
+        file->set_int(mode_key(30203), shape_mode_);
+        file->set_int(mode_key(30204), vector_mode_);
+        file->set_int(mode_key(30205), gradation_mode_);
+        file->set_int(mode_key(10401), spuit_target_);
+    }
+    delete_all(bindings_);
+}
+
+void c_tool_data::set_selected_tool(int id)
+{
+    selected_ = id;
+    last_stroke_.pending = 0;
+}
+
+int c_tool_data::effective_tool() const
+{
+    if (temporary_ == TOOL_ERASER_OF_SELECTED)
+        return selected_ == 5 ? 6 : 3;
+    return temporary_ != 0 ? temporary_ : selected_;
+}
+
+void c_tool_data::set_brush_mode(int mode)
+{
+    brush_mode_ = mode;
+    last_stroke_.pending = 0;
+    app_notify_tool_mode(selected_, 0);
+}
+
+void c_tool_data::set_lasso_mode(int mode)
+{
+    lasso_mode_ = mode;
+    app_refresh_cursor();
+    app_notify_tool_mode(selected_, 1);
+}
+
+void c_tool_data::set_shape_mode(int mode)
+{
+    shape_mode_ = mode;
+    app_notify_tool_mode(selected_, 2);
+}
+
+void c_tool_data::set_gradation_mode(int mode)
+{
+    gradation_mode_ = mode;
+    app_notify_tool_mode(selected_, 3);
+}
+
+int c_tool_data::tool_mode(int tool) const
+{
+    if (is_brush_tool(tool))
+        return brush_mode_;
+    switch (tool) {
+    case 13: return lasso_mode_;
+    case 15: return shape_mode_;
+    case 16: return vector_mode_;
+    case 17: return gradation_mode_;
+    default: return 0;
+    }
+}
+
+c_tool_data* get_tool_data()
+{
+    return g_tool_data;
+}
+
+int get_effective_tool()
+{
+    return g_tool_data ? g_tool_data->effective_tool() : 0;
+}
+
+int get_brush_draw_mode()
+{
+    return g_tool_data ? g_tool_data->brush_mode() : BRUSH_FREEHAND;
+}
+
+void set_brush_mode(c_tool_data* tool_data, int mode)
+{
+    if (tool_data)
+        tool_data->set_brush_mode(mode);
+}
+
+void tool_data_idle()
+{
+    if (g_tool_data)
+        g_tool_data->poll_modifier_keys();
+}
+
+c_last_stroke* last_stroke_point()
+{
+    return g_tool_data ? &g_tool_data->last_stroke() : nullptr;
+}
+
+bool tool_draws_curve(int tool)
+{
+    if (is_brush_tool(tool))
+        return get_brush_draw_mode() == BRUSH_CURVE;
+    if (!g_tool_data)
+        return false;
+    if (tool == 15)
+        return g_tool_data->shape_mode() == 5 || g_tool_data->shape_mode() == 6;
+    if (tool == 16)
+        return g_tool_data->vector_mode() == 6;
+    return false;
+}
+
+bool tool_draws_polyline(int tool)
+{
+    return is_brush_tool(tool) && get_brush_draw_mode() == BRUSH_POLYLINE;
+}
+
+std::string tool_command_label(int command)
+{
+    switch (command) {
+    case 36003: return "連続直線";
+    case 36004: return "曲線";
+    default: return std::string();
+    }
+}
+
+std::string tool_command_hint(int command)
+{
+    return command == 36003 || command == 36004 ? "Ctrl+クリック 描画" : std::string();
+}
+
+} // namespace paint
