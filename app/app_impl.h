@@ -5,6 +5,7 @@
 
 #include "document/pic_listener.h"
 #include "platform/cursor.h"
+#include "ui/widgets/services/color_mgr.h"
 
 #include <map>
 #include <string>
@@ -13,7 +14,7 @@ namespace paint {
 
 class c_app0;
 
-class c_app_impl : public PicListener {
+class c_app_impl : public PicListener, public ColorListener {
 public:
     // Loads the cursors from the folder (program form, no trailing separator).
     c_app_impl(c_app0* app, const std::string& cursor_dir);

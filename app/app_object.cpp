@@ -7,6 +7,7 @@
 #include "app/cmd_info.h"
 #include "app/line_lists.h"
 #include "app/services/show_message.h"
+#include "brush/brush_mgr.h"
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
@@ -18,8 +19,10 @@
 #include "raster/tile_mgr.h"
 #include "tools/services/tool_cursor.h"
 #include "tools/services/tool_seam.h"
+#include "tools/tool_data.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
+#include "ui/widgets/services/color_mgr.h"
 #include "view/c_view.h"
 
 #include <algorithm>
@@ -122,12 +125,15 @@ void c_app0::build()
     parts_.step("config");
     config_ = parts_.create_config(program_dir_);
 
-    // 13: the tool state and its modifier-key bindings: added with the tool state.
+    // 13: the tool state and its modifier-key bindings.
     parts_.step("tool_data");
-    // 14: the colour model: added with the colour model.
+    tool_data_ = parts_.create_tool_data();
+    // 14: the colour model.
     parts_.step("color_mgr");
-    // 15: the brush manager, which loads the brush library: added with the brush manager.
+    color_mgr_ = parts_.create_color_mgr();
+    // 15: the brush manager, which loads the brush library.
     parts_.step("brush_mgr");
+    brush_mgr_ = parts_.create_brush_mgr();
 
     // 16: the colour tile pool, then the one-channel pool.
     parts_.step("tile_mgrs");
@@ -258,10 +264,23 @@ void c_app0::shut_down() noexcept
         a.tile_mgr_ = nullptr;
         delete t;
     });
-    // 11 to 13: the brush manager, the colour model, the tool state (not built yet).
-    run_down_step("brush_mgr", [](c_app0&) {});
-    run_down_step("color_mgr", [](c_app0&) {});
-    run_down_step("tool_data", [](c_app0&) {});
+    // 11 to 13: the brush manager (which writes the tool brush file), the colour model (which
+    // writes its settings), the tool state (which writes its stroke modes).
+    run_down_step("brush_mgr", [](c_app0& a) {
+        c_brush_mgr* m = a.brush_mgr_;
+        a.brush_mgr_ = nullptr;
+        delete m;
+    });
+    run_down_step("color_mgr", [](c_app0& a) {
+        ColorMgr* m = a.color_mgr_;
+        a.color_mgr_ = nullptr;
+        delete m;
+    });
+    run_down_step("tool_data", [](c_app0& a) {
+        c_tool_data* t = a.tool_data_;
+        a.tool_data_ = nullptr;
+        delete t;
+    });
     // 14: the settings, which write their files and the shortcut file.
     run_down_step("config", [](c_app0& a) {
         c_config* c = a.config_;
@@ -443,7 +462,7 @@ void c_app0::notify_ruler_changed()
 
 void c_app0::refresh_cursor()
 {
-    set_cursor_kind(tool_cursor(get_effective_tool()));
+    set_cursor_kind(tool_cursor(::get_effective_tool()));
 }
 
 void c_app0::set_cursor_kind(int kind)
@@ -457,7 +476,7 @@ void c_app0::set_cursor_kind(int kind)
         int k = kind;
         if (CPicture* p = v->picture()) {
             Layer* layer = p->get_current_layer();
-            if (layer && !layer->visible && !hide_no_paint && is_layer_edit_tool(get_effective_tool()))
+            if (layer && !layer->visible && !hide_no_paint && is_layer_edit_tool(::get_effective_tool()))
                 k = 3;
         }
         v->set_cursor(k);

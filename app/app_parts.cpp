@@ -1,5 +1,10 @@
 #include "app/app_parts.h"
 
+#include "app/app_impl.h"
+#include "brush/brush_mgr.h"
+#include "tools/tool_data.h"
+#include "ui/widgets/services/color_mgr.h"
+
 #include "foundation/config.h"
 #include "platform/winbase.h"
 #include "raster/tile_mgr.h"
@@ -39,6 +44,42 @@ c_config* c_app_parts::create_config(const std::string& dir)
         throw;
     }
     return config;
+}
+
+c_tool_data* c_app_parts::create_tool_data()
+{
+    auto* tools = new c_tool_data;
+    tools->default_key_bindings();
+    return tools;
+}
+
+ColorMgr* c_app_parts::create_color_mgr()
+{
+    return new ColorMgr;
+}
+
+c_brush_mgr* c_app_parts::create_brush_mgr()
+{
+    auto* brushes = new c_brush_mgr;
+    try {
+        brushes->load_library();
+    } catch (...) {
+        delete brushes;
+        throw;
+    }
+    return brushes;
+}
+
+void c_app_parts::attach_color_listener(c_app_impl* listener)
+{
+    if (ColorMgr* colors = get_color_mgr())
+        colors->add_listener(listener);
+}
+
+void c_app_parts::detach_color_listener(c_app_impl* listener)
+{
+    if (ColorMgr* colors = get_color_mgr())
+        colors->remove_listener(listener);
 }
 
 TileMgr* c_app_parts::create_tile_mgr()

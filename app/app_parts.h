@@ -16,6 +16,9 @@ class TileMgr;
 class ScTileMgr;
 class c_ui_mgr;
 class c_app_impl;
+class c_tool_data;
+class ColorMgr;
+class c_brush_mgr;
 
 class c_app_parts {
 public:
@@ -29,14 +32,20 @@ public:
 
     // Settings under the folder, loaded (settings files, parameters, command table).
     virtual c_config* create_config(const std::string& dir);
+    // The tool state with its default key bindings.
+    virtual c_tool_data* create_tool_data();
+    // The colour model, read from the main settings file.
+    virtual ColorMgr* create_color_mgr();
+    // The brush manager with the brush library loaded (tips, textures, tool brushes).
+    virtual c_brush_mgr* create_brush_mgr();
     virtual TileMgr* create_tile_mgr();
     virtual ScTileMgr* create_sc_tile_mgr();
     virtual c_ui_mgr* create_ui_mgr();
     // The application's listener joins the colour model's listeners (construction step 21)
     // and leaves them before it is deleted (destruction step 4), so that no colour change
     // reaches it once it is gone.  Nothing while there is no colour model.
-    virtual void attach_color_listener(c_app_impl* listener) {}
-    virtual void detach_color_listener(c_app_impl* listener) {}
+    virtual void attach_color_listener(c_app_impl* listener);
+    virtual void detach_color_listener(c_app_impl* listener);
 };
 
 // The parts the program runs with.

@@ -9,7 +9,7 @@
 #include "platform/path_map.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
-#include "view/screen/screen.h"
+#include "view/sgui/application.h"
 
 #include <QDockWidget>
 #include <QKeyEvent>
@@ -57,16 +57,16 @@ bool c_app_event_filter::eventFilter(QObject* watched, QEvent* event)
 
 qv7_qt::qv7_qt(paint::c_app_parts* parts)
 {
-    // The toolkit start-up: its screen object (its font and application object come with
-    // the toolkit).
-    screen_.reset(new TScreen);
-    app_ = new paint::c_paint_app(parts ? *parts : paint::default_app_parts());
+    // The toolkit start-up: its font, application object and screen object.
+    sgui_init(nullptr);
     try {
+        app_ = new paint::c_paint_app(parts ? *parts : paint::default_app_parts());
         app_->ui_mgr()->create_form(-1);
         app_->refresh_cursor();
     } catch (...) {
         delete app_;
         app_ = nullptr;
+        sgui_shutdown();
         throw;
     }
 }
@@ -76,7 +76,7 @@ qv7_qt::~qv7_qt()
     // The application object goes first: its windows still use the toolkit while they close.
     delete app_;
     app_ = nullptr;
-    screen_.reset();
+    sgui_shutdown();
 }
 
 std::vector<std::string> command_line_files(int argc, char** argv)

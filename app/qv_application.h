@@ -11,11 +11,9 @@
 #include <QApplication>
 #include <QObject>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-class TScreen;
 
 namespace paint {
 class c_paint_app;
@@ -49,7 +47,6 @@ public:
     paint::c_paint_app* app() const { return app_; }
 
 private:
-    std::unique_ptr<TScreen> screen_;
     paint::c_paint_app* app_ = nullptr;
 };
 

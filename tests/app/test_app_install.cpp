@@ -1,8 +1,8 @@
 #include "app/app_install.h"
 #include "app/cmd_info.h"
 #include "app/services/app_clients.h"
-#include "brush/brush_mgr.h"
 #include "app/services/show_message.h"
+#include "brush/brush_mgr.h"
 #include "formats/psd_progress.h"
 #include "foundation/config.h"
 #include "platform/debug_output.h"
@@ -85,10 +85,6 @@ TEST(AppInstall, ProgramFolderIsTheExecutablesInProgramForm)
 // The picture reads the current brush through the stroke seam: the brush manager's current
 // brush answers while there is one.
 TEST(AppInstall, StrokeSeamAnswersWithTheCurrentBrush)
-// While the tool state and the colour model exist, they answer the tool and colour slots that
-// the application installed: the cursor reads the lasso mode and the alternate flag, the picture
-// the transparent switch and the layer-mask grey.
-TEST(AppInstall, TheToolStateAndTheColourModelAnswerTheirSeams)
 {
     paint::c_seam_guard guard;
     paint::psd_progress* before = paint::set_psd_progress(nullptr);
@@ -157,6 +153,18 @@ TEST(AppInstall, ApplicationListenersHearToolChangesInOrder)
     paint::app_state().notify_tool_changed(6);
     EXPECT_EQ(log, (std::vector<std::string>{"a3", "b3", "b5"}));
     EXPECT_EQ(paint::app_state().listeners().size(), 0);
+}
+
+
+// While the tool state and the colour model exist, they answer the tool and colour slots that
+// the application installed: the cursor reads the lasso mode and the alternate flag, the picture
+// the transparent switch and the layer-mask grey.
+TEST(AppInstall, TheToolStateAndTheColourModelAnswerTheirSeams)
+{
+    paint::c_seam_guard guard;
+    paint::psd_progress* before = paint::set_psd_progress(nullptr);
+    paint::install_app_seams();
+    paint::set_psd_progress(before);
     paint::c_app_state& state = paint::app_state();
     state.set_lasso_mode(1);
     {

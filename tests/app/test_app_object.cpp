@@ -142,12 +142,14 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     RecordingParts parts(dir.program());
     paint::c_paint_app app(parts);
     RecordingListener a, b, never;
+    // The brush manager listens from the start.
+    const size_t before = app.listeners().size();
     app_add_listener(&a);
     app_add_listener(&b);
     app_add_listener(&a);
     // Removing one that was never added changes nothing.
     app_remove_listener(&never);
-    ASSERT_EQ(app.listeners().size(), 2u);
+    ASSERT_EQ(app.listeners().size(), before + 2);
 
     auto* p1 = new paint::Pic(get_tile_mgr(), 64, 32);
     auto* p2 = new paint::Pic(get_tile_mgr(), 16, 16);
