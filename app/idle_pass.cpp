@@ -6,6 +6,7 @@
 #include "document/picture.h"
 #include "platform/mmsystem.h"
 #include "tools/services/tool_seam.h"
+#include "tools/tool_data.h"
 #include "ui/mainwindow/dock_autohide.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/c_view.h"
@@ -49,7 +50,8 @@ void c_app0::on_idle(bool* done)
     if (has_open_edit(p))
         return;
 
-    // The tool state polls the modifier keys here once it exists.
+    // The tool state follows the modifier keys (held or released in another window too).
+    tool_data_idle();
 
     if (!views_to_delete_.empty()) {
         std::vector<c_view*> views;
@@ -69,7 +71,7 @@ void c_app0::on_idle(bool* done)
     const bool moving = gamepad_moving() || mouse_3d_moving();
     int extra = moving ? 6 : 20;
     int budget = moving ? 10 : 40;
-    if (get_effective_tool() == 4)
+    if (::get_effective_tool() == 4)
         budget = 300;
     if (filter_preview_) {
         budget = 40;
