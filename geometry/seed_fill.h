@@ -25,6 +25,7 @@
 #include "view/screen/busy_cursor.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace paint {
@@ -98,6 +99,19 @@ struct c_src_dib24 {
                     return true;
             return false;
         }
+        // Bit k set when pixel k of the n (at most 64) from p is accepted; no branch a pixel.
+        std::uint64_t accepted_bits(const value_type* p, int n) const
+        {
+            const unsigned lo0 = range[0][0], lo1 = range[1][0], lo2 = range[2][0];
+            const unsigned w0 = range[0][1] - range[0][0], w1 = range[1][1] - range[1][0],
+                           w2 = range[2][1] - range[2][0];
+            std::uint64_t bits = 0;
+            for (int k = 0; k < n; ++k, p += STEP) {
+                const bool in = (p[0] - lo0 <= w0) & (p[1] - lo1 <= w1) & (p[2] - lo2 <= w2);
+                bits |= static_cast<std::uint64_t>(in) << k;
+            }
+            return bits;
+        }
     };
 };
 
@@ -126,6 +140,20 @@ struct c_src_color_bitmap {
             return !within(p[1], 0) || !within(p[2], 1) || !within(p[3], 2) || !within(p[0], 3);
 #endif
         }
+        // Bit k set when pixel k of the n (at most 64) from p is accepted; no branch a pixel.
+        std::uint64_t accepted_bits(const value_type* p, int n) const
+        {
+            std::uint64_t bits = 0;
+            for (int k = 0; k < n; ++k, p += STEP) {
+#if QV_GRAY
+                const bool in = within(p[1], 0) & within(p[0], 3);
+#else
+                const bool in = within(p[1], 0) & within(p[2], 1) & within(p[3], 2) & within(p[0], 3);
+#endif
+                bits |= static_cast<std::uint64_t>(in) << k;
+            }
+            return bits;
+        }
 
     private:
         bool within(int v, int c) const
@@ -149,6 +177,14 @@ struct c_src_bitmap_byte {
 
 struct bound_check_bitmap {
     bool is_out(const unsigned char* p) const { return *p != 0; }
+    // Bit k set when pixel k of the n (at most 64) from p is free.
+    std::uint64_t accepted_bits(const unsigned char* p, int n) const
+    {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < n; ++k)
+            bits |= static_cast<std::uint64_t>(p[k] == 0) << k;
+        return bits;
+    }
 };
 
 // A colour as four 16-bit values (each byte times 256), the seed of the working-canvas test.
@@ -205,7 +241,8 @@ public:
     c_seed_fill(Source* source_, Bound* bound_, Filler* filler_, int width_, int height_)
         : bound(bound_), filler(filler_), source(source_), width(width_), height(height_),
           visited(new c_bitmap<unsigned char>(width_, height_)), top(0), bottom(height_), left(0),
-          right(width_)
+          right(width_), words_((width_ + 63) / 64), open_(new c_bitmap<std::uint64_t>(words_, height_)),
+          classified_(new c_bitmap<unsigned char>(height_, 1))
     {
     }
     virtual ~c_seed_fill() = default;
@@ -220,56 +257,65 @@ public:
     void run(c_set_cursor* cursor, int x, int y, unsigned char use_window, int half_size, unsigned char contiguous);
 
     // First column of the accepted run that ends at x1 - 1 (x1 when x1 - 1 is rejected),
-    // clipped to the window.
+    // clipped to the window.  Used on rows of unvisited runs, whose open pixels are their
+    // accepted ones.
     int scan_left(int x1, int y) const
     {
-        const auto* p = source->row(y) + static_cast<long long>(x1) * Source::STEP;
-        while (x1 > left) {
-            p -= Source::STEP;
-            if (bound->is_out(p))
-                break;
-            --x1;
+        const std::uint64_t* open = open_->pixel(0, y);
+        for (int w = (x1 - 1) >> 6; x1 > left; --w) {
+            const int base = w * 64;
+            const std::uint64_t shut = ~open[w] & bits(0, x1 - base);
+            if (shut)
+                return base + 64 - __builtin_clzll(shut);
+            x1 = base;
         }
-        return x1;
+        return left;
     }
     // The first rejected column from x rightwards, or the window's right edge.
     int scan_right(int x, int y) const
     {
-        const auto* p = source->row(y) + static_cast<long long>(x) * Source::STEP;
-        for (; x < right; ++x, p += Source::STEP)
-            if (bound->is_out(p))
-                break;
-        return x;
+        const std::uint64_t* open = open_->pixel(0, y);
+        while (x < right) {
+            const int w = x >> 6;
+            const int base = w * 64;
+            const std::uint64_t shut = ~open[w] & bits(x - base, 64);
+            if (shut)
+                return base + __builtin_ctzll(shut) < right ? base + __builtin_ctzll(shut) : right;
+            x = base + 64;
+        }
+        return right;
     }
     // Pushes every accepted run of the row within [l, r) whose first pixel is not visited.
     // A filled span covers the whole accepted run of its row, so a visited pixel stands for a
-    // run that is visited to its end: such runs are passed over on the visited map alone.
+    // run that is visited to its end: the runs are those of the open pixels.
     void push_runs(int l, int r, int y)
     {
-        const auto* base = source->row(y);
-        const unsigned char* seen = visited->pixel(0, y);
-        // A copy the pushes cannot alias, kept in registers.
-        const Bound test = *bound;
-        int x = l;
-        while (x < r) {
-            if (seen[x]) {
-                do
-                    ++x;
-                while (x < r && seen[x]);
-                continue;
+        classify(y);
+        const std::uint64_t* row = open_->pixel(0, y);
+        int start = -1;
+        for (int w = l >> 6, last = (r - 1) >> 6; w <= last; ++w) {
+            const int base = w * 64;
+            const std::uint64_t open = row[w] & bits(l > base ? l - base : 0, r - base < 64 ? r - base : 64);
+            int pos = 0;
+            for (;;) {
+                if (start < 0) {
+                    const std::uint64_t ahead = open >> pos;
+                    if (!ahead)
+                        break;
+                    pos += __builtin_ctzll(ahead);
+                    start = base + pos;
+                } else {
+                    const std::uint64_t ahead = ~open >> pos;
+                    if (!ahead)
+                        break;
+                    pos += __builtin_ctzll(ahead);
+                    stack.push(start, base + pos, y);
+                    start = -1;
+                }
             }
-            const auto* p = base + static_cast<long long>(x) * Source::STEP;
-            if (test.is_out(p)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            do {
-                ++x;
-                p += Source::STEP;
-            } while (x < r && !test.is_out(p));
-            stack.push(start, x, y);
         }
+        if (start >= 0)
+            stack.push(start, r, y);
     }
 
     // The region's bounds after run; empty (left == right) when nothing was filled.
@@ -294,6 +340,45 @@ public:
     int result_bottom = 0;
 
 private:
+    // Bits [lo, hi) of a word, 0 <= lo < hi <= 64 (an empty mask when lo >= hi).
+    static std::uint64_t bits(int lo, int hi)
+    {
+        if (lo >= hi)
+            return 0;
+        const std::uint64_t below_hi = hi >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << hi) - 1;
+        return below_hi & ~((std::uint64_t(1) << lo) - 1);
+    }
+
+    // The window's part of row y on first use: one bit a column, set where the bound test
+    // accepts the pixel and it is not visited yet; columns outside the window stay clear.  The
+    // region's rows are then scanned on these bits, each pixel tested once a run.
+    void classify(int y)
+    {
+        unsigned char& done = classified_->pixels[y];
+        if (done)
+            return;
+        done = 1;
+        std::uint64_t* open = open_->pixel(0, y);
+        const auto* row = source->row(y);
+        for (int w = left >> 6, last = (right - 1) >> 6; w <= last; ++w) {
+            const int base = w * 64;
+            const int x0 = left > base ? left : base;
+            const int x1 = right - base < 64 ? right : base + 64;
+            open[w] = bound->accepted_bits(row + static_cast<long long>(x0) * Source::STEP, x1 - x0) << (x0 - base);
+        }
+    }
+
+    bool is_open(int x, int y) const { return (*open_->pixel(x >> 6, y) >> (x & 63)) & 1; }
+
+    void shut(int l, int r, int y)
+    {
+        std::uint64_t* open = open_->pixel(0, y);
+        for (int w = l >> 6, last = (r - 1) >> 6; w <= last; ++w) {
+            const int base = w * 64;
+            open[w] &= ~bits(l > base ? l - base : 0, r - base < 64 ? r - base : 64);
+        }
+    }
+
     // Fills the span's whole accepted run and queues the runs above and below it.
     void fill_from(int x1, int x2, int y)
     {
@@ -303,24 +388,22 @@ private:
             result_left = l;
         if (r > result_right)
             result_right = r;
-        if (l > r)
+        if (l >= r)
             return;
-        // The rows above and below are read next: their first lines are fetched while the
-        // span is filled.
-        if (y + 1 < bottom) {
-            __builtin_prefetch(source->row(y + 1) + static_cast<long long>(l) * Source::STEP);
-            __builtin_prefetch(visited->pixel(l, y + 1));
-        }
-        if (y > top) {
-            __builtin_prefetch(source->row(y - 1) + static_cast<long long>(l) * Source::STEP);
-            __builtin_prefetch(visited->pixel(l, y - 1));
-        }
         filler->fill_span(visited->pixel(l, y), l, y, r - l);
+        shut(l, r, y);
         if (y + 1 < bottom)
             push_runs(l, r, y + 1);
         if (y > top)
             push_runs(l, r, y - 1);
     }
+
+    // Words of 64 columns a row.
+    int words_;
+    // Accepted, unvisited pixels, one bit each, valid on the rows classified_ marks.
+    std::unique_ptr<c_bitmap<std::uint64_t>> open_;
+    // One byte a row: 1 once the row is classified this run.
+    std::unique_ptr<c_bitmap<unsigned char>> classified_;
 };
 
 template <class Source, class Bound, class Filler>
@@ -368,6 +451,8 @@ void c_seed_fill<Source, Bound, Filler>::run(c_set_cursor* cursor, int x, int y,
         result_top = result_bottom = y;
         return;
     }
+    std::memset(classified_->pixels, 0, static_cast<std::size_t>(height));
+    classify(y);
     result_left = x;
     result_right = x + 1;
     result_top = y;
@@ -382,7 +467,7 @@ void c_seed_fill<Source, Bound, Filler>::run(c_set_cursor* cursor, int x, int y,
         if ((e.y & 127) == 0 && cursor)
             cursor->update();
         // A span filled since it was pushed has queued its neighbours already.
-        if (*visited->pixel(e.x1, e.y))
+        if (!is_open(e.x1, e.y))
             continue;
         fill_from(e.x1, e.x2, e.y);
     }
