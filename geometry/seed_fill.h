@@ -4,13 +4,14 @@
 // picture's 24-bit display bitmap (the composite), the working canvas of the current layer, or
 // an 8-bit wall bitmap.  A bound test decides which pixels belong to the region; each span
 // found goes to a filler, which writes it into the picture's selection or into an 8-bit result
-// bitmap.  A visited map keeps every pixel from being handed to the filler twice.
+// bitmap.  A bit map of the accepted pixels not yet filled keeps every pixel from being handed
+// to the filler twice.
 //
 // The three policies meet through a small vocabulary: a source gives the address of a row's
 // first pixel (`row`) and the distance between two pixels (`STEP` values of `value_type`); a
-// bound test answers `is_out` for a pixel's address; a filler takes a span with the visited
-// map's byte of its first pixel (`fill_span`).  The engine is instantiated for the pairs the
-// fill entry points need (geometry/fill_entry.cpp) and for the tests' own fillers.
+// bound test answers `is_out` for a pixel's address, and `accepted_bits` for up to 64 pixels
+// at once; a filler takes a span with the visited map's byte of its first pixel (`fill_span`).  The engine is instantiated for the pairs the fill entry
+// points need (geometry/fill_entry.cpp) and for the tests' own fillers.
 //
 // Rectangles are left, top, right, bottom with right and bottom exclusive.  Everything runs on
 // the GUI thread inside the caller's edit of the picture.
@@ -236,7 +237,7 @@ struct c_fill_bitmap_obj {
 template <class Source, class Bound, class Filler>
 class c_seed_fill {
 public:
-    // Window: the whole width x height area.  The visited map's allocation failure throws
+    // Window: the whole width x height area.  The work maps' allocation failure throws
     // qv_bad_alloc.
     c_seed_fill(Source* source_, Bound* bound_, Filler* filler_, int width_, int height_)
         : bound(bound_), filler(filler_), source(source_), width(width_), height(height_),
@@ -327,6 +328,8 @@ public:
     Source* source;
     int width;
     int height;
+    // The filler's visited map.  A contiguous run clears the window's part of a row when it
+    // first reaches the row; the engine itself keeps to its open bits.
     std::unique_ptr<c_bitmap<unsigned char>> visited;
     // The search area.
     int top;
@@ -358,6 +361,7 @@ private:
         if (done)
             return;
         done = 1;
+        std::memset(visited->pixel(left, y), 0, static_cast<std::size_t>(right - left));
         std::uint64_t* open = open_->pixel(0, y);
         const auto* row = source->row(y);
         for (int w = left >> 6, last = (right - 1) >> 6; w <= last; ++w) {
@@ -367,6 +371,8 @@ private:
             open[w] = bound->accepted_bits(row + static_cast<long long>(x0) * Source::STEP, x1 - x0) << (x0 - base);
         }
     }
+
+    void hand_over(int l, int r, int y) { filler->fill_span(visited->pixel(l, y), l, y, r - l); }
 
     bool is_open(int x, int y) const { return (*open_->pixel(x >> 6, y) >> (x & 63)) & 1; }
 
@@ -390,7 +396,7 @@ private:
             result_right = r;
         if (l >= r)
             return;
-        filler->fill_span(visited->pixel(l, y), l, y, r - l);
+        hand_over(l, r, y);
         shut(l, r, y);
         if (y + 1 < bottom)
             push_runs(l, r, y + 1);
@@ -416,9 +422,9 @@ void c_seed_fill<Source, Bound, Filler>::run(c_set_cursor* cursor, int x, int y,
         left = x - half_size > 0 ? x - half_size : 0;
         right = x + half_size < width ? x + half_size : width;
     }
-    visited->fill_rect(left, top, right - left, bottom - top, 0);
 
     if (!contiguous) {
+        visited->fill_rect(left, top, right - left, bottom - top, 0);
         result_left = left;
         result_right = right;
         result_top = top;
@@ -438,7 +444,7 @@ void c_seed_fill<Source, Bound, Filler>::run(c_set_cursor* cursor, int x, int y,
                     p += Source::STEP;
                 }
                 if (c > start)
-                    filler->fill_span(visited->pixel(start, row), start, row, c - start);
+                    hand_over(start, c, row);
             }
         }
         return;
