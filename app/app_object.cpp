@@ -41,6 +41,16 @@ void append_once(std::vector<T*>& list, T* item)
         list.push_back(item);
 }
 
+// Clears the member before deleting what it held, so that nothing reached during the
+// destructor finds the object half gone.
+template <class T>
+void delete_member(T*& member)
+{
+    T* item = member;
+    member = nullptr;
+    delete item;
+}
+
 template <class T>
 void remove_item(std::vector<T*>& list, T* item)
 {
@@ -213,11 +223,7 @@ void c_app0::shut_down() noexcept
     run_down_step("plugin_mgr", [](c_app0&) {});
     run_down_step("script_host", [](c_app0&) {});
     // 3: the window manager with its windows.
-    run_down_step("ui_mgr", [](c_app0& a) {
-        c_ui_mgr* m = a.ui_mgr_;
-        a.ui_mgr_ = nullptr;
-        delete m;
-    });
+    run_down_step("ui_mgr", [](c_app0& a) { delete_member(a.ui_mgr_); });
     // 4: the application's listener leaves the colour model before it goes, so that a colour
     // change during the rest of shutdown cannot reach it.
     run_down_step("app_impl", [](c_app0& a) {
@@ -257,30 +263,14 @@ void c_app0::shut_down() noexcept
     });
     // 10: the one-channel pool, then the colour pool.
     run_down_step("tile_mgrs", [](c_app0& a) {
-        ScTileMgr* sc = a.sc_tile_mgr_;
-        a.sc_tile_mgr_ = nullptr;
-        delete sc;
-        TileMgr* t = a.tile_mgr_;
-        a.tile_mgr_ = nullptr;
-        delete t;
+        delete_member(a.sc_tile_mgr_);
+        delete_member(a.tile_mgr_);
     });
     // 11 to 13: the brush manager (which writes the tool brush file), the colour model (which
     // writes its settings), the tool state (which writes its stroke modes).
-    run_down_step("brush_mgr", [](c_app0& a) {
-        c_brush_mgr* m = a.brush_mgr_;
-        a.brush_mgr_ = nullptr;
-        delete m;
-    });
-    run_down_step("color_mgr", [](c_app0& a) {
-        ColorMgr* m = a.color_mgr_;
-        a.color_mgr_ = nullptr;
-        delete m;
-    });
-    run_down_step("tool_data", [](c_app0& a) {
-        c_tool_data* t = a.tool_data_;
-        a.tool_data_ = nullptr;
-        delete t;
-    });
+    run_down_step("brush_mgr", [](c_app0& a) { delete_member(a.brush_mgr_); });
+    run_down_step("color_mgr", [](c_app0& a) { delete_member(a.color_mgr_); });
+    run_down_step("tool_data", [](c_app0& a) { delete_member(a.tool_data_); });
     // 14: the settings, which write their files and the shortcut file.
     run_down_step("config", [](c_app0& a) {
         c_config* c = a.config_;
@@ -293,10 +283,8 @@ void c_app0::shut_down() noexcept
     run_down_step("recent_lists", [](c_app0& a) { a.save_recent_lists(); });
     // 16: the brush sizes, then the zoom levels.
     run_down_step("line_lists", [](c_app0& a) {
-        delete a.brush_sizes_;
-        a.brush_sizes_ = nullptr;
-        delete a.zoom_list_;
-        a.zoom_list_ = nullptr;
+        delete_member(a.brush_sizes_);
+        delete_member(a.zoom_list_);
     });
     // 17: the application is gone for everyone else.
     run_down_step("app_pointer", [](c_app0& a) {

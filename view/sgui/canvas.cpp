@@ -171,32 +171,30 @@ int TCanvas::text_height(const std::string& text)
     return size.cy;
 }
 
-void TCanvas::draw_sunken_edge(int l, int t, int r, int b)
+// The edge of a box: left and top in the dark pen and right and bottom in the light one when
+// sunken, the other way round when raised; right and bottom are exclusive.
+void TCanvas::draw_edge(int l, int t, int r, int b, bool sunken)
 {
     HDC context = handle();
     if (Application)
-        SelectObject(context, Application->dark_pen);
+        SelectObject(context, sunken ? Application->dark_pen : Application->light_pen);
     move_to(l, b - 1);
     line_to(l, t);
     line_to(r - 1, t);
     if (Application)
-        SelectObject(context, Application->light_pen);
+        SelectObject(context, sunken ? Application->light_pen : Application->dark_pen);
     line_to(r - 1, b - 1);
     line_to(l, b - 1);
 }
 
+void TCanvas::draw_sunken_edge(int l, int t, int r, int b)
+{
+    draw_edge(l, t, r, b, true);
+}
+
 void TCanvas::draw_raised_edge(int l, int t, int r, int b)
 {
-    HDC context = handle();
-    if (Application)
-        SelectObject(context, Application->light_pen);
-    move_to(l, b - 1);
-    line_to(l, t);
-    line_to(r - 1, t);
-    if (Application)
-        SelectObject(context, Application->dark_pen);
-    line_to(r - 1, b - 1);
-    line_to(l, b - 1);
+    draw_edge(l, t, r, b, false);
 }
 
 int TCanvas::draw_pattern_row(int x, int y, const std::string& pattern, bool dark)

@@ -111,6 +111,7 @@ public:
     RECT clip_box();
 
 private:
+    void draw_edge(int left, int top, int right, int bottom, bool sunken);
     // Pen mode 6: R2_MERGEPENNOT with the hollow brush; answers the brush it replaced.
     HGDIOBJ begin_pen_mode(HDC context);
     void end_pen_mode(HDC context, HGDIOBJ replaced);
