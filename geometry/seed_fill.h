@@ -367,6 +367,17 @@ public:
     {
         classify(y);
         const std::uint64_t* row = open_row(y);
+        if (((r - 1) >> 6) == (l >> 6)) {
+            // Within one word: each step takes the lowest run, as below.
+            const int base = l & ~63;
+            std::uint64_t open = row[(l >> 6) * BAND] & span_bits(l - base, r - base);
+            while (open) {
+                const std::uint64_t past = open + (open & (~open + 1));
+                stack.push(base + __builtin_ctzll(open), past ? base + __builtin_ctzll(past) : r, y);
+                open &= past;
+            }
+            return;
+        }
         // The first column of a run that reaches the end of the previous word, or -1.
         int start = -1;
         for (int w = l >> 6, last = (r - 1) >> 6; w <= last; ++w) {
@@ -417,6 +428,8 @@ public:
     int result_bottom = 0;
 
 private:
+    // Bits [lo, hi) of a word, 0 <= lo < hi <= 64.
+    static std::uint64_t span_bits(int lo, int hi) { return (~std::uint64_t(0) >> (64 - (hi - lo))) << lo; }
     // Bits [lo, hi) of a word, 0 <= lo < hi <= 64 (an empty mask when lo >= hi).
     static std::uint64_t bits(int lo, int hi)
     {
@@ -431,10 +444,12 @@ private:
     // region's rows are then scanned on these bits, each pixel tested once a run.
     void classify(int y)
     {
-        unsigned char& done = classified_->pixels[y];
-        if (done)
-            return;
-        done = 1;
+        if (!classified_->pixels[y])
+            classify_row(y);
+    }
+    __attribute__((noinline)) void classify_row(int y)
+    {
+        classified_->pixels[y] = 1;
         std::memset(visited->pixel(left, y), 0, static_cast<std::size_t>(right - left));
         std::uint64_t* open = open_row(y);
         const auto* row = source->row(y);
@@ -458,13 +473,13 @@ private:
         prefetch_target(filler, l, y, 0);
         if (lag_count_ == LAG)
             hand_oldest();
-        lag_[(lag_first_ + lag_count_) % LAG] = span{v, l, y, r - l};
+        lag_[(lag_first_ + lag_count_) & (LAG - 1)] = span{v, l, y, r - l};
         ++lag_count_;
     }
     void hand_oldest()
     {
         const span s = lag_[lag_first_];
-        lag_first_ = (lag_first_ + 1) % LAG;
+        lag_first_ = (lag_first_ + 1) & (LAG - 1);
         --lag_count_;
         filler->fill_span(s.visited, s.x, s.y, s.length);
     }
@@ -509,8 +524,19 @@ private:
     // Fills the span's whole accepted run and queues the runs above and below it.
     void fill_from(int x1, int x2, int y)
     {
-        const int l = scan_left(x1, y);
-        const int r = scan_right(x2 - 1, y);
+        int l, r;
+        std::uint64_t* word = open_row(y) + (x1 >> 6) * BAND;
+        const int base = x1 & ~63;
+        const std::uint64_t left_shut = ~*word & ((std::uint64_t(1) << (x1 - base)) - 1);
+        const std::uint64_t right_shut = ~*word & (~std::uint64_t(0) << ((x2 - 1 - base) & 63));
+        if (left_shut && right_shut && x2 - 1 - base < 64) {
+            // The run lies inside one word (the window's edges are shut bits too).
+            l = base + 64 - __builtin_clzll(left_shut);
+            r = base + __builtin_ctzll(right_shut);
+        } else {
+            l = scan_left(x1, y);
+            r = scan_right(x2 - 1, y);
+        }
         if (l < result_left)
             result_left = l;
         if (r > result_right)
@@ -544,7 +570,7 @@ private:
         int y;
         int length;
     };
-    static constexpr int LAG = 32;
+    static constexpr int LAG = 32; // a power of two
     span lag_[LAG];
     int lag_first_ = 0;
     int lag_count_ = 0;
