@@ -10,8 +10,11 @@
 // The three policies meet through a small vocabulary: a source gives the address of a row's
 // first pixel (`row`) and the distance between two pixels (`STEP` values of `value_type`); a
 // bound test answers `is_out` for a pixel's address, and `accepted_bits` for up to 64 pixels
-// at once; a filler takes a span with the visited map's byte of its first pixel (`fill_span`).  The engine is instantiated for the pairs the fill entry
-// points need (geometry/fill_entry.cpp) and for the tests' own fillers.
+// at once (it may offer a `batch`, the same test prepared once for a row of such calls); a
+// filler takes a span with the visited map's byte of its first pixel (`fill_span`) and may
+// offer `prefetch` for the first pixel of a span it will get.  The engine is instantiated for
+// the pairs the fill entry points need (geometry/fill_entry.cpp) and for the tests' own
+// fillers.
 //
 // Rectangles are left, top, right, bottom with right and bottom exclusive.  Everything runs on
 // the GUI thread inside the caller's edit of the picture.
@@ -61,6 +64,15 @@ public:
             return false;
         entries_[count_++] = entry{y, x1, x2};
         return true;
+    }
+    // True when n more entries fit without growing.
+    bool has_room(int n) const { return capacity_ - count_ >= n; }
+    // Writes an entry past the last one and keeps it when keep is 1 (0 leaves it out); there
+    // must be room for it.
+    void put(int x1, int x2, int y, int keep)
+    {
+        entries_[count_] = entry{y, x1, x2};
+        count_ += keep;
     }
     // The last entry, removed; the stack must not be empty.
     entry pop() { return entries_[--count_]; }
@@ -154,32 +166,33 @@ struct c_src_dib24 {
                 __m128i width[3];
                 explicit sixteen_pixels(const bound_check_col_range& b)
                 {
-                alignas(16) unsigned char lo[48], w[48];
-                for (int i = 0; i < 48; ++i) {
-                    lo[i] = static_cast<unsigned char>(b.range[i % 3][0]);
-                    w[i] = static_cast<unsigned char>(b.range[i % 3][1] - b.range[i % 3][0]);
+                    alignas(16) unsigned char lo[48], w[48];
+                    for (int i = 0; i < 48; ++i) {
+                        lo[i] = static_cast<unsigned char>(b.range[i % 3][0]);
+                        w[i] = static_cast<unsigned char>(b.range[i % 3][1] - b.range[i % 3][0]);
+                    }
+                    for (int v = 0; v < 3; ++v) {
+                        low[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(lo + 16 * v));
+                        width[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(w + 16 * v));
+                    }
                 }
-                for (int v = 0; v < 3; ++v) {
-                    low[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(lo + 16 * v));
-                    width[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(w + 16 * v));
+                std::uint64_t accepted(const unsigned char* p) const
+                {
+                    std::uint64_t m = 0;
+                    for (int v = 0; v < 3; ++v) {
+                        const __m128i d =
+                            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v)), low[v]);
+                        const __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(d, width[v]), d);
+                        m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(in))) << (16 * v);
+                    }
+                    // Bit 3k: all three bytes of pixel k in range; then bit 3k moves to bit k.
+                    std::uint64_t x = m & (m >> 1) & (m >> 2) & 0x249249249249ULL;
+                    x = (x | (x >> 2)) & 0x30C30C30C30C30C3ULL;
+                    x = (x | (x >> 4)) & 0xF00F00F00F00F00FULL;
+                    x = (x | (x >> 8)) & 0x00FF0000FF0000FFULL;
+                    x = (x | (x >> 16)) & 0x00FF00000000FFFFULL;
+                    return (x | (x >> 32)) & 0xFFFFULL;
                 }
-            }
-            std::uint64_t accepted(const unsigned char* p) const
-            {
-                std::uint64_t m = 0;
-                for (int v = 0; v < 3; ++v) {
-                    const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v)), low[v]);
-                    const __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(d, width[v]), d);
-                    m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(in))) << (16 * v);
-                }
-                // Bit 3k: all three bytes of pixel k in range; then bit 3k moves to bit k.
-                std::uint64_t x = m & (m >> 1) & (m >> 2) & 0x249249249249ULL;
-                x = (x | (x >> 2)) & 0x30C30C30C30C30C3ULL;
-                x = (x | (x >> 4)) & 0xF00F00F00F00F00FULL;
-                x = (x | (x >> 8)) & 0x00FF0000FF0000FFULL;
-                x = (x | (x >> 16)) & 0x00FF00000000FFFFULL;
-                return (x | (x >> 32)) & 0xFFFFULL;
-            }
             };
             bool wide;
             sixteen_pixels sixteen;
@@ -363,21 +376,31 @@ public:
     // Pushes every accepted run of the row within [l, r) whose first pixel is not visited.
     // A filled span covers the whole accepted run of its row, so a visited pixel stands for a
     // run that is visited to its end: the runs are those of the open pixels.
-    void push_runs(int l, int r, int y)
+    __attribute__((always_inline)) void push_runs(int l, int r, int y)
     {
         classify(y);
-        const std::uint64_t* row = open_row(y);
-        if (((r - 1) >> 6) == (l >> 6)) {
-            // Within one word: each step takes the lowest run, as below.
-            const int base = l & ~63;
-            std::uint64_t open = row[(l >> 6) * BAND] & span_bits(l - base, r - base);
-            while (open) {
-                const std::uint64_t past = open + (open & (~open + 1));
-                stack.push(base + __builtin_ctzll(open), past ? base + __builtin_ctzll(past) : r, y);
-                open &= past;
-            }
+        if (((r - 1) >> 6) != (l >> 6) || !stack.has_room(33)) {
+            push_runs_wide(l, r, y);
             return;
         }
+        // Within one word, which holds at most 32 runs: each step takes the lowest run, as
+        // below.  The first run is written whether there is one or not and counted only when
+        // there is, which spares a branch on the common cases of none and one.
+        const int base = l & ~63;
+        std::uint64_t open = open_row(y)[(l >> 6) * BAND] & span_bits(l - base, r - base);
+        std::uint64_t past = open + (open & (~open + 1));
+        stack.put(open ? base + __builtin_ctzll(open) : 0, past ? base + __builtin_ctzll(past) : r, y, open != 0);
+        open &= past;
+        while (open) {
+            past = open + (open & (~open + 1));
+            stack.put(base + __builtin_ctzll(open), past ? base + __builtin_ctzll(past) : r, y, 1);
+            open &= past;
+        }
+    }
+    // push_runs over several words.
+    __attribute__((noinline)) void push_runs_wide(int l, int r, int y)
+    {
+        const std::uint64_t* row = open_row(y);
         // The first column of a run that reaches the end of the previous word, or -1.
         int start = -1;
         for (int w = l >> 6, last = (r - 1) >> 6; w <= last; ++w) {
