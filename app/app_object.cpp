@@ -554,13 +554,6 @@ std::string c_app0::command_label(int id)
     return ::command_label(id);
 }
 
-CPicture* c_app0::open_file(const std::string&)
-{
-    // Reading pictures into views comes with the document commands; until then no path
-    // opens, as with a path that does not exist.
-    return nullptr;
-}
-
 void c_app0::open_files(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths)
