@@ -60,7 +60,10 @@ inline void pixel_to_image(unsigned char* bgr, unsigned char* alpha, const unsig
 // picture has no display bitmap.
 cx_image* composite_image(Pic* picture)
 {
-    picture->invalidate_all_tiles(2);
+    // Every tile whose layers changed since it was last shown (flag 1) as well as those the
+    // working canvas wrote back (flag 3): a picture that no view has rendered yet is written as
+    // it is, not as the display last showed it.
+    picture->invalidate_all_tiles(3);
     const c_dib24* display = picture->display;
     if (!display)
         return nullptr;
