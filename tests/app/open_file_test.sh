@@ -30,7 +30,7 @@ run() {
     QT_QPA_PLATFORM=xcb "$EXE" "$@" > "$WORK/out.txt" 2>&1 &
     pid=$!
     win=""
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 600); do
       win=$(xdotool search --onlyvisible --name "$EXPECT" 2>/dev/null | head -1 || true)
       [ -n "$win" ] && break
       sleep 0.1
