@@ -22,10 +22,12 @@ for tool in xvfb-run xdotool python3; do
 done
 
 # One run: start, wait for a window whose title holds the text, close it, expect exit code 0.
+# The server number starts at a random place, so that runs started together by ctest do not
+# race for the same display.
 run() {
   local expect=$1
   shift
-  HERE="$here" EXE="$exe" EXPECT="$expect" WORK="$work" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  HERE="$here" EXE="$exe" EXPECT="$expect" WORK="$work" xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 1280x1024x24" bash -c '
     set -u
     QT_QPA_PLATFORM=xcb "$EXE" "$@" > "$WORK/out.txt" 2>&1 &
     pid=$!
