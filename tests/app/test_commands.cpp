@@ -247,6 +247,18 @@ TEST_F(Dispatcher, VectorEditLayersAllowOnlyTheirCommands)
     EXPECT_TRUE(command_enabled(33572));
 }
 
+TEST_F(Dispatcher, TheTransformCommitsAFloatingObjectFirst)
+{
+    pic->select_all();
+    pic->float_selection();
+    ASSERT_NE(pic->floating, nullptr);
+    dispatch_command(33573); // another edit command leaves it floating
+    EXPECT_NE(pic->floating, nullptr);
+    dispatch_command(33572);
+    EXPECT_EQ(pic->floating, nullptr);
+    EXPECT_EQ(block(CMD_BLOCK_EDIT).runs, (std::vector<int>{33573, 33572}));
+}
+
 TEST_F(Dispatcher, AnExceptionGivesOneReportAndClosesTheBracket)
 {
     block(CMD_BLOCK_IMAGE).throws = true;
