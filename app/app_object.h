@@ -148,6 +148,11 @@ public:
     bool save_as_dialog(CPicture* picture, const std::string& folder);
     // "ファイルの保存に失敗しました" with the error icon.
     void report_save_failed();
+    // A copy of the picture at another size: each layer's pixels resampled into a new layer (the
+    // layers keep the names and properties new layers get), named after the source with
+    // "のコピー" before its extension, shown in a new view; null for a null source or a size out
+    // of range.
+    CPicture* duplicate_picture(CPicture* source, int width, int height);
     // A new view (mode 0 or 1) on the picture in the current main window (one is made when
     // there is none); it becomes the active view.
     void open_view(CPicture* picture, int mode);

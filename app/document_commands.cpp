@@ -146,6 +146,27 @@ void c_app0::adopt_picture(CPicture* picture)
     open_view(picture, 0);
 }
 
+CPicture* c_app0::duplicate_picture(CPicture* source, int width, int height)
+{
+    Pic* from = dynamic_cast<Pic*>(source);
+    if (!from || width < 1 || height < 1 || width > 30000 || height > 30000)
+        return nullptr;
+    std::unique_ptr<Pic> picture(new Pic(tile_mgr_, width, height));
+    for (int i = 0; i < from->layer_count(); ++i) {
+        Layer* layer = picture->layers->insert_new_layer(i);
+        copy_layer_between_pictures(picture.get(), layer, from, from->layer_at(i));
+    }
+    if (!picture->get_current_layer() && picture->layer_count() > 0)
+        picture->set_current_layer(picture->layer_at(0));
+    picture->folder = from->folder;
+    const std::string ext = extension_part(from->file_name);
+    picture->file_name = from->file_name.substr(0, from->file_name.size() - ext.size()) + "のコピー" + ext;
+    Pic* p = picture.release();
+    p->update();
+    adopt_picture(p);
+    return p;
+}
+
 // ---- Saving -------------------------------------------------------------------------------
 
 bool c_app0::save(CPicture* picture)

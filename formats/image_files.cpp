@@ -235,4 +235,27 @@ bool export_layer_image(const std::string& path, CPicture* picture, CLayer* laye
     return save_layer_image(path, dynamic_cast<Pic*>(picture), dynamic_cast<Layer*>(layer));
 }
 
+void copy_layer_resampled(Pic* destination, Layer* destination_layer, Pic* source, Layer* source_layer)
+{
+    if (!destination || !source || !destination_layer || !source_layer)
+        return;
+    cx_image from(source->width, source->height, 32);
+    if (!from.has_alpha())
+        return;
+    copy_tiles_to_cximage(from, 0, 0, source->width, source->height, source_layer->image->raster, 0, 0);
+    cx_image to(destination->width, destination->height, 32);
+    if (!from.resample2(destination->width, destination->height, to))
+        return;
+    copy_cximage_to_tiles(destination->tile_mgr, destination_layer->image->raster, 0, 0, destination->width,
+                          destination->height, to, 0, 0);
+    destination->invalidate_layer(destination_layer);
+}
+
+void copy_layer_between_pictures(CPicture* destination, Layer* destination_layer, CPicture* source,
+                                 Layer* source_layer)
+{
+    copy_layer_resampled(dynamic_cast<Pic*>(destination), destination_layer, dynamic_cast<Pic*>(source),
+                         source_layer);
+}
+
 } // namespace paint

@@ -45,6 +45,13 @@ void save_preview_image2(const std::string& path, CPicture* picture, int max_sid
 bool save_layer_image(const std::string& path, Pic* picture, Layer* layer);
 bool export_layer_image(const std::string& path, CPicture* picture, CLayer* layer);
 
+// The source layer's pixels, resampled (alpha included) from the source picture's size to the
+// destination picture's, replace the destination layer's; nothing when a picture or a layer is
+// null.  The _between_pictures form takes the picture interfaces.
+void copy_layer_resampled(Pic* destination, Layer* destination_layer, Pic* source, Layer* source_layer);
+void copy_layer_between_pictures(CPicture* destination, Layer* destination_layer, CPicture* source,
+                                 Layer* source_layer);
+
 // Image -> grid: the rectangle (x, y, width, height on the grid; image_x, image_y on the image)
 // clipped to both, tile by tile; an empty tile gets a cleared buffer first.  Alpha comes from
 // the alpha plane, 255 without one.

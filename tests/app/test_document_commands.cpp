@@ -487,6 +487,27 @@ TEST_F(DocumentCommands, UndoAndRedoByCommand)
     EXPECT_EQ(prm::undo_performed, counter + 2);
 }
 
+TEST_F(DocumentCommands, DuplicateResamplesEveryLayer)
+{
+    Pic* p = new_picture(64, 64);
+    paint_square(p, 0, 0, 32, 100);
+    p->new_layer(1);
+    p->folder = "C:\\w\\";
+    p->file_name = "pic.Psd";
+    Pic* copy = static_cast<Pic*>(app->duplicate_picture(p, 128, 32));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->width, 128);
+    EXPECT_EQ(copy->layer_count(), 2);
+    EXPECT_EQ(copy->file_name, "picのコピー.Psd");
+    EXPECT_EQ(copy->folder, "C:\\w\\");
+    EXPECT_EQ(active(), copy);
+    c_tile_reader t(copy->layer_at(0)->raster_tile(0, 0));
+    ASSERT_NE(t.pixels, nullptr);
+    EXPECT_EQ(t.pixel(10, 5)[PIXEL_BYTES - 1], 255);
+    EXPECT_EQ(t.pixel(10, 25)[PIXEL_BYTES - 1], 0);
+    EXPECT_EQ(app->duplicate_picture(nullptr, 10, 10), nullptr);
+}
+
 TEST_F(DocumentCommands, RecentFilesKeepTheTenNewest)
 {
     cx_image tiny(4, 4, 24);
