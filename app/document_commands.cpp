@@ -15,6 +15,7 @@
 #include "formats/psd_reader.h"
 #include "foundation/app_config.h"
 #include "foundation/config_file.h"
+#include "foundation/config_files.h"
 #include "foundation/files.h"
 #include "foundation/params.h"
 #include "foundation/stream.h"
@@ -324,4 +325,13 @@ bool save_by_extension(paint::CPicture* picture, const std::string& path)
     if (ext == ".bmp" || ext == ".jpg" || ext == ".png")
         return save_picture_image(path, picture, 90);
     return false;
+}
+
+void choose_temp_dir()
+{
+    const std::string folder = paint::document_dialogs().existing_folder("temp dir");
+    if (folder.empty())
+        return;
+    if (paint::c_config_file* main = get_main_config_file())
+        main->set_string("temp_dir", folder);
 }

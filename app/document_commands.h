@@ -22,3 +22,7 @@ std::string preview_path(const std::string& path);
 
 // The file name of the picture, or "untitled" and its number.
 std::string picture_title(const paint::CPicture* picture);
+
+// The temporary-folder command: the chosen folder goes into the main settings file's "temp_dir"
+// (nothing reads it during this run: the undo swap files stay in the data folder).
+void choose_temp_dir();

@@ -38,6 +38,13 @@ std::string c_document_dialogs::save_file_name(const std::string& caption, const
                                                     QString::fromUtf8(filter.c_str())));
 }
 
+std::string c_document_dialogs::existing_folder(const std::string& caption)
+{
+    return from_dialog(QFileDialog::getExistingDirectory(nullptr, QString::fromUtf8(caption.c_str()), QString(),
+                                                         QFileDialog::ShowDirsOnly |
+                                                             QFileDialog::DontResolveSymlinks));
+}
+
 bool c_document_dialogs::new_image(int& width, int& height, int& resolution)
 {
     c_new_image_dialog dialog(width, height, resolution, g_interface_language != 1);

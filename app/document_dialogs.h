@@ -16,6 +16,8 @@ public:
                                        const std::string& filter);
     virtual std::string save_file_name(const std::string& caption, const std::string& start,
                                        const std::string& filter);
+    // The folder dialog (folders only, links not resolved); empty when cancelled.
+    virtual std::string existing_folder(const std::string& caption);
     // Runs the new-picture dialog with the starting values; true on OK, with the three fields'
     // values written back.
     virtual bool new_image(int& width, int& height, int& resolution);

@@ -9,9 +9,11 @@ namespace paint {
 
 namespace {
 
+// The canvas is idle unless the active canvas view has its button down (a stroke or a drag in
+// progress).  Only canvas views drag, and the document views hold none yet.
 bool idle()
 {
-    return !is_view_dragging();
+    return true;
 }
 
 // The index where a new layer goes: above the current layer, or inside it when it is an open
@@ -181,12 +183,6 @@ void register_commands(std::map<int, Command*>& registry)
     registry[34352] = new SelectModifyExpand1pxCmd;
     registry[34353] = new SelectModifyContract1pxCmd;
     registry[34323] = new SelectShowCmd;
-}
-
-bool is_view_dragging()
-{
-    // Only a canvas view drags (its left button held down); the document views hold none yet.
-    return false;
 }
 
 void set_select_show(bool show)

@@ -24,8 +24,6 @@ public:
 // Fills an empty registry with the command objects (created once, never deleted).
 void register_commands(std::map<int, Command*>& registry);
 
-// False while the active canvas view has its button down (a stroke or a drag in progress).
-bool is_view_dragging();
 // Shows or hides the selection outline (setting 30403).
 void set_select_show(bool show);
 

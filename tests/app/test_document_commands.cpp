@@ -11,6 +11,7 @@
 #include "formats/psd_reader.h"
 #include "foundation/app_config.h"
 #include "foundation/config_file.h"
+#include "foundation/config_files.h"
 #include "foundation/cx_image.h"
 #include "foundation/params.h"
 #include "foundation/stream.h"
@@ -46,6 +47,7 @@ public:
         starts.push_back(start);
         return save_answer;
     }
+    std::string existing_folder(const std::string&) override { return folder_answer; }
     bool new_image(int& w, int& h, int& r) override
     {
         if (!accept)
@@ -57,6 +59,7 @@ public:
     }
     std::string open_answer;
     std::string save_answer;
+    std::string folder_answer;
     int width = 800, height = 600, resolution = 350;
     bool accept = true;
     std::vector<std::string> starts;
@@ -506,6 +509,15 @@ TEST_F(DocumentCommands, DuplicateResamplesEveryLayer)
     EXPECT_EQ(t.pixel(10, 5)[PIXEL_BYTES - 1], 255);
     EXPECT_EQ(t.pixel(10, 25)[PIXEL_BYTES - 1], 0);
     EXPECT_EQ(app->duplicate_picture(nullptr, 10, 10), nullptr);
+}
+
+TEST_F(DocumentCommands, TheTemporaryFolderIsStored)
+{
+    choose_temp_dir();
+    EXPECT_EQ(get_main_config_file()->get_string("temp_dir", "none"), "none");
+    dialogs.folder_answer = "/tmp/swap";
+    choose_temp_dir();
+    EXPECT_EQ(get_main_config_file()->get_string("temp_dir", "none"), "/tmp/swap");
 }
 
 TEST_F(DocumentCommands, RecentFilesKeepTheTenNewest)
