@@ -233,7 +233,6 @@ void c_app0::open_view(CPicture* picture, int mode)
     add_view(view);
     set_active_view(view);
     set_cursor_kind(cursor_kind_);
-    set_main_window_title(picture_title(picture) + " - " + product_title());
 }
 
 void c_app0::add_recent_file(const std::string& path)

@@ -258,6 +258,11 @@ TEST_F(DocumentCommands, ARelativePathIsMadeAbsolute)
     EXPECT_EQ(app->open_file(program(path)), p);
     EXPECT_EQ(app->open_file(relative), p);
     EXPECT_EQ(app->views().size(), 1u);
+    // The extension is read in any case.
+    copy_file(path, dir.file("UPPER.PSD"));
+    CPicture* upper = app->open_file(program(dir.file("UPPER.PSD")));
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(upper->file_name, "UPPER.PSD");
     // Files named on the command line or dropped open the same way.
     app->open_dropped_file(program(corpus("gray8/pt_gray0.psd")));
     ASSERT_NE(active(), nullptr);
@@ -358,6 +363,12 @@ TEST_F(DocumentCommands, SaveKeepsABackupAndMarksTheSavedState)
     exec_command(34049);
     exec_command(33283);
     EXPECT_EQ(file_content(dir.file("baks/a.psd.bak")), first_save);
+
+    // Without backups the old backup goes too.
+    set_option("create_bak_file", 0);
+    exec_command(34049);
+    exec_command(33283);
+    EXPECT_FALSE(qvtest::exists(dir.file("baks/a.psd.bak")));
 
     // A write that fails part way leaves the file as it was, and the picture changed.
     const std::string second_save = file_content(dir.file("a.psd"));
