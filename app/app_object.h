@@ -176,6 +176,11 @@ public:
     // The command dispatcher answers these once it is built.
     void exec_command(int id) override {}
     bool is_command_enabled(int id) override { return false; }
+    // The external recorder (app/recorder.h).
+    bool recorder_enabled() override;
+    void recorder_notify() override;
+
+    BrushEngine* brush_engine() const { return brush_engine_; }
 
 private:
     void build();
