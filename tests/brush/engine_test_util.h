@@ -32,15 +32,27 @@ public:
     void stroke_begin(double x, double y, double p, double t) override
     {
         kernel = engine->dab_kernel();
+        note(x, y, p);
         dab(x, y);
     }
     void stroke_point(double x, double y, double p, double t) override
     {
+        note(x, y, p);
         if (throw_at_point)
             throw std::runtime_error("brush type failed");
         dab(x, y);
     }
-    void stroke_end(double x, double y, double p, double t) override { dab(x, y); }
+    void stroke_end(double x, double y, double p, double t) override
+    {
+        note(x, y, p);
+        dab(x, y);
+    }
+    void note(double x, double y, double p)
+    {
+        last_x = x;
+        last_y = y;
+        last_pressure = p;
+    }
     void end_paint_hook() override { ++end_hooks; }
 
     void dab(double cx, double cy)
@@ -84,6 +96,7 @@ public:
     paint::BrushBitmap tip;
     paint::paint_kernel kernel = nullptr;
     bool throw_at_point = false;
+    double last_x = 0, last_y = 0, last_pressure = -1;
     int dabs = 0;
     int end_hooks = 0;
 };
