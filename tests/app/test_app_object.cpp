@@ -145,6 +145,13 @@ TEST_F(AppObject, TheBrushEnginePaintsInTheColourModelsColours)
         c.rgb = paint::Rgb(90, 90, 90);
         app.app_impl()->on_color_changed(c, 1);
         EXPECT_EQ(engine->paint_color[0], 90 << 8);
+        // Choosing no ruler switches the engine's snapping off; another kind leaves it.
+        engine->ruler_mode = 5;
+        app_set_current_ruler(2);
+        EXPECT_EQ(engine->ruler_mode, 5);
+        app_set_current_ruler(0);
+        EXPECT_EQ(engine->ruler_mode, 0);
+        app_set_current_ruler(1);
         parts.building_done = true;
     }
     EXPECT_EQ(paint::get_brush_engine(), nullptr);

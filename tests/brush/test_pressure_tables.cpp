@@ -85,6 +85,22 @@ TEST(PressureTables, SwitchingBrushesBuildsOnceThenCopies)
     EXPECT_EQ(e.curve_cache(CURVE_SIZE).builds, 2);
 }
 
+TEST(PressureTables, IdleUpdateFollowsAnEditedCurve)
+{
+    qvtest::EngineRig rig;
+    qvtest::EngineDoc doc(64, 64);
+    BrushEngine& e = *rig.engine;
+    e.begin_paint(&doc.pic, nullptr, 2);
+    e.end_paint();
+    // The curve editor changes the last operation brush's size curve between operations.
+    rig.brush.set_string_param(201, "0 4096 4096 4096");
+    EXPECT_EQ(e.pressure_table(CURVE_SIZE)[0], 0);
+    int budget = 50;
+    bool done = true;
+    e.idle_update(&budget, &done);
+    EXPECT_EQ(e.pressure_table(CURVE_SIZE)[0], 4096);
+}
+
 TEST(PressureTables, TwentyOneTextsEvictTheOldest)
 {
     c_prs_table_cache_list list;
