@@ -182,6 +182,36 @@ TEST_F(Engine, PaintColourMixesTheForegroundBySupplementS)
     EXPECT_EQ(e.paint_color[3], 65025);
 }
 
+TEST_F(Engine, PreparationResetsTheOperationState)
+{
+    EngineDoc doc(64, 64);
+    rig.brush.param_slots[BP_MIX_ALPHA_PICKUP].i = 11;
+    rig.brush.param_slots[BP_MIX_ALPHA_STRENGTH].i = 22;
+    const bool saved_option = prm::line_eraser;
+    prm::line_eraser = true;
+    set_line_eraser_armed(false);
+    e.first_dab = 0;
+    e.stroke_finished = 1;
+    e.begin_paint(&doc.pic, nullptr, 2);
+    EXPECT_EQ(e.first_dab, 1);
+    EXPECT_EQ(e.stroke_finished, 0);
+    EXPECT_TRUE(line_eraser_armed());
+    EXPECT_EQ(e.mix_alpha.pickup, 11);
+    EXPECT_EQ(e.mix_alpha.strength, 22);
+    EXPECT_EQ(e.colours.paint_count_mark, e.paint_count);
+    e.end_paint();
+    // A brush of opacity 0 leaves the mix-alpha state as it was.
+    rig.brush.param_slots[BP_OPACITY].u = 0;
+    rig.brush.param_slots[BP_MIX_ALPHA_PICKUP].i = 99;
+    prm::line_eraser = false;
+    e.begin_paint(&doc.pic, nullptr, 2);
+    EXPECT_EQ(e.mix_alpha.pickup, 11);
+    EXPECT_FALSE(line_eraser_armed());
+    EXPECT_EQ(e.colours.paint_count_mark, 1);
+    e.end_paint();
+    prm::line_eraser = saved_option;
+}
+
 TEST_F(Engine, KernelChoice)
 {
     const bool saved_option = prm::line_eraser;
