@@ -69,7 +69,11 @@ c_brush_data::c_brush_data(int n) : coverage(n), floor(n) {}
 void c_brush_data::render(const BrushBitmap* tip, CPicture* picture, int x, int y, int opacity,
                           const c_brush* brush, bool use_selection)
 {
-    const int n = tip->size;
+    // The tip factory keeps tips within the buffer; a larger one is cut to it rather than
+    // written past it.
+    int n = tip->size;
+    if (n > coverage.capacity())
+        n = coverage.capacity();
     coverage.size = n;
     floor.size = n;
     const u32 c = static_cast<u32>(opacity);

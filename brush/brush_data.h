@@ -23,7 +23,8 @@ public:
 
     // Coverage rows 0 .. tip size - 1 for a tip whose top-left pixel lies at canvas (x, y),
     // opacity 0 to 256; the selection is read when use_selection is set. Rows outside the
-    // picture keep what they held (no kernel reaches them). The tip side must not exceed n.
+    // picture keep what they held (no kernel reaches them). A tip larger than n is cut to its
+    // top-left n x n.
     void render(const BrushBitmap* tip, CPicture* picture, int x, int y, int opacity,
                 const c_brush* brush, bool use_selection);
 

@@ -135,6 +135,21 @@ TEST(DabCoverage, RowsAndColumnsOutsideThePicture)
     brush.texture = nullptr;
 }
 
+TEST(DabCoverage, TipLargerThanTheBufferIsCut)
+{
+    EngineDoc doc(64, 64);
+    c_brush_data data(8);
+    BrushBitmap tip(12);
+    for (int j = 0; j < 12; ++j)
+        for (int i = 0; i < 12; ++i)
+            *tip.at(i, j) = 255;
+    c_brush brush;
+    data.render(&tip, &doc.pic, 0, 0, 256, &brush, false);
+    EXPECT_EQ(data.coverage.size, 8);
+    EXPECT_EQ(*data.coverage.at(7, 7), 65280);
+    EXPECT_EQ(*data.coverage.at(8, 7), 0) << "the border stays";
+}
+
 TEST(DabCoverage, FloorOnlyForBrushAndEraserEdits)
 {
     EngineDoc doc(64, 64);
