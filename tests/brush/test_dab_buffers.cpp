@@ -189,7 +189,7 @@ TEST(DabColours, StartRefillsOnlyOnAChange)
     c_brush_color_data buf(40);
     // The planes start cleared.
     EXPECT_EQ(*buf.plane.pixel(0, 0), 0);
-    EXPECT_EQ(*buf.plane2.pixel(4 * 39, 39), 0);
+    EXPECT_EQ(*buf.plane2.pixel(BUFFER_VALUES * 39, 39), 0);
     c_brush brush;
     brush.size = 10;
     const Rgb16 red = set_color16(65280, 0, 0);
