@@ -1,6 +1,7 @@
 #include "app/app_impl.h"
 
 #include "app/app_object.h"
+#include "brush/brush_engine.h"
 #include "foundation/files.h"
 #include "tools/services/tool_cursor.h"
 #include "tools/services/tool_seam.h"
@@ -60,6 +61,12 @@ void c_app_impl::on_layer_changed(Layer*, int what)
 {
     if (what == LAYER_CHANGED_VISIBLE && app_)
         app_->set_cursor_kind(tool_cursor(get_effective_tool()));
+}
+
+void c_app_impl::on_color_changed(const RgbHsv& color, int)
+{
+    if (BrushEngine* engine = get_brush_engine())
+        engine->set_paint_color(color.rgb);
 }
 
 void c_app_impl::on_current_layer_changed(Layer*, Layer*)

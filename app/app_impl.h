@@ -31,6 +31,8 @@ public:
 
     void on_layer_changed(Layer* layer, int what) override;
     void on_current_layer_changed(Layer* new_layer, Layer* old_layer) override;
+    // The brush engine paints in the colour of either slot that changed.
+    void on_color_changed(const RgbHsv& color, int index) override;
 
 private:
     c_app0* app_;

@@ -8,7 +8,10 @@
 #include "app/cmd_info.h"
 #include "app/line_lists.h"
 #include "app/services/show_message.h"
+#include "app/recorder.h"
+#include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
+#include "document/stroke_source.h"
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
@@ -155,8 +158,9 @@ void c_app0::build()
     parts_.step("temp_files");
     // 18: the alpha-combining table: the compositor's tables are built with the program.
     parts_.step("alpha_table");
-    // 19: the brush engine: added with the brush engine.
+    // 19: the brush engine.
     parts_.step("brush_engine");
+    brush_engine_ = parts_.create_brush_engine();
     // 20: the key-binding tables, filled and loaded: added with key bindings.
     parts_.step("key_cmds");
 
@@ -165,8 +169,11 @@ void c_app0::build()
     app_impl_ = new c_app_impl(this, program_dir_ + "\\cursor");
     parts_.attach_color_listener(app_impl_);
 
-    // 22: the brush engine paints in the active colour: added with the brush engine.
+    // 22: the brush engine paints in the active colour; the application's listener keeps it
+    // in step from now on.
     parts_.step("paint_color");
+    if (brush_engine_)
+        brush_engine_->set_paint_color(get_select_color());
     // 23: the plug-in manager: added with plug-ins.
     parts_.step("plugin_mgr");
 
@@ -238,8 +245,8 @@ void c_app0::shut_down() noexcept
     run_down_step("key_cmds", [](c_app0&) {});
     // 6: the blend functions.
     run_down_step("blend_funcs", [](c_app0& a) { a.blend_funcs_.clear(); });
-    // 7 to 9: the brush engine, the clipboard image, the swap-file manager (not built yet).
-    run_down_step("brush_engine", [](c_app0&) {});
+    // 7: the brush engine; 8 and 9: the clipboard image, the swap-file manager (not built yet).
+    run_down_step("brush_engine", [](c_app0& a) { delete_member(a.brush_engine_); });
     run_down_step("clipboard", [](c_app0&) {});
     run_down_step("temp_files", [](c_app0&) {});
     // Views and pictures still waiting for an idle pass go before the pools their tiles
@@ -299,6 +306,16 @@ void c_app0::shut_down() noexcept
         }
     });
     // 18: the members, in reverse order of construction, then CApp.
+}
+
+bool c_app0::recorder_enabled()
+{
+    return ::recorder_enabled();
+}
+
+void c_app0::recorder_notify()
+{
+    ::recorder_notify();
 }
 
 void c_app0::save_recent_lists()
@@ -595,7 +612,10 @@ void app_set_current_ruler(int kind)
         if (paint::c_i_param* p = paint::g_config->find_int_param(30501))
             if (p->variable)
                 *p->variable = kind;
-    // A kind of 0 also switches the brush engine's ruler snapping off, with the brush engine.
+    // A kind of 0 also switches the brush engine's ruler snapping off.
+    if (kind == 0)
+        if (paint::BrushEngine* engine = paint::get_brush_engine())
+            engine->ruler_mode = 0;
     if (paint::c_app0* app = paint::get_app())
         app->notify_ruler(kind);
 }

@@ -212,6 +212,11 @@ public:
     // The command dispatcher (app/commands.h).
     void exec_command(int id) override;
     bool is_command_enabled(int id) override;
+    // The external recorder (app/recorder.h).
+    bool recorder_enabled() override;
+    void recorder_notify() override;
+
+    BrushEngine* brush_engine() const { return brush_engine_; }
 
 private:
     // Registers a picture that entered the program, listens to it and opens its view.

@@ -1,6 +1,7 @@
 #include "app/app_parts.h"
 
 #include "app/app_impl.h"
+#include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
 #include "tools/tool_data.h"
 #include "ui/widgets/services/color_mgr.h"
@@ -68,6 +69,11 @@ c_brush_mgr* c_app_parts::create_brush_mgr()
         throw;
     }
     return brushes;
+}
+
+BrushEngine* c_app_parts::create_brush_engine()
+{
+    return new BrushEngine;
 }
 
 void c_app_parts::attach_color_listener(c_app_impl* listener)

@@ -19,6 +19,7 @@ class c_app_impl;
 class c_tool_data;
 class ColorMgr;
 class c_brush_mgr;
+class BrushEngine;
 
 class c_app_parts {
 public:
@@ -38,6 +39,8 @@ public:
     virtual ColorMgr* create_color_mgr();
     // The brush manager with the brush library loaded (tips, textures, tool brushes).
     virtual c_brush_mgr* create_brush_mgr();
+    // The brush engine, with buffers for the maximum brush size in force.
+    virtual BrushEngine* create_brush_engine();
     virtual TileMgr* create_tile_mgr();
     virtual ScTileMgr* create_sc_tile_mgr();
     virtual c_ui_mgr* create_ui_mgr();

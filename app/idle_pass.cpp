@@ -3,7 +3,7 @@
 #include "app/app_object.h"
 
 #include "app/auto_save.h"
-
+#include "brush/brush_engine.h"
 #include "document/layer_thumbnails.h"
 #include "document/picture.h"
 #include "platform/mmsystem.h"
@@ -84,7 +84,8 @@ void c_app0::on_idle(bool* done)
     budget += extra;
     const DWORD deadline = timeGetTime() + static_cast<DWORD>(budget);
 
-    // The brush engine's idle step runs here once the brush engine exists.
+    if (brush_engine_)
+        brush_engine_->idle_update(&budget, done);
 
     if (active_view_)
         active_view_->idle(&budget, done);

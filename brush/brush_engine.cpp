@@ -1,13 +1,108 @@
 #include "brush/brush_engine.h"
 
+#include "app/services/app_seam.h"
+#include "brush/bitmap_factory.h"
+#include "brush/brush.h"
+#include "brush/brush_mgr.h"
+#include "brush/brush_type.h"
+#include "brush/library_pictures.h"
+#include "brush/ruler_snap.h"
+#include "document/picture.h"
+#include "document/stroke_source.h"
+#include "foundation/gdi_helpers.h"
+#include "foundation/params.h"
+#include "foundation/path_records.h"
+#include "ui/widgets/services/color_mgr.h"
+
+#include <cstdlib>
+
 namespace paint {
 
 namespace {
+
 BrushEngine* g_engine = nullptr;
+bool g_line_eraser_armed = false;
+
+int buffer_side()
+{
+    return static_cast<int>(1.5 * max_brush_size_in_force);
 }
 
-BrushEngine::BrushEngine()
+std::uint16_t shifted(int v)
 {
+    return static_cast<std::uint16_t>((v & 0xFF) << 8);
+}
+
+// An 8-bit colour on the 16-bit scale; the grayscale edition paints its luma.
+Rgb16 to16(const Rgb& rgb)
+{
+#if QV_GRAY
+    const int g = luma(rgb);
+    return set_color16(shifted(g), shifted(g), shifted(g));
+#else
+    return set_color16(shifted(rgb.r), shifted(rgb.g), shifted(rgb.b));
+#endif
+}
+
+} // namespace
+
+bool line_eraser_armed()
+{
+    return g_line_eraser_armed;
+}
+
+void set_line_eraser_armed(bool on)
+{
+    g_line_eraser_armed = on;
+}
+
+// ---- Tip factories ----------------------------------------------------------------------------
+
+BrushBitmapFactory::BrushBitmapFactory()
+{
+    factory();
+}
+
+BrushBitmapFactory::~BrushBitmapFactory()
+{
+    current = nullptr;
+    delete_all(factories);
+}
+
+BrushBitmap_factory* BrushBitmapFactory::factory()
+{
+    if (factories.size() == 0)
+        factories.push_back(new BrushBitmap_factory);
+    if (!current)
+        current = factories[0];
+    return current;
+}
+
+void BrushBitmapFactory::set_src_bitmap(BrushBitmap* bitmap)
+{
+    factory()->set_src_bitmap(bitmap);
+}
+
+void BrushBitmapFactory::set_override_bitmap(BrushBitmap* bitmap, int uses)
+{
+    factory()->set_override_bitmap(bitmap, uses);
+}
+
+// ---- Life -----------------------------------------------------------------------------------
+
+BrushEngine::BrushEngine() : coverage(buffer_side()), colours(buffer_side())
+{
+    // The brush types register themselves here as they are built (add_brush_type).
+    for (int i = 0; i < PRESSURE_ENTRIES; ++i) {
+        tables_[CURVE_SIZE].v[i] = static_cast<std::uint16_t>(i);
+        tables_[CURVE_OPACITY].v[i] = static_cast<std::uint16_t>(i);
+        tables_[CURVE_SUPPLEMENT].v[i] = static_cast<std::uint16_t>(i);
+        tables_[CURVE_SUPPLEMENT_BACK].v[i] = 0;
+        tables_[CURVE_ERASE].v[i] = 0;
+    }
+    if (c_brush* brush = current_brush())
+        if (brush->tip && brush->tip->tip)
+            set_tip_bitmap(brush->tip->tip);
     g_engine = this;
 }
 
@@ -15,11 +110,410 @@ BrushEngine::~BrushEngine()
 {
     if (g_engine == this)
         g_engine = nullptr;
+    type_ = nullptr;
+    delete_all(types_);
+    std::free(gradient_colour_row);
+    std::free(gradient_coverage_row);
 }
 
 BrushEngine* get_brush_engine()
 {
     return g_engine;
+}
+
+void BrushEngine::add_brush_type(c_brush_type* type)
+{
+    if (!type)
+        return;
+    type->engine = this;
+    types_.push_back(type);
+}
+
+// ---- The operation bracket --------------------------------------------------------------------
+
+void BrushEngine::begin_paint(CPicture* picture, CanvasView* view, int mode)
+{
+    if (pic_)
+        abort_paint();
+    stroke_finished = 0;
+    pic_ = picture;
+    try {
+        picture->begin_edit(view, mode);
+    } catch (...) {
+        pic_ = nullptr;
+        throw;
+    }
+    try {
+        prepare_paint(picture, view, mode);
+    } catch (...) {
+        abort_paint();
+        throw;
+    }
+}
+
+Rgb16 BrushEngine::foreground16() const
+{
+    return to16(get_select_color());
+}
+
+void BrushEngine::prepare_paint(CPicture* picture, CanvasView* view, int mode)
+{
+    first_dab = 1;
+    pic_ = picture;
+    op_brush_ = current_brush();
+    type_ = nullptr;
+    if (op_brush_) {
+        const int id = op_brush_->param_slots[BP_BRUSH_TYPE].i;
+        for (int i = 0; i < types_.size() && !type_; ++i)
+            if (types_[i]->type_id == id)
+                type_ = types_[i];
+    }
+
+    if (op_brush_ && op_brush_->param_slots[BP_OPACITY].u != 0) {
+        mix_alpha.pickup = op_brush_->param_slots[BP_MIX_ALPHA_PICKUP].i;
+        mix_alpha.strength = op_brush_->param_slots[BP_MIX_ALPHA_STRENGTH].i;
+    }
+
+    // The paint colour keeps 256 - s parts of what the last operation left.
+    unsigned s = op_brush_ ? op_brush_->param_slots[BP_SUPPLEMENT_S].u : 256u;
+    if (s > 256u)
+        s = 256u;
+    const Rgb16 f = foreground16();
+    const unsigned fg[3] = {f.b, f.g, f.r};
+    for (int i = 0; i < 3; ++i)
+        paint_color[i] = static_cast<std::uint16_t>((fg[i] * s + paint_color[i] * (256u - s)) / 256u);
+    paint_color[3] = 65025;
+
+    colours.paint_count_mark = paint_count;
+    if (op_brush_ && op_brush_->mix_mode == 2)
+        colours.start(op_brush_, f);
+
+    set_line_eraser_armed(prm::line_eraser);
+    set_sampled_line_serial(-2);
+    advance_paint_serial();
+
+    reload_pressure_curves();
+
+    if (type_) {
+        begin_capture(mode);
+        type_->begin_paint_hook();
+    }
+}
+
+void BrushEngine::end_paint()
+{
+    if (!pic_)
+        return;
+    try {
+        if (type_) {
+            close_capture();
+            type_->end_paint_hook();
+        }
+    } catch (...) {
+        abort_paint();
+        throw;
+    }
+    ++paint_count;
+    CPicture* picture = pic_;
+    // The edit closes on every path below; the picture is forgotten first, so that a failure
+    // leaves no operation open.
+    pic_ = nullptr;
+    try {
+        picture->redraw_all();
+    } catch (...) {
+        if (Pic* p = dynamic_cast<Pic*>(picture))
+            p->abort_edit();
+        throw;
+    }
+    picture->end_edit();
+    if (app_seam().recorder_enabled())
+        app_seam().recorder_notify();
+}
+
+void BrushEngine::abort_paint() noexcept
+{
+    CPicture* picture = pic_;
+    if (!picture)
+        return;
+    pic_ = nullptr;
+    ++paint_count;
+    if (Pic* p = dynamic_cast<Pic*>(picture)) {
+        p->abort_edit();
+        return;
+    }
+    try {
+        picture->end_edit();
+    } catch (...) {
+    }
+}
+
+void BrushEngine::refresh_view()
+{
+    if (pic_)
+        pic_->redraw_all();
+}
+
+// ---- Strokes --------------------------------------------------------------------------------
+
+void BrushEngine::snap_to_ruler(double& x, double& y) const
+{
+    if (!pic_ || !pic_->rulers_shown)
+        return;
+    if (ruler_mode >= 1 && ruler_mode <= 3) {
+        snap_to_straight_ruler(ruler_point1, ruler_point2, x, y);
+    } else if (ruler_mode >= 4 && ruler_mode <= 6) {
+        const SubPath* curve = pic_->current_guide_sub_path;
+        c_dpoint p;
+        if (curve && nearest_point_on_sub_path(*curve, c_dpoint(x, y), p)) {
+            x = p.x;
+            y = p.y;
+        }
+    }
+}
+
+void BrushEngine::stroke_begin(double x, double y, double pressure, double time)
+{
+    pressure = bound_pressure(pressure);
+    c_brush* brush = operation_brush();
+    if (brush && brush->mix_mode == 5 && pic_)
+        colours.pick_up(pic_, x, y, brush, foreground16());
+    if (!type_)
+        return;
+    snap_to_ruler(x, y);
+    capture_point(x, y, pressure, time);
+    type_->stroke_begin(x, y, pressure, time);
+}
+
+void BrushEngine::stroke_point(double x, double y, double pressure, double time)
+{
+    if (!type_)
+        return;
+    pressure = bound_pressure(pressure);
+    snap_to_ruler(x, y);
+    if (!type_->snapshot_flag)
+        capture_next_point(x, y, pressure, time);
+    type_->stroke_point(x, y, pressure, time);
+}
+
+void BrushEngine::stroke_end(double x, double y, double pressure, double time)
+{
+    if (!type_)
+        return;
+    pressure = bound_pressure(pressure);
+    snap_to_ruler(x, y);
+    capture_point(x, y, pressure, time);
+    type_->stroke_end(x, y, pressure, time);
+}
+
+void BrushEngine::stroke_abort(double x, double y, double pressure, double time)
+{
+    if (type_)
+        type_->stroke_abort(x, y, bound_pressure(pressure), time);
+}
+
+void BrushEngine::save_stroke_state()
+{
+    if (type_)
+        type_->snapshot();
+}
+
+void BrushEngine::restore_stroke_state()
+{
+    if (type_)
+        type_->restore_snapshot();
+}
+
+void BrushEngine::flush_pending_tiles()
+{
+    if (type_)
+        type_->flush_backup_tiles();
+}
+
+// ---- Segments -------------------------------------------------------------------------------
+
+void BrushEngine::line_segment(double x1, double y1, double p1, double x2, double y2, double p2)
+{
+    if (type_)
+        type_->line_segment(x1, y1, bound_pressure(p1), x2, y2, bound_pressure(p2));
+}
+
+void BrushEngine::bezier_with_pressure(double x0, double y0, double x1, double y1, double x2, double y2,
+                                       double x3, double y3, double p0, double p1, double t0, double t1)
+{
+    if (type_)
+        type_->bezier_segment(x0, y0, x1, y1, x2, y2, x3, y3, bound_pressure(p0), bound_pressure(p1), t0, t1);
+}
+
+void BrushEngine::bezier_segment(const Pos2d& a, const Pos2d& b, const Pos2d& c, const Pos2d& d, double p0,
+                                 double p1)
+{
+    bezier_with_pressure(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y, p0, p1, 0, 0);
+}
+
+void BrushEngine::bezier_segment_split(double x0, double y0, double x1, double y1, double x2, double y2,
+                                       double x3, double y3, double p0, double p1, double p2)
+{
+    const double ax = (x0 + x1) / 2, ay = (y0 + y1) / 2;
+    const double bx = (x1 + x2) / 2, by = (y1 + y2) / 2;
+    const double cx = (x2 + x3) / 2, cy = (y2 + y3) / 2;
+    const double abx = (ax + bx) / 2, aby = (ay + by) / 2;
+    const double bcx = (bx + cx) / 2, bcy = (by + cy) / 2;
+    const double mx = (abx + bcx) / 2, my = (aby + bcy) / 2;
+    bezier_with_pressure(x0, y0, ax, ay, abx, aby, mx, my, p0, p1, 0, 1);
+    bezier_with_pressure(mx, my, bcx, bcy, cx, cy, x3, y3, p1, p2, 0, 1);
+}
+
+void BrushEngine::bezier_segment_quarters(double x0, double y0, double x1, double y1, double x2, double y2,
+                                          double x3, double y3, double p0, double p1, double p2, double p3,
+                                          double p4)
+{
+    const double ax = (x0 + x1) / 2, ay = (y0 + y1) / 2;
+    const double bx = (x1 + x2) / 2, by = (y1 + y2) / 2;
+    const double cx = (x2 + x3) / 2, cy = (y2 + y3) / 2;
+    const double abx = (ax + bx) / 2, aby = (ay + by) / 2;
+    const double bcx = (bx + cx) / 2, bcy = (by + cy) / 2;
+    const double mx = (abx + bcx) / 2, my = (aby + bcy) / 2;
+    bezier_segment_split(x0, y0, ax, ay, abx, aby, mx, my, p0, p1, p2);
+    bezier_segment_split(mx, my, bcx, bcy, cx, cy, x3, y3, p2, p3, p4);
+}
+
+// ---- Colour and kernels -----------------------------------------------------------------------
+
+void BrushEngine::set_paint_color(const Rgb& rgb)
+{
+    const Rgb16 c = to16(rgb);
+    paint_color[0] = c.b;
+    paint_color[1] = c.g;
+    paint_color[2] = c.r;
+}
+
+c_brush* BrushEngine::operation_brush() const
+{
+    return op_brush_ ? op_brush_ : current_brush();
+}
+
+paint_kernel BrushEngine::erase_choice()
+{
+    if (tool_id != 3 && !is_transparent_color())
+        return nullptr;
+    set_line_eraser_armed(false);
+    if (key_state.shift && prm::line_eraser) {
+        if (sampled_line_serial() == -2)
+            set_sampled_line_serial(-1);
+        return kernel_line_erase;
+    }
+    return kernel_erase;
+}
+
+paint_kernel BrushEngine::dab_kernel()
+{
+    if (layer_mask_editing() && (tool_id == 2 || tool_id == 8)) {
+        if (get_layer_mask_color() != 0 && !is_transparent_color())
+            return kernel_layer_mask;
+        set_line_eraser_armed(false);
+        return kernel_erase;
+    }
+    if (paint_kernel k = erase_choice())
+        return k;
+    const c_brush* brush = operation_brush();
+    if (!brush)
+        return kernel_normal;
+    const paint_kernel k = brush->dab_kernel;
+    if (brush->param_slots[BP_STROKE_OPACITY].u != 256u && (k == kernel_multiply || k == kernel_screen))
+        return kernel_normal;
+    return k;
+}
+
+paint_kernel BrushEngine::fill_kernel()
+{
+    if (paint_kernel k = erase_choice())
+        return k;
+    const c_brush* brush = operation_brush();
+    if (!brush)
+        return kernel_normal;
+    const paint_kernel k = brush->dab_kernel;
+    if (brush->param_slots[BP_STROKE_OPACITY].u != 256u && (k == kernel_multiply || k == kernel_screen))
+        return kernel_normal;
+    return brush->fill_kernel;
+}
+
+void BrushEngine::init_dab_row(c_dab_row* row, const Rgb16& colour)
+{
+    *row = c_dab_row();
+    row->colour = colour;
+    row->colour_source = paint_color;
+    row->colour_stride = 0;
+}
+
+paint_kernel current_fill_kernel()
+{
+    BrushEngine* engine = get_brush_engine();
+    return engine ? engine->fill_kernel() : kernel_normal;
+}
+
+paint_kernel current_fill_kernel2()
+{
+    return current_fill_kernel();
+}
+
+// ---- Pressure curves --------------------------------------------------------------------------
+
+void BrushEngine::reload_pressure_curves()
+{
+    if (!op_brush_)
+        return;
+    for (int i = 0; i < BRUSH_CURVES; ++i) {
+        const std::string text = op_brush_->get_string_param(BP_CURVE_FIRST + i);
+        if (text != curve_texts_[i]) {
+            load_pressure_curve(i, text);
+            curve_texts_[i] = text;
+        }
+    }
+}
+
+void BrushEngine::load_pressure_curve(int curve, const std::string& text)
+{
+    paint::load_pressure_curve(tables_[curve], text, caches_[curve]);
+}
+
+// ---- Other ----------------------------------------------------------------------------------
+
+void BrushEngine::idle_update(int* budget, bool* done)
+{
+    reload_pressure_curves();
+    colours.idle(budget, done);
+}
+
+void BrushEngine::airbrush_tick()
+{
+    if (type_)
+        type_->timer_hook();
+}
+
+void BrushEngine::set_tip_bitmap(BrushBitmap* bitmap)
+{
+    if (bitmap)
+        factory.set_src_bitmap(bitmap);
+}
+
+void BrushEngine::set_tip_source(BrushBitmap* bitmap, int uses)
+{
+    factory.set_override_bitmap(bitmap, uses);
+}
+
+BrushBitmap* BrushEngine::tip_bitmap() const
+{
+    return factory.current ? factory.current->source : nullptr;
+}
+
+void BrushEngine::replay_stroke(CPicture*, CanvasView*, c_pen_points*)
+{
+    throw "program error";
+}
+
+void BrushEngine::replay_stroke_record(CPicture*, CanvasView*, c_pen_points*)
+{
+    throw "program error";
 }
 
 } // namespace paint

@@ -1,30 +1,227 @@
-// The brush engine as far as the brush library reaches it: the tip bitmap it paints with.
+// The brush engine: the one object through which anything paints into a picture.
+//
+// A paint operation has one shape: begin_paint (the picture opens one edit), any number of
+// strokes (stroke_begin, stroke_point ..., stroke_end) and segments, or one fill, then
+// end_paint (the picture closes the edit and pushes its record as one undo step), usually
+// followed by refresh_view. The engine keeps the paint colour, chooses the kernels for the
+// tool, maps pressure through cached curve tables (brush/pressure_tables.h), owns the dab
+// coverage and colour buffers, snaps stroke points to the picture's rulers, and hands strokes
+// and segments to the brush type the operation brush names.
+//
+// A failure inside an operation never leaves the picture's edit open for good: begin_paint and
+// end_paint close it when they fail, and abort_paint closes an operation whose strokes failed
+// (what was painted is kept as one undo step). The next begin_paint works in every case.
 //
 // There is at most one engine; it publishes itself when it is made and withdraws when it goes.
-// The brush library hands it the current brush's tip whenever the current brush or its tip
-// changes.
+// GUI thread only.
 #pragma once
+
+#include "brush/brush_color_data.h"
+#include "brush/brush_data.h"
+#include "brush/dab_row.h"
+#include "brush/paint_kernels.h"
+#include "brush/pressure_tables.h"
+#include "foundation/points.h"
+#include "foundation/ptrvector.h"
+#include "foundation/rgb.h"
+
+#include <cstdint>
+#include <string>
 
 namespace paint {
 
 class BrushBitmap;
+class BrushBitmap_factory;
+class CPicture;
+class CanvasView;
+class c_brush;
+class c_brush_type;
+class c_pen_points;
 
-class BrushEngine {
+// The tip bitmap factories: the one in use hands out the tip of every dab. There is always
+// one once the list exists.
+class BrushBitmapFactory {
 public:
-    BrushEngine();
-    virtual ~BrushEngine();
-    BrushEngine(const BrushEngine&) = delete;
-    BrushEngine& operator=(const BrushEngine&) = delete;
+    // Makes the first factory.
+    BrushBitmapFactory();
+    // Deletes every factory.
+    virtual ~BrushBitmapFactory();
+    BrushBitmapFactory(const BrushBitmapFactory&) = delete;
+    BrushBitmapFactory& operator=(const BrushBitmapFactory&) = delete;
 
-    // The library's tip bitmap (not owned; the library keeps it until it goes).
-    void set_tip_bitmap(BrushBitmap* bitmap) { tip_ = bitmap; }
-    BrushBitmap* tip_bitmap() const { return tip_; }
+    // The factory in use, made (and appended) when the list is empty.
+    BrushBitmap_factory* factory();
+    void set_src_bitmap(BrushBitmap* bitmap);
+    void set_override_bitmap(BrushBitmap* bitmap, int uses);
+
+    ptrvector<BrushBitmap_factory> factories;
+    BrushBitmap_factory* current = nullptr;
+};
+
+// The abstract engine: the ruler snap state the canvas view writes, and the vector-stroke
+// replays.
+class CBrushEngine {
+public:
+    CBrushEngine() = default;
+    virtual ~CBrushEngine() = default;
+    CBrushEngine(const CBrushEngine&) = delete;
+    CBrushEngine& operator=(const CBrushEngine&) = delete;
+
+    virtual void replay_stroke(CPicture* picture, CanvasView* view, c_pen_points* stroke) = 0;
+    virtual void replay_stroke_record(CPicture* picture, CanvasView* view, c_pen_points* stroke) = 0;
+
+    // 0 none; 1 to 3 straight rulers through the two points; 4 to 6 the picture's guide curve.
+    int ruler_mode = 0;
+    c_dpoint ruler_point1;
+    c_dpoint ruler_point2;
+};
+
+// The pressure curve ids 201 to 205, as indices.
+enum : int { CURVE_SIZE = 0, CURVE_OPACITY, CURVE_SUPPLEMENT, CURVE_SUPPLEMENT_BACK, CURVE_ERASE };
+
+class BrushEngine : public CBrushEngine {
+public:
+    // Buffers for int(1.5 x the maximum brush size in force), read once here; the brush types
+    // that exist; the tables at their start contents; the current brush's tip. Becomes the
+    // engine.
+    BrushEngine();
+    ~BrushEngine() override;
+
+    // ---- The operation bracket ----
+    // Opens the picture's edit (view and mode as Pic::begin_edit takes them) and prepares
+    // the operation. An operation left open is aborted first. When the preparation fails the
+    // edit is closed again and the exception passes on.
+    void begin_paint(CPicture* picture, CanvasView* view, int mode);
+    // Ends the operation: the brush type's last dab, the view refresh, the picture's edit
+    // closed and its record pushed. The edit is closed also when the brush type throws.
+    // Nothing without an open operation.
+    void end_paint();
+    // Closes an operation whose painting failed: the brush type is not asked again, what was
+    // painted is pushed as one undo step (rolled back when even that fails), the operation
+    // ends. Never throws; nothing without an open operation.
+    void abort_paint() noexcept;
+    // Recomposites the picture's dirty tiles; nothing without a picture.
+    void refresh_view();
+    CPicture* picture() const { return pic_; }
+
+    // ---- Strokes (pressure 0 to 4096, bounded here; time in milliseconds) ----
+    void stroke_begin(double x, double y, double pressure, double time);
+    void stroke_point(double x, double y, double pressure, double time);
+    void stroke_end(double x, double y, double pressure, double time);
+    void stroke_abort(double x, double y, double pressure, double time);
+    void save_stroke_state();
+    void restore_stroke_state();
+    void flush_pending_tiles();
+
+    // ---- Segments: to the brush type when there is one ----
+    void line_segment(double x1, double y1, double p1, double x2, double y2, double p2);
+    void bezier_with_pressure(double x0, double y0, double x1, double y1, double x2, double y2,
+                              double x3, double y3, double p0, double p1, double t0, double t1);
+    void bezier_segment(const Pos2d& a, const Pos2d& b, const Pos2d& c, const Pos2d& d, double p0, double p1);
+    // The cubic halved at t = 1/2: p0 to p1 on the first half, p1 to p2 on the second.
+    void bezier_segment_split(double x0, double y0, double x1, double y1, double x2, double y2,
+                              double x3, double y3, double p0, double p1, double p2);
+    // Four quarters between five pressure samples.
+    void bezier_segment_quarters(double x0, double y0, double x1, double y1, double x2, double y2,
+                                 double x3, double y3, double p0, double p1, double p2, double p3,
+                                 double p4);
+
+    // ---- Colour and kernels ----
+    void set_paint_color(const Rgb& rgb);
+    // The pixel kernel of the operation's dabs and of its fills.
+    paint_kernel dab_kernel();
+    paint_kernel fill_kernel();
+    // The operation brush, else the brush manager's current brush (null without either).
+    c_brush* operation_brush() const;
+    void set_operation_brush(c_brush* brush) { op_brush_ = brush; }
+    // A row record for this engine: no coverage, cells or second row, count 0, the given
+    // colour, the colour source the paint colour with stride 0.
+    void init_dab_row(c_dab_row* row, const Rgb16& colour);
+
+    // ---- Pressure curves ----
+    // Brings the five tables in line with the operation brush's curve texts; nothing without
+    // an operation brush.
+    void reload_pressure_curves();
+    void load_pressure_curve(int curve, const std::string& text);
+    const std::uint16_t* pressure_table(int curve) const { return tables_[curve].v; }
+    const c_prs_table_cache_list& curve_cache(int curve) const { return caches_[curve]; }
+
+    // ---- Other ----
+    // The idle pass: the curves, then the colour buffer's idle step.
+    void idle_update(int* budget, bool* done);
+    void airbrush_tick();
+    // The factory's source tip; nothing for null.
+    void set_tip_bitmap(BrushBitmap* bitmap);
+    void set_tip_source(BrushBitmap* bitmap, int uses);
+    BrushBitmap* tip_bitmap() const;
+
+    // The vector-stroke replays need the pen-point records, which the document does not
+    // have yet: both throw "program error".
+    void replay_stroke(CPicture* picture, CanvasView* view, c_pen_points* stroke) override;
+    void replay_stroke_record(CPicture* picture, CanvasView* view, c_pen_points* stroke) override;
+
+    // ---- Brush types ----
+    // Takes ownership and gives the type its back pointer; types are searched in the order
+    // they were added.
+    void add_brush_type(c_brush_type* type);
+    const ptrvector<c_brush_type>& brush_types() const { return types_; }
+    c_brush_type* brush_type() const { return type_; }
+
+    // Moves the point to the picture's ruler while the picture shows its rulers.
+    void snap_to_ruler(double& x, double& y) const;
+
+    // ---- State the brush types, tools and stroke input read and write ----
+    // The latest tablet packet's values (the second the azimuth in tenths of a degree).
+    int pen_state[3] = {0, 0, 0};
+    // The gradation's rows (colour and coverage), for the picture's width while one runs.
+    std::uint16_t* gradient_colour_row = nullptr;
+    std::uint16_t* gradient_coverage_row = nullptr;
+    // The effective tool of the latest canvas press.
+    int tool_id = 0;
+    std::uint8_t first_dab = 0;
+    BrushBitmapFactory factory;
+    c_brush_data coverage;
+    c_brush_color_data colours;
+    c_mix_alpha mix_alpha;
+    // Blue, green, red, alpha, each 8-bit value shifted left by 8.
+    std::uint16_t paint_color[4] = {0, 0, 0, 65025};
+    std::uint16_t paint_count = 0;
+    std::uint8_t stroke_finished = 0;
 
 private:
-    BrushBitmap* tip_ = nullptr;
+    void prepare_paint(CPicture* picture, CanvasView* view, int mode);
+    // Vector-stroke capture: nothing is recorded until pen-point records exist.
+    void begin_capture(int mode) {}
+    void capture_point(double x, double y, double pressure, double time) {}
+    void capture_next_point(double x, double y, double pressure, double time) {}
+    void close_capture() {}
+    // The kernel choice shared by dab_kernel and fill_kernel; null for "the brush's own".
+    paint_kernel erase_choice();
+    Rgb16 foreground16() const;
+
+    // Owned, never set until pen-point records exist.
+    c_pen_points* capture_ = nullptr;
+    ptrvector<c_brush_type> types_;
+    c_brush_type* type_ = nullptr;
+    CPicture* pic_ = nullptr;
+    c_brush* op_brush_ = nullptr;
+    std::string curve_texts_[5];
+    c_prs_table tables_[5];
+    c_prs_table_cache_list caches_[5];
 };
 
 // The engine, null while there is none.
 BrushEngine* get_brush_engine();
+
+// The fill kernel of the engine, kernel_normal without one (for the shape, curve, lasso and
+// guide fills).
+paint_kernel current_fill_kernel();
+paint_kernel current_fill_kernel2();
+
+// The line eraser's armed flag: set from the "use line eraser" option at every operation
+// start, cleared whenever an erase kernel is chosen; the brush types stamp the paint serial
+// while it is set.
+bool line_eraser_armed();
+void set_line_eraser_armed(bool on);
 
 } // namespace paint

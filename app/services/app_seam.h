@@ -113,6 +113,10 @@ public:
     // Runs a command by id and tells whether it is enabled.
     virtual void exec_command(int id) {}
     virtual bool is_command_enabled(int id) { return false; }
+    // The external recorder's link: whether it is switched on, and the notice the brush engine
+    // sends it at the end of every paint operation while it is.
+    virtual bool recorder_enabled() { return false; }
+    virtual void recorder_notify() {}
 
 protected:
     ~c_app_seam() = default;

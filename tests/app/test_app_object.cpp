@@ -3,6 +3,7 @@
 #include "app/app_impl.h"
 #include "app/app_object.h"
 #include "app/services/show_message.h"
+#include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/string_list.h"
@@ -123,6 +124,37 @@ TEST_F(AppObject, ItsListenerLeavesTheColourModelBeforeItIsDeleted)
     }
     EXPECT_TRUE(parts.color_listeners.empty());
     EXPECT_EQ(told, 0);
+}
+
+TEST_F(AppObject, TheBrushEnginePaintsInTheColourModelsColours)
+{
+    RecordingParts parts(dir.program());
+    seams.fore = paint::Rgb(10, 20, 30);
+    {
+        paint::c_paint_app app(parts);
+        paint::BrushEngine* engine = paint::get_brush_engine();
+        ASSERT_NE(engine, nullptr);
+        EXPECT_EQ(engine, app.brush_engine());
+        // Step 22: the active colour.
+        if (!paint::GRAY_EDITION) {
+            EXPECT_EQ(engine->paint_color[0], 30 << 8);
+            EXPECT_EQ(engine->paint_color[2], 10 << 8);
+        }
+        // Either slot's change reaches the paint colour through the application's listener.
+        paint::RgbHsv c{};
+        c.rgb = paint::Rgb(90, 90, 90);
+        app.app_impl()->on_color_changed(c, 1);
+        EXPECT_EQ(engine->paint_color[0], 90 << 8);
+        // Choosing no ruler switches the engine's snapping off; another kind leaves it.
+        engine->ruler_mode = 5;
+        app_set_current_ruler(2);
+        EXPECT_EQ(engine->ruler_mode, 5);
+        app_set_current_ruler(0);
+        EXPECT_EQ(engine->ruler_mode, 0);
+        app_set_current_ruler(1);
+        parts.building_done = true;
+    }
+    EXPECT_EQ(paint::get_brush_engine(), nullptr);
 }
 
 struct RecordingListener : paint::AppListener {

@@ -1,0 +1,7 @@
+#include "app/services/brush_options.h"
+
+namespace paint {
+
+std::uint8_t brush_stamp = 0;
+
+} // namespace paint

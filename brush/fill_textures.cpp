@@ -1,0 +1,55 @@
+#include "brush/fill_textures.h"
+
+#include "brush/brush.h"
+#include "brush/brush_mgr.h"
+#include "foundation/config.h"
+
+namespace paint {
+
+namespace {
+
+const char* const NO_TEXTURE = "なし";
+const char* const BRUSH_TEXTURE = "ﾌﾞﾗｼﾃｸｽﾁｬ";
+
+std::string setting_text(int id)
+{
+    if (g_config)
+        if (const std::string* value = s_param_variable(g_config->find_string_param(id)))
+            return *value;
+    return NO_TEXTURE;
+}
+
+} // namespace
+
+c_bitmap<unsigned char>* fill_texture_for(const std::string& setting, int tool)
+{
+    if (setting == NO_TEXTURE)
+        return nullptr;
+    c_brush_mgr* mgr = get_brush_mgr();
+    if (!mgr)
+        return nullptr;
+    c_brush* brush = mgr->tool_brush(setting == BRUSH_TEXTURE ? 2 : tool);
+    return brush ? brush->texture_bitmap() : nullptr;
+}
+
+c_bitmap<unsigned char>* shape_texture()
+{
+    return fill_texture_for(setting_text(10604), 15);
+}
+
+c_bitmap<unsigned char>* lasso_fill_texture()
+{
+    return fill_texture_for(setting_text(10304), 13);
+}
+
+c_bitmap<unsigned char>* lasso_fill_texture2()
+{
+    return fill_texture_for(setting_text(10314), 33);
+}
+
+c_bitmap<unsigned char>* bucket_texture()
+{
+    return fill_texture_for(setting_text(10209), 8);
+}
+
+} // namespace paint
