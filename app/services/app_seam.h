@@ -113,6 +113,10 @@ public:
     // Runs a command by id and tells whether it is enabled.
     virtual void exec_command(int id) {}
     virtual bool is_command_enabled(int id) { return false; }
+    // A key going down or up at a main window (virtual-key code, the event's flags byte): the
+    // application's key bindings and shortcuts.
+    virtual void key_down(int vk, int flags) {}
+    virtual void key_up(int vk, int flags) {}
 
 protected:
     ~c_app_seam() = default;
