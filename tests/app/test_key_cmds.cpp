@@ -4,6 +4,7 @@
 #include "app/app_install.h"
 #include "app/app_object.h"
 #include "app/brush_text.h"
+#include "app/services/app_commands.h"
 #include "app/key_cmd.h"
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
@@ -87,6 +88,10 @@ public:
     void exec_command(int id) override
     {
         commands.push_back(id);
+        if (dispatch) {
+            c_paint_app::exec_command(id);
+            return;
+        }
         if (id == 35841)
             set_tool(2);
         if (id == 35842)
@@ -95,6 +100,8 @@ public:
     paint::CanvasView* active_canvas_view() override { return &canvas; }
 
     std::vector<int> commands;
+    // The application's own dispatcher runs the commands.
+    bool dispatch = false;
     CountingCanvasView canvas;
 };
 
@@ -514,6 +521,29 @@ TEST_F(KeyCmds, KeyCombinationsWithoutARecordRunTheirShortcuts)
     // The lasso command remembers its key as the lasso's hold key.
     tap('L');
     EXPECT_EQ(paint::get_tool_data()->lasso_hold_key, 'L');
+}
+
+TEST_F(KeyCmds, CtrlZUndoesTheLastEditAndCtrlShiftZRedoesIt)
+{
+    KeyApp& a = start();
+    a.dispatch = true;
+    paint::CPicture* picture = a.new_picture(64, 64, 72, "");
+    ASSERT_NE(picture, nullptr);
+    exec_command(34049); // a new layer
+    ASSERT_EQ(picture->layer_count(), 2);
+
+    down(VK_CONTROL);
+    tap('Z');
+    up(VK_CONTROL);
+    EXPECT_EQ(picture->layer_count(), 1);
+    down(VK_CONTROL);
+    down(VK_SHIFT);
+    tap('Z');
+    up(VK_SHIFT);
+    up(VK_CONTROL);
+    EXPECT_EQ(picture->layer_count(), 2);
+    EXPECT_EQ(a.commands, (std::vector<int>{34049, 33537, 33538}));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(KeyCmds, TheMainWindowHandsItsKeysToTheApplication)
