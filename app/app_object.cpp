@@ -161,8 +161,9 @@ void c_app0::build()
     // 19: the brush engine.
     parts_.step("brush_engine");
     brush_engine_ = parts_.create_brush_engine();
-    // 20: the key-binding tables, filled and loaded: added with key bindings.
+    // 20: the key-binding tables, filled and loaded.
     parts_.step("key_cmds");
+    init_key_cmds();
 
     // 21: the application's listener with the cursors, registered with the colour model.
     parts_.step("app_impl");
@@ -241,8 +242,8 @@ void c_app0::shut_down() noexcept
             a.parts_.detach_color_listener(impl);
         delete impl;
     });
-    // 5: the key-binding tables are written and emptied (with key bindings).
-    run_down_step("key_cmds", [](c_app0&) {});
+    // 5: the key-binding tables are written and emptied.
+    run_down_step("key_cmds", [](c_app0& a) { a.save_key_cmds(); });
     // 6: the blend functions.
     run_down_step("blend_funcs", [](c_app0& a) { a.blend_funcs_.clear(); });
     // 7: the brush engine; 8 and 9: the clipboard image, the swap-file manager (not built yet).
@@ -440,7 +441,8 @@ a_pic* c_app0::pic_entry(int index)
 
 void c_app0::set_tool(int tool)
 {
-    // The tool state takes the tool here once it exists.
+    if (tool_data_)
+        tool_data_->set_selected_tool(tool);
     set_cursor_kind(tool_cursor(tool));
     if (Pic* p = active_pic())
         if (is_pixel_or_spuit_tool(tool))

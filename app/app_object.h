@@ -13,6 +13,7 @@
 // subsystem adds its step.
 #pragma once
 
+#include "app/key_cmd.h"
 #include "app/services/app_clients.h"
 #include "app/services/layer_registry.h"
 #include "app/services/pic_registry.h"
@@ -35,7 +36,6 @@ class BrushEngine;
 class c_temp_files;
 class c_plugin_mgr;
 class c_ui_mgr;
-class c_key_cmd2;
 class c_blend_func_data;
 class c_app_impl;
 class c_app_parts;
@@ -168,6 +168,32 @@ public:
     // and the next one follows.
     void open_files(const std::vector<std::string>& paths);
 
+    // ---- Key bindings and key handling (app/key_cmds.cpp) --------------------------------------
+    // Start-up: 256 default records in each of the five tables, then "\\config\\key2.dat" with
+    // the fall-back to "key2.dat.bak"; a successful load is written to the backup.
+    void init_key_cmds();
+    // Reads the tables from the file; a missing file reads nothing.  Throws "open error" or
+    // "load error"; the tables then hold what was read up to the failure.
+    void load_key_cmds(const std::string& path);
+    // Writes the tables in place (no temporary file); throws "open error" or "error".
+    void save_key_cmds_to(const std::string& path);
+    // Shutdown: writes "\\config\\key2.dat" and deletes the records.
+    void save_key_cmds();
+    // The record of a table for a key code; null outside the tables.
+    c_key_cmd2* key_cmd(int table, int vk) const;
+    // The enabled record of the key in the table of the held modifiers, else null.
+    c_key_cmd2* find_key_cmd(int vk) const;
+    // The record of the key fires (true) or nothing does; the release undoes a temporary one.
+    bool key_cmd_press(int vk);
+    bool key_cmd_release(int vk);
+    // Every key event of a main window: the tool state's modifiers and the cursor, then the
+    // key's record, else the command of the key combination in the command table.
+    void on_key_down(int vk, int flags);
+    void on_key_up(int vk, int flags);
+    // Command 36129: the key-binding window, which does not exist yet; nothing happens.
+    void show_key_form();
+    const c_key_cmd_state& key_cmd_state() const { return key_cmd_state_; }
+
     // ---- c_app_seam --------------------------------------------------------------------------
     TileMgr* tile_mgr() override { return tile_mgr_; }
     ScTileMgr* sc_tile_mgr() override { return sc_tile_mgr_; }
@@ -217,6 +243,8 @@ public:
     void recorder_notify() override;
 
     BrushEngine* brush_engine() const { return brush_engine_; }
+    void key_down(int vk, int flags) override { on_key_down(vk, flags); }
+    void key_up(int vk, int flags) override { on_key_up(vk, flags); }
 
 private:
     // Registers a picture that entered the program, listens to it and opens its view.
@@ -274,8 +302,11 @@ private:
     Filter* filter_preview_ = nullptr;
     int cursor_kind_ = 0;
     bool layer_mask_editing_ = false;
-    // The five key-binding tables, filled when key bindings are built.
+    // The five key-binding tables of 256 records each (owned), filled at step 20.
     std::vector<c_key_cmd2*> key_tables_[5];
+    c_key_cmd_state key_cmd_state_;
+    void delete_key_cmds();
+    void update_cursor_kind();
 
     friend class c_app_idle;
 };

@@ -139,6 +139,15 @@ public:
     // the selected tool is the magic wand or the bucket).
     void clear_temporary_tool_when_released();
 
+    // The lasso's hold key: a virtual-key code that keeps the lasso's polygon open while it is
+    // held (the key of the lasso tool command, set by the application's key handling).
+    int lasso_hold_key = 0;
+    // The view-rotation tool's pivot; a coordinate above 10000 makes its next press pivot about
+    // the view's centre.  The flag is set while its drag runs.
+    double view_rotate_pivot[2] = {VIEW_ROTATE_NO_PIVOT, VIEW_ROTATE_NO_PIVOT};
+    bool view_rotate_dragging = false;
+    static constexpr double VIEW_ROTATE_NO_PIVOT = 100000.0;
+
 protected:
     // Makes the tool's brush current (the brush manager's select_tool_brush).
     virtual void select_tool_brush(int tool);

@@ -171,3 +171,13 @@ inline int app_cursor_kind()
 {
     return paint::app_seam().cursor_kind();
 }
+// The main windows' key events, as virtual-key codes with the event's flags byte; nothing
+// without an application object.
+inline void app_key_down(int vk, int flags)
+{
+    paint::app_seam().key_down(vk, flags);
+}
+inline void app_key_up(int vk, int flags)
+{
+    paint::app_seam().key_up(vk, flags);
+}

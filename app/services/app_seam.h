@@ -117,6 +117,10 @@ public:
     // sends it at the end of every paint operation while it is.
     virtual bool recorder_enabled() { return false; }
     virtual void recorder_notify() {}
+    // A key going down or up at a main window (virtual-key code, the event's flags byte): the
+    // application's key bindings and shortcuts.
+    virtual void key_down(int vk, int flags) {}
+    virtual void key_up(int vk, int flags) {}
 
 protected:
     ~c_app_seam() = default;

@@ -2,6 +2,7 @@
 
 #include "app/services/show_message.h"
 #include "platform/cursor.h"
+#include "platform/key_event.h"
 #include "platform/path_map.h"
 #include "ui/mainwindow/ui_mgr.h"
 
@@ -12,6 +13,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -87,6 +89,42 @@ void TQuorvelForm::set_cursor(int kind)
 {
     HCURSOR cursor = app_get_cursor(kind);
     setCursor(platform::to_qcursor(cursor));
+}
+
+void TQuorvelForm::keyPressEvent(QKeyEvent* event)
+{
+    QMainWindow::keyPressEvent(event);
+    key_down_hook(event);
+}
+
+void TQuorvelForm::keyReleaseEvent(QKeyEvent* event)
+{
+    QMainWindow::keyReleaseEvent(event);
+    key_up_hook(event);
+}
+
+void TQuorvelForm::key_down_hook(QKeyEvent* event)
+{
+    // The canvas view of the active document view hears the key too, once canvas views exist.
+    // A key without a virtual-key code (0) is not a key of the program.
+    const int vk = vk_from_key_event(*event);
+    if (!vk)
+        return;
+    try {
+        app_key_down(vk, 0);
+    } catch (...) {
+    }
+}
+
+void TQuorvelForm::key_up_hook(QKeyEvent* event)
+{
+    const int vk = vk_from_key_event(*event);
+    if (event->isAutoRepeat() || !vk)
+        return;
+    try {
+        app_key_up(vk, 0);
+    } catch (...) {
+    }
 }
 
 void TQuorvelForm::closeEvent(QCloseEvent* event)

@@ -37,7 +37,15 @@ public:
     // The idle handler the window manager registers for the window.
     paint::c_idle_handler* idle_handler() { return &idle_handler_; }
 
+    // Every key event of the window and of its docks ends here: the application's key handling
+    // with the event's virtual-key code.  Repeated presses go on like first presses; releases
+    // that auto-repeat makes reach nobody.  Exceptions are dropped.
+    void key_down_hook(QKeyEvent* event);
+    void key_up_hook(QKeyEvent* event);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
