@@ -167,6 +167,20 @@ void free_record(window* w)
     delete w;
 }
 
+// Counts a message of the window being handled; a window that died meanwhile is freed when the
+// last of its messages returns.
+struct depth_guard {
+    window* w;
+    explicit depth_guard(window* x) : w(x) { ++w->depth; }
+    ~depth_guard()
+    {
+        if (--w->depth == 0 && w->dead)
+            free_record(w);
+    }
+    depth_guard(const depth_guard&) = delete;
+    depth_guard& operator=(const depth_guard&) = delete;
+};
+
 bool is_key_message(UINT message)
 {
     switch (message) {
@@ -199,15 +213,7 @@ LRESULT send(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
         pass_key_on(w, message);
         return 0;
     }
-    struct depth_guard {
-        window* w;
-        explicit depth_guard(window* x) : w(x) { ++w->depth; }
-        ~depth_guard()
-        {
-            if (--w->depth == 0 && w->dead)
-                free_record(w);
-        }
-    } guard(w);
+    depth_guard guard(w);
     return w->proc(w, message, wparam, lparam);
 }
 
@@ -434,7 +440,7 @@ protected:
 
     // Marks the key event being handled, so that a procedure can hand it back to Qt.
     struct key_scope {
-        key_scope(platform::window* w) : saved(g_key_dispatch), record{w, false} { g_key_dispatch = &record; }
+        explicit key_scope(platform::window* w) : saved(g_key_dispatch), record{w, false} { g_key_dispatch = &record; }
         ~key_scope() { g_key_dispatch = saved; }
         key_dispatch* saved;
         key_dispatch record;
@@ -896,16 +902,8 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND w, UINT message, WPARAM wparam, 
 {
     if (!procedure || !live_toolkit(w))
         return 0;
-    // The same guard as a sent message: a procedure may destroy the window.
-    struct depth_guard {
-        window* w;
-        explicit depth_guard(window* x) : w(x) { ++w->depth; }
-        ~depth_guard()
-        {
-            if (--w->depth == 0 && w->dead)
-                free_record(w);
-        }
-    } guard(w);
+    // As for a sent message: the procedure may destroy the window.
+    depth_guard guard(w);
     return procedure(w, message, wparam, lparam);
 }
 
