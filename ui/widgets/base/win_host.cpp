@@ -32,6 +32,10 @@ LRESULT host_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     const WNDPROC previous = found != replaced_procs().end() ? found->second : nullptr;
     if (TWinHost* host = host_of(window)) {
         HWND host_handle = platform::window_of_widget(host);
+        // A Tab handed on reaches the host right after its key press (WM_KEYDOWN, WM_CHAR), and
+        // the focus leaves the window as it moves on; any other message means it did not go on.
+        if (message != WM_CHAR && message != WM_KILLFOCUS)
+            host->passing_tab = false;
         switch (message) {
         case WM_KEYDOWN:
             if (wparam == VK_TAB) {
@@ -113,9 +117,12 @@ HWND TWinHost::create_window(HWND parent, HINSTANCE)
 bool TWinHost::event(QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
-        // A Tab handed on by the hosted window moves the focus on from here.
-        const bool handled = QWidget::event(e);
+        // A Tab handed on by the hosted window: Qt's focus chain moves on from here, past the
+        // host (see focusInEvent).
+        tab_leaving_ = passing_tab;
         passing_tab = false;
+        const bool handled = QWidget::event(e);
+        tab_leaving_ = false;
         return handled;
     }
     switch (e->type()) {
@@ -191,8 +198,8 @@ void TWinHost::focusInEvent(QFocusEvent* e)
     QWidget::focusInEvent(e);
     // Reached by Tab or Backtab from the hosted window itself: on to the next widget.
     const bool leaving =
-        passing_tab && (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason);
-    passing_tab = false;
+        tab_leaving_ && (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason);
+    tab_leaving_ = false;
     if (leaving && focusNextPrevChild(e->reason() == Qt::TabFocusReason) && !hasFocus())
         return;
     if (window && IsWindow(window))

@@ -52,6 +52,8 @@ protected:
 
 private:
     void polish();
+    // While Qt handles a Tab that the hosted window handed on.
+    bool tab_leaving_ = false;
     // Places the hosted window over the whole host.
     void cover(UINT flags);
 };

@@ -257,6 +257,12 @@ TEST_F(WinHost, TabAndAltKeysGoOnToTheHostsParentsAndFocusGoesIn)
     EXPECT_EQ(QApplication::focusWidget(), hosted);
     QTest::keyClick(hosted, Qt::Key_Backtab);
     EXPECT_TRUE(before->hasFocus());
+    // Tab from the widget before the host goes into the hosted window, also after a Tab the
+    // control was sent directly (not from Qt, so nothing went on).
+    SendMessageA(p.window_handle, WM_KEYDOWN, VK_TAB, 0);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), hosted);
+    EXPECT_EQ(GetFocus(), p.window_handle);
     delete host;
 }
 
