@@ -461,7 +461,7 @@ void c_app0::notify_tool_mode(int tool, int what)
 void c_app0::notify_ruler(int kind)
 {
     for (AppListener* l : std::vector<AppListener*>(listeners_))
-        l->on_ruler_kind_changed(kind);
+        l->on_ruler_changed(kind);
 }
 
 void c_app0::notify_ruler_changed()

@@ -211,6 +211,7 @@ public:
     Filter* filter_preview() override { return filter_preview_; }
     void notify_tool_mode(int tool, int what) override;
     void refresh_cursor() override;
+    bool app_object_exists() override { return true; }
     c_view* active_view() override { return active_view_; }
     void set_tool(int tool) override;
     void add_listener(AppListener* listener) override { CApp::add_listener(listener); }

@@ -92,6 +92,13 @@ std::unordered_map<QWidget*, window*>& foreign_windows()
 
 HWND g_focus = nullptr;
 HWND g_capture = nullptr;
+// The Qt key event a toolkit window is handling, and whether its procedure handed it back to
+// the Qt widgets above the window (a key message sent to such a widget's handle).
+struct key_dispatch {
+    window* target;
+    bool pass_on;
+};
+key_dispatch* g_key_dispatch = nullptr;
 bool g_app_state_hooked = false;
 // The time of the input event being dispatched, while one is.
 int g_time_depth = 0;
@@ -160,19 +167,53 @@ void free_record(window* w)
     delete w;
 }
 
+// Counts a message of the window being handled; a window that died meanwhile is freed when the
+// last of its messages returns.
+struct depth_guard {
+    window* w;
+    explicit depth_guard(window* x) : w(x) { ++w->depth; }
+    ~depth_guard()
+    {
+        if (--w->depth == 0 && w->dead)
+            free_record(w);
+    }
+    depth_guard(const depth_guard&) = delete;
+    depth_guard& operator=(const depth_guard&) = delete;
+};
+
+bool is_key_message(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A key message to a Qt widget's handle while a toolkit window inside it handles a key event.
+void pass_key_on(HWND w, UINT message)
+{
+    key_dispatch* d = g_key_dispatch;
+    if (!d || !is_key_message(message) || !live(w) || !w->foreign || !w->widget)
+        return;
+    QWidget* target = d->target && live_toolkit(d->target) ? d->target->widget.data() : nullptr;
+    if (target && w->widget->isAncestorOf(target))
+        d->pass_on = true;
+}
+
 LRESULT send(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (!live_toolkit(w) || !w->proc)
+    if (!live_toolkit(w) || !w->proc) {
+        pass_key_on(w, message);
         return 0;
-    struct depth_guard {
-        window* w;
-        explicit depth_guard(window* x) : w(x) { ++w->depth; }
-        ~depth_guard()
-        {
-            if (--w->depth == 0 && w->dead)
-                free_record(w);
-        }
-    } guard(w);
+    }
+    depth_guard guard(w);
     return w->proc(w, message, wparam, lparam);
 }
 
@@ -397,11 +438,27 @@ protected:
              MAKELPARAM(g.x(), g.y()));
     }
 
+    // Marks the key event being handled, so that a procedure can hand it back to Qt.
+    struct key_scope {
+        explicit key_scope(platform::window* w) : saved(g_key_dispatch), record{w, false} { g_key_dispatch = &record; }
+        ~key_scope() { g_key_dispatch = saved; }
+        key_dispatch* saved;
+        key_dispatch record;
+    };
+
     void keyPressEvent(QKeyEvent* e) override
     {
         e->accept();
         if (!alive())
             return;
+        key_scope scope(w_);
+        send_key_press(e);
+        if (scope.record.pass_on)
+            e->ignore();
+    }
+
+    void send_key_press(QKeyEvent* e)
+    {
         message_time_scope t(map_event_time(e->timestamp()));
         const int vk = vk_from_key_event(*e);
         const bool sys = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU || vk == VK_F1 + 9;
@@ -432,7 +489,10 @@ protected:
             return;
         const bool sys = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU || vk == VK_F1 + 9;
         const LPARAM lparam = 1 | (static_cast<LPARAM>(e->nativeScanCode() & 0xFF) << 16) | (LPARAM(3) << 30);
+        key_scope scope(w_);
         send(w_, sys ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), lparam);
+        if (scope.record.pass_on)
+            e->ignore();
     }
 
     void focusInEvent(QFocusEvent*) override
@@ -494,6 +554,15 @@ protected:
         // A modal window opened over this one takes the mouse.
         if (e->type() == QEvent::WindowBlocked && alive())
             deliver_missing_ups(w_);
+        // Tab and Backtab go to the window before Qt's focus chain: the toolkit's controls want
+        // them (WM_GETDLGCODE), and a procedure that does not hands them back (SendMessageA).
+        if (e->type() == QEvent::KeyPress && isEnabled()) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+                keyPressEvent(k);
+                return true;
+            }
+        }
         return QWidget::event(e);
     }
 
@@ -691,6 +760,8 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
         widget->setWindowFlags(flags);
         widget->setWindowTitle(QString::fromUtf8(w->text.c_str()));
     }
+    if (style & WS_DISABLED)
+        widget->setEnabled(false);
     w->reported = QRect(x, y, width, height);
     widget->setGeometry(w->reported);
     resize_backing(w, QSize(width, height));
@@ -803,6 +874,7 @@ LONG_PTR GetWindowLongPtrA(HWND w, int index)
     case GWLP_USERDATA: return w->userdata;
     case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
+    case GWLP_WNDPROC: return w->foreign ? 0 : reinterpret_cast<LONG_PTR>(w->proc);
     default: return 0;
     }
 }
@@ -816,9 +888,72 @@ LONG_PTR SetWindowLongPtrA(HWND w, int index, LONG_PTR value)
     case GWLP_USERDATA: w->userdata = value; break;
     case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
     case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
+    case GWLP_WNDPROC:
+        if (w->foreign || value == 0)
+            return 0;
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        break;
     default: return 0;
     }
     return previous;
+}
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND w, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (!procedure || !live_toolkit(w))
+        return 0;
+    // As for a sent message: the procedure may destroy the window.
+    depth_guard guard(w);
+    return procedure(w, message, wparam, lparam);
+}
+
+HWND SetParent(HWND w, HWND parent)
+{
+    if (!live_toolkit(w) || !(w->style & WS_CHILD) || !w->widget || !live(parent) || !parent->widget)
+        return nullptr;
+    HWND old = live(w->parent) ? w->parent : nullptr;
+    if (parent == w->parent)
+        return old;
+    // A window cannot move under itself or under one of its own descendants.
+    for (HWND p = parent; p; p = live(p->parent) ? p->parent : nullptr)
+        if (p == w)
+            return nullptr;
+    w->parent = parent;
+    QWidget* widget = w->widget;
+    widget->setParent(parent->widget);
+    widget->setGeometry(w->reported);
+    if (w->style & WS_VISIBLE)
+        widget->show();
+    return old;
+}
+
+BOOL EnableWindow(HWND w, BOOL enable)
+{
+    if (!live_toolkit(w) || !w->widget)
+        return FALSE;
+    const BOOL was_disabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+    if (enable) {
+        w->style &= ~WS_DISABLED;
+    } else {
+        w->style |= WS_DISABLED;
+        // The releases of buttons held now will not reach the window or its descendants.
+        for (window* x : window_tree(w))
+            if (live_toolkit(x))
+                deliver_missing_ups(x);
+        if (!live_toolkit(w) || !w->widget)
+            return was_disabled;
+    }
+    w->widget->setEnabled(enable != FALSE);
+    return was_disabled;
+}
+
+BOOL IsWindowEnabled(HWND w)
+{
+    if (!live(w))
+        return FALSE;
+    if (w->foreign)
+        return w->widget && w->widget->isEnabled() ? TRUE : FALSE;
+    return (w->style & WS_DISABLED) ? FALSE : TRUE;
 }
 
 BOOL SetWindowPos(HWND w, HWND insert_after, int x, int y, int cx, int cy, UINT flags)

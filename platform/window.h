@@ -108,15 +108,19 @@ constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+// The same bit on child windows: the window takes part in tab navigation.
+constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 
 // GetWindowLongPtrA indexes.
+constexpr int GWLP_WNDPROC = -4;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWL_STYLE = -16;
 constexpr int GWLP_USERDATA = -21;
@@ -133,6 +137,10 @@ constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
+// Accepted and ignored: a resized window keeps no old contents worth copying here (classes with
+// CS_HREDRAW or CS_VREDRAW repaint the whole window anyway).
+constexpr UINT SWP_NOCOPYBITS = 0x0100;
+constexpr HWND HWND_TOP = nullptr;
 
 // The system's icon and cursor ids.
 #define IDI_APPLICATION (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x7F00)))
@@ -192,9 +200,32 @@ HWND GetParent(HWND window);
 // WM_GETDLGCODE and everything else answer 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // A direct call of the window's procedure; 0 for a dead window.
+//
+// Messages to the handle of a Qt widget go nowhere, with one exception: a key message
+// (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR) sent to it while a
+// toolkit window lying inside that widget handles the Qt key event the message came from hands
+// the event back to Qt: once the window's procedure returns, the event is left unaccepted, so Qt
+// gives it to the Qt widgets above the toolkit window (its focus chain, menu keys, shortcuts of
+// the parents).  A toolkit window with the keyboard focus gets Tab and Backtab as WM_KEYDOWN
+// (the toolkit's controls want them, see WM_GETDLGCODE) before Qt's focus chain would.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The procedure of a window with the message (a direct call); 0 for a null procedure or a dead
+// window.
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// GWLP_WNDPROC reads and replaces the procedure of a toolkit window (the class procedure until
+// replaced); replacing it with null is refused (answers 0).
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+// Moves a toolkit child window under another live window (a toolkit window or a Qt widget's
+// handle), keeping its position in client pixels and its visibility; answers the old parent.
+// Null (nothing moved) for a dead window, a window that is not a child, or a null or dead
+// parent.
+HWND SetParent(HWND window, HWND parent);
+// A disabled window and its descendants get no mouse or keyboard input (WS_DISABLED); buttons
+// it believed down are released first, since their releases will not reach it.  Answers
+// whether the window was disabled before.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
 
 BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
 BOOL GetClientRect(HWND window, RECT* rect);

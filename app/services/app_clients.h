@@ -20,15 +20,15 @@ class AppListener {
 public:
     // The active view was set (on every call, also when it did not change).
     virtual void on_active_picture_changed(CPicture* picture) {}
-    // Never raised.
-    virtual void on_reserved() {}
+    // Never raised; the navigator's sliders treat it as on_view_changed.
+    virtual void on_view_changed2(void* view) {}
     // The zoom, scroll, rotation or mirroring of a canvas view changed.
     virtual void on_view_changed(CanvasView* view) {}
     virtual void on_tool_changed(int tool) {}
     // what: 0 brush stroke mode, 1 lasso mode, 2 shape mode, 3 gradation mode.
     virtual void on_tool_mode_changed(int tool, int what) {}
     // The current ruler kind (0 none).
-    virtual void on_ruler_kind_changed(int kind) {}
+    virtual void on_ruler_changed(int kind) {}
     virtual void on_rulers_toggled() {}
 
 protected:

@@ -76,6 +76,8 @@ public:
     // application object: nothing happens, nothing is listed, every answer is null or 0.
     // The application object (app/app_object.h) overrides them.
 
+    // Whether this is the application object (the listener bases register only with it).
+    virtual bool app_object_exists() { return false; }
     // The active document view, null when none.
     virtual c_view* active_view() { return nullptr; }
     // Selects a tool: the tool state, the cursor, the active view and the listeners follow.

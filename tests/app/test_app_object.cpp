@@ -161,7 +161,7 @@ struct RecordingListener : paint::AppListener {
     void on_active_picture_changed(paint::CPicture* p) override { pictures.push_back(p); }
     void on_tool_changed(int tool) override { tools.push_back(tool); }
     void on_tool_mode_changed(int tool, int what) override { modes.push_back(tool * 10 + what); }
-    void on_ruler_kind_changed(int kind) override { rulers.push_back(kind); }
+    void on_ruler_changed(int kind) override { rulers.push_back(kind); }
     void on_rulers_toggled() override { rulers.push_back(-1); }
     std::vector<int> rulers;
     std::vector<paint::CPicture*> pictures;

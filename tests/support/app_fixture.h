@@ -57,6 +57,7 @@ public:
     bool layer_mask_editing() override { return mask_editing; }
     void set_filter_preview(paint::Filter* f) override { filter = f; }
     paint::Filter* filter_preview() override { return filter; }
+    bool app_object_exists() override { return app_object; }
     void add_listener(paint::AppListener* l) override
     {
         if (l && std::find(app_listeners.begin(), app_listeners.end(), l) == app_listeners.end())
@@ -106,7 +107,9 @@ public:
     bool transparent = false;
     int mask_gray = 255;
     paint::Filter* filter = nullptr;
-    // The application's listeners, in registration order.
+    // Whether the seam counts as the application object (the listener bases register only
+    // then), and the application's listeners, in registration order.
+    bool app_object = false;
     std::vector<paint::AppListener*> app_listeners;
     // The tool state: none selected, freehand strokes.
     int selected = 0;
