@@ -9,6 +9,7 @@
 #include "app/services/show_message.h"
 #include "brush/brush_mgr.h"
 #include "document/picture.h"
+#include "document/temp_files.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
 #include "foundation/string_list.h"
@@ -150,8 +151,9 @@ void c_app0::build()
     tile_mgr_ = parts_.create_tile_mgr();
     sc_tile_mgr_ = parts_.create_sc_tile_mgr();
 
-    // 17: the undo swap-file manager over the two pools: added with undo swap files.
+    // 17: the undo swap-file manager.
     parts_.step("temp_files");
+    temp_files_ = new c_temp_files;
     // 18: the alpha-combining table: the compositor's tables are built with the program.
     parts_.step("alpha_table");
     // 19: the brush engine: added with the brush engine.
@@ -237,10 +239,11 @@ void c_app0::shut_down() noexcept
     run_down_step("key_cmds", [](c_app0&) {});
     // 6: the blend functions.
     run_down_step("blend_funcs", [](c_app0& a) { a.blend_funcs_.clear(); });
-    // 7 to 9: the brush engine, the clipboard image, the swap-file manager (not built yet).
+    // 7 to 9: the brush engine and the clipboard image (not built yet), the swap-file
+    // manager with every swap file.
     run_down_step("brush_engine", [](c_app0&) {});
     run_down_step("clipboard", [](c_app0&) {});
-    run_down_step("temp_files", [](c_app0&) {});
+    run_down_step("temp_files", [](c_app0& a) { delete_member(a.temp_files_); });
     // Views and pictures still waiting for an idle pass go before the pools their tiles
     // come from.
     run_down_step("views", [](c_app0& a) {
@@ -446,6 +449,11 @@ void c_app0::notify_ruler_changed()
 {
     for (AppListener* l : std::vector<AppListener*>(listeners_))
         l->on_rulers_toggled();
+}
+
+void c_app0::delete_brush(c_brush* brush)
+{
+    c_brush_mgr::delete_object(brush);
 }
 
 void c_app0::refresh_cursor()

@@ -147,6 +147,9 @@ public:
     bool layer_mask_editing() override { return layer_mask_editing_; }
     void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
     Filter* filter_preview() override { return filter_preview_; }
+    void delete_brush(c_brush* brush) override;
+    c_temp_files* temp_files() override { return temp_files_; }
+    BrushEngine* brush_engine() override { return brush_engine_; }
     void notify_tool_mode(int tool, int what) override;
     void refresh_cursor() override;
     c_view* active_view() override { return active_view_; }

@@ -433,6 +433,17 @@ public:
     // the caller) or null.
     UndoData* apply_undo(UndoData* record);
 
+    // ---- Vector stroke edits (document/pic_vector.cpp) ------------------------------------
+    // Takes the stroke off its layer (list entry and raster object) and returns the record
+    // that paints it again, which owns it from then on (not pushed).  "error" for a stroke not
+    // on the layer.
+    UndoData* do_redo_vector_stroke(Layer* layer, c_pen_points* stroke);
+    // Gives the stroke the holder's geometry and paints it again; returns the record that
+    // holds the replaced geometry and owns the holder from then on (not pushed).  "error" for
+    // a stroke not on the layer, or when the replay pushed no pixel record with a capture.
+    UndoData* do_transform_vector_stroke(BrushEngine* engine, Layer* layer, CanvasView* view,
+                                         c_pen_points* stroke, c_pen_points* holder);
+
     // ---- Selection (document/pic_selection.cpp) -------------------------------------------
     // The selection becomes the bitmap (at least the mask's size) as one selection edit that
     // saves and copies only the tiles that differ; "error" for a smaller bitmap.
