@@ -11,8 +11,7 @@
 // Layer index 0 is the bottom layer.  A folder is a folder layer above its members and an end
 // marker below them.
 //
-// Operations that belong to parts of the document not built yet throw "program error"; each
-// waits in the file of its concern (picture.cpp lists them).
+// The operations live by concern; picture.cpp lists the files.
 #pragma once
 
 #include "foundation/points.h"
