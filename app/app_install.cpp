@@ -109,6 +109,11 @@ int c_app_state::layer_mask_color()
     return colors ? colors->layer_mask_color() : layer_mask_gray_;
 }
 
+void c_app_state::delete_brush(c_brush* brush)
+{
+    c_brush_mgr::delete_object(brush);
+}
+
 std::string c_app_state::command_label(int id)
 {
     return ::command_label(id);

@@ -58,6 +58,8 @@ public:
     bool layer_mask_editing() override { return layer_mask_editing_; }
     void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
     Filter* filter_preview() override { return filter_preview_; }
+    // The brush library's deleter.
+    void delete_brush(c_brush* brush) override;
     void add_listener(AppListener* listener) override
     {
         if (listener && listeners_.index_of(listener) < 0)

@@ -13,6 +13,7 @@
 #include "brush/brush_mgr.h"
 #include "document/stroke_source.h"
 #include "document/picture.h"
+#include "document/temp_files.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
 #include "foundation/string_list.h"
@@ -154,8 +155,9 @@ void c_app0::build()
     tile_mgr_ = parts_.create_tile_mgr();
     sc_tile_mgr_ = parts_.create_sc_tile_mgr();
 
-    // 17: the undo swap-file manager over the two pools: added with undo swap files.
+    // 17: the undo swap-file manager.
     parts_.step("temp_files");
+    temp_files_ = new c_temp_files;
     // 18: the alpha-combining table: the compositor's tables are built with the program.
     parts_.step("alpha_table");
     // 19: the brush engine.
@@ -246,10 +248,11 @@ void c_app0::shut_down() noexcept
     run_down_step("key_cmds", [](c_app0& a) { a.save_key_cmds(); });
     // 6: the blend functions.
     run_down_step("blend_funcs", [](c_app0& a) { a.blend_funcs_.clear(); });
-    // 7: the brush engine; 8 and 9: the clipboard image, the swap-file manager (not built yet).
+    // 7: the brush engine; 8: the clipboard image (not built yet); 9: the swap-file manager
+    // with every swap file.
     run_down_step("brush_engine", [](c_app0& a) { delete_member(a.brush_engine_); });
     run_down_step("clipboard", [](c_app0&) {});
-    run_down_step("temp_files", [](c_app0&) {});
+    run_down_step("temp_files", [](c_app0& a) { delete_member(a.temp_files_); });
     // Views and pictures still waiting for an idle pass go before the pools their tiles
     // come from.
     run_down_step("views", [](c_app0& a) {
@@ -468,6 +471,11 @@ void c_app0::notify_ruler_changed()
 {
     for (AppListener* l : std::vector<AppListener*>(listeners_))
         l->on_rulers_toggled();
+}
+
+void c_app0::delete_brush(c_brush* brush)
+{
+    c_brush_mgr::delete_object(brush);
 }
 
 void c_app0::refresh_cursor()

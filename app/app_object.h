@@ -209,6 +209,9 @@ public:
     bool layer_mask_editing() override { return layer_mask_editing_; }
     void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
     Filter* filter_preview() override { return filter_preview_; }
+    void delete_brush(c_brush* brush) override;
+    c_temp_files* temp_files() override { return temp_files_; }
+    BrushEngine* brush_engine() override { return brush_engine_; }
     void notify_tool_mode(int tool, int what) override;
     void refresh_cursor() override;
     bool app_object_exists() override { return true; }
@@ -243,7 +246,6 @@ public:
     bool recorder_enabled() override;
     void recorder_notify() override;
 
-    BrushEngine* brush_engine() const { return brush_engine_; }
     void key_down(int vk, int flags) override { on_key_down(vk, flags); }
     void key_up(int vk, int flags) override { on_key_up(vk, flags); }
 

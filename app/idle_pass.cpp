@@ -6,6 +6,7 @@
 #include "brush/brush_engine.h"
 #include "document/layer_thumbnails.h"
 #include "document/picture.h"
+#include "document/temp_files.h"
 #include "platform/mmsystem.h"
 #include "tools/services/tool_seam.h"
 #include "tools/tool_data.h"
@@ -93,7 +94,9 @@ void c_app0::on_idle(bool* done)
         if (budget > 0 && active_view_ && v->picture() == active_view_->picture())
             v->idle(&budget, done);
 
-    // The undo swap files are written here once they exist.
+    // Undo records go to swap files while memory is short.
+    if (temp_files_)
+        temp_files_->idle_swap(&budget, done);
 
     for (c_view_ctrl* c : std::vector<c_view_ctrl*>(sub_view_ctrls_))
         if (static_cast<int>(deadline - timeGetTime()) > 0 && c->has_window())

@@ -6,8 +6,9 @@
 // undo_stack.cpp and undo_apply.cpp (the history), pic_selection.cpp, pic_alpha.cpp, the
 // layer edits (layer_ops.h: pic_layer_props.cpp, pic_layer_structure.cpp, pic_merge_down.cpp,
 // pic_layer_pixels.cpp, with their records in undo_layer_ops.cpp), pic_thumbnails.cpp,
-// pic_paths.cpp, pic_floating.cpp (floating selections and clips), pic_canvas_size.cpp, and the
-// file of the operations not built yet: pic_vector.cpp.
+// pic_paths.cpp, pic_floating.cpp (floating selections and clips), pic_canvas_size.cpp,
+// pic_vector.cpp (vector stroke edits, with their records in undo_vector.cpp) and
+// temp_files.cpp (undo swap files).
 #include "document/picture.h"
 
 #include "app/services/app_seam.h"

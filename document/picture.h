@@ -11,8 +11,7 @@
 // Layer index 0 is the bottom layer.  A folder is a folder layer above its members and an end
 // marker below them.
 //
-// Operations that belong to parts of the document not built yet throw "program error"; each
-// waits in the file of its concern (picture.cpp lists them).
+// The operations live by concern; picture.cpp lists the files.
 #pragma once
 
 #include "foundation/points.h"
@@ -432,6 +431,17 @@ public:
     // Applies a record (through its class, UndoData::apply) and returns its inverse (owned by
     // the caller) or null.
     UndoData* apply_undo(UndoData* record);
+
+    // ---- Vector stroke edits (document/pic_vector.cpp) ------------------------------------
+    // Takes the stroke off its layer (list entry and raster object) and returns the record
+    // that paints it again, which owns it from then on (not pushed).  "error" for a stroke not
+    // on the layer.
+    UndoData* do_redo_vector_stroke(Layer* layer, c_pen_points* stroke);
+    // Gives the stroke the holder's geometry and paints it again; returns the record that
+    // holds the replaced geometry and owns the holder from then on (not pushed).  "error" for
+    // a stroke not on the layer, or when the replay pushed no pixel record with a capture.
+    UndoData* do_transform_vector_stroke(BrushEngine* engine, Layer* layer, CanvasView* view,
+                                         c_pen_points* stroke, c_pen_points* holder);
 
     // ---- Selection (document/pic_selection.cpp) -------------------------------------------
     // The selection becomes the bitmap (at least the mask's size) as one selection edit that

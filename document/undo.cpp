@@ -1,5 +1,6 @@
 #include "document/undo.h"
 
+#include "document/temp_files.h"
 #include "foundation/geometry.h"
 #include "raster/tile_mgr.h"
 
@@ -7,7 +8,10 @@
 
 namespace paint {
 
-UndoData::~UndoData() = default;
+UndoData::~UndoData()
+{
+    c_temp_files::forget(this);
+}
 
 void UndoData::idle(std::uint32_t)
 {

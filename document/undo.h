@@ -97,6 +97,7 @@ public:
     // The record's type code (UndoType); every concrete class sets its own.
     std::int32_t type = UNDO_BASE;
     // The record's swap file, set by the swap-file manager when it takes the record; not owned.
+    // The destructor has the manager forget the record (and delete the file).
     c_undo_temp_file* temp_file = nullptr;
     // Left, top, right and bottom amounts of a canvas-size change; only that record uses them.
     std::int32_t margins[4] = {0, 0, 0, 0};

@@ -136,8 +136,9 @@ UndoData* UndoPaintData::apply(Pic& pic)
     // painted is lost and nothing can fail once the exchange has begun.
     pic.update();
     if (stroke) {
-        // A stroke added to a vector layer is taken back by the vector stroke edits.
-        throw "error";
+        // A stroke painted on a vector layer: its raster object and its list entry go, and
+        // the inverse holds the stroke to paint it again.  The saved tiles are not used.
+        return pic.do_redo_vector_stroke(layer, stroke);
     }
     std::unique_ptr<UndoPaintData> inverse(new UndoPaintData(pic.tile_mgr, pic.tiles_across, pic.tiles_down));
     inverse->layer = layer;

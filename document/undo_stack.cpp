@@ -11,6 +11,7 @@
 #include "document/command_handler.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
+#include "document/temp_files.h"
 #include "document/undo.h"
 #include "document/undo_paint.h"
 #include "foundation/config.h"
@@ -51,6 +52,7 @@ void Pic::push_undo(UndoData* record, int)
         delete oldest;
     }
     history.undo_stack.push_back(record);
+    c_temp_files::add_record(record);
     if (record->type != UNDO_SAVED)
         clear_redo();
 }
@@ -93,6 +95,9 @@ void Pic::mark_saved()
 
 int Pic::apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to)
 {
+    // A record whose swapped tiles cannot be read back is refused and stays where it is.
+    if (!c_temp_files::load_record(from.back()))
+        return 0;
     std::unique_ptr<UndoData> record(from.back());
     from.pop_back();
     const int type = record->type;
@@ -106,7 +111,7 @@ int Pic::apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to)
     }
     if (inverse) {
         to.push_back(inverse.get());
-        inverse.release();
+        c_temp_files::add_record(inverse.release());
     }
     release_record(record.get());
     return type;

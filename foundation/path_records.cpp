@@ -37,3 +37,8 @@ void delete_sub_path(SubPath* sub_path)
 }
 
 } // namespace paint
+
+vec::Path::~Path()
+{
+    delete_all(items);
+}

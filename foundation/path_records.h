@@ -58,3 +58,22 @@ void delete_path(Path* path);
 void delete_sub_path(SubPath* sub_path);
 
 } // namespace paint
+
+// The bezier path a pen stroke was drawn along: one run of items in path order, each item's
+// anchor, its in-control and out-control points and the pressure at the anchor.
+namespace vec {
+
+using c_path_item = paint::c_path_item;
+
+class Path {
+public:
+    Path() = default;
+    // Deletes every item.
+    virtual ~Path();
+    Path(const Path&) = delete;
+    Path& operator=(const Path&) = delete;
+
+    ptrvector<c_path_item> items; // owned, in path order
+};
+
+} // namespace vec

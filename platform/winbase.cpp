@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -720,6 +721,23 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD buffer_size, LPSTR buffer, LPSTR* file
     }
     t_last_error = ERROR_SUCCESS;
     return static_cast<DWORD>(out.size());
+}
+
+DWORD GetTempPathA(DWORD size, LPSTR buffer)
+{
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = platform::to_program_path(dir && *dir ? dir : "/tmp");
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    if (!buffer || path.size() + 1 > size)
+        return static_cast<DWORD>(path.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return static_cast<DWORD>(path.size());
+}
+
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(::getpid());
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)

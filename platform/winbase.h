@@ -151,6 +151,11 @@ BOOL RemoveDirectoryA(LPCSTR path);
 // needed including the terminator; 0 on failure.
 DWORD GetFullPathNameA(LPCSTR name, DWORD buffer_size, LPSTR buffer, LPSTR* file_part);
 
+// The folder for temporary files (TMPDIR, else /tmp) with a trailing backslash.  Returns the
+// length without the terminator; when the buffer is too small, the size needed including it.
+DWORD GetTempPathA(DWORD size, LPSTR buffer);
+DWORD GetCurrentProcessId();
+
 // The executable's path when module is null (other modules are not supported).  Returns the
 // length copied; when the buffer is too small the path is cut, terminated, and the error is
 // ERROR_INSUFFICIENT_BUFFER.

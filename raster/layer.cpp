@@ -6,6 +6,7 @@
 #include "foundation/strings.h"
 #include "raster/blend.h"
 #include "raster/layer_node.h"
+#include "raster/pen_points.h"
 #include "raster/pic_base.h"
 
 #include <cstdlib>
@@ -57,6 +58,7 @@ Layer::~Layer()
     delete mask;
     delete group_tiles;
     delete_all(extra);
+    delete_all(strokes);
     // The thumbnail goes, and the registry entry is marked, in ~CLayer.
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/dib_fwd.h"
+#include "foundation/points.h"
 #include "foundation/ptrvector.h"
 #include "raster/layer_storage.h"
 #include "raster/tiles.h"
@@ -19,6 +20,8 @@ namespace paint {
 class PicBase;
 class LayerNode;
 class ImageObject;
+class c_pen_points;
+class c_vec_object;
 struct c_blend_func_data;
 struct Rgb;
 
@@ -61,6 +64,10 @@ public:
     CLayer(const CLayer&) = delete;
     CLayer& operator=(const CLayer&) = delete;
 
+    // Takes an object off the layer (vector layers; nothing here).
+    virtual void remove_object(ImageObject* object) {}
+    // Moves the layer's raster pixels into a new vector object (vector layers; null here).
+    virtual c_vec_object* new_vec_object() { return nullptr; }
     virtual PicBase* picture() const = 0;
     // Red, green, blue, alpha of picture pixel (x, y) into out[0..3].
     virtual void get_pixel(unsigned char* out, int x, int y) const = 0;
@@ -104,6 +111,8 @@ public:
     explicit Layer(PicBase* picture);
     ~Layer() override;
 
+    void remove_object(ImageObject* object) override;
+    c_vec_object* new_vec_object() override;
     PicBase* picture() const override { return pic; }
     // Outside the picture 0, 0, 0, 0; on a tile without data 255, 255, 255, 0; else the pixel
     // of the visible tile (the raster tile where that has no data) as red, green, blue,
@@ -183,6 +192,31 @@ public:
     // ensure_thumbnail.
     void check_thumbnail();
 
+    // --- Vector strokes and vector objects (raster/layer_vector.cpp)
+    // A new vector object of the picture takes the layer's raster grid (the pixels painted so
+    // far) and leaves an empty one in its place; then add_vec_object.  Throws qv_bad_alloc,
+    // changing nothing, when the object cannot be made.
+    // (new_vec_object above.)
+    // Appends the object to the object list, invalidates every picture tile it touches and
+    // makes it the current object.
+    void add_vec_object(c_vec_object* object);
+    // Takes the object out of the list (not deleted; the current object stays) and
+    // invalidates every tile it touched.  Nothing for an object not in the list.
+    void remove_vec_object(c_vec_object* object);
+    // Exchanges the contents of two objects (grid, offset, path) and invalidates every tile
+    // either touches.
+    void swap_vec_objects(c_vec_object* a, c_vec_object* b);
+    bool has_objects() const;
+    // The stroke of the list nearest to the point (the earlier one of equal distances); null
+    // when the list holds no stroke.
+    static c_pen_points* nearest_stroke(const Layer* layer, c_dpoint point);
+    // False for a null layer.
+    static bool contains_stroke(const Layer* layer, const c_pen_points* stroke);
+    // Appends the stroke to the list (which owns it from then on).
+    static void add_vector_stroke(Layer* layer, c_pen_points* stroke);
+    // Takes the stroke out of the list without deleting it.
+    static void remove_vector_stroke(Layer* layer, c_pen_points* stroke);
+
     // --- Composed tiles
     // Brings the composed tile up to date when the tile was changed, and returns the composed
     // tile when it has data, else the raster tile; null when neither grid has records.
@@ -205,6 +239,8 @@ public:
     std::int32_t uid;
     // Additional PSD blocks kept from the file; owned.
     ptrvector<LayerExtraData> extra;
+    // Pen strokes of a vector layer, owned.
+    ptrvector<c_pen_points> strokes;
     LayerImage* image = nullptr;
     // Written by the picture's tree rebuild: visible inside visible pass-through folders,
     // clipped directly or through a clipped pass-through folder, and the opacity multiplied

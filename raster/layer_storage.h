@@ -133,6 +133,9 @@ public:
     int content_right();
 
     void set_current_object(ImageObject* object) { current_object = object; }
+    // From the top object down, the first whose pixel at (x, y) has alpha becomes the current
+    // object; when none has, the current object stays.
+    void pick_vec_object(int x, int y);
 
     // Per tile: the vector objects and the raster pixels merged; a tile without data means
     // the raster tile stands for it.

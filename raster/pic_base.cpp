@@ -12,4 +12,8 @@ PicBase::PicBase(TileMgr* pool, int w, int h)
 
 PicBase::~PicBase() = default;
 
+void PicBase::invalidate_tile(Layer*, int, int)
+{
+}
+
 } // namespace paint

@@ -22,6 +22,10 @@ public:
     // Tiles needed to cover a length in pixels: ceil(pixels / 64).
     static int tiles_for(int pixels) { return pixels > 0 ? (pixels + 63) / 64 : 0; }
 
+    // Marks one tile as changed for the layer (for every layer when it is null); nothing in a
+    // bare raster picture, the document recomposites from these marks.
+    virtual void invalidate_tile(Layer* layer, int tx, int ty);
+
     // True when the point lies inside the picture.
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 

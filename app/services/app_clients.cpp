@@ -12,6 +12,16 @@ void c_app_seam::post_message(c_app_message* message)
     delete message;
 }
 
+void c_app_seam::replay_stroke(BrushEngine*, Pic*, CanvasView*, c_pen_points*)
+{
+    throw "program error";
+}
+
+c_vec_object* c_app_seam::replay_stroke_record(BrushEngine*, Pic*, CanvasView*, c_pen_points*)
+{
+    throw "program error";
+}
+
 c_timer_ui::c_timer_ui()
 {
     app_seam().add_timer_ui(this);

@@ -27,6 +27,11 @@ class c_timer_ui;
 class c_app_message;
 class c_idle_control;
 class c_view_ctrl;
+class BrushEngine;
+class c_brush;
+class c_pen_points;
+class c_vec_object;
+class c_temp_files;
 
 class c_app_seam {
 public:
@@ -71,6 +76,22 @@ public:
     virtual void notify_tool_mode(int tool, int what) = 0;
     // Applies the cursor of the effective tool again, even when its kind did not change.
     virtual void refresh_cursor() = 0;
+
+    // ---- Vector strokes and undo swap files.
+    // Deletes a brush copy that a pen stroke owned (the brush library's deleter); nothing for
+    // null.
+    virtual void delete_brush(c_brush* brush) = 0;
+    // The application's undo swap-file manager; null while there is none (nothing is swapped).
+    virtual c_temp_files* temp_files() { return nullptr; }
+    // The application's brush engine; null while there is none.
+    virtual BrushEngine* brush_engine() { return nullptr; }
+    // The engine replays a pen stroke as one paint edit of the picture and captures it as a new
+    // stroke attached to the edit's pixel record; or paints the stroke's bezier path without an
+    // undo record and returns the new raster object.  "program error" without an engine that
+    // replays strokes.
+    virtual void replay_stroke(BrushEngine* engine, Pic* picture, CanvasView* view, c_pen_points* stroke);
+    virtual c_vec_object* replay_stroke_record(BrushEngine* engine, Pic* picture, CanvasView* view,
+                                               c_pen_points* stroke);
 
     // ---- What the application object adds.  The bodies here are the program without an
     // application object: nothing happens, nothing is listed, every answer is null or 0.
@@ -182,6 +203,14 @@ inline void app_notify_tool_mode(int tool, int what)
 inline void app_refresh_cursor()
 {
     paint::app_seam().refresh_cursor();
+}
+inline paint::BrushEngine* get_app_brush_engine()
+{
+    return paint::app_seam().brush_engine();
+}
+inline paint::c_temp_files* get_temp_files()
+{
+    return paint::app_seam().temp_files();
 }
 inline paint::c_view* get_active_view()
 {

@@ -388,16 +388,10 @@ TEST_F(PictureTest, PushUndoTrimsToTheLimitAndKeepsRedoForTheSavedMarker)
     delete top;
 }
 
-TEST_F(PictureTest, OperationsOfUnbuiltPartsThrowProgramError)
+TEST_F(PictureTest, PictureWithoutStrokesHasNoNearestStroke)
 {
     Pic pic(&pools.tiles, 64, 64);
-    auto text_of = [](auto&& op) -> std::string {
-        try {
-            op();
-        } catch (const char* text) {
-            return text;
-        }
-        return "no exception";
-    };
-    EXPECT_EQ(text_of([&] { pic.nearest_vector_stroke(c_dpoint()); }), "program error");
+    EXPECT_EQ(pic.nearest_vector_stroke(c_dpoint()), nullptr);
+    pic.new_layer(0);
+    EXPECT_EQ(pic.nearest_vector_stroke(c_dpoint(5, 5)), nullptr);
 }

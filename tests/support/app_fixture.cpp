@@ -103,4 +103,19 @@ bool AppSeams::current_brush(paint::c_stroke_brush& out)
     return true;
 }
 
+void AppSeams::replay_stroke(paint::BrushEngine* e, paint::Pic* p, paint::CanvasView* v, paint::c_pen_points* s)
+{
+    if (!on_replay_stroke)
+        return c_app_seam::replay_stroke(e, p, v, s);
+    on_replay_stroke(p, v, s);
+}
+
+paint::c_vec_object* AppSeams::replay_stroke_record(paint::BrushEngine* e, paint::Pic* p, paint::CanvasView* v,
+                                                    paint::c_pen_points* s)
+{
+    if (!on_replay_stroke_record)
+        return c_app_seam::replay_stroke_record(e, p, v, s);
+    return on_replay_stroke_record(p, v, s);
+}
+
 } // namespace qvtest

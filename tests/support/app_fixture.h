@@ -58,6 +58,14 @@ public:
     void set_filter_preview(paint::Filter* f) override { filter = f; }
     paint::Filter* filter_preview() override { return filter; }
     bool app_object_exists() override { return app_object; }
+    // Recorded in `deleted_brushes` (test brushes are tokens: nothing is freed).
+    void delete_brush(paint::c_brush* b) override { deleted_brushes.push_back(b); }
+    paint::c_temp_files* temp_files() override { return swap_files; }
+    paint::BrushEngine* brush_engine() override { return engine; }
+    // Through `on_replay_stroke` / `on_replay_stroke_record`; "program error" without them.
+    void replay_stroke(paint::BrushEngine* e, paint::Pic* p, paint::CanvasView* v, paint::c_pen_points* s) override;
+    paint::c_vec_object* replay_stroke_record(paint::BrushEngine* e, paint::Pic* p, paint::CanvasView* v,
+                                              paint::c_pen_points* s) override;
     void add_listener(paint::AppListener* l) override
     {
         if (l && std::find(app_listeners.begin(), app_listeners.end(), l) == app_listeners.end())
@@ -110,6 +118,13 @@ public:
     // Whether the seam counts as the application object (the listener bases register only
     // then), and the application's listeners, in registration order.
     bool app_object = false;
+    // Brush copies that strokes handed back, in order.
+    std::vector<paint::c_brush*> deleted_brushes;
+    paint::c_temp_files* swap_files = nullptr;
+    paint::BrushEngine* engine = nullptr;
+    std::function<void(paint::Pic*, paint::CanvasView*, paint::c_pen_points*)> on_replay_stroke;
+    std::function<paint::c_vec_object*(paint::Pic*, paint::CanvasView*, paint::c_pen_points*)> on_replay_stroke_record;
+    // The application's listeners, in registration order.
     std::vector<paint::AppListener*> app_listeners;
     // The tool state: none selected, freehand strokes.
     int selected = 0;
