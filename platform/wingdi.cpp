@@ -21,7 +21,7 @@ using platform::gdi_pen;
 
 namespace {
 
-enum class kind { bitmap, dc, pen, brush };
+enum class kind { bitmap, dc, pen, brush, region };
 
 // The registry of live objects and the stock bitmap are made once and never destroyed: an
 // object that a static of another file deletes at exit still finds them, and the objects
@@ -172,6 +172,12 @@ BOOL DeleteObject(HGDIOBJ object)
     {
         std::unique_lock<std::mutex> g(g_lock);
         auto it = objects().find(object);
+        if (it != objects().end() && it->second == kind::region) {
+            objects().erase(it);
+            g.unlock();
+            delete static_cast<platform::gdi_region*>(object);
+            return TRUE;
+        }
         if (it != objects().end() && (it->second == kind::pen || it->second == kind::brush)) {
             const bool pen = it->second == kind::pen;
             // Stock objects stay; a pen or brush still selected into a context is refused.
@@ -393,6 +399,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
             continue;
         }
         // Different depths: a 24-bit row is never the same memory as a 32-bit one.
+        if (to.bytes == 4 && from.bytes == 3) {
+            platform::convert_bgr24_to_32(t, f, static_cast<int>(w), to.fourth);
+            continue;
+        }
         for (int64_t k = 0; k < w; ++k, t += to.bytes, f += from.bytes) {
             t[0] = f[0];
             t[1] = f[1];
@@ -406,7 +416,57 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
     return TRUE;
 }
 
+HRGN CreateRectRgn(int left, int top, int right, int bottom)
+{
+    auto* r = new platform::gdi_region;
+    if (right > left && bottom > top)
+        r->rects.push_back(QRect(left, top, right - left, bottom - top));
+    std::lock_guard<std::mutex> g(g_lock);
+    objects()[r] = kind::region;
+    return r;
+}
+
+BOOL RectInRegion(HRGN region, const RECT* rect)
+{
+    platform::gdi_region* r = platform::live_region(region);
+    if (!r || !rect || rect->right <= rect->left || rect->bottom <= rect->top)
+        return FALSE;
+    const QRect q(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    for (const QRect& part : r->rects)
+        if (part.intersects(q))
+            return TRUE;
+    return FALSE;
+}
+
 namespace platform {
+gdi_region* live_region(HRGN region)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return is_live(region, kind::region) ? region : nullptr;
+}
+
+void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
+{
+    // Four pixels from three aligned-free 32-bit loads, written as four 32-bit words.
+    const uint32_t top = static_cast<uint32_t>(fourth) << 24;
+    int k = 0;
+    for (; k + 4 <= n; k += 4, in += 12, out += 16) {
+        uint32_t w0, w1, w2;
+        std::memcpy(&w0, in, 4);
+        std::memcpy(&w1, in + 4, 4);
+        std::memcpy(&w2, in + 8, 4);
+        const uint32_t p[4] = {(w0 & 0xFFFFFFu) | top, (w0 >> 24) | ((w1 & 0xFFFFu) << 8) | top,
+                               (w1 >> 16) | ((w2 & 0xFFu) << 16) | top, (w2 >> 8) | top};
+        std::memcpy(out, p, 16);
+    }
+    for (; k < n; ++k, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = fourth;
+    }
+}
+
 int gdi_object_count()
 {
     std::lock_guard<std::mutex> g(g_lock);

@@ -27,6 +27,7 @@ class c_timer_ui;
 class c_app_message;
 class c_idle_control;
 class c_view_ctrl;
+class PicView;
 
 class c_app_seam {
 public:
@@ -113,6 +114,9 @@ public:
     // Runs a command by id and tells whether it is enabled.
     virtual void exec_command(int id) {}
     virtual bool is_command_enabled(int id) { return false; }
+    // A picture view's placement changed: the application keeps the view's mirror partner in
+    // step.  Nothing without an application object.
+    virtual void sync_view(PicView* view) {}
 
 protected:
     ~c_app_seam() = default;
@@ -180,4 +184,8 @@ inline paint::c_view* get_active_view()
 inline void app_set_tool(int tool)
 {
     paint::app_seam().set_tool(tool);
+}
+inline void app_sync_view(paint::PicView* view)
+{
+    paint::app_seam().sync_view(view);
 }
