@@ -307,8 +307,8 @@ void blt_straight(const c_blit_args& a)
         k0 = std::max<int64_t>(0, x0 - (limit_x - 1));
         k1 = std::min<int64_t>(cols, x0 + 1);
     }
-    if (k1 < k0)
-        k1 = k0;
+    k0 = std::min<int64_t>(k0, cols);
+    k1 = std::max(k1, k0);
     const mask_reader mask(a.selection);
     const bool tint = a.tint && mask.usable();
     const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};

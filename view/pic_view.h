@@ -159,6 +159,8 @@ public:
     void mark_rect_dirty(int x, int y, int w, int h);
     void mark_rect_recompose(int x, int y, int w, int h);
     void redraw_changed_visible();
+    // Flags the cells under picture tile (tx, ty) when its revision moved on since last seen.
+    void check_tile_revision(int tx, int ty);
     // Composites the visible picture tiles a row at a time from `resume_row`, within the
     // budget (milliseconds, lowered by what was used), then renders the flagged cells.
     void refresh_timed(int mask, int* budget, bool* done);
@@ -238,8 +240,6 @@ protected:
     void redraw_everything();
     // Another view owns the picture's open edit.
     bool edit_owned_elsewhere();
-    // Cells of picture tile (tx, ty) when its revision changed.
-    void check_tile_revision(int tx, int ty);
     // The visible picture tiles [c0, c1) x [r0, r1).
     void visible_tiles(int& c0, int& c1, int& r0, int& r1);
     // A new all-zero revision table for the picture's tile grid.
