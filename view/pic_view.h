@@ -110,6 +110,10 @@ public:
     // Derived views draw their own overlay into back buffer 2.
     virtual void draw_overlay(c_dib24* bitmap) {}
     virtual void idle_render(int* budget, bool* done) { refresh_timed(1, budget, done); }
+    // One block through the blit kernels (blt_view_cell); the level table chose the source,
+    // the level factor, the finer bitmap and the supersampling factor.
+    virtual void blit_cell(const c_dib24_base* source, double a, double step, double x, double y, int left,
+                           int top, int w, int h, int level, const c_dib24_base* finer, int factor);
     // The canvas view answers itself: the picture's edit owner is compared with it.
     virtual CanvasView* as_canvas_view() { return nullptr; }
 

@@ -252,12 +252,18 @@ void PicView::render_block(int x, int y, int w, int h, bool hq)
         const bool fast = !hq || (is_simple_zoom(zoom) && angle == 0) || moving || !antialias;
         const display_level l = choose_level(pic, zoom, !fast, hq_a ? 2 : 0);
         const double s = 1.0 / zoom;
-        blt_view_cell(this, l.source, angle, s / l.factor, p0.x / l.factor, p0.y / l.factor, x, y, w, h,
-                      l.factor, l.finer, l.mode);
+        blit_cell(l.source, angle, s / l.factor, p0.x / l.factor, p0.y / l.factor, x, y, w, h, l.factor, l.finer,
+                  l.mode);
     }
     if (shows_selection_outline())
         draw_selection_outline(back_buffer1, pic->display, pic->get_selection_mask(), angle, p0.x, p0.y, x, y, w,
                                h, hflip, vflip, zoom, ants_phase);
+}
+
+void PicView::blit_cell(const c_dib24_base* source, double a, double step, double x, double y, int left,
+                        int top, int w, int h, int level, const c_dib24_base* finer, int factor)
+{
+    blt_view_cell(this, source, a, step, x, y, left, top, w, h, level, finer, factor);
 }
 
 void PicView::copy_block(int x, int y, int w, int h)
