@@ -389,9 +389,20 @@ void PicView::scroll_by(double dx, double dy)
         return;
     }
     HWND window = host ? host->window_handle : nullptr;
+    if (!window || suspended) {
+        // Nothing on screen to move: the next render draws everything.
+        mark_all_tiles_dirty();
+        view_changed();
+        return;
+    }
     HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
-    if (window && !suspended)
-        ScrollWindowEx(window, -ix, -iy, nullptr, nullptr, uncovered, nullptr, 0);
+    ScrollWindowEx(window, -ix, -iy, nullptr, nullptr, uncovered, nullptr, 0);
+    // The back buffers move with the window, so that a later blit from them (a repaint) shows
+    // the scrolled picture and not the one from before.
+    if (back_buffer1) {
+        back_buffer1->scroll(-ix, -iy);
+        back_buffer2->scroll(-ix, -iy);
+    }
     buffer_dc memory(back_buffer2);
     for (int by = 0; by < height; by += SCROLL_BLOCK)
         for (int bx = 0; bx < width; bx += SCROLL_BLOCK) {
