@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 
 using platform::gdi_bitmap;
 using platform::gdi_brush;
@@ -445,9 +449,13 @@ gdi_region* live_region(HRGN region)
     return is_live(region, kind::region) ? region : nullptr;
 }
 
-void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
+} // namespace platform
+
+namespace {
+
+// Four pixels from three 32-bit loads, written as four 32-bit words.
+void convert_bgr24_to_32_plain(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
 {
-    // Four pixels from three aligned-free 32-bit loads, written as four 32-bit words.
     const uint32_t top = static_cast<uint32_t>(fourth) << 24;
     int k = 0;
     for (; k + 4 <= n; k += 4, in += 12, out += 16) {
@@ -465,6 +473,51 @@ void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, uns
         out[2] = in[2];
         out[3] = fourth;
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels a step: four 16-byte loads of which each shuffle uses twelve bytes.  Only
+// whole 16-byte loads that stay inside the row are taken; the rest goes the plain way.
+__attribute__((target("ssse3"))) void convert_bgr24_to_32_ssse3(unsigned char* out, const unsigned char* in, int n,
+                                                                unsigned char fourth)
+{
+    const __m128i shuffle = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(fourth) << 24));
+    int k = 0;
+    // The last load reads bytes 3k + 36 .. 3k + 51 of the row's 3n: k + 18 <= n keeps it inside.
+    for (; k + 18 <= n; k += 16, in += 48, out += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 24));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 36));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(a, shuffle), top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_or_si128(_mm_shuffle_epi8(b, shuffle), top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_or_si128(_mm_shuffle_epi8(c, shuffle), top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_or_si128(_mm_shuffle_epi8(d, shuffle), top));
+    }
+    convert_bgr24_to_32_plain(out, in, n - k, fourth);
+}
+
+bool has_ssse3()
+{
+    static const bool yes = __builtin_cpu_supports("ssse3");
+    return yes;
+}
+#endif
+
+} // namespace
+
+namespace platform {
+
+void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (has_ssse3()) {
+        convert_bgr24_to_32_ssse3(out, in, n, fourth);
+        return;
+    }
+#endif
+    convert_bgr24_to_32_plain(out, in, n, fourth);
 }
 
 int gdi_object_count()

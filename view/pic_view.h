@@ -246,6 +246,8 @@ protected:
     bool edit_owned_elsewhere();
     // The visible picture tiles [c0, c1) x [r0, r1).
     void visible_tiles(int& c0, int& c1, int& r0, int& r1);
+    // The layer view's source brought up to date under the cells of a row.
+    void update_source_area(int c0, int c1, int row);
     // A new all-zero revision table for the picture's tile grid.
     void rebuild_tile_revs();
     // The canvas point the window point (ix, iy) moves the centre to.

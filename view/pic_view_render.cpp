@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace paint {
 
@@ -108,19 +109,19 @@ void c_blt_rot_1to2::run()
 
 namespace {
 
-// One task a cell of the row from column c to c1, each on the stack of its own level; the
-// deepest level runs the batch.
+// One task a cell of the rows r0 to r1, columns c0 to c1, run as one batch; the tasks belong to
+// this call (a deque keeps them in place).
 template <class Task, class... Extra>
-void run_row_tasks(c_task_mgr* pool, PicView* view, int c, int c1, int row, Extra... extra)
+void run_cell_tasks(c_task_mgr* pool, PicView* view, int c0, int c1, int r0, int r1, Extra... extra)
 {
-    if (c > c1) {
-        pool->run_all();
-        return;
-    }
-    Task task(view, c, row, extra...);
-    task.caller_owned = 1;
-    pool->push_task(&task);
-    run_row_tasks<Task>(pool, view, c + 1, c1, row, extra...);
+    std::deque<Task> tasks;
+    for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c) {
+            tasks.emplace_back(view, c, row, extra...);
+            tasks.back().caller_owned = 1;
+            pool->push_task(&tasks.back());
+        }
+    pool->run_all();
 }
 
 } // namespace
@@ -162,6 +163,24 @@ void PicView::resize(int w, int h)
 
 // ---- Rendering ----------------------------------------------------------------------------------------
 
+void PicView::update_source_area(int c0, int c1, int row)
+{
+    for (int c = c0; c <= c1; ++c) {
+        const double sx = double(c) * SCREEN_CELL, sy = double(row) * SCREEN_CELL;
+        const c_dpoint p[4] = {screen_to_canvas(sx, sy), screen_to_canvas(sx + SCREEN_CELL, sy),
+                               screen_to_canvas(sx, sy + SCREEN_CELL), screen_to_canvas(sx + SCREEN_CELL, sy + SCREEN_CELL)};
+        double min_x = p[0].x, max_x = min_x, min_y = p[0].y, max_y = min_y;
+        for (const c_dpoint& q : p) {
+            min_x = std::min(min_x, q.x);
+            max_x = std::max(max_x, q.x);
+            min_y = std::min(min_y, q.y);
+            max_y = std::max(max_y, q.y);
+        }
+        const int ax = static_cast<int>(min_x), ay = static_cast<int>(min_y);
+        pic->update_area(ax, ay, static_cast<int>(max_x) - ax, static_cast<int>(max_y) - ay);
+    }
+}
+
 void PicView::render_cell(int cx, int cy, bool hq)
 {
     c_screen_cell* c = cell_at(cx, cy);
@@ -193,48 +212,53 @@ void PicView::render(int x, int y, int w, int h, int budget)
     const int r0 = std::max(y / SCREEN_CELL, 0), r1 = std::min((y + h) / SCREEN_CELL, cells_y - 1);
     c_task_mgr* pool = get_task_mgr("view_update2");
     const bool hq_allowed = hq_b && t0 - last_change_ms >= HQ_DELAY_MS;
+    // A row's pass is high quality while the budget lasts; a render that cannot be high quality
+    // anywhere takes all its rows in one batch.
+    const bool per_row = hq_allowed || layer_source;
     for (int row = r0; row <= r1; ++row) {
-        if (layer_source && pic) {
-            for (int c = c0; c <= c1; ++c) {
-                const double sx = double(c) * SCREEN_CELL, sy = double(row) * SCREEN_CELL;
-                const c_dpoint p[4] = {screen_to_canvas(sx, sy), screen_to_canvas(sx + SCREEN_CELL, sy),
-                                       screen_to_canvas(sx, sy + SCREEN_CELL),
-                                       screen_to_canvas(sx + SCREEN_CELL, sy + SCREEN_CELL)};
-                double min_x = p[0].x, max_x = min_x, min_y = p[0].y, max_y = min_y;
-                for (const c_dpoint& q : p) {
-                    min_x = std::min(min_x, q.x);
-                    max_x = std::max(max_x, q.x);
-                    min_y = std::min(min_y, q.y);
-                    max_y = std::max(max_y, q.y);
-                }
-                const int ax = static_cast<int>(min_x), ay = static_cast<int>(min_y);
-                pic->update_area(ax, ay, static_cast<int>(max_x) - ax, static_cast<int>(max_y) - ay);
-            }
-        }
+        if (layer_source && pic)
+            update_source_area(c0, c1, row);
         const bool row_hq = hq_allowed && static_cast<int>(timeGetTime() - t0) < budget;
-        if (pool && c1 >= c0)
-            run_row_tasks<c_blt_rot_aa>(pool, this, c0, c1, row, row_hq);
-        else
+        if (pool && c1 >= c0) {
+            if (per_row) {
+                run_cell_tasks<c_blt_rot_aa>(pool, this, c0, c1, row, row, row_hq);
+            } else {
+                run_cell_tasks<c_blt_rot_aa>(pool, this, c0, c1, r0, r1, false);
+                break;
+            }
+        } else {
             for (int c = c0; c <= c1; ++c)
                 render_cell(c, row, row_hq);
+        }
     }
-    for (int row = r0; row <= r1; ++row) {
-        if (pool && c1 >= c0)
-            run_row_tasks<c_blt_rot_1to2>(pool, this, c0, c1, row);
-        else
+    if (pool && c1 >= c0 && r1 >= r0) {
+        run_cell_tasks<c_blt_rot_1to2>(pool, this, c0, c1, r0, r1);
+    } else {
+        for (int row = r0; row <= r1; ++row)
             for (int c = c0; c <= c1; ++c)
                 copy_cell(c, row);
     }
     draw_overlay(back_buffer2);
-    for (int row = r0; row <= r1; ++row)
-        for (int c = c0; c <= c1; ++c) {
-            c_screen_cell* cell = cell_at(c, row);
-            if ((cell->redraw || cell->recompose || cell->blit) && !full_blit)
-                blit_block(c * SCREEN_CELL, row * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL, memory.dc);
-            cell->redraw = 0;
-            cell->recompose = 0;
-            cell->blit = 0;
+    // Neighbouring cells of a row go to the window in one blit.
+    for (int row = r0; row <= r1; ++row) {
+        int run_start = -1;
+        for (int c = c0; c <= c1 + 1; ++c) {
+            c_screen_cell* cell = c <= c1 ? cell_at(c, row) : nullptr;
+            const bool wanted = cell && (cell->redraw || cell->recompose || cell->blit) && !full_blit;
+            if (wanted && run_start < 0)
+                run_start = c;
+            if (!wanted && run_start >= 0) {
+                blit_block(run_start * SCREEN_CELL, row * SCREEN_CELL, (c - run_start) * SCREEN_CELL, SCREEN_CELL,
+                           memory.dc);
+                run_start = -1;
+            }
+            if (cell) {
+                cell->redraw = 0;
+                cell->recompose = 0;
+                cell->blit = 0;
+            }
         }
+    }
     if (full_blit) {
         blit_block(0, 0, width, height, memory.dc);
         full_blit = 0;
