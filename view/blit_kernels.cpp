@@ -215,52 +215,69 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     const mask_reader mask(a.selection);
     const bool tint = a.tint && mask.usable();
     const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
-    const int cols = st.right - st.left;
-    constexpr int CH = GRAY_EDITION ? 1 : 3;
-    std::vector<int> acc(static_cast<size_t>(cols) * CH);
-    const int grey_sum = VIEW_BACKGROUND_GREY;
-    int32_t rx = st.x0, ry = st.y0;
+    // Pixel by pixel: subsample (sk, sj) of target column c lies at the row's origin plus
+    // (c·N + sk) column steps and sj row steps, the same wrapping sums as walking them in order.
+    const uint32_t cxs = static_cast<uint32_t>(st.dxc), cys = static_cast<uint32_t>(st.dyc);
+    const uint32_t rxs = static_cast<uint32_t>(st.dxr), rys = static_cast<uint32_t>(st.dyr);
+    uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
     for (int py = st.top; py < st.bottom; ++py) {
-        std::fill(acc.begin(), acc.end(), 0);
-        unsigned char* row = a.target->pixel(st.left, py);
-        for (int sj = 0; sj < N; ++sj) {
-            int32_t X = rx, Y = ry;
-            const bool last_row = sj == N - 1;
-            for (int c = 0; c < cols; ++c) {
-                int* sum = &acc[static_cast<size_t>(c) * CH];
+        unsigned char* d = a.target->pixel(st.left, py);
+        uint32_t px_x = row_x, px_y = row_y;
+        for (int c = st.left; c < st.right; ++c, d += 3) {
+            int s0 = 0, s1 = 0, s2 = 0;
+            bool last_in = false;
+            int last_xi = 0, last_yi = 0;
+            bilinear_weights last_w{};
+            uint32_t sub_x = px_x, sub_y = px_y;
+            for (int sj = 0; sj < N; ++sj) {
+                uint32_t X = sub_x, Y = sub_y;
                 for (int sk = 0; sk < N; ++sk) {
-                    const int xi = whole(X), yi = whole(Y);
+                    const int xi = whole(static_cast<int32_t>(X)), yi = whole(static_cast<int32_t>(Y));
                     const bool in = src.inside(xi, yi);
-                    bilinear_weights w{};
                     if (in) {
-                        w = weights(ramp[frac8(X)], ramp[frac8(Y)]);
+                        const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
                         const unsigned char* p00 = src.at(xi, yi);
                         const unsigned char* p01 = src.at(xi, yi + 1);
-                        for (int ch = 0; ch < CH; ++ch)
-                            sum[ch] += bilinear_channel(p00, p01, ch, w) >> 16;
-                    } else {
-                        for (int ch = 0; ch < CH; ++ch)
-                            sum[ch] += grey_sum;
-                    }
-                    if (last_row && sk == N - 1) {
-                        unsigned char* d = row + 3 * c;
-                        if (GRAY_EDITION) {
-                            put_grey(d, sum[0] >> SHIFT);
-                        } else {
-                            d[0] = static_cast<unsigned char>(sum[0] >> SHIFT);
-                            d[1] = static_cast<unsigned char>(sum[1] >> SHIFT);
-                            d[2] = static_cast<unsigned char>(sum[2] >> SHIFT);
+                        const int ix = 255 - wx, iy = 255 - wy;
+                        // Across, then down: the same sum as the four products of the weights.
+                        s0 += ((p00[0] * ix + p00[3] * wx) * iy + (p01[0] * ix + p01[3] * wx) * wy) >> 16;
+                        if (!GRAY_EDITION) {
+                            s1 += ((p00[1] * ix + p00[4] * wx) * iy + (p01[1] * ix + p01[4] * wx) * wy) >> 16;
+                            s2 += ((p00[2] * ix + p00[5] * wx) * iy + (p01[2] * ix + p01[5] * wx) * wy) >> 16;
                         }
-                        if (tint && in)
-                            tint_weighted(d, mask_share(mask, (a.level * xi) >> F, (a.level * yi) >> F, w.w00, w.w10, w.w01, w.w11), tc);
+                        if (tint && sj == N - 1 && sk == N - 1) {
+                            last_w = weights(wx, wy);
+                            last_xi = xi;
+                            last_yi = yi;
+                        }
+                    } else {
+                        s0 += VIEW_BACKGROUND_GREY;
+                        s1 += VIEW_BACKGROUND_GREY;
+                        s2 += VIEW_BACKGROUND_GREY;
                     }
-                    X = wrap_add(X, st.dxc);
-                    Y = wrap_add(Y, st.dyc);
+                    last_in = in;
+                    X += cxs;
+                    Y += cys;
                 }
+                sub_x += rxs;
+                sub_y += rys;
             }
-            rx = wrap_add(rx, st.dxr);
-            ry = wrap_add(ry, st.dyr);
+            if (GRAY_EDITION) {
+                put_grey(d, s0 >> SHIFT);
+            } else {
+                d[0] = static_cast<unsigned char>(s0 >> SHIFT);
+                d[1] = static_cast<unsigned char>(s1 >> SHIFT);
+                d[2] = static_cast<unsigned char>(s2 >> SHIFT);
+            }
+            if (tint && last_in)
+                tint_weighted(d, mask_share(mask, (a.level * last_xi) >> F, (a.level * last_yi) >> F, last_w.w00,
+                                            last_w.w10, last_w.w01, last_w.w11),
+                              tc);
+            px_x += cxs * N;
+            px_y += cys * N;
         }
+        row_x += rxs * N;
+        row_y += rys * N;
     }
 }
 
