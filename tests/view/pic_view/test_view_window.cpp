@@ -2,6 +2,7 @@
 // control's backing image; the platform's ScrollWindowEx and regions that scrolling uses.
 #include "tests/view/pic_view/view_test_util.h"
 
+#include "platform/cursor.h"
 #include "platform/window.h"
 #include "view/sgui/application.h"
 #include "view/sgui/canvas.h"
@@ -229,4 +230,15 @@ TEST_F(ViewWindow, ScrollWindowExMovesPixelsAndReportsTheUncoveredStrips)
     EXPECT_TRUE(DeleteObject(region));
     EXPECT_FALSE(RectInRegion(region, &right));
     EXPECT_EQ(platform::gdi_object_count(), objects);
+}
+
+TEST_F(ViewWindow, TheCursorInClientCoordinates)
+{
+    host(100, 80, nullptr);
+    const POINT origin = control_->client_origin();
+    platform::set_cursor_pos_source([origin] { return POINT{origin.x + 12, origin.y + 34}; });
+    const c_dpoint p = view->cursor_pos();
+    platform::set_cursor_pos_source(nullptr);
+    EXPECT_DOUBLE_EQ(p.x, 12);
+    EXPECT_DOUBLE_EQ(p.y, 34);
 }
