@@ -51,6 +51,13 @@ private:
     HGDIOBJ previous = nullptr;
 };
 
+// True when the canvas draws into an existing window (asking a canvas for its context would
+// otherwise create the window).
+bool has_window(TCanvas* canvas)
+{
+    return canvas && canvas->owner() && canvas->owner()->has_window();
+}
+
 // The display level for a block: source, level factor, finer bitmap and kernel mode.
 struct display_level {
     const c_dib24_base* source;
@@ -206,7 +213,7 @@ void PicView::render(int x, int y, int w, int h, int budget)
     if (suspended || !cells)
         return;
     const DWORD t0 = timeGetTime();
-    c_canvas scope(host_canvas);
+    c_canvas scope(has_window(host_canvas) ? host_canvas : nullptr);
     buffer_dc memory(back_buffer2);
     const int c0 = std::max(x / SCREEN_CELL, 0), c1 = std::min((x + w) / SCREEN_CELL, cells_x - 1);
     const int r0 = std::max(y / SCREEN_CELL, 0), r1 = std::min((y + h) / SCREEN_CELL, cells_y - 1);
@@ -302,7 +309,7 @@ void PicView::copy_block(int x, int y, int w, int h)
 
 void PicView::blit_block(int x, int y, int w, int h, HDC memory_dc)
 {
-    if (w <= 0 || h <= 0 || !back_buffer2 || !pic || !host_canvas)
+    if (w <= 0 || h <= 0 || !back_buffer2 || !pic || !has_window(host_canvas))
         return;
     const int bw = back_buffer2->width, bh = back_buffer2->height;
     if (int64_t(x) + w <= 0 || int64_t(y) + h <= 0 || x >= bw || y >= bh)
@@ -339,7 +346,7 @@ void PicView::repaint()
             render_all(0);
         return;
     }
-    if (!host_canvas)
+    if (!has_window(host_canvas))
         return;
     c_canvas scope(host_canvas);
     fill_rect_dc(host_canvas->handle(), 0, 0, width, height, VIEW_EMPTY_COLOR);
