@@ -4,6 +4,7 @@
 #include "app/app_impl.h"
 #include "app/app_parts.h"
 #include "app/app_resources.h"
+#include "app/document_commands.h"
 #include "app/cmd_info.h"
 #include "app/line_lists.h"
 #include "app/services/show_message.h"
@@ -362,6 +363,8 @@ void c_app0::set_active_view(c_view* view)
     active_view_ = view;
     if (!view)
         return;
+    // The main window's title names the picture shown.
+    set_main_window_title(picture_title(picture) + " - " + product_title());
     auto it = std::find(views_.begin(), views_.end(), view);
     if (it != views_.end()) {
         views_.erase(it);
@@ -552,13 +555,6 @@ void c_app0::set_main_window_title(const std::string& text)
 std::string c_app0::command_label(int id)
 {
     return ::command_label(id);
-}
-
-CPicture* c_app0::open_file(const std::string&)
-{
-    // Reading pictures into views comes with the document commands; until then no path
-    // opens, as with a path that does not exist.
-    return nullptr;
 }
 
 void c_app0::open_files(const std::vector<std::string>& paths)

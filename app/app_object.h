@@ -125,9 +125,45 @@ public:
     // without an entry.
     HCURSOR get_cursor(int kind) const;
 
-    // Opens a file; the picture, or null.  Opening comes with the document commands: until
-    // then every path is skipped, as a path that does not exist is.
+    // ---- Document commands (app/document_commands.cpp) --------------------------------------
+    // A picture of that size (1 to 30000 each way) with one current layer, registered and shown
+    // in a new active view; null otherwise, after "幅が0です" or "高さが0です" for a zero side.
+    CPicture* new_picture(int width, int height, double resolution, const std::string& name);
+    // The new-picture dialog over parameters 20001, 20002 and the resolution (20003, or 20004
+    // in the grayscale edition); on OK the values are stored back and the picture is made.
+    void new_picture_dialog();
+    // A picture of the preset size at 72 dpi.
+    CPicture* new_picture_preset();
+    // The open dialog, then open_file of the chosen path; null when cancelled.
+    CPicture* open_dialog();
+    // Opens a PSD, BMP, JPEG or PNG file (the path is made absolute first); the picture, or the
+    // already open picture of the same file, or null for a missing or unreadable file or
+    // another extension.  Reader failures throw.
     virtual CPicture* open_file(const std::string& path);
+    // Saves to the picture's own file, or through the save-as dialog when it has none; a
+    // failure is reported.
+    bool save(CPicture* picture);
+    // The save dialog starting at the folder (or the remembered one), then save_by_extension;
+    // the picture takes the chosen folder and name on success.
+    bool save_as_dialog(CPicture* picture, const std::string& folder);
+    // "ファイルの保存に失敗しました" with the error icon.
+    void report_save_failed();
+    // A copy of the picture at another size: each layer's pixels resampled into a new layer (the
+    // layers keep the names and properties new layers get), named after the source with
+    // "のコピー" before its extension, shown in a new view; null for a null source or a size out
+    // of range.
+    CPicture* duplicate_picture(CPicture* source, int width, int height);
+    // A new view (mode 0 or 1) on the picture in the current main window (one is made when
+    // there is none); it becomes the active view.
+    void open_view(CPicture* picture, int mode);
+    // Makes the path (folder) the newest entry of the recent files (folders).
+    void add_recent_file(const std::string& path);
+    void add_recent_folder(const std::string& folder);
+    int untitled_counter() const { return untitled_counter_; }
+    // The size command 33285 uses; nothing sets it.
+    int preset_width = 0;
+    int preset_height = 0;
+    int preset_resolution = 72;
     // Opens each file in order; a file whose opening throws is reported ("Unknown Error")
     // and the next one follows.
     void open_files(const std::vector<std::string>& paths);
@@ -173,11 +209,13 @@ public:
     void open_dropped_file(const std::string& path) override;
     HCURSOR cursor(int kind) override { return get_cursor(kind); }
     int cursor_kind() override { return cursor_kind_; }
-    // The command dispatcher answers these once it is built.
-    void exec_command(int id) override {}
-    bool is_command_enabled(int id) override { return false; }
+    // The command dispatcher (app/commands.h).
+    void exec_command(int id) override;
+    bool is_command_enabled(int id) override;
 
 private:
+    // Registers a picture that entered the program, listens to it and opens its view.
+    void adopt_picture(CPicture* picture);
     void build();
     // Takes everything down in the destruction order; also unwinds a failed construction.
     void shut_down() noexcept;

@@ -2,6 +2,8 @@
 // of the views and idle clients, each under a millisecond budget of the multimedia clock.
 #include "app/app_object.h"
 
+#include "app/auto_save.h"
+
 #include "document/layer_thumbnails.h"
 #include "document/picture.h"
 #include "platform/mmsystem.h"
@@ -29,7 +31,8 @@ bool has_open_edit(const Pic* p)
 void c_app0::on_idle(bool* done)
 {
     Pic* p = active_pic();
-    // The timed and differential auto-saves run here once auto-save exists.
+    app_auto_save(p);
+    app_diff_auto_save(p);
 
     // Deferred messages: each leaves the list before it runs, so one posted meanwhile runs
     // in this pass and a pass started from inside a message's modal dialog does not run the

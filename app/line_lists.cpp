@@ -1,7 +1,9 @@
 #include "app/line_lists.h"
 
+#include "app/app_object.h"
 #include "foundation/files.h"
 #include "foundation/string_list.h"
+#include "foundation/strings.h"
 
 namespace paint {
 
@@ -49,6 +51,123 @@ void trim_and_save(TStringList* list, const std::string& path, int keep)
     while (list->size() > keep)
         list->remove_at(0);
     list->save(path);
+}
+
+namespace {
+int ten_thousandths(double v)
+{
+    return static_cast<int>(v * 10000);
+}
+
+// Calls `take` with each non-empty line's value, last to first or first to last, until it
+// answers true; false when none did.
+template <class Take>
+bool scan_values(const TStringList* list, bool backwards, Take take)
+{
+    if (!list)
+        return false;
+    const int n = list->size();
+    for (int k = 0; k < n; ++k) {
+        const std::string line = list->get(backwards ? n - 1 - k : k);
+        if (line.empty())
+            continue;
+        if (take(string_to_double(line)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+double zoom_step_down(const TStringList* levels, double scale)
+{
+    double result = scale;
+    const int s = ten_thousandths(scale);
+    scan_values(levels, true, [&](double v) { return ten_thousandths(v) < s && (result = v, true); });
+    return result;
+}
+
+double zoom_step_up(const TStringList* levels, double scale)
+{
+    double result = scale;
+    const int s = ten_thousandths(scale);
+    scan_values(levels, false, [&](double v) { return ten_thousandths(v) > s && (result = v, true); });
+    return result;
+}
+
+double zoom_max(const TStringList* levels)
+{
+    double result = 8;
+    scan_values(levels, true, [&](double v) { return result = v, true; });
+    return result;
+}
+
+double zoom_min(const TStringList* levels)
+{
+    double result = 0.0625;
+    scan_values(levels, false, [&](double v) { return result = v, true; });
+    return result;
+}
+
+double brush_size_step_down(const TStringList* sizes, double size)
+{
+    double result = size;
+    scan_values(sizes, true, [&](double v) { return v < size - 0.001 && (result = v, true); });
+    return result;
+}
+
+double brush_size_step_up(const TStringList* sizes, double size)
+{
+    double result = size;
+    scan_values(sizes, false, [&](double v) { return v > size + 0.001 && (result = v, true); });
+    return result;
+}
+
+void make_newest_line(TStringList* list, const std::string& line)
+{
+    if (!list)
+        return;
+    const int at = list->index_of(line);
+    if (at >= 0)
+        list->remove_at(at);
+    list->add(line);
+}
+
+namespace {
+const TStringList* app_zoom_list()
+{
+    c_app0* app = get_app();
+    return app ? app->zoom_list() : nullptr;
+}
+const TStringList* app_brush_sizes()
+{
+    c_app0* app = get_app();
+    return app ? app->brush_size_list() : nullptr;
+}
+} // namespace
+
+double zoom_step_down(double scale)
+{
+    return zoom_step_down(app_zoom_list(), scale);
+}
+double zoom_step_up(double scale)
+{
+    return zoom_step_up(app_zoom_list(), scale);
+}
+double zoom_max()
+{
+    return zoom_max(app_zoom_list());
+}
+double zoom_min()
+{
+    return zoom_min(app_zoom_list());
+}
+double brush_size_step_down(double size)
+{
+    return brush_size_step_down(app_brush_sizes(), size);
+}
+double brush_size_step_up(double size)
+{
+    return brush_size_step_up(app_brush_sizes(), size);
 }
 
 } // namespace paint

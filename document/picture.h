@@ -582,6 +582,13 @@ public:
     PicUndoState history;
     ptrvector<PsdImageResource> psd_resources; // owned
     ptrvector<PicListener> listeners;          // not owned, in registration order
+    // The number shown for a picture without a file name (new pictures count from 1).
+    int untitled_number = 0;
+    // Multimedia-clock times of the last timed and differential auto-save (or of the last
+    // moment the picture was in its saved state); the application sets them when it opens
+    // the picture.
+    std::uint32_t last_auto_save_time = 0;
+    std::uint32_t last_diff_auto_save_time = 0;
 
 private:
     // Frees everything the picture owns (destructor, failed construction; document/picture.cpp).

@@ -10,8 +10,11 @@
 // The three policies meet through a small vocabulary: a source gives the address of a row's
 // first pixel (`row`) and the distance between two pixels (`STEP` values of `value_type`); a
 // bound test answers `is_out` for a pixel's address, and `accepted_bits` for up to 64 pixels
-// at once; a filler takes a span with the visited map's byte of its first pixel (`fill_span`).  The engine is instantiated for the pairs the fill entry
-// points need (geometry/fill_entry.cpp) and for the tests' own fillers.
+// at once (it may offer a `batch`, the same test prepared once for a row of such calls); a
+// filler takes a span with the visited map's byte of its first pixel (`fill_span`) and may
+// offer `prefetch` for the first pixel of a span it will get.  The engine is instantiated for
+// the pairs the fill entry points need (geometry/fill_entry.cpp) and for the tests' own
+// fillers.
 //
 // Rectangles are left, top, right, bottom with right and bottom exclusive.  Everything runs on
 // the GUI thread inside the caller's edit of the picture.
@@ -28,6 +31,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace paint {
 
@@ -57,6 +64,15 @@ public:
             return false;
         entries_[count_++] = entry{y, x1, x2};
         return true;
+    }
+    // True when n more entries fit without growing.
+    bool has_room(int n) const { return capacity_ - count_ >= n; }
+    // Writes an entry past the last one and keeps it when keep is 1 (0 leaves it out); there
+    // must be room for it.
+    void put(int x1, int x2, int y, int keep)
+    {
+        entries_[count_] = entry{y, x1, x2};
+        count_ += keep;
     }
     // The last entry, removed; the stack must not be empty.
     entry pop() { return entries_[--count_]; }
@@ -100,19 +116,88 @@ struct c_src_dib24 {
                     return true;
             return false;
         }
-        // Bit k set when pixel k of the n (at most 64) from p is accepted; no branch a pixel.
-        std::uint64_t accepted_bits(const value_type* p, int n) const
-        {
-            const unsigned lo0 = range[0][0], lo1 = range[1][0], lo2 = range[2][0];
-            const unsigned w0 = range[0][1] - range[0][0], w1 = range[1][1] - range[1][0],
-                           w2 = range[2][1] - range[2][0];
-            std::uint64_t bits = 0;
-            for (int k = 0; k < n; ++k, p += STEP) {
-                const bool in = (p[0] - lo0 <= w0) & (p[1] - lo1 <= w1) & (p[2] - lo2 <= w2);
-                bits |= static_cast<std::uint64_t>(in) << k;
+        // Bit k set when pixel k of the n (at most 64) from p is accepted.
+        std::uint64_t accepted_bits(const value_type* p, int n) const { return batch(*this).accepted_bits(p, n); }
+
+        // The test prepared for many calls of accepted_bits (a row of them): no branch a pixel,
+        // and 16 pixels at a time where the ranges are byte ranges.
+        class batch {
+        public:
+            explicit batch(const bound_check_col_range& b)
+                : lo0(b.range[0][0]), lo1(b.range[1][0]), lo2(b.range[2][0]), w0(b.range[0][1] - b.range[0][0]),
+                  w1(b.range[1][1] - b.range[1][0]), w2(b.range[2][1] - b.range[2][0])
+#if defined(__SSE2__)
+                  ,
+                  wide(byte_ranges(b)), sixteen(b)
+#endif
+            {
             }
-            return bits;
-        }
+            std::uint64_t accepted_bits(const value_type* p, int n) const
+            {
+                std::uint64_t bits = 0;
+                int k = 0;
+#if defined(__SSE2__)
+                if (wide)
+                    for (; k + 16 <= n; k += 16)
+                        bits |= sixteen.accepted(p + k * STEP) << k;
+#endif
+                for (p += k * STEP; k < n; ++k, p += STEP) {
+                    const bool in = (p[0] - lo0 <= w0) & (p[1] - lo1 <= w1) & (p[2] - lo2 <= w2);
+                    bits |= static_cast<std::uint64_t>(in) << k;
+                }
+                return bits;
+            }
+
+        private:
+            unsigned lo0, lo1, lo2, w0, w1, w2;
+#if defined(__SSE2__)
+            // Every range within 0..255, low <= high: the byte-wise test applies.
+            static bool byte_ranges(const bound_check_col_range& b)
+            {
+                for (int c = 0; c < 3; ++c)
+                    if (b.range[c][0] < 0 || b.range[c][0] > b.range[c][1] || b.range[c][1] > 255)
+                        return false;
+                return true;
+            }
+            // 16 pixels (48 bytes) at once: each byte against its channel's range, then every
+            // third bit of the three byte masks ANDed and packed into one bit a pixel.
+            struct sixteen_pixels {
+                __m128i low[3];
+                __m128i width[3];
+                explicit sixteen_pixels(const bound_check_col_range& b)
+                {
+                    alignas(16) unsigned char lo[48], w[48];
+                    for (int i = 0; i < 48; ++i) {
+                        lo[i] = static_cast<unsigned char>(b.range[i % 3][0]);
+                        w[i] = static_cast<unsigned char>(b.range[i % 3][1] - b.range[i % 3][0]);
+                    }
+                    for (int v = 0; v < 3; ++v) {
+                        low[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(lo + 16 * v));
+                        width[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(w + 16 * v));
+                    }
+                }
+                std::uint64_t accepted(const unsigned char* p) const
+                {
+                    std::uint64_t m = 0;
+                    for (int v = 0; v < 3; ++v) {
+                        const __m128i d =
+                            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v)), low[v]);
+                        const __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(d, width[v]), d);
+                        m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(in))) << (16 * v);
+                    }
+                    // Bit 3k: all three bytes of pixel k in range; then bit 3k moves to bit k.
+                    std::uint64_t x = m & (m >> 1) & (m >> 2) & 0x249249249249ULL;
+                    x = (x | (x >> 2)) & 0x30C30C30C30C30C3ULL;
+                    x = (x | (x >> 4)) & 0xF00F00F00F00F00FULL;
+                    x = (x | (x >> 8)) & 0x00FF0000FF0000FFULL;
+                    x = (x | (x >> 16)) & 0x00FF00000000FFFFULL;
+                    return (x | (x >> 32)) & 0xFFFFULL;
+                }
+            };
+            bool wide;
+            sixteen_pixels sixteen;
+#endif
+        };
     };
 };
 
@@ -214,6 +299,7 @@ struct c_fill_select_obj {
     c_bitmap_shift<unsigned char>* mask;
 
     void fill_span(unsigned char* visited, int x, int y, int length);
+    void prefetch(int x, int y) const { __builtin_prefetch(mask->at(x, y), 1); }
 };
 
 // Marks the region with 255 in a result bitmap of the picture's size; clearing it is the
@@ -230,6 +316,7 @@ struct c_fill_bitmap_obj {
                 visited[i] = 1;
             }
     }
+    void prefetch(int x, int y) const { __builtin_prefetch(bitmap->pixel(x, y), 1); }
 };
 
 // ---- The engine ------------------------------------------------------------------------------
@@ -242,7 +329,7 @@ public:
     c_seed_fill(Source* source_, Bound* bound_, Filler* filler_, int width_, int height_)
         : bound(bound_), filler(filler_), source(source_), width(width_), height(height_),
           visited(new c_bitmap<unsigned char>(width_, height_)), top(0), bottom(height_), left(0),
-          right(width_), words_((width_ + 63) / 64), open_(new c_bitmap<std::uint64_t>(words_, height_)),
+          right(width_), words_((width_ + 63) / 64), open_(new c_bitmap<std::uint64_t>(words_ * BAND, (height_ + BAND - 1) / BAND)),
           classified_(new c_bitmap<unsigned char>(height_, 1))
     {
     }
@@ -262,10 +349,10 @@ public:
     // accepted ones.
     int scan_left(int x1, int y) const
     {
-        const std::uint64_t* open = open_->pixel(0, y);
+        const std::uint64_t* open = open_row(y);
         for (int w = (x1 - 1) >> 6; x1 > left; --w) {
             const int base = w * 64;
-            const std::uint64_t shut = ~open[w] & bits(0, x1 - base);
+            const std::uint64_t shut = ~open[w * BAND] & bits(0, x1 - base);
             if (shut)
                 return base + 64 - __builtin_clzll(shut);
             x1 = base;
@@ -275,11 +362,11 @@ public:
     // The first rejected column from x rightwards, or the window's right edge.
     int scan_right(int x, int y) const
     {
-        const std::uint64_t* open = open_->pixel(0, y);
+        const std::uint64_t* open = open_row(y);
         while (x < right) {
             const int w = x >> 6;
             const int base = w * 64;
-            const std::uint64_t shut = ~open[w] & bits(x - base, 64);
+            const std::uint64_t shut = ~open[w * BAND] & bits(x - base, 64);
             if (shut)
                 return base + __builtin_ctzll(shut) < right ? base + __builtin_ctzll(shut) : right;
             x = base + 64;
@@ -289,30 +376,51 @@ public:
     // Pushes every accepted run of the row within [l, r) whose first pixel is not visited.
     // A filled span covers the whole accepted run of its row, so a visited pixel stands for a
     // run that is visited to its end: the runs are those of the open pixels.
-    void push_runs(int l, int r, int y)
+    __attribute__((always_inline)) void push_runs(int l, int r, int y)
     {
         classify(y);
-        const std::uint64_t* row = open_->pixel(0, y);
+        if (((r - 1) >> 6) != (l >> 6) || !stack.has_room(33)) {
+            push_runs_wide(l, r, y);
+            return;
+        }
+        // Within one word, which holds at most 32 runs: each step takes the lowest run, as
+        // below.  The first run is written whether there is one or not and counted only when
+        // there is, which spares a branch on the common cases of none and one.
+        const int base = l & ~63;
+        std::uint64_t open = open_row(y)[(l >> 6) * BAND] & span_bits(l - base, r - base);
+        std::uint64_t past = open + (open & (~open + 1));
+        stack.put(open ? base + __builtin_ctzll(open) : 0, past ? base + __builtin_ctzll(past) : r, y, open != 0);
+        open &= past;
+        while (open) {
+            past = open + (open & (~open + 1));
+            stack.put(base + __builtin_ctzll(open), past ? base + __builtin_ctzll(past) : r, y, 1);
+            open &= past;
+        }
+    }
+    // push_runs over several words.
+    __attribute__((noinline)) void push_runs_wide(int l, int r, int y)
+    {
+        const std::uint64_t* row = open_row(y);
+        // The first column of a run that reaches the end of the previous word, or -1.
         int start = -1;
         for (int w = l >> 6, last = (r - 1) >> 6; w <= last; ++w) {
             const int base = w * 64;
-            const std::uint64_t open = row[w] & bits(l > base ? l - base : 0, r - base < 64 ? r - base : 64);
-            int pos = 0;
-            for (;;) {
-                if (start < 0) {
-                    const std::uint64_t ahead = open >> pos;
-                    if (!ahead)
-                        break;
-                    pos += __builtin_ctzll(ahead);
-                    start = base + pos;
-                } else {
-                    const std::uint64_t ahead = ~open >> pos;
-                    if (!ahead)
-                        break;
-                    pos += __builtin_ctzll(ahead);
-                    stack.push(start, base + pos, y);
-                    start = -1;
-                }
+            std::uint64_t open = row[w * BAND] & bits(l > base ? l - base : 0, r - base < 64 ? r - base : 64);
+            if (start >= 0 && !(open & 1)) {
+                stack.push(start, base, y);
+                start = -1;
+            }
+            // Each step takes the lowest run of ones: adding its lowest bit carries through
+            // the run and leaves the bit just past it (none when the run ends the word).
+            while (open) {
+                const std::uint64_t past = open + (open & (~open + 1));
+                if (start < 0)
+                    start = base + __builtin_ctzll(open);
+                if (!past)
+                    break; // the run goes on into the next word
+                stack.push(start, base + __builtin_ctzll(past), y);
+                start = -1;
+                open &= past;
             }
         }
         if (start >= 0)
@@ -343,6 +451,8 @@ public:
     int result_bottom = 0;
 
 private:
+    // Bits [lo, hi) of a word, 0 <= lo < hi <= 64.
+    static std::uint64_t span_bits(int lo, int hi) { return (~std::uint64_t(0) >> (64 - (hi - lo))) << lo; }
     // Bits [lo, hi) of a word, 0 <= lo < hi <= 64 (an empty mask when lo >= hi).
     static std::uint64_t bits(int lo, int hi)
     {
@@ -357,39 +467,99 @@ private:
     // region's rows are then scanned on these bits, each pixel tested once a run.
     void classify(int y)
     {
-        unsigned char& done = classified_->pixels[y];
-        if (done)
-            return;
-        done = 1;
+        if (!classified_->pixels[y])
+            classify_row(y);
+    }
+    __attribute__((noinline)) void classify_row(int y)
+    {
+        classified_->pixels[y] = 1;
         std::memset(visited->pixel(left, y), 0, static_cast<std::size_t>(right - left));
-        std::uint64_t* open = open_->pixel(0, y);
+        std::uint64_t* open = open_row(y);
         const auto* row = source->row(y);
+        const auto& test = batch_of(bound, 0);
         for (int w = left >> 6, last = (right - 1) >> 6; w <= last; ++w) {
             const int base = w * 64;
             const int x0 = left > base ? left : base;
             const int x1 = right - base < 64 ? right : base + 64;
-            open[w] = bound->accepted_bits(row + static_cast<long long>(x0) * Source::STEP, x1 - x0) << (x0 - base);
+            open[w * BAND] = test.accepted_bits(row + static_cast<long long>(x0) * Source::STEP, x1 - x0) << (x0 - base);
         }
     }
 
-    void hand_over(int l, int r, int y) { filler->fill_span(visited->pixel(l, y), l, y, r - l); }
+    // Spans go to the filler a few spans after they are found, in the order found: the lines
+    // they will touch are requested when they are queued, so that on a winding region the
+    // filler's scattered rows arrive while the engine walks on.  The engine itself reads only
+    // its open bits, never the visited map, so the lag changes nothing it decides.
+    void hand_over(int l, int r, int y)
+    {
+        unsigned char* v = visited->pixel(l, y);
+        __builtin_prefetch(v, 1);
+        prefetch_target(filler, l, y, 0);
+        if (lag_count_ == LAG)
+            hand_oldest();
+        lag_[(lag_first_ + lag_count_) & (LAG - 1)] = span{v, l, y, r - l};
+        ++lag_count_;
+    }
+    void hand_oldest()
+    {
+        const span s = lag_[lag_first_];
+        lag_first_ = (lag_first_ + 1) & (LAG - 1);
+        --lag_count_;
+        filler->fill_span(s.visited, s.x, s.y, s.length);
+    }
+    void hand_all()
+    {
+        while (lag_count_ > 0)
+            hand_oldest();
+    }
+    // A bound test may offer a batch, prepared once for a row's calls of accepted_bits.
+    template <class B>
+    static auto batch_of(const B* b, int) -> typename B::batch
+    {
+        return typename B::batch(*b);
+    }
+    template <class B>
+    static const B& batch_of(const B* b, long)
+    {
+        return *b;
+    }
+    // Fillers that know where a span's pixels go may offer prefetch(x, y).
+    template <class F>
+    static auto prefetch_target(F* f, int x, int y, int) -> decltype(f->prefetch(x, y), void())
+    {
+        f->prefetch(x, y);
+    }
+    template <class F>
+    static void prefetch_target(F*, int, int, long)
+    {
+    }
 
-    bool is_open(int x, int y) const { return (*open_->pixel(x >> 6, y) >> (x & 63)) & 1; }
+    bool is_open(int x, int y) const { return (open_row(y)[(x >> 6) * BAND] >> (x & 63)) & 1; }
 
     void shut(int l, int r, int y)
     {
-        std::uint64_t* open = open_->pixel(0, y);
+        std::uint64_t* open = open_row(y);
         for (int w = l >> 6, last = (r - 1) >> 6; w <= last; ++w) {
             const int base = w * 64;
-            open[w] &= ~bits(l > base ? l - base : 0, r - base < 64 ? r - base : 64);
+            open[w * BAND] &= ~bits(l > base ? l - base : 0, r - base < 64 ? r - base : 64);
         }
     }
 
     // Fills the span's whole accepted run and queues the runs above and below it.
     void fill_from(int x1, int x2, int y)
     {
-        const int l = scan_left(x1, y);
-        const int r = scan_right(x2 - 1, y);
+        int l, r;
+        std::uint64_t* word = open_row(y) + (x1 >> 6) * BAND;
+        const int base = x1 & ~63;
+        const std::uint64_t left_shut = ~*word & ((std::uint64_t(1) << (x1 - base)) - 1);
+        const std::uint64_t right_shut = ~*word & (~std::uint64_t(0) << ((x2 - 1 - base) & 63));
+        if (left_shut && right_shut && x2 - 1 - base < 64) {
+            // The run lies inside one word (the window's edges are shut bits too).
+            l = base + 64 - __builtin_clzll(left_shut);
+            r = base + __builtin_ctzll(right_shut);
+        } else {
+            l = scan_left(x1, y);
+            r = scan_right(x2 - 1, y);
+        }
         if (l < result_left)
             result_left = l;
         if (r > result_right)
@@ -404,12 +574,29 @@ private:
             push_runs(l, r, y - 1);
     }
 
+    // The open bits of row y; its word w (columns 64w to 64w + 63) is at [w * BAND].
+    std::uint64_t* open_row(int y) const { return open_->pixel(0, y / BAND) + y % BAND; }
+
+    // Rows of open bits kept together: the words of one column of BAND rows lie side by side
+    // (one cache line), so that a walk up or down a narrow passage stays on few lines.
+    static constexpr int BAND = 8;
     // Words of 64 columns a row.
     int words_;
     // Accepted, unvisited pixels, one bit each, valid on the rows classified_ marks.
     std::unique_ptr<c_bitmap<std::uint64_t>> open_;
     // One byte a row: 1 once the row is classified this run.
     std::unique_ptr<c_bitmap<unsigned char>> classified_;
+    // Spans found and not yet handed to the filler, oldest first.
+    struct span {
+        unsigned char* visited;
+        int x;
+        int y;
+        int length;
+    };
+    static constexpr int LAG = 32; // a power of two
+    span lag_[LAG];
+    int lag_first_ = 0;
+    int lag_count_ = 0;
 };
 
 template <class Source, class Bound, class Filler>
@@ -447,6 +634,7 @@ void c_seed_fill<Source, Bound, Filler>::run(c_set_cursor* cursor, int x, int y,
                     hand_over(start, c, row);
             }
         }
+        hand_all();
         return;
     }
 
@@ -477,6 +665,7 @@ void c_seed_fill<Source, Bound, Filler>::run(c_set_cursor* cursor, int x, int y,
             continue;
         fill_from(e.x1, e.x2, e.y);
     }
+    hand_all();
 }
 
 } // namespace paint

@@ -31,6 +31,8 @@ public:
 
     // Every view gets a new id.
     int id;
+    // Set while the tablet reports the pen near the tablet over this view.
+    bool pen_in_proximity = false;
 
 private:
     CPicture* picture_;

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,63 @@ TEST(SeedFill, EveryRegionPixelIsHandedOverOnce)
     EXPECT_GT(region, 300);
 }
 
+TEST(SeedFill, WideRandomRegionsMatchAPlainFloodFill)
+{
+    // Runs that cross 64-column words and windows whose edges fall inside a word, against a
+    // queue flood fill over the same walls; every region pixel handed over once.
+    struct Case {
+        int density; // walls per 100 pixels
+        bool window;
+        int x, y, half;
+    };
+    const Case cases[] = {{8, false, 150, 45, 0}, {35, false, 150, 45, 0}, {12, true, 150, 45, 70}, {20, true, 7, 80, 61}};
+    const int w = 300, h = 90;
+    for (const Case& c : cases) {
+        std::mt19937 rng(static_cast<unsigned>(c.density * 1000 + c.x));
+        auto walls = zeroed(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                *walls->pixel(x, y) = static_cast<int>(rng() % 100) < c.density ? 255 : 0;
+        *walls->pixel(c.x, c.y) = 0;
+        const int l = c.window ? std::max(0, c.x - c.half) : 0, r = c.window ? std::min(w, c.x + c.half) : w;
+        const int t = c.window ? std::max(0, c.y - c.half) : 0, b = c.window ? std::min(h, c.y + c.half) : h;
+        std::vector<char> in(static_cast<std::size_t>(w) * h, 0);
+        std::deque<std::pair<int, int>> queue{{c.x, c.y}};
+        in[static_cast<std::size_t>(c.y) * w + c.x] = 1;
+        int left = c.x, right = c.x + 1, top = c.y, bottom = c.y + 1;
+        while (!queue.empty()) {
+            const auto [px, py] = queue.front();
+            queue.pop_front();
+            left = std::min(left, px), right = std::max(right, px + 1);
+            top = std::min(top, py), bottom = std::max(bottom, py + 1);
+            const int next[4][2] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
+            for (const auto& n : next) {
+                if (n[0] < l || n[0] >= r || n[1] < t || n[1] >= b)
+                    continue;
+                char& seen = in[static_cast<std::size_t>(n[1]) * w + n[0]];
+                if (!seen && *walls->pixel(n[0], n[1]) == 0) {
+                    seen = 1;
+                    queue.push_back({n[0], n[1]});
+                }
+            }
+        }
+        c_src_bitmap_byte source{walls.get(), w, h};
+        bound_check_bitmap bound;
+        counting_filler counter(w, h);
+        c_seed_fill<c_src_bitmap_byte, bound_check_bitmap, counting_filler> fill(&source, &bound, &counter, w, h);
+        fill.run(nullptr, c.x, c.y, c.window, c.half, 1);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += counter.at(x, y) != in[static_cast<std::size_t>(y) * w + x];
+        EXPECT_EQ(wrong, 0) << c.density << " " << c.window;
+        EXPECT_EQ(fill.result_left, left) << c.density << " " << c.window;
+        EXPECT_EQ(fill.result_right, right) << c.density << " " << c.window;
+        EXPECT_EQ(fill.result_top, top) << c.density << " " << c.window;
+        EXPECT_EQ(fill.result_bottom, bottom) << c.density << " " << c.window;
+    }
+}
+
 TEST(SeedFill, MoreThanTenThousandPendingSpansFillCompletely)
 {
     // A comb: 15,000 teeth above one open row; filling the row pushes every tooth at once.
@@ -257,6 +317,28 @@ TEST(SeedFill, CompositeToleranceZeroTakesExactlyTheFlatArea)
         EXPECT_EQ(n, c.expected) << c.channel << " " << c.delta << " " << c.tolerance;
         EXPECT_EQ(*out->pixel(3, 2), c.expected == 24 ? 255 : 0);
     }
+}
+
+TEST(SeedFill, CompositeTestAnswersManyPixelsAsItAnswersOne)
+{
+    // accepted_bits against is_out, pixel by pixel, for counts that end inside and at the
+    // 16-pixel groups, for byte ranges and for ranges past a byte.
+    std::mt19937 rng(11);
+    std::vector<unsigned char> pixels(64 * 3);
+    for (auto& v : pixels)
+        v = static_cast<unsigned char>(100 + rng() % 60);
+    c_src_dib24::bound_check_col_range ranges[] = {
+        make_dib24_range(Rgb(130, 120, 110), 10),
+        make_dib24_range(Rgb(255, 0, 128), 0),
+        make_dib24_range(Rgb(128, 128, 128), 255),
+        {{{-5, 300}, {110, 140}, {0, 125}}},
+    };
+    for (const auto& range : ranges)
+        for (int n : {1, 15, 16, 17, 48, 63, 64}) {
+            const std::uint64_t bits = range.accepted_bits(pixels.data(), n);
+            for (int k = 0; k < 64; ++k)
+                EXPECT_EQ((bits >> k) & 1, k < n && !range.is_out(pixels.data() + 3 * k)) << n << " " << k;
+        }
 }
 
 // ---- Over the working canvas ---------------------------------------------------------------

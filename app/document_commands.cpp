@@ -1,0 +1,336 @@
+// The document commands of the application object: new pictures, opening and saving files,
+// and opening a view on a picture.
+#include "app/app_object.h"
+
+#include "app/app_helpers.h"
+#include "app/app_impl.h"
+#include "app/auto_save.h"
+#include "app/commands.h"
+#include "app/document_commands.h"
+#include "app/document_dialogs.h"
+#include "app/line_lists.h"
+#include "app/services/show_message.h"
+#include "document/picture.h"
+#include "formats/image_files.h"
+#include "formats/psd_reader.h"
+#include "foundation/app_config.h"
+#include "foundation/config_file.h"
+#include "foundation/config_files.h"
+#include "foundation/files.h"
+#include "foundation/params.h"
+#include "foundation/stream.h"
+#include "foundation/string_list.h"
+#include "foundation/strings.h"
+#include "platform/mmsystem.h"
+#include "platform/path_map.h"
+#include "platform/winuser.h"
+#include "raster/layer.h"
+#include "ui/mainwindow/ui_mgr.h"
+#include "view/c_view.h"
+
+#include <memory>
+
+namespace paint {
+
+namespace {
+
+bool japanese()
+{
+    return g_interface_language == 1;
+}
+
+} // namespace
+
+// ---- New pictures -------------------------------------------------------------------------
+
+CPicture* c_app0::new_picture(int width, int height, double resolution, const std::string& name)
+{
+    if (width == 0)
+        show_message("幅が0です", 0);
+    else if (height == 0)
+        show_message("高さが0です", 0);
+    if (width < 1 || height < 1 || width > 30000 || height > 30000)
+        return nullptr;
+    std::unique_ptr<Pic> picture(new Pic(tile_mgr_, width, height));
+    const int fixed = static_cast<int>(resolution * 65536 + 0.5);
+    picture->xres_fix = fixed;
+    picture->yres_fix = fixed;
+    picture->untitled_number = ++untitled_counter_;
+    picture->file_name = name;
+    Layer* layer = picture->layers->insert_new_layer(0);
+    layer->name = "レイヤー1";
+    picture->set_current_layer(layer);
+    Pic* p = picture.release();
+    adopt_picture(p);
+    return p;
+}
+
+void c_app0::new_picture_dialog()
+{
+    int width = prm::new_picture_width;
+    int height = prm::new_picture_height;
+    double& resolution_param = QV_GRAY ? prm::new_picture_resolution_gray : prm::new_picture_resolution;
+    int resolution = static_cast<int>(resolution_param);
+    if (!document_dialogs().new_image(width, height, resolution))
+        return;
+    prm::new_picture_width = width;
+    prm::new_picture_height = height;
+    resolution_param = resolution;
+    new_picture(width, height, resolution, "");
+}
+
+CPicture* c_app0::new_picture_preset()
+{
+    return new_picture(preset_width, preset_height, preset_resolution, "");
+}
+
+// ---- Opening ------------------------------------------------------------------------------
+
+CPicture* c_app0::open_dialog()
+{
+    const std::string start = get_param_string(30701, "");
+    const std::string chosen =
+        document_dialogs().open_file_name(japanese() ? "開く" : "Open File", start,
+                                          japanese() ? "画像 (*.psd *.qvi *.jpg *.png *.bmp)"
+                                                     : "Images (*.psd *.qvi *.jpg *.png *.bmp)");
+    if (chosen.empty())
+        return nullptr;
+    set_param_string(30701, chosen_folder(chosen));
+    add_recent_folder(chosen_folder(chosen));
+    return open_file(platform::to_program_path(chosen));
+}
+
+CPicture* c_app0::open_file(const std::string& path)
+{
+    // Absolute first: a relative name must not give the folder "\" nor open twice.
+    const std::string full = full_path(path);
+    if (full.empty())
+        return nullptr;
+    if (CPicture* open = find_open_picture(full))
+        return open;
+    if (!file_exists(full) || is_directory(full))
+        return nullptr;
+    const std::string ext = to_lower(extension_part(full));
+    std::unique_ptr<Pic> picture;
+    if (ext == ".psd") {
+        c_read_stream in(full);
+        picture.reset(load_psd(tile_mgr_, &in));
+        if (!picture)
+            return nullptr;
+        picture->redraw_all_timed();
+    } else if (ext == ".bmp" || ext == ".jpg" || ext == ".jpeg" || ext == ".png") {
+        picture.reset(load_image_as_pic(full));
+        if (!picture)
+            return nullptr;
+    } else {
+        return nullptr;
+    }
+    if (!picture->get_current_layer() && picture->layer_count() > 0)
+        picture->set_current_layer(picture->layer_at(0));
+    picture->folder = directory_part(full);
+    picture->file_name = file_name_part(full);
+    Pic* p = picture.release();
+    p->update();
+    adopt_picture(p);
+    add_recent_file(full);
+    return p;
+}
+
+void c_app0::adopt_picture(CPicture* picture)
+{
+    if (Pic* p = dynamic_cast<Pic*>(picture)) {
+        // Auto-save counts its interval from here.
+        p->last_auto_save_time = timeGetTime();
+        p->last_diff_auto_save_time = p->last_auto_save_time;
+    }
+    pic_add_listener(picture, app_impl_pic_listener(app_impl_));
+    open_view(picture, 0);
+}
+
+CPicture* c_app0::duplicate_picture(CPicture* source, int width, int height)
+{
+    Pic* from = dynamic_cast<Pic*>(source);
+    if (!from || width < 1 || height < 1 || width > 30000 || height > 30000)
+        return nullptr;
+    std::unique_ptr<Pic> picture(new Pic(tile_mgr_, width, height));
+    for (int i = 0; i < from->layer_count(); ++i) {
+        Layer* layer = picture->layers->insert_new_layer(i);
+        copy_layer_between_pictures(picture.get(), layer, from, from->layer_at(i));
+    }
+    if (!picture->get_current_layer() && picture->layer_count() > 0)
+        picture->set_current_layer(picture->layer_at(0));
+    picture->folder = from->folder;
+    const std::string ext = extension_part(from->file_name);
+    picture->file_name = from->file_name.substr(0, from->file_name.size() - ext.size()) + "のコピー" + ext;
+    Pic* p = picture.release();
+    p->update();
+    adopt_picture(p);
+    return p;
+}
+
+// ---- Saving -------------------------------------------------------------------------------
+
+bool c_app0::save(CPicture* picture)
+{
+    if (!picture)
+        return false;
+    if (picture->folder.empty() || picture->file_name.empty())
+        return save_as_dialog(picture, "");
+    const bool ok = save_by_extension(picture, picture->folder + picture->file_name);
+    if (!ok)
+        report_save_failed();
+    return ok;
+}
+
+bool c_app0::save_as_dialog(CPicture* picture, const std::string& folder)
+{
+    if (!picture)
+        return false;
+    std::string start = get_param_string(30701, "");
+    if (!(picture->folder + picture->file_name).empty())
+        start = picture->folder + picture->file_name;
+    if (!folder.empty())
+        start = picture->file_name.empty() ? folder : folder + "\\" + picture->file_name;
+    const std::string chosen =
+        document_dialogs().save_file_name(japanese() ? "保存" : "save", start,
+                                          japanese() ? "画像 (*.psd *.jpg *.png *.bmp)"
+                                                     : "Images (*.psd *.png *.jpg *.bmp)");
+    if (chosen.empty())
+        return false;
+    set_param_string(30701, chosen_folder(chosen));
+    add_recent_folder(chosen_folder(chosen));
+    const std::string path = platform::to_program_path(chosen);
+    const bool ok = save_by_extension(picture, path);
+    if (ok) {
+        std::string dir = directory_part(path);
+        while (dir.size() > 1 && dir[dir.size() - 2] == '\\')
+            dir.pop_back();
+        picture->folder = dir;
+        picture->file_name = file_name_part(path);
+    } else {
+        report_save_failed();
+    }
+    return ok;
+}
+
+void c_app0::report_save_failed()
+{
+    show_message("ファイルの保存に失敗しました", MB_ICONERROR);
+}
+
+// ---- Views and recent lists ---------------------------------------------------------------
+
+void c_app0::open_view(CPicture* picture, int mode)
+{
+    if (!picture)
+        return;
+    if (ui_mgr_ && ui_mgr_->forms().empty())
+        ui_mgr_->create_form(-1);
+    // Mode 0 hosts the canvas view in the own toolkit, 1 in a Qt widget, once canvas views
+    // exist; the record is the same.
+    (void)mode;
+    auto* view = new c_view(picture);
+    add_view(view);
+    set_active_view(view);
+    set_cursor_kind(cursor_kind_);
+}
+
+void c_app0::add_recent_file(const std::string& path)
+{
+    make_newest_line(recent_files_, path);
+    // The recent-file menus of the main windows follow here once the menus exist.
+}
+
+void c_app0::add_recent_folder(const std::string& folder)
+{
+    make_newest_line(recent_folders_, folder);
+    // The save-to-folder menus of the main windows follow here once the menus exist.
+}
+
+// ---- Dispatcher entry points --------------------------------------------------------------
+
+void c_app0::exec_command(int id)
+{
+    dispatch_command(id);
+}
+
+bool c_app0::is_command_enabled(int id)
+{
+    return command_enabled(id);
+}
+
+} // namespace paint
+
+// ---- Saving by extension ------------------------------------------------------------------
+
+std::string picture_title(const paint::CPicture* picture)
+{
+    if (!picture)
+        return std::string();
+    if (!picture->file_name.empty())
+        return picture->file_name;
+    const auto* pic = dynamic_cast<const paint::Pic*>(picture);
+    return "untitled" + int_to_string(pic ? pic->untitled_number : 0);
+}
+
+std::string thumbnail_path(const std::string& path)
+{
+    const std::string name = path + ".jpg";
+    const std::string folder = app_config_string("thumbnail_folder", "");
+    if (folder.empty())
+        return name;
+    return with_trailing_char(folder, '\\') + file_name_part(name);
+}
+
+std::string preview_path(const std::string& path)
+{
+    const std::string name =
+        file_title(file_name_part(path)) + ".preview." + app_config_string("preview_file_format", "jpg");
+    std::string folder = app_config_string("preview_folder", "");
+    if (folder.empty())
+        folder = directory_part(path);
+    return with_trailing_char(folder, '\\') + name;
+}
+
+bool save_by_extension(paint::CPicture* picture, const std::string& path)
+{
+    using namespace paint;
+    if (!picture)
+        return false;
+    // Inside exec_command's bracket no second one is opened.
+    c_pic_set_cmd bracket(picture, picture->command_id == 0 ? 33283 : 0);
+    picture->finish_edit();
+    const std::string ext = to_lower(extension_part(path));
+    if (ext == ".psd") {
+        const bool ok = save_psd_with_backup(picture, path);
+        if (ok) {
+            if (c_app0* app = get_app())
+                app->add_recent_file(path);
+            picture->mark_saved();
+        }
+        if (app_config_bool("create_thumbnail", false))
+            save_preview_image(thumbnail_path(path), picture, app_config_int("thumbnail_size", 100));
+        if (app_config_bool("create_preview", false)) {
+            const int size = app_config_int("preview_size", 100);
+            if (app_config_string("preview_file_format", "jpg") == "jpg")
+                save_preview_image_q(preview_path(path), picture, size, app_config_int("preview_jpg_quality", 90));
+            else
+                save_preview_image2(preview_path(path), picture, size);
+        }
+        return ok;
+    }
+    if (ext == ".apd")
+        throw "nop";
+    if (ext == ".bmp" || ext == ".jpg" || ext == ".png")
+        return save_picture_image(path, picture, 90);
+    return false;
+}
+
+void choose_temp_dir()
+{
+    const std::string folder = paint::document_dialogs().existing_folder("temp dir");
+    if (folder.empty())
+        return;
+    if (paint::c_config_file* main = get_main_config_file())
+        main->set_string("temp_dir", folder);
+}

@@ -1,0 +1,30 @@
+// The commands that exist as objects: the dispatcher (app/commands.h) asks such an object, not
+// its block's handler, whether the command is enabled and runs it without a command bracket.
+//
+// The objects of the document commands (new, open, save), undo and redo, the new layer and
+// group, and the selection commands are here; the clipboard, fill, layer-structure and dialog
+// commands join the registry with their operations.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace paint {
+
+class Command {
+public:
+    virtual ~Command() = default;
+    // The command's English name.
+    virtual std::string name() = 0;
+    virtual void execute() = 0;
+    virtual bool is_enabled() = 0;
+    virtual bool is_checked() { return false; }
+};
+
+// Fills an empty registry with the command objects (created once, never deleted).
+void register_commands(std::map<int, Command*>& registry);
+
+// Shows or hides the selection outline (setting 30403).
+void set_select_show(bool show);
+
+} // namespace paint

@@ -1,0 +1,284 @@
+// The command dispatcher: blocks, enable rules, brackets, the plug-in notification, sounds and
+// the one error report, with recording handlers installed for the blocks.
+#include "app/commands.h"
+#include "app/registered_commands.h"
+#include "document/command_handler.h"
+#include "document/picture.h"
+#include "raster/layer.h"
+#include "scripting/plugin_host.h"
+#include "tests/support/app_pools.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace paint;
+
+namespace {
+
+// Runs and enables every id of its block, recording the id and the picture's current command
+// at the time it runs.
+class RecordingBlock : public c_command_block {
+public:
+    explicit RecordingBlock(Pic* p) : pic(p) {}
+    void exec(int id) override
+    {
+        runs.push_back(id);
+        commands_seen.push_back(pic ? pic->command_id : -1);
+        if (throws)
+            throw "error";
+    }
+    bool is_enabled(int) override { return enabled; }
+
+    Pic* pic;
+    bool enabled = true;
+    bool throws = false;
+    std::vector<int> runs;
+    std::vector<int> commands_seen;
+};
+
+// Left pending on the picture: any command bracket that opens hands it its id.
+class PendingHandler : public c_command_handler {
+public:
+    void execute(int id, c_command_handler*) override { opened.push_back(id); }
+    std::vector<int> opened;
+};
+
+const int k_blocks[] = {CMD_BLOCK_FILE,  CMD_BLOCK_EDIT, CMD_BLOCK_IMAGE,   CMD_BLOCK_LAYER,
+                        CMD_BLOCK_SELECT, CMD_BLOCK_PATH, CMD_BLOCK_BRUSH_PRESET, CMD_BLOCK_VIEW,
+                        CMD_BLOCK_TOOL,  CMD_BLOCK_WINDOW, CMD_BLOCK_SOUND, CMD_BLOCK_SETTING,
+                        CMD_BLOCK_SCRIPT};
+
+class Dispatcher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pic.reset(new Pic(&seams.tiles, 64, 64));
+        Layer* layer = pic->new_layer(0);
+        pic->set_current_layer(layer);
+        seams.active = pic.get();
+        seams.on_message = [this](const std::string&, const std::string& text, int flags) {
+            messages.push_back(text);
+            message_flags.push_back(flags);
+            return 1;
+        };
+        for (int b : k_blocks) {
+            blocks.emplace_back(new RecordingBlock(pic.get()));
+            set_command_block(b, blocks.back().get());
+        }
+        set_plugin_cmd_hook([this](int n) {
+            plugin.push_back(n);
+            return true;
+        });
+        set_command_sound_player([this](int id) { sounds.push_back(id); });
+    }
+    void TearDown() override
+    {
+        for (int b : k_blocks)
+            set_command_block(b, nullptr);
+        set_plugin_cmd_hook(nullptr);
+        set_command_sound_player(nullptr);
+        pic->command_handler = nullptr;
+    }
+    RecordingBlock& block(int high_byte)
+    {
+        for (std::size_t i = 0; i < sizeof k_blocks / sizeof k_blocks[0]; ++i)
+            if (k_blocks[i] == high_byte)
+                return *blocks[i];
+        throw "no block";
+    }
+    int total_runs() const
+    {
+        int n = 0;
+        for (const auto& b : blocks)
+            n += static_cast<int>(b->runs.size());
+        return n;
+    }
+
+    qvtest::AppFixture seams;
+    std::unique_ptr<Pic> pic;
+    std::vector<std::unique_ptr<RecordingBlock>> blocks;
+    std::vector<int> plugin;
+    std::vector<int> sounds;
+    std::vector<std::string> messages;
+    std::vector<int> message_flags;
+};
+
+TEST_F(Dispatcher, IdZeroOnlyNotifiesThePlugIn)
+{
+    PendingHandler pending;
+    pic->command_handler = &pending;
+    EXPECT_TRUE(command_enabled(0));
+    dispatch_command(0);
+    EXPECT_EQ(plugin, std::vector<int>{-32768});
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(total_runs(), 0);
+    EXPECT_TRUE(pending.opened.empty());
+}
+
+TEST_F(Dispatcher, RoutesByBlockWithTheBracketOfItsId)
+{
+    struct Case {
+        int id;
+        int block;
+        bool bracket;
+    };
+    const Case cases[] = {
+        {33290, CMD_BLOCK_FILE, true},     {33600, CMD_BLOCK_EDIT, true},
+        {33800, CMD_BLOCK_IMAGE, true},    {34067, CMD_BLOCK_LAYER, true},
+        {34324, CMD_BLOCK_SELECT, true},   {34561, CMD_BLOCK_PATH, true},
+        {35073, CMD_BLOCK_BRUSH_PRESET, true}, {35617, CMD_BLOCK_VIEW, false},
+        {35841, CMD_BLOCK_TOOL, true},     {36097, CMD_BLOCK_WINDOW, false},
+        {36353, CMD_BLOCK_SOUND, true},    {36865, CMD_BLOCK_SETTING, false},
+        {36960, CMD_BLOCK_SETTING, true},  {37121, CMD_BLOCK_SCRIPT, true},
+        // No block: the settings handler, inside a bracket.
+        {0x82FF, CMD_BLOCK_SETTING, true}, {0x9900, CMD_BLOCK_SETTING, true},
+    };
+    for (const Case& c : cases) {
+        RecordingBlock& b = block(c.block);
+        b.runs.clear();
+        b.commands_seen.clear();
+        sounds.clear();
+        plugin.clear();
+        EXPECT_EQ(command_opens_bracket(c.id), c.bracket) << c.id;
+        dispatch_command(c.id);
+        ASSERT_EQ(b.runs, std::vector<int>{c.id}) << c.id;
+        EXPECT_EQ(b.commands_seen[0], c.bracket ? c.id : 0) << c.id;
+        EXPECT_EQ(pic->command_id, 0) << c.id;
+        EXPECT_EQ(sounds, std::vector<int>{c.id}) << c.id;
+        EXPECT_EQ(plugin, std::vector<int>{c.id - 0x8000}) << c.id;
+    }
+    // The reserved 0x9B block runs nothing but is enabled; so are the plug-in's 0xA0 ids.
+    const int before = total_runs();
+    dispatch_command(0x9B01);
+    EXPECT_EQ(total_runs(), before);
+    EXPECT_TRUE(command_enabled(0x9B01));
+    EXPECT_TRUE(command_enabled(0xA001));
+}
+
+TEST_F(Dispatcher, BracketsOnlyOutsideTheViewWindowAndSettingsBlocks)
+{
+    for (int id = 0x9000; id <= 0x90FE; ++id)
+        EXPECT_EQ(command_opens_bracket(id), id == 36960) << id;
+    for (int id : {0x8B00, 0x8B21, 0x8BFE, 0x8D00, 0x8D42, 0x8DFE})
+        EXPECT_FALSE(command_opens_bracket(id)) << id;
+    for (int id : {0x82FF, 0x8BFF, 0x8DFF, 0x90FF, 0x8201, 0x1234})
+        EXPECT_TRUE(command_opens_bracket(id)) << id;
+    EXPECT_TRUE(is_view_command(0x8B00));
+    EXPECT_FALSE(is_view_command(0x8BFF));
+    EXPECT_TRUE(is_window_command(0x8DFE));
+    EXPECT_TRUE(is_setting_command(0x9001));
+    EXPECT_FALSE(is_setting_command(0x90FF));
+}
+
+TEST_F(Dispatcher, DisabledCommandsDoNothing)
+{
+    // 0x82FF belongs to no block; without a settings handler it is disabled.
+    set_command_block(CMD_BLOCK_SETTING, nullptr);
+    EXPECT_FALSE(command_enabled(0x82FF));
+    EXPECT_TRUE(command_enabled(0x8201)); // the file block's handler answers its own ids
+    block(CMD_BLOCK_EDIT).enabled = false;
+    dispatch_command(33600);
+    dispatch_command(0x82FF);
+    EXPECT_EQ(total_runs(), 0);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(plugin.empty());
+    // A block without a handler is disabled.
+    set_command_block(CMD_BLOCK_PATH, nullptr);
+    EXPECT_FALSE(command_enabled(34561));
+}
+
+TEST_F(Dispatcher, RegisteredCommandsAnswerForThemselvesWithoutABracket)
+{
+    ASSERT_NE(find_command(34305), nullptr);
+    EXPECT_EQ(find_command(34305)->name(), "select all");
+    EXPECT_EQ(find_command(34305), find_command(34305));
+    EXPECT_EQ(find_command(34306)->name(), "deselect");
+    EXPECT_EQ(find_command(33290), nullptr);
+    PendingHandler pending;
+    pic->command_handler = &pending;
+
+    // Deselect without a selection is disabled: no sound, no plug-in, nothing runs.
+    ASSERT_FALSE(pic->has_selection);
+    EXPECT_FALSE(command_enabled(34306));
+    dispatch_command(34306);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(plugin.empty());
+
+    dispatch_command(34305);
+    EXPECT_TRUE(pic->has_selection);
+    EXPECT_EQ(sounds, std::vector<int>{34305});
+    EXPECT_EQ(plugin, std::vector<int>{34305 - 0x8000});
+    EXPECT_TRUE(pending.opened.empty());
+    EXPECT_EQ(total_runs(), 0);
+    EXPECT_TRUE(command_enabled(34306));
+    dispatch_command(34306);
+    EXPECT_FALSE(pic->has_selection);
+
+    // Without a picture the picture commands are disabled.
+    seams.active = nullptr;
+    for (int id : {33537, 33538, 34049, 34105, 34305, 34306, 34307, 34352, 34353})
+        EXPECT_FALSE(command_enabled(id)) << id;
+    EXPECT_TRUE(command_enabled(34323));
+}
+
+TEST_F(Dispatcher, VectorEditLayersAllowOnlyTheirCommands)
+{
+    for (int id : {33537, 33538, 35841, 36881, 36882, 36954, 36001, 36004, 34048, 34067, 34302, 33280, 36096,
+                   36352, 35584, 35616, 35618})
+        EXPECT_TRUE(allowed_on_vector_layer(id)) << id;
+    for (int id : {33572, 34324, 35617, 33546, 34305, 36864, 35840, 0x85FF})
+        EXPECT_FALSE(allowed_on_vector_layer(id)) << id;
+
+    pic->get_current_layer()->vector_restricted = 1;
+    EXPECT_TRUE(command_enabled(34067));
+    EXPECT_FALSE(command_enabled(33572));
+    EXPECT_FALSE(command_enabled(34324));
+    EXPECT_FALSE(command_enabled(35617));
+    // Registered commands keep their own rules.
+    EXPECT_TRUE(command_enabled(34305));
+    dispatch_command(33572);
+    EXPECT_TRUE(block(CMD_BLOCK_EDIT).runs.empty());
+    // A layer that only carries the vector flag is not restricted.
+    pic->get_current_layer()->vector_restricted = 0;
+    pic->get_current_layer()->vector = 1;
+    EXPECT_TRUE(command_enabled(33572));
+}
+
+TEST_F(Dispatcher, TheTransformCommitsAFloatingObjectFirst)
+{
+    pic->select_all();
+    pic->float_selection();
+    ASSERT_NE(pic->floating, nullptr);
+    dispatch_command(33573); // another edit command leaves it floating
+    EXPECT_NE(pic->floating, nullptr);
+    dispatch_command(33572);
+    EXPECT_EQ(pic->floating, nullptr);
+    EXPECT_EQ(block(CMD_BLOCK_EDIT).runs, (std::vector<int>{33573, 33572}));
+}
+
+TEST_F(Dispatcher, AnExceptionGivesOneReportAndClosesTheBracket)
+{
+    block(CMD_BLOCK_IMAGE).throws = true;
+    dispatch_command(33800);
+    EXPECT_EQ(messages, std::vector<std::string>{"Unknown Error"});
+    EXPECT_EQ(message_flags, std::vector<int>{0});
+    EXPECT_EQ(block(CMD_BLOCK_IMAGE).commands_seen, std::vector<int>{33800});
+    EXPECT_EQ(pic->command_id, 0);
+
+    // An enable function that throws is reported the same way by exec, and reaches a caller
+    // of the enable query.
+    class Throwing : public c_command_block {
+        void exec(int) override {}
+        bool is_enabled(int) override { throw "error"; }
+    } throwing;
+    set_command_block(CMD_BLOCK_TOOL, &throwing);
+    messages.clear();
+    dispatch_command(35841);
+    EXPECT_EQ(messages, std::vector<std::string>{"Unknown Error"});
+    EXPECT_THROW(command_enabled(35841), const char*);
+}
+
+} // namespace
