@@ -12,6 +12,11 @@
 
 namespace platform {
 
+// A region: the union of its rectangles.
+struct gdi_region {
+    std::vector<QRect> rects;
+};
+
 // A DIB section: pixel memory in DIB layout.
 struct gdi_bitmap {
     int width = 0;
@@ -118,4 +123,9 @@ namespace platform {
 void register_pen(gdi_pen* pen);
 void register_brush(gdi_brush* brush);
 surface bitmap_surface(gdi_bitmap* bitmap);
+}
+
+namespace platform {
+// wingdi.cpp: the region of a live handle, null otherwise.
+gdi_region* live_region(HRGN region);
 }

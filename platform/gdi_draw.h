@@ -120,5 +120,11 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 
+// Regions: sets of pixels made of rectangles (right and bottom exclusive).  A new rectangle
+// region; an empty one when right <= left or bottom <= top.  DeleteObject frees it.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// True when the rectangle shares at least one pixel with the region; false for a dead handle.
+BOOL RectInRegion(HRGN region, const RECT* rect);
+
 // The part of the target the context may draw on, in its coordinates.
 int GetClipBox(HDC dc, RECT* rect);

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -1080,6 +1081,64 @@ BOOL InvalidateRect(HWND w, const RECT* rect, BOOL erase)
     if (w->widget)
         w->widget->update(r);
     return TRUE;
+}
+
+int ScrollWindowEx(HWND w, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                   RECT* update_rect, UINT flags)
+{
+    if (!live_toolkit(w))
+        return ERROR;
+    const QRect client = client_rect_of(w) & w->backing.rect();
+    auto to_rect = [](const RECT* r) { return QRect(r->left, r->top, r->right - r->left, r->bottom - r->top); };
+    QRect area = scroll ? to_rect(scroll) & client : client;
+    if (clip)
+        area &= to_rect(clip);
+    // The uncovered strips: the columns and rows of the area that no moved pixel reaches.
+    std::vector<QRect> strips;
+    if (!area.isEmpty() && (dx != 0 || dy != 0)) {
+        const int64_t aw = area.width(), ah = area.height();
+        const int64_t ax = std::min<int64_t>(std::abs(static_cast<int64_t>(dx)), aw);
+        const int64_t ay = std::min<int64_t>(std::abs(static_cast<int64_t>(dy)), ah);
+        // Moved part, copied row by row in an order that never reads a row already written.
+        const int w_moved = static_cast<int>(aw - ax), h_moved = static_cast<int>(ah - ay);
+        if (w_moved > 0 && h_moved > 0) {
+            const int sx = dx >= 0 ? area.left() : area.left() + static_cast<int>(ax);
+            const int tx = dx >= 0 ? area.left() + static_cast<int>(ax) : area.left();
+            const int sy = dy >= 0 ? area.top() : area.top() + static_cast<int>(ay);
+            const int ty = dy >= 0 ? area.top() + static_cast<int>(ay) : area.top();
+            uchar* bits = w->backing.bits();
+            const std::ptrdiff_t bpl = w->backing.bytesPerLine();
+            for (int i = 0; i < h_moved; ++i) {
+                const int r = dy > 0 ? h_moved - 1 - i : i;
+                std::memmove(bits + (ty + r) * bpl + tx * 4, bits + (sy + r) * bpl + std::ptrdiff_t(sx) * 4,
+                             static_cast<size_t>(w_moved) * 4);
+            }
+        }
+        if (ax > 0) {
+            const int x = dx > 0 ? area.left() : area.right() + 1 - static_cast<int>(ax);
+            strips.push_back(QRect(x, area.top(), static_cast<int>(ax), area.height()));
+        }
+        if (ay > 0 && ax < aw) {
+            const int x = dx > 0 ? area.left() + static_cast<int>(ax) : area.left();
+            const int y = dy > 0 ? area.top() : area.bottom() + 1 - static_cast<int>(ay);
+            strips.push_back(QRect(x, y, static_cast<int>(aw - ax), static_cast<int>(ay)));
+        }
+        if (w->widget)
+            w->widget->update(area);
+    }
+    QRect box;
+    for (const QRect& r : strips)
+        box |= r;
+    if (platform::gdi_region* region = platform::live_region(update))
+        region->rects = strips;
+    if (update_rect)
+        *update_rect = box.isEmpty() ? RECT{0, 0, 0, 0} : RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+    if ((flags & SW_INVALIDATE) && !box.isEmpty())
+        for (const QRect& r : strips) {
+            const RECT rr{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+            InvalidateRect(w, &rr, (flags & SW_ERASE) ? TRUE : FALSE);
+        }
+    return strips.empty() ? NULLREGION : strips.size() == 1 ? SIMPLE_REGION_RESULT : COMPLEX_REGION_RESULT;
 }
 
 BOOL ValidateRect(HWND w, const RECT* rect)

@@ -272,6 +272,24 @@ int ReleaseDC(HWND window, HDC dc);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
+// ScrollWindowEx flags.
+constexpr UINT SW_SCROLLCHILDREN = 0x0001;
+constexpr UINT SW_INVALIDATE = 0x0002;
+constexpr UINT SW_ERASE = 0x0004;
+// ScrollWindowEx results.
+constexpr int SIMPLE_REGION_RESULT = 2;
+constexpr int COMPLEX_REGION_RESULT = 3;
+
+// Moves the pixels of the client area (or of the `scroll` rectangle, cut to `clip`; null for the
+// whole client area) by (dx, dy) in place, and asks Qt to repaint the moved part.  The strips
+// left uncovered keep their old pixels; they become the update region (its rectangles replace
+// those of `update`, when given) and their bounding box goes to `update_rect`.  SW_INVALIDATE
+// adds them to the area to paint (SW_ERASE asks for erasing too).  Answers NULLREGION when
+// nothing is uncovered, SIMPLE_REGION_RESULT for one strip, COMPLEX_REGION_RESULT for two, and
+// ERROR (0) for a dead window.
+int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                   RECT* update_rect, UINT flags);
+
 namespace platform {
 // The handle that stands for a Qt widget, so toolkit windows can be created under it; made on
 // first use, gone with the widget.  Messages to it go nowhere.

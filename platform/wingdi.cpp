@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 
 using platform::gdi_bitmap;
 using platform::gdi_brush;
@@ -21,7 +25,7 @@ using platform::gdi_pen;
 
 namespace {
 
-enum class kind { bitmap, dc, pen, brush };
+enum class kind { bitmap, dc, pen, brush, region };
 
 // The registry of live objects and the stock bitmap are made once and never destroyed: an
 // object that a static of another file deletes at exit still finds them, and the objects
@@ -172,6 +176,12 @@ BOOL DeleteObject(HGDIOBJ object)
     {
         std::unique_lock<std::mutex> g(g_lock);
         auto it = objects().find(object);
+        if (it != objects().end() && it->second == kind::region) {
+            objects().erase(it);
+            g.unlock();
+            delete static_cast<platform::gdi_region*>(object);
+            return TRUE;
+        }
         if (it != objects().end() && (it->second == kind::pen || it->second == kind::brush)) {
             const bool pen = it->second == kind::pen;
             // Stock objects stay; a pen or brush still selected into a context is refused.
@@ -393,6 +403,10 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
             continue;
         }
         // Different depths: a 24-bit row is never the same memory as a 32-bit one.
+        if (to.bytes == 4 && from.bytes == 3) {
+            platform::convert_bgr24_to_32(t, f, static_cast<int>(w), to.fourth);
+            continue;
+        }
         for (int64_t k = 0; k < w; ++k, t += to.bytes, f += from.bytes) {
             t[0] = f[0];
             t[1] = f[1];
@@ -406,7 +420,106 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
     return TRUE;
 }
 
+HRGN CreateRectRgn(int left, int top, int right, int bottom)
+{
+    auto* r = new platform::gdi_region;
+    if (right > left && bottom > top)
+        r->rects.push_back(QRect(left, top, right - left, bottom - top));
+    std::lock_guard<std::mutex> g(g_lock);
+    objects()[r] = kind::region;
+    return r;
+}
+
+BOOL RectInRegion(HRGN region, const RECT* rect)
+{
+    platform::gdi_region* r = platform::live_region(region);
+    if (!r || !rect || rect->right <= rect->left || rect->bottom <= rect->top)
+        return FALSE;
+    const QRect q(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    for (const QRect& part : r->rects)
+        if (part.intersects(q))
+            return TRUE;
+    return FALSE;
+}
+
 namespace platform {
+gdi_region* live_region(HRGN region)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return is_live(region, kind::region) ? region : nullptr;
+}
+
+} // namespace platform
+
+namespace {
+
+// Four pixels from three 32-bit loads, written as four 32-bit words.
+void convert_bgr24_to_32_plain(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
+{
+    const uint32_t top = static_cast<uint32_t>(fourth) << 24;
+    int k = 0;
+    for (; k + 4 <= n; k += 4, in += 12, out += 16) {
+        uint32_t w0, w1, w2;
+        std::memcpy(&w0, in, 4);
+        std::memcpy(&w1, in + 4, 4);
+        std::memcpy(&w2, in + 8, 4);
+        const uint32_t p[4] = {(w0 & 0xFFFFFFu) | top, (w0 >> 24) | ((w1 & 0xFFFFu) << 8) | top,
+                               (w1 >> 16) | ((w2 & 0xFFu) << 16) | top, (w2 >> 8) | top};
+        std::memcpy(out, p, 16);
+    }
+    for (; k < n; ++k, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = fourth;
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels a step: four 16-byte loads of which each shuffle uses twelve bytes.  Only
+// whole 16-byte loads that stay inside the row are taken; the rest goes the plain way.
+__attribute__((target("ssse3"))) void convert_bgr24_to_32_ssse3(unsigned char* out, const unsigned char* in, int n,
+                                                                unsigned char fourth)
+{
+    const __m128i shuffle = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(fourth) << 24));
+    int k = 0;
+    // The last load reads bytes 3k + 36 .. 3k + 51 of the row's 3n: k + 18 <= n keeps it inside.
+    for (; k + 18 <= n; k += 16, in += 48, out += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 24));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 36));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(a, shuffle), top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_or_si128(_mm_shuffle_epi8(b, shuffle), top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_or_si128(_mm_shuffle_epi8(c, shuffle), top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_or_si128(_mm_shuffle_epi8(d, shuffle), top));
+    }
+    convert_bgr24_to_32_plain(out, in, n - k, fourth);
+}
+
+bool has_ssse3()
+{
+    static const bool yes = __builtin_cpu_supports("ssse3");
+    return yes;
+}
+#endif
+
+} // namespace
+
+namespace platform {
+
+void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (has_ssse3()) {
+        convert_bgr24_to_32_ssse3(out, in, n, fourth);
+        return;
+    }
+#endif
+    convert_bgr24_to_32_plain(out, in, n, fourth);
+}
+
 int gdi_object_count()
 {
     std::lock_guard<std::mutex> g(g_lock);

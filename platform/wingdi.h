@@ -58,9 +58,11 @@ constexpr DWORD SRCCOPY = 0x00CC0020;
 namespace platform {
 struct gdi_bitmap;
 struct gdi_dc;
+struct gdi_region;
 }
 typedef platform::gdi_bitmap* HBITMAP;
 typedef platform::gdi_dc* HDC;
+typedef platform::gdi_region* HRGN;
 typedef void* HGDIOBJ;
 
 // A DIB section of the header's size and depth (1, 4, 8, 16, 24 or 32 bits, BI_RGB) with
@@ -102,7 +104,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
             DWORD rop);
 
 namespace platform {
-// Live GDI objects (bitmaps, device contexts, pens, brushes; not the stock ones) not yet
+// Every BGR pixel of a 24-bit row as B, G, R, `fourth` of a 32-bit row (n pixels).
+void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth);
+// Live GDI objects (bitmaps, device contexts, pens, brushes, regions; not the stock ones) not yet
 // deleted; for leak checks in tests.
 int gdi_object_count();
 }

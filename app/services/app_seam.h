@@ -32,6 +32,7 @@ class c_brush;
 class c_pen_points;
 class c_vec_object;
 class c_temp_files;
+class PicView;
 
 class c_app_seam {
 public:
@@ -144,6 +145,9 @@ public:
     // application's key bindings and shortcuts.
     virtual void key_down(int vk, int flags) {}
     virtual void key_up(int vk, int flags) {}
+    // A picture view's placement changed: the application keeps the view's mirror partner in
+    // step.  Nothing without an application object.
+    virtual void sync_view(PicView* view) {}
 
 protected:
     ~c_app_seam() = default;
@@ -219,4 +223,8 @@ inline paint::c_view* get_active_view()
 inline void app_set_tool(int tool)
 {
     paint::app_seam().set_tool(tool);
+}
+inline void app_sync_view(paint::PicView* view)
+{
+    paint::app_seam().sync_view(view);
 }

@@ -1,0 +1,227 @@
+// The picture view's frames: a 1920 x 1080 view, hosted in a toolkit window on the offscreen
+// platform, of a 4096 x 4096 picture of ten layers composited once.  A whole-window refresh
+// marks every cell and renders: back buffer 1, the copy to back buffer 2, the blit into the
+// window's backing image.  Cases: zoom 1, 0.5 and 0.25 at angle 0, at 30 degrees, and turning
+// by one degree a frame; the fast pass (the view just changed) and the high-quality pass (the
+// view still for a second); one processor (all_cpus:0) and all (all_cpus:1).  A stroke-sized
+// refresh marks 32 picture tiles changed and runs the timed refresh: their compositing, the
+// render of the cells they cover and the blit.
+//
+// The reference, in the same run: QPainter::drawImage of the same 1920 x 1080 area from a
+// 4096 x 4096 QImage of the same pixels with the same transform, smooth transformation off and
+// on (one thread).  Frames per second are the counter "fps" of every case.
+#include "bench/app_pools.h"
+#include "bench/processors.h"
+#include "document/picture.h"
+#include "platform/mmsystem.h"
+#include "platform/window.h"
+#include "raster/layer.h"
+#include "raster/tile_mgr.h"
+#include "view/pic_view.h"
+#include "view/sgui/application.h"
+#include "view/sgui/canvas.h"
+#include "view/sgui/control.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace paint;
+
+constexpr int SIDE = 4096;
+constexpr int VIEW_W = 1920;
+constexpr int VIEW_H = 1080;
+constexpr double PI = 3.14159265358979323846;
+
+QApplication& gui_app()
+{
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+        QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+        static int argc = 1;
+        static char name[] = "bench";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// The picture, the window and the view, made once for the whole program.
+struct scene {
+    scene()
+    {
+        gui_app();
+        sgui_init(nullptr);
+        use_app_pools(&tiles, &sc_tiles);
+        pic = std::make_unique<Pic>(&tiles, SIDE, SIDE);
+        for (int i = 0; i < 10; ++i) {
+            Layer* layer = pic->layers->insert_new_layer(i);
+            for (int ty = 0; ty < pic->tiles_down; ++ty)
+                for (int tx = 0; tx < pic->tiles_across; ++tx) {
+                    layer->image->raster->ensure_tile(tx, ty);
+                    c_tile_access a(layer->raster_tile(tx, ty));
+                    for (int y = 0; y < TILE_SIZE; ++y)
+                        for (int x = 0; x < TILE_SIZE; ++x) {
+                            unsigned char* p = a.pixel(x, y);
+                            const int gx = tx * TILE_SIZE + x, gy = ty * TILE_SIZE + y;
+                            p[0] = static_cast<unsigned char>(gx * (i + 1) + gy);
+                            if (PIXEL_BYTES == 4) {
+                                p[1] = static_cast<unsigned char>(gy * 3 - gx + 40 * i);
+                                p[2] = static_cast<unsigned char>((gx ^ gy) + 17 * i);
+                            }
+                            p[PIXEL_BYTES - 1] = static_cast<unsigned char>(i == 0 ? 255 : 40 + 20 * i);
+                        }
+                    layer->set_tile_dirty(tx, ty, true);
+                }
+        }
+        pic->set_current_layer(pic->layer_at(9));
+        pic->rebuild_layer_tree();
+        for (int i = 0; i < pic->layer_count(); ++i)
+            pic->invalidate_layer(pic->layer_at(i));
+        pic->update_tiles(3);
+
+        widget = std::make_unique<QWidget>();
+        widget->resize(VIEW_W, VIEW_H);
+        widget->show();
+        control.set_bounds(0, 0, VIEW_W, VIEW_H);
+        control.create_handle_under(platform::window_of_widget(widget.get()));
+        view = std::make_unique<PicView>(&control, control.get_canvas(), pic.get());
+        view->resize(VIEW_W, VIEW_H);
+        view->update_changed_tiles();
+
+        // The reference's source: the same pixels as the display bitmap.
+        reference = QImage(SIDE, SIDE, QImage::Format_RGB32);
+        for (int y = 0; y < SIDE; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(reference.scanLine(y));
+            for (int x = 0; x < SIDE; ++x) {
+                const unsigned char* p = pic->display->pixel(x + 1, y + 1);
+                row[x] = qRgb(p[2], p[1], p[0]);
+            }
+        }
+        target = QImage(VIEW_W, VIEW_H, QImage::Format_RGB32);
+    }
+
+    TileMgr tiles;
+    ScTileMgr sc_tiles;
+    std::unique_ptr<Pic> pic;
+    std::unique_ptr<QWidget> widget;
+    sgui::TWinControl2 control;
+    std::unique_ptr<PicView> view;
+    QImage reference;
+    QImage target;
+};
+
+scene& the_scene()
+{
+    static scene* s = new scene;
+    return *s;
+}
+
+double zoom_of(long code)
+{
+    return code == 0 ? 1.0 : code == 1 ? 0.5 : 0.25;
+}
+
+// Angle codes: 0 none, 1 thirty degrees, 2 turning by a degree a frame.
+double angle_of(long code)
+{
+    return code == 1 ? PI / 6 : 0.0;
+}
+
+// Whole-window refreshes; args: zoom code, angle code, high quality, all processors.
+void BM_ViewRefresh(benchmark::State& state)
+{
+    scene& s = the_scene();
+    qvbench::processors_for(state.range(3));
+    PicView& v = *s.view;
+    const bool hq = state.range(2) != 0;
+    v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, zoom_of(state.range(0)), angle_of(state.range(1)));
+    double a = angle_of(state.range(1));
+    for (auto _ : state) {
+        if (state.range(1) == 2) {
+            a += PI / 180;
+            v.set_angle(a, false);
+        }
+        // The fast pass sees a view that just changed; the high-quality one a still view.
+        v.last_change_ms = hq ? timeGetTime() - 1000 : timeGetTime();
+        v.mark_all_tiles_dirty();
+        v.render_all(hq ? 1000000 : 0);
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ViewRefresh)
+    ->ArgNames({"zoom", "angle", "hq", "all_cpus"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The timed refresh after a stroke changed 32 tiles in the visible area; arg: all processors.
+void BM_StrokeRefresh(benchmark::State& state)
+{
+    scene& s = the_scene();
+    qvbench::processors_for(state.range(0));
+    PicView& v = *s.view;
+    v.set_view(SIDE / 2, SIDE / 2, 1, 0);
+    v.update_changed_tiles();
+    Layer* layer = s.pic->layer_at(9);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int ty = 30; ty < 34; ++ty)
+            for (int tx = 28; tx < 36; ++tx)
+                s.pic->invalidate_tile(layer, tx, ty);
+        state.ResumeTiming();
+        int budget = 1000;
+        bool done = true;
+        v.refresh_timed(1, &budget, &done);
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StrokeRefresh)->ArgName("all_cpus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: QPainter::drawImage with the same transform; args: zoom code, angle code,
+// smooth transformation.
+void BM_QPainterReference(benchmark::State& state)
+{
+    scene& s = the_scene();
+    const double z = zoom_of(state.range(0));
+    double a = angle_of(state.range(1));
+    for (auto _ : state) {
+        if (state.range(1) == 2)
+            a += PI / 180;
+        QPainter p(&s.target);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, state.range(2) != 0);
+        p.translate(VIEW_W / 2.0, VIEW_H / 2.0);
+        p.rotate(-a * 180 / PI);
+        p.scale(z, z);
+        p.translate(-(SIDE / 2 + 0.25), -(SIDE / 2 + 0.25));
+        p.drawImage(0, 0, s.reference);
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QPainterReference)
+    ->ArgNames({"zoom", "angle", "smooth"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The BGR24 to RGB32 conversion of a whole window alone: one BitBlt of back buffer 2.
+void BM_WindowBlit(benchmark::State& state)
+{
+    scene& s = the_scene();
+    for (auto _ : state)
+        s.view->blit_block(0, 0, VIEW_W, VIEW_H, nullptr);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WindowBlit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

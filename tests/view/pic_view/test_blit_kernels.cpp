@@ -1,0 +1,343 @@
+// The view's blit kernels on small bitmaps: which kernel the dispatcher picks, the values of a
+// uniform area, the frame grey, clipping, mirrors, the selection tint with masks of every small
+// size, the outline threshold, and the grayscale edition's one value a pixel.
+#include "tests/view/pic_view/view_test_util.h"
+
+#include "document/bitmap_shift.h"
+#include "document/paper.h"
+#include "foundation/edition.h"
+#include "foundation/params.h"
+#include "raster/bitmap.h"
+#include "view/blit_kernels.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace paint;
+using qvtest::view_picture;
+
+namespace {
+
+using bgr = std::array<int, 3>;
+
+std::unique_ptr<c_dib24> make_dib(int w, int h, const std::function<bgr(int, int)>& f)
+{
+    auto d = std::make_unique<c_dib24>();
+    d->create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bgr c = f(x, y);
+            unsigned char* p = d->pixel(x, y);
+            p[0] = static_cast<unsigned char>(c[0]);
+            p[1] = static_cast<unsigned char>(c[1]);
+            p[2] = static_cast<unsigned char>(c[2]);
+        }
+    return d;
+}
+
+bgr at(const c_dib24* d, int x, int y)
+{
+    const unsigned char* p = d->pixel(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+bgr pattern(int x, int y)
+{
+    return {(x * 37 + y * 11) & 255, (x * 5 + y * 71) & 255, (x * y + 3) & 255};
+}
+
+// What a target pixel shows of a source pixel: the grayscale edition spreads byte 0.
+bgr shown(const bgr& c)
+{
+    return GRAY_EDITION ? bgr{c[0], c[0], c[0]} : c;
+}
+
+const bgr GREY = {117, 117, 117};
+
+// A mask window of w x h over a bitmap with a one-pixel margin, every value `v`.
+struct mask {
+    mask(int w, int h, int v)
+    {
+        auto* b = new c_bitmap<unsigned char>(w + 2, h + 2);
+        b->fill_rect(0, 0, w + 2, h + 2, static_cast<unsigned char>(v));
+        window = std::make_unique<c_bitmap_shift<unsigned char>>(b, 1, 1, w, h, true);
+    }
+    std::unique_ptr<c_bitmap_shift<unsigned char>> window;
+};
+
+c_blit_args args(c_dib24* target, const c_dib24* source, double angle, double step, double x, double y)
+{
+    c_blit_args a;
+    a.target = target;
+    a.source = source;
+    a.angle = angle;
+    a.step = step;
+    a.x = x;
+    a.y = y;
+    a.left = 0;
+    a.top = 0;
+    a.width = target->width;
+    a.height = target->height;
+    return a;
+}
+
+// The mask overlay colour at its defaults for the test's scope.
+struct default_tint {
+    default_tint()
+    {
+        prm::mask_overlay_red = 200;
+        prm::mask_overlay_green = 20;
+        prm::mask_overlay_blue = 30;
+    }
+    ~default_tint()
+    {
+        prm::mask_overlay_red = saved[0];
+        prm::mask_overlay_green = saved[1];
+        prm::mask_overlay_blue = saved[2];
+    }
+    int saved[3] = {prm::mask_overlay_red, prm::mask_overlay_green, prm::mask_overlay_blue};
+};
+
+int32_t ramp1[256];
+struct ramp_init {
+    ramp_init() { build_view_ramp(ramp1, 1); }
+} ramp_init_once;
+
+} // namespace
+
+TEST(BlitKernels, TheDispatcherTakesTheStraightCopyOnlyBelowATinyAngle)
+{
+    view_picture picture(64, 64);
+    PicView view(nullptr, nullptr, picture.pic.get());
+    view.resize(32, 32);
+    auto src = make_dib(60, 60, pattern);
+    auto expect = std::make_unique<c_dib24>();
+    expect->create(32, 32);
+    auto same = [&] { return std::memcmp(expect->bits, view.back_buffer1->bits, size_t(expect->stride) * 32) == 0; };
+
+    blt_view_cell(&view, src.get(), 0.003, 1.0, 4.6, 5.2, 0, 0, 32, 32, 1, src.get(), 0);
+    blt_straight(args(expect.get(), src.get(), 0, 1, 4, 5));
+    EXPECT_TRUE(same());
+    EXPECT_EQ(at(view.back_buffer1, 0, 0), shown(pattern(5, 6)));
+
+    blt_view_cell(&view, src.get(), 0.007, 1.0, 4.6, 5.2, 0, 0, 32, 32, 1, src.get(), 0);
+    blt_rot_bilinear(args(expect.get(), src.get(), 0.007, 1, 4.6, 5.2), view.ramp);
+    EXPECT_TRUE(same());
+    view.antialias = 0;
+    blt_view_cell(&view, src.get(), 0.007, 1.0, 4.6, 5.2, 0, 0, 32, 32, 1, src.get(), 2);
+    blt_rot_nearest(args(expect.get(), src.get(), 0.007, 1, 4.6, 5.2));
+    EXPECT_TRUE(same());
+    view.antialias = 1;
+    blt_view_cell(&view, src.get(), 0.5, 0.7, 4.6, 5.2, 0, 0, 32, 32, 1, src.get(), 2);
+    blt_rot_ss2(args(expect.get(), src.get(), 0.5, 0.7, 4.6, 5.2), view.ramp, src.get());
+    EXPECT_TRUE(same());
+}
+
+TEST(BlitKernels, AUniformAreaThroughEachKernel)
+{
+    auto src = make_dib(40, 40, [](int, int) { return bgr{255, 255, 255}; });
+    auto finer = make_dib(80, 80, [](int, int) { return bgr{255, 255, 255}; });
+    auto t = make_dib(16, 16, [](int, int) { return bgr{0, 0, 0}; });
+    const struct {
+        const char* name;
+        std::function<void(const c_blit_args&)> run;
+        int want;
+    } rows[] = {
+        {"straight", [&](const c_blit_args& a) { blt_straight(a); }, 255},
+        {"nearest", [&](const c_blit_args& a) { blt_rot_nearest(a); }, 255},
+        {"bilinear", [&](const c_blit_args& a) { blt_rot_bilinear(a, ramp1); }, 253},
+        {"ss2", [&](const c_blit_args& a) { blt_rot_ss2(a, ramp1, finer.get()); }, 253},
+        {"ss4", [&](const c_blit_args& a) { blt_rot_ss4(a, ramp1, finer.get()); }, 253},
+    };
+    for (const auto& r : rows) {
+        r.run(args(t.get(), src.get(), 0.3, 0.9, 10, 10));
+        EXPECT_EQ(at(t.get(), 7, 7), (bgr{r.want, r.want, r.want})) << r.name;
+    }
+}
+
+TEST(BlitKernels, TheLastColumnAndRowAndBeyondShowTheFrameGrey)
+{
+    auto src = make_dib(10, 8, pattern);
+    auto t = make_dib(12, 10, [](int, int) { return bgr{0, 0, 0}; });
+    // Target pixel (k, j) reads source pixel (k, j) at step 1.
+    for (auto run : {std::function<void(const c_blit_args&)>([](const c_blit_args& a) { blt_rot_nearest(a); }),
+                     std::function<void(const c_blit_args&)>([](const c_blit_args& a) { blt_straight(a); })}) {
+        run(args(t.get(), src.get(), 0.0, 1.0, -1, -1));
+        EXPECT_EQ(at(t.get(), 8, 3), shown(pattern(8, 3)));
+        EXPECT_EQ(at(t.get(), 9, 3), GREY);
+        EXPECT_EQ(at(t.get(), 3, 6), shown(pattern(3, 6)));
+        EXPECT_EQ(at(t.get(), 3, 7), GREY);
+        EXPECT_EQ(at(t.get(), 11, 9), GREY);
+    }
+}
+
+TEST(BlitKernels, ClippedCornerAdvancesTheOriginAndKeepsTheSize)
+{
+    auto src = make_dib(200, 200, pattern);
+    for (bool straight : {false, true}) {
+        auto t = make_dib(100, 100, [](int, int) { return bgr{1, 2, 3}; });
+        c_blit_args a = args(t.get(), src.get(), 0, 1, 20, 30);
+        a.left = -10;
+        a.top = -4;
+        a.width = 64;
+        a.height = 64;
+        straight ? blt_straight(a) : blt_rot_nearest(a);
+        // Column 0 shows what column 10 of the unclipped block would, and the block runs 64 wide.
+        EXPECT_EQ(at(t.get(), 0, 0), shown(pattern(20 + 1 + 10, 30 + 1 + 4))) << straight;
+        EXPECT_EQ(at(t.get(), 63, 63), shown(pattern(20 + 1 + 10 + 63, 30 + 1 + 4 + 63))) << straight;
+        EXPECT_EQ(at(t.get(), 64, 0), (bgr{1, 2, 3})) << straight;
+        // A block reaching past the right and bottom edges is cut there.
+        a.left = 90;
+        a.top = 95;
+        straight ? blt_straight(a) : blt_rot_nearest(a);
+        EXPECT_EQ(at(t.get(), 99, 99), shown(pattern(20 + 1 + 9, 30 + 1 + 4)));
+    }
+}
+
+TEST(BlitKernels, MirrorsReverseTheSteps)
+{
+    auto src = make_dib(100, 100, pattern);
+    auto t = make_dib(20, 20, [](int, int) { return bgr{0, 0, 0}; });
+    for (int m = 0; m < 4; ++m)
+        for (bool straight : {false, true}) {
+            c_blit_args a = args(t.get(), src.get(), 0, 1, 50, 40);
+            a.mirror_h = m & 1;
+            a.mirror_v = (m & 2) ? 1 : 0;
+            straight ? blt_straight(a) : blt_rot_nearest(a);
+            const int sx = a.mirror_h ? -1 : 1, sy = a.mirror_v ? -1 : 1;
+            EXPECT_EQ(at(t.get(), 5, 7), shown(pattern(51 + 5 * sx, 41 + 7 * sy))) << m << straight;
+        }
+}
+
+TEST(BlitKernels, TheTintOfAFullySelectedWhitePixel)
+{
+    auto src = make_dib(30, 30, [](int, int) { return bgr{255, 255, 255}; });
+    default_tint tint;
+    auto t = make_dib(8, 8, [](int, int) { return bgr{0, 0, 0}; });
+    mask selected(30, 30, 255);
+    c_blit_args a = args(t.get(), src.get(), 0.2, 1.0, 5, 5);
+    a.selection = selected.window.get();
+    a.tint = 1;
+    blt_rot_nearest(a);
+    EXPECT_EQ(at(t.get(), 3, 3), (bgr{142, 137, 227}));
+    mask unselected(30, 30, 0);
+    a.selection = unselected.window.get();
+    blt_rot_nearest(a);
+    EXPECT_EQ(at(t.get(), 3, 3), (bgr{255, 255, 255}));
+}
+
+// Every tap of a mask smaller than the picture is held inside it: a 1 x 1 fully selected mask
+// tints every inside pixel alike; run under AddressSanitizer for reads past the mask.
+TEST(BlitKernels, TintTapsStayInsideMasksOfEverySize)
+{
+    auto src = make_dib(24, 24, [](int, int) { return bgr{255, 255, 255}; });
+    auto finer = make_dib(48, 48, [](int, int) { return bgr{255, 255, 255}; });
+    auto t = make_dib(20, 20, [](int, int) { return bgr{0, 0, 0}; });
+    default_tint tint;
+    for (int size = 1; size <= 9; ++size) {
+        mask m(size, size, 255);
+        // A window at the bitmap's corner, so that the bitmap is just as small.
+        auto* b = new c_bitmap<unsigned char>(size, size);
+        b->fill_rect(0, 0, size, size, 255);
+        c_bitmap_shift<unsigned char> tight(b, 0, 0, size, size, true);
+        for (int level : {1, 2, 8}) {
+            c_blit_args a = args(t.get(), src.get(), 0.4, 0.8, 2, 2);
+            a.selection = &tight;
+            a.tint = 1;
+            a.level = level;
+            blt_rot_nearest(a);
+            EXPECT_EQ(at(t.get(), 9, 9), (bgr{142, 137, 227})) << size;
+            blt_rot_bilinear(a, ramp1);
+            const bgr b1 = at(t.get(), 9, 9);
+            blt_rot_ss2(a, ramp1, finer.get());
+            blt_rot_ss4(a, ramp1, finer.get());
+            a.angle = 0;
+            a.step = 1;
+            blt_straight(a);
+            EXPECT_EQ(at(t.get(), 9, 9), (bgr{142, 137, 227})) << size;
+            // The bilinear tint: every tap 255 / 2 under weights summing to 255 x 255.
+            const int s = (127 * 65025) >> 16;
+            const int v = 253;
+            EXPECT_EQ(b1, (bgr{(v * 256 + (30 - v) * s) / 256, (v * 256 + (20 - v) * s) / 256,
+                               (v * 256 + (200 - v) * s) / 256}))
+                << size;
+        }
+    }
+}
+
+TEST(BlitKernels, TheOutlineCountsSixtyFourAsSelected)
+{
+    auto display = make_dib(40 + 3, 40 + 3, [](int, int) { return bgr{255, 255, 255}; });
+    for (int value : {63, 64}) {
+        mask m(40, 40, 0);
+        for (int y = 10; y < 20; ++y)
+            for (int x = 10; x < 20; ++x)
+                *m.window->at(x, y) = static_cast<unsigned char>(value);
+        auto t = make_dib(40, 40, [](int, int) { return bgr{50, 50, 50}; });
+        draw_selection_outline(t.get(), display.get(), m.window.get(), 0, 0, 0, 0, 0, 40, 40, 0, 0, 1.0, 0);
+        int changed = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (at(t.get(), x, y) != bgr{50, 50, 50}) {
+                    ++changed;
+                    // Only the square's border pixels, dashed black and white.
+                    EXPECT_TRUE(x == 10 || x == 19 || y == 10 || y == 19) << x << "," << y;
+                    const int g = ((x + y) & 4) ? 255 : 0;
+                    EXPECT_EQ(at(t.get(), x, y), (bgr{g, g, g}));
+                }
+        EXPECT_EQ(changed, value == 64 ? 36 : 0);
+    }
+}
+
+TEST(BlitKernels, OneValueAPixelInTheGrayscaleEdition)
+{
+    auto src = make_dib(50, 50, [](int x, int y) { return bgr{10 + x, 100 + y, 200}; });
+    auto finer = make_dib(100, 100, [](int x, int y) { return bgr{10 + x / 2, 100, 200}; });
+    auto t = make_dib(16, 16, [](int, int) { return bgr{0, 0, 0}; });
+    const std::function<void(const c_blit_args&)> kernels[] = {
+        [](const c_blit_args& a) { blt_straight(a); }, [](const c_blit_args& a) { blt_rot_nearest(a); },
+        [](const c_blit_args& a) { blt_rot_bilinear(a, ramp1); },
+        [&](const c_blit_args& a) { blt_rot_ss2(a, ramp1, finer.get()); },
+        [&](const c_blit_args& a) { blt_rot_ss4(a, ramp1, finer.get()); }};
+    int k = 0;
+    for (const auto& run : kernels) {
+        run(args(t.get(), src.get(), k == 0 ? 0 : 0.3, k == 0 ? 1 : 0.9, 10, 10));
+        const bgr p = at(t.get(), 6, 6);
+        if (GRAY_EDITION) {
+            EXPECT_EQ(p[0], p[1]) << k;
+            EXPECT_EQ(p[0], p[2]) << k;
+        } else {
+            EXPECT_NE(p[0], p[2]) << k;
+        }
+        ++k;
+    }
+}
+
+TEST(BlitKernels, TheWorkingCanvasOverWhite)
+{
+    view_picture picture(64, 64);
+    c_paper* paper = picture.pic->get_paper();
+    picture.pic->prepare_display();
+    ASSERT_TRUE(paper && paper->bitmap);
+    be_bitmap* b = paper->bitmap;
+    for (int y = -1; y <= b->height; ++y)
+        for (int x = -1; x <= b->width; ++x) {
+            std::uint16_t* p = b->pixel(x, y);
+            p[0] = 0;
+            p[1] = p[2] = p[3] = 65535;
+        }
+    auto t = make_dib(8, 8, [](int, int) { return bgr{0, 0, 0}; });
+    blt_paper_nearest(t.get(), paper, 0.2, 1.0, 10, 10, 0, 0, 8, 8, 0, 0);
+    EXPECT_EQ(at(t.get(), 4, 4), (bgr{254, 254, 254}));
+    blt_paper_bilinear(t.get(), paper, 0.2, 1.0, 10, 10, 0, 0, 8, 8, 0, 0);
+    EXPECT_EQ(at(t.get(), 4, 4), (bgr{252, 252, 252}));
+    // Opaque white the same.
+    for (int y = 0; y < b->height; ++y)
+        for (int x = 0; x < b->width; ++x)
+            b->pixel(x, y)[0] = 65535;
+    blt_paper_nearest(t.get(), paper, 0.2, 1.0, 10, 10, 0, 0, 8, 8, 0, 0);
+    EXPECT_EQ(at(t.get(), 4, 4), (bgr{254, 254, 254}));
+}

@@ -1,0 +1,244 @@
+// What reaches the window: a view hosted in a toolkit control under a shown widget draws into the
+// control's backing image; the platform's ScrollWindowEx and regions that scrolling uses.
+#include "tests/view/pic_view/view_test_util.h"
+
+#include "platform/cursor.h"
+#include "platform/window.h"
+#include "view/sgui/application.h"
+#include "view/sgui/canvas.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cmath>
+
+using namespace paint;
+using qvtest::view_picture;
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+QApplication& gui_app()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A toolkit control of w x h under a shown widget, with a view over the picture.
+struct hosted_view : ::testing::Test {
+    void host(int w, int h, CPicture* picture)
+    {
+        gui_app();
+        sgui_init(nullptr);
+        widget_ = std::make_unique<QWidget>();
+        widget_->resize(w + 20, h + 20);
+        widget_->show();
+        control_ = std::make_unique<sgui::TWinControl2>();
+        control_->set_bounds(0, 0, w, h);
+        control_->create_handle_under(platform::window_of_widget(widget_.get()));
+        settle();
+        view = std::make_unique<PicView>(control_.get(), control_->get_canvas(), picture);
+        view->resize(w, h);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        if (!control_)
+            return;
+        if (control_->window_handle)
+            DestroyWindow(control_->window_handle);
+        control_->window_handle = nullptr;
+        control_.reset();
+        widget_.reset();
+        settle();
+        sgui_shutdown();
+    }
+    // The window pixel as B, G, R.
+    std::array<int, 3> window_pixel(int x, int y)
+    {
+        const QImage* image = platform::window_backing_image(window());
+        const QRgb c = image->pixel(x, y);
+        return {qBlue(c), qGreen(c), qRed(c)};
+    }
+    // The window shows what a fresh render of the same view gives.
+    bool window_equals_back_buffer()
+    {
+        const QImage* image = platform::window_backing_image(window());
+        for (int y = 0; y < view->height; ++y)
+            for (int x = 0; x < view->width; ++x) {
+                const unsigned char* p = view->back_buffer2->pixel(x, y);
+                if (image->pixel(x, y) != qRgb(p[2], p[1], p[0]))
+                    return false;
+            }
+        return true;
+    }
+
+    HWND window() const { return control_->window_handle; }
+    // A picture that outlives the view.
+    view_picture& make_picture(int w, int h, int layers = 1)
+    {
+        picture_ = std::make_unique<view_picture>(w, h, layers);
+        return *picture_;
+    }
+
+    std::unique_ptr<view_picture> picture_;
+
+    std::unique_ptr<QWidget> widget_;
+    std::unique_ptr<sgui::TWinControl2> control_;
+    std::unique_ptr<PicView> view;
+};
+
+using ViewWindow = hosted_view;
+
+} // namespace
+
+TEST_F(ViewWindow, AtZoomOneTheWindowShowsTheDisplayPixels)
+{
+    view_picture& picture = make_picture(400, 300, 2);
+    host(200, 150, picture.pic.get());
+    view->set_view(150, 120, 1, 0);
+    view->update_changed_tiles();
+    // Window (0, 0) shows canvas (150 - 100, 120 - 75).
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(window_pixel(x, y), picture.display(50 + x, 45 + y)) << x << "," << y;
+}
+
+TEST_F(ViewWindow, AtFortyFiveDegreesTheWindowShowsTheNearestSamples)
+{
+    view_picture& picture = make_picture(400, 300);
+    host(200, 150, picture.pic.get());
+    view->antialias = 0;
+    view->set_view(200, 150, 1.3, PI / 4);
+    view->update_changed_tiles();
+    const c_dib24* d = picture.pic->display;
+    // Per cell: the corner's canvas position, then 16.16 steps along the rotated axes.
+    const double step = 1 / 1.3;
+    const int32_t dxc = int32_t(step * std::cos(PI / 4) * 65536), dyc = int32_t(step * std::sin(PI / 4) * 65536);
+    const int32_t dxr = int32_t(step * std::cos(PI / 4 + PI / 2) * 65536), dyr = int32_t(step * std::sin(PI / 4 + PI / 2) * 65536);
+    int inside = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const int cx = x / 64 * 64, cy = y / 64 * 64;
+            const c_dpoint p0 = view->screen_to_canvas(cx, cy);
+            const int32_t X = int32_t((p0.x + 1) * 65536) + (x - cx) * dxc + (y - cy) * dxr;
+            const int32_t Y = int32_t((p0.y + 1) * 65536) + (x - cx) * dyc + (y - cy) * dyr;
+            const int xi = X >> 16, yi = Y >> 16;
+            std::array<int, 3> want = {117, 117, 117};
+            if (unsigned(xi) < unsigned(d->width - 1) && unsigned(yi) < unsigned(d->height - 1)) {
+                const unsigned char* p = d->pixel(xi, yi);
+                want = {p[0], p[1], p[2]};
+                ++inside;
+            }
+            ASSERT_EQ(window_pixel(x, y), want) << x << "," << y;
+        }
+    EXPECT_GT(inside, 1000);
+}
+
+TEST_F(ViewWindow, WithoutAPictureTheWindowIsLightGrey)
+{
+    host(120, 80, nullptr);
+    view->repaint();
+    EXPECT_EQ(window_pixel(0, 0), (std::array<int, 3>{0xBB, 0xBB, 0xBB}));
+    EXPECT_EQ(window_pixel(119, 79), (std::array<int, 3>{0xBB, 0xBB, 0xBB}));
+}
+
+TEST_F(ViewWindow, SuspendedNothingReachesTheWindow)
+{
+    view_picture& picture = make_picture(300, 300);
+    host(128, 128, picture.pic.get());
+    view->update_changed_tiles();
+    const QImage before = platform::window_backing_image(window())->copy();
+    view->suspended = 1;
+    view->set_view(10, 10, 2, 1);
+    view->repaint();
+    view->scroll_by(30, 30);
+    view->present_band(0, 0, 128, 100);
+    EXPECT_TRUE(*platform::window_backing_image(window()) == before);
+}
+
+// Scrolling keeps both back buffers in step with the window: a repaint after a clamped scroll
+// shows the scrolled picture, and a scroll by pixels shows what a fresh render shows.
+TEST_F(ViewWindow, ScrollingShowsTheScrolledPicture)
+{
+    view_picture& picture = make_picture(600, 500, 2);
+    host(256, 192, picture.pic.get());
+    view->set_view(300, 250, 1, 0);
+    view->update_changed_tiles();
+    const struct {
+        double dx, dy;
+        bool clamped;
+    } rows[] = {{-37, 0, true}, {20, -45, true}, {-70, 33, false}, {5, 9, false}};
+    for (const auto& r : rows) {
+        if (r.clamped)
+            view->scroll_clamped(r.dx, r.dy);
+        else
+            view->scroll_by(r.dx, r.dy);
+        EXPECT_TRUE(window_equals_back_buffer()) << r.dx << "," << r.dy;
+        view->repaint();
+        EXPECT_TRUE(window_equals_back_buffer()) << r.dx << "," << r.dy;
+        // A fresh view at the same centre shows the same pixels.
+        const c_dpoint c = view->screen_to_canvas(128, 96);
+        ASSERT_EQ(c.x, std::floor(c.x));
+        const QImage* image = platform::window_backing_image(window());
+        for (int y = 0; y < 192; y += 7)
+            for (int x = 0; x < 256; x += 5) {
+                const std::array<int, 3> want = picture.display(int(c.x) - 128 + x, int(c.y) - 96 + y);
+                ASSERT_EQ(image->pixel(x, y), qRgb(want[2], want[1], want[0])) << x << "," << y << " after " << r.dx;
+            }
+    }
+}
+
+TEST_F(ViewWindow, ScrollWindowExMovesPixelsAndReportsTheUncoveredStrips)
+{
+    host(100, 80, nullptr);
+    HDC dc = GetDC(window());
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            SetPixel(dc, x, y, RGB(x, y, 7));
+    ReleaseDC(window(), dc);
+    const int objects = platform::gdi_object_count();
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    RECT box{};
+    EXPECT_EQ(ScrollWindowEx(window(), -10, 6, nullptr, nullptr, region, &box, 0),
+              COMPLEX_REGION_RESULT);
+    EXPECT_EQ(window_pixel(0, 6), (std::array<int, 3>{7, 0, 10}));
+    EXPECT_EQ(window_pixel(89, 79), (std::array<int, 3>{7, 73, 99}));
+    const RECT right{90, 10, 100, 20}, top{20, 0, 30, 6}, moved{20, 10, 89, 79}, edge{89, 6, 90, 7};
+    EXPECT_TRUE(RectInRegion(region, &right));
+    EXPECT_TRUE(RectInRegion(region, &top));
+    EXPECT_FALSE(RectInRegion(region, &moved));
+    EXPECT_FALSE(RectInRegion(region, &edge));
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 100);
+    EXPECT_EQ(box.bottom, 80);
+    EXPECT_EQ(ScrollWindowEx(window(), 0, 0, nullptr, nullptr, region, nullptr, 0), NULLREGION);
+    EXPECT_FALSE(RectInRegion(region, &right));
+    EXPECT_TRUE(DeleteObject(region));
+    EXPECT_FALSE(RectInRegion(region, &right));
+    EXPECT_EQ(platform::gdi_object_count(), objects);
+}
+
+TEST_F(ViewWindow, TheCursorInClientCoordinates)
+{
+    host(100, 80, nullptr);
+    const POINT origin = control_->client_origin();
+    platform::set_cursor_pos_source([origin] { return POINT{origin.x + 12, origin.y + 34}; });
+    const c_dpoint p = view->cursor_pos();
+    platform::set_cursor_pos_source(nullptr);
+    EXPECT_DOUBLE_EQ(p.x, 12);
+    EXPECT_DOUBLE_EQ(p.y, 34);
+}

@@ -1,0 +1,679 @@
+#include "view/blit_kernels.h"
+
+#include "document/bitmap_shift.h"
+#include "document/paper.h"
+#include "document/picture.h"
+#include "foundation/edition.h"
+#include "foundation/params.h"
+#include "foundation/strings.h"
+#include "foundation/tool_ids.h"
+#include "view/pic_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace paint {
+
+namespace {
+
+constexpr double HALF_PI = 1.5707963267948966;
+constexpr int TALLEST_TARGET = 10000;
+
+// Truncation toward zero into a wrapping 32-bit fixed-point value.
+inline int32_t fix(double v)
+{
+    if (!(v > -9.0e18 && v < 9.0e18))
+        return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(v)));
+}
+
+inline int32_t wrap_add(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int32_t wrap_mul(int32_t a, int n)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(n));
+}
+
+inline int whole(int32_t v)
+{
+    return v >> 16;
+}
+
+inline int frac8(int32_t v)
+{
+    return (v >> 8) & 255;
+}
+
+// Rows of a bottom-up DIB addressed from the top, and the kernels' inside test.
+struct source_view {
+    explicit source_view(const c_dib24_base* s)
+        : base(s->bits + std::ptrdiff_t(s->stride) * (s->height - 1)), stride(-std::ptrdiff_t(s->stride)),
+          limit_x(static_cast<uint32_t>(s->width - 1)), limit_y(static_cast<uint32_t>(s->height - 1)), width(s->width)
+    {
+    }
+    const unsigned char* at(int x, int y) const { return base + stride * y + 3 * x; }
+    bool inside(int x, int y) const
+    {
+        return static_cast<uint32_t>(x) < limit_x && static_cast<uint32_t>(y) < limit_y;
+    }
+    const unsigned char* base;
+    std::ptrdiff_t stride;
+    uint32_t limit_x;
+    uint32_t limit_y;
+    int width;
+};
+
+// The column and row steps, mirrored, the origin advanced past the clipped part, and the
+// clipped rectangle.
+struct stepping {
+    int32_t dxc, dyc, dxr, dyr;
+    int32_t x0, y0;
+    int left, top, right, bottom;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+// Steps from the sines and cosines scaled by `scale` (step × 65536, or its share of a subsample).
+void make_steps(stepping& s, double angle, double scale)
+{
+    s.dxc = fix(scale * std::cos(angle));
+    s.dyc = fix(scale * std::sin(angle));
+    s.dxr = fix(scale * std::cos(angle + HALF_PI));
+    s.dyr = fix(scale * std::sin(angle + HALF_PI));
+}
+
+// Mirrors the steps and clips the rectangle to the target; `per_pixel` is how many steps one
+// target pixel takes (the subsamples of a supersampling kernel).
+void mirror_and_clip(stepping& s, const c_dib24_base* target, int left, int top, int width, int height,
+                     BYTE mirror_h, BYTE mirror_v, int per_pixel = 1)
+{
+    if (mirror_h) {
+        s.dxc = -s.dxc;
+        s.dyc = -s.dyc;
+    }
+    if (mirror_v) {
+        s.dxr = -s.dxr;
+        s.dyr = -s.dyr;
+    }
+    if (left < 0) {
+        s.x0 = wrap_add(s.x0, wrap_mul(s.dxc, -left * per_pixel));
+        s.y0 = wrap_add(s.y0, wrap_mul(s.dyc, -left * per_pixel));
+        left = 0;
+    }
+    if (top < 0) {
+        s.x0 = wrap_add(s.x0, wrap_mul(s.dxr, -top * per_pixel));
+        s.y0 = wrap_add(s.y0, wrap_mul(s.dyr, -top * per_pixel));
+        top = 0;
+    }
+    s.left = left;
+    s.top = top;
+    s.right = static_cast<int>(std::min<int64_t>(int64_t(left) + width, target->width));
+    s.bottom = static_cast<int>(std::min<int64_t>(int64_t(top) + height, target->height));
+}
+
+inline void put_grey(unsigned char* d, int v)
+{
+    d[0] = d[1] = d[2] = static_cast<unsigned char>(v);
+}
+
+// The mask as the tint reads it: the window's bitmap in its own coordinates, every tap held
+// inside it.
+struct mask_reader {
+    explicit mask_reader(const c_bitmap_shift<unsigned char>* window)
+        : bitmap(window ? window->bitmap : nullptr)
+    {
+    }
+    int at(int x, int y) const
+    {
+        x = std::min(std::max(x, 0), bitmap->width - 1);
+        y = std::min(std::max(y, 0), bitmap->height - 1);
+        return *bitmap->pixel(x, y);
+    }
+    bool usable() const { return bitmap && bitmap->width > 0 && bitmap->height > 0; }
+    const c_bitmap<unsigned char>* bitmap;
+};
+
+// A byte moved toward its tint colour by the share m (0 .. 127 of a half-weighted mask).
+inline void tint_nearest(unsigned char* d, int m, const c_tint_color& t)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int v = d[i];
+        d[i] = static_cast<unsigned char>((v * 256 + ((t.c[i] - v) * m) / 2) / 256);
+    }
+}
+
+inline void tint_weighted(unsigned char* d, int s, const c_tint_color& t)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int v = d[i];
+        d[i] = static_cast<unsigned char>((v * 256 + (t.c[i] - v) * s) / 256);
+    }
+}
+
+// The share of the four mask taps under the bilinear weights.
+inline int mask_share(const mask_reader& m, int x, int y, int w00, int w10, int w01, int w11)
+{
+    return ((m.at(x, y) / 2) * w00 + (m.at(x + 1, y) / 2) * w10 + (m.at(x, y + 1) / 2) * w01 +
+            (m.at(x + 1, y + 1) / 2) * w11) >> 16;
+}
+
+// One bilinear sample of the bytes at (xi, yi) with the weights; the sums of the channels
+// (one for the grayscale edition), not yet shifted.
+struct bilinear_weights {
+    int w00, w10, w01, w11;
+};
+
+inline bilinear_weights weights(int wx, int wy)
+{
+    return bilinear_weights{(255 - wx) * (255 - wy), wx * (255 - wy), (255 - wx) * wy, wx * wy};
+}
+
+inline int bilinear_channel(const unsigned char* p00, const unsigned char* p01, int c, const bilinear_weights& w)
+{
+    return p00[c] * w.w00 + p00[c + 3] * w.w10 + p01[c] * w.w01 + p01[c + 3] * w.w11;
+}
+
+void report_tall_target(const c_dib24_base* target)
+{
+    if (target->height > TALLEST_TARGET)
+        debug_print_line("error");
+}
+
+// The supersampling kernel for N x N subsamples.
+template <int N>
+void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* finer)
+{
+    if (!a.target || !a.source || !finer || !finer->bits || !a.target->bits)
+        return;
+    int ramp[256];
+    std::memcpy(ramp, ramp_in, sizeof ramp);
+    int R = N, S = 1;
+    if (N == 2 && finer->width == a.source->width) {
+        R = 1;
+        S = 2;
+    }
+    const int F = R == 8 ? 3 : R == 4 ? 2 : R == 2 ? 1 : 0;
+    constexpr int SHIFT = N == 2 ? 2 : N == 4 ? 4 : 6;
+    const double K = (N - 1) / 2.0;
+    stepping st{};
+    make_steps(st, a.angle, a.step * 65536.0 / S);
+    {
+        const int32_t x0 = fix((a.x + 0.5 / R) * 65536.0 * R);
+        const int32_t y0 = fix((a.y + 0.5 / R) * 65536.0 * R);
+        st.x0 = fix(double(x0) - K * st.dxc - K * st.dxr);
+        st.y0 = fix(double(y0) - K * st.dyc - K * st.dyr);
+    }
+    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v, N);
+    if (st.empty())
+        return;
+    const source_view src(finer);
+    const mask_reader mask(a.selection);
+    const bool tint = a.tint && mask.usable();
+    const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
+    // Pixel by pixel: subsample (sk, sj) of target column c lies at the row's origin plus
+    // (c·N + sk) column steps and sj row steps, the same wrapping sums as walking them in order.
+    const uint32_t cxs = static_cast<uint32_t>(st.dxc), cys = static_cast<uint32_t>(st.dyc);
+    const uint32_t rxs = static_cast<uint32_t>(st.dxr), rys = static_cast<uint32_t>(st.dyr);
+    uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
+    for (int py = st.top; py < st.bottom; ++py) {
+        unsigned char* d = a.target->pixel(st.left, py);
+        uint32_t px_x = row_x, px_y = row_y;
+        for (int c = st.left; c < st.right; ++c, d += 3) {
+            int s0 = 0, s1 = 0, s2 = 0;
+            bool last_in = false;
+            int last_xi = 0, last_yi = 0;
+            bilinear_weights last_w{};
+            uint32_t sub_x = px_x, sub_y = px_y;
+            for (int sj = 0; sj < N; ++sj) {
+                uint32_t X = sub_x, Y = sub_y;
+                for (int sk = 0; sk < N; ++sk) {
+                    const int xi = whole(static_cast<int32_t>(X)), yi = whole(static_cast<int32_t>(Y));
+                    const bool in = src.inside(xi, yi);
+                    if (in) {
+                        const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
+                        const unsigned char* p00 = src.at(xi, yi);
+                        const unsigned char* p01 = src.at(xi, yi + 1);
+                        const int ix = 255 - wx, iy = 255 - wy;
+                        // Across, then down: the same sum as the four products of the weights.
+                        s0 += ((p00[0] * ix + p00[3] * wx) * iy + (p01[0] * ix + p01[3] * wx) * wy) >> 16;
+                        if (!GRAY_EDITION) {
+                            s1 += ((p00[1] * ix + p00[4] * wx) * iy + (p01[1] * ix + p01[4] * wx) * wy) >> 16;
+                            s2 += ((p00[2] * ix + p00[5] * wx) * iy + (p01[2] * ix + p01[5] * wx) * wy) >> 16;
+                        }
+                        if (tint && sj == N - 1 && sk == N - 1) {
+                            last_w = weights(wx, wy);
+                            last_xi = xi;
+                            last_yi = yi;
+                        }
+                    } else {
+                        s0 += VIEW_BACKGROUND_GREY;
+                        s1 += VIEW_BACKGROUND_GREY;
+                        s2 += VIEW_BACKGROUND_GREY;
+                    }
+                    last_in = in;
+                    X += cxs;
+                    Y += cys;
+                }
+                sub_x += rxs;
+                sub_y += rys;
+            }
+            if (GRAY_EDITION) {
+                put_grey(d, s0 >> SHIFT);
+            } else {
+                d[0] = static_cast<unsigned char>(s0 >> SHIFT);
+                d[1] = static_cast<unsigned char>(s1 >> SHIFT);
+                d[2] = static_cast<unsigned char>(s2 >> SHIFT);
+            }
+            if (tint && last_in)
+                tint_weighted(d, mask_share(mask, (a.level * last_xi) >> F, (a.level * last_yi) >> F, last_w.w00,
+                                            last_w.w10, last_w.w01, last_w.w11),
+                              tc);
+            px_x += cxs * N;
+            px_y += cys * N;
+        }
+        row_x += rxs * N;
+        row_y += rys * N;
+    }
+}
+
+} // namespace
+
+c_tint_color current_tint_color()
+{
+    auto clamp = [](int v) { return std::min(std::max(v, 0), 255); };
+    return c_tint_color{{clamp(prm::mask_overlay_blue), clamp(prm::mask_overlay_green), clamp(prm::mask_overlay_red)}};
+}
+
+void blt_straight(const c_blit_args& a)
+{
+    if (!a.target || !a.source || !a.target->bits || !a.source->bits)
+        return;
+    const int sx = a.mirror_h ? -1 : 1;
+    const int sy = a.mirror_v ? -1 : 1;
+    // Whole numbers; kept in range so that the sums below cannot overflow.
+    const int64_t xs = static_cast<int64_t>(std::max(-1.0e9, std::min(1.0e9, a.x))) + 1;
+    const int64_t ys = static_cast<int64_t>(std::max(-1.0e9, std::min(1.0e9, a.y))) + 1;
+    int64_t x0 = xs, y0 = ys;
+    int left = a.left, top = a.top;
+    if (left < 0) {
+        x0 += int64_t(sx) * -int64_t(left);
+        left = 0;
+    }
+    if (top < 0) {
+        y0 += int64_t(sy) * -int64_t(top);
+        top = 0;
+    }
+    const int right = static_cast<int>(std::min<int64_t>(int64_t(left) + a.width, a.target->width));
+    const int bottom = static_cast<int>(std::min<int64_t>(int64_t(top) + a.height, a.target->height));
+    if (right <= left || bottom <= top)
+        return;
+    const source_view src(a.source);
+    const int cols = right - left;
+    const int64_t limit_x = a.source->width - 1;
+    // The columns k of [k0, k1) read inside the source.
+    int64_t k0, k1;
+    if (sx > 0) {
+        k0 = std::max<int64_t>(0, -x0);
+        k1 = std::min<int64_t>(cols, limit_x - x0);
+    } else {
+        k0 = std::max<int64_t>(0, x0 - (limit_x - 1));
+        k1 = std::min<int64_t>(cols, x0 + 1);
+    }
+    k0 = std::min<int64_t>(k0, cols);
+    k1 = std::max(k1, k0);
+    const mask_reader mask(a.selection);
+    const bool tint = a.tint && mask.usable();
+    const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
+    for (int j = 0; j < bottom - top; ++j) {
+        unsigned char* d = a.target->pixel(left, top + j);
+        const int64_t yi = y0 + int64_t(sy) * j;
+        if (!(yi >= 0 && yi < a.source->height - 1)) {
+            std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols) * 3);
+            continue;
+        }
+        std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(k0) * 3);
+        std::memset(d + k1 * 3, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols - k1) * 3);
+        const int y = static_cast<int>(yi);
+        if (sx > 0 && !GRAY_EDITION) {
+            std::memcpy(d + k0 * 3, src.at(static_cast<int>(x0 + k0), y), static_cast<size_t>(k1 - k0) * 3);
+        } else {
+            for (int64_t k = k0; k < k1; ++k) {
+                const unsigned char* s = src.at(static_cast<int>(x0 + sx * k), y);
+                unsigned char* t = d + 3 * k;
+                if (GRAY_EDITION) {
+                    put_grey(t, s[0]);
+                } else {
+                    t[0] = s[0];
+                    t[1] = s[1];
+                    t[2] = s[2];
+                }
+            }
+        }
+        if (tint)
+            for (int64_t k = k0; k < k1; ++k)
+                tint_nearest(d + 3 * k, mask.at(a.level * static_cast<int>(x0 + sx * k), a.level * y), tc);
+    }
+}
+
+void blt_rot_nearest(const c_blit_args& a)
+{
+    if (!a.target || !a.source || !a.target->bits || !a.source->bits)
+        return;
+    stepping st{};
+    make_steps(st, a.angle, a.step * 65536.0);
+    st.x0 = fix((a.x + 1.0) * 65536.0);
+    st.y0 = fix((a.y + 1.0) * 65536.0);
+    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
+    if (st.empty())
+        return;
+    const source_view src(a.source);
+    const mask_reader mask(a.selection);
+    const bool tint = a.tint && mask.usable();
+    const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
+    int32_t rx = st.x0, ry = st.y0;
+    for (int py = st.top; py < st.bottom; ++py) {
+        unsigned char* d = a.target->pixel(st.left, py);
+        int32_t X = rx, Y = ry;
+        for (int px = st.left; px < st.right; ++px, d += 3) {
+            const int xi = whole(X), yi = whole(Y);
+            if (src.inside(xi, yi)) {
+                const unsigned char* s = src.at(xi, yi);
+                if (GRAY_EDITION) {
+                    put_grey(d, s[0]);
+                } else {
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                }
+                if (tint)
+                    tint_nearest(d, mask.at(a.level * xi, a.level * yi), tc);
+            } else {
+                put_grey(d, VIEW_BACKGROUND_GREY);
+            }
+            X = wrap_add(X, st.dxc);
+            Y = wrap_add(Y, st.dyc);
+        }
+        rx = wrap_add(rx, st.dxr);
+        ry = wrap_add(ry, st.dyr);
+    }
+}
+
+void blt_rot_bilinear(const c_blit_args& a, const int* ramp_in)
+{
+    if (!a.target || !a.source || !a.target->bits || !a.source->bits)
+        return;
+    int ramp[256];
+    std::memcpy(ramp, ramp_in, sizeof ramp);
+    stepping st{};
+    make_steps(st, a.angle, a.step * 65536.0);
+    st.x0 = fix((a.x + 0.5 * a.step) * 65536.0);
+    st.y0 = fix((a.y + 0.5 * a.step) * 65536.0);
+    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
+    if (st.empty())
+        return;
+    const source_view src(a.source);
+    const mask_reader mask(a.selection);
+    const bool tint = a.tint && mask.usable();
+    const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
+    int32_t rx = st.x0, ry = st.y0;
+    for (int py = st.top; py < st.bottom; ++py) {
+        unsigned char* d = a.target->pixel(st.left, py);
+        int32_t X = rx, Y = ry;
+        for (int px = st.left; px < st.right; ++px, d += 3) {
+            const int xi = whole(X), yi = whole(Y);
+            if (src.inside(xi, yi)) {
+                const bilinear_weights w = weights(ramp[frac8(X)], ramp[frac8(Y)]);
+                const unsigned char* p00 = src.at(xi, yi);
+                const unsigned char* p01 = src.at(xi, yi + 1);
+                if (GRAY_EDITION) {
+                    put_grey(d, bilinear_channel(p00, p01, 0, w) >> 16);
+                } else {
+                    d[0] = static_cast<unsigned char>(bilinear_channel(p00, p01, 0, w) >> 16);
+                    d[1] = static_cast<unsigned char>(bilinear_channel(p00, p01, 1, w) >> 16);
+                    d[2] = static_cast<unsigned char>(bilinear_channel(p00, p01, 2, w) >> 16);
+                }
+                if (tint)
+                    tint_weighted(d, mask_share(mask, a.level * xi, a.level * yi, w.w00, w.w10, w.w01, w.w11), tc);
+            } else {
+                put_grey(d, VIEW_BACKGROUND_GREY);
+            }
+            X = wrap_add(X, st.dxc);
+            Y = wrap_add(Y, st.dyc);
+        }
+        rx = wrap_add(rx, st.dxr);
+        ry = wrap_add(ry, st.dyr);
+    }
+}
+
+void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer)
+{
+    blt_rot_ss<2>(a, ramp, finer);
+}
+
+void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* finer)
+{
+    blt_rot_ss<4>(a, ramp, finer);
+}
+
+void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, double step, double x,
+                   double y, int left, int top, int width, int height, int level,
+                   const c_dib24_base* finer, int factor)
+{
+    if (!view || !source || !view->back_buffer1)
+        return;
+    report_tall_target(view->back_buffer1);
+    c_blit_args a;
+    a.target = view->back_buffer1;
+    a.source = source;
+    a.selection = view->pic ? view->pic->get_selection_mask() : nullptr;
+    a.angle = angle;
+    a.step = step;
+    a.x = x;
+    a.y = y;
+    a.left = left;
+    a.top = top;
+    a.width = width;
+    a.height = height;
+    a.mirror_h = view->hflip;
+    a.mirror_v = view->vflip;
+    a.level = level;
+    a.tint = is_selection_tool(view->tool_kind) ? 1 : 0;
+    constexpr double STRAIGHT_ANGLE = 0.006135923151542565; // 2π / 1024
+    if (angle > -STRAIGHT_ANGLE && angle < STRAIGHT_ANGLE && step == 1.0) {
+        a.x = std::floor(x);
+        a.y = std::floor(y);
+        blt_straight(a);
+    } else if (view->moving || !view->antialias) {
+        blt_rot_nearest(a);
+    } else if (factor == 2 && finer) {
+        blt_rot_ss2(a, view->ramp, finer);
+    } else if (factor == 4 && finer) {
+        blt_rot_ss4(a, view->ramp, finer);
+    } else {
+        blt_rot_bilinear(a, view->ramp);
+    }
+}
+
+// ---- The layer view: the working canvas over white --------------------------------------------
+
+namespace {
+
+struct paper_view {
+    explicit paper_view(const be_bitmap* b)
+        : bitmap(b), limit_x(static_cast<uint32_t>(b->width - 1)), limit_y(static_cast<uint32_t>(b->height - 1))
+    {
+    }
+    bool inside(int x, int y) const
+    {
+        return static_cast<uint32_t>(x) < limit_x && static_cast<uint32_t>(y) < limit_y;
+    }
+    const be_bitmap* bitmap;
+    uint32_t limit_x;
+    uint32_t limit_y;
+};
+
+} // namespace
+
+void blt_paper_nearest(c_dib24_base* target, c_paper* paper, double angle, double step, double x,
+                       double y, int left, int top, int width, int height, BYTE mirror_h,
+                       BYTE mirror_v)
+{
+    if (!target || !target->bits || !paper || !paper->bitmap)
+        return;
+    stepping st{};
+    make_steps(st, angle, step * 65536.0);
+    st.x0 = fix((x + 1.0) * 65536.0);
+    st.y0 = fix((y + 1.0) * 65536.0);
+    mirror_and_clip(st, target, left, top, width, height, mirror_h, mirror_v);
+    if (st.empty())
+        return;
+    const paper_view src(paper->bitmap);
+    int32_t rx = st.x0, ry = st.y0;
+    for (int py = st.top; py < st.bottom; ++py) {
+        unsigned char* d = target->pixel(st.left, py);
+        int32_t X = rx, Y = ry;
+        for (int px = st.left; px < st.right; ++px, d += 3) {
+            const int xi = whole(X), yi = whole(Y);
+            if (src.inside(xi, yi)) {
+                const std::uint16_t* p = src.bitmap->pixel(xi, yi);
+                const int A = p[0] >> 8;
+                auto over = [&](int n) { return static_cast<unsigned char>(((255 - A) * 255 + (p[n] >> 8) * A) >> 8); };
+                if (GRAY_EDITION) {
+                    put_grey(d, over(1));
+                } else {
+                    d[0] = over(1);
+                    d[1] = over(2);
+                    d[2] = over(3);
+                }
+            } else {
+                put_grey(d, VIEW_BACKGROUND_GREY);
+            }
+            X = wrap_add(X, st.dxc);
+            Y = wrap_add(Y, st.dyc);
+        }
+        rx = wrap_add(rx, st.dxr);
+        ry = wrap_add(ry, st.dyr);
+    }
+}
+
+void blt_paper_bilinear(c_dib24_base* target, c_paper* paper, double angle, double step, double x,
+                        double y, int left, int top, int width, int height, BYTE mirror_h,
+                        BYTE mirror_v)
+{
+    if (!target || !target->bits || !paper || !paper->bitmap)
+        return;
+    stepping st{};
+    make_steps(st, angle, step * 65536.0);
+    st.x0 = fix((x + 0.5 * step) * 65536.0);
+    st.y0 = fix((y + 0.5 * step) * 65536.0);
+    mirror_and_clip(st, target, left, top, width, height, mirror_h, mirror_v);
+    if (st.empty())
+        return;
+    const paper_view src(paper->bitmap);
+    int32_t rx = st.x0, ry = st.y0;
+    for (int py = st.top; py < st.bottom; ++py) {
+        unsigned char* d = target->pixel(st.left, py);
+        int32_t X = rx, Y = ry;
+        for (int px = st.left; px < st.right; ++px, d += 3) {
+            const int xi = whole(X), yi = whole(Y);
+            if (src.inside(xi, yi)) {
+                const bilinear_weights w = weights(frac8(X), frac8(Y));
+                const std::uint16_t* taps[4] = {src.bitmap->pixel(xi, yi), src.bitmap->pixel(xi + 1, yi),
+                                                src.bitmap->pixel(xi, yi + 1), src.bitmap->pixel(xi + 1, yi + 1)};
+                const int ws[4] = {w.w00, w.w10, w.w01, w.w11};
+                auto channel = [&](int n) {
+                    int sum = 0;
+                    for (int t = 0; t < 4; ++t) {
+                        const int A = taps[t][0] >> 8;
+                        sum += (((255 - A) * 65280 + taps[t][n] * A) >> 16) * ws[t];
+                    }
+                    return static_cast<unsigned char>(sum >> 16);
+                };
+                if (GRAY_EDITION) {
+                    put_grey(d, channel(1));
+                } else {
+                    d[0] = channel(1);
+                    d[1] = channel(2);
+                    d[2] = channel(3);
+                }
+            } else {
+                put_grey(d, VIEW_BACKGROUND_GREY);
+            }
+            X = wrap_add(X, st.dxc);
+            Y = wrap_add(Y, st.dyc);
+        }
+        rx = wrap_add(rx, st.dxr);
+        ry = wrap_add(ry, st.dyr);
+    }
+}
+
+void blt_paper(PicView* view, c_paper* paper, double angle, double step, double x, double y,
+               int left, int top, int width, int height)
+{
+    if (!view || !view->back_buffer1)
+        return;
+    report_tall_target(view->back_buffer1);
+    if (view->moving || !view->antialias)
+        blt_paper_nearest(view->back_buffer1, paper, angle, step, x, y, left, top, width, height, view->hflip, view->vflip);
+    else
+        blt_paper_bilinear(view->back_buffer1, paper, angle, step, x, y, left, top, width, height, view->hflip, view->vflip);
+}
+
+// ---- Selection outline ------------------------------------------------------------------------
+
+void draw_selection_outline(c_dib24_base* target, const c_dib24_base* display,
+                            const c_bitmap_shift<unsigned char>* selection, double angle, double x,
+                            double y, int left, int top, int width, int height, BYTE mirror_h,
+                            BYTE mirror_v, double zoom, int phase)
+{
+    if (!target || !target->bits || !display || !selection || !(zoom > 0))
+        return;
+    stepping st{};
+    make_steps(st, angle, 65536.0 / zoom);
+    st.x0 = fix((x + 1.0) * 65536.0);
+    st.y0 = fix((y + 1.0) * 65536.0);
+    mirror_and_clip(st, target, left, top, width, height, mirror_h, mirror_v);
+    if (st.empty())
+        return;
+    const int w = st.right - st.left, h = st.bottom - st.top;
+    const int sw = w + 2;
+    std::vector<unsigned char> scratch(static_cast<size_t>(sw) * (h + 2));
+    const uint32_t limit_x = static_cast<uint32_t>(display->width - 1);
+    const uint32_t limit_y = static_cast<uint32_t>(display->height - 1);
+    // One row step and one column step before the origin.
+    int32_t rx = wrap_add(st.x0, -st.dxc - st.dxr), ry = wrap_add(st.y0, -st.dyc - st.dyr);
+    for (int r = 0; r < h + 2; ++r) {
+        int32_t X = rx, Y = ry;
+        unsigned char* s = &scratch[static_cast<size_t>(r) * sw];
+        for (int c = 0; c < sw; ++c) {
+            const int xi = whole(X), yi = whole(Y);
+            // The mask is read only inside its window.
+            const int mx = xi - 1, my = yi - 1;
+            s[c] = static_cast<uint32_t>(xi) < limit_x && static_cast<uint32_t>(yi) < limit_y && mx >= 0 &&
+                           my >= 0 && mx < selection->width && my < selection->height && *selection->at(mx, my) >= 64
+                       ? 1
+                       : 0;
+            X = wrap_add(X, st.dxc);
+            Y = wrap_add(Y, st.dyc);
+        }
+        rx = wrap_add(rx, st.dxr);
+        ry = wrap_add(ry, st.dyr);
+    }
+    for (int r = 0; r < h; ++r) {
+        const unsigned char* s = &scratch[static_cast<size_t>(r + 1) * sw + 1];
+        unsigned char* d = target->pixel(st.left, st.top + r);
+        for (int c = 0; c < w; ++c, ++s, d += 3) {
+            if (!s[0] || (s[-1] && s[1] && s[-sw] && s[sw]))
+                continue;
+            const int px = st.left + c, py = st.top + r;
+            put_grey(d, ((px + py + phase) & 4) ? 255 : 0);
+        }
+    }
+}
+
+} // namespace paint

@@ -1,0 +1,99 @@
+// The view's blit kernels: one rectangle of a view's first back buffer drawn from a display
+// bitmap through the view transform.
+//
+// Each kernel walks the target pixels of its rectangle, maps them into the source with 16.16
+// fixed-point steps (zoom, rotation, mirrors) and writes a nearest, bilinear or supersampled
+// value; samples that fall outside the source, or on its last column or row, show the frame grey
+// 117.  While a selection tool is current (tint 1) the selected area is tinted toward the mask
+// overlay colour (parameters 30404 to 30406).  The source is a framed display bitmap (picture
+// pixel (x, y) at bitmap pixel (x + 1, y + 1)) or one of its reductions; `level` is how many
+// picture pixels one source pixel spans, which is how the kernels find mask pixels.
+//
+// Fixed point: positions and steps are 32-bit 16.16 values whose additions wrap; the integer
+// part is the arithmetic shift by 16, the 8-bit fraction (v >> 8) & 255.  Conversions from
+// doubles truncate toward zero.
+//
+// Clipping: a rectangle starting left of or above the target starts at its edge with the origin
+// advanced by the clipped steps and keeps its width and height from there, cut at the target's
+// right and bottom edges.  A kernel writes only pixels of its clipped rectangle and reads only
+// inside the source, the finer bitmap and the mask, so calls for different rectangles may run
+// at the same time.
+//
+// Grayscale edition: one value a pixel from the source's first byte, written into all three
+// bytes; the tint then moves each byte toward its own tint colour.
+#pragma once
+
+#include "foundation/dib.h"
+#include "platform/win_types.h"
+
+namespace paint {
+
+class PicView;
+class c_paper;
+template <class T>
+class c_bitmap_shift;
+
+// The grey written where a sample lies outside the source.
+constexpr int VIEW_BACKGROUND_GREY = 117;
+
+// The mask overlay colour as the kernels use it: the byte order of a pixel (blue, green, red).
+struct c_tint_color {
+    int c[3];
+};
+// From parameters 30406 (blue), 30405 (green) and 30404 (red), each kept within 0 .. 255.
+c_tint_color current_tint_color();
+
+// The arguments every kernel takes.  `selection` may be null (no tint then).
+struct c_blit_args {
+    c_dib24_base* target = nullptr;
+    const c_dib24_base* source = nullptr;
+    const c_bitmap_shift<unsigned char>* selection = nullptr;
+    double angle = 0;
+    double step = 1;
+    double x = 0;
+    double y = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    BYTE mirror_h = 0;
+    BYTE mirror_v = 0;
+    int level = 1;
+    int tint = 0;
+};
+
+// The dispatcher for one view rectangle: the straight copy for an unrotated step of exactly 1,
+// the nearest kernel while the view moves or without antialiasing, else supersampling by
+// `factor` (2 or 4) from the finer bitmap or bilinear (0).  Reads the view's back buffer 1 (the
+// target), picture, mirrors, tool kind, moving flag, antialias switch and ramp.
+void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, double step, double x,
+                   double y, int left, int top, int width, int height, int level,
+                   const c_dib24_base* finer, int factor);
+
+// The kernels.  `x`, `y` of the straight copy are whole numbers; the angle is ignored there.
+void blt_straight(const c_blit_args& a);
+void blt_rot_nearest(const c_blit_args& a);
+void blt_rot_bilinear(const c_blit_args& a, const int* ramp);
+void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer);
+void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* finer);
+
+// The layer view's dispatcher and kernels: the working canvas over white.
+void blt_paper(PicView* view, c_paper* paper, double angle, double step, double x, double y,
+               int left, int top, int width, int height);
+void blt_paper_nearest(c_dib24_base* target, c_paper* paper, double angle, double step, double x,
+                       double y, int left, int top, int width, int height, BYTE mirror_h,
+                       BYTE mirror_v);
+void blt_paper_bilinear(c_dib24_base* target, c_paper* paper, double angle, double step, double x,
+                        double y, int left, int top, int width, int height, BYTE mirror_h,
+                        BYTE mirror_v);
+
+// The dashed outline of the selection over a rendered rectangle: a selected pixel (mask value
+// 64 or more) with an unselected neighbour becomes white where (px + py + phase) & 4, else
+// black.  `display` gives the full-size picture's bounds; x, y are the full-size position of
+// the rectangle's corner; zoom is target pixels per picture pixel.
+void draw_selection_outline(c_dib24_base* target, const c_dib24_base* display,
+                            const c_bitmap_shift<unsigned char>* selection, double angle, double x,
+                            double y, int left, int top, int width, int height, BYTE mirror_h,
+                            BYTE mirror_v, double zoom, int phase);
+
+} // namespace paint

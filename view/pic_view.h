@@ -1,0 +1,276 @@
+// The picture view: one picture shown in one toolkit control through a view transform (the
+// canvas point at the window middle, a zoom, a rotation angle, and left-right and top-bottom
+// mirrors).
+//
+// The window is drawn through a grid of 64 x 64 screen cells with four flags each
+// (pic_view_cells.cpp) and two 24-bit back buffers (pic_view_render.cpp): changed picture tiles
+// flag the cells they cover, the flagged cells are rendered through the blit kernels into back
+// buffer 1 (by the worker pool, one task a cell), copied to back buffer 2, where the overlays
+// go, and blitted from there to the window.  A deferred high-quality pass renders the cells
+// again once the view has been still for 500 ms.
+//
+// The canvas view, the navigator, the sub view and the layer view derive from this class; the
+// virtual operations are their hooks.  Everything runs on the GUI thread except the cell tasks
+// of a render, which write only their own cell of a back buffer and their own cell's flags.
+#pragma once
+
+#include "document/pic_listener.h"
+#include "foundation/dib.h"
+#include "foundation/points.h"
+#include "platform/gdi_draw.h"
+#include "platform/win_types.h"
+
+#include <cstdint>
+
+class TControl;
+class TCanvas;
+
+namespace paint {
+
+class CPicture;
+class CanvasView;
+class Path;
+class SubPath;
+class PicView;
+
+// The tool-overlay interface: temporary outlines that survive a redraw.
+class CCanvasUI {
+public:
+    virtual ~CCanvasUI() = default;
+    virtual void clear_ui_paths() {}
+    // Takes the sub-path.
+    virtual void add_ui_path(SubPath* sub_path) { delete_owned(sub_path); }
+    virtual void ui_paths_changed() {}
+
+private:
+    static void delete_owned(SubPath* sub_path);
+};
+
+// A copy of a view's transform, for mapping after the view is gone or hidden.
+struct c_view_transform {
+    int32_t width = 0;
+    int32_t height = 0;
+    double zoom = 1.0;
+    BYTE vflip = 0;
+    BYTE hflip = 0;
+    double cos_angle = 1.0;
+    double sin_angle = 0.0;
+    double cos_neg_angle = 1.0;
+    double sin_neg_angle = 0.0;
+    double center_x = 0.0;
+    double center_y = 0.0;
+};
+
+// One screen cell's flags.
+struct c_screen_cell {
+    BYTE redraw;    // render from the picture into back buffer 1
+    BYTE recompose; // copy to back buffer 2 (overlays again) and blit
+    BYTE needs_hq;  // not yet rendered by a high-quality pass
+    BYTE blit;      // rendered: copy and blit
+};
+static_assert(sizeof(c_screen_cell) == 4, "a screen cell is four bytes");
+
+// The last seen revision of one picture tile.
+struct c_tile_rev {
+    int32_t revision = 0;
+};
+
+// Side of a screen cell in window pixels.
+constexpr int SCREEN_CELL = 64;
+// Zoom limits of set_view.
+constexpr double MIN_VIEW_ZOOM = 0.0625;
+constexpr double MAX_VIEW_ZOOM = 16.0;
+// The background of a view without a picture.
+constexpr COLORREF VIEW_EMPTY_COLOR = 0xBBBBBB;
+
+class PicView : public PicListener, public CCanvasUI {
+public:
+    // Back buffers are made at the host's client size when the host has a parent.
+    PicView(TControl* host, TCanvas* host_canvas, CPicture* picture);
+    ~PicView() override;
+    PicView(const PicView&) = delete;
+    PicView& operator=(const PicView&) = delete;
+
+    // ---- Picture callbacks --------------------------------------------------------------------
+    void on_redrawn() override;
+    void on_canvas_resizing(CPicture* picture, int new_width, int new_height) override {}
+    void on_canvas_resized(CPicture* picture) override;
+    void on_message(std::string text) override;
+
+    // ---- The view's own hooks, in slot order ---------------------------------------------------
+    virtual bool is_navigator() { return false; }
+    virtual void set_picture(CPicture* picture);
+    virtual void resize(int w, int h);
+    // Tells the application (which keeps a mirror partner in step).
+    virtual void view_changed();
+    virtual void invalidate_all();
+    virtual void repaint();
+    virtual void update_changed_tiles();
+    virtual void repaint_all() { invalidate_all(); }
+    // Derived views draw their own overlay into back buffer 2.
+    virtual void draw_overlay(c_dib24* bitmap) {}
+    virtual void idle_render(int* budget, bool* done) { refresh_timed(1, budget, done); }
+    // One block through the blit kernels (blt_view_cell); the level table chose the source,
+    // the level factor, the finer bitmap and the supersampling factor.
+    virtual void blit_cell(const c_dib24_base* source, double a, double step, double x, double y, int left,
+                           int top, int w, int h, int level, const c_dib24_base* finer, int factor);
+    // The canvas view answers itself: the picture's edit owner is compared with it.
+    virtual CanvasView* as_canvas_view() { return nullptr; }
+
+    // ---- CCanvasUI ----------------------------------------------------------------------------
+    void clear_ui_paths() override;
+    void add_ui_path(SubPath* sub_path) override;
+    void ui_paths_changed() override;
+
+    // ---- Coordinates ---------------------------------------------------------------------------
+    c_dpoint canvas_to_screen(double x, double y) const;
+    c_dpoint canvas_to_screen_point(c_dpoint p) const { return canvas_to_screen(p.x, p.y); }
+    c_dpoint screen_to_canvas(double x, double y);
+    // With the given zoom (0 counts as 1) and angle in place of the view's.
+    c_dpoint screen_to_canvas_about_center(double x, double y, double z, double a) const;
+    double canvas_length_to_screen(double length) const { return length * zoom; }
+    double screen_length_to_canvas(double length) const { return length / zoom; }
+    double inverse_zoom() const { return 1.0 / zoom; }
+    // The mouse position in the host's client coordinates.
+    c_dpoint cursor_pos() const;
+
+    // ---- Changing the transform ---------------------------------------------------------------
+    void set_view(double cx, double cy, double z, double a);
+    void apply_zoom(double z);
+    void zoom_at(double z, c_dpoint anchor);
+    void set_angle(double a, bool redraw);
+    void apply_angle(double a, bool redraw);
+    void apply_angle_steps(int steps);
+    void rotate_by(double delta);
+    void rotate_at(double delta, c_dpoint anchor);
+    void set_hflip(bool f);
+    void set_vflip(bool f);
+    void set_hflip_at(bool f, c_dpoint anchor);
+    void set_vflip_at(bool f, c_dpoint anchor);
+    void set_antialias(bool f);
+    void set_hq_a(bool f);
+    void set_hq_b(bool f);
+    void fit();
+    void fit_rotated();
+    bool is_fit() const;
+    bool is_fit_rotated() const;
+    c_view_transform get_transform() const;
+
+    // ---- Screen cells and the timed refresh (pic_view_cells.cpp) -------------------------------
+    c_screen_cell* cell_at(int cx, int cy);
+    c_tile_rev* tile_record_at(int tx, int ty);
+    void mark_all_tiles_dirty();
+    void mark_rect_dirty(int x, int y, int w, int h);
+    void mark_rect_recompose(int x, int y, int w, int h);
+    void redraw_changed_visible();
+    // Flags the cells under picture tile (tx, ty) when its revision moved on since last seen.
+    void check_tile_revision(int tx, int ty);
+    // Composites the visible picture tiles a row at a time from `resume_row`, within the
+    // budget (milliseconds, lowered by what was used), then renders the flagged cells.
+    void refresh_timed(int mask, int* budget, bool* done);
+    bool is_up_to_date() const;
+
+    // ---- Rendering, back buffers, scrolling (pic_view_render.cpp) ------------------------------
+    void render(int x, int y, int w, int h, int budget);
+    void render_all(int budget) { render(0, 0, width, height, budget); }
+    void render_block(int x, int y, int w, int h, bool hq);
+    void copy_block(int x, int y, int w, int h);
+    void blit_block(int x, int y, int w, int h, HDC memory_dc);
+    // Every window output of the view; skipped (answering true) while suspended.
+    BOOL blit(HDC target, int x, int y, int w, int h, HDC source, int sx, int sy, DWORD rop);
+    bool is_suspended() const { return suspended != 0; }
+    void scroll_by(double dx, double dy);
+    void scroll_clamped(double dx, double dy);
+    void pan_clamped(double dx, double dy);
+    void set_tool_kind(int tool);
+    bool shows_selection_outline() const;
+    void present_band(int x, int y, int w, int h);
+    void present_next_band(int phase);
+    // The per-cell work of a render and of its copy step (the cell tasks call these).
+    void render_cell(int cx, int cy, bool hq);
+    void copy_cell(int cx, int cy);
+
+    // ---- Fields ---------------------------------------------------------------------------------
+    int32_t ramp[256];
+    CPicture* pic = nullptr;
+    c_dib24* back_buffer1 = nullptr;
+    c_dib24* back_buffer2 = nullptr;
+    BYTE hflip = 0;
+    BYTE vflip = 0;
+    BYTE moving = 0;
+    TControl* host;
+    int32_t width = 0;
+    int32_t height = 0;
+    TCanvas* host_canvas;
+    double zoom = 1.0;
+    double angle = 0.0;
+    int32_t angle_steps = 0;
+    c_dpoint center{0, 0};
+    double cos_angle = 1.0;
+    double sin_angle = 0.0;
+    double cos_neg_angle = 1.0;
+    double sin_neg_angle = 0.0;
+    BYTE full_blit = 0;
+    BYTE panning = 0;
+    DWORD last_change_ms = 0;
+    c_dpoint rotation_center{0, 0};
+    int32_t resume_row = 0;
+    BYTE antialias = 1;
+    BYTE hq_a = 1;
+    BYTE hq_b = 1;
+    BYTE ants_paused = 0;
+    int32_t ants_phase = 0;
+    int32_t ants_row = 0;
+    int32_t tool_kind = 0;
+    c_tile_rev* tile_revs = nullptr;
+    c_screen_cell* cells = nullptr;
+    int32_t cells_x = 0;
+    int32_t cells_y = 0;
+    BYTE layer_source = 0;
+    Path* guide_paths = nullptr;
+    Path* ruler_paths = nullptr;
+    Path* ui_paths = nullptr;
+    Path* cursor_paths = nullptr;
+    BYTE cursor_outline_hidden = 0;
+    PicView* mirror_partner = nullptr;
+    BYTE suspended = 0;
+
+protected:
+    // Stores the angle normalised and recomputes the sines and cosines.
+    void store_angle(double a);
+    // Rebuilds the magnification ramp from the zoom.
+    void build_ramp();
+    // Marks every cell and invalidates the window (after a change of the transform).
+    void redraw_everything();
+    // Another view owns the picture's open edit.
+    bool edit_owned_elsewhere();
+    // The visible picture tiles [c0, c1) x [r0, r1).
+    void visible_tiles(int& c0, int& c1, int& r0, int& r1);
+    // The layer view's source brought up to date under the cells of a row.
+    void update_source_area(int c0, int c1, int row);
+    // A new all-zero revision table for the picture's tile grid.
+    void rebuild_tile_revs();
+    // The canvas point the window point (ix, iy) moves the centre to.
+    c_dpoint scrolled_center(double dx, double dy);
+};
+
+// 1/3600 turns, truncated toward zero.
+int32_t angle_to_steps(double a);
+c_dpoint rotate_point(double x, double y, double a);
+double rotated_extent_x(double w, double h, double a);
+double rotated_extent_y(double w, double h, double a);
+// The angle kept in [0, 2π), within half a degree of 0 or 2π it becomes 0, beyond ±10000π 0.
+double normalize_view_angle(double a);
+// The magnification ramp for a zoom.
+void build_view_ramp(int32_t* ramp, double zoom);
+// Zooms 1, 0.5, 0.25 and 0.125.
+bool is_simple_zoom(double z);
+
+c_dpoint view_transform_canvas_to_screen(const c_view_transform& t, double x, double y);
+c_dpoint view_transform_screen_to_canvas(c_view_transform& t, double x, double y);
+void view_transform_scroll_by(c_view_transform& t, double dx, double dy);
+
+// The two helpers the canvas view's gestures keep with the view.
+bool points_differ(c_dpoint a, c_dpoint b);
+
+} // namespace paint

@@ -1,0 +1,512 @@
+// The picture view's rendering: back buffers, the render of flagged cells (by worker tasks when
+// the pool exists), the blit to the window, repaint, scrolling, and the selection outline
+// presented in bands.
+#include "view/pic_view.h"
+
+#include "document/bitmap_shift.h"
+#include "document/picture.h"
+#include "foundation/params.h"
+#include "foundation/tool_ids.h"
+#include "platform/gdi_draw.h"
+#include "platform/mmsystem.h"
+#include "platform/window.h"
+#include "view/blit_kernels.h"
+#include "view/render_tasks.h"
+#include "view/sgui/canvas.h"
+#include "view/sgui/control.h"
+#include "view/tasks/task_mgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace paint {
+
+namespace {
+
+constexpr DWORD HQ_DELAY_MS = 500;
+constexpr int SCROLL_BLOCK = 32;
+constexpr int BAND_ROWS = 100;
+
+// A memory context holding back buffer 2 for the length of a scope.
+class buffer_dc {
+public:
+    explicit buffer_dc(c_dib24* buffer) : dc(CreateCompatibleDC(nullptr))
+    {
+        if (buffer && buffer->bitmap)
+            previous = SelectObject(dc, buffer->bitmap);
+    }
+    ~buffer_dc()
+    {
+        if (previous)
+            SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    buffer_dc(const buffer_dc&) = delete;
+    buffer_dc& operator=(const buffer_dc&) = delete;
+
+    HDC dc;
+
+private:
+    HGDIOBJ previous = nullptr;
+};
+
+// True when the canvas draws into an existing window (asking a canvas for its context would
+// otherwise create the window).
+bool has_window(TCanvas* canvas)
+{
+    return canvas && canvas->owner() && canvas->owner()->has_window();
+}
+
+// The display level for a block: source, level factor, finer bitmap and kernel mode.
+struct display_level {
+    const c_dib24_base* source;
+    int factor;
+    const c_dib24_base* finer;
+    int mode;
+};
+
+const c_dib24_base* reduced_bitmap(CPicture* pic, int factor)
+{
+    const int i = factor == 2 ? 0 : factor == 4 ? 1 : 2;
+    return pic->reduced[i] ? pic->reduced[i]->bitmap : nullptr;
+}
+
+display_level choose_level(CPicture* pic, double z, bool hq, int m)
+{
+    const c_dib24_base* full = pic->display;
+    if (!hq) {
+        if (z < 0.15)
+            return {reduced_bitmap(pic, 8), 8, reduced_bitmap(pic, 4), m};
+        if (z < 0.28)
+            return {reduced_bitmap(pic, 4), 4, reduced_bitmap(pic, 2), m};
+        if (z < 0.6)
+            return {reduced_bitmap(pic, 2), 2, full, m};
+        if (z <= 2)
+            return {full, 1, full, m};
+        return {full, 1, nullptr, 0};
+    }
+    if (z < 0.15)
+        return {reduced_bitmap(pic, 8), 8, reduced_bitmap(pic, 2), 4};
+    if (z < 2)
+        return {reduced_bitmap(pic, 4), 4, full, 4};
+    return {full, 1, nullptr, 0};
+}
+
+} // namespace
+
+// ---- Render tasks --------------------------------------------------------------------------------
+
+c_blt_rot_aa::c_blt_rot_aa(PicView* v, int column, int row, bool high_quality)
+    : cell_x(column), cell_y(row), hq(high_quality ? 1 : 0), view(v)
+{
+}
+
+void c_blt_rot_aa::run()
+{
+    view->render_cell(cell_x, cell_y, hq != 0);
+}
+
+c_blt_rot_1to2::c_blt_rot_1to2(PicView* v, int column, int row) : cell_x(column), cell_y(row), view(v) {}
+
+void c_blt_rot_1to2::run()
+{
+    view->copy_cell(cell_x, cell_y);
+}
+
+namespace {
+
+// One task a cell of the rows r0 to r1, columns c0 to c1, run as one batch; the tasks belong to
+// this call (a deque keeps them in place).
+template <class Task, class... Extra>
+void run_cell_tasks(c_task_mgr* pool, PicView* view, int c0, int c1, int r0, int r1, Extra... extra)
+{
+    std::deque<Task> tasks;
+    for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c) {
+            tasks.emplace_back(view, c, row, extra...);
+            tasks.back().caller_owned = 1;
+            pool->push_task(&tasks.back());
+        }
+    pool->run_all();
+}
+
+} // namespace
+
+// ---- Back buffers ------------------------------------------------------------------------------------
+
+void PicView::resize(int w, int h)
+{
+    if (w == width && h == height && !back_buffer1)
+        return;
+    delete back_buffer1;
+    delete back_buffer2;
+    back_buffer1 = nullptr;
+    back_buffer2 = nullptr;
+    width = w;
+    height = h;
+    auto make = [](int bw, int bh) {
+        auto* dib = new c_dib24;
+        if (!dib->create(bw, bh)) {
+            delete dib;
+            return static_cast<c_dib24*>(nullptr);
+        }
+        return dib;
+    };
+    back_buffer1 = make(w, h);
+    back_buffer2 = back_buffer1 ? make(w, h) : nullptr;
+    if (!back_buffer2) {
+        delete back_buffer1;
+        back_buffer1 = nullptr;
+    }
+    cells_x = std::max(0, (w + SCREEN_CELL - 1) / SCREEN_CELL);
+    cells_y = std::max(0, (h + SCREEN_CELL - 1) / SCREEN_CELL);
+    delete[] cells;
+    cells = new c_screen_cell[static_cast<size_t>(cells_x) * cells_y]();
+    mark_all_tiles_dirty();
+    repaint();
+    view_changed();
+}
+
+// ---- Rendering ----------------------------------------------------------------------------------------
+
+void PicView::update_source_area(int c0, int c1, int row)
+{
+    for (int c = c0; c <= c1; ++c) {
+        const double sx = double(c) * SCREEN_CELL, sy = double(row) * SCREEN_CELL;
+        const c_dpoint p[4] = {screen_to_canvas(sx, sy), screen_to_canvas(sx + SCREEN_CELL, sy),
+                               screen_to_canvas(sx, sy + SCREEN_CELL), screen_to_canvas(sx + SCREEN_CELL, sy + SCREEN_CELL)};
+        double min_x = p[0].x, max_x = min_x, min_y = p[0].y, max_y = min_y;
+        for (const c_dpoint& q : p) {
+            min_x = std::min(min_x, q.x);
+            max_x = std::max(max_x, q.x);
+            min_y = std::min(min_y, q.y);
+            max_y = std::max(max_y, q.y);
+        }
+        const int ax = static_cast<int>(min_x), ay = static_cast<int>(min_y);
+        pic->update_area(ax, ay, static_cast<int>(max_x) - ax, static_cast<int>(max_y) - ay);
+    }
+}
+
+void PicView::render_cell(int cx, int cy, bool hq)
+{
+    c_screen_cell* c = cell_at(cx, cy);
+    if (!c)
+        return;
+    if (c->redraw || (hq && c->needs_hq)) {
+        render_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL, hq);
+        if (hq)
+            c->needs_hq = 0;
+        c->blit = 1;
+    }
+}
+
+void PicView::copy_cell(int cx, int cy)
+{
+    c_screen_cell* c = cell_at(cx, cy);
+    if (c && (c->redraw || c->recompose || c->blit))
+        copy_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL);
+}
+
+void PicView::render(int x, int y, int w, int h, int budget)
+{
+    if (suspended || !cells)
+        return;
+    const DWORD t0 = timeGetTime();
+    c_canvas scope(has_window(host_canvas) ? host_canvas : nullptr);
+    buffer_dc memory(back_buffer2);
+    const int c0 = std::max(x / SCREEN_CELL, 0), c1 = std::min((x + w) / SCREEN_CELL, cells_x - 1);
+    const int r0 = std::max(y / SCREEN_CELL, 0), r1 = std::min((y + h) / SCREEN_CELL, cells_y - 1);
+    c_task_mgr* pool = get_task_mgr("view_update2");
+    const bool hq_allowed = hq_b && t0 - last_change_ms >= HQ_DELAY_MS;
+    // A row's pass is high quality while the budget lasts; a render that cannot be high quality
+    // anywhere takes all its rows in one batch.
+    const bool per_row = hq_allowed || layer_source;
+    for (int row = r0; row <= r1; ++row) {
+        if (layer_source && pic)
+            update_source_area(c0, c1, row);
+        const bool row_hq = hq_allowed && static_cast<int>(timeGetTime() - t0) < budget;
+        if (pool && c1 >= c0) {
+            if (per_row) {
+                run_cell_tasks<c_blt_rot_aa>(pool, this, c0, c1, row, row, row_hq);
+            } else {
+                run_cell_tasks<c_blt_rot_aa>(pool, this, c0, c1, r0, r1, false);
+                break;
+            }
+        } else {
+            for (int c = c0; c <= c1; ++c)
+                render_cell(c, row, row_hq);
+        }
+    }
+    if (pool && c1 >= c0 && r1 >= r0) {
+        run_cell_tasks<c_blt_rot_1to2>(pool, this, c0, c1, r0, r1);
+    } else {
+        for (int row = r0; row <= r1; ++row)
+            for (int c = c0; c <= c1; ++c)
+                copy_cell(c, row);
+    }
+    draw_overlay(back_buffer2);
+    // Neighbouring cells of a row go to the window in one blit.
+    for (int row = r0; row <= r1; ++row) {
+        int run_start = -1;
+        for (int c = c0; c <= c1 + 1; ++c) {
+            c_screen_cell* cell = c <= c1 ? cell_at(c, row) : nullptr;
+            const bool wanted = cell && (cell->redraw || cell->recompose || cell->blit) && !full_blit;
+            if (wanted && run_start < 0)
+                run_start = c;
+            if (!wanted && run_start >= 0) {
+                blit_block(run_start * SCREEN_CELL, row * SCREEN_CELL, (c - run_start) * SCREEN_CELL, SCREEN_CELL,
+                           memory.dc);
+                run_start = -1;
+            }
+            if (cell) {
+                cell->redraw = 0;
+                cell->recompose = 0;
+                cell->blit = 0;
+            }
+        }
+    }
+    if (full_blit) {
+        blit_block(0, 0, width, height, memory.dc);
+        full_blit = 0;
+    }
+}
+
+void PicView::render_block(int x, int y, int w, int h, bool hq)
+{
+    if (w <= 0 || h <= 0 || !back_buffer1 || !pic)
+        return;
+    const c_dpoint p0 = screen_to_canvas(x, y);
+    if (layer_source) {
+        blt_paper(this, pic->get_paper(), angle, 1.0 / zoom, p0.x, p0.y, x, y, w, h);
+    } else {
+        const bool fast = !hq || (is_simple_zoom(zoom) && angle == 0) || moving || !antialias;
+        const display_level l = choose_level(pic, zoom, !fast, hq_a ? 2 : 0);
+        const double s = 1.0 / zoom;
+        blit_cell(l.source, angle, s / l.factor, p0.x / l.factor, p0.y / l.factor, x, y, w, h, l.factor, l.finer,
+                  l.mode);
+    }
+    if (shows_selection_outline())
+        draw_selection_outline(back_buffer1, pic->display, pic->get_selection_mask(), angle, p0.x, p0.y, x, y, w,
+                               h, hflip, vflip, zoom, ants_phase);
+}
+
+void PicView::blit_cell(const c_dib24_base* source, double a, double step, double x, double y, int left,
+                        int top, int w, int h, int level, const c_dib24_base* finer, int factor)
+{
+    blt_view_cell(this, source, a, step, x, y, left, top, w, h, level, finer, factor);
+}
+
+void PicView::copy_block(int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0 || !back_buffer1 || !back_buffer2)
+        return;
+    const int bw = back_buffer1->width, bh = back_buffer1->height;
+    if (int64_t(x) + w < 0 || int64_t(y) + h < 0 || x > bw || y > bh)
+        return;
+    back_buffer2->copy_rect(*back_buffer1, x, y, std::min(x + w, bw) - x, std::min(y + h, bh) - y);
+}
+
+void PicView::blit_block(int x, int y, int w, int h, HDC memory_dc)
+{
+    if (w <= 0 || h <= 0 || !back_buffer2 || !pic || !has_window(host_canvas))
+        return;
+    const int bw = back_buffer2->width, bh = back_buffer2->height;
+    if (int64_t(x) + w <= 0 || int64_t(y) + h <= 0 || x >= bw || y >= bh)
+        return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = static_cast<int>(std::min<int64_t>(int64_t(x) + w, bw));
+    const int y1 = static_cast<int>(std::min<int64_t>(int64_t(y) + h, bh));
+    c_canvas scope(host_canvas);
+    if (memory_dc) {
+        blit(host_canvas->handle(), x0, y0, x1 - x0, y1 - y0, memory_dc, x0, y0, SRCCOPY);
+        return;
+    }
+    buffer_dc memory(back_buffer2);
+    blit(host_canvas->handle(), x0, y0, x1 - x0, y1 - y0, memory.dc, x0, y0, SRCCOPY);
+}
+
+BOOL PicView::blit(HDC target, int x, int y, int w, int h, HDC source, int sx, int sy, DWORD rop)
+{
+    if (suspended)
+        return TRUE;
+    return BitBlt(target, x, y, w, h, source, sx, sy, rop);
+}
+
+void PicView::repaint()
+{
+    if (suspended)
+        return;
+    if (pic && back_buffer1) {
+        if (edit_owned_elsewhere())
+            return;
+        if (is_up_to_date())
+            blit_block(0, 0, width, height, nullptr);
+        else
+            render_all(0);
+        return;
+    }
+    if (!has_window(host_canvas))
+        return;
+    c_canvas scope(host_canvas);
+    fill_rect_dc(host_canvas->handle(), 0, 0, width, height, VIEW_EMPTY_COLOR);
+}
+
+// ---- Tools and the selection outline ------------------------------------------------------------------
+
+void PicView::set_tool_kind(int tool)
+{
+    if ((!is_selection_tool(tool) && !is_selection_tool(tool_kind)) || tool == tool_kind) {
+        tool_kind = tool;
+        return;
+    }
+    tool_kind = tool;
+    mark_all_tiles_dirty();
+    if (host && host->has_window())
+        invalidate_all();
+}
+
+bool PicView::shows_selection_outline() const
+{
+    return pic && pic->has_selection && !is_selection_tool(tool_kind) && prm::show_selection_outline;
+}
+
+void PicView::present_band(int x, int y, int w, int h)
+{
+    if (w < 1 || h < 1 || !pic || !back_buffer2)
+        return;
+    const int bw = back_buffer2->width, bh = back_buffer2->height;
+    if (int64_t(x) + w <= 0 || int64_t(y) + h <= 0 || x >= bw || y >= bh)
+        return;
+    if (shows_selection_outline()) {
+        const c_dpoint p0 = screen_to_canvas(x, y);
+        draw_selection_outline(back_buffer2, pic->display, pic->get_selection_mask(), angle, p0.x, p0.y, x, y, w,
+                               h, hflip, vflip, zoom, ants_phase);
+    }
+    blit_block(x, y, w, h, nullptr);
+}
+
+void PicView::present_next_band(int phase)
+{
+    if (ants_paused || ants_row >= height)
+        return;
+    ants_phase = phase;
+    present_band(0, ants_row, width, std::min(ants_row + BAND_ROWS, height) - ants_row);
+    ants_row += BAND_ROWS;
+}
+
+// ---- Scrolling ------------------------------------------------------------------------------------------
+
+c_dpoint PicView::scrolled_center(double dx, double dy)
+{
+    const double ix = std::trunc(-dx), iy = std::trunc(-dy);
+    const c_dpoint a = screen_to_canvas(ix, iy);
+    const c_dpoint b = screen_to_canvas(0, 0);
+    return c_dpoint(center.x + (a.x - b.x), center.y + (a.y - b.y));
+}
+
+void PicView::scroll_by(double dx, double dy)
+{
+    const int ix = static_cast<int>(std::max(-1.0e9, std::min(1.0e9, -dx)));
+    const int iy = static_cast<int>(std::max(-1.0e9, std::min(1.0e9, -dy)));
+    if (!pic || (ix == 0 && iy == 0))
+        return;
+    const c_dpoint c = scrolled_center(dx, dy);
+    if (!points_differ(c, center))
+        return;
+    center = c;
+    if (shows_selection_outline()) {
+        invalidate_all();
+        return;
+    }
+    HWND window = host ? host->window_handle : nullptr;
+    if (!window || suspended) {
+        // Nothing on screen to move: the next render draws everything.
+        mark_all_tiles_dirty();
+        view_changed();
+        return;
+    }
+    HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+    ScrollWindowEx(window, -ix, -iy, nullptr, nullptr, uncovered, nullptr, 0);
+    // The back buffers move with the window, so that a later blit from them (a repaint) shows
+    // the scrolled picture and not the one from before.
+    if (back_buffer1) {
+        back_buffer1->scroll(-ix, -iy);
+        back_buffer2->scroll(-ix, -iy);
+    }
+    buffer_dc memory(back_buffer2);
+    for (int by = 0; by < height; by += SCROLL_BLOCK)
+        for (int bx = 0; bx < width; bx += SCROLL_BLOCK) {
+            const RECT block{bx, by, bx + SCROLL_BLOCK, by + SCROLL_BLOCK};
+            if (!RectInRegion(uncovered, &block))
+                continue;
+            render_block(bx, by, SCROLL_BLOCK, SCROLL_BLOCK, false);
+            copy_block(bx, by, SCROLL_BLOCK, SCROLL_BLOCK);
+            blit_block(bx, by, SCROLL_BLOCK, SCROLL_BLOCK, memory.dc);
+        }
+    DeleteObject(uncovered);
+    view_changed();
+}
+
+void PicView::scroll_clamped(double dx, double dy)
+{
+    const int ix = static_cast<int>(std::max(-1.0e9, std::min(1.0e9, -dx)));
+    const int iy = static_cast<int>(std::max(-1.0e9, std::min(1.0e9, -dy)));
+    if (!pic || (ix == 0 && iy == 0))
+        return;
+    c_dpoint c = scrolled_center(dx, dy);
+    if (c.x >= 0 && c.x < pic->width && c.y >= 0 && c.y < pic->height) {
+        center = c;
+        if (shows_selection_outline()) {
+            invalidate_all();
+            return;
+        }
+        if (back_buffer1) {
+            back_buffer1->scroll(-ix, -iy);
+            // Back buffer 2 follows, so that a blit from it (a repaint) shows the scrolled picture.
+            back_buffer2->copy_rect(*back_buffer1, 0, 0, width, height);
+            blit_block(0, 0, width, height, nullptr);
+        }
+        if (ix > 0) {
+            mark_rect_dirty(width - ix, 0, ix, height);
+            render(width - ix, 0, ix, height, 0);
+        } else if (ix < 0) {
+            mark_rect_dirty(0, 0, -ix, height);
+            render(0, 0, -ix, height, 0);
+        }
+        const int sx0 = ix < 0 ? -ix : 0, sw = width - std::abs(ix);
+        if (iy > 0) {
+            mark_rect_dirty(sx0, height - iy, sw, iy);
+            render(sx0, height - iy, sw, iy, 0);
+        } else if (iy < 0) {
+            mark_rect_dirty(sx0, 0, sw, -iy);
+            render(sx0, 0, sw, -iy, 0);
+        }
+        view_changed();
+        return;
+    }
+    c.x = std::min(std::max(c.x, 0.0), double(pic->width));
+    c.y = std::min(std::max(c.y, 0.0), double(pic->height));
+    if (!points_differ(c, center))
+        return;
+    center = c;
+    mark_all_tiles_dirty();
+    repaint();
+    view_changed();
+}
+
+void PicView::pan_clamped(double dx, double dy)
+{
+    if (!pic)
+        return;
+    c_dpoint c = scrolled_center(dx, dy);
+    c.x = std::min(std::max(c.x, 0.0), double(pic->width));
+    c.y = std::min(std::max(c.y, 0.0), double(pic->height));
+    if (!points_differ(c, center))
+        return;
+    center = c;
+    mark_all_tiles_dirty();
+    view_changed();
+}
+
+} // namespace paint
