@@ -183,6 +183,44 @@ TEST_F(VectorCapture, ProvisionalTailIsPaintedButNotRecorded)
     EXPECT_EQ(s->key_points.at(1)->x, 100);
 }
 
+TEST_F(VectorCapture, ReplayKeepsStoredPointsAndColourAndRestoresTheBrush)
+{
+    // A ruler that would move every point, and a foreground unlike the stroke's colour.
+    d.pic.rulers_shown = true;
+    rig.engine->ruler_mode = 1;
+    rig.engine->ruler_point1 = c_dpoint(0, 5);
+    rig.engine->ruler_point2 = c_dpoint(190, 5);
+    c_pen_points stored;
+    stored.add_key_point(20, 30, 1000, 0);
+    stored.add_key_point(90, 70, 2000, 1);
+    stored.add_key_point(150, 40, 3000, 2);
+    stored.color[0] = 0x1100;
+    stored.color[1] = 0x2200;
+    stored.color[2] = 0x3300;
+    stored.brush = new c_brush;
+    stored.brush->copy_params(rig.brush);
+    stored.brush->size = 5;
+    rig.engine->replay_stroke(&d.pic, nullptr, &stored);
+
+    ASSERT_EQ(d.base->strokes.size(), 1);
+    const c_pen_points* s = d.base->strokes.at(0);
+    ASSERT_EQ(s->key_points.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s->key_points.at(i)->x, stored.key_points.at(i)->x);
+        EXPECT_EQ(s->key_points.at(i)->y, stored.key_points.at(i)->y);
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s->color[i], stored.color[i]);
+    EXPECT_EQ(s->brush->size, 5);
+    EXPECT_EQ(rig.disc->last_y, 40);
+    EXPECT_EQ(d.pic.command_id, 0);
+    EXPECT_EQ(current_brush(), &rig.brush);
+    EXPECT_NE(rig.engine->operation_brush(), stored.brush);
+    auto* record = dynamic_cast<UndoPaintData*>(d.pic.history.undo_stack.back());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->stroke, s);
+}
+
 TEST_F(VectorCapture, NothingRecordedOutsideBrushModeOnVectorLayer)
 {
     struct Case {
