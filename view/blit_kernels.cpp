@@ -69,6 +69,22 @@ struct source_view {
     int width;
 };
 
+// True when every position (x, y) + k·(dxc, dyc) + j·(dxr, dyr), k in [0, k_last], j in
+// [0, j_last], reads inside the source without the sums wrapping: the positions are linear, so
+// the four corners bound them.
+bool span_inside(const source_view& src, int32_t x, int32_t y, int32_t dxc, int32_t dyc, int64_t k_last,
+                 int32_t dxr, int32_t dyr, int64_t j_last)
+{
+    const int64_t hx = int64_t(src.limit_x) << 16, hy = int64_t(src.limit_y) << 16;
+    for (int corner = 0; corner < 4; ++corner) {
+        const int64_t k = (corner & 1) ? k_last : 0, j = (corner & 2) ? j_last : 0;
+        const int64_t X = x + k * dxc + j * dxr, Y = y + k * dyc + j * dyr;
+        if (X < 0 || X >= hx || Y < 0 || Y >= hy)
+            return false;
+    }
+    return true;
+}
+
 // The column and row steps, mirrored, the origin advanced past the clipped part, and the
 // clipped rectangle.
 struct stepping {
@@ -223,6 +239,44 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);
         uint32_t px_x = row_x, px_y = row_y;
+        if (!tint && span_inside(src, static_cast<int32_t>(row_x), static_cast<int32_t>(row_y), st.dxc, st.dyc,
+                                 int64_t(st.right - st.left) * N - 1, st.dxr, st.dyr, N - 1)) {
+            // The whole row reads inside: the same sums without the tests.
+            for (int c = st.left; c < st.right; ++c, d += 3) {
+                int s0 = 0, s1 = 0, s2 = 0;
+                uint32_t sub_x = px_x, sub_y = px_y;
+                for (int sj = 0; sj < N; ++sj) {
+                    uint32_t X = sub_x, Y = sub_y;
+                    for (int sk = 0; sk < N; ++sk) {
+                        const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
+                        const unsigned char* p00 = src.at(whole(static_cast<int32_t>(X)), whole(static_cast<int32_t>(Y)));
+                        const unsigned char* p01 = p00 + src.stride;
+                        const int ix = 255 - wx, iy = 255 - wy;
+                        s0 += ((p00[0] * ix + p00[3] * wx) * iy + (p01[0] * ix + p01[3] * wx) * wy) >> 16;
+                        if (!GRAY_EDITION) {
+                            s1 += ((p00[1] * ix + p00[4] * wx) * iy + (p01[1] * ix + p01[4] * wx) * wy) >> 16;
+                            s2 += ((p00[2] * ix + p00[5] * wx) * iy + (p01[2] * ix + p01[5] * wx) * wy) >> 16;
+                        }
+                        X += cxs;
+                        Y += cys;
+                    }
+                    sub_x += rxs;
+                    sub_y += rys;
+                }
+                if (GRAY_EDITION) {
+                    put_grey(d, s0 >> SHIFT);
+                } else {
+                    d[0] = static_cast<unsigned char>(s0 >> SHIFT);
+                    d[1] = static_cast<unsigned char>(s1 >> SHIFT);
+                    d[2] = static_cast<unsigned char>(s2 >> SHIFT);
+                }
+                px_x += cxs * N;
+                px_y += cys * N;
+            }
+            row_x += rxs * N;
+            row_y += rys * N;
+            continue;
+        }
         for (int c = st.left; c < st.right; ++c, d += 3) {
             int s0 = 0, s1 = 0, s2 = 0;
             bool last_in = false;
@@ -379,6 +433,24 @@ void blt_rot_nearest(const c_blit_args& a)
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);
         int32_t X = rx, Y = ry;
+        if (!tint && span_inside(src, rx, ry, st.dxc, st.dyc, st.right - st.left - 1, 0, 0, 0)) {
+            // The whole row reads inside: the same copies without the tests.
+            for (int px = st.left; px < st.right; ++px, d += 3) {
+                const unsigned char* s = src.at(whole(X), whole(Y));
+                if (GRAY_EDITION) {
+                    put_grey(d, s[0]);
+                } else {
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                }
+                X = wrap_add(X, st.dxc);
+                Y = wrap_add(Y, st.dyc);
+            }
+            rx = wrap_add(rx, st.dxr);
+            ry = wrap_add(ry, st.dyr);
+            continue;
+        }
         for (int px = st.left; px < st.right; ++px, d += 3) {
             const int xi = whole(X), yi = whole(Y);
             if (src.inside(xi, yi)) {
@@ -424,6 +496,26 @@ void blt_rot_bilinear(const c_blit_args& a, const int* ramp_in)
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);
         int32_t X = rx, Y = ry;
+        if (!tint && span_inside(src, rx, ry, st.dxc, st.dyc, st.right - st.left - 1, 0, 0, 0)) {
+            // The whole row reads inside: the same sums without the tests.
+            for (int px = st.left; px < st.right; ++px, d += 3) {
+                const bilinear_weights w = weights(ramp[frac8(X)], ramp[frac8(Y)]);
+                const unsigned char* p00 = src.at(whole(X), whole(Y));
+                const unsigned char* p01 = p00 + src.stride;
+                if (GRAY_EDITION) {
+                    put_grey(d, bilinear_channel(p00, p01, 0, w) >> 16);
+                } else {
+                    d[0] = static_cast<unsigned char>(bilinear_channel(p00, p01, 0, w) >> 16);
+                    d[1] = static_cast<unsigned char>(bilinear_channel(p00, p01, 1, w) >> 16);
+                    d[2] = static_cast<unsigned char>(bilinear_channel(p00, p01, 2, w) >> 16);
+                }
+                X = wrap_add(X, st.dxc);
+                Y = wrap_add(Y, st.dyc);
+            }
+            rx = wrap_add(rx, st.dxr);
+            ry = wrap_add(ry, st.dyr);
+            continue;
+        }
         for (int px = st.left; px < st.right; ++px, d += 3) {
             const int xi = whole(X), yi = whole(Y);
             if (src.inside(xi, yi)) {

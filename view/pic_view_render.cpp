@@ -116,18 +116,49 @@ void c_blt_rot_1to2::run()
 
 namespace {
 
-// One task a cell of the rows r0 to r1, columns c0 to c1, run as one batch; the tasks belong to
-// this call (a deque keeps them in place).
-template <class Task, class... Extra>
-void run_cell_tasks(c_task_mgr* pool, PicView* view, int c0, int c1, int r0, int r1, Extra... extra)
-{
-    std::deque<Task> tasks;
-    for (int row = r0; row <= r1; ++row)
-        for (int c = c0; c <= c1; ++c) {
-            tasks.emplace_back(view, c, row, extra...);
-            tasks.back().caller_owned = 1;
-            pool->push_task(&tasks.back());
+// A run of cells, counted row by row across the columns c0 to c1 from cell `first`: each is
+// rendered into back buffer 1 and then copied to back buffer 2.  A task touches only its own
+// cells, so the runs may go in any order.
+class cell_run_task : public c_task {
+public:
+    cell_run_task(PicView* v, int column0, int columns, int row0, int begin, int end, bool high_quality)
+        : view(v), c0(column0), across(columns), r0(row0), first(begin), last(end), hq(high_quality)
+    {
+        caller_owned = 1;
+    }
+    void run() override
+    {
+        for (int i = first; i < last; ++i) {
+            const int c = c0 + i % across, row = r0 + i / across;
+            view->render_cell(c, row, hq);
+            view->copy_cell(c, row);
         }
+    }
+
+private:
+    PicView* view;
+    int c0, across, r0, first, last;
+    bool hq;
+};
+
+// Renders and copies the cells of the rows r0 to r1, columns c0 to c1, in a few runs a
+// processor (many small tasks cost more than a cell's copy takes); inline without a pool.
+void render_cells(c_task_mgr* pool, PicView* view, int c0, int c1, int r0, int r1, bool hq)
+{
+    const int across = c1 - c0 + 1, cells = across * (r1 - r0 + 1);
+    if (across <= 0 || cells <= 0)
+        return;
+    const int runs = pool ? std::min(cells, 4 * (pool->worker_count + 1)) : 1;
+    if (runs <= 1) {
+        cell_run_task(view, c0, across, r0, 0, cells, hq).run();
+        return;
+    }
+    std::deque<cell_run_task> tasks;
+    for (int k = 0; k < runs; ++k) {
+        tasks.emplace_back(view, c0, across, r0, int(int64_t(cells) * k / runs), int(int64_t(cells) * (k + 1) / runs),
+                           hq);
+        pool->push_task(&tasks.back());
+    }
     pool->run_all();
 }
 
@@ -222,28 +253,15 @@ void PicView::render(int x, int y, int w, int h, int budget)
     // A row's pass is high quality while the budget lasts; a render that cannot be high quality
     // anywhere takes all its rows in one batch.
     const bool per_row = hq_allowed || layer_source;
-    for (int row = r0; row <= r1; ++row) {
+    for (int row = r0; row <= r1 && c1 >= c0; ++row) {
         if (layer_source && pic)
             update_source_area(c0, c1, row);
         const bool row_hq = hq_allowed && static_cast<int>(timeGetTime() - t0) < budget;
-        if (pool && c1 >= c0) {
-            if (per_row) {
-                run_cell_tasks<c_blt_rot_aa>(pool, this, c0, c1, row, row, row_hq);
-            } else {
-                run_cell_tasks<c_blt_rot_aa>(pool, this, c0, c1, r0, r1, false);
-                break;
-            }
-        } else {
-            for (int c = c0; c <= c1; ++c)
-                render_cell(c, row, row_hq);
+        if (!per_row) {
+            render_cells(pool, this, c0, c1, r0, r1, false);
+            break;
         }
-    }
-    if (pool && c1 >= c0 && r1 >= r0) {
-        run_cell_tasks<c_blt_rot_1to2>(pool, this, c0, c1, r0, r1);
-    } else {
-        for (int row = r0; row <= r1; ++row)
-            for (int c = c0; c <= c1; ++c)
-                copy_cell(c, row);
+        render_cells(pool, this, c0, c1, row, row, row_hq);
     }
     draw_overlay(back_buffer2);
     // Neighbouring cells of a row go to the window in one blit.
