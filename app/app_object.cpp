@@ -478,6 +478,25 @@ void c_app0::delete_brush(c_brush* brush)
     c_brush_mgr::delete_object(brush);
 }
 
+void c_app0::replay_stroke(BrushEngine* engine, Pic* picture, CanvasView* view, c_pen_points* stroke)
+{
+    if (!engine)
+        engine = brush_engine_;
+    if (!engine)
+        throw "program error";
+    engine->replay_stroke(picture, view, stroke);
+}
+
+c_vec_object* c_app0::replay_stroke_record(BrushEngine* engine, Pic* picture, CanvasView* view,
+                                           c_pen_points* stroke)
+{
+    if (!engine)
+        engine = brush_engine_;
+    if (!engine)
+        throw "program error";
+    return engine->replay_stroke_record(picture, view, stroke);
+}
+
 void c_app0::refresh_cursor()
 {
     set_cursor_kind(tool_cursor(::get_effective_tool()));

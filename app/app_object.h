@@ -212,6 +212,11 @@ public:
     void delete_brush(c_brush* brush) override;
     c_temp_files* temp_files() override { return temp_files_; }
     BrushEngine* brush_engine() override { return brush_engine_; }
+    // The vector-stroke replays, by the given engine or else the application's own;
+    // "program error" without either.
+    void replay_stroke(BrushEngine* engine, Pic* picture, CanvasView* view, c_pen_points* stroke) override;
+    c_vec_object* replay_stroke_record(BrushEngine* engine, Pic* picture, CanvasView* view,
+                                       c_pen_points* stroke) override;
     void notify_tool_mode(int tool, int what) override;
     void refresh_cursor() override;
     bool app_object_exists() override { return true; }

@@ -9,12 +9,16 @@
 #include "brush/ruler_snap.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
+#include "document/undo_paint.h"
 #include "foundation/gdi_helpers.h"
 #include "foundation/params.h"
 #include "foundation/path_records.h"
+#include "raster/layer.h"
+#include "raster/pen_points.h"
 #include "ui/widgets/services/color_mgr.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace paint {
 
@@ -43,6 +47,58 @@ Rgb16 to16(const Rgb& rgb)
     return set_color16(shifted(rgb.r), shifted(rgb.g), shifted(rgb.b));
 #endif
 }
+
+// Makes a stored stroke's brush the brush manager's current brush (without telling the brush
+// widgets) for the life of the guard, so that its tip is the one the dabs use; the brush that
+// was current comes back after. Nothing without a manager, a current brush or a stroke brush.
+class c_current_brush_swap {
+public:
+    explicit c_current_brush_swap(c_brush* brush)
+    {
+        mgr_ = get_brush_mgr();
+        old_ = mgr_ ? mgr_->get_current_brush() : nullptr;
+        if (!brush || !old_ || brush == old_)
+            return;
+        mgr_->set_current_brush(brush, false);
+        swapped_ = true;
+    }
+    ~c_current_brush_swap()
+    {
+        if (!swapped_)
+            return;
+        try {
+            mgr_->set_current_brush(old_, false);
+        } catch (...) {
+        }
+    }
+    c_current_brush_swap(const c_current_brush_swap&) = delete;
+    c_current_brush_swap& operator=(const c_current_brush_swap&) = delete;
+
+private:
+    c_brush_mgr* mgr_ = nullptr;
+    c_brush* old_ = nullptr;
+    bool swapped_ = false;
+};
+
+// Sets a picture's command for the life of the guard.
+class c_command_scope {
+public:
+    c_command_scope(CPicture* pic, int id) : pic_(pic) { pic_->set_command(id, nullptr); }
+    ~c_command_scope()
+    {
+        try {
+            pic_->set_command(0, nullptr);
+        } catch (...) {
+        }
+    }
+    c_command_scope(const c_command_scope&) = delete;
+    c_command_scope& operator=(const c_command_scope&) = delete;
+
+private:
+    CPicture* pic_;
+};
+
+constexpr int CMD_REPLAY_VECTOR_STROKE = 36001;
 
 } // namespace
 
@@ -110,6 +166,7 @@ BrushEngine::~BrushEngine()
 {
     if (g_engine == this)
         g_engine = nullptr;
+    discard_capture();
     type_ = nullptr;
     delete_all(types_);
     std::free(gradient_colour_row);
@@ -133,6 +190,11 @@ void BrushEngine::add_brush_type(c_brush_type* type)
 
 void BrushEngine::begin_paint(CPicture* picture, CanvasView* view, int mode)
 {
+    begin_paint_with(picture, view, mode, nullptr);
+}
+
+void BrushEngine::begin_paint_with(CPicture* picture, CanvasView* view, int mode, c_brush* brush)
+{
     if (pic_)
         abort_paint();
     stroke_finished = 0;
@@ -144,7 +206,7 @@ void BrushEngine::begin_paint(CPicture* picture, CanvasView* view, int mode)
         throw;
     }
     try {
-        prepare_paint(picture, view, mode);
+        prepare_paint(picture, view, mode, brush);
     } catch (...) {
         abort_paint();
         throw;
@@ -156,11 +218,11 @@ Rgb16 BrushEngine::foreground16() const
     return to16(get_select_color());
 }
 
-void BrushEngine::prepare_paint(CPicture* picture, CanvasView* view, int mode)
+void BrushEngine::prepare_paint(CPicture* picture, CanvasView* view, int mode, c_brush* brush)
 {
     first_dab = 1;
     pic_ = picture;
-    op_brush_ = current_brush();
+    op_brush_ = brush ? brush : current_brush();
     type_ = nullptr;
     if (op_brush_) {
         const int id = op_brush_->param_slots[BP_BRUSH_TYPE].i;
@@ -235,6 +297,7 @@ void BrushEngine::abort_paint() noexcept
     CPicture* picture = pic_;
     if (!picture)
         return;
+    discard_capture();
     pic_ = nullptr;
     ++paint_count;
     if (Pic* p = dynamic_cast<Pic*>(picture)) {
@@ -257,7 +320,7 @@ void BrushEngine::refresh_view()
 
 void BrushEngine::snap_to_ruler(double& x, double& y) const
 {
-    if (!pic_ || !pic_->rulers_shown)
+    if (!pic_ || !pic_->rulers_shown || replaying_)
         return;
     if (ruler_mode >= 1 && ruler_mode <= 3) {
         snap_to_straight_ruler(ruler_point1, ruler_point2, x, y);
@@ -290,8 +353,7 @@ void BrushEngine::stroke_point(double x, double y, double pressure, double time)
         return;
     pressure = bound_pressure(pressure);
     snap_to_ruler(x, y);
-    if (!type_->snapshot_flag)
-        capture_next_point(x, y, pressure, time);
+    capture_next_point(x, y, pressure, time);
     type_->stroke_point(x, y, pressure, time);
 }
 
@@ -506,14 +568,168 @@ BrushBitmap* BrushEngine::tip_bitmap() const
     return factory.current ? factory.current->source : nullptr;
 }
 
-void BrushEngine::replay_stroke(CPicture*, CanvasView*, c_pen_points*)
+// ---- Vector strokes -------------------------------------------------------------------------
+
+void BrushEngine::begin_capture(int mode)
 {
-    throw "program error";
+    discard_capture();
+    if (mode != 2 || !pic_ || layer_mask_editing())
+        return;
+    Layer* layer = pic_->get_current_layer();
+    if (!layer || !layer->vector)
+        return;
+    std::unique_ptr<c_pen_points> capture(new c_pen_points);
+    if (const c_brush* brush = operation_brush()) {
+        capture->brush = new c_brush;
+        capture->brush->copy_params(*brush);
+    }
+    capture->color[0] = paint_color[2];
+    capture->color[1] = paint_color[1];
+    capture->color[2] = paint_color[0];
+    capture_ = capture.release();
 }
 
-void BrushEngine::replay_stroke_record(CPicture*, CanvasView*, c_pen_points*)
+void BrushEngine::capture_point(double x, double y, double pressure, double time)
 {
-    throw "program error";
+    if (capture_)
+        capture_->add_key_point(x, y, pressure, time);
+}
+
+void BrushEngine::capture_next_point(double x, double y, double pressure, double time)
+{
+    if (type_ && type_->snapshot_flag)
+        return;
+    capture_point(x, y, pressure, time);
+}
+
+void BrushEngine::capture_last_point(double x, double y, double pressure, double time)
+{
+    capture_point(x, y, pressure, time);
+}
+
+void BrushEngine::discard_capture() noexcept
+{
+    delete capture_;
+    capture_ = nullptr;
+}
+
+void BrushEngine::close_capture()
+{
+    if (!capture_)
+        return;
+    std::unique_ptr<c_pen_points> capture(capture_);
+    capture_ = nullptr;
+    Layer* layer = pic_ ? pic_->get_current_layer() : nullptr;
+    if (!layer || !layer->vector)
+        return;
+    if (!capture->brush && op_brush_)
+        capture->brush = op_brush_->clone();
+    capture->update_bounds();
+    // What was painted goes into the layer first, so that the new object takes it along.
+    pic_->update();
+    layer->strokes.push_back(nullptr);
+    layer->strokes.pop_back();
+    capture->vec_object = layer->new_vec_object();
+    c_pen_points* stroke = capture.release();
+    Layer::add_vector_stroke(layer, stroke);
+    if (pic_->open_paint_record)
+        pic_->open_paint_record->stroke = stroke;
+}
+
+void BrushEngine::set_stroke_colour(const c_pen_points* stroke)
+{
+    paint_color[0] = stroke->color[2];
+    paint_color[1] = stroke->color[1];
+    paint_color[2] = stroke->color[0];
+    if (capture_)
+        for (int i = 0; i < 3; ++i)
+            capture_->color[i] = stroke->color[i];
+}
+
+void BrushEngine::replay_stroke(CPicture* picture, CanvasView* view, c_pen_points* stroke)
+{
+    if (!picture || !stroke)
+        return;
+    c_current_brush_swap swap(stroke->brush);
+    c_command_scope command(picture, CMD_REPLAY_VECTOR_STROKE);
+    begin_paint_with(picture, view, 2, stroke->brush);
+    try {
+        reload_pressure_curves();
+        set_stroke_colour(stroke);
+        replaying_ = true;
+        const int n = stroke->key_points.size();
+        for (int i = 0; i < n; ++i) {
+            const c_pen_point* p = stroke->key_points.at(i);
+            if (i == 0)
+                stroke_begin(p->x, p->y, p->pressure, p->time);
+            else if (i == n - 1)
+                stroke_end(p->x, p->y, p->pressure, p->time);
+            else
+                stroke_point(p->x, p->y, p->pressure, p->time);
+        }
+        replaying_ = false;
+        end_paint();
+    } catch (...) {
+        replaying_ = false;
+        abort_paint();
+        op_brush_ = nullptr;
+        throw;
+    }
+    // The stroke's brush may go with the stroke.
+    op_brush_ = nullptr;
+}
+
+c_vec_object* BrushEngine::replay_stroke_record(CPicture* picture, CanvasView* view, c_pen_points* stroke)
+{
+    if (!picture || !stroke)
+        return nullptr;
+    Layer* layer = picture->get_current_layer();
+    if (!layer)
+        return nullptr;
+    c_current_brush_swap swap(stroke->brush);
+    if (pic_)
+        abort_paint();
+    stroke_finished = 0;
+    pic_ = picture;
+    // The edit keeps no record, so the engine resets it itself on every path.
+    struct c_silent_edit {
+        CPicture* pic;
+        ~c_silent_edit()
+        {
+            pic->edit_mode = 0;
+            pic->edit_tool = nullptr;
+        }
+    };
+    picture->begin_edit_silent(view, 2);
+    c_silent_edit edit{picture};
+    try {
+        prepare_paint(picture, view, 2, stroke->brush);
+        // This painting is the stroke itself, not a new one.
+        discard_capture();
+        set_stroke_colour(stroke);
+        if (type_ && stroke->path) {
+            const ptrvector<vec::c_path_item>& items = stroke->path->items;
+            for (int i = 0; i + 1 < items.size(); ++i) {
+                const vec::c_path_item* a = items.at(i);
+                const vec::c_path_item* b = items.at(i + 1);
+                if (!a->draw)
+                    continue;
+                bezier_segment_quarters(a->anchor.x, a->anchor.y, a->out.x, a->out.y, b->in.x, b->in.y,
+                                        b->anchor.x, b->anchor.y, a->pressure, a->segment_pressure[0],
+                                        a->segment_pressure[1], a->segment_pressure[2], b->pressure);
+            }
+        }
+        if (type_)
+            type_->end_paint_hook();
+        picture->redraw_all();
+    } catch (...) {
+        pic_ = nullptr;
+        op_brush_ = nullptr;
+        throw;
+    }
+    pic_ = nullptr;
+    op_brush_ = nullptr;
+    return layer->new_vec_object();
 }
 
 } // namespace paint

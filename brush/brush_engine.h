@@ -37,6 +37,7 @@ class CanvasView;
 class c_brush;
 class c_brush_type;
 class c_pen_points;
+class c_vec_object;
 
 // The tip bitmap factories: the one in use hands out the tip of every dab. There is always
 // one once the list exists.
@@ -68,7 +69,7 @@ public:
     CBrushEngine& operator=(const CBrushEngine&) = delete;
 
     virtual void replay_stroke(CPicture* picture, CanvasView* view, c_pen_points* stroke) = 0;
-    virtual void replay_stroke_record(CPicture* picture, CanvasView* view, c_pen_points* stroke) = 0;
+    virtual c_vec_object* replay_stroke_record(CPicture* picture, CanvasView* view, c_pen_points* stroke) = 0;
 
     // 0 none; 1 to 3 straight rulers through the two points; 4 to 6 the picture's guide curve.
     int ruler_mode = 0;
@@ -155,10 +156,23 @@ public:
     void set_tip_source(BrushBitmap* bitmap, int uses);
     BrushBitmap* tip_bitmap() const;
 
-    // The vector-stroke replays need the pen-point records, which the document does not
-    // have yet: both throw "program error".
+    // ---- Vector strokes ----
+    // Paints the stroke's key points as one stroke of one paint operation (mode 2), with the
+    // stroke's brush (current for the operation) and its exact colour, points as stored (no
+    // ruler snap). On a vector layer the operation records a new stroke, which its undo record
+    // holds. Nothing for a null picture or stroke.
     void replay_stroke(CPicture* picture, CanvasView* view, c_pen_points* stroke) override;
-    void replay_stroke_record(CPicture* picture, CanvasView* view, c_pen_points* stroke) override;
+    // Paints the stroke along its path (the segments whose item is drawn), in quarters between
+    // the item's five pressures, as an edit without undo record and without recording; then
+    // moves what the current layer holds into a new vector object and returns it (null without
+    // a picture, a stroke or a current layer).
+    c_vec_object* replay_stroke_record(CPicture* picture, CanvasView* view, c_pen_points* stroke) override;
+    // The stroke being recorded, null when none.
+    c_pen_points* capture() const { return capture_; }
+    // Appends a point to the recording when there is one; the brush types feed their
+    // subdivided segments through capture_last_point.
+    void capture_point(double x, double y, double pressure, double time);
+    void capture_last_point(double x, double y, double pressure, double time);
 
     // ---- Brush types ----
     // Takes ownership and gives the type its back pointer; types are searched in the order
@@ -189,18 +203,27 @@ public:
     std::uint8_t stroke_finished = 0;
 
 private:
-    void prepare_paint(CPicture* picture, CanvasView* view, int mode);
-    // Vector-stroke capture: nothing is recorded until pen-point records exist.
-    void begin_capture(int mode) {}
-    void capture_point(double x, double y, double pressure, double time) {}
-    void capture_next_point(double x, double y, double pressure, double time) {}
-    void close_capture() {}
+    // The operation brush is the given brush, else the brush manager's current brush.
+    void prepare_paint(CPicture* picture, CanvasView* view, int mode, c_brush* brush = nullptr);
+    // begin_paint with the operation brush given.
+    void begin_paint_with(CPicture* picture, CanvasView* view, int mode, c_brush* brush);
+    void set_stroke_colour(const c_pen_points* stroke);
+    // Vector-stroke capture: a recording starts in mode 2 on a vector layer (not while the
+    // layer mask is edited), takes every stroke point, and at the operation's end becomes a
+    // stroke of the layer showing what the layer holds as a new vector object.
+    void begin_capture(int mode);
+    // capture_point, unless a provisional tail is being drawn.
+    void capture_next_point(double x, double y, double pressure, double time);
+    void close_capture();
+    void discard_capture() noexcept;
     // The kernel choice shared by dab_kernel and fill_kernel; null for "the brush's own".
     paint_kernel erase_choice();
     Rgb16 foreground16() const;
 
-    // Owned, never set until pen-point records exist.
+    // Owned until close_capture hands it to the layer.
     c_pen_points* capture_ = nullptr;
+    // Set while a stored stroke is replayed: its points are not snapped again.
+    bool replaying_ = false;
     ptrvector<c_brush_type> types_;
     c_brush_type* type_ = nullptr;
     CPicture* pic_ = nullptr;

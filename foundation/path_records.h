@@ -21,6 +21,10 @@ struct c_path_item {
     unsigned char smooth = 0; // the incoming segment takes automatic handles
     unsigned char key = 1;    // a key point of the path
     double width = 2.0;
+    // Pen-stroke paths: the pressures at 1/4, 1/2 and 3/4 of the segment that leaves the item,
+    // and whether that segment is painted.
+    double segment_pressure[3] = {1.0, 1.0, 1.0};
+    unsigned char draw = 1;
 };
 
 class SubPath {

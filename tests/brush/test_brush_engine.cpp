@@ -373,8 +373,6 @@ TEST_F(Engine, UnknownBrushTypePaintsNothingAndStillCloses)
     EXPECT_EQ(e.picture(), nullptr);
     EXPECT_EQ(pic.history.undo_stack.size(), 2);
     EXPECT_EQ(tile_bytes(pic, doc.layer, false), before);
-    EXPECT_THROW(e.replay_stroke(&pic, nullptr, nullptr), const char*);
-    EXPECT_THROW(e.replay_stroke_record(&pic, nullptr, nullptr), const char*);
 }
 
 TEST_F(Engine, BrushTypeFailureLeavesTheOperationClosable)
