@@ -609,18 +609,20 @@ struct paper_view {
     uint32_t limit_y;
 };
 
-} // namespace
-
-void blt_paper_nearest(c_dib24_base* target, c_paper* paper, double angle, double step, double x,
-                       double y, int left, int top, int width, int height, BYTE mirror_h,
-                       BYTE mirror_v)
+// Walks the target block over the paper along the view's steps from (x0, y0) (16.16): each
+// pixel whose tap lies inside the paper gets what `sample` (d, X, Y, xi, yi) writes, the rest the
+// view's background grey.
+template <class Sample>
+void walk_paper(c_dib24_base* target, c_paper* paper, double angle, double step, int32_t x0,
+                int32_t y0, int left, int top, int width, int height, BYTE mirror_h, BYTE mirror_v,
+                Sample sample)
 {
     if (!target || !target->bits || !paper || !paper->bitmap)
         return;
     stepping st{};
     make_steps(st, angle, step * 65536.0);
-    st.x0 = fix((x + 1.0) * 65536.0);
-    st.y0 = fix((y + 1.0) * 65536.0);
+    st.x0 = x0;
+    st.y0 = y0;
     mirror_and_clip(st, target, left, top, width, height, mirror_h, mirror_v);
     if (st.empty())
         return;
@@ -631,20 +633,10 @@ void blt_paper_nearest(c_dib24_base* target, c_paper* paper, double angle, doubl
         int32_t X = rx, Y = ry;
         for (int px = st.left; px < st.right; ++px, d += 3) {
             const int xi = whole(X), yi = whole(Y);
-            if (src.inside(xi, yi)) {
-                const std::uint16_t* p = src.bitmap->pixel(xi, yi);
-                const int A = p[0] >> 8;
-                auto over = [&](int n) { return static_cast<unsigned char>(((255 - A) * 255 + (p[n] >> 8) * A) >> 8); };
-                if (GRAY_EDITION) {
-                    put_grey(d, over(1));
-                } else {
-                    d[0] = over(1);
-                    d[1] = over(2);
-                    d[2] = over(3);
-                }
-            } else {
+            if (src.inside(xi, yi))
+                sample(d, X, Y, xi, yi);
+            else
                 put_grey(d, VIEW_BACKGROUND_GREY);
-            }
             X = wrap_add(X, st.dxc);
             Y = wrap_add(Y, st.dyc);
         }
@@ -653,55 +645,60 @@ void blt_paper_nearest(c_dib24_base* target, c_paper* paper, double angle, doubl
     }
 }
 
+} // namespace
+
+void blt_paper_nearest(c_dib24_base* target, c_paper* paper, double angle, double step, double x,
+                       double y, int left, int top, int width, int height, BYTE mirror_h,
+                       BYTE mirror_v)
+{
+    if (!paper)
+        return;
+    const be_bitmap* bitmap = paper->bitmap;
+    walk_paper(target, paper, angle, step, fix((x + 1.0) * 65536.0), fix((y + 1.0) * 65536.0), left, top,
+               width, height, mirror_h, mirror_v, [bitmap](unsigned char* d, int32_t, int32_t, int xi, int yi) {
+                   const std::uint16_t* p = bitmap->pixel(xi, yi);
+                   const int A = p[0] >> 8;
+                   auto over = [&](int n) { return static_cast<unsigned char>(((255 - A) * 255 + (p[n] >> 8) * A) >> 8); };
+                   if (GRAY_EDITION) {
+                       put_grey(d, over(1));
+                   } else {
+                       d[0] = over(1);
+                       d[1] = over(2);
+                       d[2] = over(3);
+                   }
+               });
+}
+
 void blt_paper_bilinear(c_dib24_base* target, c_paper* paper, double angle, double step, double x,
                         double y, int left, int top, int width, int height, BYTE mirror_h,
                         BYTE mirror_v)
 {
-    if (!target || !target->bits || !paper || !paper->bitmap)
+    if (!paper)
         return;
-    stepping st{};
-    make_steps(st, angle, step * 65536.0);
-    st.x0 = fix((x + 0.5 * step) * 65536.0);
-    st.y0 = fix((y + 0.5 * step) * 65536.0);
-    mirror_and_clip(st, target, left, top, width, height, mirror_h, mirror_v);
-    if (st.empty())
-        return;
-    const paper_view src(paper->bitmap);
-    int32_t rx = st.x0, ry = st.y0;
-    for (int py = st.top; py < st.bottom; ++py) {
-        unsigned char* d = target->pixel(st.left, py);
-        int32_t X = rx, Y = ry;
-        for (int px = st.left; px < st.right; ++px, d += 3) {
-            const int xi = whole(X), yi = whole(Y);
-            if (src.inside(xi, yi)) {
-                const bilinear_weights w = weights(frac8(X), frac8(Y));
-                const std::uint16_t* taps[4] = {src.bitmap->pixel(xi, yi), src.bitmap->pixel(xi + 1, yi),
-                                                src.bitmap->pixel(xi, yi + 1), src.bitmap->pixel(xi + 1, yi + 1)};
-                const int ws[4] = {w.w00, w.w10, w.w01, w.w11};
-                auto channel = [&](int n) {
-                    int sum = 0;
-                    for (int t = 0; t < 4; ++t) {
-                        const int A = taps[t][0] >> 8;
-                        sum += (((255 - A) * 65280 + taps[t][n] * A) >> 16) * ws[t];
-                    }
-                    return static_cast<unsigned char>(sum >> 16);
-                };
-                if (GRAY_EDITION) {
-                    put_grey(d, channel(1));
-                } else {
-                    d[0] = channel(1);
-                    d[1] = channel(2);
-                    d[2] = channel(3);
-                }
-            } else {
-                put_grey(d, VIEW_BACKGROUND_GREY);
-            }
-            X = wrap_add(X, st.dxc);
-            Y = wrap_add(Y, st.dyc);
-        }
-        rx = wrap_add(rx, st.dxr);
-        ry = wrap_add(ry, st.dyr);
-    }
+    const be_bitmap* bitmap = paper->bitmap;
+    walk_paper(target, paper, angle, step, fix((x + 0.5 * step) * 65536.0), fix((y + 0.5 * step) * 65536.0),
+               left, top, width, height, mirror_h, mirror_v,
+               [bitmap](unsigned char* d, int32_t X, int32_t Y, int xi, int yi) {
+                   const bilinear_weights w = weights(frac8(X), frac8(Y));
+                   const std::uint16_t* taps[4] = {bitmap->pixel(xi, yi), bitmap->pixel(xi + 1, yi),
+                                                   bitmap->pixel(xi, yi + 1), bitmap->pixel(xi + 1, yi + 1)};
+                   const int ws[4] = {w.w00, w.w10, w.w01, w.w11};
+                   auto channel = [&](int n) {
+                       int sum = 0;
+                       for (int t = 0; t < 4; ++t) {
+                           const int A = taps[t][0] >> 8;
+                           sum += (((255 - A) * 65280 + taps[t][n] * A) >> 16) * ws[t];
+                       }
+                       return static_cast<unsigned char>(sum >> 16);
+                   };
+                   if (GRAY_EDITION) {
+                       put_grey(d, channel(1));
+                   } else {
+                       d[0] = channel(1);
+                       d[1] = channel(2);
+                       d[2] = channel(3);
+                   }
+               });
 }
 
 void blt_paper(PicView* view, c_paper* paper, double angle, double step, double x, double y,
