@@ -7,20 +7,9 @@
 #
 #   key_test.sh <program> <title>   e.g. build/quorvel/quorvel Quorvel
 set -euo pipefail
-program=$(realpath "$1")
+source "$(dirname "$0")/program_copy.sh"
+program_copy "$1" xvfb-run xdotool python3
 title=$2
-here=$(cd "$(dirname "$0")" && pwd)
-folder=$(dirname "$program")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cp -r "$folder/." "$work/"
-rm -rf "$work/config" "$work/qvconfig"
-exe="$work/$(basename "$program")"
-
-for tool in xvfb-run xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
-done
 
 size() { stat -c %s "$1" 2>/dev/null || echo missing; }
 

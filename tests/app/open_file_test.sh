@@ -6,20 +6,10 @@
 #
 #   open_file_test.sh <program> <title> <file>
 set -euo pipefail
-program=$(realpath "$1")
+source "$(dirname "$0")/program_copy.sh"
+program_copy "$1" xvfb-run xdotool python3
 title=$2
 file=$(realpath -s "$3")
-here=$(cd "$(dirname "$0")" && pwd)
-folder=$(dirname "$program")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cp -r "$folder/." "$work/"
-rm -rf "$work/config" "$work/qvconfig"
-exe="$work/$(basename "$program")"
-for tool in xvfb-run xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
-done
 
 # One run: start, wait for a window whose title holds the text, close it, expect exit code 0.
 # The server number starts at a random place, so that runs started together by ctest do not

@@ -6,21 +6,10 @@
 #
 #   undo_key_test.sh <program> <title> <psd file>
 set -euo pipefail
-program=$(realpath "$1")
+source "$(dirname "$0")/program_copy.sh"
+program_copy "$1" xvfb-run xdotool import python3
 title=$2
 psd=$(realpath "$3")
-here=$(cd "$(dirname "$0")" && pwd)
-folder=$(dirname "$program")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cp -r "$folder/." "$work/"
-rm -rf "$work/config" "$work/qvconfig"
-exe="$work/$(basename "$program")"
-
-for tool in xvfb-run xdotool import python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
-done
 
 # The layer count of a PSD file: the layer info's count (negative when the first alpha channel
 # is the merged transparency).

@@ -8,22 +8,10 @@
 # With "term" the program is ended by SIGTERM (a session ending, Ctrl+C) instead of closing
 # its window; it must end the same way.
 set -euo pipefail
-program=$(realpath "$1")
+source "$(dirname "$0")/program_copy.sh"
+program_copy "$1" xvfb-run xdotool import python3
 title=$2
 how=${3:-close}
-here=$(cd "$(dirname "$0")" && pwd)
-folder=$(dirname "$program")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# A copy of the program folder, so that the settings it writes are this run's.
-cp -r "$folder/." "$work/"
-rm -rf "$work/config" "$work/qvconfig"
-exe="$work/$(basename "$program")"
-
-for tool in xvfb-run xdotool import python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
-done
 
 export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work" HOW="$how"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
