@@ -2,6 +2,7 @@
 // widget renders a rotated picture and then scrolls it; the screen must show exactly the
 // control's backing image.  Runs under xvfb-run with the X11 platform.
 #include "tests/support/app_pools.h"
+#include "tests/support/event_wait.h"
 
 #include "document/picture.h"
 #include "platform/window.h"
@@ -25,21 +26,8 @@
 
 namespace {
 
-void wait_until(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void run_for(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using qvtest::run_for;
+using qvtest::wait_until;
 
 } // namespace
 

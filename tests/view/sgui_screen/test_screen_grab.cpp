@@ -2,6 +2,7 @@
 // paints, then draws a band from a timer (outside WM_PAINT, as the views do); the screen must
 // show exactly the control's backing image.  Runs under xvfb-run with the X11 platform.
 #include "tests/view/sgui/toolkit_test.h"
+#include "tests/support/event_wait.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -11,21 +12,8 @@
 
 namespace {
 
-void wait_until(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void run_for(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using qvtest::run_for;
+using qvtest::wait_until;
 
 struct panel : sgui::TWinControl2 {
     RECT text_box{0, 0, 0, 0};

@@ -2,6 +2,7 @@
 // control painting a pattern made to its size is resized; the screen then shows the pattern
 // filling the central area at the new size.  Runs under xvfb-run with the X11 platform.
 #include "platform/window.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/app_fixture.h"
 #include "ui/widgets/base/win_host.h"
 #include "view/sgui/application.h"
@@ -21,21 +22,8 @@
 
 namespace {
 
-void wait_until(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void run_for(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using qvtest::run_for;
+using qvtest::wait_until;
 
 constexpr QRgb k_frame = 0x000000, k_left = 0xCC2020, k_right = 0x2040CC;
 
