@@ -639,6 +639,10 @@ TEST_F(TaskPool, RunIndexedCoversEveryIndexOnceInOneBatch)
                                             ran.fetch_add(1);
                                             if (i == 10)
                                                 throw std::runtime_error("tile failed");
+                                            // Work that takes a while, so the other workers
+                                            // cannot hand out every index while the failing
+                                            // thread waits for a processor on a loaded machine.
+                                            std::this_thread::sleep_for(std::chrono::microseconds(200));
                                         }),
                      std::runtime_error);
         EXPECT_LT(ran.load(), 10000) << "no index handed out after the failure is noticed";
