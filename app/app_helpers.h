@@ -2,13 +2,11 @@
 #pragma once
 
 #include "foundation/rgb.h"
+#include "foundation/interface_language.h"
 
 #include <functional>
 
 namespace paint {
-
-// 1 selects the Japanese texts wherever a text exists in two languages; start-up sets it.
-extern unsigned char g_interface_language;
 
 // The next number of the toolkit's pseudo-random sequence, doubled (0 to 65534): a fixed
 // shuffle of 0 to 32767 read from its second entry on, wrapping after the last.
