@@ -1,8 +1,8 @@
 // Small helpers kept with the application object.
 #pragma once
 
-#include "foundation/rgb.h"
 #include "foundation/interface_language.h"
+#include "foundation/rgb.h"
 
 #include <functional>
 
