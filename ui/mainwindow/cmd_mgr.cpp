@@ -137,7 +137,7 @@ QString c_cmd_mgr::command_name(int id) const
                                [](const c_cmd_name& n, int key) { return n.id < key; });
     if (it == std::end(k_names) || it->id != id)
         return QStringLiteral("???");
-    return QString::fromUtf8(paint::japanese_interface() ? it->japanese : it->english);
+    return QString::fromUtf8(paint::interface_is_japanese() ? it->japanese : it->english);
 }
 
 bool c_cmd_mgr::is_checkable(int id) const

@@ -90,5 +90,5 @@ QMenu* add_plain_submenu(QMenu* menu, const QString& title)
 
 QString ui_text(const char* japanese, const char* english)
 {
-    return QString::fromUtf8(paint::japanese_interface() ? japanese : english);
+    return QString::fromUtf8(paint::interface_is_japanese() ? japanese : english);
 }

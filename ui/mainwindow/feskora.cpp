@@ -89,7 +89,7 @@ void Feskora::create_window_actions()
 
 void Feskora::build_main_menus()
 {
-    QMenu* menu = menuBar()->addMenu(paint::japanese_interface() ? QString::fromUtf8("ファイル(&F)") : tr("&file"));
+    QMenu* menu = menuBar()->addMenu(paint::interface_is_japanese() ? QString::fromUtf8("ファイル(&F)") : tr("&file"));
     file_menu_.attach(menu);
     file_menu_.add_item("新規(&N)...", "new(&N)...", 33281);
     file_menu_.add_item("開く(&O)...", "open(&O)...", 33282);

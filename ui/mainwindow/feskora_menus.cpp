@@ -211,7 +211,7 @@ const char* const k_window_docks[] = {
 
 QString title_text(const char* japanese, const char* english, bool translated)
 {
-    if (paint::japanese_interface())
+    if (paint::interface_is_japanese())
         return QString::fromUtf8(japanese);
     return translated ? Feskora::tr(english) : QString::fromUtf8(english);
 }

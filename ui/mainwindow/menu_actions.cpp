@@ -30,7 +30,7 @@ void OpenRecentAction::open()
 }
 
 SaveToFolderAction::SaveToFolderAction(const std::string& to)
-    : QAction(QString::fromUtf8(paint::japanese_interface() ? "保存 " : "save ") + QString::fromLocal8Bit(to.c_str()),
+    : QAction(QString::fromUtf8(paint::interface_is_japanese() ? "保存 " : "save ") + QString::fromLocal8Bit(to.c_str()),
               nullptr),
       folder(to)
 {
