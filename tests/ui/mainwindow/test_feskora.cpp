@@ -394,6 +394,9 @@ TEST_F(MenuBar, WindowActionsExistButQtNeverTriggersThem)
         EXPECT_EQ(actions[13]->data().toInt(), 36899);
         EXPECT_EQ(actions[13]->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::Key_D)}));
         EXPECT_EQ(actions[15]->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::Key_Tab)}));
+        // Menu items take their shortcuts from the command table too.
+        EXPECT_EQ(window.file_wrapper().actions()[0]->shortcuts(),
+                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_N)}));
         window.show();
         QTest::keyClick(&window, Qt::Key_D);
         QTest::keyClick(&window, Qt::Key_X);
