@@ -61,6 +61,7 @@ std::uint16_t* c_brush_type::paint_color_ref()
 
 void c_brush_type::begin_paint_hook()
 {
+    discard_backup_tiles();
     brush = engine->operation_brush();
     first_small = true;
     dab_kernel = engine->dab_kernel();

@@ -88,6 +88,9 @@ public:
     void restore_state();
     // Puts the backed-up tiles back into the working canvas.
     void restore_backup_tiles();
+    // Frees the backed-up tiles without restoring them and drops a snapshot still held: a paint
+    // operation starts without either.
+    void discard_backup_tiles();
     // Commits the area through the picture (backing it up while a snapshot is held). True.
     bool ensure_area(int x, int y, int w, int h);
 

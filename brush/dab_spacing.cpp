@@ -497,6 +497,21 @@ bool c_brush_type::ensure_area(int x, int y, int w, int h)
     return true;
 }
 
+void c_brush_type::discard_backup_tiles()
+{
+    backup_active = false;
+    CPicture* pic = engine->picture();
+    c_paper* paper = pic ? pic->get_paper() : nullptr;
+    if (!paper)
+        return;
+    for (int ty = 0; ty < pic->tiles_down; ++ty)
+        for (int tx = 0; tx < pic->tiles_across; ++tx) {
+            std::uint16_t** slot = paper->tile_snapshot(tx, ty);
+            std::free(*slot);
+            *slot = nullptr;
+        }
+}
+
 void c_brush_type::restore_backup_tiles()
 {
     CPicture* pic = engine->picture();

@@ -117,7 +117,7 @@ void c_brush_type::dab_with_border(c_paper* canvas, double x, double y, double r
             x -= static_cast<double>(k) * (cw / 2);
         }
         if (x < 0)
-            x += (std::floor(-x / cw) + 1) * cw;
+            x += std::ceil(-x / cw) * cw;
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 4; ++i) {
                 double px = x + i * cw + (j * cw) / 2;

@@ -346,14 +346,17 @@ TEST(DabCopies, PatternTilingRepeatsAndMirrorsOverTheCells)
         int mode, w, h;
         double x, y;
         std::set<int> xs, ys;
+        std::size_t count;
     };
     const Case cases[] = {
-        {1, 200, 100, 130, 20, {30, 130}, {20, 70}},
-        {3, 400, 400, 30, 20, {30, 170, 230, 370}, {20, 180, 220, 380}},
+        {1, 200, 100, 130, 20, {30, 130}, {20, 70}, 4},
+        // Rows shifted by half a cell, wrapped at the right edge.
+        {2, 400, 400, 130, 20, {30, 80, 130, 180, 230, 280, 330, 380}, {20, 120, 220, 320}, 16},
+        {3, 400, 400, 30, 20, {30, 170, 230, 370}, {20, 180, 220, 380}, 16},
         // Cells of no size: the dab once.
-        {1, 1, 50, 0.5, 10, {1}, {10}},
-        {2, 3, 50, 1, 10, {1}, {10}},
-        {3, 400, 3, 30, 1, {30}, {1}},
+        {1, 1, 50, 0.5, 10, {1}, {10}, 1},
+        {2, 3, 50, 1, 10, {1}, {10}, 1},
+        {3, 400, 3, 30, 1, {30}, {1}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -368,7 +371,11 @@ TEST(DabCopies, PatternTilingRepeatsAndMirrorsOverTheCells)
         }
         EXPECT_EQ(xs, c.xs);
         EXPECT_EQ(ys, c.ys);
-        EXPECT_EQ(rig.log->dabs.size(), c.xs.size() * c.ys.size());
+        EXPECT_EQ(rig.log->dabs.size(), c.count);
+        // The third row is shifted by a whole cell and wraps round.
+        if (c.mode == 2 && c.count == 16) {
+            EXPECT_EQ(placed(rig).count({30, 220}), 1u);
+        }
     }
 }
 

@@ -160,4 +160,15 @@ TEST(NormalBrush, ProvisionalTailComesBackByteForByte)
     EXPECT_NE(canvas_cells(pic), at_snapshot);
     e.end_paint();
     EXPECT_EQ(pic.history.undo_stack.size(), steps + 1);
+
+    // A snapshot left behind by an operation never comes back in the next one.
+    e.begin_paint(&pic, nullptr, 2);
+    e.stroke_begin(20, 200, 4096, 0);
+    e.save_stroke_state();
+    e.stroke_point(200, 200, 4096, 1);
+    e.end_paint();
+    e.begin_paint(&pic, nullptr, 2);
+    EXPECT_FALSE(rig.normal()->backup_active);
+    EXPECT_EQ(*pic.get_paper()->tile_snapshot(1, 3), nullptr);
+    e.end_paint();
 }
