@@ -4,6 +4,7 @@
 #include "brush/dab_bands.h"
 #include "document/undo.h"
 #include "tests/brush/dab_test_util.h"
+#include "tests/support/alloc_meter.h"
 #include "tests/support/processors.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +172,29 @@ TEST(NormalBrush, ProvisionalTailComesBackByteForByte)
     EXPECT_FALSE(rig.normal()->backup_active);
     EXPECT_EQ(*pic.get_paper()->tile_snapshot(1, 3), nullptr);
     e.end_paint();
+}
+
+TEST(NormalBrush, DabsAllocateNothingOnceTheTipsAreCached)
+{
+    qvtest::Processors processors;
+    for (int n : {1, 4}) {
+        SCOPED_TRACE(n);
+        processors.use(n);
+        DabRig rig(256, 256);
+        rig.engine->begin_paint(&rig.doc.pic, nullptr, 2);
+        rig.doc.pic.commit_area(0, 0, 256, 256);
+        c_brush_type& t = *rig.normal();
+        t.current_opacity = 200;
+        t.current_pressure = 3000;
+        t.segment_box[2] = t.segment_box[3] = 256;
+        c_paper* canvas = rig.doc.pic.get_paper();
+        for (double r : {2.0, 32.0})
+            t.render_dab(canvas, 100.3, 100.6, r, set_color16(65280, 0, 0), nullptr);
+        qvtest::AllocMeter meter;
+        for (int i = 0; i < 40; ++i)
+            for (double r : {2.0, 32.0})
+                t.render_dab(canvas, 60 + i * 3.1, 70 + i * 2.3, r, set_color16(65280, 0, 0), nullptr);
+        EXPECT_EQ(meter.peak(), 0);
+        rig.engine->end_paint();
+    }
 }
