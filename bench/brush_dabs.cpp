@@ -1,0 +1,140 @@
+// Dab throughput of the normal brush, beside libmypaint (an independent brush library) painting
+// the same dab set in the same run.
+//
+// The work: a 4096 x 4096 picture with one layer; 40 zig-zag passes across it, each one paint
+// operation of one stroke, with a stroke point every 4 px along x, a wave of 60 px in y and the
+// pressure varying along the pass. The brush: normal blend, opacity 256, the soft round tip
+// "円2", pressure to opacity only (the dab size stays fixed), spacing 64 (two dabs per radius,
+// as libmypaint's default brush). Dabs are counted where they are rendered.
+//
+// Arguments: the radius (2, 32 or 400: sizes 4, 64 and 800, the largest the settings allow) and
+// the processors (1 every processor of the machine, 0 one). Counters: dabs per second and
+// megapixels of dab area (pi r^2) per second.
+//
+//   BM_Strokes        the stroke calls alone (begin_paint and end_paint untimed)
+//   BM_Passes         the whole pass: begin_paint, the stroke, refresh_view and end_paint
+//   BM_Reference      libmypaint: one stroke per pass, one event per point, the surface's
+//                     atomic bracket around each (where it renders), OpenMP threads limited
+//                     to the same processor count
+#include "bench/processors.h"
+
+#include <benchmark/benchmark.h>
+#include <mypaint-brush.h>
+#include <mypaint-fixed-tiled-surface.h>
+#include <omp.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int SIDE = 4096;
+constexpr int PASSES = 40;
+constexpr int STEP = 4;
+constexpr int POINTS = SIDE / STEP + 1;
+constexpr double PI = 3.14159265358979323846;
+
+// Point i of pass p of the zig-zag: left to right on even passes, back on odd ones; pressure
+// 0.1 to 0.9 of full. Single precision, as the reference harness computes it.
+struct ZigZagPoint {
+    float x, y, pressure;
+};
+
+ZigZagPoint zig_zag_point(int pass, int i)
+{
+    const float y0 = (pass + 0.5f) * SIDE / PASSES;
+    ZigZagPoint p;
+    p.x = (pass & 1) ? SIDE - static_cast<float>(STEP) * i : static_cast<float>(STEP) * i;
+    p.y = y0 + 60.0f * std::sin(i * 0.05f);
+    p.pressure = 0.5f + 0.4f * std::sin(i * 0.013f);
+    return p;
+}
+
+// The counters every case reports, from the dabs and the seconds measured.
+void report(benchmark::State& state, double dabs, double radius)
+{
+    state.counters["dabs"] = benchmark::Counter(dabs, benchmark::Counter::kAvgIterations);
+    state.counters["dabs/s"] = benchmark::Counter(dabs, benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(dabs * PI * radius * radius / 1e6, benchmark::Counter::kIsRate);
+}
+
+// ---- libmypaint ---------------------------------------------------------------------------
+
+MyPaintSurfaceDrawDabFunction mypaint_draw_dab = nullptr;
+long long mypaint_dabs = 0;
+
+int counting_draw_dab(MyPaintSurface* s, float x, float y, float radius, float r, float g, float b, float opaque,
+                      float hardness, float alpha_eraser, float aspect, float angle, float lock_alpha,
+                      float colorize)
+{
+    ++mypaint_dabs;
+    return mypaint_draw_dab(s, x, y, radius, r, g, b, opaque, hardness, alpha_eraser, aspect, angle, lock_alpha,
+                            colorize);
+}
+
+// A 4096 x 4096 tiled surface and libmypaint's default brush at the radius: hardness 0.8,
+// opaque 1 (its default maps pressure to opacity only), dark red.
+struct MyPaintRig {
+    explicit MyPaintRig(float radius)
+    {
+        fixed = mypaint_fixed_tiled_surface_new(SIDE, SIDE);
+        surface = reinterpret_cast<MyPaintSurface*>(mypaint_fixed_tiled_surface_interface(fixed));
+        mypaint_draw_dab = surface->draw_dab;
+        surface->draw_dab = counting_draw_dab;
+        brush = mypaint_brush_new();
+        mypaint_brush_from_defaults(brush);
+        mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, std::log(radius));
+        mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_HARDNESS, 0.8f);
+        mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_OPAQUE, 1.0f);
+        mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_H, 0.0f);
+        mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_S, 1.0f);
+        mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_V, 0.5f);
+    }
+    ~MyPaintRig()
+    {
+        mypaint_brush_unref(brush);
+        mypaint_surface_unref(surface);
+    }
+    MyPaintRig(const MyPaintRig&) = delete;
+    MyPaintRig& operator=(const MyPaintRig&) = delete;
+
+    void pass(int p)
+    {
+        mypaint_brush_new_stroke(brush);
+        for (int i = 0; i < POINTS; ++i) {
+            const ZigZagPoint z = zig_zag_point(p, i);
+            mypaint_surface_begin_atomic(surface);
+            mypaint_brush_stroke_to(brush, surface, z.x, z.y, z.pressure, 0, 0, 0.004);
+            mypaint_surface_end_atomic(surface, nullptr);
+        }
+    }
+
+    MyPaintFixedTiledSurface* fixed;
+    MyPaintSurface* surface;
+    MyPaintBrush* brush;
+};
+
+void BM_Reference(benchmark::State& state)
+{
+    const double radius = static_cast<double>(state.range(0));
+    const int processors = state.range(1) ? qvbench::all_processors() : 1;
+    omp_set_num_threads(processors);
+    MyPaintRig rig(static_cast<float>(radius));
+    mypaint_dabs = 0;
+    for (auto _ : state)
+        for (int p = 0; p < PASSES; ++p)
+            rig.pass(p);
+    report(state, static_cast<double>(mypaint_dabs), radius);
+}
+
+void dab_args(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"radius", "all"});
+    for (int radius : {2, 32, 400})
+        for (int all : {1, 0})
+            b->Args({radius, all});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Reference)->Apply(dab_args);
+
+} // namespace
