@@ -16,14 +16,25 @@
 //   BM_Reference      libmypaint: one stroke per pass, one event per point, the surface's
 //                     atomic bracket around each (where it renders), OpenMP threads limited
 //                     to the same processor count
+#include "bench/one_layer_picture.h"
 #include "bench/processors.h"
+#include "brush/brush.h"
+#include "brush/brush_engine.h"
+#include "brush/brush_mgr.h"
+#include "brush/brush_type.h"
+#include "brush/bt_normal.h"
+#include "brush/library_pictures.h"
+#include "foundation/params.h"
 
 #include <benchmark/benchmark.h>
 #include <mypaint-brush.h>
 #include <mypaint-fixed-tiled-surface.h>
 #include <omp.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -55,6 +66,136 @@ void report(benchmark::State& state, double dabs, double radius)
     state.counters["dabs"] = benchmark::Counter(dabs, benchmark::Counter::kAvgIterations);
     state.counters["dabs/s"] = benchmark::Counter(dabs, benchmark::Counter::kIsRate);
     state.counters["Mpx/s"] = benchmark::Counter(dabs * PI * radius * radius / 1e6, benchmark::Counter::kIsRate);
+}
+
+// ---- The brush engine ----------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The picture, the brush manager with the tip library's "円2", the brush made current and the
+// engine, for dabs of the radius; the maximum brush size in force is 800 (the settings' limit),
+// so the largest dab fits the engine's buffers.
+struct BrushRig {
+    explicit BrushRig(double radius) : saved_max(paint::max_brush_size_in_force), picture(SIDE)
+    {
+        using namespace paint;
+        max_brush_size_in_force = 800;
+        mgr.add_tip_bitmap("円2", QV_SOURCE_DIR "/resources/brush_bitmap/円2.png", "/");
+        brush.param_slots[BP_BRUSH_TYPE].i = BRUSH_TYPE_NORMAL;
+        brush.set_size(2 * radius, false);
+        mgr.set_param(&brush, BP_OPACITY, 256);
+        mgr.set_param(&brush, BP_SPACING, 64);
+        // Straight pieces between the points, as the reference interpolates them.
+        mgr.set_param(&brush, BP_CURVE_INTERPOLATION, 0);
+        brush.pressure_flags = PRESSURE_OPACITY_BIT;
+        mgr.set_current_brush(&brush, false);
+        engine = std::make_unique<BrushEngine>();
+        engine->tool_id = 2;
+        brush.set_tip_bitmap_by_name("円2", "/", false);
+        if (!brush.tip || !brush.tip->tip)
+            throw std::runtime_error("the tip picture did not load");
+    }
+    ~BrushRig()
+    {
+        engine.reset();
+        paint::max_brush_size_in_force = saved_max;
+    }
+    BrushRig(const BrushRig&) = delete;
+    BrushRig& operator=(const BrushRig&) = delete;
+
+    void begin() { engine->begin_paint(picture.pic.get(), nullptr, 2); }
+    // The pass as one stroke: every point a stroke point (the engine draws up to each one),
+    // the last one repeated at the stroke's end. Pressure on the engine's scale, time in
+    // milliseconds (4 per point, the reference's 0.004 s).
+    void stroke(int p)
+    {
+        paint::BrushEngine& e = *engine;
+        const ZigZagPoint first = zig_zag_point(p, 0);
+        e.stroke_begin(first.x, first.y, first.pressure * 4096.0, 0);
+        for (int i = 1; i < POINTS; ++i) {
+            const ZigZagPoint z = zig_zag_point(p, i);
+            e.stroke_point(z.x, z.y, z.pressure * 4096.0, i * 4.0);
+        }
+    }
+    void stroke_end(int p)
+    {
+        const ZigZagPoint last = zig_zag_point(p, POINTS - 1);
+        engine->stroke_end(last.x, last.y, last.pressure * 4096.0, POINTS * 4.0);
+    }
+    // The undo history is emptied after every pass, so 40 passes of the largest dab do not
+    // hold their saved tiles.
+    void end()
+    {
+        engine->end_paint();
+        picture.pic->clear_undo();
+    }
+    long long rendered() const { return engine->brush_type() ? engine->brush_type()->rendered_dabs : 0; }
+
+    double saved_max;
+    OneLayerPicture picture;
+    paint::c_brush_mgr mgr;
+    paint::c_brush brush;
+    std::unique_ptr<paint::BrushEngine> engine;
+};
+
+// The stroke calls alone: begin_paint and end_paint are outside the time.
+void BM_Strokes(benchmark::State& state)
+{
+    const double radius = static_cast<double>(state.range(0));
+    qvbench::processors_for(state.range(1));
+    BrushRig rig(radius);
+    long long dabs = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int p = 0; p < PASSES; ++p) {
+            rig.begin();
+            const long long before = rig.rendered();
+            const Clock::time_point start = Clock::now();
+            rig.stroke(p);
+            rig.stroke_end(p);
+            seconds += seconds_since(start);
+            dabs += rig.rendered() - before;
+            rig.end();
+        }
+        state.SetIterationTime(seconds);
+    }
+    if (dabs == 0)
+        state.SkipWithError("no dab was rendered");
+    report(state, static_cast<double>(dabs), radius);
+}
+
+// The whole pass as the freehand tool and the packet pump make it: begin_paint, the points,
+// refresh_view (the pump's after its points), the stroke's end and end_paint.
+void BM_Passes(benchmark::State& state)
+{
+    const double radius = static_cast<double>(state.range(0));
+    qvbench::processors_for(state.range(1));
+    BrushRig rig(radius);
+    long long dabs = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int p = 0; p < PASSES; ++p) {
+            const long long before = rig.rendered();
+            const Clock::time_point start = Clock::now();
+            rig.begin();
+            rig.stroke(p);
+            rig.engine->refresh_view();
+            rig.stroke_end(p);
+            rig.engine->end_paint();
+            seconds += seconds_since(start);
+            dabs += rig.rendered() - before;
+            rig.picture.pic->clear_undo();
+        }
+        state.SetIterationTime(seconds);
+    }
+    if (dabs == 0)
+        state.SkipWithError("no dab was rendered");
+    report(state, static_cast<double>(dabs), radius);
 }
 
 // ---- libmypaint ---------------------------------------------------------------------------
@@ -132,9 +273,12 @@ void dab_args(benchmark::internal::Benchmark* b)
     for (int radius : {2, 32, 400})
         for (int all : {1, 0})
             b->Args({radius, all});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_Reference)->Apply(dab_args);
+// Each radius and processor count: the engine's two cases, then the reference.
+BENCHMARK(BM_Strokes)->Apply(dab_args)->UseManualTime();
+BENCHMARK(BM_Passes)->Apply(dab_args)->UseManualTime();
+BENCHMARK(BM_Reference)->Apply(dab_args)->UseRealTime();
 
 } // namespace
