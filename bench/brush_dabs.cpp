@@ -9,7 +9,8 @@
 //
 // Arguments: the radius (2, 32 or 400: sizes 4, 64 and 800, the largest the settings allow) and
 // the processors (1 every processor of the machine, 0 one). Counters: dabs per second and
-// megapixels of dab area (pi r^2) per second.
+// megapixels of dab area (pi r^2) per second. Every case paints one untimed round of the 40
+// passes first, so that no case times the first touch of its picture's memory.
 //
 //   BM_Strokes        the stroke calls alone (begin_paint and end_paint untimed)
 //   BM_Passes         the whole pass: begin_paint, the stroke, refresh_view and end_paint
@@ -134,6 +135,17 @@ struct BrushRig {
         engine->end_paint();
         picture.pic->clear_undo();
     }
+    // One untimed round of every pass, so that the timed rounds find the layer's tiles and the
+    // working canvas touched, as on a picture painted before (the reference warms up alike).
+    void warm_up()
+    {
+        for (int p = 0; p < PASSES; ++p) {
+            begin();
+            stroke(p);
+            stroke_end(p);
+            end();
+        }
+    }
     long long rendered() const { return engine->brush_type() ? engine->brush_type()->rendered_dabs : 0; }
 
     double saved_max;
@@ -149,6 +161,7 @@ void BM_Strokes(benchmark::State& state)
     const double radius = static_cast<double>(state.range(0));
     qvbench::processors_for(state.range(1));
     BrushRig rig(radius);
+    rig.warm_up();
     long long dabs = 0;
     for (auto _ : state) {
         double seconds = 0;
@@ -176,6 +189,7 @@ void BM_Passes(benchmark::State& state)
     const double radius = static_cast<double>(state.range(0));
     qvbench::processors_for(state.range(1));
     BrushRig rig(radius);
+    rig.warm_up();
     long long dabs = 0;
     for (auto _ : state) {
         double seconds = 0;
@@ -260,6 +274,8 @@ void BM_Reference(benchmark::State& state)
     const int processors = state.range(1) ? qvbench::all_processors() : 1;
     omp_set_num_threads(processors);
     MyPaintRig rig(static_cast<float>(radius));
+    for (int p = 0; p < PASSES; ++p)
+        rig.pass(p);
     mypaint_dabs = 0;
     for (auto _ : state)
         for (int p = 0; p < PASSES; ++p)
@@ -267,18 +283,22 @@ void BM_Reference(benchmark::State& state)
     report(state, static_cast<double>(mypaint_dabs), radius);
 }
 
-void dab_args(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"radius", "all"});
+// Each radius and processor count in turn: the engine's two cases, then the reference, so that
+// the three run close together on a machine whose load moves.
+const bool registered = [] {
     for (int radius : {2, 32, 400})
-        for (int all : {1, 0})
-            b->Args({radius, all});
-    b->Unit(benchmark::kMillisecond);
-}
-
-// Each radius and processor count: the engine's two cases, then the reference.
-BENCHMARK(BM_Strokes)->Apply(dab_args)->UseManualTime();
-BENCHMARK(BM_Passes)->Apply(dab_args)->UseManualTime();
-BENCHMARK(BM_Reference)->Apply(dab_args)->UseRealTime();
+        for (int all : {1, 0}) {
+            auto add = [&](const char* name, void (*fn)(benchmark::State&)) {
+                return benchmark::RegisterBenchmark(name, fn)
+                    ->ArgNames({"radius", "all"})
+                    ->Args({radius, all})
+                    ->Unit(benchmark::kMillisecond);
+            };
+            add("BM_Strokes", BM_Strokes)->UseManualTime();
+            add("BM_Passes", BM_Passes)->UseManualTime();
+            add("BM_Reference", BM_Reference)->UseRealTime();
+        }
+    return true;
+}();
 
 } // namespace
