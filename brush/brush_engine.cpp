@@ -5,6 +5,7 @@
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
 #include "brush/brush_type.h"
+#include "brush/bt_normal.h"
 #include "brush/library_pictures.h"
 #include "brush/ruler_snap.h"
 #include "document/picture.h"
@@ -17,6 +18,7 @@
 #include "raster/pen_points.h"
 #include "ui/widgets/services/color_mgr.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -37,15 +39,9 @@ std::uint16_t shifted(int v)
     return static_cast<std::uint16_t>((v & 0xFF) << 8);
 }
 
-// An 8-bit colour on the 16-bit scale; the grayscale edition paints its luma.
 Rgb16 to16(const Rgb& rgb)
 {
-#if QV_GRAY
-    const int g = luma(rgb);
-    return set_color16(shifted(g), shifted(g), shifted(g));
-#else
-    return set_color16(shifted(rgb.r), shifted(rgb.g), shifted(rgb.b));
-#endif
+    return color16(rgb);
 }
 
 // Makes a stored stroke's brush the brush manager's current brush (without telling the brush
@@ -100,7 +96,24 @@ private:
 
 constexpr int CMD_REPLAY_VECTOR_STROKE = 36001;
 
+// A point from a script, a stroke file or a degenerate reflection may be infinite or not a
+// number; the brush types never see one.
+bool finite_point(double x, double y, double pressure, double time)
+{
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(pressure) && std::isfinite(time);
+}
+
 } // namespace
+
+Rgb16 color16(const Rgb& rgb)
+{
+#if QV_GRAY
+    const int g = luma(rgb);
+    return set_color16(shifted(g), shifted(g), shifted(g));
+#else
+    return set_color16(shifted(rgb.r), shifted(rgb.g), shifted(rgb.b));
+#endif
+}
 
 bool line_eraser_armed()
 {
@@ -134,6 +147,19 @@ BrushBitmap_factory* BrushBitmapFactory::factory()
     return current;
 }
 
+BrushBitmap_factory* BrushBitmapFactory::next()
+{
+    BrushBitmap_factory* f = factory();
+    const int n = factories.size();
+    if (n > 1) {
+        int i = 0;
+        while (i < n && factories[i] != f)
+            ++i;
+        current = factories[(i + 1) % n];
+    }
+    return current;
+}
+
 void BrushBitmapFactory::set_src_bitmap(BrushBitmap* bitmap)
 {
     factory()->set_src_bitmap(bitmap);
@@ -148,7 +174,7 @@ void BrushBitmapFactory::set_override_bitmap(BrushBitmap* bitmap, int uses)
 
 BrushEngine::BrushEngine() : coverage(buffer_side()), colours(buffer_side())
 {
-    // The brush types register themselves here as they are built (add_brush_type).
+    add_brush_type(new c_bt_normal);
     for (int i = 0; i < PRESSURE_ENTRIES; ++i) {
         tables_[CURVE_SIZE].v[i] = static_cast<std::uint16_t>(i);
         tables_[CURVE_OPACITY].v[i] = static_cast<std::uint16_t>(i);
@@ -336,6 +362,8 @@ void BrushEngine::snap_to_ruler(double& x, double& y) const
 
 void BrushEngine::stroke_begin(double x, double y, double pressure, double time)
 {
+    if (!finite_point(x, y, pressure, time))
+        return;
     pressure = bound_pressure(pressure);
     c_brush* brush = operation_brush();
     if (brush && brush->mix_mode == 5 && pic_)
@@ -349,7 +377,7 @@ void BrushEngine::stroke_begin(double x, double y, double pressure, double time)
 
 void BrushEngine::stroke_point(double x, double y, double pressure, double time)
 {
-    if (!type_)
+    if (!type_ || !finite_point(x, y, pressure, time))
         return;
     pressure = bound_pressure(pressure);
     snap_to_ruler(x, y);
@@ -359,7 +387,7 @@ void BrushEngine::stroke_point(double x, double y, double pressure, double time)
 
 void BrushEngine::stroke_end(double x, double y, double pressure, double time)
 {
-    if (!type_)
+    if (!type_ || !finite_point(x, y, pressure, time))
         return;
     pressure = bound_pressure(pressure);
     snap_to_ruler(x, y);
@@ -369,41 +397,46 @@ void BrushEngine::stroke_end(double x, double y, double pressure, double time)
 
 void BrushEngine::stroke_abort(double x, double y, double pressure, double time)
 {
-    if (type_)
+    if (type_ && finite_point(x, y, pressure, time))
         type_->stroke_abort(x, y, bound_pressure(pressure), time);
 }
 
 void BrushEngine::save_stroke_state()
 {
     if (type_)
-        type_->snapshot();
+        type_->snapshot_state();
 }
 
 void BrushEngine::restore_stroke_state()
 {
     if (type_)
-        type_->restore_snapshot();
+        type_->restore_state();
 }
 
 void BrushEngine::flush_pending_tiles()
 {
     if (type_)
-        type_->flush_backup_tiles();
+        type_->restore_backup_tiles();
 }
 
 // ---- Segments -------------------------------------------------------------------------------
 
 void BrushEngine::line_segment(double x1, double y1, double p1, double x2, double y2, double p2)
 {
-    if (type_)
+    if (type_ && finite_point(x1, y1, p1, 0) && finite_point(x2, y2, p2, 0))
         type_->line_segment(x1, y1, bound_pressure(p1), x2, y2, bound_pressure(p2));
 }
 
 void BrushEngine::bezier_with_pressure(double x0, double y0, double x1, double y1, double x2, double y2,
                                        double x3, double y3, double p0, double p1, double t0, double t1)
 {
-    if (type_)
-        type_->bezier_segment(x0, y0, x1, y1, x2, y2, x3, y3, bound_pressure(p0), bound_pressure(p1), t0, t1);
+    if (!type_)
+        return;
+    const double v[] = {x0, y0, x1, y1, x2, y2, x3, y3, p0, p1, t0, t1};
+    for (double d : v)
+        if (!std::isfinite(d))
+            return;
+    type_->bezier_segment(x0, y0, x1, y1, x2, y2, x3, y3, bound_pressure(p0), bound_pressure(p1), t0, t1);
 }
 
 void BrushEngine::bezier_segment(const Pos2d& a, const Pos2d& b, const Pos2d& c, const Pos2d& d, double p0,
@@ -549,7 +582,7 @@ void BrushEngine::idle_update(int* budget, bool* done)
 void BrushEngine::airbrush_tick()
 {
     if (type_)
-        type_->timer_hook();
+        type_->timer_tick();
 }
 
 void BrushEngine::set_tip_bitmap(BrushBitmap* bitmap)
@@ -597,7 +630,7 @@ void BrushEngine::capture_point(double x, double y, double pressure, double time
 
 void BrushEngine::capture_next_point(double x, double y, double pressure, double time)
 {
-    if (type_ && type_->snapshot_flag)
+    if (type_ && type_->backup_active)
         return;
     capture_point(x, y, pressure, time);
 }

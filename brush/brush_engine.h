@@ -52,6 +52,8 @@ public:
 
     // The factory in use, made (and appended) when the list is empty.
     BrushBitmap_factory* factory();
+    // Advances to the next factory of the list, cyclically, and returns it (one step a dab).
+    BrushBitmap_factory* next();
     void set_src_bitmap(BrushBitmap* bitmap);
     void set_override_bitmap(BrushBitmap* bitmap, int uses);
 
@@ -105,7 +107,8 @@ public:
     void refresh_view();
     CPicture* picture() const { return pic_; }
 
-    // ---- Strokes (pressure 0 to 4096, bounded here; time in milliseconds) ----
+    // ---- Strokes (pressure 0 to 4096, bounded here; time in milliseconds; a point with a
+    // coordinate, pressure or time that is not finite is dropped) ----
     void stroke_begin(double x, double y, double pressure, double time);
     void stroke_point(double x, double y, double pressure, double time);
     void stroke_end(double x, double y, double pressure, double time);
@@ -232,6 +235,9 @@ private:
     c_prs_table tables_[5];
     c_prs_table_cache_list caches_[5];
 };
+
+// An 8-bit colour on the 16-bit scale of the dab chain; the grayscale edition takes its luma.
+Rgb16 color16(const Rgb& rgb);
 
 // The engine, null while there is none.
 BrushEngine* get_brush_engine();

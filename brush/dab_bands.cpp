@@ -1,31 +1,40 @@
 #include "brush/dab_bands.h"
 
+#include "foundation/strings.h"
 #include "view/tasks/task_mgr.h"
+
+#include <new>
 
 namespace paint {
 
 namespace {
 
-class c_dab_band : public c_task {
-public:
-    void run() override { fn(context, first, end); }
-
-    dab_band_fn fn = nullptr;
-    void* context = nullptr;
-    int first = 0;
-    int end = 0;
-};
-
 // Enough bands to keep every processor busy while a slower one finishes its band.
 constexpr int MAX_BANDS = 64;
 
+long long g_batches = 0;
+
 } // namespace
 
-void run_dab_bands(int rows, dab_band_fn fn, void* context)
+void c_draw_bitmap2::run()
+{
+    if (done.load(std::memory_order_acquire) || state != 0)
+        throw "error";
+    fn(context, first, end);
+}
+
+long long dab_band_batches()
+{
+    return g_batches;
+}
+
+void run_dab_bands(int rows, dab_band_fn fn, void* context, int side)
 {
     if (rows <= 0)
         return;
-    c_task_mgr* pool = rows > DAB_BAND_MIN_ROWS ? get_task_mgr("drawbitmap2") : nullptr;
+    if (side < 0)
+        side = rows;
+    c_task_mgr* pool = side > DAB_BAND_MIN_ROWS ? get_task_mgr("drawbitmap2") : nullptr;
     if (!pool) {
         fn(context, 0, rows);
         return;
@@ -35,9 +44,22 @@ void run_dab_bands(int rows, dab_band_fn fn, void* context)
         bands = MAX_BANDS;
     if (bands > rows)
         bands = rows;
-    c_dab_band tasks[MAX_BANDS];
+    // Only the bands in use are constructed (a task's life is counted process-wide).
+    struct c_band_storage {
+        alignas(c_draw_bitmap2) unsigned char bytes[sizeof(c_draw_bitmap2)];
+    } storage[MAX_BANDS];
+    struct c_bands {
+        c_band_storage* at;
+        int made = 0;
+        ~c_bands()
+        {
+            for (int i = made - 1; i >= 0; --i)
+                reinterpret_cast<c_draw_bitmap2*>(at[i].bytes)->~c_draw_bitmap2();
+        }
+    } made{storage};
     for (int i = 0; i < bands; ++i) {
-        c_dab_band& t = tasks[i];
+        c_draw_bitmap2& t = *new (storage[i].bytes) c_draw_bitmap2;
+        ++made.made;
         t.caller_owned = 1;
         t.fn = fn;
         t.context = context;
@@ -45,7 +67,12 @@ void run_dab_bands(int rows, dab_band_fn fn, void* context)
         t.end = static_cast<int>(static_cast<long long>(rows) * (i + 1) / bands);
         pool->push_task(&t);
     }
+    ++g_batches;
     pool->run_all();
+    if (pool->task_list.size() != 0) {
+        debug_print_int(bands);
+        throw "error";
+    }
 }
 
 } // namespace paint

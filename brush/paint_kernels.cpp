@@ -194,6 +194,18 @@ void kernel_mix_alpha(c_dab_row* row, c_mix_alpha* state)
     }
 }
 
+void smooth_average_update(c_mix_alpha& record)
+{
+    const int count = record.count.load(std::memory_order_relaxed);
+    if (count < 1)
+        return;
+    const long long mean = record.sum.load(std::memory_order_relaxed) / count;
+    record.running = static_cast<int>((record.running * 26LL + mean * 5 +
+                                       static_cast<long long>(record.pickup) * record.strength) / 32);
+    record.sum.store(0, std::memory_order_relaxed);
+    record.count.store(0, std::memory_order_relaxed);
+}
+
 void kernel_mark_serial(c_dab_row* row)
 {
     const std::uint16_t mark = static_cast<std::uint16_t>(g_paint_serial.load(std::memory_order_relaxed) & 0xFF);

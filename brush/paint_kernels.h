@@ -74,6 +74,10 @@ struct c_mix_alpha {
     int strength = 0;
 };
 
+// Folds the sum and count of the record into its running value, (running x 26 + mean x 5 +
+// pickup x strength) / 32, and clears them; nothing while the count is below 1. GUI thread.
+void smooth_average_update(c_mix_alpha& record);
+
 // Adds every cell's alpha to the record and pulls it toward the running value.
 void kernel_mix_alpha(c_dab_row* row, c_mix_alpha* state);
 

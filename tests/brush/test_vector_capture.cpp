@@ -171,9 +171,9 @@ TEST_F(VectorCapture, ProvisionalTailIsPaintedButNotRecorded)
     BrushEngine& e = *rig.engine;
     e.begin_paint(&d.pic, nullptr, 2);
     e.stroke_begin(20, 20, 1000, 0);
-    rig.disc->snapshot_flag = 1;
+    rig.disc->backup_active = 1;
     e.stroke_point(70, 45, 2500, 1);
-    rig.disc->snapshot_flag = 0;
+    rig.disc->backup_active = 0;
     e.stroke_end(100, 60, 3000, 2);
     e.end_paint();
     EXPECT_EQ(rig.disc->dabs, 3);
