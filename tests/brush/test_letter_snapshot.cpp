@@ -1,8 +1,12 @@
 // The letter brush's glyph tips and the snapshot brush's canvas capture.
 #include "app/services/letter_brush.h"
+#include "brush/bitmap_factory.h"
 #include "brush/brush_bitmap.h"
+#include "brush/bt_letter.h"
 #include "brush/bt_s1.h"
 #include "brush/letter_glyph.h"
+#include "foundation/string_list.h"
+#include "tests/brush/dab_test_util.h"
 #include "document/paper.h"
 #include "foundation/dib.h"
 #include "foundation/gdi_helpers.h"
@@ -13,10 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace paint;
+using qvtest::DabRig;
+using qvtest::layer_bytes;
 
 namespace {
 
@@ -208,6 +216,224 @@ TEST_F(CanvasCapture, NoSideNoPicture)
     EXPECT_FALSE(capture_canvas_alpha(dib, canvas, 64, 64, 0, 0, 0));
     std::unique_ptr<BrushBitmap> tip(BrushBitmap::from_picture(dib));
     EXPECT_EQ(tip->size, 0);
+}
+
+// ---- The types in the engine ----
+
+// The override tip the engine's tip factory holds now, or null.
+BrushBitmap* override_tip(BrushEngine& engine)
+{
+    return engine.factory.factory()->override_bitmap;
+}
+
+c_brush_type* registered(BrushEngine& engine, int id)
+{
+    for (int i = 0; i < engine.brush_types().size(); ++i)
+        if (engine.brush_types()[i]->type_id == id)
+            return engine.brush_types()[i];
+    return nullptr;
+}
+
+// The letter type under its own id, logging the tip each rendered dab found installed.
+class LetterLog : public c_bt_letter {
+public:
+    LetterLog() { type_id = 94; }
+    void place_dab(c_paper* canvas, double x, double y, double r, const Rgb16& colour) override
+    {
+        ++placed;
+        c_bt_letter::place_dab(canvas, x, y, r, colour);
+    }
+    void render_dab(c_paper* canvas, double x, double y, double r, const Rgb16& colour,
+                    paint_kernel kernel) override
+    {
+        BrushBitmap* tip = override_tip(*engine);
+        tips.push_back(std::shared_ptr<BrushBitmap>(tip ? tip->clone() : nullptr));
+        c_bt_letter::render_dab(canvas, x, y, r, colour, kernel);
+    }
+    int placed = 0;
+    std::vector<std::shared_ptr<BrushBitmap>> tips;
+};
+
+// The rig with the letter log as the brush's type, dabs one diameter (20 px) apart.
+struct LetterRig : DabRig {
+    LetterRig() : DabRig(256, 256), saved_repeat(prm::brush_repeat), saved_count(prm::brush_rotation_count)
+    {
+        letter = new LetterLog;
+        engine->add_brush_type(letter);
+        brush.param_slots[BP_BRUSH_TYPE].i = 94;
+        brush.param_slots[BP_SPACING].d = 256;
+        prm::brush_repeat = true;
+    }
+    ~LetterRig()
+    {
+        prm::brush_repeat = saved_repeat;
+        prm::brush_rotation_count = saved_count;
+    }
+    GuiApp gui;
+    bool saved_repeat;
+    int saved_count;
+    LetterLog* letter;
+};
+
+TEST(BrushTypes, LetterAndSnapshotFollowTheNormalType)
+{
+    DabRig rig;
+    const auto& types = rig.engine->brush_types();
+    ASSERT_GE(types.size(), 3);
+    EXPECT_EQ(types[0]->type_id, 1);
+    EXPECT_EQ(types[1]->type_id, 4);
+    EXPECT_EQ(types[2]->type_id, 5);
+    EXPECT_NE(dynamic_cast<c_bt_letter*>(types[1]), nullptr);
+    EXPECT_NE(dynamic_cast<c_bt_s1*>(types[2]), nullptr);
+    EXPECT_EQ(dynamic_cast<c_bt_letter*>(types[1])->text,
+              "クオーペイントクオーベルクオーベルクオーペイントクオーベル");
+}
+
+TEST(LetterBrush, StampsTheCharactersInTurnAndStopsWithoutRepeat)
+{
+    for (bool repeat : {true, false}) {
+        SCOPED_TRACE(repeat);
+        LetterRig rig;
+        prm::brush_repeat = repeat;
+        rig.letter->text = "abc";
+        const auto before = layer_bytes(rig.doc.pic, rig.doc.layer);
+        rig.stroke({{20, 100}, {140, 100}});
+        ASSERT_GE(rig.letter->placed, 5);
+        EXPECT_NE(layer_bytes(rig.doc.pic, rig.doc.layer), before);
+
+        c_font font;
+        std::vector<std::unique_ptr<BrushBitmap>> glyphs;
+        for (int i = 0; i < 3; ++i)
+            glyphs.push_back(glyph_tip(font, "abc", i, 41));
+        if (repeat) {
+            ASSERT_EQ(rig.letter->tips.size(), static_cast<std::size_t>(rig.letter->placed));
+        } else {
+            ASSERT_EQ(rig.letter->tips.size(), 3u);
+            EXPECT_EQ(rig.letter->char_index, 3);
+        }
+        for (std::size_t i = 0; i < rig.letter->tips.size() && i < 5; ++i) {
+            ASSERT_NE(rig.letter->tips[i], nullptr) << i;
+            EXPECT_TRUE(same_tip(*rig.letter->tips[i], *glyphs[i % 3])) << i;
+        }
+        // A new paint operation starts the text again.
+        rig.letter->tips.clear();
+        rig.stroke({{20, 150}, {30, 150}});
+        ASSERT_FALSE(rig.letter->tips.empty());
+        EXPECT_TRUE(same_tip(*rig.letter->tips[0], *glyphs[0]));
+    }
+}
+
+TEST(LetterBrush, OnlyTheFirstSymmetryCopyCarriesTheGlyph)
+{
+    LetterRig rig;
+    prm::brush_rotation_count = 2;
+    rig.letter->text = "ク";
+    rig.stroke({{20, 100}, {80, 100}});
+    ASSERT_GE(rig.letter->tips.size(), 4u);
+    ASSERT_EQ(rig.letter->tips.size(), 2u * rig.letter->placed);
+    for (std::size_t i = 0; i < rig.letter->tips.size(); ++i)
+        EXPECT_EQ(rig.letter->tips[i] != nullptr, i % 2 == 0) << i;
+}
+
+// A glyph whose dab renders nothing (a single-pixel dab on the pixel already pending) does not
+// stay installed as the tip of the dabs that follow.
+TEST(LetterBrush, AnUnusedGlyphIsNotLeftForLaterDabs)
+{
+    LetterRig rig;
+    rig.brush.antialias = 0;
+    rig.brush.size = 0.8;
+    c_paper* paper = rig.doc.pic.get_paper();
+    rig.engine->begin_paint(&rig.doc.pic, nullptr, 2);
+    rig.letter->place_dab(paper, 20.2, 20.2, 0.4, set_color16(0, 0, 0));
+    ASSERT_EQ(rig.letter->tips.size(), 1u);
+    rig.letter->place_dab(paper, 20.6, 20.3, 0.4, set_color16(0, 0, 0));
+    ASSERT_EQ(rig.letter->tips.size(), 1u);
+    EXPECT_EQ(override_tip(*rig.engine), nullptr);
+    rig.engine->end_paint();
+}
+
+TEST(LetterBrush, EachPaintOperationTakesTheNextLineOfTheTextList)
+{
+    LetterRig rig;
+    TStringList lines;
+    lines.add("xy");
+    lines.add("z");
+    letter_text_list = &lines;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3; ++i) {
+        rig.letter->begin_paint_hook();
+        texts.push_back(rig.letter->text);
+    }
+    TStringList empty;
+    letter_text_list = &empty;
+    rig.letter->begin_paint_hook();
+    texts.push_back(rig.letter->text);
+    letter_text_list = nullptr;
+    rig.letter->begin_paint_hook();
+    texts.push_back(rig.letter->text);
+    const std::string none = "クオーベルクオーベルクオーベルクオーベルクオーベルクオーベル";
+    EXPECT_EQ(texts, (std::vector<std::string>{"xy", "z", "xy", none, none}));
+}
+
+TEST(SnapshotBrush, FirstDabAtTheCornerCapturesTheCanvasForTheWholeOperation)
+{
+    DabRig rig(128, 128);
+    rig.brush.param_slots[BP_BRUSH_TYPE].i = BRUSH_TYPE_SNAPSHOT;
+    auto* type = dynamic_cast<c_bt_s1*>(registered(*rig.engine, BRUSH_TYPE_SNAPSHOT));
+    ASSERT_NE(type, nullptr);
+    Pic& pic = rig.doc.pic;
+    c_paper* paper = pic.get_paper();
+    const Rgb16 black = set_color16(0, 0, 0);
+
+    rig.engine->begin_paint(&pic, nullptr, 2);
+    EXPECT_TRUE(type->capture_pending);
+    type->current_opacity = 256;
+    type->place_dab(paper, 0, 0, 10, black);
+    EXPECT_FALSE(type->capture_pending);
+    ASSERT_NE(type->snapshot_tip, nullptr);
+    ASSERT_EQ(type->snapshot_tip->size, 20);
+    EXPECT_EQ(override_tip(*rig.engine), type->snapshot_tip);
+    int painted = 0;
+    for (int i = 0; i < 20; ++i)
+        for (int k = 0; k < 20; ++k) {
+            const int x = k - 10, y = i - 10;
+            const int want = x < 0 || y < 0 ? 255 : paper->bitmap->pixel(x, y)[PAPER_ALPHA] >> 8;
+            ASSERT_EQ(*type->snapshot_tip->at(k, i), want) << k << "," << i;
+            painted += x >= 0 && y >= 0 && want > 0;
+        }
+    EXPECT_GT(painted, 50);
+
+    // Later dabs of the operation, in later strokes too, render with the captured tip.
+    BrushBitmap* captured = type->snapshot_tip;
+    rig.engine->stroke_begin(60, 60, 4096, 1);
+    rig.engine->stroke_point(100, 60, 4096, 2);
+    rig.engine->stroke_end(100, 60, 4096, 3);
+    EXPECT_EQ(type->snapshot_tip, captured);
+    EXPECT_EQ(override_tip(*rig.engine), captured);
+    rig.engine->end_paint();
+    EXPECT_EQ(override_tip(*rig.engine), nullptr);
+
+    // The next operation captures again, at its own first dab.
+    rig.engine->begin_paint(&pic, nullptr, 2);
+    EXPECT_TRUE(type->capture_pending);
+    EXPECT_EQ(override_tip(*rig.engine), nullptr);
+    type->place_dab(paper, 80, 80, 10, black);
+    EXPECT_NE(override_tip(*rig.engine), nullptr);
+    EXPECT_EQ(override_tip(*rig.engine), type->snapshot_tip);
+    rig.engine->end_paint();
+}
+
+TEST(SnapshotBrush, StrokePaintsWithTheCapturedTip)
+{
+    DabRig rig(128, 128);
+    rig.brush.param_slots[BP_BRUSH_TYPE].i = BRUSH_TYPE_SNAPSHOT;
+    const auto before = layer_bytes(rig.doc.pic, rig.doc.layer);
+    rig.stroke({{10, 10}, {100, 90}});
+    EXPECT_NE(layer_bytes(rig.doc.pic, rig.doc.layer), before);
+    EXPECT_EQ(override_tip(*rig.engine), nullptr);
+    auto* type = dynamic_cast<c_bt_s1*>(registered(*rig.engine, BRUSH_TYPE_SNAPSHOT));
+    ASSERT_NE(type->snapshot_tip, nullptr);
+    EXPECT_EQ(type->snapshot_tip->size, 20);
 }
 
 } // namespace
