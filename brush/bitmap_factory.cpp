@@ -293,6 +293,8 @@ BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, doubl
 
 BrushBitmap* BrushBitmap_factory::tip_for_size(double a, double fx, double fy)
 {
+    if (!source)
+        use_default_source();
     if (override_bitmap || a <= PER_DAB_LIMIT)
         return scaled(a, fx < 0 ? fx + 1 : fx, fy < 0 ? fy + 1 : fy, scratch);
     if (!(a < cache.size()))

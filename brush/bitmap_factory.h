@@ -26,7 +26,8 @@ public:
 
     // The tip of an unrotated dab of that diameter whose top-left corner lies at the sub-pixel
     // position (fx, fy). Small dabs come from the scratch bitmap (valid until the next
-    // request), large ones from the cache. Null when there is no dab to draw.
+    // request), large ones from the cache. Null when there is no dab to draw. Without a source
+    // the full square of use_default_source is the source, for small and large dabs alike.
     BrushBitmap* tip_for_size(double diameter, double fx, double fy);
     // The tip of a dab rotated by `angle` radians, written into `output` (a new bitmap owned by
     // the caller when output is null; null when output's storage cannot hold the side); the

@@ -31,9 +31,15 @@ const Layer* sample_layer(CPicture* pic)
     return i > 0 ? pic->layer_at(i - 1) : nullptr;
 }
 
+// The runtime's generator on the scale 0 .. 32767 (the C library's may reach further).
+int rand15()
+{
+    return std::rand() % 32768;
+}
+
 int jitter(int value, int amount)
 {
-    const double q = std::rand() / 32767.0;
+    const double q = rand15() / 32767.0;
     return value + static_cast<int>(q * amount) - amount / 2;
 }
 

@@ -174,7 +174,8 @@ void c_brush_type::render_dab(c_paper* canvas, double x, double y, double r, con
     }
     if (2 * r > max_diameter)
         r = max_diameter / 2;
-    if (!(r > 0))
+    // Far outside every picture a dab reaches nothing (and its edges would pass the ints).
+    if (!(r > 0) || !(std::fabs(x) < 1e8 && std::fabs(y) < 1e8))
         return;
 
     int left = static_cast<int>(std::floor(x - r));

@@ -72,6 +72,67 @@ double corner(double ax, double ay, double bx, double by, double cx, double cy)
     return 1;
 }
 
+// Pieces longer than this (a far point from a script or a stroke file) are walked only where
+// they can reach the picture; shorter ones, every piece of a hand-drawn stroke, whole.
+constexpr double LONG_PIECE = 1e6;
+
+// The part t0 .. t1 (0 <= t0 <= t1 <= 1) of the piece inside the rectangle; false when none
+// (Liang-Barsky).
+bool clip_piece(double x0, double y0, double x1, double y1, double left, double top, double right,
+                double bottom, double& t0, double& t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
+}
+
+// Shortens a very long piece to the part that can reach the picture (with the margin); false
+// when no part can.
+bool reachable_part(const CPicture* pic, double margin, double& x0, double& y0, double& v0, double& x1,
+                    double& y1, double& v1)
+{
+    const double L = std::hypot(x1 - x0, y1 - y0);
+    if (!(L > LONG_PIECE))
+        return true;
+    double a, b;
+    if (!clip_piece(x0, y0, x1, y1, -margin, -margin, pic->width + margin, pic->height + margin, a, b))
+        return false;
+    const double nx0 = x0 + (x1 - x0) * a, ny0 = y0 + (y1 - y0) * a, nv0 = v0 + (v1 - v0) * a;
+    const double nx1 = x0 + (x1 - x0) * b, ny1 = y0 + (y1 - y0) * b, nv1 = v0 + (v1 - v0) * b;
+    x0 = nx0;
+    y0 = ny0;
+    v0 = nv0;
+    x1 = nx1;
+    y1 = ny1;
+    v1 = nv1;
+    return true;
+}
+
+// An int from a coordinate, bounded far outside any picture.
+int bounded_int(double v)
+{
+    if (!(v > -1e9))
+        return -1000000000;
+    if (v > 1e9)
+        return 1000000000;
+    return static_cast<int>(v);
+}
+
 } // namespace
 
 double c_brush_type::dab_radius(double p) const
@@ -121,10 +182,12 @@ bool c_brush_type::straight_segment(double x0, double y0, double p0, double x1, 
     const double r0 = pressure_radius(b->size / 2, by_size ? p0 : 4096, m, b->antialias);
     const double r1 = pressure_radius(b->size / 2, by_size ? p1 : 4096, m, b->antialias);
     stroke_direction = (x1 == x0 && y1 == y0) ? 0.0 : -std::atan2(y1 - y0, x1 - x0);
-    const int left = static_cast<int>(std::min(x0 - r0, x1 - r1) - 3);
-    const int top = static_cast<int>(std::min(y0 - r0, y1 - r1) - 3);
-    const int right = static_cast<int>(std::max(x0 + r0, x1 + r1) + 3);
-    const int bottom = static_cast<int>(std::max(y0 + r0, y1 + r1) + 3);
+    if (!reachable_part(engine->picture(), b->size + 4, x0, y0, p0, x1, y1, p1))
+        return true;
+    const int left = bounded_int(std::min(x0 - r0, x1 - r1) - 3);
+    const int top = bounded_int(std::min(y0 - r0, y1 - r1) - 3);
+    const int right = bounded_int(std::max(x0 + r0, x1 + r1) + 3);
+    const int bottom = bounded_int(std::max(y0 + r0, y1 + r1) + 3);
     ensure_area(left, top, right - left, bottom - top);
     segment_box[0] = left;
     segment_box[1] = top;
@@ -160,7 +223,8 @@ void c_brush_type::spaced_segment(double x0, double y0, double p0, double x1, do
             engine->first_dab = 0;
             p = p1;
         }
-        if (spacing_accumulator >= S) {
+        // Spacing by pressure: the lower the pressure, the shorter the distance to the next dab.
+        if (spacing_accumulator >= (by_pressure ? S * p / 4096 : S)) {
             const double R = dab_radius(p);
             current_opacity = dab_opacity(p);
             current_pressure = p;
@@ -174,11 +238,7 @@ void c_brush_type::spaced_segment(double x0, double y0, double p0, double x1, do
             iy = dy * W / L;
             ip = (p1 - p0) * W / L;
         }
-        const double rest = L - travelled;
-        if (by_pressure)
-            spacing_accumulator += std::min(W * p / 4096, rest);
-        else
-            spacing_accumulator += std::min(W, rest);
+        spacing_accumulator += std::min(W, L - travelled);
         travelled += W;
         x += ix;
         y += iy;
@@ -190,6 +250,14 @@ void c_brush_type::timed_segment(double x0, double y0, double p0, double x1, dou
                                  double t0, double t1)
 {
     const c_brush* b = brush;
+    // A time span beyond a million units (times from a script) keeps its last million.
+    if (t1 - t0 > LONG_PIECE) {
+        const double a = (t1 - LONG_PIECE - t0) / (t1 - t0);
+        x0 += (x1 - x0) * a;
+        y0 += (y1 - y0) * a;
+        p0 += (p1 - p0) * a;
+        t0 = t1 - LONG_PIECE;
+    }
     const int n = static_cast<int>(t1 - t0);
     double ix = 0, iy = 0, ip = 0;
     if (n != 0) {
@@ -259,6 +327,11 @@ void c_brush_type::curve_segment(double x, double y, double p, double t)
 void c_brush_type::bezier_segment(double x0, double y0, double c1x, double c1y, double c2x, double c2y,
                                   double x3, double y3, double p0, double p3, double t0, double t3)
 {
+    // A point that is not finite can never be reached: nothing is drawn.
+    const double v[] = {x0, y0, c1x, c1y, c2x, c2y, x3, y3, p0, p3, t0, t3};
+    for (double d : v)
+        if (!std::isfinite(d))
+            return;
     bezier_piece(x0, y0, c1x, c1y, c2x, c2y, x3, y3, p0, p3, t0, t3, 0);
 }
 
@@ -276,7 +349,8 @@ void c_brush_type::bezier_piece(double x0, double y0, double c1x, double c1y, do
         (x0 > right && c1x > right && c2x > right && x3 > right) ||
         (y0 > bottom && c1y > bottom && c2y > bottom && y3 > bottom))
         return;
-    // Non-finite control points never come within half a pixel: the depth bound ends them.
+    // Huge control points (a degenerate reflection) take many halvings: the depth bound ends
+    // them.
     if ((std::fabs(x3 - x0) < 0.5 && std::fabs(y3 - y0) < 0.5) || depth >= MAX_BEZIER_DEPTH) {
         c_pen_points* capture = engine->capture();
         if (capture && capture->points.size() > 0 && !backup_active) {
@@ -306,10 +380,12 @@ bool c_brush_type::line_segment(double x0, double y0, double w0, double x1, doub
     if (!brush || !engine->picture())
         return true;
     const double g = std::max(w0, w1) / 2;
-    const int left = static_cast<int>(std::trunc(std::min(x0, x1)) - g - 2);
-    const int top = static_cast<int>(std::trunc(std::min(y0, y1)) - g - 2);
-    const int right = static_cast<int>(std::trunc(std::max(x0, x1)) + 2 * g + 4);
-    const int bottom = static_cast<int>(std::trunc(std::max(y0, y1)) + 2 * g + 4);
+    if (!reachable_part(engine->picture(), g + 4, x0, y0, w0, x1, y1, w1))
+        return true;
+    const int left = bounded_int(std::trunc(std::min(x0, x1)) - g - 2);
+    const int top = bounded_int(std::trunc(std::min(y0, y1)) - g - 2);
+    const int right = bounded_int(std::trunc(std::max(x0, x1)) + 2 * g + 4);
+    const int bottom = bounded_int(std::trunc(std::max(y0, y1)) + 2 * g + 4);
     ensure_area(left, top, right - left, bottom - top);
     line_walk(x0, y0, w0 / 2, x1, y1, w1 / 2);
     return true;
