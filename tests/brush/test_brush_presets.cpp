@@ -6,8 +6,10 @@
 #include "brush/brush_records.h"
 #include "brush/library_pictures.h"
 #include "brush/paint_kernels.h"
+#include "document/paper.h"
 #include "foundation/config_file.h"
 #include "tests/brush/brush_test_util.h"
+#include "tests/brush/dab_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -359,3 +361,26 @@ TEST_F(BrushPresets, ValueThatIsNotANumberSkipsOnlyItsKey)
 }
 
 } // namespace
+
+// A preset applied to the current brush paints through the engine at its own size.
+TEST(BrushPresetStrokes, PresetsPaintAtTheirSize)
+{
+    struct Case {
+        int entry;
+        int low, high;  // painted rows across a horizontal stroke
+    } cases[] = {{4, 5, 8}, {32, 29, 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        qvtest::DabRig rig(256, 256);
+        apply_brush_params_text(brush_presets_a[c.entry]);
+        ASSERT_EQ(rig.brush.param_slots[BP_BRUSH_TYPE].i, 1);
+        EXPECT_EQ(rig.brush.dab_kernel, kernel_normal);
+        rig.stroke({{20, 100}, {60, 100}, {100, 100}, {140, 100}, {180, 100}, {220, 100}});
+        be_bitmap* canvas = rig.doc.pic.get_paper_bitmap();
+        int rows = 0;
+        for (int y = 0; y < 256; ++y)
+            rows += canvas->pixel(120, y)[PAPER_ALPHA] > 0;
+        EXPECT_GE(rows, c.low);
+        EXPECT_LE(rows, c.high);
+    }
+}
