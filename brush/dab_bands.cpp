@@ -11,6 +11,7 @@ namespace {
 
 // Enough bands to keep every processor busy while a slower one finishes its band.
 constexpr int MAX_BANDS = 64;
+constexpr int MIN_BAND_PIXELS = 2048;
 
 long long g_batches = 0;
 
@@ -39,7 +40,12 @@ void run_dab_bands(int rows, dab_band_fn fn, void* context, int side)
         fn(context, 0, rows);
         return;
     }
+    // Enough pixels a band that handing it to another thread pays (fewer hand-overs, less
+    // moving of canvas rows between caches); at least two bands.
+    const long long want = static_cast<long long>(rows) * side / MIN_BAND_PIXELS;
     int bands = get_processor_count() * 2;
+    if (want < bands)
+        bands = static_cast<int>(want < 2 ? 2 : want);
     if (bands > MAX_BANDS)
         bands = MAX_BANDS;
     if (bands > rows)

@@ -31,8 +31,15 @@ inline void normal_colour(u32 s, u32 a, const std::uint16_t* src, const std::uin
     const u32 m = (d * s * 257u + 128u) >> 8;
     const u32 den = 256u * (s + d) - m;
     const u32 keep = 256u * d - m;
-    for (int i = 0; i < 3; ++i)
-        out[i] = static_cast<std::uint16_t>((256u * s * src[i] + keep * cell[i] + 65534u) / den);
+    // One reciprocal for the three channels instead of three divisions. Every numerator is
+    // below 2^32 and the denominator below 2^17, so the product with the rounded reciprocal
+    // lies within 2^-35 of the exact quotient, while a quotient that is not whole lies at least
+    // 2^-17 from the next whole number: adding 2^-24 and truncating gives the integer quotient.
+    const double inv = 1.0 / static_cast<double>(den);
+    for (int i = 0; i < 3; ++i) {
+        const u32 num = 256u * s * src[i] + keep * cell[i] + 65534u;
+        out[i] = static_cast<std::uint16_t>(static_cast<u32>(static_cast<double>(num) * inv + 0x1p-24));
+    }
 #endif
 }
 

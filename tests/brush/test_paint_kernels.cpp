@@ -281,6 +281,32 @@ TEST(PaintKernels, NormalFlatAndAdditiveAlphaMatchTheReference)
     }
 }
 
+TEST(PaintKernels, NormalColourIsExactForEveryPairOfWeights)
+{
+    // Every coverage weight against every alpha weight, with colours at the ends and inside
+    // the range: the quotients of the colour formula are exact however they are computed.
+    const std::uint16_t values[][2] = {{0, 65280}, {65280, 0}, {65535, 1}, {12345, 54321}, {65280, 65280}};
+    std::vector<Pixel> in;
+    for (int s = 1; s < 256; ++s)
+        for (int d = 1; d < 256; ++d)
+            for (const auto& v : values) {
+                Pixel p{};
+                p.cov = std::uint16_t(s * 256);
+                p.cell[0] = std::uint16_t(d * 256);
+                for (int i = 0; i < NCH; ++i) {
+                    p.src[i] = std::uint16_t(v[0] - i * (v[0] > 2 ? 1 : 0));
+                    p.cell[1 + i] = std::uint16_t(v[1] - i * (v[1] > 2 ? 1 : 0));
+                }
+                in.push_back(p);
+            }
+    RowRun run(in);
+    kernel_normal(&run.row);
+    std::vector<Pixel> want = in;
+    for (Pixel& p : want)
+        ref_normal(p, p.src);
+    run.expect_cells(want, "normal");
+}
+
 TEST(PaintKernels, BlendFrameMatchesTheReferenceForEveryChannelFunction)
 {
     const std::vector<Pixel> in = table();
