@@ -323,6 +323,32 @@ TEST(LetterBrush, StampsTheCharactersInTurnAndStopsWithoutRepeat)
     }
 }
 
+// The dab on the canvas has the glyph's shape: "ー" is a wide, flat bar, where the brush's own
+// tip would paint a square or a disc.
+TEST(LetterBrush, TheDabOnTheCanvasIsTheGlyph)
+{
+    LetterRig rig;
+    rig.brush.size = 60;
+    rig.letter->text = "ー";
+    c_paper* paper = rig.doc.pic.get_paper();
+    rig.engine->begin_paint(&rig.doc.pic, nullptr, 2);
+    rig.letter->current_opacity = 256;
+    rig.letter->place_dab(paper, 100, 100, 30, set_color16(0, 0, 0));
+    int left = 256, right = -1, top = 256, bottom = -1;
+    for (int y = 60; y < 140; ++y)
+        for (int x = 60; x < 140; ++x)
+            if (paper->bitmap->pixel(x, y)[PAPER_ALPHA] > 128 << 8) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    rig.engine->end_paint();
+    ASSERT_GE(right, 0);
+    EXPECT_GT(right - left, 30);
+    EXPECT_LT(bottom - top, 10);
+}
+
 TEST(LetterBrush, OnlyTheFirstSymmetryCopyCarriesTheGlyph)
 {
     LetterRig rig;
