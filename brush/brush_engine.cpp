@@ -5,7 +5,9 @@
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
 #include "brush/brush_type.h"
+#include "brush/bt_letter.h"
 #include "brush/bt_normal.h"
+#include "brush/bt_s1.h"
 #include "brush/library_pictures.h"
 #include "brush/ruler_snap.h"
 #include "document/picture.h"
@@ -174,7 +176,12 @@ void BrushBitmapFactory::set_override_bitmap(BrushBitmap* bitmap, int uses)
 
 BrushEngine::BrushEngine() : coverage(buffer_side()), colours(buffer_side())
 {
+    // Searched in this order. The particle types (10, 100, 11, 12, 13) and the flat, ring and
+    // seek types (203 to 206) take their places between the normal and the letter type; the
+    // sketch types (300, 301) come last.
     add_brush_type(new c_bt_normal);
+    add_brush_type(new c_bt_letter);
+    add_brush_type(new c_bt_s1);
     for (int i = 0; i < PRESSURE_ENTRIES; ++i) {
         tables_[CURVE_SIZE].v[i] = static_cast<std::uint16_t>(i);
         tables_[CURVE_OPACITY].v[i] = static_cast<std::uint16_t>(i);

@@ -120,7 +120,10 @@ QFont font_to_qfont(HFONT font)
     LOGFONTA lf;
     if (!font_record(font, &lf))
         return QFont();
-    QFont q(QString::fromUtf8(lf.lfFaceName));
+    // An empty face name is the default face, as GDI takes it (not a family named "").
+    QFont q;
+    if (lf.lfFaceName[0])
+        q.setFamily(QString::fromUtf8(lf.lfFaceName));
     // Japanese faces of another system fall back to a CJK face of this one.
     if (lf.lfCharSet == SHIFTJIS_CHARSET)
         q.setFamilies({q.family(), "Noto Serif CJK JP", "Noto Sans CJK JP"});

@@ -5,6 +5,7 @@
 #include "platform/wingdi.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -183,6 +184,21 @@ TEST(PlatformFont, RecordSelectionAndDeletion)
     DeleteDC(a);
     EXPECT_TRUE(DeleteObject(g));
     EXPECT_EQ(platform::font_count(), live);
+}
+
+// An empty face name draws in the default face, as GDI's does, not in whatever font a family
+// named "" happens to match.
+TEST(PlatformFont, EmptyFaceNameIsTheDefaultFace)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    HFONT f = CreateFontA(20, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH, "");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(QFontInfo(platform::font_to_qfont(f)).family().toStdString(), QFontInfo(QFont()).family().toStdString());
+    EXPECT_EQ(platform::font_to_qfont(f).pixelSize(), 20);
+    EXPECT_TRUE(DeleteObject(f));
 }
 
 // The panels paint the classic colours whatever palette the Qt style has.
