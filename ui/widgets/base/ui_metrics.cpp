@@ -2,8 +2,6 @@
 
 const c_ui_metrics ui_metrics = {20, -1, 20, -1, 20, -1};
 
-bool ui_japanese = true;
-
 QString font_size_style(int font_size)
 {
     if (font_size == -1)

@@ -17,10 +17,6 @@ struct c_ui_metrics {
 
 extern const c_ui_metrics ui_metrics;
 
-// The interface language: widgets, lists and dialogs take their Japanese texts while it is set
-// (as it is from the start), their English ones otherwise, when they are built.
-extern bool ui_japanese;
-
 // The style sheet of a font size: "font-size:" followed by the size and "pt" ("font-size:9pt");
 // empty for -1.
 QString font_size_style(int font_size);

@@ -1,6 +1,7 @@
 #include "ui/widgets/controls/brush_controls.h"
 
 #include "brush/brush_vocabulary.h"
+#include "foundation/interface_language.h"
 #include "ui/widgets/base/ui_metrics.h"
 
 namespace {
@@ -31,7 +32,7 @@ void write_int(int id, int value)
 
 QString text(const char* japanese, const char* english)
 {
-    return QString::fromUtf8(ui_japanese ? japanese : english);
+    return QString::fromUtf8(paint::japanese_interface() ? japanese : english);
 }
 
 void set_font_style(QWidget* widget, int font_size)

@@ -1,5 +1,6 @@
 #include "ui/widgets/controls/color_sliders.h"
 
+#include "foundation/interface_language.h"
 #include "ui/widgets/base/ui_metrics.h"
 #include "ui/widgets/services/color_mgr.h"
 
@@ -125,7 +126,7 @@ CBSlider::CBSlider() : CRGBSlider("B", 2) {}
 
 LayerMaskColorSlider::LayerMaskColorSlider()
 {
-    caption_text = QString::fromUtf8(ui_japanese ? "LM色" : "LM color");
+    caption_text = QString::fromUtf8(paint::japanese_interface() ? "LM色" : "LM color");
     minimum = 0;
     maximum = 255;
     scale = 255;
