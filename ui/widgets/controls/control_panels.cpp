@@ -4,6 +4,8 @@
 #include "ui/widgets/controls/brush_controls.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/widgets/controls/fb_color_ctrl.h"
+#include "ui/mainwindow/services/fesk_panel.h"
+#include "ui/mainwindow/services/panel_registry.h"
 
 #include <QWidget>
 
@@ -104,4 +106,15 @@ std::vector<QWidget*> create_control_panel_items(const QString& panel_name)
     if (panel_name == QLatin1String("layer_mask_panel"))
         return {new LayerMaskColorSlider};
     return items;
+}
+
+void register_control_panels()
+{
+    for (const char* name : control_panel_names()) {
+        const QString panel_name = QString::fromLatin1(name);
+        paint::set_panel_builder(panel_name, [panel_name](FeskPanel* panel) {
+            for (QWidget* item : create_control_panel_items(panel_name))
+                panel->add(item, 1);
+        });
+    }
 }

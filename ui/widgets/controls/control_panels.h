@@ -14,3 +14,7 @@ std::vector<QWidget*> create_control_panel_items(const QString& panel_name);
 
 // The panel names create_control_panel_items fills.
 const std::vector<const char*>& control_panel_names();
+
+// Gives the panel factory a builder for each of those names, which stacks the items from the
+// top.  Start-up calls it before the first main window is built.
+void register_control_panels();
