@@ -20,6 +20,13 @@ const ptrvector<paint::c_texture_bitmap>* library_textures()
     return mgr ? &mgr->textures() : nullptr;
 }
 
+// The library entry's folder, empty without one.
+template <class Entry>
+std::string folder_of(const Entry* entry)
+{
+    return entry ? entry->folder : std::string();
+}
+
 } // namespace
 
 BrushBitmapModel::BrushBitmapModel() : LibraryListModel(library_tips()) {}
@@ -48,7 +55,7 @@ void CBrushBitmapCtrl::on_param_changed(paint::c_brush* brush, int)
 {
     if (!paint::get_brush_mgr() || !brush)
         return;
-    setCurrentIndex(bitmap_model.find_row(brush->tip_bitmap_name(), brush->tip_bitmap_name_or_empty()));
+    setCurrentIndex(bitmap_model.find_row(brush->tip_bitmap_name(), folder_of(brush->tip)));
 }
 
 void CBrushBitmapCtrl::current_index_changed(int index)
@@ -88,7 +95,7 @@ void CTextureBitmapCtrl::show_texture(paint::c_brush* brush)
 {
     if (!paint::get_brush_mgr() || !brush)
         return;
-    setCurrentIndex(texture_model.find_row(brush->texture_name(), brush->texture_name_or_empty()));
+    setCurrentIndex(texture_model.find_row(brush->texture_name(), folder_of(brush->texture)));
 }
 
 void CTextureBitmapCtrl::current_index_changed(int index)
