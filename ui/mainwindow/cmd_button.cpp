@@ -10,7 +10,7 @@ CCmdButton::CCmdButton(int command_id) : QPushButton(nullptr), id_(command_id)
 {
     setFocusPolicy(Qt::NoFocus);
     resize(18, 18);
-    setIcon(QIcon(cmd_icon_pixmap(command_id)));
+    setIcon(QIcon(cmd_icon(command_id)));
     setToolTip(cmd_name(command_id));
     connect(this, &QPushButton::clicked, this, &CCmdButton::clicked_);
 }

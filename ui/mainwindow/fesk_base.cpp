@@ -79,7 +79,7 @@ const c_toolbar_spec k_toolbars[] = {
 
 QString title_of(const char* japanese, const char* english, bool translated)
 {
-    if (paint::japanese_interface())
+    if (paint::interface_is_japanese())
         return QString::fromUtf8(japanese);
     return translated ? QCoreApplication::translate("FeskBase", english) : QString::fromUtf8(english);
 }
