@@ -32,7 +32,7 @@ void write_int(int id, int value)
 
 QString text(const char* japanese, const char* english)
 {
-    return QString::fromUtf8(paint::japanese_interface() ? japanese : english);
+    return QString::fromUtf8(paint::interface_is_japanese() ? japanese : english);
 }
 
 void set_font_style(QWidget* widget, int font_size)

@@ -126,7 +126,7 @@ CBSlider::CBSlider() : CRGBSlider("B", 2) {}
 
 LayerMaskColorSlider::LayerMaskColorSlider()
 {
-    caption_text = QString::fromUtf8(paint::japanese_interface() ? "LM色" : "LM color");
+    caption_text = QString::fromUtf8(paint::interface_is_japanese() ? "LM色" : "LM color");
     minimum = 0;
     maximum = 255;
     scale = 255;
