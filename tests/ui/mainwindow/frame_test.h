@@ -34,9 +34,12 @@ class CommandSeams : public AppSeams {
 public:
     void exec_command(int id) override { executed.push_back(id); }
     bool is_command_enabled(int id) override { return enabled.count(id) != 0; }
+    void add_timer_ui(paint::c_timer_ui* client) override { tick_clients.insert(client); }
+    void remove_timer_ui(paint::c_timer_ui* client) override { tick_clients.erase(client); }
 
     std::set<int> enabled;
     std::vector<int> executed;
+    std::set<paint::c_timer_ui*> tick_clients;
 };
 
 } // namespace qvtest

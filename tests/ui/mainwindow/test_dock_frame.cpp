@@ -2,6 +2,7 @@
 #include "tests/ui/mainwindow/frame_test.h"
 #include "foundation/interface_language.h"
 #include "ui/mainwindow/cmd_button.h"
+#include "ui/mainwindow/cmd_mgr.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/dock_autohide.h"
 #include "ui/mainwindow/services/fesk_panel.h"
@@ -263,7 +264,14 @@ TEST(CmdButton, TickEnablesAndClickRunsTheCommand)
 {
     widget_app();
     qvtest::CommandSeams seams;
+    {
+        CCmdButton gone(33538);
+        EXPECT_EQ(seams.tick_clients.size(), 1u);
+    }
+    EXPECT_TRUE(seams.tick_clients.empty());
     CCmdButton button(33537);
+    EXPECT_EQ(seams.tick_clients, std::set<paint::c_timer_ui*>{&button});
+    EXPECT_EQ(button.toolTip(), cmd_name(33537));
     EXPECT_EQ(button.size(), QSize(18, 18));
     EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
     button.tick();
