@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/string_list.h"
-#include "tests/support/app_fixture.h"
+#include "tests/support/app_pools.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,7 +25,7 @@ inline QApplication& mainwindow_app()
     return *app;
 }
 
-class MenuSeams : public AppSeams {
+class MenuSeams : public AppFixture {
 public:
     MenuSeams() { mainwindow_app(); }
 

@@ -4,7 +4,8 @@
 #include "foundation/config.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
-#include "tests/support/app_fixture.h"
+#include "document/picture.h"
+#include "tests/support/app_pools.h"
 #include "tests/support/test_support.h"
 #include "ui/widgets/services/color_mgr.h"
 #include "view/canvas_view.h"
@@ -84,6 +85,21 @@ TEST(CommandDisplay, ViewChecksNeedAnActiveCanvasView)
     app.mask_editing = true;
     EXPECT_TRUE(cmd_checked(34160));
     EXPECT_FALSE(cmd_checked(34104)); // no active picture
+}
+
+TEST(CommandDisplay, PictureChecksReadTheActivePicture)
+{
+    qvtest::AppFixture app;
+    paint::Pic picture(&app.tiles, 8, 8);
+    picture.show_current_layer_only = true;
+    picture.rulers_shown = true;
+    EXPECT_FALSE(cmd_checked(34104));
+    EXPECT_FALSE(cmd_checked(35620));
+    app.active = &picture;
+    EXPECT_TRUE(cmd_checked(34104));
+    EXPECT_TRUE(cmd_checked(35620));
+    picture.rulers_shown = false;
+    EXPECT_FALSE(cmd_checked(35620));
 }
 
 TEST(CommandDisplay, SettingChecksCompareTheCurrentValue)
