@@ -9,6 +9,7 @@
 #include "platform/path_map.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
+#include "ui/widgets/controls/control_panels.h"
 #include "view/sgui/application.h"
 
 #include <QDockWidget>
@@ -132,6 +133,7 @@ int qv_main(int argc, char** argv)
     int result = 1;
     try {
         paint::install_app_seams();
+        register_control_panels();
         qv7_qt top;
         top.app()->open_files(command_line_files(argc, argv));
         result = application.exec();

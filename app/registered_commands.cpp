@@ -1,6 +1,7 @@
 #include "app/registered_commands.h"
 
 #include "app/app_object.h"
+#include "app/color_commands.h"
 #include "document/picture.h"
 #include "foundation/params.h"
 #include "raster/layer.h"
@@ -183,6 +184,7 @@ void register_commands(std::map<int, Command*>& registry)
     registry[34352] = new SelectModifyExpand1pxCmd;
     registry[34353] = new SelectModifyContract1pxCmd;
     registry[34323] = new SelectShowCmd;
+    register_color_commands(registry);
 }
 
 void set_select_show(bool show)
