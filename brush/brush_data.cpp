@@ -64,7 +64,11 @@ void for_texture_row(const texture_reader& tex, int x, int cy, int n, F fn)
 
 } // namespace
 
-c_brush_data::c_brush_data(int n) : coverage(n), floor(n) {}
+c_brush_data::c_brush_data(int n)
+    : coverage(n), floor(n), span_first(static_cast<std::size_t>(n > 0 ? n : 0)),
+      span_end(static_cast<std::size_t>(n > 0 ? n : 0))
+{
+}
 
 void c_brush_data::render(const BrushBitmap* tip, CPicture* picture, int x, int y, int opacity,
                           const c_brush* brush, bool use_selection)
@@ -150,6 +154,20 @@ void c_brush_data::render(const BrushBitmap* tip, CPicture* picture, int x, int 
             for (int i = 0; i < n; ++i)
                 out[i] = out[i] > threshold ? on : 0;
         }
+    }
+
+    // From both ends inwards, so only the empty corners are read twice.
+    for (int j = 0; j < n; ++j) {
+        if (y + j < 0 || y + j >= height)
+            continue;
+        const std::uint16_t* out = coverage.at(0, j);
+        int first = 0, end = n;
+        while (first < end && out[first] == 0)
+            ++first;
+        while (end > first && out[end - 1] == 0)
+            --end;
+        span_first[static_cast<std::size_t>(j)] = first;
+        span_end[static_cast<std::size_t>(j)] = end;
     }
 
     texture_effect = effect;

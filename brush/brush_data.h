@@ -8,6 +8,8 @@
 
 #include "brush/brush_bitmap.h"
 
+#include <vector>
+
 namespace paint {
 
 class CPicture;
@@ -24,7 +26,7 @@ public:
     // Coverage rows 0 .. tip size - 1 for a tip whose top-left pixel lies at canvas (x, y),
     // opacity 0 to 256; the selection is read when use_selection is set. Rows outside the
     // picture keep what they held (no kernel reaches them). A tip larger than n is cut to its
-    // top-left n x n.
+    // top-left n x n. Records each row's span of non-zero coverage.
     void render(const BrushBitmap* tip, CPicture* picture, int x, int y, int opacity,
                 const c_brush* brush, bool use_selection);
 
@@ -35,6 +37,11 @@ public:
     BrushBitmap floor;
     // The brush's texture effect when the last render built a floor, else -1.
     int texture_effect = -1;
+    // Of the last render, for each row j of a picture row: every non-zero coverage value lies
+    // in columns span_first[j] .. span_end[j] - 1 (an empty row has first = end). The round
+    // tip's empty corners need no kernel.
+    std::vector<int> span_first;
+    std::vector<int> span_end;
 };
 
 } // namespace paint

@@ -181,6 +181,9 @@ private:
         bool average = false;
         bool floor = false;
         bool select_add = false;
+        // Every kernel of the row leaves cells under zero coverage alone, so each row runs
+        // over its span of non-zero coverage only.
+        bool narrow = false;
         c_bitmap_shift<unsigned char>* mask = nullptr;
         c_kernel_brush params;
     } blit_;

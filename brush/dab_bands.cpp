@@ -11,7 +11,10 @@ namespace {
 
 // Enough bands to keep every processor busy while a slower one finishes its band.
 constexpr int MAX_BANDS = 64;
-constexpr int MIN_BAND_PIXELS = 2048;
+constexpr int BANDS_PER_PROCESSOR = 4;
+// The pixels a band needs before handing it to another thread pays: waking a worker and
+// moving the canvas rows between caches cost about as much as blitting this many pixels.
+constexpr int BAND_PIXELS = 16384;
 
 long long g_batches = 0;
 
@@ -40,12 +43,13 @@ void run_dab_bands(int rows, dab_band_fn fn, void* context, int side)
         fn(context, 0, rows);
         return;
     }
-    // Enough pixels a band that handing it to another thread pays (fewer hand-overs, less
-    // moving of canvas rows between caches); at least two bands.
-    const long long want = static_cast<long long>(rows) * side / MIN_BAND_PIXELS;
-    int bands = get_processor_count() * 2;
+    // Bands by the work: a dab too small to share is one band, which this thread runs in the
+    // batch while the workers sleep on. Small bands even out a worker that waits for a
+    // processor on a busy machine; a few a processor are enough.
+    const long long want = static_cast<long long>(rows) * side / BAND_PIXELS;
+    long long bands = get_processor_count() * static_cast<long long>(BANDS_PER_PROCESSOR);
     if (want < bands)
-        bands = static_cast<int>(want < 2 ? 2 : want);
+        bands = want < 1 ? 1 : want;
     if (bands > MAX_BANDS)
         bands = MAX_BANDS;
     if (bands > rows)
@@ -63,7 +67,7 @@ void run_dab_bands(int rows, dab_band_fn fn, void* context, int side)
                 reinterpret_cast<c_draw_bitmap2*>(at[i].bytes)->~c_draw_bitmap2();
         }
     } made{storage};
-    for (int i = 0; i < bands; ++i) {
+    for (int i = 0; i < static_cast<int>(bands); ++i) {
         c_draw_bitmap2& t = *new (storage[i].bytes) c_draw_bitmap2;
         ++made.made;
         t.caller_owned = 1;
@@ -76,7 +80,7 @@ void run_dab_bands(int rows, dab_band_fn fn, void* context, int side)
     ++g_batches;
     pool->run_all();
     if (pool->task_list.size() != 0) {
-        debug_print_int(bands);
+        debug_print_int(static_cast<int>(bands));
         throw "error";
     }
 }

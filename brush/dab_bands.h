@@ -26,9 +26,8 @@ public:
 
 // Runs rows 0 .. rows - 1 of a dab of the given side (the rows when not given): in one call on
 // this thread when the side is DAB_BAND_MIN_ROWS or less or there is no pool, else in bands
-// of consecutive rows on the pool, one batch, this thread taking part (two bands at least,
-// two a processor at most, about 2,048 pixels a band in between); returns when every band
-// is done. The bands cover disjoint rows, so kernels that touch only their own row need no
+// of consecutive rows on the pool, one batch, this thread taking part (about 16,384 pixels a
+// band, one band at least, four a processor at most); returns when every band is done. The bands cover disjoint rows, so kernels that touch only their own row need no
 // lock. Throws "error" when the pool still lists tasks after the batch. GUI thread only.
 void run_dab_bands(int rows, dab_band_fn fn, void* context, int side = -1);
 

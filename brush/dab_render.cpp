@@ -44,6 +44,22 @@ bool inside(const CPicture* pic, int x, int y)
     return x >= 0 && y >= 0 && x < pic->width && y < pic->height;
 }
 
+// Kernels that leave a cell under zero coverage as it was (the HSV kernel, for one, rewrites
+// every cell with alpha).
+bool skips_zero_coverage(paint_kernel k)
+{
+    static const paint_kernel inert[] = {
+        kernel_normal,      kernel_multiply,    kernel_screen,      kernel_linear_burn, kernel_overlay,
+        kernel_add,         kernel_hard_light,  kernel_linear_light, kernel_pin_light,  kernel_darken,
+        kernel_lighten,     kernel_difference,  kernel_beta,        kernel_add_alpha,   kernel_border,
+        kernel_border_inner, kernel_none,       kernel_erase,       kernel_line_erase,  kernel_layer_mask,
+    };
+    for (paint_kernel i : inert)
+        if (k == i)
+            return true;
+    return false;
+}
+
 void band_rows(void* context, int first, int end)
 {
     static_cast<c_brush_type*>(context)->blit_rows(first, end);
@@ -264,6 +280,13 @@ void c_brush_type::blit_dab(c_paper* canvas, int left, int top, const Rgb16& col
         if (st.select_add)
             pic->has_selection = true;
     }
+    // The selection kernels, the pressure eraser, the mark and the texture floor pass over
+    // zero coverage too; the colour buffer (mix modes 2 and 5) and the alpha average read
+    // every pixel.
+    const int mix = b->mix_mode;
+    st.narrow = mix != 2 && mix != 5 && !st.average &&
+                (st.mode == 5 || st.mode == 6 || (kernel ? skips_zero_coverage(kernel)
+                                                         : st.erase >= 2048 || skips_zero_coverage(dab_kernel)));
     run_dab_bands(y1 - y0, band_rows, this, s);
 }
 
@@ -275,17 +298,27 @@ void c_brush_type::blit_rows(int first, int end)
     const int mix = b->mix_mode;
     const bool texture_colour = bp::i(b, BP_TEXTURE_EFFECT) == 2;
     c_brush_color_data& colours = engine->colours;
+    const c_brush_data& cov = engine->coverage;
     for (int y = st.y0 + first; y < st.y0 + end; ++y) {
+        const int cy = y - st.top;
+        int x0 = st.x0, x1 = st.x1;
+        if (st.narrow) {
+            x0 = std::max(x0, st.left + cov.span_first[static_cast<std::size_t>(cy)]);
+            x1 = std::min(x1, st.left + cov.span_end[static_cast<std::size_t>(cy)]);
+            if (x1 <= x0)
+                continue;
+        }
         c_dab_row row;
         init_paint_record(&row, st.colour);
         row.brush = &st.params;
-        const int cx = st.x0 - st.left, cy = y - st.top;
-        row.coverage = engine->coverage.coverage.at(cx, cy);
-        row.cells = bitmap->pixel(st.x0, y);
-        row.mask_row = st.mask ? st.mask->at(st.x0, y) : nullptr;
-        row.count = st.x1 - st.x0;
-        row.x = st.x0;
+        const int cx = x0 - st.left;
+        row.coverage = cov.coverage.at(cx, cy);
+        row.cells = bitmap->pixel(x0, y);
+        row.mask_row = st.mask ? st.mask->at(x0, y) : nullptr;
+        row.count = x1 - x0;
+        row.x = x0;
         row.y = y;
+        row.colour_source += static_cast<std::ptrdiff_t>(x0 - st.x0) * row.colour_stride;
         if (mix == 2 || mix == 5) {
             row.colour_source = colours.at(cx, cy);
             row.second_source = colours.at2(cx, cy);
@@ -299,7 +332,7 @@ void c_brush_type::blit_rows(int first, int end)
         if (mix == 2 && !texture_colour)
             colours.blend_row(&row, b);
         if (st.floor) {
-            row.floor_row = engine->coverage.floor.at(cx, cy);
+            row.floor_row = cov.floor.at(cx, cy);
             kernel_texture_floor(&row);
         }
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace paint {
 
@@ -83,7 +84,9 @@ public:
 
 // --- wake event ---------------------------------------------------------------------------
 
-c_mt_event::c_mt_event() : handle(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+c_mt_event::c_mt_event(bool manual_reset) : handle(CreateEventA(nullptr, manual_reset ? TRUE : FALSE, FALSE, nullptr))
+{
+}
 
 c_mt_event::~c_mt_event()
 {
@@ -98,7 +101,10 @@ namespace {
 std::atomic<int> g_live_workers{0};
 } // namespace
 
-c_thread::c_thread(c_task_mgr* owner_) : owner(owner_), thread(nullptr), thread_id(0), stop(0), stage(0) {}
+c_thread::c_thread(c_task_mgr* owner_)
+    : owner(owner_), thread(nullptr), thread_id(0), stop(0), stage(0), wake(false)
+{
+}
 
 c_thread::~c_thread() = default;
 
@@ -128,7 +134,7 @@ DWORD WINAPI worker_main(LPVOID param)
             return stop;
         }
         self->stage.store(STAGE_WAIT, std::memory_order_relaxed);
-        WaitForSingleObject(mgr->wake_event.handle, INFINITE);
+        WaitForSingleObject(self->wake.handle, INFINITE);
         self->stage.store(STAGE_WOKEN, std::memory_order_relaxed);
         c_task* task = mgr->next_task(nullptr);
         while (task) {
@@ -167,12 +173,14 @@ c_task_mgr::c_task_mgr(int workers) : running(0), worker_count(workers), batch_n
 
 c_task_mgr::~c_task_mgr()
 {
-    // Every worker ends before its next wait once its stop flag is set.  The event is set,
-    // not pulsed, so that it stays signalled: a worker that was not waiting at this instant
-    // passes its next wait as well and finds the flag.
-    for (int i = 0; i < threads.size(); ++i)
-        threads.at(i)->stop.store(1, std::memory_order_release);
-    SetEvent(wake_event.handle);
+    // Every worker ends before its next wait once its stop flag is set.  Its event stays
+    // signalled until it waits, so a worker that was not waiting at this instant passes its
+    // next wait and finds the flag.
+    for (int i = 0; i < threads.size(); ++i) {
+        c_thread* worker = threads.at(i);
+        worker->stop.store(1, std::memory_order_release);
+        SetEvent(worker->wake.handle);
+    }
     for (int i = 0; i < threads.size(); ++i) {
         c_thread* worker = threads.at(i);
         if (worker->thread) {
@@ -251,11 +259,21 @@ void c_task_mgr::run_indexed(int count, const std::function<void(int)>& body)
 
 void c_task_mgr::execute()
 {
-    for (int i = 0; i < threads.size(); ++i)
-        threads.at(i)->start();
-    // Wakes the workers waiting now; one that is not waiting yet (just created, or still
-    // handing back its last task) sits this batch out, and the calling thread does its share.
-    PulseEvent(wake_event.handle);
+    // A worker for each task beyond the one this thread takes at once: waking more only
+    // makes them contend for the list and the processors.  A woken worker that finds the
+    // list empty (this thread was quicker) goes back to its wait.  The wake-up of a worker
+    // still on its way back from the last batch waits for it at its event.
+    int wake = 0;
+    {
+        list_guard g(this);
+        wake = todo_list.size() - 1;
+    }
+    for (int i = 0; i < threads.size(); ++i) {
+        c_thread* worker = threads.at(i);
+        worker->start();
+        if (wake > 0 && worker->thread && SetEvent(worker->wake.handle))
+            --wake;
+    }
 
     c_task* task = next_task(nullptr);
     while (task) {
@@ -289,11 +307,18 @@ void c_task_mgr::wait_all()
 {
     if (task_debug)
         debug_print_line("hello");
-    // Only this thread changes the task list, so it is read without the lock.
+    // Only this thread changes the task list, so it is read without the lock.  On a busy
+    // machine the worker holding a task may be waiting for a processor: after a short spin
+    // this thread offers its own.
+    int spins = 0;
     for (int i = 0; i < task_list.size(); ++i) {
         c_task* task = task_list.at(i);
-        while (!task->done.load(std::memory_order_acquire))
-            cpu_relax();
+        while (!task->done.load(std::memory_order_acquire)) {
+            if (++spins < 2000)
+                cpu_relax();
+            else
+                std::this_thread::yield();
+        }
     }
 }
 

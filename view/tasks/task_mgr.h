@@ -25,10 +25,12 @@ namespace paint {
 
 class c_task_mgr;
 
-// The wake-up of the workers: one manual-reset event, created unsignalled.
+// An event of the pool, created unsignalled: manual-reset unless asked otherwise.  Each worker
+// waits on its own auto-reset event, so that a batch wakes only the workers it needs and a
+// wake-up given while the worker is still on its way back to its wait is not lost.
 class c_mt_event {
 public:
-    c_mt_event();
+    explicit c_mt_event(bool manual_reset = true);
     virtual ~c_mt_event();
     c_mt_event(const c_mt_event&) = delete;
     c_mt_event& operator=(const c_mt_event&) = delete;
@@ -64,6 +66,8 @@ public:
     // Set when the pool is torn down: the worker ends before its next wait.
     std::atomic<BYTE> stop;
     std::atomic<int> stage;
+    // This worker's wake-up (auto-reset).
+    c_mt_event wake;
 };
 
 // The worker thread's loop; the parameter is its c_thread.
@@ -90,13 +94,16 @@ public:
     // the handing out of further indexes and is passed on once the batch is over.
     void run_indexed(int count, const std::function<void(int)>& body);
 
-    // Inside the batch.
+    // Inside the batch: wakes one worker for each task beyond the first (no more than there
+    // are workers), runs tasks on the calling thread until none is left to take, then waits
+    // for the tasks the workers took.
     void execute();
     // Under the list lock: takes the task pushed last that is still to do (only while a batch
     // executes) and marks `finished` done.
     c_task* next_task(c_task* finished);
     void cleanup();
-    // Spins, without sleeping, until every task of the batch is done.
+    // Spins until every task of the batch is done, giving up the processor between checks
+    // after a short while (a worker that holds the last task may be waiting for one).
     void wait_all();
     // Keeps the first exception thrown by a task of the running batch.
     void note_failure(std::exception_ptr failure);
@@ -112,7 +119,6 @@ public:
     ptrvector<c_task> done_list; // finished tasks, in the order they finished
     CRITICAL_SECTION list_lock;
     CRITICAL_SECTION alloc_lock;
-    c_mt_event wake_event;
     int batch_number;
     std::exception_ptr task_failure;
 };
