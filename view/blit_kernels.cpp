@@ -461,8 +461,11 @@ void blt_straight(const c_blit_args& a)
             std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols) * 3);
             continue;
         }
-        std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(k0) * 3);
-        std::memset(d + k1 * 3, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols - k1) * 3);
+        // Most rows read inside the source from end to end: no frame to fill.
+        if (k0 > 0)
+            std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(k0) * 3);
+        if (k1 < cols)
+            std::memset(d + k1 * 3, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols - k1) * 3);
         const int y = static_cast<int>(yi);
         if (sx > 0 && !GRAY_EDITION) {
             std::memcpy(d + k0 * 3, src.at(static_cast<int>(x0 + k0), y), static_cast<size_t>(k1 - k0) * 3);
