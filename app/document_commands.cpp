@@ -247,6 +247,21 @@ void c_app0::add_recent_folder(const std::string& folder)
     // The save-to-folder menus of the main windows follow here once the menus exist.
 }
 
+void c_app0::new_picture_sized(int width, int height, double resolution)
+{
+    new_picture(width, height, resolution, "");
+}
+
+void c_app0::open_recent_file(const std::string& path)
+{
+    open_file(path);
+}
+
+void c_app0::save_to_folder(const std::string& folder)
+{
+    save_as_dialog(get_active_cpicture(), folder);
+}
+
 // ---- Dispatcher entry points --------------------------------------------------------------
 
 void c_app0::exec_command(int id)

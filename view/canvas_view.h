@@ -16,6 +16,14 @@ public:
     // the previous tool returns).
     void abort_tool() { finish_tool(); }
 
+    // The view's display switches, each 0 or 1: mirrored horizontally, mirrored vertically,
+    // antialiasing, the first and the second high-quality mode.
+    unsigned char mirror_h = 0;
+    unsigned char mirror_v = 0;
+    unsigned char antialias = 0;
+    unsigned char high_quality_a = 0;
+    unsigned char high_quality_b = 0;
+
 protected:
     // Ends the tool action in progress; nothing is in progress while the view has no tools.
     virtual void finish_tool() {}
