@@ -148,6 +148,15 @@ public:
     // A picture view's placement changed: the application keeps the view's mirror partner in
     // step.  Nothing without an application object.
     virtual void sync_view(PicView* view) {}
+    // The window manager makes a new main window, which becomes the current one.  Nothing
+    // while there is no window manager.
+    virtual void new_form() {}
+    // One more document view of the picture in the current main window (kind 0 the canvas
+    // view, 1 the Qt-native view), registered and made active.  Nothing while the application
+    // cannot open views.
+    virtual void open_view(Pic* picture, int kind) {}
+    // The number of document views the application keeps.
+    virtual int document_view_count() { return 0; }
 
 protected:
     ~c_app_seam() = default;
@@ -227,4 +236,12 @@ inline void app_set_tool(int tool)
 inline void app_sync_view(paint::PicView* view)
 {
     paint::app_seam().sync_view(view);
+}
+inline void new_form()
+{
+    paint::app_seam().new_form();
+}
+inline void open_view(paint::Pic* picture, int kind)
+{
+    paint::app_seam().open_view(picture, kind);
 }
