@@ -144,10 +144,12 @@ void CanvasView::view_command(int id)
         apply_zoom(1.0);
         break;
     case 35605:
-        fit_rotated();
+        if (pic && host)
+            fit_rotated();
         break;
     case 35606:
-        fit();
+        if (pic && host)
+            fit();
         break;
     case 35607:
         set_angle(0.0, true);
@@ -266,10 +268,11 @@ bool CanvasView::is_view_command_enabled(CanvasView* view, int id)
         return view->zoom > zoom_min();
     case 35604:
         return view->zoom != 1.0;
+    // Fitting needs the picture and the host's client size.
     case 35605:
-        return !view->is_fit_rotated();
+        return view->pic && view->host && !view->is_fit_rotated();
     case 35606:
-        return !view->is_fit();
+        return view->pic && view->host && !view->is_fit();
     case 35607:
         return view->angle != 0.0;
     case 35616:

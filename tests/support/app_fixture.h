@@ -80,6 +80,8 @@ public:
     {
         app_listeners.erase(std::remove(app_listeners.begin(), app_listeners.end(), l), app_listeners.end());
     }
+    // `document_views` views are open.
+    int document_view_count() override { return document_views; }
     // Recorded in `tool_modes` as (tool, what) pairs and counted in `cursor_refreshes`.
     void notify_tool_mode(int tool, int what) override { tool_modes.push_back({tool, what}); }
     void refresh_cursor() override { ++cursor_refreshes; }
@@ -174,6 +176,7 @@ public:
     // What the tool state reported: (tool, what) pairs; and the cursor refreshes asked for.
     std::vector<std::pair<int, int>> tool_modes;
     int cursor_refreshes = 0;
+    int document_views = 0;
     // The canvas seam's answers.
     paint::CPicture* canvas_picture = nullptr;
     double canvas_zoom = 1.0;
