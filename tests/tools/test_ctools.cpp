@@ -6,7 +6,8 @@
 #include "platform/debug_output.h"
 #include "raster/pen_points.h"
 #include "tests/support/alloc_meter.h"
-#include "tests/support/app_fixture.h"
+#include "document/picture.h"
+#include "tests/support/app_pools.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,9 @@ CanvasView* const k_view = reinterpret_cast<CanvasView*>(0x1000);
 
 TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
 {
-    qvtest::AppSeams seams;
-    CPicture* const picture = reinterpret_cast<CPicture*>(0x2000);
+    qvtest::AppFixture seams;
+    Pic pic(&seams.tiles, 16, 16);
+    CPicture* const picture = &pic;
     seams.canvas_picture = picture;
     c_ctools tools(k_view);
     EXPECT_EQ(tools.pic, picture);
@@ -70,6 +72,19 @@ TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
     tools.trace_tool->release(1, 2, 0);
     EXPECT_EQ(tools.tracing, 0);
     EXPECT_EQ(tools.active(), tools.trace_tool);
+}
+
+TEST(ToolController, AHookLeftPendingOnThePictureGoesWithTheController)
+{
+    qvtest::AppFixture seams;
+    Pic pic(&seams.tiles, 16, 16);
+    seams.canvas_picture = &pic;
+    {
+        c_ctools tools(k_view);
+        pic.set_command(36004, &tools.curve_command);
+    }
+    EXPECT_EQ(pic.command_handler, nullptr);
+    EXPECT_NO_THROW(pic.set_command(35841, nullptr));
 }
 
 TEST(ToolController, PointHelpersGoThroughTheCanvasSeam)
