@@ -10,8 +10,6 @@
 
 namespace paint {
 
-unsigned char g_interface_language = 1;
-
 namespace {
 
 // Every number from 0 to 32767 once: the four first entries fixed, the rest a shuffle by a

@@ -1,14 +1,12 @@
 // Small helpers kept with the application object.
 #pragma once
 
+#include "foundation/interface_language.h"
 #include "foundation/rgb.h"
 
 #include <functional>
 
 namespace paint {
-
-// 1 selects the Japanese texts wherever a text exists in two languages; start-up sets it.
-extern unsigned char g_interface_language;
 
 // The next number of the toolkit's pseudo-random sequence, doubled (0 to 65534): a fixed
 // shuffle of 0 to 32767 read from its second entry on, wrapping after the last.

@@ -238,6 +238,14 @@ public:
     void add_timer_ui(c_timer_ui* client) override;
     void remove_timer_ui(c_timer_ui* client) override;
     void post_message(c_app_message* message) override;
+    // The file menu's lists and entries (app/document_commands.cpp).
+    const TStringList* recent_files_list() override { return recent_files_; }
+    const TStringList* recent_folders_list() override { return recent_folders_; }
+    void new_picture_sized(int width, int height, double resolution) override;
+    void open_recent_file(const std::string& path) override;
+    void save_to_folder(const std::string& folder) override;
+    bool brush_stamp_mode() override { return brush_stamp_mode_; }
+    void set_brush_stamp_mode(bool on) { brush_stamp_mode_ = on; }
     // One idle pass (app/idle_pass.cpp).
     void on_idle(bool* done) override;
     // The 400 ms tick: every timer client, unless the active picture has an open edit.
@@ -311,6 +319,7 @@ private:
     Filter* filter_preview_ = nullptr;
     int cursor_kind_ = 0;
     bool layer_mask_editing_ = false;
+    bool brush_stamp_mode_ = false;
     // The five key-binding tables of 256 records each (owned), filled at step 20.
     std::vector<c_key_cmd2*> key_tables_[5];
     c_key_cmd_state key_cmd_state_;

@@ -321,7 +321,13 @@ int find_id(const c_cmd_info_list* table, const c_key_combo& combo)
     return info ? info->id : NO_COMMAND;
 }
 
-const c_command_table_ops k_ops = {create_table, destroy_table, find_id};
+const c_key_combo* keys_of(const c_cmd_info_list* table, int id)
+{
+    c_cmd_info* info = table ? table->find(id) : nullptr;
+    return info ? info->keys : nullptr;
+}
+
+const c_command_table_ops k_ops = {create_table, destroy_table, find_id, keys_of};
 } // namespace
 
 const c_command_table_ops* command_table()

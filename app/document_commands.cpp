@@ -238,13 +238,30 @@ void c_app0::open_view(CPicture* picture, int mode)
 void c_app0::add_recent_file(const std::string& path)
 {
     make_newest_line(recent_files_, path);
-    // The recent-file menus of the main windows follow here once the menus exist.
+    if (ui_mgr_)
+        ui_mgr_->add_recent_file_all(path);
 }
 
 void c_app0::add_recent_folder(const std::string& folder)
 {
     make_newest_line(recent_folders_, folder);
-    // The save-to-folder menus of the main windows follow here once the menus exist.
+    if (ui_mgr_)
+        ui_mgr_->add_save_folder_all(folder);
+}
+
+void c_app0::new_picture_sized(int width, int height, double resolution)
+{
+    new_picture(width, height, resolution, "");
+}
+
+void c_app0::open_recent_file(const std::string& path)
+{
+    open_file(path);
+}
+
+void c_app0::save_to_folder(const std::string& folder)
+{
+    save_as_dialog(get_active_cpicture(), folder);
 }
 
 // ---- Dispatcher entry points --------------------------------------------------------------

@@ -160,6 +160,13 @@ int c_config::command_for_key(int vk, bool ctrl, bool shift, bool alt) const
     return command_table_ops().find_id(commands_, make_key_combo(mods, vk));
 }
 
+const c_key_combo* command_keys(int id)
+{
+    if (!g_config || !g_config->command_table())
+        return nullptr;
+    return command_table_ops().keys(g_config->command_table(), id);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Parameter registry
 

@@ -69,6 +69,8 @@ struct c_command_table_ops {
     void (*destroy)(c_cmd_info_list* table);
     // The id of the first command holding the combination, or NO_COMMAND.
     int (*find_id)(const c_cmd_info_list* table, const c_key_combo& combo);
+    // The three key combinations of the command's record, in slot order; null without a record.
+    const c_key_combo* (*keys)(const c_cmd_info_list* table, int id);
 };
 // The installed command table operations; throws "program error" when none are installed.
 inline const c_command_table_ops& command_table_ops()
@@ -165,6 +167,10 @@ extern c_config* g_config;
 extern int* g_layer_opacity_display;
 // The developer mode flag: the main settings key "dev_mode".
 extern bool g_dev_mode;
+
+// The three key combinations of a command in the settings singleton's table, in slot order;
+// null without settings, table or record.
+const c_key_combo* command_keys(int id);
 
 } // namespace paint
 

@@ -10,6 +10,9 @@
 #include "platform/cursor.h"
 
 #include <string>
+#include <vector>
+
+class TStringList;
 
 namespace paint {
 
@@ -157,6 +160,19 @@ public:
     virtual void open_view(Pic* picture, int kind) {}
     // The number of document views the application keeps.
     virtual int document_view_count() { return 0; }
+    // What the file menu lists and runs: the recent files and the recent save folders (newest
+    // last; null before the application has loaded them), a new picture of that size, a file
+    // opened, and the active picture saved through the save dialog starting in a folder.
+    virtual const TStringList* recent_files_list() { return nullptr; }
+    virtual const TStringList* recent_folders_list() { return nullptr; }
+    virtual void new_picture_sized(int width, int height, double resolution) {}
+    virtual void open_recent_file(const std::string& path) {}
+    virtual void save_to_folder(const std::string& folder) {}
+    // The script menu's titles, in the script host's order; false while there is no script
+    // host (the titles are then left alone).
+    virtual bool script_menu_titles(std::vector<std::string>& titles) { return false; }
+    // The switch that makes the brush work like a stamp (command 36995).
+    virtual bool brush_stamp_mode() { return false; }
 
 protected:
     ~c_app_seam() = default;

@@ -20,7 +20,12 @@ int find_none(const paint::c_cmd_info_list*, const paint::c_key_combo&)
     return paint::NO_COMMAND;
 }
 
-const paint::c_command_table_ops k_no_commands = {create_none, destroy_none, find_none};
+const paint::c_key_combo* keys_none(const paint::c_cmd_info_list*, int)
+{
+    return nullptr;
+}
+
+const paint::c_command_table_ops k_no_commands = {create_none, destroy_none, find_none, keys_none};
 
 std::string executable_dir()
 {

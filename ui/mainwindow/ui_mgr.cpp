@@ -1,6 +1,7 @@
 #include "ui/mainwindow/ui_mgr.h"
 
 #include "app/services/app_clients.h"
+#include "ui/mainwindow/feskora.h"
 #include "ui/mainwindow/main_form.h"
 
 #include <QCoreApplication>
@@ -103,6 +104,22 @@ TQuorvelForm* c_ui_mgr::find_form_of_view(c_view*) const
     // Views show in the pages of a main window once the page container exists; until then no
     // window shows one.
     return nullptr;
+}
+
+void c_ui_mgr::add_recent_file_all(const std::string& path)
+{
+    for (TQuorvelForm* form : forms_) {
+        if (auto* window = dynamic_cast<Feskora*>(static_cast<QMainWindow*>(form)))
+            window->add_recent_file_action(path);
+    }
+}
+
+void c_ui_mgr::add_save_folder_all(const std::string& folder)
+{
+    for (TQuorvelForm* form : forms_) {
+        if (auto* window = dynamic_cast<Feskora*>(static_cast<QMainWindow*>(form)))
+            window->add_save_folder_action(folder);
+    }
 }
 
 } // namespace paint

@@ -4,6 +4,7 @@
 // The application object creates the one window manager and deletes it at shutdown.
 #pragma once
 
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -34,6 +35,10 @@ public:
     void delete_later(QWidget* widget);
     // The main window that shows the view (through its pages), or null.
     TQuorvelForm* find_form_of_view(c_view* view) const;
+    // A file or a folder the application recorded: its entry comes to the top of the file menu
+    // of every open window with a menu bar, in the list's order.
+    void add_recent_file_all(const std::string& path);
+    void add_save_folder_all(const std::string& folder);
 
     const std::vector<TQuorvelForm*>& forms() const { return forms_; }
     TQuorvelForm* current() const { return current_; }

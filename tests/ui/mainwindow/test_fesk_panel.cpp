@@ -1,0 +1,104 @@
+#include "tests/ui/widgets/base/widget_test.h"
+#include "ui/mainwindow/services/fesk_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+
+#include <vector>
+
+namespace {
+
+// A panel control whose preferred height depends on the width it is given.
+class WidthDependent : public CWidget {
+public:
+    int height_for_width(int width) override { return width / 2; }
+};
+
+struct LayoutCase {
+    const char* what;
+    std::vector<int> modes;   // one plain widget of height 20 per item (a negative mode: a
+                              // width-dependent control of that mode's absolute value)
+    bool fill;
+    int corner_width;         // 0: no corner widget
+    std::vector<QRect> expected;
+    QRect corner;
+};
+
+// The panel is 106 x 200: items are 100 wide, 3 from each side.
+const LayoutCase k_cases[] = {
+    {"top items 4 apart below a 3 pixel margin", {1, 1, 1}, false, 0,
+     {QRect(3, 3, 100, 20), QRect(3, 27, 100, 20), QRect(3, 51, 100, 20)}, QRect()},
+    {"a corner widget narrows only the first top item", {1, 1}, false, 30,
+     {QRect(3, 3, 70, 20), QRect(3, 27, 100, 20)}, QRect(73, 3, 30, 20)},
+    {"the corner goes beside the first top item, after bottom items", {2, 1, 1}, false, 30,
+     {QRect(3, 180, 100, 20), QRect(3, 3, 70, 20), QRect(3, 27, 100, 20)}, QRect(73, 3, 30, 20)},
+    {"bottom items stack from the bottom edge", {2, 2, 1}, false, 0,
+     {QRect(3, 180, 100, 20), QRect(3, 160, 100, 20), QRect(3, 3, 100, 20)}, QRect()},
+    {"fill: the last top item takes the room above the bottom items", {2, 1, 1}, true, 0,
+     {QRect(3, 180, 100, 20), QRect(3, 3, 100, 20), QRect(3, 27, 100, 153)}, QRect()},
+    {"fill stretches nothing when the last item is a bottom item", {1, 1, 2}, true, 0,
+     {QRect(3, 3, 100, 20), QRect(3, 27, 100, 20), QRect(3, 180, 100, 20)}, QRect()},
+    {"without fill the last item keeps its height", {1, 1}, false, 0,
+     {QRect(3, 3, 100, 20), QRect(3, 27, 100, 20)}, QRect()},
+    {"other modes stay where they are", {0, 1}, false, 0,
+     {QRect(7, 9, 11, 20), QRect(3, 3, 100, 20)}, QRect()},
+    {"a panel control gets its height for the item width", {-1, 1}, false, 0,
+     {QRect(3, 3, 100, 50), QRect(3, 57, 100, 20)}, QRect()},
+    {"a panel control is measured at the full item width, also beside the corner", {-1, 1}, false, 20,
+     {QRect(3, 3, 80, 50), QRect(3, 57, 100, 20)}, QRect(83, 3, 20, 20)},
+};
+
+} // namespace
+
+TEST(FeskPanelLayout, PlacesItemsByMode)
+{
+    qvtest::widget_app();
+    for (const LayoutCase& c : k_cases) {
+        SCOPED_TRACE(c.what);
+        FeskPanel panel(nullptr);
+        panel.set_fill(c.fill);
+        std::vector<QWidget*> widgets;
+        for (int mode : c.modes) {
+            QWidget* w = mode < 0 ? new WidthDependent : new QWidget;
+            w->setGeometry(7, 9, 11, 20);
+            panel.add(w, mode < 0 ? -mode : mode);
+            widgets.push_back(w);
+        }
+        if (c.corner_width) {
+            auto* corner = new QWidget;
+            corner->resize(c.corner_width, 20);
+            panel.set_corner_widget(corner);
+        }
+        panel.resize(106, 200);
+        panel.layout();
+        for (size_t i = 0; i < widgets.size(); ++i) {
+            EXPECT_EQ(widgets[i]->parentWidget(), &panel);
+            EXPECT_EQ(widgets[i]->geometry(), c.expected[i]) << "item " << i;
+        }
+        if (c.corner_width) {
+            EXPECT_EQ(panel.corner_widget()->geometry(), c.corner);
+        }
+    }
+}
+
+TEST(FeskPanelLayout, EveryResizeLaysTheItemsOutAgain)
+{
+    qvtest::widget_app();
+    FeskPanel panel(nullptr);
+    panel.set_fill(true);
+    auto* bottom = new QWidget;
+    bottom->resize(10, 30);
+    auto* list = new QWidget;
+    list->resize(10, 20);
+    panel.add(bottom, 2);
+    panel.add(list, 1);
+    panel.resize(106, 200);
+    panel.show();
+    qvtest::settle_events();
+    EXPECT_EQ(list->geometry(), QRect(3, 3, 100, 167));
+    panel.resize(56, 300);
+    qvtest::settle_events();
+    EXPECT_EQ(bottom->geometry(), QRect(3, 270, 50, 30));
+    EXPECT_EQ(list->geometry(), QRect(3, 3, 50, 267));
+}

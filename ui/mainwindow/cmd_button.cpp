@@ -1,0 +1,29 @@
+#include "ui/mainwindow/cmd_button.h"
+
+#include "app/services/app_commands.h"
+#include "ui/mainwindow/cmd_icons.h"
+#include "ui/mainwindow/cmd_mgr.h"
+
+#include <QIcon>
+
+CCmdButton::CCmdButton(int command_id) : QPushButton(nullptr), id_(command_id)
+{
+    setFocusPolicy(Qt::NoFocus);
+    resize(18, 18);
+    setIcon(QIcon(cmd_icon(command_id)));
+    setToolTip(cmd_name(command_id));
+    connect(this, &QPushButton::clicked, this, &CCmdButton::clicked_);
+}
+
+// The tick list is left by the c_timer_ui base.
+CCmdButton::~CCmdButton() = default;
+
+void CCmdButton::tick()
+{
+    setEnabled(is_command_enabled(id_));
+}
+
+void CCmdButton::clicked_()
+{
+    exec_command(id_);
+}

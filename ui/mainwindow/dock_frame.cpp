@@ -1,0 +1,115 @@
+#include "ui/mainwindow/dock_frame.h"
+
+#include "ui/mainwindow/cmd_button.h"
+#include "ui/mainwindow/fesk_base.h"
+#include "ui/mainwindow/services/fesk_panel.h"
+#include "ui/mainwindow/services/panel_registry.h"
+
+#include <QAction>
+#include <QSettings>
+
+NDockWidget::NDockWidget(FeskBase* owner_window, const QString& name, const QString& dock_title)
+    : QDockWidget(dock_title, nullptr), title(dock_title), panel_name(name), owner(owner_window)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(name);
+    connect(this, &QDockWidget::visibilityChanged, this, &NDockWidget::visibility_changed);
+    toggle_action = new QAction(dock_title, this);
+    toggle_action->setCheckable(true);
+    connect(toggle_action, &QAction::triggered, this, &NDockWidget::show_hide);
+}
+
+void NDockWidget::visibility_changed(bool)
+{
+    if (panel)
+        return;
+    panel = new FeskPanel(owner);
+    if (owner)
+        owner->create_panel(panel, panel_name);
+    setWidget(panel);
+}
+
+void NDockWidget::show_hide()
+{
+    setVisible(!isVisible());
+}
+
+QString NDockWidget::fold_key(int n, const char* field) const
+{
+    return panel_name + "[" + QString::number(n) + "]." + QString::fromLatin1(field);
+}
+
+void NDockWidget::load_fold(QSettings& settings, int n)
+{
+    fold_width = settings.value(fold_key(n, "fold_width"), 0).toInt();
+    fold_height = settings.value(fold_key(n, "fold_height"), 0).toInt();
+    fold = settings.value(fold_key(n, "fold"), false).toBool();
+    auto_fold = settings.value(fold_key(n, "auto_fold"), true).toBool();
+}
+
+void NDockWidget::save_fold(QSettings& settings, int n) const
+{
+    settings.setValue(fold_key(n, "fold_width"), fold_width);
+    settings.setValue(fold_key(n, "fold_height"), fold_height);
+    settings.setValue(fold_key(n, "fold"), fold);
+    settings.setValue(fold_key(n, "auto_fold"), auto_fold);
+}
+
+// The keys go to the window's key handling alone: QWidget's own handling would pass them on to
+// the window a second time.
+void NDockWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (owner)
+        owner->key_down_hook(event);
+}
+
+void NDockWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (owner)
+        owner->key_up_hook(event);
+}
+
+NToolBar::NToolBar(const QString& bar_name, const QString& title) : QToolBar(title, nullptr), name(bar_name)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(bar_name);
+    connect(this, &QToolBar::visibilityChanged, this, &NToolBar::visibility_changed);
+    toggle_action = new QAction(title, this);
+    toggle_action->setCheckable(true);
+    connect(toggle_action, &QAction::triggered, this, &NToolBar::show_hide);
+}
+
+void NToolBar::visibility_changed(bool visible)
+{
+    if (visible && !filled) {
+        filled = true;
+        fill();
+    }
+}
+
+void NToolBar::show_hide()
+{
+    setVisible(!isVisible());
+}
+
+namespace {
+
+// The main toolbar: undo, redo, invert horizontal, clear layer.
+const int k_main_bar_commands[] = {33537, 33538, 35616, 34058};
+// The tool-box toolbar: brush, erase, select brush, select erase, hand, rotate, zoom, spuit,
+// move, gradation, bucket, magic wand, lasso, lasso fill, shape.
+const int k_tool_box_bar_tools[] = {2, 3, 5, 6, 1, 10, 9, 11, 4, 17, 8, 7, 13, 33, 15};
+
+} // namespace
+
+void NToolBar::fill()
+{
+    if (name == QLatin1String("main_bar")) {
+        for (int id : k_main_bar_commands)
+            addWidget(new CCmdButton(id));
+    } else if (name == QLatin1String("tool_box_bar")) {
+        for (int tool : k_tool_box_bar_tools)
+            if (QWidget* button = paint::make_tool_button(tool))
+                addWidget(button);
+    }
+}

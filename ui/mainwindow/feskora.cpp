@@ -1,0 +1,291 @@
+#include "ui/mainwindow/feskora.h"
+
+#include "app/services/app_seam.h"
+#include "foundation/files.h"
+#include "foundation/interface_language.h"
+#include "foundation/params.h"
+#include "foundation/string_list.h"
+#include "ui/mainwindow/cmd_mgr.h"
+#include "ui/mainwindow/menu_actions.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <vector>
+
+namespace {
+
+// The window-level command actions, in the order they are made.
+const int k_window_actions[] = {35608, 35609, 36913, 36914, 36915, 36916, 36917, 36918,
+                                36919, 36920, 36921, 36928, 36944, 36899, 36897, 36102};
+
+// The first id of the script entries: entry i runs command 37120 + i.
+constexpr int SCRIPT_COMMAND_BASE = 0x9100;
+
+double default_resolution()
+{
+#if QV_GRAY
+    return paint::prm::new_picture_resolution_gray;
+#else
+    return paint::prm::new_picture_resolution;
+#endif
+}
+
+} // namespace
+
+Feskora::Feskora(int number, QWidget* parent, Qt::WindowFlags flags) : FeskBase(parent, flags), number_(number)
+{
+    create_menus();
+}
+
+Feskora::~Feskora()
+{
+    // The file menu's own entries have no Qt parent; deleting one takes it out of the menu.
+    delete_all(recent_actions_);
+    delete_all(save_to_actions_);
+    delete_all(new_pic_actions_);
+    delete_all(script_menus_);
+}
+
+void Feskora::create_menus()
+{
+    create_window_actions();
+    build_main_menus();
+    build_edit_menu();
+    build_image_menu();
+    build_layer_menu();
+    build_select_menu();
+    build_view_menu();
+    build_window_menu();
+    build_script_menu();
+    if (number_ == 0) {
+        build_color_menu();
+        build_brush_menu();
+        build_config_menu();
+        build_help_menu();
+        build_alpha_menu();
+    }
+    build_test_menu();
+}
+
+QAction* make_window_action(FeskBase* window, int id)
+{
+    auto* action = new QAction(cmd_name(id), window);
+    action->setData(id);
+    QList<QKeySequence> keys;
+    cmd_shortcuts(keys, id);
+    action->setShortcuts(keys);
+    QObject::connect(action, &QAction::triggered, window, &FeskBase::exec_qv_cmd);
+    return action;
+}
+
+void Feskora::create_window_actions()
+{
+    for (int id : k_window_actions)
+        make_window_action(this, id);
+}
+
+void Feskora::build_main_menus()
+{
+    QMenu* menu = menuBar()->addMenu(paint::interface_is_japanese() ? QString::fromUtf8("ファイル(&F)") : tr("&file"));
+    file_menu_.attach(menu);
+    file_menu_.add_item("新規(&N)...", "new(&N)...", 33281);
+    file_menu_.add_item("開く(&O)...", "open(&O)...", 33282);
+    file_menu_.add_separator();
+    file_menu_.add_item("閉じる(&C)", "close(&C)", 33288);
+    file_menu_.add_item("保存(&S)", "save(&S)", 33283);
+    file_menu_.add_item("別名で保存(&A)...", "save as(&A)...", 33284);
+    file_menu_.add_item("web用に保存...", "save web as...", 33286);
+    file_menu_.add_separator();
+
+    const int width = paint::prm::new_picture_width;
+    const int height = paint::prm::new_picture_height;
+    const int resolution = static_cast<int>(default_resolution());
+    auto add_new_pic = [&](const QString& text, int w, int h, int dpi) {
+        auto* entry = new NewPicAction(text, w, h, dpi);
+        new_pic_actions_.push_back(entry);
+        menu->addAction(entry);
+    };
+    add_new_pic(QStringLiteral("%1 x %2").arg(width).arg(height), width, height, resolution);
+
+    const std::string presets = preset_sizes_path(get_app_dir());
+    if (file_exists(presets)) {
+        c_string_list lines;
+        lines.load(presets);
+        for (int i = 0; i < lines.size(); ++i) {
+            int w = width, h = height, dpi = resolution;
+            const std::string line = lines.get(i);
+            if (parse_preset_size(line, w, h, dpi))
+                add_new_pic(QString::fromLocal8Bit(line.c_str()), w, h, dpi);
+        }
+    }
+
+    if (const TStringList* files = paint::app_seam().recent_files_list()) {
+        for (int i = files->size() - 1; i >= 0; --i) {
+            const std::string path = files->get(i);
+            if (path.empty())
+                continue;
+            auto* entry = new OpenRecentAction(path);
+            menu->addAction(entry);
+            recent_actions_.push_back(entry);
+            if (!recent_anchor_)
+                recent_anchor_ = entry;
+        }
+    }
+    if (const TStringList* folders = paint::app_seam().recent_folders_list()) {
+        if (folders->size() > 0)
+            menu->addSeparator();
+        for (int i = folders->size() - 1; i >= 0; --i) {
+            const std::string folder = folders->get(i);
+            if (folder.empty())
+                continue;
+            auto* entry = new SaveToFolderAction(folder);
+            menu->addAction(entry);
+            save_to_actions_.push_back(entry);
+            if (!save_to_anchor_)
+                save_to_anchor_ = entry;
+        }
+    }
+    menu->addSeparator();
+    menu->addSeparator();
+    connect(menu, &QMenu::aboutToShow, this, &Feskora::file_menu_show);
+    connect(menu, &QMenu::aboutToHide, this, &Feskora::file_menu_hide);
+}
+
+void Feskora::insert_before_anchor(QAction* entry, QAction* anchor)
+{
+    QMenu* menu = file_menu_.menu();
+    if (anchor)
+        menu->insertAction(anchor, entry);
+    else
+        menu->addAction(entry);
+}
+
+OpenRecentAction* Feskora::find_recent_action(const std::string& path) const
+{
+    for (int i = 0; i < recent_actions_.size(); ++i) {
+        if (recent_actions_[i]->path == path)
+            return recent_actions_[i];
+    }
+    return nullptr;
+}
+
+void Feskora::add_recent_file_action(const std::string& path)
+{
+    OpenRecentAction* entry = find_recent_action(path);
+    if (entry && entry == recent_anchor_)
+        return;
+    if (entry) {
+        file_menu_.menu()->removeAction(entry);
+    } else {
+        entry = new OpenRecentAction(path);
+        recent_actions_.push_back(entry);
+    }
+    insert_before_anchor(entry, recent_anchor_);
+    recent_anchor_ = entry;
+}
+
+SaveToFolderAction* Feskora::find_save_folder_action(const std::string& folder) const
+{
+    for (int i = 0; i < save_to_actions_.size(); ++i) {
+        if (save_to_actions_[i]->folder == folder)
+            return save_to_actions_[i];
+    }
+    return nullptr;
+}
+
+void Feskora::add_save_folder_action(const std::string& folder)
+{
+    SaveToFolderAction* entry = find_save_folder_action(folder);
+    if (entry && entry == save_to_anchor_)
+        return;
+    if (entry) {
+        file_menu_.menu()->removeAction(entry);
+    } else {
+        entry = new SaveToFolderAction(folder);
+        save_to_actions_.push_back(entry);
+    }
+    insert_before_anchor(entry, save_to_anchor_);
+    save_to_anchor_ = entry;
+}
+
+Feskora::c_script_menu* Feskora::find_script_menu(const std::string& key) const
+{
+    for (int i = 0; i < script_menus_.size(); ++i) {
+        if (script_menus_[i]->key == key)
+            return script_menus_[i];
+    }
+    return nullptr;
+}
+
+void Feskora::add_script_item(const std::string& title, int id)
+{
+    // Titles are UTF-8, where a "/" byte is always the character itself.
+    FeskMenu* wrapper = &script_menu_;
+    std::string prefix;
+    std::string part;
+    for (char c : title) {
+        if (c != '/') {
+            part += c;
+            continue;
+        }
+        const std::string key = prefix + part + "/";
+        c_script_menu* sub = find_script_menu(key);
+        if (!sub) {
+            sub = new c_script_menu(key);
+            sub->menu.attach(add_plain_submenu(wrapper->menu(), QString::fromLocal8Bit(part.c_str())));
+            script_menus_.push_back(sub);
+        }
+        wrapper = &sub->menu;
+        prefix = key;
+        part.clear();
+    }
+    wrapper->add_item(part.c_str(), part.c_str(), id);
+}
+
+void Feskora::script_menu_show()
+{
+    if (number_ != 0 || script_menu_built_)
+        return;
+    std::vector<std::string> titles;
+    if (!paint::app_seam().script_menu_titles(titles))
+        return;
+    script_menu_built_ = true;
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        add_script_item(titles[i], SCRIPT_COMMAND_BASE + static_cast<int>(i));
+}
+
+void Feskora::file_menu_show()
+{
+    const bool enabled = current_picture() != nullptr;
+    for (int i = 0; i < save_to_actions_.size(); ++i)
+        save_to_actions_[i]->setEnabled(enabled);
+}
+
+void Feskora::file_menu_hide() {}
+
+void Feskora::window_menu_show()
+{
+    sync_dock_actions();
+}
+
+void Feskora::about()
+{
+    const QString product = QStringLiteral("Quorvel Zephy64");
+    QMessageBox::about(this, tr("Quorvel Zephy64"), product + QChar(0x3000) + QStringLiteral("ver1.37"));
+}
+
+void Feskora::about_qt()
+{
+    QApplication::aboutQt();
+}
+
+// The dialogs behind these come with the settings dialogs, and the effect behind test with the
+// image effects; until then the items are there and do nothing.
+void Feskora::test() {}
+void Feskora::config_layer() {}
+void Feskora::config_brush_set() {}
+void Feskora::config_tablet() {}
+void Feskora::config_tool_window_fold() {}
