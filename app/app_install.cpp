@@ -1,12 +1,14 @@
 #include "app/app_install.h"
 
 #include "app/cmd_info.h"
+#include "app/commands.h"
 #include "app/progress/psd_form.h"
 #include "brush/brush_mgr.h"
 #include "platform/debug_output.h"
 #include "platform/winbase.h"
 #include "tools/tool_data.h"
 #include "ui/widgets/services/color_mgr.h"
+#include "view/canvas_view.h"
 
 #include <vector>
 
@@ -147,6 +149,8 @@ void install_app_seams()
     table.strokes = &state;
     table.colors = &state;
     table.commands = command_table();
+    table.canvas = &canvas_view_services();
+    table.scripts = &state;
     install_seams(table);
     // A slot added to the table but not filled here stops start-up.
     for (const std::string& name : missing_seams())
@@ -154,6 +158,29 @@ void install_app_seams()
     // The file formats' PSD progress is optional for them (tools and tests read and write
     // without one); the application always shows it in its progress window.
     install_psd_form_progress();
+    // The view commands go to the active canvas view.
+    install_view_command_block();
+}
+
+} // namespace paint
+
+namespace paint {
+
+namespace {
+class view_command_block : public c_command_block {
+public:
+    void exec(int id) override { exec_view_command(get_active_canvas_view2(), id); }
+    bool is_enabled(int id) override
+    {
+        return CanvasView::is_view_command_enabled(get_active_canvas_view2(), id);
+    }
+};
+} // namespace
+
+void install_view_command_block()
+{
+    static view_command_block block;
+    set_command_block(CMD_BLOCK_VIEW, &block);
 }
 
 } // namespace paint

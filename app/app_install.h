@@ -14,13 +14,18 @@
 #include "app/services/pic_registry.h"
 #include "document/stroke_source.h"
 #include "foundation/ptrvector.h"
+#include "scripting/services/script_seam.h"
 #include "tools/services/tool_seam.h"
 
 #include <string>
 
 namespace paint {
 
-class c_app_state : public c_app_seam, public c_tool_seam, public c_stroke_source, public c_color_source {
+class c_app_state : public c_app_seam,
+                    public c_tool_seam,
+                    public c_stroke_source,
+                    public c_color_source,
+                    public c_script_seam {
 public:
     c_app_state() = default;
     virtual ~c_app_state() = default;
@@ -81,6 +86,14 @@ public:
     int temporary_tool() override;
     int brush_draw_mode() override;
 
+    // c_script_seam: no script host and no plug-in manager yet: no script waits to be resumed
+    // and no tool is mapped to a plug-in.
+    void resume_script(CanvasView*) override {}
+    std::string plugin_for_tool(const std::string&) override { return std::string(); }
+    void plugin_tool_lbdown(const std::string&, int, int, int) override {}
+    void plugin_tool_lbdrag(const std::string&, int, int, int) override {}
+    void plugin_tool_lbup(const std::string&, int, int, int) override {}
+
     // c_stroke_source: the brush manager's current brush; none while there is no manager.
     bool current_brush(c_stroke_brush& brush) override;
 
@@ -114,5 +127,9 @@ c_app_state& app_state();
 // state, the brush and the colour model, and the command table.  Throws "program error" when a
 // slot of the table is still empty afterwards.
 void install_app_seams();
+
+// Installs the handler of the view block (0x8B00 to 0x8BFE): exec_view_command and
+// is_view_command_enabled with the active canvas view.
+void install_view_command_block();
 
 } // namespace paint

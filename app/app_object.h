@@ -221,6 +221,7 @@ public:
     void refresh_cursor() override;
     bool app_object_exists() override { return true; }
     c_view* active_view() override { return active_view_; }
+    int document_view_count() override { return static_cast<int>(views_.size()); }
     void set_tool(int tool) override;
     void add_listener(AppListener* listener) override { CApp::add_listener(listener); }
     void remove_listener(AppListener* listener) override { CApp::remove_listener(listener); }

@@ -847,6 +847,20 @@ LONG GetMessageTime()
     return static_cast<LONG>(g_time_depth > 0 ? g_message_time : timeGetTime());
 }
 
+namespace platform {
+message_time_override::message_time_override(DWORD time) : saved_(g_message_time)
+{
+    g_message_time = time;
+    ++g_time_depth;
+}
+
+message_time_override::~message_time_override()
+{
+    --g_time_depth;
+    g_message_time = saved_;
+}
+} // namespace platform
+
 BOOL SetWindowTextA(HWND w, LPCSTR text)
 {
     if (!live_toolkit(w))

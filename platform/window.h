@@ -291,6 +291,19 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
                    RECT* update_rect, UINT flags);
 
 namespace platform {
+// While it lives, GetMessageTime answers the given time, as if a message stamped with it were
+// being handled (tests of the code that compares a message's time with the clock).
+class message_time_override {
+public:
+    explicit message_time_override(DWORD time);
+    ~message_time_override();
+    message_time_override(const message_time_override&) = delete;
+    message_time_override& operator=(const message_time_override&) = delete;
+
+private:
+    DWORD saved_;
+};
+
 // The handle that stands for a Qt widget, so toolkit windows can be created under it; made on
 // first use, gone with the widget.  Messages to it go nowhere.
 HWND window_of_widget(QWidget* widget);

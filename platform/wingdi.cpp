@@ -354,6 +354,20 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
             DWORD rop)
 {
+    platform::bitblt_job job;
+    if (!platform::prepare_bitblt(job, dest, x, y, width, height, src, src_x, src_y, rop))
+        return FALSE;
+    platform::bitblt_rows(job, 0, job.rows);
+    platform::finish_bitblt(job);
+    return TRUE;
+}
+
+namespace platform {
+
+BOOL prepare_bitblt(bitblt_job& job, HDC dest, int x, int y, int width, int height, HDC src, int src_x,
+                    int src_y, DWORD rop)
+{
+    job = bitblt_job{};
     if (rop != SRCCOPY)
         return FALSE;
     {
@@ -361,8 +375,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
         if (!is_live(dest, kind::dc) || !is_live(src, kind::dc))
             return FALSE;
     }
-    const platform::surface to = platform::dc_surface(dest);
-    const platform::surface from = platform::dc_surface(src);
+    const surface to = dc_surface(dest);
+    const surface from = dc_surface(src);
     if (!to.valid() || !from.valid())
         return FALSE;
     if (width <= 0 || height <= 0)
@@ -386,39 +400,65 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
     clip(y0, sy0, h, to.clip.top(), to.clip.top() + int64_t(to.clip.height()));
     if (w <= 0 || h <= 0)
         return TRUE;
-    // Within one target the rows go in the order that never reads a row already written.
-    const bool upward = to.row0 == from.row0 && y0 > sy0;
-    for (int64_t i = 0; i < h; ++i) {
-        const int64_t r = upward ? h - 1 - i : i;
-        unsigned char* t = to.at(static_cast<int>(x0), static_cast<int>(y0 + r));
-        const unsigned char* f = from.at(static_cast<int>(sx0), static_cast<int>(sy0 + r));
-        if (to.bytes == from.bytes && (to.bytes == 3 || to.fourth == 0)) {
-            std::memmove(t, f, static_cast<size_t>(w * to.bytes));
+    job.dest = dest;
+    job.to = to.at(static_cast<int>(x0), static_cast<int>(y0));
+    job.from = from.at(static_cast<int>(sx0), static_cast<int>(sy0));
+    job.to_stride = to.stride;
+    job.from_stride = from.stride;
+    job.to_bytes = to.bytes;
+    job.from_bytes = from.bytes;
+    job.fourth = to.fourth;
+    job.x = static_cast<int>(x0);
+    job.y = static_cast<int>(y0);
+    job.width = static_cast<int>(w);
+    job.rows = static_cast<int>(h);
+    job.same_bitmap = to.row0 == from.row0;
+    // Within one bitmap the rows go in the order that never reads a row already written.
+    job.upward = job.same_bitmap && y0 > sy0;
+    return TRUE;
+}
+
+void bitblt_rows(const bitblt_job& job, int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, job.rows);
+    const int64_t w = job.width;
+    for (int i = first; i < last; ++i) {
+        const int r = job.upward ? last - 1 - (i - first) : i;
+        unsigned char* t = job.to + job.to_stride * r;
+        const unsigned char* f = job.from + job.from_stride * r;
+        if (job.to_bytes == job.from_bytes && (job.to_bytes == 3 || job.fourth == 0)) {
+            std::memmove(t, f, static_cast<size_t>(w * job.to_bytes));
             continue;
         }
-        if (to.bytes == from.bytes && t != f) {
-            std::memmove(t, f, static_cast<size_t>(w * to.bytes));
+        if (job.to_bytes == job.from_bytes && t != f) {
+            std::memmove(t, f, static_cast<size_t>(w * job.to_bytes));
             for (int64_t k = 0; k < w; ++k)
-                t[4 * k + 3] = to.fourth;
+                t[4 * k + 3] = job.fourth;
             continue;
         }
         // Different depths: a 24-bit row is never the same memory as a 32-bit one.
-        if (to.bytes == 4 && from.bytes == 3) {
-            platform::convert_bgr24_to_32(t, f, static_cast<int>(w), to.fourth);
+        if (job.to_bytes == 4 && job.from_bytes == 3) {
+            convert_bgr24_to_32(t, f, job.width, job.fourth);
             continue;
         }
-        for (int64_t k = 0; k < w; ++k, t += to.bytes, f += from.bytes) {
+        for (int64_t k = 0; k < w; ++k, t += job.to_bytes, f += job.from_bytes) {
             t[0] = f[0];
             t[1] = f[1];
             t[2] = f[2];
-            if (to.bytes == 4)
-                t[3] = to.fourth;
+            if (job.to_bytes == 4)
+                t[3] = job.fourth;
         }
     }
-    platform::dc_changed(dest, QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(w),
-                                     static_cast<int>(h)));
-    return TRUE;
 }
+
+void finish_bitblt(const bitblt_job& job)
+{
+    if (job.dest && job.rows > 0 && job.width > 0)
+        dc_changed(job.dest, QRect(job.x, job.y, job.width, job.rows));
+}
+
+} // namespace platform
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {

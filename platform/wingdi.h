@@ -8,6 +8,8 @@
 
 #include "platform/win_types.h"
 
+#include <cstddef>
+
 // Colour table entry: blue, green, red, reserved.
 struct RGBQUAD {
     BYTE rgbBlue;
@@ -104,6 +106,36 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
             DWORD rop);
 
 namespace platform {
+// A BitBlt in three steps, so that other threads can copy the rows of a large one: the thread
+// that owns the contexts prepares it (clipping, as BitBlt, and taking the pixels of both
+// contexts), any threads copy bands of its rows, and the owner then finishes it (the repaint
+// request of a window context).  Between prepare and finish the contexts, their bitmaps and
+// the window's backing image must stay as they are.  Bands of one job may be copied at the same
+// time only when `same_bitmap` is false.
+struct bitblt_job {
+    HDC dest = nullptr;
+    unsigned char* to = nullptr;           // the clipped rectangle's first pixel in the target
+    const unsigned char* from = nullptr;   // and in the source
+    std::ptrdiff_t to_stride = 0;
+    std::ptrdiff_t from_stride = 0;
+    int to_bytes = 0;
+    int from_bytes = 0;
+    unsigned char fourth = 0;
+    int x = 0;                             // the clipped target rectangle
+    int y = 0;
+    int width = 0;
+    int rows = 0;                          // 0: nothing to copy
+    bool same_bitmap = false;
+    bool upward = false;                   // overlapping rows go bottom to top
+};
+// What BitBlt answers; on TRUE the job holds the clipped rectangle (maybe empty).
+BOOL prepare_bitblt(bitblt_job& job, HDC dest, int x, int y, int width, int height, HDC src, int src_x,
+                    int src_y, DWORD rop);
+// Rows [first, last) of the clipped rectangle, counted from its top.
+void bitblt_rows(const bitblt_job& job, int first, int last);
+// The repaint request of a window context for the clipped rectangle.
+void finish_bitblt(const bitblt_job& job);
+
 // Every BGR pixel of a 24-bit row as B, G, R, `fourth` of a 32-bit row (n pixels).
 void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth);
 // Live GDI objects (bitmaps, device contexts, pens, brushes, regions; not the stock ones) not yet

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace paint {
 
 namespace {
@@ -200,6 +204,53 @@ void report_tall_target(const c_dib24_base* target)
         debug_print_line("error");
 }
 
+#if defined(__SSE2__)
+// One 2 x 2 supersampled pixel whose subsamples all read inside the source: the four bilinear
+// sums of every channel, each shifted down by 16, added and divided by 4, as the plain loop
+// below does.  Per subsample the taps' bytes go into 16-bit lanes as (left, right) pairs of
+// each channel, a multiply-add with (255 - wx, wx) gives the sums across, and a second one
+// with (255 - wy, wy) those down.  The second one multiplies signed 16-bit values: the sums
+// across (up to 255 x 255) are taken less 32768, and 32768 x 255 is added back afterwards
+// (the two row weights always add up to 255).  The loads stay inside the source: the upper
+// row's eight bytes start two bytes early, in the row below it, and the lower row's end in the
+// row above it.
+inline __m128i ss2_pixel_sse2(const source_view& src, const int* ramp, uint32_t x, uint32_t y, uint32_t cxs,
+                              uint32_t cys, uint32_t rxs, uint32_t rys)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i unbias = _mm_set1_epi32(32768 * 255);
+    __m128i acc = zero;
+    for (int sj = 0; sj < 2; ++sj) {
+        uint32_t X = x, Y = y;
+        for (int sk = 0; sk < 2; ++sk) {
+            const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
+            const unsigned char* p00 = src.at(whole(static_cast<int32_t>(X)), whole(static_cast<int32_t>(Y)));
+            const unsigned char* p01 = p00 + src.stride;
+            __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p00 - 2)), zero);
+            upper = _mm_srli_si128(upper, 4);
+            const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p01)), zero);
+            // Lanes (b0, b1, g0, g1, r0, r1, ., .) of each row.
+            const __m128i u = _mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 6));
+            const __m128i l = _mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 6));
+            const __m128i across = _mm_set1_epi32((255 - wx) | (wx << 16));
+            const __m128i a = _mm_sub_epi32(_mm_madd_epi16(u, across), bias);
+            const __m128i b = _mm_sub_epi32(_mm_madd_epi16(l, across), bias);
+            const __m128i ab = _mm_packs_epi32(a, b);
+            const __m128i pairs = _mm_unpacklo_epi16(ab, _mm_srli_si128(ab, 8));
+            const __m128i down = _mm_set1_epi32((255 - wy) | (wy << 16));
+            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, down), unbias);
+            acc = _mm_add_epi32(acc, _mm_srli_epi32(sum, 16));
+            X += cxs;
+            Y += cys;
+        }
+        x += rxs;
+        y += rys;
+    }
+    return _mm_srli_epi32(acc, 2);
+}
+#endif
+
 // The supersampling kernel for N x N subsamples.
 template <int N>
 void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* finer)
@@ -242,6 +293,26 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
         if (!tint && span_inside(src, static_cast<int32_t>(row_x), static_cast<int32_t>(row_y), st.dxc, st.dyc,
                                  int64_t(st.right - st.left) * N - 1, st.dxr, st.dyr, N - 1)) {
             // The whole row reads inside: the same sums without the tests.
+#if defined(__SSE2__)
+            if (N == 2) {
+                for (int c = st.left; c < st.right; ++c, d += 3) {
+                    const __m128i v = ss2_pixel_sse2(src, ramp, px_x, px_y, cxs, cys, rxs, rys);
+                    if (GRAY_EDITION) {
+                        put_grey(d, _mm_cvtsi128_si32(v));
+                    } else {
+                        const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), v)));
+                        d[0] = static_cast<unsigned char>(bytes);
+                        d[1] = static_cast<unsigned char>(bytes >> 8);
+                        d[2] = static_cast<unsigned char>(bytes >> 16);
+                    }
+                    px_x += cxs * N;
+                    px_y += cys * N;
+                }
+                row_x += rxs * N;
+                row_y += rys * N;
+                continue;
+            }
+#endif
             for (int c = st.left; c < st.right; ++c, d += 3) {
                 int s0 = 0, s1 = 0, s2 = 0;
                 uint32_t sub_x = px_x, sub_y = px_y;
@@ -390,8 +461,11 @@ void blt_straight(const c_blit_args& a)
             std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols) * 3);
             continue;
         }
-        std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(k0) * 3);
-        std::memset(d + k1 * 3, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols - k1) * 3);
+        // Most rows read inside the source from end to end: no frame to fill.
+        if (k0 > 0)
+            std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(k0) * 3);
+        if (k1 < cols)
+            std::memset(d + k1 * 3, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols - k1) * 3);
         const int y = static_cast<int>(yi);
         if (sx > 0 && !GRAY_EDITION) {
             std::memcpy(d + k0 * 3, src.at(static_cast<int>(x0 + k0), y), static_cast<size_t>(k1 - k0) * 3);

@@ -1,32 +1,188 @@
-// The canvas view: the view of a document view that draws its picture and takes the pen, the
-// mouse and the keys.  What the rest of the program calls of it so far: cancelling the tool
-// action in progress.  The view's drawing, input and tools grow here.
+// The canvas view: the main editing view of one picture.  It is a picture view (transform,
+// screen cells, back buffers) hosted by a toolkit control, and the point where pointer and key
+// input on a document view becomes work.
+//
+// It owns the tool controller (tools/ctools.h) and routes every left press, drag and release:
+// to a script waiting for a click, else to an active view mode, else to the ruler editing, else
+// to the handler of the tool in effect at the press (`tool_down`, `tool_drag`, `tool_up`); on a
+// vector layer to the vector editing.  The tool and the brush stroke mode are taken once at the
+// press.  It answers the view commands of the 0x8B block (canvas_view_commands.cpp).  The tool
+// controller reaches this view through the canvas seam, which `canvas_view_services`
+// implements.
+//
+// The antialiasing and the two high-quality display switches are read from the main settings
+// file ("n30006", "n30007", "n30008", default on) when the view is made and written back when
+// it goes.  Handlers of view features still to be built write one debug line naming themselves.
+// GUI thread only.
 #pragma once
+
+#include "view/pic_view.h"
+#include "view/view_modes.h"
+
+#include <string>
 
 namespace paint {
 
-class CanvasView {
+class c_canvas_seam;
+class c_ctools;
+class c_pen_points;
+class Layer;
+class SubPath;
+
+class CanvasView : public PicView {
 public:
-    CanvasView() = default;
-    virtual ~CanvasView() = default;
-    CanvasView(const CanvasView&) = delete;
-    CanvasView& operator=(const CanvasView&) = delete;
+    // Makes the tool controller for this view, reads the display switches, binds the view
+    // modes and puts the mirror axis at (picture width / 2, 0) with angle 0.
+    CanvasView(TControl* host, TCanvas* host_canvas, CPicture* picture);
+    // Deletes the tool controller and writes the display switches back.
+    ~CanvasView() override;
 
-    // Cancels the current tool action of the view (a switch of tool by key does this before
-    // the previous tool returns).
+    // ---- Picture view hooks --------------------------------------------------------------------
+    void repaint_all() override { invalidate_all(); }
+    CanvasView* as_canvas_view() override { return this; }
+
+    // ---- The view's own operations, in slot order ---------------------------------------------
+    // Moves the floating selection by a canvas offset (lifting the selection first when nothing
+    // floats), under command 35904.
+    virtual void nudge_selection(int dx, int dy);
+    virtual void switch_ruler_axis();
+    // The vector-layer editing.
+    virtual void vector_tool_down(int x, int y, int flags);
+    virtual void vector_tool_drag(int x, int y, int flags);
+    virtual void vector_tool_up(int x, int y, int flags);
+    virtual void vector_key_down(int key);
+    virtual void vector_key_up(int key) {}
+    virtual void vector_hover(int x, int y, int flags);
+    virtual void vector_highlight(int x, int y, int flags);
+    virtual void draw_vector_handles(c_dib24* overlay, c_pen_points* stroke);
+    // The left button for the tool in effect on a raster layer.
+    virtual void tool_down(int x, int y, int flags);
+    virtual void tool_drag(int x, int y, int flags);
+    virtual void tool_up(int x, int y, int flags);
+    // The left button entry: script click, view mode, ruler editing, tool.
+    virtual void left_down(int x, int y, int flags);
+    virtual void left_drag(int x, int y, int flags);
+    virtual void left_up(int x, int y, int flags);
+    // Pointer moves without a button.
+    virtual void hover(int x, int y, int flags);
+    // Keys; Esc cancels a script's wait for a click.
+    virtual void on_key_down(int key);
+    virtual void on_key_up(int key);
+    virtual void right_down(int x, int y, int flags);
+    virtual void right_drag(int x, int y, int flags);
+    virtual void right_up(int x, int y, int flags);
+    // One zoom-list step per message: down for a delta below 1, else up, about the centre.
+    virtual void wheel(int x, int y, int delta);
+    virtual void pen_hover(int x, int y, int flags);
+    // The view commands 35585 to 35702 (canvas_view_commands.cpp).
+    virtual void view_command(int id);
+    virtual void tool_key_down(int key);
+    virtual void tool_key_up(int key);
+    virtual void gesture_point();
+
+    // ---- Entry points of the host control, the main window and the application ----------------
+    // Button 0 is the left one, 1 the right one (captured to the host's window while down).
+    // Exceptions below are dropped; a press while a stroke is in progress is refused.
+    void on_mouse_down(int button, int x, int y);
+    void on_mouse_move(int x, int y);
+    void on_mouse_up(int button, int x, int y);
+    void key_down(int key) { on_key_down(key); }
+    void key_up(int key) { on_key_up(key); }
+    // Completes the pending action of the tool in effect: closes a pending lasso, then lets an
+    // active shape tool finish (a pending curve or polygon is rendered).  Aborts nothing.
+    virtual void finish_tool();
+    // Cancels the current tool action (a switch of tool by key calls it).
     void abort_tool() { finish_tool(); }
+    void resize_to(int w, int h) { resize(w, h); }
 
-    // The view's display switches, each 0 or 1: mirrored horizontally, mirrored vertically,
-    // antialiasing, the first and the second high-quality mode.
-    unsigned char mirror_h = 0;
-    unsigned char mirror_v = 0;
-    unsigned char antialias = 0;
-    unsigned char high_quality_a = 0;
-    unsigned char high_quality_b = 0;
+    // Whether the view command is enabled; the view may be null.  The picture consulted is the
+    // application's active picture.
+    static bool is_view_command_enabled(CanvasView* view, int id);
 
-protected:
-    // Ends the tool action in progress; nothing is in progress while the view has no tools.
-    virtual void finish_tool() {}
+    // ---- View state ---------------------------------------------------------------------------
+    double get_rotation() const { return angle; }
+    double get_angle() const { return angle; }
+    void set_rotation(double a) { set_angle(a, true); }
+    int get_angle_steps() const { return angle_steps; }
+    void set_angle_steps(int steps) { apply_angle_steps(steps); }
+    double get_zoom() const { return zoom; }
+    void set_zoom(double z) { apply_zoom(z); }
+    bool is_hflipped() const { return hflip != 0; }
+    bool is_vflipped() const { return vflip != 0; }
+    // The next larger / smaller zoom-list entry about the view centre.
+    void zoom_step_in();
+    void zoom_step_out();
+    void zoom_in() { zoom_step_in(); }
+    void zoom_out() { zoom_step_out(); }
+    // The same keeping the canvas point under the view point fixed.
+    void zoom_in_about(c_dpoint p);
+    void zoom_out_about(c_dpoint p);
+    void zoom_in_at(double x, double y) { zoom_in_about(c_dpoint(x, y)); }
+    void zoom_out_at(double x, double y) { zoom_out_about(c_dpoint(x, y)); }
+
+    // ---- Fields ---------------------------------------------------------------------------------
+    // 1 while a script waits for a click on this view; the canvas point of the click and the
+    // answer (1 clicked, 0 cancelled with Esc).
+    int script_point_request = 0;
+    c_dpoint script_point;
+    int script_status = 0;
+    int registry_index = -1;
+    c_dpoint last_stroke_point;
+    int last_stroke_pressure = 0;
+    // Set while a freehand stroke of the brush tools is drawn.
+    BYTE stroke_in_progress = 0;
+    c_ctools* tools = nullptr;
+    SubPath* ruler_snapshot = nullptr;
+    double rotation_accumulator = 0;
+    c_dpoint pivot;
+    // The vector stroke under the pointer while the shape tool traces.
+    c_pen_points* hovered_trace_stroke = nullptr;
+    // The English name of the press's tool and the plug-in mapped to it.
+    std::string tool_name;
+    std::string plugin_name;
+    c_dpoint last_hover;
+    // The tool and the brush stroke mode taken at the left press; tool 0 while none is active.
+    int press_tool = 0;
+    int press_mode = 0;
+    BYTE left_is_down = 0;
+    BYTE right_is_down = 0;
+    int perspective_edit = 0;
+    BYTE pen_in_proximity = 0;
+    c_dpoint ruler_a;
+    c_dpoint ruler_b;
+    c_dpoint ruler_c;
+    c_dpoint ruler_d;
+    BYTE ruler_drag = 0;
+    POINT right_press{0, 0};
+    // When set, it takes every mouse button.
+    c_ui_mode* active_mode = nullptr;
+    c_ui_mode_set_rot_center rot_center_mode;
+    c_ui_mode_set_mirror mirror_mode;
+
+private:
+    // The ruler editing's share of the left button; true when it took the event.
+    bool ruler_left_down(int x, int y, int flags);
+    bool ruler_left_drag(int x, int y, int flags);
+    bool ruler_left_up(int x, int y, int flags);
+    // The brush-tool part of tool_down.
+    void brush_tool_down(Layer* layer, int x, int y, int flags);
+    // Tools 36 and 1100: the layer under the press becomes current.
+    void select_layer_at(int x, int y, bool paint_layers_only);
+    // The colour pick, the magic wand and the bucket click, the brush-size drag.
+    void pick_color(int x, int y);
+    void magic_wand_click(int x, int y);
+    void bucket_click(int x, int y);
+    void brush_size_press(int x, int y);
+    void brush_size_drag(int x, int y);
+    void brush_size_release();
+    // The host control's window (created when needed), null without a host.
+    HWND host_window();
 };
+
+// The dispatcher's entry for the 0x8B block: view_command on the view, nothing for null.
+void exec_view_command(CanvasView* view, int id);
+
+// The canvas view's answers to the tool controller (the `canvas` slot of the seam table).
+c_canvas_seam& canvas_view_services();
 
 } // namespace paint

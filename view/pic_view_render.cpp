@@ -10,6 +10,7 @@
 #include "platform/gdi_draw.h"
 #include "platform/mmsystem.h"
 #include "platform/window.h"
+#include "platform/wingdi.h"
 #include "view/blit_kernels.h"
 #include "view/render_tasks.h"
 #include "view/sgui/canvas.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 namespace paint {
 
@@ -27,6 +29,8 @@ namespace {
 constexpr DWORD HQ_DELAY_MS = 500;
 constexpr int SCROLL_BLOCK = 32;
 constexpr int BAND_ROWS = 100;
+// Blits of this many pixels or more are copied by the worker pool.
+constexpr int64_t PARALLEL_BLIT_PIXELS = 128 * 1024;
 
 // A memory context holding back buffer 2 for the length of a scope.
 class buffer_dc {
@@ -264,8 +268,18 @@ void PicView::render(int x, int y, int w, int h, int budget)
         render_cells(pool, this, c0, c1, row, row, row_hq);
     }
     draw_overlay(back_buffer2);
-    // Neighbouring cells of a row go to the window in one blit.
+    // Neighbouring flagged cells of a row go to the window in one blit, and the same run in the
+    // rows below joins it: a whole-window refresh is one blit.
+    struct run {
+        int c0, c1, r0, r1;
+    };
+    std::vector<run> open, next;
+    auto flush = [&](const run& b) {
+        blit_block(b.c0 * SCREEN_CELL, b.r0 * SCREEN_CELL, (b.c1 - b.c0) * SCREEN_CELL, (b.r1 - b.r0) * SCREEN_CELL,
+                   memory.dc);
+    };
     for (int row = r0; row <= r1; ++row) {
+        next.clear();
         int run_start = -1;
         for (int c = c0; c <= c1 + 1; ++c) {
             c_screen_cell* cell = c <= c1 ? cell_at(c, row) : nullptr;
@@ -273,8 +287,13 @@ void PicView::render(int x, int y, int w, int h, int budget)
             if (wanted && run_start < 0)
                 run_start = c;
             if (!wanted && run_start >= 0) {
-                blit_block(run_start * SCREEN_CELL, row * SCREEN_CELL, (c - run_start) * SCREEN_CELL, SCREEN_CELL,
-                           memory.dc);
+                run b{run_start, c, row, row + 1};
+                for (run& o : open)
+                    if (o.c0 == b.c0 && o.c1 == b.c1) {
+                        b.r0 = o.r0;
+                        o.c1 = o.c0; // taken over
+                    }
+                next.push_back(b);
                 run_start = -1;
             }
             if (cell) {
@@ -283,7 +302,13 @@ void PicView::render(int x, int y, int w, int h, int budget)
                 cell->blit = 0;
             }
         }
+        for (const run& o : open)
+            if (o.c1 > o.c0)
+                flush(o);
+        open.swap(next);
     }
+    for (const run& o : open)
+        flush(o);
     if (full_blit) {
         blit_block(0, 0, width, height, memory.dc);
         full_blit = 0;
@@ -348,7 +373,24 @@ BOOL PicView::blit(HDC target, int x, int y, int w, int h, HDC source, int sx, i
 {
     if (suspended)
         return TRUE;
-    return BitBlt(target, x, y, w, h, source, sx, sy, rop);
+    platform::bitblt_job job;
+    if (!platform::prepare_bitblt(job, target, x, y, w, h, source, sx, sy, rop))
+        return FALSE;
+    // A large blit is copied in bands by the pool (the rows of a window are a conversion from
+    // 24 to 32 bits); the GUI thread waits, so the window and the buffers stay as they are.
+    c_task_mgr* pool = job.same_bitmap || int64_t(job.width) * job.rows < PARALLEL_BLIT_PIXELS
+                           ? nullptr
+                           : get_task_mgr("view_update2");
+    if (pool) {
+        const int bands = std::min(job.rows, 2 * (pool->worker_count + 1));
+        pool->run_indexed(bands, [&job, bands](int i) {
+            platform::bitblt_rows(job, int(int64_t(job.rows) * i / bands), int(int64_t(job.rows) * (i + 1) / bands));
+        });
+    } else {
+        platform::bitblt_rows(job, 0, job.rows);
+    }
+    platform::finish_bitblt(job);
+    return TRUE;
 }
 
 void PicView::repaint()

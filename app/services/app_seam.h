@@ -151,6 +151,15 @@ public:
     // A picture view's placement changed: the application keeps the view's mirror partner in
     // step.  Nothing without an application object.
     virtual void sync_view(PicView* view) {}
+    // The window manager makes a new main window, which becomes the current one.  Nothing
+    // while there is no window manager.
+    virtual void new_form() {}
+    // One more document view of the picture in the current main window (kind 0 the canvas
+    // view, 1 the Qt-native view), registered and made active.  Nothing while the application
+    // cannot open views.
+    virtual void open_view(Pic* picture, int kind) {}
+    // The number of document views the application keeps.
+    virtual int document_view_count() { return 0; }
     // What the file menu lists and runs: the recent files and the recent save folders (newest
     // last; null before the application has loaded them), a new picture of that size, a file
     // opened, and the active picture saved through the save dialog starting in a folder.
@@ -243,4 +252,12 @@ inline void app_set_tool(int tool)
 inline void app_sync_view(paint::PicView* view)
 {
     paint::app_seam().sync_view(view);
+}
+inline void new_form()
+{
+    paint::app_seam().new_form();
+}
+inline void open_view(paint::Pic* picture, int kind)
+{
+    paint::app_seam().open_view(picture, kind);
 }

@@ -31,6 +31,10 @@ std::vector<std::string> missing_seams()
         names.push_back("colors");
     if (!g_seams.commands)
         names.push_back("commands");
+    if (!g_seams.canvas)
+        names.push_back("canvas");
+    if (!g_seams.scripts)
+        names.push_back("scripts");
     return names;
 }
 

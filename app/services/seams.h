@@ -14,6 +14,8 @@
 //   strokes   c_stroke_source  document/stroke_source.h    the current brush, as the picture reads it
 //   colors    c_color_source   document/stroke_source.h    the colour model's transparent switch
 //   commands  c_command_table_ops  foundation/config.h     the command table of the settings
+//   canvas    c_canvas_seam    tools/services/canvas_seam.h  the canvas view, as its tool controller reads it
+//   scripts   c_script_seam    scripting/services/script_seam.h  the script host and the plug-in tools
 // Besides the table, the file formats' PSD progress (formats/psd_progress.h) is optional for
 // its callers (tools and tests read and write without one); install_app_seams installs the
 // application's progress window there too.
@@ -29,6 +31,8 @@ class c_tool_seam;
 class c_stroke_source;
 class c_color_source;
 struct c_command_table_ops;
+class c_canvas_seam;
+class c_script_seam;
 
 struct c_seams {
     c_app_seam* app = nullptr;
@@ -36,6 +40,8 @@ struct c_seams {
     c_stroke_source* strokes = nullptr;
     c_color_source* colors = nullptr;
     const c_command_table_ops* commands = nullptr;
+    c_canvas_seam* canvas = nullptr;
+    c_script_seam* scripts = nullptr;
 };
 
 // The installed table.  Read through the accessors of each interface's header.

@@ -23,7 +23,7 @@ TEST(AppInstall, FillsEverySeam)
 {
     paint::c_seam_guard guard;
     paint::install_seams(paint::c_seams());
-    ASSERT_EQ(paint::missing_seams().size(), 5u);
+    ASSERT_EQ(paint::missing_seams().size(), 7u);
     paint::psd_progress* before = paint::set_psd_progress(nullptr);
 
     paint::install_app_seams();

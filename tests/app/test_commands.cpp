@@ -1,5 +1,6 @@
 // The command dispatcher: blocks, enable rules, brackets, the plug-in notification, sounds and
 // the one error report, with recording handlers installed for the blocks.
+#include "app/app_install.h"
 #include "app/commands.h"
 #include "app/registered_commands.h"
 #include "document/command_handler.h"
@@ -7,6 +8,7 @@
 #include "raster/layer.h"
 #include "scripting/plugin_host.h"
 #include "tests/support/app_pools.h"
+#include "view/canvas_view.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,42 @@ TEST_F(Dispatcher, AnExceptionGivesOneReportAndClosesTheBracket)
     dispatch_command(35841);
     EXPECT_EQ(messages, std::vector<std::string>{"Unknown Error"});
     EXPECT_THROW(command_enabled(35841), const char*);
+}
+
+} // namespace
+
+namespace {
+
+// Records the view commands that reach it.
+class RecordingCanvasView : public paint::CanvasView {
+public:
+    RecordingCanvasView() : CanvasView(nullptr, nullptr, nullptr) {}
+    void view_command(int id) override { ran.push_back(id); }
+    std::vector<int> ran;
+};
+
+TEST(ViewCommandBlock, TheDispatcherHandsViewCommandsToTheActiveCanvasView)
+{
+    qvtest::AppSeams seams;
+    c_seams table = paint::seams();
+    table.canvas = &canvas_view_services();
+    install_seams(table);
+    RecordingCanvasView view;
+    c_command_block* before = command_block(CMD_BLOCK_VIEW);
+    install_view_command_block();
+
+    // Without an active canvas view nothing runs and only the vanishing points are enabled.
+    EXPECT_FALSE(command_enabled(35616));
+    EXPECT_TRUE(command_enabled(35697));
+    dispatch_command(35616);
+    seams.view = &view;
+    EXPECT_TRUE(command_enabled(35616));
+    EXPECT_FALSE(command_enabled(35620)); // rulers: not yet
+    dispatch_command(35616);
+    dispatch_command(35620);
+    dispatch_command(35697);
+    EXPECT_EQ(view.ran, (std::vector<int>{35616, 35697}));
+    set_command_block(CMD_BLOCK_VIEW, before);
 }
 
 } // namespace

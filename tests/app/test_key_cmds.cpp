@@ -74,6 +74,7 @@ void write_key_file(const std::string& path, int version,
 // A canvas view that counts the tool actions it was asked to cancel.
 class CountingCanvasView : public paint::CanvasView {
 public:
+    CountingCanvasView() : CanvasView(nullptr, nullptr, nullptr) {}
     int finished = 0;
 
 protected:

@@ -60,6 +60,8 @@ void AppSeams::install()
     table.strokes = this;
     table.colors = this;
     table.commands = commands_;
+    table.canvas = this;
+    table.scripts = this;
     paint::install_seams(table);
 }
 

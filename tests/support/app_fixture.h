@@ -14,10 +14,13 @@
 #include "app/services/app_seam.h"
 #include "document/stroke_source.h"
 #include "foundation/config.h"
+#include "scripting/services/script_seam.h"
+#include "tools/services/canvas_seam.h"
 #include "tools/services/tool_seam.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +30,9 @@ namespace qvtest {
 class AppSeams : public paint::c_app_seam,
                  public paint::c_tool_seam,
                  public paint::c_stroke_source,
-                 public paint::c_color_source {
+                 public paint::c_color_source,
+                 public paint::c_canvas_seam,
+                 public paint::c_script_seam {
 public:
     AppSeams();
     virtual ~AppSeams();
@@ -75,6 +80,8 @@ public:
     {
         app_listeners.erase(std::remove(app_listeners.begin(), app_listeners.end(), l), app_listeners.end());
     }
+    // `document_views` views are open.
+    int document_view_count() override { return document_views; }
     // Recorded in `tool_modes` as (tool, what) pairs and counted in `cursor_refreshes`.
     void notify_tool_mode(int tool, int what) override { tool_modes.push_back({tool, what}); }
     void refresh_cursor() override { ++cursor_refreshes; }
@@ -91,6 +98,39 @@ public:
     int layer_mask_color() override { return mask_gray; }
     paint::Rgb select_color() override { return fore; }
     paint::Rgb back_color() override { return back; }
+    // c_canvas_seam: every view shows `canvas_picture` with no canvas, at `canvas_zoom` and
+    // `canvas_angle` about the origin (view point = canvas point x zoom).  Tests of the canvas
+    // view install the view's own services in the slot.
+    paint::CPicture* picture(paint::CanvasView*) override { return canvas_picture; }
+    TCanvas* view_canvas(paint::CanvasView*) override { return nullptr; }
+    c_dpoint to_canvas(paint::CanvasView*, double x, double y) override
+    {
+        return c_dpoint(x / canvas_zoom, y / canvas_zoom);
+    }
+    c_dpoint to_view(paint::CanvasView*, double x, double y) override
+    {
+        return c_dpoint(x * canvas_zoom, y * canvas_zoom);
+    }
+    double zoom(paint::CanvasView*) override { return canvas_zoom; }
+    double angle(paint::CanvasView*) override { return canvas_angle; }
+    void set_angle(paint::CanvasView*, double a) override { canvas_angle = a; }
+    c_dpoint view_origin(paint::CanvasView*) override { return c_dpoint(0, 0); }
+    // c_script_seam: resumes are counted; tools are mapped to plug-ins by `plugin_tools`, and
+    // every plug-in call is recorded in `plugin_calls` as "lbdown <tool> x y".
+    void resume_script(paint::CanvasView* v) override
+    {
+        ++scripts_resumed;
+        if (on_resume_script)
+            on_resume_script(v);
+    }
+    std::string plugin_for_tool(const std::string& tool) override
+    {
+        auto it = plugin_tools.find(tool);
+        return it == plugin_tools.end() ? std::string() : it->second;
+    }
+    void plugin_tool_lbdown(const std::string& t, int x, int y, int) override { record_plugin("lbdown", t, x, y); }
+    void plugin_tool_lbdrag(const std::string& t, int x, int y, int) override { record_plugin("lbdrag", t, x, y); }
+    void plugin_tool_lbup(const std::string& t, int x, int y, int) override { record_plugin("lbup", t, x, y); }
 
     paint::TileMgr* tile_pool = nullptr;
     paint::ScTileMgr* sc_tile_pool = nullptr;
@@ -136,8 +176,23 @@ public:
     // What the tool state reported: (tool, what) pairs; and the cursor refreshes asked for.
     std::vector<std::pair<int, int>> tool_modes;
     int cursor_refreshes = 0;
+    int document_views = 0;
+    // The canvas seam's answers.
+    paint::CPicture* canvas_picture = nullptr;
+    double canvas_zoom = 1.0;
+    double canvas_angle = 0.0;
+    // The script seam's state.
+    int scripts_resumed = 0;
+    std::function<void(paint::CanvasView*)> on_resume_script;
+    std::map<std::string, std::string> plugin_tools;
+    std::vector<std::string> plugin_calls;
 
 private:
+    void record_plugin(const char* what, const std::string& tool, int x, int y)
+    {
+        plugin_calls.push_back(std::string(what) + " " + tool + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+
     paint::c_seams saved_;
     const paint::c_command_table_ops* commands_;
 };

@@ -162,12 +162,12 @@ bool c_cmd_mgr::is_checked(int id) const
     case 34104: return picture && picture->show_current_layer_only;
     case 34160: return layer_mask_editing();
     case 34323: return setting_on(show_selection_outline);
-    case 35616: return view && view->mirror_h;
-    case 35617: return view && view->mirror_v;
+    case 35616: return view && view->is_hflipped();
+    case 35617: return view && view->is_vflipped();
     case 35618: return view && view->antialias;
     case 35620: return picture && picture->rulers_shown;
-    case 35622: return view && view->high_quality_a;
-    case 35623: return view && view->high_quality_b;
+    case 35622: return view && view->hq_a;
+    case 35623: return view && view->hq_b;
     case 36945: return colors && colors->linked();
     case 36946: return colors && colors->link_hue;
     case 36947: return colors && colors->link_saturation;

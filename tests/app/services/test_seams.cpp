@@ -72,7 +72,7 @@ TEST(Seams, EverySlotIsNamedWhenEmptyAndACallThroughItIsAProgramError)
         paint::c_seam_guard guard;
         paint::install_seams(paint::c_seams());
         EXPECT_EQ(paint::missing_seams(),
-                  (std::vector<std::string>{"app", "tools", "strokes", "colors", "commands"}));
+                  (std::vector<std::string>{"app", "tools", "strokes", "colors", "commands", "canvas", "scripts"}));
         std::vector<std::string> lines;
         platform::set_debug_output_hook([&](const std::string& s) { lines.push_back(s); });
         EXPECT_TRUE(throws_program_error([] { get_tile_mgr(); }));

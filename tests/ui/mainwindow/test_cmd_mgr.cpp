@@ -73,9 +73,11 @@ TEST(CommandDisplay, EveryIdIsVisible)
 TEST(CommandDisplay, ViewChecksNeedAnActiveCanvasView)
 {
     qvtest::AppSeams app;
-    paint::CanvasView view;
-    view.mirror_h = 1;
-    view.high_quality_b = 1;
+    paint::CanvasView view(nullptr, nullptr, nullptr);
+    view.hflip = 1;
+    view.vflip = 0;
+    view.hq_a = 0;
+    view.hq_b = 1;
     EXPECT_FALSE(cmd_checked(35616)); // no active view, whatever the last one showed
     app.view = &view;
     EXPECT_TRUE(cmd_checked(35616));

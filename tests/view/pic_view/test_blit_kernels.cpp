@@ -158,6 +158,106 @@ TEST(BlitKernels, AUniformAreaThroughEachKernel)
     }
 }
 
+namespace {
+
+constexpr double PI_2 = 1.5707963267948966;
+
+// 2 x 2 supersampling written out subsample by subsample from the kernels' rules: R and S from
+// the finer bitmap's width, the centred origin from the unmirrored steps, then mirrors and
+// clipping, each subsample's bilinear channel sums shifted by 16, the four added and shifted by 2.
+void reference_ss2(const c_blit_args& a, const c_dib24* finer)
+{
+    const bool same = finer->width == a.source->width;
+    const int R = same ? 1 : 2, S = same ? 2 : 1;
+    const double scale = a.step * 65536.0 / S;
+    int32_t dxc = int32_t(scale * std::cos(a.angle)), dyc = int32_t(scale * std::sin(a.angle));
+    int32_t dxr = int32_t(scale * std::cos(a.angle + PI_2)), dyr = int32_t(scale * std::sin(a.angle + PI_2));
+    const int32_t ox = int32_t((a.x + 0.5 / R) * 65536.0 * R), oy = int32_t((a.y + 0.5 / R) * 65536.0 * R);
+    uint32_t x0 = uint32_t(int32_t(ox - 0.5 * dxc - 0.5 * dxr)), y0 = uint32_t(int32_t(oy - 0.5 * dyc - 0.5 * dyr));
+    if (a.mirror_h) {
+        dxc = -dxc;
+        dyc = -dyc;
+    }
+    if (a.mirror_v) {
+        dxr = -dxr;
+        dyr = -dyr;
+    }
+    int left = a.left, top = a.top;
+    if (left < 0) {
+        x0 += uint32_t(dxc) * uint32_t(-left * 2);
+        y0 += uint32_t(dyc) * uint32_t(-left * 2);
+        left = 0;
+    }
+    if (top < 0) {
+        x0 += uint32_t(dxr) * uint32_t(-top * 2);
+        y0 += uint32_t(dyr) * uint32_t(-top * 2);
+        top = 0;
+    }
+    const int right = std::min(left + a.width, a.target->width), bottom = std::min(top + a.height, a.target->height);
+    for (int py = top; py < bottom; ++py)
+        for (int px = left; px < right; ++px) {
+            int sum[3] = {0, 0, 0};
+            for (int sj = 0; sj < 2; ++sj)
+                for (int sk = 0; sk < 2; ++sk) {
+                    const uint32_t k = uint32_t((px - left) * 2 + sk), j = uint32_t((py - top) * 2 + sj);
+                    const int32_t X = int32_t(x0 + k * uint32_t(dxc) + j * uint32_t(dxr));
+                    const int32_t Y = int32_t(y0 + k * uint32_t(dyc) + j * uint32_t(dyr));
+                    const int xi = X >> 16, yi = Y >> 16;
+                    if (unsigned(xi) >= unsigned(finer->width - 1) || unsigned(yi) >= unsigned(finer->height - 1)) {
+                        for (int& v : sum)
+                            v += 117;
+                        continue;
+                    }
+                    const int wx = ramp1[(X >> 8) & 255], wy = ramp1[(Y >> 8) & 255];
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += (finer->pixel(xi, yi)[c] * (255 - wx) * (255 - wy) + finer->pixel(xi + 1, yi)[c] * wx * (255 - wy) +
+                                   finer->pixel(xi, yi + 1)[c] * (255 - wx) * wy + finer->pixel(xi + 1, yi + 1)[c] * wx * wy) >>
+                                  16;
+                }
+            unsigned char* d = a.target->pixel(px, py);
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<unsigned char>((GRAY_EDITION ? sum[0] : sum[c]) >> 2);
+        }
+}
+
+} // namespace
+
+// Rows wholly inside the source and rows that leave it, at zoom 1 (subsamples half a step apart
+// in the source itself) and from a finer bitmap, under mirrors and a clipped corner.
+TEST(BlitKernels, TwoByTwoSupersamplingEqualsTheSubsampleSums)
+{
+    auto src = make_dib(90, 70, pattern);
+    auto finer = make_dib(180, 140, [](int x, int y) { return pattern(x * 3 + 1, y * 7); });
+    const struct {
+        double angle, step, x, y;
+        bool h, v;
+        int left, top;
+    } rows[] = {
+        {0.5, 1.0, 30, 20, false, false, 0, 0},       {PI_2 / 3, 1.0, 40, 10, true, false, -7, 0},
+        {2.5, 0.8, 50, 40, false, true, 0, -5},        {4.0, 1.3, 20, 30, true, true, 3, 2},
+        {0.2, 1.0, -5, 60, false, false, 0, 0},        {5.9, 0.6, 70, 5, false, false, -30, -30},
+    };
+    for (const auto& r : rows)
+        for (const c_dib24* f : {src.get(), finer.get()}) {
+            auto got = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
+            auto want = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
+            c_blit_args a = args(got.get(), src.get(), r.angle, r.step, r.x, r.y);
+            a.mirror_h = r.h;
+            a.mirror_v = r.v;
+            a.left = r.left;
+            a.top = r.top;
+            a.width = 40;
+            a.height = 36;
+            blt_rot_ss2(a, ramp1, f);
+            a.target = want.get();
+            reference_ss2(a, f);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 48; ++x)
+                    ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
+                        << r.angle << " finer " << (f != src.get()) << " at " << x << "," << y;
+        }
+}
+
 TEST(BlitKernels, TheLastColumnAndRowAndBeyondShowTheFrameGrey)
 {
     auto src = make_dib(10, 8, pattern);

@@ -4,6 +4,7 @@
 
 #include "platform/cursor.h"
 #include "platform/window.h"
+#include "tests/support/processors.h"
 #include "view/sgui/application.h"
 #include "view/sgui/canvas.h"
 
@@ -114,6 +115,27 @@ TEST_F(ViewWindow, AtZoomOneTheWindowShowsTheDisplayPixels)
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(window_pixel(x, y), picture.display(50 + x, 45 + y)) << x << "," << y;
+}
+
+// A window large enough to be copied in bands by the worker pool, with one processor and all.
+TEST_F(ViewWindow, ALargeWindowShowsTheDisplayPixelsWithEveryProcessorCount)
+{
+    view_picture& picture = make_picture(900, 700);
+    host(700, 500, picture.pic.get());
+    qvtest::Processors processors;
+    const struct {
+        int processors;
+        double cx, cy;
+    } rows[] = {{1, 400, 300}, {0, 500, 350}, {3, 380, 310}};
+    for (const auto& r : rows) {
+        processors.use(r.processors);
+        view->set_view(r.cx, r.cy, 1, 0);
+        view->update_changed_tiles();
+        const int x0 = int(r.cx) - 350, y0 = int(r.cy) - 250;
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 700; ++x)
+                ASSERT_EQ(window_pixel(x, y), picture.display(x0 + x, y0 + y)) << r.processors << ": " << x << "," << y;
+    }
 }
 
 TEST_F(ViewWindow, AtFortyFiveDegreesTheWindowShowsTheNearestSamples)

@@ -1,0 +1,171 @@
+// The tool controller: what it takes from its view, activating a tool object, the point helpers
+// through the canvas seam, the nearest trace point, the pending-curve hook, and that it frees
+// every tool object, trace step and guide line it holds.
+#include "tools/ctools.h"
+
+#include "platform/debug_output.h"
+#include "raster/pen_points.h"
+#include "tests/support/alloc_meter.h"
+#include "document/picture.h"
+#include "tests/support/app_pools.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace paint;
+
+namespace {
+
+// A token the controller only passes back to the seam.
+CanvasView* const k_view = reinterpret_cast<CanvasView*>(0x1000);
+
+TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
+{
+    qvtest::AppFixture seams;
+    Pic pic(&seams.tiles, 16, 16);
+    CPicture* const picture = &pic;
+    seams.canvas_picture = picture;
+    c_ctools tools(k_view);
+    EXPECT_EQ(tools.pic, picture);
+    EXPECT_EQ(tools.view, k_view);
+    EXPECT_EQ(tools.self, &tools);
+    EXPECT_EQ(tools.curve_command.view, k_view);
+    EXPECT_EQ(tools.curve_command.picture, picture);
+    EXPECT_EQ(tools.dragged_item, -1);
+    EXPECT_EQ(tools.active(), nullptr);
+
+    // Ten distinct tool objects.
+    const c_ctool* all[] = {tools.curve_tool, tools.vec_curve_tool, tools.vec_freehand_tool, tools.circle_tool,
+                            tools.rect_tool, tools.rect2_tool, tools.poly_tool, tools.stroke_move_tool,
+                            tools.trace_tool, tools.freehand_tool};
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_NE(all[i], nullptr) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(all[i], all[j]) << i << " " << j;
+    }
+
+    tools.activate(tools.rect_tool);
+    EXPECT_EQ(tools.active(), tools.rect_tool);
+    EXPECT_EQ(tools.rect_tool->owner, &tools);
+    EXPECT_EQ(tools.rect_tool->view, k_view);
+
+    // The release of the rectangle and the ellipse tools clears the active tool before the
+    // shape is rendered.
+    for (c_ctool* shape : {static_cast<c_ctool*>(tools.rect_tool), static_cast<c_ctool*>(tools.circle_tool)}) {
+        tools.activate(shape);
+        bool active_at_render = true;
+        platform::set_debug_output_hook([&](const std::string& line) {
+            if (line == "c_ctools::rect_up\n" || line == "c_ctools::ellipse_up\n")
+                active_at_render = tools.active() != nullptr;
+        });
+        shape->release(1, 2, 0);
+        platform::set_debug_output_hook({});
+        EXPECT_FALSE(active_at_render);
+        EXPECT_EQ(tools.active(), nullptr);
+    }
+    // Other tools stay active after their release; the trace release clears the tracing flag.
+    tools.activate(tools.trace_tool);
+    tools.tracing = 1;
+    tools.trace_tool->release(1, 2, 0);
+    EXPECT_EQ(tools.tracing, 0);
+    EXPECT_EQ(tools.active(), tools.trace_tool);
+}
+
+TEST(ToolController, AHookLeftPendingOnThePictureGoesWithTheController)
+{
+    qvtest::AppFixture seams;
+    Pic pic(&seams.tiles, 16, 16);
+    seams.canvas_picture = &pic;
+    {
+        c_ctools tools(k_view);
+        pic.set_command(36004, &tools.curve_command);
+    }
+    EXPECT_EQ(pic.command_handler, nullptr);
+    EXPECT_NO_THROW(pic.set_command(35841, nullptr));
+}
+
+TEST(ToolController, PointHelpersGoThroughTheCanvasSeam)
+{
+    qvtest::AppSeams seams;
+    seams.canvas_zoom = 4;
+    c_ctools tools(k_view);
+    const c_dpoint c = tools.to_canvas(40, 8);
+    EXPECT_EQ(c.x, 10);
+    EXPECT_EQ(c.y, 2);
+    const c_dpoint v = tools.to_view(10, 2);
+    EXPECT_EQ(v.x, 40);
+    EXPECT_EQ(v.y, 8);
+    EXPECT_EQ(tools.view_length_to_canvas(12), 3);
+    EXPECT_EQ(tools.zoom(), 4);
+    tools.set_angle(0.5);
+    EXPECT_EQ(tools.angle(), 0.5);
+}
+
+TEST(ToolController, NearestTracePointIsTheFirstOfTheNearest)
+{
+    c_pen_points stroke;
+    EXPECT_EQ(c_ctools::nearest_trace_point(nullptr, c_dpoint(0, 0)), nullptr);
+    EXPECT_EQ(c_ctools::nearest_trace_point(&stroke, c_dpoint(0, 0)), nullptr);
+    stroke.add_point(0, 0, 1, 0);
+    stroke.add_point(10, 0, 1, 0);
+    stroke.add_point(0, 10, 1, 0);
+    stroke.add_point(10, 0, 1, 0); // as near as the second
+    struct row {
+        double x, y;
+        int want;
+    };
+    const row rows[] = {{1, 1, 0}, {9, 1, 1}, {20, 0, 1}, {1, 9, 2}, {5, 5, 0}, {-100, -100, 0}};
+    for (const row& r : rows)
+        EXPECT_EQ(c_ctools::nearest_trace_point(&stroke, c_dpoint(r.x, r.y)), stroke.points.at(r.want))
+            << r.x << "," << r.y;
+}
+
+TEST(ToolController, ThePendingCurveHookLetsTheCurveModesThrough)
+{
+    qvtest::AppSeams seams;
+    c_ctools tools(k_view);
+    std::vector<std::string> lines;
+    platform::set_debug_output_hook([&](const std::string& s) { lines.push_back(s); });
+    for (int id : {36003, 36004, 36007})
+        tools.curve_command.execute(id, nullptr);
+    EXPECT_TRUE(lines.empty());
+    tools.curve_command.execute(35841, nullptr);
+    platform::set_debug_output_hook({});
+    EXPECT_EQ(lines, std::vector<std::string>{"c_curve_command::execute\n"});
+}
+
+TEST(ToolController, DestructionFreesTraceStepsGuidesAndToolObjects)
+{
+    qvtest::AppSeams seams;
+    qvtest::AllocMeter meter;
+    {
+        auto tools = std::make_unique<c_ctools>(k_view);
+        for (int i = 0; i < 50; ++i) {
+            tools->trace_undo.push_back(new c_ctools::vec_trace_data(tools->trace_step));
+            tools->points.push_back(new Pos2d(i, i));
+            tools->add_panel_guide(0, i, 100, i);
+        }
+        tools->airbrush = new c_airbrush_timer(tools.get());
+        EXPECT_EQ(tools->panel_guides->lines.size(), 50);
+        EXPECT_GT(meter.held(), 50 * 3 * 16);
+    }
+    EXPECT_LE(meter.held(), 0);
+}
+
+TEST(ToolController, ClearingThePanelGuidesDeletesTheLines)
+{
+    qvtest::AppSeams seams;
+    c_ctools tools(k_view);
+    tools.add_panel_guide(1, 2, 3, 4);
+    tools.add_panel_guide(5, 6, 7, 8);
+    ASSERT_EQ(tools.panel_guides->lines.size(), 2);
+    EXPECT_EQ(tools.panel_guides->lines.at(1)->p2.x, 7);
+    EXPECT_EQ(tools.panel_guides->lines.at(1)->p2.y, 8);
+    tools.clear_panel_guides();
+    EXPECT_EQ(tools.panel_guides->lines.size(), 0);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// A canvas view hosted in a toolkit control under a shown widget: the right button captures the
+// mouse to the host's window until its release, and the fit commands use the host's size.
+#include "tests/view/canvas/canvas_test_util.h"
+
+#include "platform/window.h"
+#include "view/sgui/application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+
+using namespace paint;
+
+namespace {
+
+QApplication& gui_app()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct HostedCanvas : ::testing::Test {
+    HostedCanvas() : picture(301, 201)
+    {
+        gui_app();
+        sgui_init(nullptr);
+        c_seams table = seams();
+        table.canvas = &canvas_view_services();
+        install_seams(table);
+        widget = std::make_unique<QWidget>();
+        widget->resize(340, 260);
+        widget->show();
+        control = std::make_unique<sgui::TWinControl2>();
+        control->set_bounds(0, 0, 320, 240);
+        control->create_handle_under(platform::window_of_widget(widget.get()));
+        settle();
+        view = std::make_unique<CanvasView>(control.get(), control->get_canvas(), picture.pic.get());
+        view->resize(320, 240);
+    }
+    ~HostedCanvas() override
+    {
+        view.reset();
+        if (control->window_handle)
+            DestroyWindow(control->window_handle);
+        control->window_handle = nullptr;
+        control.reset();
+        widget.reset();
+        settle();
+        sgui_shutdown();
+    }
+
+    qvtest::view_picture picture;
+    c_tool_data tool_data;
+    std::unique_ptr<QWidget> widget;
+    std::unique_ptr<sgui::TWinControl2> control;
+    std::unique_ptr<CanvasView> view;
+};
+
+TEST_F(HostedCanvas, TheRightButtonCapturesTheMouseUntilItsRelease)
+{
+    ASSERT_NE(control->window_handle, nullptr);
+    ReleaseCapture();
+    qvtest::debug_lines out;
+    view->on_mouse_down(1, 30, 40);
+    EXPECT_EQ(GetCapture(), control->window_handle);
+    EXPECT_EQ(view->right_is_down, 1);
+    view->on_mouse_move(35, 45);
+    view->on_mouse_up(1, 35, 45);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(view->right_is_down, 0);
+    EXPECT_EQ(out.take(), (std::vector<std::string>{"CanvasView::right_down", "CanvasView::right_drag"}));
+
+    // With ctrl and no rulers the press clears its flag: the moves that follow are hovers.
+    key_state.ctrl = 1;
+    view->on_mouse_down(1, 30, 40);
+    EXPECT_EQ(view->right_is_down, 0);
+    view->on_mouse_move(35, 45);
+    view->on_mouse_up(1, 35, 45);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(out.take().empty());
+    key_state = c_key_state();
+}
+
+TEST_F(HostedCanvas, TheFitCommandsFitTheHostAndAreThenDisabled)
+{
+    view->set_view(10, 10, 3, 0.4);
+    for (int id : {35605, 35606}) {
+        EXPECT_TRUE(CanvasView::is_view_command_enabled(view.get(), id)) << id;
+        view->view_command(id);
+        EXPECT_FALSE(CanvasView::is_view_command_enabled(view.get(), id)) << id;
+    }
+    EXPECT_TRUE(view->is_fit());
+    EXPECT_EQ(view->angle, 0.0);
+    EXPECT_DOUBLE_EQ(view->zoom, std::min(320.0 / 301, 240.0 / 201));
+}
+
+} // namespace

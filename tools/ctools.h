@@ -1,0 +1,369 @@
+// The tool controller of one canvas view: the state a tool keeps between the press, the drags
+// and the release on that view, and the ten pluggable tool objects (curve, vector curve, vector
+// freehand, ellipse, rectangle, four-point polygon, polygon, stroke move, vector trace,
+// freehand shape).
+//
+// The canvas view owns one controller and routes every left-button event to one of its
+// handlers, or activates one of its tool objects and sends the gesture to it (the active tool).
+// The controller reads its view (picture, canvas, transform) through the canvas seam
+// (tools/services/canvas_seam.h).  The handlers of the tool families are filled in family by
+// family; a handler whose tool is not built yet writes one debug line naming itself (for
+// example "c_ctools::line_down") and does nothing else.  GUI thread only.
+#pragma once
+
+#include "document/command_handler.h"
+#include "foundation/points.h"
+#include "foundation/ptrvector.h"
+
+#include <string>
+
+class TCanvas;
+
+namespace paint {
+
+class CanvasView;
+class CPicture;
+class SubPath;
+class c_ctools;
+class c_pen_point;
+class c_pen_points;
+
+// Base of the pluggable tools: the slots do nothing.  The view, its canvas and the owning
+// controller are set when the controller activates the tool.
+class c_ctool {
+public:
+    c_ctool() = default;
+    virtual ~c_ctool() = default;
+    c_ctool(const c_ctool&) = delete;
+    c_ctool& operator=(const c_ctool&) = delete;
+
+    virtual void press(int x, int y, int flags) {}
+    virtual void drag(int x, int y, int flags) {}
+    virtual void release(int x, int y, int flags) {}
+    virtual void hover(int x, int y, int flags) {}
+    virtual void finish() {}
+
+    TCanvas* canvas = nullptr;
+    CanvasView* view = nullptr;
+    c_ctools* owner = nullptr;
+};
+
+// Brush mode 4 (unless the freehand shape tool is chosen), shape modes 5 and 6.
+class c_curve_tool : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+    void drag(int x, int y, int flags) override;
+    void release(int x, int y, int flags) override;
+    // Renders the pending curve.
+    void finish() override;
+};
+
+// Vector mode 6: press only.
+class c_vec_curve_tool : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+};
+
+// Vector mode 7.
+class c_vec_freehand_tool : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+    void drag(int x, int y, int flags) override;
+    void release(int x, int y, int flags) override;
+};
+
+// Brush mode 5, shape modes 1 and 2, vector mode 2.  The release clears the controller's active
+// tool before the shape is rendered.
+class c_circle_tool : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+    void drag(int x, int y, int flags) override;
+    void release(int x, int y, int flags) override;
+};
+
+// Brush mode 6, shape modes 3 and 4, vector mode 4.  The release clears the active tool first.
+class c_rect_tool : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+    void drag(int x, int y, int flags) override;
+    void release(int x, int y, int flags) override;
+};
+
+// Brush mode 9: the four-point polygon, built from presses and previewed from hovers.
+class c_rect2_tool : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+    void hover(int x, int y, int flags) override;
+};
+
+// Shape modes 7 and 8.
+class c_poly_tool : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+    void drag(int x, int y, int flags) override;
+    void release(int x, int y, int flags) override;
+    // Renders the pending polygon.
+    void finish() override;
+};
+
+// Brush mode 1 on a pen-stroke layer: mode 0 moves a stroke (shift), mode 1 its second mode
+// (ctrl).
+class c_vec_brush_move : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+    void drag(int x, int y, int flags) override;
+    void release(int x, int y, int flags) override;
+
+    int mode = 0;
+};
+
+// Shape modes 9 and 10.  The release clears the controller's tracing flag.
+class c_vec_trace_tool : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+    void drag(int x, int y, int flags) override;
+    void release(int x, int y, int flags) override;
+};
+
+// Brush mode 4 with exactly ctrl held while the picture has no pending tool path: a freehand
+// stroke.
+class c_freehand_tool : public c_ctool {
+public:
+    void press(int x, int y, int flags) override;
+    void drag(int x, int y, int flags) override;
+    void release(int x, int y, int flags) override;
+};
+
+// The hook a curve or polyline tool leaves pending on the picture: any other command that opens
+// on the picture completes the view's pending path first.  The continuous-line (36003), curve
+// (36004) and 36007 mode commands leave it pending.
+class c_curve_command : public c_command_handler {
+public:
+    c_curve_command() = default;
+    void execute(int command, c_command_handler* next) override;
+
+    CanvasView* view = nullptr;
+    CPicture* picture = nullptr;
+    int state = 0;
+};
+
+// Marks an airbrush stroke in progress (from a freehand press to its release).
+class c_airbrush_timer {
+public:
+    explicit c_airbrush_timer(c_ctools* owner) : owner_(owner) {}
+    virtual ~c_airbrush_timer() = default;
+    c_ctools* owner() const { return owner_; }
+
+private:
+    c_ctools* owner_;
+};
+
+// One line of the panel guides, in picture coordinates.
+struct ck_line {
+    Pos2d p1;
+    Pos2d p2;
+};
+
+// The panel guide lines of one view (tool 29); the controller owns it.
+class c_koma_guide_data {
+public:
+    explicit c_koma_guide_data(c_ctools* owner) : owner(owner) {}
+    virtual ~c_koma_guide_data() { clear(); }
+    c_koma_guide_data(const c_koma_guide_data&) = delete;
+    c_koma_guide_data& operator=(const c_koma_guide_data&) = delete;
+
+    // Stores a copy of the line, in the order added.
+    void add_line(const Pos2d& p1, const Pos2d& p2);
+    // Deletes every line and intersection point.
+    void clear();
+
+    c_ctools* owner;
+    ptrvector<ck_line> lines;
+    ptrvector<Pos2d> intersections;
+};
+
+class c_ctools {
+public:
+    // One step of the vector trace tool; copying shares the pointed-to objects.
+    class vec_trace_data {
+    public:
+        vec_trace_data() = default;
+        vec_trace_data(const vec_trace_data&) = default;
+        vec_trace_data& operator=(const vec_trace_data&) = default;
+        virtual ~vec_trace_data() = default;
+
+        void* stroke = nullptr;
+        void* layer = nullptr;
+        void* object = nullptr;
+        int index = 0;
+        int count = 0;
+        Pos2d point;
+        void* path = nullptr;
+    };
+
+    // Takes the view's picture and canvas, makes the ten tool objects and the panel guides; no
+    // tool is active.
+    explicit c_ctools(CanvasView* view);
+    virtual ~c_ctools();
+    c_ctools(const c_ctools&) = delete;
+    c_ctools& operator=(const c_ctools&) = delete;
+
+    // ---- The active tool --------------------------------------------------------------------
+    // Makes the tool active and gives it this controller's view, canvas and self.
+    void activate(c_ctool* tool);
+    c_ctool* active() const { return active_tool; }
+    void clear_active() { active_tool = nullptr; }
+
+    // ---- Point helpers ------------------------------------------------------------------------
+    c_dpoint to_canvas(double x, double y) const;
+    c_dpoint to_view(double x, double y) const;
+    double view_length_to_canvas(double d) const;
+    double zoom() const;
+    double angle() const;
+    void set_angle(double a);
+    // Among the dense points of the stroke the one nearest to p by Euclidean distance (the
+    // first of equally near ones); null for a null or empty stroke.
+    static c_pen_point* nearest_trace_point(const c_pen_points* stroke, c_dpoint p);
+
+    // ---- Freehand brush -----------------------------------------------------------------------
+    void freehand_down(int x, int y, int flags);
+    void freehand_drag(int x, int y, int flags);
+    void freehand_up(int x, int y, int flags);
+    // ---- Line, move, stroke erase ---------------------------------------------------------------
+    void line_down(int x, int y, int flags);
+    void line_drag(int x, int y, int flags);
+    void line_up(int x, int y, int flags);
+    void move_down(int x, int y, int flags);
+    void move_drag(int x, int y, int flags);
+    void erase_stroke_click(int x, int y, int flags);
+    // ---- View navigation ------------------------------------------------------------------------
+    void hand_down(int x, int y, int flags);
+    void hand_drag(int x, int y, int flags);
+    void hand_up(int x, int y, int flags);
+    void rotate_down(int x, int y, int flags);
+    void rotate_drag(int x, int y, int flags);
+    void rotate_up(int x, int y, int flags);
+    void rotate2_down(int x, int y, int flags);
+    void rotate2_drag(int x, int y, int flags);
+    void rotate2_up(int x, int y, int flags);
+    void rotate3_down(int x, int y, int flags);
+    void rotate3_drag(int x, int y, int flags);
+    void rotate3_up(int x, int y, int flags);
+    void rotate4_down(int x, int y, int flags);
+    void rotate4_drag(int x, int y, int flags);
+    void rotate4_up(int x, int y, int flags);
+    void rotate4_hover(int x, int y, int flags);
+    void rotate_zoom_down(int x, int y, int flags);
+    void rotate_zoom_drag(int x, int y, int flags);
+    void rotate_zoom_up(int x, int y, int flags);
+    void zoom3_down(int x, int y, int flags);
+    void zoom3_drag(int x, int y, int flags);
+    void zoom3_up(int x, int y, int flags);
+    void center_view_click(int x, int y, int flags);
+    void zoom_down(int x, int y, int flags);
+    void zoom_drag(int x, int y, int flags);
+    void zoom_box_down(int x, int y, int flags);
+    void zoom_box_drag(int x, int y, int flags);
+    void zoom_box_up(int x, int y, int flags);
+    void zoom_out_click(int x, int y, int flags);
+    // ---- Lasso and gradation --------------------------------------------------------------------
+    void lasso_down(int x, int y, int flags);
+    void lasso_drag(int x, int y, int flags);
+    void lasso_up(int x, int y, int flags);
+    void lasso_hover(int x, int y, int flags);
+    void lasso_finish();
+    void gradation_down(int x, int y, int flags);
+    void gradation_up(int x, int y, int flags);
+    // ---- Vector freehand and stroke move ----------------------------------------------------------
+    void vec_freehand_down(int x, int y, int flags);
+    void vec_freehand_drag(int x, int y, int flags);
+    void vec_freehand_up(int x, int y, int flags);
+    void stroke_move_down(int mode, int x, int y, int flags);
+    void stroke_move_drag(int x, int y, int flags);
+    void stroke_move_up(int x, int y, int flags);
+    // ---- Path and Bezier points -----------------------------------------------------------------
+    void path_down(int x, int y, int flags);
+    void path_drag(int x, int y, int flags);
+    void path_up(int x, int y, int flags);
+    void bezier_point_down(int x, int y, int flags);
+    void bezier_point_drag(int x, int y, int flags);
+    void bezier_point_up(int x, int y, int flags);
+    // ---- Continuous line, four-point polygon, line-following polyline -----------------------------
+    void polyline_down(int x, int y, int flags);
+    void polyline_drag(int x, int y, int flags);
+    void polyline_up(int x, int y, int flags);
+    void polyline_hover(int x, int y, int flags);
+    void quad_down(int x, int y, int flags);
+    void quad_hover(int x, int y, int flags);
+    void snap_polyline_down(int x, int y, int flags);
+    void snap_polyline_drag(int x, int y, int flags);
+    // ---- Curve and polygon --------------------------------------------------------------------
+    void curve_down(int x, int y, int flags);
+    void curve_drag(int x, int y, int flags);
+    void curve_up(int x, int y, int flags);
+    void curve_hover(int x, int y, int flags);
+    void render_pending_curve();
+    void polygon_down(int x, int y, int flags);
+    void polygon_drag(int x, int y, int flags);
+    void polygon_up(int x, int y, int flags);
+    void render_pending_polygon();
+    // ---- Rectangle and ellipse ------------------------------------------------------------------
+    void ellipse_down(int x, int y, int flags);
+    void ellipse_drag(int x, int y, int flags);
+    void ellipse_up(int x, int y, int flags);
+    void rect_down(int x, int y, int flags);
+    void rect_drag(int x, int y, int flags);
+    void rect_up(int x, int y, int flags);
+    // ---- Vector objects and trace ---------------------------------------------------------------
+    void vec_curve_down(int x, int y, int flags);
+    void vector_fill_down(int x, int y, int flags);
+    void trace_down(int x, int y, int flags);
+    void trace_drag(int x, int y, int flags);
+    void trace_up(int x, int y, int flags);
+    // ---- Panel guides ---------------------------------------------------------------------------
+    void panel_line_down(int x, int y, int flags);
+    void panel_line_drag(int x, int y, int flags);
+    void panel_line_up(int x, int y, int flags);
+    // Adds a guide (picture coordinates).
+    void add_panel_guide(double x1, double y1, double x2, double y2);
+    // Removes every guide.
+    void clear_panel_guides();
+
+    // ---- Fields, in the order of their tools ----------------------------------------------------
+    SubPath* follow_sub_path = nullptr;
+    int dragged_item = -1;
+    unsigned char curve_ruler_editing = 0;
+    unsigned char tracing = 0;
+    int last_trace_press_time = 0;
+    ptrvector<Pos2d> points;
+    vec_trace_data trace_step;
+    ptrvector<vec_trace_data> trace_undo;
+    c_airbrush_timer* airbrush = nullptr;
+    c_koma_guide_data* panel_guides = nullptr;
+    CPicture* pic = nullptr;
+    CanvasView* view = nullptr;
+    int time_lag = 0;
+    int press_time = 0;
+    int hand_mode = 0;
+    unsigned char rubber_band = 0;
+    TCanvas* canvas = nullptr;
+    c_curve_command curve_command;
+    c_ctools* self = nullptr;
+
+    c_curve_tool* curve_tool = nullptr;
+    c_vec_curve_tool* vec_curve_tool = nullptr;
+    c_vec_freehand_tool* vec_freehand_tool = nullptr;
+    c_circle_tool* circle_tool = nullptr;
+    c_rect_tool* rect_tool = nullptr;
+    c_rect2_tool* rect2_tool = nullptr;
+    c_poly_tool* poly_tool = nullptr;
+    c_vec_brush_move* stroke_move_tool = nullptr;
+    c_vec_trace_tool* trace_tool = nullptr;
+    c_freehand_tool* freehand_tool = nullptr;
+    c_ctool* active_tool = nullptr;
+};
+
+// Writes the debug line of a handler whose tool is not built yet: its name and a line end.
+void report_unbuilt_handler(const char* name);
+
+} // namespace paint

@@ -1,0 +1,868 @@
+#include "view/canvas_view.h"
+
+#include "app/services/app_seam.h"
+#include "brush/brush_engine.h"
+#include "document/picture.h"
+#include "foundation/config_file.h"
+#include "foundation/config_files.h"
+#include "foundation/gdi_helpers.h"
+#include "foundation/path_records.h"
+#include "foundation/tool_ids.h"
+#include "platform/debug_output.h"
+#include "platform/keyboard.h"
+#include "platform/window.h"
+#include "raster/image_object.h"
+#include "raster/layer.h"
+#include "scripting/services/script_seam.h"
+#include "scripting/services/tool_names.h"
+#include "tools/ctools.h"
+#include "tools/services/canvas_seam.h"
+#include "tools/tool_data.h"
+#include "view/sgui/control.h"
+
+namespace paint {
+
+namespace {
+
+// The display switches in the main settings file.
+const char* const KEY_ANTIALIAS = "n30006";
+const char* const KEY_HQ_A = "n30007";
+const char* const KEY_HQ_B = "n30008";
+
+bool exactly_held(const char* words)
+{
+    return modifier_words_match(key_state, words);
+}
+
+// The picture's command for one operation: opened with the id, closed (0) when it goes.
+class command_bracket {
+public:
+    command_bracket(CPicture* picture, int id) : picture_(picture)
+    {
+        if (picture_)
+            picture_->set_command(id, nullptr);
+    }
+    ~command_bracket()
+    {
+        if (picture_)
+            picture_->set_command(0, nullptr);
+    }
+    command_bracket(const command_bracket&) = delete;
+    command_bracket& operator=(const command_bracket&) = delete;
+
+private:
+    CPicture* picture_;
+};
+
+// What the tool controller reads of its canvas view.
+class canvas_services : public c_canvas_seam {
+public:
+    CPicture* picture(CanvasView* view) override { return view ? view->pic : nullptr; }
+    TCanvas* view_canvas(CanvasView* view) override { return view ? view->host_canvas : nullptr; }
+    c_dpoint to_canvas(CanvasView* view, double x, double y) override
+    {
+        return view ? view->screen_to_canvas(x, y) : c_dpoint(x, y);
+    }
+    c_dpoint to_view(CanvasView* view, double x, double y) override
+    {
+        return view ? view->canvas_to_screen(x, y) : c_dpoint(x, y);
+    }
+    double zoom(CanvasView* view) override { return view ? view->zoom : 1.0; }
+    double angle(CanvasView* view) override { return view ? view->angle : 0.0; }
+    void set_angle(CanvasView* view, double a) override
+    {
+        if (view)
+            view->set_angle(a, true);
+    }
+    c_dpoint view_origin(CanvasView* view) override
+    {
+        POINT p{0, 0};
+        if (HWND w = view && view->host && view->host->has_window() ? view->host->handle() : nullptr)
+            ClientToScreen(w, &p);
+        return c_dpoint(p.x, p.y);
+    }
+};
+
+} // namespace
+
+c_canvas_seam& canvas_view_services()
+{
+    static canvas_services services;
+    return services;
+}
+
+// ---- Construction --------------------------------------------------------------------------------
+
+CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* picture)
+    : PicView(host_control, canvas, picture)
+{
+    tools = new c_ctools(this);
+    if (c_config_file* file = get_main_config_file()) {
+        antialias = file->get_int_or(KEY_ANTIALIAS, 1) != 0;
+        hq_a = file->get_int_or(KEY_HQ_A, 1) != 0;
+        hq_b = file->get_int_or(KEY_HQ_B, 1) != 0;
+    }
+    rot_center_mode.view = this;
+    mirror_mode.view = this;
+    mirror_mode.axis_start = c_dpoint(pic ? pic->width / 2.0 : 0.0, 0);
+    mirror_mode.axis_angle = 0;
+}
+
+CanvasView::~CanvasView()
+{
+    delete tools;
+    tools = nullptr;
+    if (c_config_file* file = get_main_config_file()) {
+        file->set_int(KEY_ANTIALIAS, antialias ? 1 : 0);
+        file->set_int(KEY_HQ_A, hq_a ? 1 : 0);
+        file->set_int(KEY_HQ_B, hq_b ? 1 : 0);
+    }
+    delete ruler_snapshot;
+    ruler_snapshot = nullptr;
+}
+
+HWND CanvasView::host_window()
+{
+    return host ? host->handle() : nullptr;
+}
+
+// ---- Entry points -------------------------------------------------------------------------------
+
+void CanvasView::on_mouse_down(int button, int x, int y)
+{
+    if (!pic)
+        return;
+    if (stroke_in_progress) {
+        OutputDebugStringA("error mousedown drawing\n");
+        return;
+    }
+    try {
+        if (button == 0) {
+            left_is_down = 1;
+            left_down(x, y, 0);
+        } else if (button == 1) {
+            SetCapture(host_window());
+            right_is_down = 1;
+            right_down(x, y, 0);
+        }
+    } catch (...) {
+    }
+}
+
+void CanvasView::on_mouse_move(int x, int y)
+{
+    try {
+        const int tool = get_effective_tool();
+        if (tool == 26)
+            tools->rotate4_hover(x, y, 0);
+        else if (tool == 13 || tool == 33)
+            tools->lasso_hover(x, y, 0);
+        if (!left_is_down)
+            last_hover = c_dpoint(x, y);
+        if (left_is_down)
+            left_drag(x, y, 0);
+        else if (right_is_down)
+            right_drag(x, y, 0);
+        else
+            hover(x, y, 0);
+    } catch (...) {
+    }
+}
+
+void CanvasView::on_mouse_up(int button, int x, int y)
+{
+    if (!pic)
+        return;
+    try {
+        if (button == 0) {
+            left_is_down = 0;
+            left_up(x, y, 0);
+        } else if (button == 1) {
+            ReleaseCapture();
+            right_is_down = 0;
+            right_up(x, y, 0);
+        }
+    } catch (...) {
+    }
+}
+
+void CanvasView::finish_tool()
+{
+    const int tool = get_effective_tool();
+    if (tool == 13 || tool == 33)
+        tools->lasso_finish();
+    if (c_ctool* shape = tools->active())
+        shape->finish();
+}
+
+// ---- Left button ---------------------------------------------------------------------------------
+
+void CanvasView::left_down(int x, int y, int flags)
+{
+    if (script_point_request) {
+        script_point = screen_to_canvas(x, y);
+        return;
+    }
+    if (active_mode) {
+        active_mode->left_down(x, y, flags);
+        return;
+    }
+    if (!ruler_left_down(x, y, flags))
+        tool_down(x, y, flags);
+}
+
+void CanvasView::left_drag(int x, int y, int flags)
+{
+    if (script_point_request)
+        return;
+    if (active_mode) {
+        active_mode->left_drag(x, y, flags);
+        return;
+    }
+    if (!ruler_left_drag(x, y, flags))
+        tool_drag(x, y, flags);
+}
+
+void CanvasView::left_up(int x, int y, int flags)
+{
+    if (script_point_request) {
+        script_point_request = 0;
+        script_status = 1;
+        qas::resume_script(this);
+        return;
+    }
+    if (active_mode) {
+        active_mode->left_up(x, y, flags);
+        return;
+    }
+    if (!ruler_left_up(x, y, flags))
+        tool_up(x, y, flags);
+}
+
+// The ruler editing takes the left button only while the picture shows its rulers; until it
+// is built it reports itself there and lets the event through to the tool.
+bool CanvasView::ruler_left_down(int, int, int)
+{
+    if (pic && pic->rulers_shown)
+        report_unbuilt_handler("CanvasView::ruler_left_down");
+    return false;
+}
+
+bool CanvasView::ruler_left_drag(int, int, int)
+{
+    if (pic && pic->rulers_shown)
+        report_unbuilt_handler("CanvasView::ruler_left_drag");
+    return false;
+}
+
+bool CanvasView::ruler_left_up(int, int, int)
+{
+    if (pic && pic->rulers_shown)
+        report_unbuilt_handler("CanvasView::ruler_left_up");
+    return false;
+}
+
+// ---- Tool routing ----------------------------------------------------------------------------------
+
+void CanvasView::tool_down(int x, int y, int flags)
+{
+    if (!pic)
+        return;
+    Layer* layer = pic->get_current_layer();
+    if (layer && layer->vector_restricted) {
+        vector_tool_down(x, y, flags);
+        return;
+    }
+    press_tool = get_effective_tool();
+    if (BrushEngine* engine = get_app_brush_engine()) {
+        engine->pen_state[0] = 0;
+        engine->tool_id = press_tool;
+    }
+    tools->clear_active();
+
+    tool_name = tool_name_en(press_tool);
+    plugin_name = plugin_for_tool(tool_name);
+    if (!plugin_name.empty()) {
+        plugin_tool_lbdown(tool_name, x, y, flags);
+        return;
+    }
+
+    if (is_brush_tool(press_tool)) {
+        brush_tool_down(layer, x, y, flags);
+        return;
+    }
+
+    c_tool_data* tool_data = get_tool_data();
+    switch (press_tool) {
+    case 29:
+        tools->panel_line_down(x, y, flags);
+        break;
+    case TOOL_ERASE_VECTOR_STROKE:
+        tools->erase_stroke_click(x, y, flags);
+        break;
+    case 15:
+        switch (tool_data ? tool_data->shape_mode() : 0) {
+        case 1:
+        case 2:
+            tools->activate(tools->circle_tool);
+            break;
+        case 3:
+        case 4:
+            tools->activate(tools->rect_tool);
+            break;
+        case 5:
+        case 6:
+            tools->activate(tools->curve_tool);
+            break;
+        case 7:
+        case 8:
+            tools->activate(tools->poly_tool);
+            break;
+        case 9:
+        case 10:
+            tools->activate(tools->trace_tool);
+            break;
+        default:
+            break;
+        }
+        if (c_ctool* shape = tools->active())
+            shape->press(x, y, flags);
+        break;
+    case 16:
+        switch (tool_data ? tool_data->vector_mode() : 0) {
+        case 2:
+            tools->activate(tools->circle_tool);
+            break;
+        case 4:
+            tools->activate(tools->rect_tool);
+            break;
+        case 6:
+            tools->activate(tools->vec_curve_tool);
+            break;
+        case 7:
+            tools->activate(tools->vec_freehand_tool);
+            break;
+        case 20:
+            tools->vector_fill_down(x, y, flags);
+            break;
+        default:
+            break;
+        }
+        if (c_ctool* shape = tools->active())
+            shape->press(x, y, flags);
+        break;
+    case 12:
+        tools->path_down(x, y, flags);
+        break;
+    case 13:
+    case 33:
+        tools->lasso_down(x, y, flags);
+        break;
+    case 7:
+        magic_wand_click(x, y);
+        break;
+    case 8:
+        if (layer && layer->visible)
+            bucket_click(x, y);
+        else
+            press_tool = 0;
+        break;
+    case 17:
+        tools->gradation_down(x, y, flags);
+        break;
+    case 1:
+        tools->hand_down(x, y, flags);
+        break;
+    case 10:
+        tools->rotate_down(x, y, flags);
+        break;
+    case 18:
+        tools->rotate2_down(x, y, flags);
+        break;
+    case 20:
+        tools->rotate3_down(x, y, flags);
+        break;
+    case 26:
+        tools->rotate4_down(x, y, flags);
+        break;
+    case 22:
+        tools->rotate_zoom_down(x, y, flags);
+        break;
+    case 21:
+        tools->zoom3_down(x, y, flags);
+        break;
+    case 19:
+        tools->center_view_click(x, y, flags);
+        break;
+    case 9:
+        tools->zoom_down(x, y, flags);
+        break;
+    case 38:
+        tools->zoom_box_down(x, y, flags);
+        break;
+    case 39:
+        tools->zoom_out_click(x, y, flags);
+        break;
+    case 4:
+        if (layer && layer->is_folder() && layer->pass_through)
+            press_tool = 0;
+        else
+            tools->move_down(x, y, flags);
+        break;
+    case 11:
+        pick_color(x, y);
+        break;
+    case 36:
+        select_layer_at(x, y, false);
+        break;
+    case 1100:
+        select_layer_at(x, y, true);
+        break;
+    case 37:
+        brush_size_press(x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void CanvasView::brush_tool_down(Layer* layer, int x, int y, int flags)
+{
+    if (is_layer_edit_tool(press_tool) && (!layer || !layer->visible || layer->is_folder())) {
+        press_tool = 0;
+        return;
+    }
+    press_mode = get_brush_draw_mode();
+    switch (press_mode) {
+    case BRUSH_FREEHAND:
+        if (layer && layer->vector && exactly_held("shift")) {
+            tools->stroke_move_tool->mode = 0;
+            tools->activate(tools->stroke_move_tool);
+        } else if (layer && layer->vector && exactly_held("ctrl")) {
+            tools->stroke_move_tool->mode = 1;
+            tools->activate(tools->stroke_move_tool);
+        } else {
+            tools->freehand_down(x, y, flags);
+        }
+        break;
+    case BRUSH_LINE:
+        tools->line_down(x, y, flags);
+        break;
+    case BRUSH_POLYLINE:
+        tools->polyline_down(x, y, flags);
+        break;
+    case BRUSH_CURVE:
+        if (exactly_held("ctrl") && !pic->current_tool_sub_path)
+            tools->activate(tools->freehand_tool);
+        else
+            tools->activate(tools->curve_tool);
+        break;
+    case BRUSH_ELLIPSE:
+        tools->activate(tools->circle_tool);
+        break;
+    case BRUSH_RECTANGLE:
+        tools->activate(tools->rect_tool);
+        break;
+    case BRUSH_BEZIER_POINTS:
+        tools->bezier_point_down(x, y, flags);
+        break;
+    case BRUSH_SNAP_POLYLINE:
+        tools->snap_polyline_down(x, y, flags);
+        break;
+    case BRUSH_RECTANGLE2:
+        tools->activate(tools->rect2_tool);
+        break;
+    default:
+        break;
+    }
+    if (c_ctool* shape = tools->active())
+        shape->press(x, y, flags);
+}
+
+void CanvasView::tool_drag(int x, int y, int flags)
+{
+    if (!pic)
+        return;
+    Layer* layer = pic->get_current_layer();
+    if (layer && layer->vector_restricted) {
+        vector_tool_drag(x, y, flags);
+        return;
+    }
+    if (!plugin_name.empty()) {
+        plugin_tool_lbdrag(tool_name, x, y, flags);
+        return;
+    }
+    if (c_ctool* shape = tools->active()) {
+        shape->drag(x, y, flags);
+        return;
+    }
+    if (is_brush_tool(press_tool)) {
+        switch (press_mode) {
+        case BRUSH_FREEHAND:
+            if (stroke_in_progress)
+                tools->freehand_drag(x, y, flags);
+            break;
+        case BRUSH_LINE:
+            tools->line_drag(x, y, flags);
+            break;
+        case BRUSH_POLYLINE:
+            tools->polyline_drag(x, y, flags);
+            break;
+        case BRUSH_BEZIER_POINTS:
+            tools->bezier_point_drag(x, y, flags);
+            break;
+        case BRUSH_SNAP_POLYLINE:
+            tools->snap_polyline_drag(x, y, flags);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    switch (press_tool) {
+    case 29:
+        tools->panel_line_drag(x, y, flags);
+        break;
+    case 12:
+        tools->path_drag(x, y, flags);
+        break;
+    case 13:
+    case 33:
+        tools->lasso_drag(x, y, flags);
+        break;
+    case 1:
+        tools->hand_drag(x, y, flags);
+        break;
+    case 10:
+        tools->rotate_drag(x, y, flags);
+        break;
+    case 18:
+        tools->rotate2_drag(x, y, flags);
+        break;
+    case 20:
+        tools->rotate3_drag(x, y, flags);
+        break;
+    case 26:
+        tools->rotate4_drag(x, y, flags);
+        break;
+    case 22:
+        tools->rotate_zoom_drag(x, y, flags);
+        break;
+    case 21:
+        tools->zoom3_drag(x, y, flags);
+        break;
+    case 9:
+        tools->zoom_drag(x, y, flags);
+        break;
+    case 38:
+        tools->zoom_box_drag(x, y, flags);
+        break;
+    case 4:
+        tools->move_drag(x, y, flags);
+        break;
+    case 11:
+        pick_color(x, y);
+        break;
+    case 36:
+        select_layer_at(x, y, false);
+        break;
+    case 1100:
+        select_layer_at(x, y, true);
+        break;
+    case 37:
+        brush_size_drag(x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void CanvasView::tool_up(int x, int y, int flags)
+{
+    if (!pic)
+        return;
+    ants_paused = 0;
+    Layer* layer = pic->get_current_layer();
+    if (layer && layer->vector_restricted) {
+        vector_tool_up(x, y, flags);
+        return;
+    }
+    if (!plugin_name.empty()) {
+        plugin_tool_lbup(tool_name, x, y, flags);
+        return;
+    }
+    if (c_ctool* shape = tools->active()) {
+        shape->release(x, y, flags);
+    } else if (is_brush_tool(press_tool)) {
+        switch (press_mode) {
+        case BRUSH_FREEHAND:
+            if (stroke_in_progress)
+                tools->freehand_up(x, y, flags);
+            break;
+        case BRUSH_LINE:
+            tools->line_up(x, y, flags);
+            break;
+        case BRUSH_POLYLINE:
+            tools->polyline_up(x, y, flags);
+            break;
+        case BRUSH_BEZIER_POINTS:
+            tools->bezier_point_up(x, y, flags);
+            break;
+        default:
+            break;
+        }
+    } else {
+        switch (press_tool) {
+        case 29:
+            tools->panel_line_up(x, y, flags);
+            break;
+        case 12:
+            tools->path_up(x, y, flags);
+            break;
+        case 13:
+        case 33:
+            tools->lasso_up(x, y, flags);
+            break;
+        case 17:
+            tools->gradation_up(x, y, flags);
+            break;
+        case 1:
+            tools->hand_up(x, y, flags);
+            break;
+        case 10:
+            tools->rotate_up(x, y, flags);
+            break;
+        case 18:
+            tools->rotate2_up(x, y, flags);
+            break;
+        case 20:
+            tools->rotate3_up(x, y, flags);
+            break;
+        case 26:
+            tools->rotate4_up(x, y, flags);
+            break;
+        case 22:
+            tools->rotate_zoom_up(x, y, flags);
+            break;
+        case 21:
+            tools->zoom3_up(x, y, flags);
+            break;
+        case 38:
+            tools->zoom_box_up(x, y, flags);
+            break;
+        case 37:
+            brush_size_release();
+            break;
+        default:
+            break;
+        }
+    }
+    press_tool = 0;
+}
+
+// ---- The tools the view answers itself ----------------------------------------------------------------
+
+void CanvasView::select_layer_at(int x, int y, bool paint_layers_only)
+{
+    const c_dpoint p = screen_to_canvas(x, y);
+    const int cx = static_cast<int>(p.x), cy = static_cast<int>(p.y);
+    Layer* found = paint_layers_only ? pic->find_paint_layer_at(cx, cy, 10) : pic->find_layer_at(cx, cy, 10);
+    if (!found || found == pic->get_current_layer())
+        return;
+    // The layer-choice popup that shows the picked layer comes with the canvas pop-ups.
+    report_unbuilt_handler("CanvasView::show_layer_popup");
+    pic->set_current_layer(found);
+}
+
+void CanvasView::pick_color(int, int)
+{
+    report_unbuilt_handler("CanvasView::pick_color");
+}
+
+void CanvasView::magic_wand_click(int, int)
+{
+    command_bracket bracket(pic, 35873);
+    report_unbuilt_handler("CanvasView::magic_wand_click");
+}
+
+void CanvasView::bucket_click(int, int)
+{
+    command_bracket bracket(pic, 35872);
+    report_unbuilt_handler("CanvasView::bucket_click");
+}
+
+void CanvasView::brush_size_press(int, int)
+{
+    report_unbuilt_handler("CanvasView::brush_size_press");
+}
+
+void CanvasView::brush_size_drag(int, int)
+{
+    report_unbuilt_handler("CanvasView::brush_size_drag");
+}
+
+void CanvasView::brush_size_release()
+{
+    report_unbuilt_handler("CanvasView::brush_size_release");
+}
+
+void CanvasView::nudge_selection(int dx, int dy)
+{
+    if (!pic)
+        return;
+    pic->set_command(35904, nullptr);
+    if (!pic->floating)
+        pic->float_selection();
+    if (pic->floating)
+        pic->move_floating(pic->floating->x + dx, pic->floating->y + dy);
+}
+
+// ---- Hover, keys, right button, wheel ---------------------------------------------------------------
+
+void CanvasView::hover(int x, int y, int flags)
+{
+    if (pic && pic->rulers_shown)
+        report_unbuilt_handler("CanvasView::ruler_hover");
+    pen_hover(x, y, flags);
+}
+
+void CanvasView::pen_hover(int x, int y, int flags)
+{
+    if (!pic)
+        return;
+    Layer* layer = pic->get_current_layer();
+    if (layer && layer->vector_restricted)
+        vector_hover(x, y, flags);
+
+    const int tool = get_effective_tool();
+    c_tool_data* tool_data = get_tool_data();
+    const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
+    c_pen_points* traced = nullptr;
+    if (tool == 15 && (shape_mode == 9 || shape_mode == 10))
+        traced = key_state.shift ? hovered_trace_stroke : pic->nearest_vector_stroke(screen_to_canvas(x, y));
+    if (traced != hovered_trace_stroke) {
+        hovered_trace_stroke = traced;
+        mark_all_tiles_dirty();
+    }
+
+    if (c_ctool* shape = tools->active())
+        shape->hover(x, y, flags);
+    if (tool_draws_curve(tool))
+        tools->curve_hover(x, y, flags);
+    else if (tool_draws_polyline(tool))
+        tools->polyline_hover(x, y, flags);
+    else if (tool == 26)
+        tools->rotate4_hover(x, y, flags);
+}
+
+void CanvasView::on_key_down(int key)
+{
+    if (script_point_request && key == VK_ESCAPE) {
+        script_point_request = 0;
+        script_status = 0;
+        qas::resume_script(this);
+    }
+    tool_key_down(key);
+}
+
+void CanvasView::on_key_up(int key)
+{
+    tool_key_up(key);
+}
+
+void CanvasView::tool_key_down(int)
+{
+    if (pic)
+        report_unbuilt_handler("CanvasView::tool_key_down");
+}
+
+void CanvasView::tool_key_up(int)
+{
+    if (pic)
+        report_unbuilt_handler("CanvasView::tool_key_up");
+}
+
+void CanvasView::right_down(int x, int y, int flags)
+{
+    if (active_mode) {
+        active_mode->right_down(x, y, flags);
+        return;
+    }
+    if (key_state.ctrl && !pic->rulers_shown) {
+        right_is_down = 0;
+        return;
+    }
+    report_unbuilt_handler("CanvasView::right_down");
+}
+
+void CanvasView::right_drag(int x, int y, int flags)
+{
+    if (active_mode) {
+        active_mode->right_drag(x, y, flags);
+        return;
+    }
+    report_unbuilt_handler("CanvasView::right_drag");
+}
+
+void CanvasView::right_up(int x, int y, int flags)
+{
+    if (active_mode)
+        active_mode->right_up(x, y, flags);
+}
+
+void CanvasView::wheel(int, int, int delta)
+{
+    if (delta < 1)
+        zoom_step_out();
+    else
+        zoom_step_in();
+}
+
+void CanvasView::gesture_point()
+{
+    report_unbuilt_handler("CanvasView::gesture_point");
+}
+
+// ---- Vector-layer editing and rulers ------------------------------------------------------------------
+
+void CanvasView::switch_ruler_axis()
+{
+    report_unbuilt_handler("CanvasView::switch_ruler_axis");
+}
+
+void CanvasView::vector_tool_down(int, int, int)
+{
+    report_unbuilt_handler("CanvasView::vector_tool_down");
+}
+
+void CanvasView::vector_tool_drag(int, int, int)
+{
+    report_unbuilt_handler("CanvasView::vector_tool_drag");
+}
+
+void CanvasView::vector_tool_up(int, int, int)
+{
+    report_unbuilt_handler("CanvasView::vector_tool_up");
+}
+
+void CanvasView::vector_key_down(int)
+{
+    report_unbuilt_handler("CanvasView::vector_key_down");
+}
+
+void CanvasView::vector_hover(int, int, int)
+{
+    report_unbuilt_handler("CanvasView::vector_hover");
+}
+
+void CanvasView::vector_highlight(int, int, int)
+{
+    report_unbuilt_handler("CanvasView::vector_highlight");
+}
+
+void CanvasView::draw_vector_handles(c_dib24*, c_pen_points*)
+{
+    report_unbuilt_handler("CanvasView::draw_vector_handles");
+}
+
+} // namespace paint
