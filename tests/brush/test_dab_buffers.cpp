@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -133,6 +135,51 @@ TEST(DabCoverage, RowsAndColumnsOutsideThePicture)
     EXPECT_EQ(*data.coverage.at(2, 0), 65280);
     EXPECT_EQ(*data.coverage.at(3, 0), 255);
     brush.texture = nullptr;
+}
+
+// Each row's span holds every non-zero coverage value and starts and ends on one; an empty row
+// has an empty span. Zeros come from the tip's corners, the hard edge and opacity 0.
+TEST(DabCoverage, RowSpansBoundTheNonZeroCoverage)
+{
+    struct Case {
+        const char* name;
+        int opacity;
+        bool antialias;
+    };
+    EngineDoc doc(64, 64);
+    c_brush_data data(32);
+    // A round falloff over 12 x 12 with a zero row at the top: values 0 at the corners, 1 to
+    // 63 (cut by the hard edge) in a ring, more inside.
+    const int n = 12;
+    BrushBitmap tip(n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const double d = std::hypot(i - 5.5, j - 6.0);
+            *tip.at(i, j) = static_cast<std::uint16_t>(j == 0 || d > 6 ? 0 : std::min(255.0, (6 - d) * 80));
+        }
+    for (const Case& c : {Case{"soft", 256, true}, Case{"hard edge", 256, false}, Case{"opacity 0", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        c_brush brush;
+        brush.antialias = c.antialias ? 1 : 0;
+        data.render(&tip, &doc.pic, 10, 20, c.opacity, &brush, false);
+        int rows_with_paint = 0;
+        for (int j = 0; j < n; ++j) {
+            const int first = data.span_first[j], end = data.span_end[j];
+            ASSERT_LE(first, end) << j;
+            for (int i = 0; i < n; ++i) {
+                if (i < first || i >= end) {
+                    ASSERT_EQ(*data.coverage.at(i, j), 0) << i << "," << j;
+                }
+            }
+            if (first < end) {
+                ++rows_with_paint;
+                EXPECT_NE(*data.coverage.at(first, j), 0) << j;
+                EXPECT_NE(*data.coverage.at(end - 1, j), 0) << j;
+            }
+        }
+        EXPECT_EQ(rows_with_paint > 0, c.opacity > 0);
+        EXPECT_EQ(data.span_first[0], data.span_end[0]);
+    }
 }
 
 TEST(DabCoverage, TipLargerThanTheBufferIsCut)

@@ -153,6 +153,33 @@ TEST(DabRender, EraseCurveChoosesTheKernels)
     }
 }
 
+#if !QV_GRAY
+// Cells in the dab's square but outside its round tip: the normal kernel leaves them as they
+// were, the HSV kernel (which rewrites every cell with alpha) still reaches them.
+TEST(DabRender, OnlyKernelsThatSkipUncoveredCellsSkipTheTipCorners)
+{
+    for (paint_kernel kernel : {kernel_normal, kernel_hsv}) {
+        DabRig rig;
+        rig.mgr.add_tip_bitmap("円2", QV_SOURCE_DIR "/resources/brush_bitmap/円2.png", "/");
+        rig.brush.set_tip_bitmap_by_name("円2", "/", false);
+        rig.engine->begin_paint(&rig.doc.pic, nullptr, 2);
+        rig.doc.pic.commit_area(0, 0, 128, 128);
+        c_paper* canvas = rig.doc.pic.get_paper();
+        std::uint16_t* corner = canvas->bitmap->pixel(56, 56);
+        corner[CELL_ALPHA] = 65280;
+        corner[CELL_BLUE] = 0x1234;
+        c_brush_type& t = *rig.normal();
+        t.current_opacity = 256;
+        t.current_pressure = 4096;
+        t.render_dab(canvas, 64.5, 64.5, 8, set_color16(65280, 0, 0), kernel);
+        EXPECT_EQ(*rig.engine->coverage.coverage.at(0, 0), 0) << "the corner has no coverage";
+        EXPECT_EQ(corner[CELL_BLUE], kernel == kernel_normal ? 0x1234 : 0x1200);
+        EXPECT_GT(canvas->bitmap->pixel(64, 64)[CELL_ALPHA], 0) << "the centre is painted";
+        rig.engine->end_paint();
+    }
+}
+#endif
+
 TEST(DabRender, LineEraserKeyIsTheMarkOfThePaintedCellUnderTheCentre)
 {
     for (bool centre_painted : {true, false}) {
