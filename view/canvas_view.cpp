@@ -1,6 +1,7 @@
 #include "view/canvas_view.h"
 
 #include "app/services/app_seam.h"
+#include "app/services/view_geometry.h"
 #include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "foundation/config_file.h"
@@ -195,6 +196,22 @@ void CanvasView::finish_tool()
         shape->finish();
 }
 
+// The brush types read the zoom, rotation, flip, rotation centre and mirror line of the view
+// being painted in; a press on a picture makes this that view.
+void CanvasView::publish_geometry() const
+{
+    c_view_geometry g;
+    g.zoom = zoom;
+    g.rotation = angle;
+    g.flipped = hflip != 0;
+    g.center_x = rotation_center.x;
+    g.center_y = rotation_center.y;
+    g.mirror_x = mirror_mode.axis_start.x;
+    g.mirror_y = mirror_mode.axis_start.y;
+    g.mirror_angle = mirror_mode.axis_angle;
+    set_current_view_geometry(g);
+}
+
 // ---- Left button ---------------------------------------------------------------------------------
 
 void CanvasView::left_down(int x, int y, int flags)
@@ -268,6 +285,7 @@ void CanvasView::tool_down(int x, int y, int flags)
 {
     if (!pic)
         return;
+    publish_geometry();
     Layer* layer = pic->get_current_layer();
     if (layer && layer->vector_restricted) {
         vector_tool_down(x, y, flags);

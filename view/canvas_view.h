@@ -93,6 +93,9 @@ public:
     virtual void finish_tool();
     // Cancels the current tool action (a switch of tool by key calls it).
     void abort_tool() { finish_tool(); }
+    // Hands this view's zoom, rotation, flip, rotation centre and mirror line to the brush
+    // types (done at every tool press on a picture).
+    void publish_geometry() const;
     void resize_to(int w, int h) { resize(w, h); }
 
     // Whether the view command is enabled; the view may be null.  The picture consulted is the

@@ -8,6 +8,7 @@
 #include "brush/paint_kernels.h"
 #include "document/paper.h"
 #include "foundation/config_file.h"
+#include "raster/layer.h"
 #include "tests/brush/brush_test_util.h"
 #include "tests/brush/dab_test_util.h"
 
@@ -376,10 +377,14 @@ TEST(BrushPresetStrokes, PresetsPaintAtTheirSize)
         ASSERT_EQ(rig.brush.param_slots[BP_BRUSH_TYPE].i, 1);
         EXPECT_EQ(rig.brush.dab_kernel, kernel_normal);
         rig.stroke({{20, 100}, {60, 100}, {100, 100}, {140, 100}, {180, 100}, {220, 100}});
-        be_bitmap* canvas = rig.doc.pic.get_paper_bitmap();
+        // The layer after the operation: the working canvas holds defined pixels only where
+        // the operation loaded or painted tiles.
         int rows = 0;
-        for (int y = 0; y < 256; ++y)
-            rows += canvas->pixel(120, y)[PAPER_ALPHA] > 0;
+        for (int y = 0; y < 256; ++y) {
+            unsigned char rgba[4];
+            layer_pixel(rgba, rig.doc.layer, 120, y);
+            rows += rgba[3] > 0;
+        }
         EXPECT_GE(rows, c.low);
         EXPECT_LE(rows, c.high);
     }

@@ -12,6 +12,7 @@
 #include "foundation/gdi_helpers.h"
 #include "foundation/params.h"
 #include "raster/bitmap.h"
+#include "raster/layer.h"
 
 #include <QGuiApplication>
 
@@ -334,16 +335,20 @@ TEST(LetterBrush, TheDabOnTheCanvasIsTheGlyph)
     rig.engine->begin_paint(&rig.doc.pic, nullptr, 2);
     rig.letter->current_opacity = 256;
     rig.letter->place_dab(paper, 100, 100, 30, set_color16(0, 0, 0));
+    rig.engine->end_paint();
+    // Read from the layer: the working canvas is defined only in the tiles the dab touched.
     int left = 256, right = -1, top = 256, bottom = -1;
     for (int y = 60; y < 140; ++y)
-        for (int x = 60; x < 140; ++x)
-            if (paper->bitmap->pixel(x, y)[PAPER_ALPHA] > 128 << 8) {
+        for (int x = 60; x < 140; ++x) {
+            unsigned char rgba[4];
+            layer_pixel(rgba, rig.doc.layer, x, y);
+            if (rgba[3] > 128) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
-    rig.engine->end_paint();
+        }
     ASSERT_GE(right, 0);
     EXPECT_GT(right - left, 30);
     EXPECT_LT(bottom - top, 10);

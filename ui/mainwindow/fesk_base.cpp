@@ -1,11 +1,17 @@
 #include "ui/mainwindow/fesk_base.h"
 
 #include "app/services/app_commands.h"
+#include "app/services/app_seam.h"
+#include "document/picture.h"
+#include "foundation/tool_ids.h"
+#include "tools/services/tool_seam.h"
+#include "view/canvas_view.h"
 #include "foundation/interface_language.h"
 #include "ui/mainwindow/dock_frame.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 
@@ -106,6 +112,22 @@ FeskBase::FeskBase(QWidget* parent, Qt::WindowFlags flags) : CLayoutWindow(paren
         if (d.at_once)
             dock->visibility_changed(true);
     }
+
+    ants_timer = new QTimer(this);
+    connect(ants_timer, &QTimer::timeout, this, &FeskBase::ant_timeout);
+    ants_timer->start(200);
+}
+
+void FeskBase::ant_timeout()
+{
+    paint::Pic* pic = current_picture();
+    paint::CanvasView* view = get_active_canvas_view2();
+    if (!pic || !view || !pic->has_selection || view->moving)
+        return;
+    if (paint::is_selection_tool(get_effective_tool()))
+        return;
+    if (view->ants_row >= view->height)
+        view->ants_row = 0;
 }
 
 FeskBase::~FeskBase()

@@ -19,6 +19,7 @@ class NDockWidget;
 class NToolBar;
 class QKeyEvent;
 class QSettings;
+class QTimer;
 
 namespace paint {
 class Pic;
@@ -65,10 +66,17 @@ public:
     // The vector-pressure panel's editor, set when that panel is built; null before.
     QWidget* vec_prs_panel = nullptr;
 
+    // Fires ant_timeout every 200 ms while the window lives.
+    QTimer* ants_timer = nullptr;
+
 public slots:
     // Runs the command id held in the data of the QAction that sent the signal; nothing when
     // the sender is not an action.
     void exec_qv_cmd();
+    // The marching-ants step: when the active canvas view shows this window's picture with a
+    // selection, is not being moved, no selection tool is in use and the view has been presented
+    // to its last row, presentation starts again from row 0 so the outline is drawn anew.
+    void ant_timeout();
 
 private:
     std::vector<NDockWidget*> docks_;

@@ -1,6 +1,9 @@
 #include "tests/support/test_support.h"
 #include "tests/ui/mainwindow/frame_test.h"
+#include "document/picture.h"
 #include "foundation/interface_language.h"
+#include "tests/support/app_pools.h"
+#include "view/canvas_view.h"
 #include "ui/mainwindow/cmd_button.h"
 #include "ui/mainwindow/cmd_mgr.h"
 #include "ui/mainwindow/dock_frame.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <map>
@@ -301,6 +305,48 @@ TEST(FeskBaseCommands, ExecQvCmdRunsTheIdOfTheSendingActionOnly)
     // Called directly, with no sender.
     frame.exec_qv_cmd();
     EXPECT_EQ(seams.executed.size(), 1u);
+}
+
+TEST(FeskBaseAnts, TheStepRestartsPresentationOnlyWhenEveryConditionHolds)
+{
+    widget_app();
+    qvtest::AppFixture app;
+    paint::Pic picture(&app.tiles, 8, 8);
+    paint::CanvasView view(nullptr, nullptr, nullptr);
+    view.height = 300;
+    RecordingFrame frame;
+    EXPECT_TRUE(frame.ants_timer->isActive());
+    EXPECT_EQ(frame.ants_timer->interval(), 200);
+    struct row {
+        bool picture, view, selection, moving;
+        int tool;
+        int row_before, row_after;
+    };
+    const row rows[] = {
+        {true, true, true, false, 1, 300, 0},   // presented to the end: start again
+        {true, true, true, false, 1, 400, 0},   // beyond the end
+        {true, true, true, false, 1, 200, 200}, // still presenting
+        {false, true, true, false, 1, 300, 300},
+        {true, false, true, false, 1, 300, 300},
+        {true, true, false, false, 1, 300, 300},
+        {true, true, true, true, 1, 300, 300},
+        {true, true, true, false, 5, 300, 300}, // selection brush
+        {true, true, true, false, 6, 300, 300}, // selection eraser
+        {true, true, true, false, 7, 300, 300}, // magic wand
+        {true, true, true, false, 35, 300, 300},
+    };
+    for (const row& r : rows) {
+        app.active = r.picture ? &picture : nullptr;
+        app.view = r.view ? &view : nullptr;
+        picture.has_selection = r.selection;
+        view.moving = r.moving;
+        app.selected = r.tool;
+        view.ants_row = r.row_before;
+        frame.ant_timeout();
+        EXPECT_EQ(view.ants_row, r.row_after) << &r - rows;
+    }
+    app.active = nullptr;
+    app.view = nullptr;
 }
 
 TEST(DockFold, SettingsRoundTripUnderTheWindowNumber)

@@ -4,6 +4,7 @@
 // and the display switches kept in the settings.
 #include "tests/view/canvas/canvas_test_util.h"
 
+#include "app/services/view_geometry.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 #include "platform/keyboard.h"
@@ -444,3 +445,23 @@ TEST(CanvasViewSettings, TheDisplaySwitchesAreReadAndWrittenBack)
 }
 
 } // namespace
+
+TEST_F(RoutingTest, APressHandsTheViewsGeometryToTheBrushTypes)
+{
+    set_current_view_geometry(c_view_geometry());
+    f.view->set_view(120, 80, 2.0, 0.5);
+    f.view->set_hflip(true);
+    f.tool_data.set_selected_tool(2);
+    f.tool_data.set_brush_mode(1);
+    gesture();
+    const c_view_geometry& g = current_view_geometry();
+    EXPECT_DOUBLE_EQ(g.zoom, 2.0);
+    EXPECT_DOUBLE_EQ(g.rotation, f.view->angle);
+    EXPECT_TRUE(g.flipped);
+    EXPECT_DOUBLE_EQ(g.center_x, f.view->rotation_center.x);
+    EXPECT_DOUBLE_EQ(g.center_y, f.view->rotation_center.y);
+    // The mirror line starts upright through the middle of the 300-pixel picture.
+    EXPECT_DOUBLE_EQ(g.mirror_x, 150.0);
+    EXPECT_DOUBLE_EQ(g.mirror_angle, 0.0);
+    set_current_view_geometry(c_view_geometry());
+}
