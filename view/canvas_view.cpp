@@ -497,6 +497,29 @@ void CanvasView::brush_tool_down(Layer* layer, int x, int y, int flags)
         shape->press(x, y, flags);
 }
 
+// The drag and release handlers of the brush stroke modes that have them; the freehand ones
+// only continue a stroke in progress.
+const CanvasView::brush_mode_handlers CanvasView::k_brush_mode_handlers[] = {
+    {BRUSH_FREEHAND, &c_ctools::freehand_drag, &c_ctools::freehand_up},
+    {BRUSH_LINE, &c_ctools::line_drag, &c_ctools::line_up},
+    {BRUSH_POLYLINE, &c_ctools::polyline_drag, &c_ctools::polyline_up},
+    {BRUSH_BEZIER_POINTS, &c_ctools::bezier_point_drag, &c_ctools::bezier_point_up},
+    {BRUSH_SNAP_POLYLINE, &c_ctools::snap_polyline_drag, nullptr},
+};
+
+void CanvasView::brush_mode_route(int mode, c_ctools_handler brush_mode_handlers::*phase, int x, int y,
+                                  int flags)
+{
+    if (mode == BRUSH_FREEHAND && !stroke_in_progress)
+        return;
+    for (const brush_mode_handlers& h : k_brush_mode_handlers)
+        if (h.mode == mode) {
+            if (h.*phase)
+                (tools->*(h.*phase))(x, y, flags);
+            return;
+        }
+}
+
 void CanvasView::tool_drag(int x, int y, int flags)
 {
     if (!pic)
@@ -515,26 +538,7 @@ void CanvasView::tool_drag(int x, int y, int flags)
         return;
     }
     if (is_brush_tool(press_tool)) {
-        switch (press_mode) {
-        case BRUSH_FREEHAND:
-            if (stroke_in_progress)
-                tools->freehand_drag(x, y, flags);
-            break;
-        case BRUSH_LINE:
-            tools->line_drag(x, y, flags);
-            break;
-        case BRUSH_POLYLINE:
-            tools->polyline_drag(x, y, flags);
-            break;
-        case BRUSH_BEZIER_POINTS:
-            tools->bezier_point_drag(x, y, flags);
-            break;
-        case BRUSH_SNAP_POLYLINE:
-            tools->snap_polyline_drag(x, y, flags);
-            break;
-        default:
-            break;
-        }
+        brush_mode_route(press_mode, &brush_mode_handlers::drag, x, y, flags);
         return;
     }
     switch (press_tool) {
@@ -612,23 +616,7 @@ void CanvasView::tool_up(int x, int y, int flags)
     if (c_ctool* shape = tools->active()) {
         shape->release(x, y, flags);
     } else if (is_brush_tool(press_tool)) {
-        switch (press_mode) {
-        case BRUSH_FREEHAND:
-            if (stroke_in_progress)
-                tools->freehand_up(x, y, flags);
-            break;
-        case BRUSH_LINE:
-            tools->line_up(x, y, flags);
-            break;
-        case BRUSH_POLYLINE:
-            tools->polyline_up(x, y, flags);
-            break;
-        case BRUSH_BEZIER_POINTS:
-            tools->bezier_point_up(x, y, flags);
-            break;
-        default:
-            break;
-        }
+        brush_mode_route(press_mode, &brush_mode_handlers::up, x, y, flags);
     } else {
         switch (press_tool) {
         case 29:

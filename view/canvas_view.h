@@ -169,6 +169,15 @@ private:
     bool ruler_left_up(int x, int y, int flags);
     // The brush-tool part of tool_down.
     void brush_tool_down(Layer* layer, int x, int y, int flags);
+    // The brush-tool part of tool_drag and tool_up: the phase's handler of the stroke mode.
+    using c_ctools_handler = void (c_ctools::*)(int x, int y, int flags);
+    struct brush_mode_handlers {
+        int mode;
+        c_ctools_handler drag;
+        c_ctools_handler up;
+    };
+    static const brush_mode_handlers k_brush_mode_handlers[];
+    void brush_mode_route(int mode, c_ctools_handler brush_mode_handlers::*phase, int x, int y, int flags);
     // Tools 36 and 1100: the layer under the press becomes current.
     void select_layer_at(int x, int y, bool paint_layers_only);
     // The colour pick, the magic wand and the bucket click, the brush-size drag.

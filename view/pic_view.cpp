@@ -406,40 +406,40 @@ void PicView::rotate_by(double delta)
 
 void PicView::set_hflip(bool f)
 {
-    if (BYTE(f) == hflip)
-        return;
-    hflip = f;
-    redraw_everything();
-    view_changed();
+    set_flip(hflip, f);
 }
 
 void PicView::set_vflip(bool f)
 {
-    if (BYTE(f) == vflip)
-        return;
-    vflip = f;
-    redraw_everything();
-    view_changed();
+    set_flip(vflip, f);
 }
 
 void PicView::set_hflip_at(bool f, c_dpoint anchor)
 {
-    if (BYTE(f) == hflip)
-        return;
-    const c_dpoint p = screen_to_canvas(anchor.x, anchor.y);
-    hflip = f;
-    const c_dpoint q = screen_to_canvas(anchor.x, anchor.y);
-    const double a = angle;
-    angle = -1;
-    set_view(center.x - (q.x - p.x), center.y - (q.y - p.y), zoom, a);
+    set_flip_at(hflip, f, anchor);
 }
 
 void PicView::set_vflip_at(bool f, c_dpoint anchor)
 {
-    if (BYTE(f) == vflip)
+    set_flip_at(vflip, f, anchor);
+}
+
+void PicView::set_flip(BYTE& flag, bool f)
+{
+    if (BYTE(f) == flag)
+        return;
+    flag = f;
+    redraw_everything();
+    view_changed();
+}
+
+// The canvas point under the anchor stays where it is.
+void PicView::set_flip_at(BYTE& flag, bool f, c_dpoint anchor)
+{
+    if (BYTE(f) == flag)
         return;
     const c_dpoint p = screen_to_canvas(anchor.x, anchor.y);
-    vflip = f;
+    flag = f;
     const c_dpoint q = screen_to_canvas(anchor.x, anchor.y);
     const double a = angle;
     angle = -1;

@@ -242,6 +242,10 @@ protected:
     void build_ramp();
     // Marks every cell and invalidates the window (after a change of the transform).
     void redraw_everything();
+    // One mirror flag (hflip or vflip) set, with a full redraw; the second form keeps the canvas
+    // point under the anchor in place.
+    void set_flip(BYTE& flag, bool f);
+    void set_flip_at(BYTE& flag, bool f, c_dpoint anchor);
     // Another view owns the picture's open edit.
     bool edit_owned_elsewhere();
     // The visible picture tiles [c0, c1) x [r0, r1).

@@ -17,7 +17,7 @@ namespace {
 
 enum class c_allowed { left_right, every, none };
 
-struct c_dock_spec {
+struct c_dock_entry {
     const char* name;
     Qt::DockWidgetArea area;
     const char* japanese;
@@ -36,7 +36,7 @@ constexpr c_allowed LR = c_allowed::left_right;
 
 // Every dock of a main window, in creation order.
 // clang-format off
-const c_dock_spec k_docks[] = {
+const c_dock_entry k_docks[] = {
     {"color_panel",           L, "色",                 "color",           true,  true,  LR, false},
     {"back_color_panel",      L, "背景色",             "back color",      true,  true,  LR, false},
     {"rgb_slider_panel",      L, "RGBスライダー",      "rgb slider",      false, true,  LR, false},
@@ -72,13 +72,13 @@ const c_dock_spec k_docks[] = {
 };
 // clang-format on
 
-struct c_toolbar_spec {
+struct c_toolbar_entry {
     const char* name;
     const char* japanese;
     const char* english;
 };
 
-const c_toolbar_spec k_toolbars[] = {
+const c_toolbar_entry k_toolbars[] = {
     {"main_bar", "メイン", "main"},
     {"tool_box_bar", "ツールボックス", "tool box"},
 };
@@ -94,12 +94,12 @@ QString title_of(const char* japanese, const char* english, bool translated)
 
 FeskBase::FeskBase(QWidget* parent, Qt::WindowFlags flags) : CLayoutWindow(parent, flags)
 {
-    for (const c_toolbar_spec& t : k_toolbars)
+    for (const c_toolbar_entry& t : k_toolbars)
         add_toolbar(t.name, title_of(t.japanese, t.english, true), Qt::TopToolBarArea);
     main_bar = toolbars_[0];
     tool_box_bar = toolbars_[1];
 
-    for (const c_dock_spec& d : k_docks) {
+    for (const c_dock_entry& d : k_docks) {
         NDockWidget* dock = add_dock(d.name, title_of(d.japanese, d.english, d.translated), d.area);
         if (d.allowed == c_allowed::left_right)
             allow_left_right(dock);

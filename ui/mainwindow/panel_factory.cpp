@@ -6,13 +6,13 @@
 
 namespace {
 
-struct c_panel_spec {
+struct c_panel_entry {
     const char* name;
     bool fill;
 };
 
 // clang-format off
-const c_panel_spec k_panels[] = {
+const c_panel_entry k_panels[] = {
     {"color_panel", false},        {"back_color_panel", false},      {"rgb_slider_panel", false},
     {"hsv_slider_panel", false},   {"color_list_panel", true},       {"swatch_panel", false},
     {"brush_panel", false},        {"brush_rot_panel", false},       {"brush_mix_panel", false},
@@ -31,10 +31,10 @@ const c_panel_spec k_panels[] = {
 
 void FeskBase::create_panel(FeskPanel* panel, const QString& name)
 {
-    for (const c_panel_spec& spec : k_panels) {
-        if (name != QLatin1String(spec.name))
+    for (const c_panel_entry& entry : k_panels) {
+        if (name != QLatin1String(entry.name))
             continue;
-        panel->set_fill(spec.fill);
+        panel->set_fill(entry.fill);
         if (const paint::panel_builder* build = paint::find_panel_builder(name))
             (*build)(panel);
         // The vector-pressure editor is the window's too: the vector tools hand it their stroke.
