@@ -173,6 +173,9 @@ public:
     virtual bool script_menu_titles(std::vector<std::string>& titles) { return false; }
     // The switch that makes the brush work like a stamp (command 36995).
     virtual bool brush_stamp_mode() { return false; }
+    // The application's hook around modal dialogs: false when one opens, true when it has
+    // closed.  It does nothing in the program; tests record it.
+    virtual void topmost_hook(bool after) {}
 
 protected:
     ~c_app_seam() = default;
@@ -260,4 +263,9 @@ inline void new_form()
 inline void open_view(paint::Pic* picture, int kind)
 {
     paint::app_seam().open_view(picture, kind);
+}
+// Brackets a modal dialog (see paint::c_modal_topmost).
+inline void app_notify_stub(bool after)
+{
+    paint::app_seam().topmost_hook(after);
 }
