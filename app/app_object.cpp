@@ -654,3 +654,21 @@ std::string strip_extension(const std::string& path)
     const size_t dot = path.rfind('.');
     return dot == std::string::npos ? path : path.substr(0, dot);
 }
+
+namespace paint {
+
+void c_app0::open_in_form(c_view* view)
+{
+    if (ui_mgr_)
+        ui_mgr_->open_in_form(view);
+}
+
+void c_app0::show_view_cursor(c_view* view, int kind)
+{
+    if (!ui_mgr_)
+        return;
+    if (TQuorvelForm* form = ui_mgr_->find_form_of_view(view))
+        form->set_cursor(kind);
+}
+
+} // namespace paint

@@ -98,10 +98,10 @@ public:
     // Every navigator and sub-view control follows the view, every listener hears of its
     // picture (also when the view does not change); then the displays switch and the view
     // becomes the active one, last in the list.
-    void set_active_view(c_view* view);
+    void set_active_view(c_view* view) override;
     // Moves the view, and its picture when no other view shows it, to the delete lists; the
     // next idle pass deletes them.  The active view stays until another is set.
-    void close_view(c_view* view);
+    void close_view(c_view* view) override;
     c_view* get_active_view() const { return active_view_; }
     CPicture* get_active_cpicture() const;
     const std::vector<c_view*>& views() const { return views_; }
@@ -222,6 +222,8 @@ public:
     bool app_object_exists() override { return true; }
     c_view* active_view() override { return active_view_; }
     int document_view_count() override { return static_cast<int>(views_.size()); }
+    void open_in_form(c_view* view) override;
+    void show_view_cursor(c_view* view, int kind) override;
     void set_tool(int tool) override;
     void add_listener(AppListener* listener) override { CApp::add_listener(listener); }
     void remove_listener(AppListener* listener) override { CApp::remove_listener(listener); }

@@ -226,10 +226,9 @@ void c_app0::open_view(CPicture* picture, int mode)
         return;
     if (ui_mgr_ && ui_mgr_->forms().empty())
         ui_mgr_->create_form(-1);
-    // Mode 0 hosts the canvas view in the own toolkit, 1 in a Qt widget, once canvas views
-    // exist; the record is the same.
-    (void)mode;
-    auto* view = new c_view(picture);
+    // Mode 0 hosts the canvas view in the own toolkit and puts it into a page of the current
+    // main window; the Qt-native view of mode 1 is not part of the program yet.
+    auto* view = new c_view(picture, mode);
     add_view(view);
     set_active_view(view);
     set_cursor_kind(cursor_kind_);

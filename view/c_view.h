@@ -1,41 +1,112 @@
 // A document view: one picture shown in a page of a main window.
 //
-// The application keeps the open views and the active one; the idle pass gives each its
-// share of rendering.  The canvas view that draws the picture and its host window are not
-// built yet: a view holds its picture and the cursor kind it shows.
+// A view of kind 0 owns a toolkit control (TCUI) whose window shows the canvas view it also
+// owns; the control turns the window's messages into the canvas view's input and keeps the
+// canvas at its place on the screen while the main window rearranges its docks.  The
+// application keeps the open views and the active one; the idle pass gives each its share of
+// rendering.  A view of another kind holds its picture and builds nothing (the Qt-native view
+// is not part of this program yet).
 #pragma once
+
+#include "view/sgui/control.h"
+
+#include <QPointer>
+
+class QWidget;
 
 namespace paint {
 
 class CPicture;
 class CanvasView;
+class c_tablet;
+class c_view;
+
+// The toolkit control a canvas view lives in.
+class TCUI : public sgui::TWinControl2 {
+public:
+    // What the control records before the main window changes the layout around it, so that
+    // the canvas origin keeps its screen position through the next resize.
+    struct c_keep_position {
+        // 0 idle; 1 armed during a layout change; 2 armed, the change is over.
+        int state = 0;
+        // MapWindowPoints' answer when the position was recorded; 0: no usable record.
+        int mapped = 0;
+        POINT screen{0, 0};
+        // The Qt widget whose redraw the main window switched off, or null.
+        QPointer<QWidget> widget;
+    };
+
+    TCUI();
+    ~TCUI() override;
+
+    void paint() override;
+    void on_set_cursor() override;
+    void on_resize() override;
+    void on_left_down(int x, int y, int keys) override;
+    void on_left_drag(int x, int y, int keys) override;
+    void on_left_up(int x, int y, int keys) override;
+    void on_right_down(int x, int y, int keys) override;
+    void on_right_drag(int x, int y, int keys) override;
+    void on_right_up(int x, int y, int keys) override;
+    void on_mouse_move(int x, int y, int keys) override;
+    // Erase, dialog code, wheel and the tablet's messages; the rest goes to the toolkit.
+    void dispatch_message(TMessage& message) override;
+
+    // Not owned: the document view deletes it.
+    CanvasView* canvas_view = nullptr;
+    CPicture* picture = nullptr;
+    c_view* owner = nullptr;
+    c_keep_position keep;
+};
 
 class c_view {
 public:
-    // Shows the picture (not owned: the application owns its open pictures).
-    explicit c_view(CPicture* picture);
+    // Kind 0: the control, shown in a main window's page (which gives it its window), then
+    // the canvas view on it.  Other kinds build nothing.
+    c_view(CPicture* picture, int kind = 0);
+    // The control leaves its window, then the canvas view goes, then its tablet context, then
+    // the control.
     virtual ~c_view();
     c_view(const c_view&) = delete;
     c_view& operator=(const c_view&) = delete;
 
     CPicture* picture() const { return picture_; }
-    // The canvas view that renders the picture; none yet.
-    CanvasView* canvas_view() const { return nullptr; }
+    CanvasView* canvas_view() const { return canvas_view_; }
+    TCUI* host_control() const { return host_; }
+    int kind() const { return kind_; }
 
-    // The view's share of an idle pass: rendering within the budget (milliseconds; lowered by
-    // what it used), *done false when work is left.  Nothing to render without a canvas view.
+    // The view's share of an idle pass: the canvas view's rendering within the budget
+    // (milliseconds; lowered by what it used), *done false when work is left; then its mirror
+    // partner takes its placement.
     virtual void idle(int* budget, bool* done);
-    // The cursor kind of the view's window.
+    // Stores the cursor kind in the control and shows it in the main window holding the view.
     virtual void set_cursor(int kind);
     int cursor_kind() const { return cursor_kind_; }
+
+    // Before the main window changes its layout: records where the canvas origin is on the
+    // screen (and, with `suspend`, stops window output) so the next resize keeps it there.
+    // `widget` is the Qt widget whose redraw was switched off for the change.
+    void get_screen_mapping(TCUI::c_keep_position* record, QWidget* widget, bool suspend);
+    void end_keep_position(TCUI::c_keep_position* record);
 
     // Every view gets a new id.
     int id;
     // Set while the tablet reports the pen near the tablet over this view.
     bool pen_in_proximity = false;
+    // The tablet context of the canvas view, deleted after the canvas view; none until the
+    // tablet binding makes one.
+    c_tablet* tablet = nullptr;
+
+protected:
+    // For views whose parts are made by a derived class (tests count their deletion).
+    struct c_parts_given {};
+    c_view(CPicture* picture, TCUI* host, CanvasView* canvas, c_parts_given);
 
 private:
+    CanvasView* canvas_view_ = nullptr;
     CPicture* picture_;
+    TCUI* host_ = nullptr;
+    int kind_ = 0;
     int cursor_kind_ = 0;
 };
 

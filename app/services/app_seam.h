@@ -158,6 +158,16 @@ public:
     // view, 1 the Qt-native view), registered and made active.  Nothing while the application
     // cannot open views.
     virtual void open_view(Pic* picture, int kind) {}
+    // Makes the view the active one (null: none), as a click on its page does.
+    virtual void set_active_view(c_view* view) {}
+    // Closes a document view: the next idle pass deletes it (and its picture when no other
+    // view shows it).
+    virtual void close_view(c_view* view) {}
+    // Puts a new document view into a page of a main window (the window manager's choice);
+    // nothing without a window manager.
+    virtual void open_in_form(c_view* view) {}
+    // Shows the cursor kind in the main window that holds the view.
+    virtual void show_view_cursor(c_view* view, int kind) {}
     // The number of document views the application keeps.
     virtual int document_view_count() { return 0; }
     // What the file menu lists and runs: the recent files and the recent save folders (newest

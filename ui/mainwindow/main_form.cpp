@@ -4,44 +4,130 @@
 #include "platform/cursor.h"
 #include "platform/key_event.h"
 #include "platform/path_map.h"
+#include "ui/mainwindow/dock_frame.h"
+#include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/ui_mgr.h"
+#include "view/c_view.h"
+#include "view/canvas_view.h"
+#include "view/snavi.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
-TQuorvelForm::TQuorvelForm(int number)
-    : number_(number), idle_timer_(new QTimer(this)), ui_timer_(new QTimer(this))
+namespace {
+
+QString& settings_folder_override()
+{
+    static QString folder;
+    return folder;
+}
+
+QString group_key(int n, const char* key)
+{
+    return QStringLiteral("Quorvel%1/%2").arg(n).arg(QLatin1String(key));
+}
+
+} // namespace
+
+// ---- Settings file ----------------------------------------------------------------------------
+
+NSettings::NSettings(const std::string& base_name)
+    : QSettings(folder() + "/" + QString::fromLocal8Bit(base_name.c_str()) + ".ini", QSettings::IniFormat)
+{
+}
+
+QString NSettings::folder()
+{
+    const QString& forced = settings_folder_override();
+    return forced.isEmpty() ? QCoreApplication::applicationDirPath() : forced;
+}
+
+void NSettings::set_folder(const QString& folder)
+{
+    settings_folder_override() = folder;
+}
+
+// ---- Construction -----------------------------------------------------------------------------
+
+TQuorvelForm::TQuorvelForm(int number) : Feskora(number), idle_handler_(this)
 {
     setWindowTitle(QString::fromUtf8(paint::product_title()));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
-    resize(1024, 720);
-    setAcceptDrops(true);
+    pages_ = new TQVPages;
+    setCentralWidget(pages_);
+    setGeometry(50, 50, 700, 500);
+    load_settings();
+    idle_timer_ = new QTimer(this);
+    ui_timer_ = new QTimer(this);
     QObject::connect(idle_timer_, &QTimer::timeout, this, [this] { timeout(); });
     QObject::connect(ui_timer_, &QTimer::timeout, this, [this] { timeout2(); });
     idle_timer_->start(16);
     ui_timer_->start(400);
-    // Window 0 loads the 3D-mouse driver here once the plug-in loader exists; without it the
-    // driver's entry points stay null.
+    setAcceptDrops(true);
+    if (number == 0)
+        paint::load_snavi(platform::window_of_widget(this));
 }
 
 TQuorvelForm::~TQuorvelForm()
 {
+    app_remove_idle_handler(&idle_handler_);
     idle_timer_->stop();
     ui_timer_->stop();
+    save_settings();
 }
+
+void TQuorvelForm::register_idle_handler()
+{
+    app_add_idle_handler(&idle_handler_, 3);
+}
+
+void TQuorvelForm::load_settings()
+{
+    const bool second = QFileInfo::exists(NSettings::folder() + "/qqv2.ini");
+    NSettings settings(second ? "qqv2" : "qqv");
+    const int n = number();
+    if (settings.contains(group_key(n, "geometry")))
+        restoreGeometry(settings.value(group_key(n, "geometry")).toByteArray());
+    if (settings.contains(group_key(n, "windowState")))
+        restoreState(settings.value(group_key(n, "windowState")).toByteArray(), 0);
+    load_folds(settings, n);
+    setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+}
+
+void TQuorvelForm::save_settings()
+{
+    if (stashed_)
+        restore_docks();
+    NSettings settings("qqv2");
+    const int n = number();
+    settings.setValue(group_key(n, "geometry"), saveGeometry());
+    settings.setValue(group_key(n, "windowState"), saveState(0));
+    save_folds(settings, n);
+    settings.sync();
+}
+
+// ---- Timers -----------------------------------------------------------------------------------
 
 bool is_text_entry_widget(const QWidget* widget)
 {
@@ -91,6 +177,82 @@ void TQuorvelForm::set_cursor(int kind)
     setCursor(platform::to_qcursor(cursor));
 }
 
+// ---- Pages ------------------------------------------------------------------------------------
+
+paint::c_view* TQuorvelForm::current_page() const
+{
+    return pages_ && pages_->current_page ? pages_->current_page->view : nullptr;
+}
+
+TQVTab* TQuorvelForm::page_of_view(const paint::c_view* view) const
+{
+    return pages_ ? pages_->find_page(view) : nullptr;
+}
+
+TQVTab* TQuorvelForm::page_of_picture(const paint::CPicture* picture) const
+{
+    if (!pages_)
+        return nullptr;
+    for (TQVTab* tab : pages_->pages)
+        if (tab->view && tab->view->picture() == picture)
+            return tab;
+    return nullptr;
+}
+
+// ---- Docks ------------------------------------------------------------------------------------
+
+void TQuorvelForm::stash_docks()
+{
+    bool docked = false;
+    for (NDockWidget* dock : docks())
+        if (dock->isVisible() && !dock->isFloating())
+            docked = true;
+    stashed_ = true;
+    paint::c_view* view = current_page();
+    paint::TCUI* host = view ? view->host_control() : nullptr;
+    if (host) {
+        view->get_screen_mapping(&host->keep, pages_, docked);
+        if (docked)
+            pages_->setUpdatesEnabled(false);
+    }
+    setUpdatesEnabled(false);
+    stashed_layout_ = saveState(0);
+    for (NDockWidget* dock : docks()) {
+        dock->stashed_visible = dock->isVisible();
+        dock->hide();
+    }
+    setUpdatesEnabled(true);
+    pages_->on_docks_stashed();
+    if (host)
+        view->end_keep_position(&host->keep);
+}
+
+void TQuorvelForm::restore_docks()
+{
+    if (!stashed_)
+        return;
+    bool docked = false;
+    for (NDockWidget* dock : docks())
+        if (dock->stashed_visible && !dock->isFloating())
+            docked = true;
+    stashed_ = false;
+    paint::c_view* view = current_page();
+    paint::TCUI* host = view ? view->host_control() : nullptr;
+    if (host) {
+        view->get_screen_mapping(&host->keep, pages_, docked);
+        if (docked)
+            pages_->setUpdatesEnabled(false);
+    }
+    pages_->on_docks_restored();
+    setUpdatesEnabled(false);
+    restoreState(stashed_layout_, 0);
+    setUpdatesEnabled(true);
+    if (host)
+        view->end_keep_position(&host->keep);
+}
+
+// ---- Input ------------------------------------------------------------------------------------
+
 void TQuorvelForm::keyPressEvent(QKeyEvent* event)
 {
     QMainWindow::keyPressEvent(event);
@@ -105,13 +267,14 @@ void TQuorvelForm::keyReleaseEvent(QKeyEvent* event)
 
 void TQuorvelForm::key_down_hook(QKeyEvent* event)
 {
-    // The canvas view of the active document view hears the key too, once canvas views exist.
     // A key without a virtual-key code (0) is not a key of the program.
     const int vk = vk_from_key_event(*event);
     if (!vk)
         return;
     try {
         app_key_down(vk, 0);
+        if (paint::CanvasView* canvas = get_view_canvas_view(get_active_view()))
+            canvas->on_key_down(vk);
     } catch (...) {
     }
 }
@@ -123,16 +286,52 @@ void TQuorvelForm::key_up_hook(QKeyEvent* event)
         return;
     try {
         app_key_up(vk, 0);
+        if (paint::CanvasView* canvas = get_view_canvas_view(get_active_view()))
+            canvas->on_key_up(vk);
     } catch (...) {
     }
 }
 
+void TQuorvelForm::wheelEvent(QWheelEvent* event)
+{
+    paint::CanvasView* canvas = get_view_canvas_view(current_page());
+    if (!canvas)
+        return;
+    const QPoint at = event->position().toPoint();
+    try {
+        canvas->wheel(at.x(), at.y(), event->angleDelta().y());
+    } catch (...) {
+    }
+}
+
+void TQuorvelForm::focusInEvent(QFocusEvent* event)
+{
+    Feskora::focusInEvent(event);
+    if (paint::c_ui_mgr* mgr = paint::get_ui_mgr())
+        mgr->activate_form(this);
+}
+
 void TQuorvelForm::closeEvent(QCloseEvent* event)
 {
-    // Unsaved documents are asked about here once documents open in pages.
+    paint::c_ui_mgr* mgr = paint::get_ui_mgr();
+    if (!mgr) {
+        event->accept();
+        return;
+    }
+    bool go_on = true;
+    if (number() != 0 || !paint::first_window_stays())
+        mgr->ask_save_form(this, &go_on);
+    else
+        mgr->ask_save_all(&go_on);
+    if (!go_on) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    if (paint::c_ui_mgr* mgr = paint::get_ui_mgr())
-        mgr->form_closed(this);
+    if (number() != 0)
+        mgr->close_form(this);
+    else
+        mgr->close_all_forms();
 }
 
 std::vector<std::string> dropped_file_paths(const QMimeData* data)
@@ -160,4 +359,41 @@ void TQuorvelForm::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     for (const std::string& path : paths)
         app_open_dropped_file(path);
+}
+
+// ---- The current window -----------------------------------------------------------------------
+
+namespace {
+
+TQuorvelForm* current_form()
+{
+    paint::c_ui_mgr* mgr = paint::get_ui_mgr();
+    return mgr ? mgr->current() : nullptr;
+}
+
+} // namespace
+
+bool current_form_has_special_page(int id)
+{
+    TQuorvelForm* form = current_form();
+    return form && form->pages() && form->pages()->find_special_page(id) != -1;
+}
+
+void current_form_open_special_page(int id)
+{
+    if (TQuorvelForm* form = current_form())
+        if (form->pages())
+            form->pages()->open_special_page(id);
+}
+
+void save_debug_snapshot()
+{
+    TQuorvelForm* form = current_form();
+    if (!form)
+        return;
+    QPixmap pixmap(form->size());
+    form->render(&pixmap);
+    const QString folder = NSettings::folder() + "/debug";
+    QDir().mkpath(folder);
+    pixmap.save(folder + "/snapshot.jpg", "JPG");
 }

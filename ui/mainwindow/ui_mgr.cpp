@@ -1,8 +1,11 @@
 #include "ui/mainwindow/ui_mgr.h"
 
 #include "app/services/app_clients.h"
+#include "scripting/services/plugin_forms.h"
 #include "ui/mainwindow/feskora.h"
 #include "ui/mainwindow/main_form.h"
+#include "ui/mainwindow/pages.h"
+#include "view/c_view.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -60,8 +63,8 @@ TQuorvelForm* c_ui_mgr::create_form(int number)
     forms_.push_back(form);
     current_ = form;
     form->show();
-    app_add_idle_handler(form->idle_handler(), 3);
-    // The plug-ins hear of the new window once the plug-in manager exists.
+    form->register_idle_handler();
+    plugins_on_form_create();
     return form;
 }
 
@@ -99,11 +102,68 @@ void c_ui_mgr::delete_later(QWidget* widget)
         widgets_.push_back(widget);
 }
 
-TQuorvelForm* c_ui_mgr::find_form_of_view(c_view*) const
+TQuorvelForm* c_ui_mgr::find_form_of_view(c_view* view) const
 {
-    // Views show in the pages of a main window once the page container exists; until then no
-    // window shows one.
+    for (TQuorvelForm* form : forms_)
+        if (form->page_of_view(view))
+            return form;
     return nullptr;
+}
+
+TQVTab* c_ui_mgr::open_in_form(c_view* view)
+{
+    TQuorvelForm* form = current_ ? current_ : create_form(-1);
+    return form ? form->pages()->add_page(view) : nullptr;
+}
+
+void c_ui_mgr::close_view(c_view* view)
+{
+    if (TQuorvelForm* form = find_form_of_view(view))
+        form->pages()->remove_page(form->page_of_view(view));
+    app_seam().close_view(view);
+}
+
+void c_ui_mgr::activate_form(TQuorvelForm* form)
+{
+    if (!form || form == current_ || std::find(forms_.begin(), forms_.end(), form) == forms_.end())
+        return;
+    current_ = form;
+    if (c_view* view = form->current_page())
+        app_seam().set_active_view(view);
+}
+
+void c_ui_mgr::ask_save_form(TQuorvelForm*, bool* proceed)
+{
+    *proceed = true;
+}
+
+void c_ui_mgr::ask_save_all(bool* proceed)
+{
+    *proceed = true;
+}
+
+void c_ui_mgr::close_form(TQuorvelForm* form)
+{
+    if (!form)
+        return;
+    std::vector<TQVTab*> pages = form->pages()->pages;
+    for (TQVTab* tab : pages)
+        if (tab->view)
+            close_view(tab->view);
+    form->hide();
+    form_closed(form);
+}
+
+void c_ui_mgr::close_all_forms()
+{
+    std::vector<TQuorvelForm*> all = forms_;
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        close_form(*it);
+}
+
+bool first_window_stays()
+{
+    return true;
 }
 
 void c_ui_mgr::add_recent_file_all(const std::string& path)

@@ -9,6 +9,7 @@
 
 class QWidget;
 class TQuorvelForm;
+class TQVTab;
 
 namespace paint {
 
@@ -35,6 +36,18 @@ public:
     void delete_later(QWidget* widget);
     // The main window that shows the view (through its pages), or null.
     TQuorvelForm* find_form_of_view(c_view* view) const;
+    // A new document view goes into a page of the current window (made when there is none).
+    TQVTab* open_in_form(c_view* view);
+    // Removes the view's page and closes the view in the application.
+    void close_view(c_view* view);
+    // The window became the focus window: it becomes current, its page's view active.
+    void activate_form(TQuorvelForm* form);
+    // The questions before closing a window's or every picture; *proceed false on cancel.
+    void ask_save_form(TQuorvelForm* form, bool* proceed);
+    void ask_save_all(bool* proceed);
+    // Closes the window's pages and the window; close_all_forms closes every window.
+    void close_form(TQuorvelForm* form);
+    void close_all_forms();
     // A file or a folder the application recorded: its entry comes to the top of the file menu
     // of every open window with a menu bar, in the list's order.
     void add_recent_file_all(const std::string& path);
@@ -54,6 +67,12 @@ private:
 // The window manager, null before the application creates it and after it is deleted.
 c_ui_mgr* get_ui_mgr();
 
+} // namespace paint
+
+namespace paint {
+// Window 0 stays open when its last page closes, and closing it asks about every picture
+// (setting 30580, on by default).
+bool first_window_stays();
 } // namespace paint
 
 // Whether there is a current main window.
