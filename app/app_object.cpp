@@ -26,6 +26,7 @@
 #include "tools/services/tool_seam.h"
 #include "tools/tool_data.h"
 #include "ui/mainwindow/main_form.h"
+#include "ui/mainwindow/file_dialogs.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/widgets/services/color_mgr.h"
 #include "view/c_view.h"
@@ -104,7 +105,8 @@ void CApp::remove_listener(AppListener* listener)
 // Members first (the lists, registries, the resource registry, null singletons, the five
 // key-binding tables), then the body below.  Every step is reported by name before it runs.
 
-c_app0::c_app0(c_app_parts& parts) : CApp(parts), resources_(new c_app_resource)
+c_app0::c_app0(c_app_parts& parts)
+    : CApp(parts), file_dialog_(new c_qv_save_dialog("file_dialog")), resources_(new c_app_resource)
 {
     try {
         build();
@@ -669,6 +671,37 @@ void c_app0::show_view_cursor(c_view* view, int kind)
         return;
     if (TQuorvelForm* form = ui_mgr_->find_form_of_view(view))
         form->set_cursor(kind);
+}
+
+} // namespace paint
+
+namespace paint {
+
+int c_app0::canvas_view_count(const CPicture* picture)
+{
+    return static_cast<int>(std::count_if(views_.begin(), views_.end(), [picture](c_view* v) {
+        return v->picture() == picture && v->canvas_view();
+    }));
+}
+
+void c_app0::show_docks()
+{
+    docks_hidden_ = false;
+    if (ui_mgr_)
+        ui_mgr_->restore_docks_all();
+}
+
+void c_app0::hide_docks()
+{
+    docks_hidden_ = true;
+    if (ui_mgr_)
+        ui_mgr_->stash_docks_all();
+}
+
+void c_app0::new_form()
+{
+    if (ui_mgr_)
+        ui_mgr_->create_form(-1);
 }
 
 } // namespace paint

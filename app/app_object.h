@@ -36,6 +36,7 @@ class BrushEngine;
 class c_temp_files;
 class c_plugin_mgr;
 class c_ui_mgr;
+class c_qv_save_dialog;
 class c_blend_func_data;
 class c_app_impl;
 class c_app_parts;
@@ -224,6 +225,17 @@ public:
     int document_view_count() override { return static_cast<int>(views_.size()); }
     void open_in_form(c_view* view) override;
     void show_view_cursor(c_view* view, int kind) override;
+    std::vector<CPicture*> open_pictures() override { return pictures_; }
+    bool save_picture(CPicture* picture) override { return save(picture); }
+    int canvas_view_count(const CPicture* picture) override;
+    // The docks of every main window hidden (stashed) or shown again.
+    bool docks_hidden() override { return docks_hidden_; }
+    void show_docks() override;
+    void hide_docks();
+    // A new main window with the first free number, made current.
+    void new_form() override;
+    // The save dialog of the program's own exports (dialog id "file_dialog").
+    c_qv_save_dialog* file_dialog() const { return file_dialog_.get(); }
     void set_tool(int tool) override;
     void add_listener(AppListener* listener) override { CApp::add_listener(listener); }
     void remove_listener(AppListener* listener) override { CApp::remove_listener(listener); }
@@ -313,6 +325,7 @@ private:
     std::vector<c_idle_control*> idle_graphics_;
     std::vector<c_view_ctrl*> navi_ctrls_;
     std::vector<c_view_ctrl*> sub_view_ctrls_;
+    std::unique_ptr<c_qv_save_dialog> file_dialog_;
     std::unique_ptr<c_app_resource> resources_;
     TStringList* zoom_list_ = nullptr;
     TStringList* brush_sizes_ = nullptr;
@@ -322,6 +335,7 @@ private:
     int cursor_kind_ = 0;
     bool layer_mask_editing_ = false;
     bool brush_stamp_mode_ = false;
+    bool docks_hidden_ = false;
     // The five key-binding tables of 256 records each (owned), filled at step 20.
     std::vector<c_key_cmd2*> key_tables_[5];
     c_key_cmd_state key_cmd_state_;

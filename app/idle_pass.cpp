@@ -139,7 +139,7 @@ void c_app0::on_idle(bool* done)
     app_docks_autohide();
 
     if (ui_mgr_)
-        ui_mgr_->flush_deleted(budget, done);
+        ui_mgr_->flush_deleted();
 }
 
 void c_app0::timer_tick()

@@ -5,6 +5,7 @@
 #include "document/picture.h"
 #include "foundation/params.h"
 #include "raster/layer.h"
+#include "ui/mainwindow/ui_mgr.h"
 
 namespace paint {
 
@@ -77,6 +78,10 @@ void save_as_cmd()
     c_app0* app = get_app();
     if (app && get_active_pic())
         app->save_as_dialog(get_active_pic(), "");
+}
+void close_cmd()
+{
+    close_current_view();
 }
 void undo_cmd()
 {
@@ -155,6 +160,7 @@ QV_COMMAND(New2Cmd, "new2", idle_only, new2_cmd)
 QV_COMMAND(OpenCmd, "open", idle_only, open_cmd)
 QV_COMMAND(SaveCmd, "save", idle_with_view, save_cmd)
 QV_COMMAND(SaveAsCmd, "save as", idle_with_view, save_as_cmd)
+QV_COMMAND(CloseCmd, "close", idle_with_view, close_cmd)
 QV_COMMAND(UndoCmd, "undo", undo_enabled, undo_cmd)
 QV_COMMAND(RedoCmd, "redo", redo_enabled, redo_cmd)
 QV_COMMAND(NewLayerCmd, "new layer", idle_with_picture, new_layer_cmd)
@@ -174,6 +180,7 @@ void register_commands(std::map<int, Command*>& registry)
     registry[33282] = new OpenCmd;
     registry[33283] = new SaveCmd;
     registry[33284] = new SaveAsCmd;
+    registry[33288] = new CloseCmd;
     registry[33537] = new UndoCmd;
     registry[33538] = new RedoCmd;
     registry[34049] = new NewLayerCmd;

@@ -112,7 +112,7 @@ enum param_flags { PARAM_PLAIN = 0, PARAM_DISPLAY_100 = 1, PARAM_CLAMP_ON_LOAD =
     I(30501, ruler_kind, "", 0, 255, 1, PARAM_PLAIN)                                                      \
     /* Views and windows. */                                                                              \
     B(30403, show_selection_outline, "", true)                                                            \
-    B(30580, close_checks_all_pictures, "", true)                                                         \
+    B(30580, first_window_stays, "", true)                                                                \
     B(30581, picture_view_option, "", false)                                                              \
     B(30570, corner_zones_on, "", true)                                                                   \
     B(30571, corner_zones_option, "", false)                                                              \

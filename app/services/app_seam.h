@@ -36,6 +36,7 @@ class c_pen_points;
 class c_vec_object;
 class c_temp_files;
 class PicView;
+class CPicture;
 
 class c_app_seam {
 public:
@@ -168,6 +169,17 @@ public:
     virtual void open_in_form(c_view* view) {}
     // Shows the cursor kind in the main window that holds the view.
     virtual void show_view_cursor(c_view* view, int kind) {}
+    // The open pictures, in the order they were opened or made.
+    virtual std::vector<CPicture*> open_pictures() { return {}; }
+    // Saves the picture to its file, or through the save-as dialog when it has none; false
+    // when the save failed or the dialog was cancelled.
+    virtual bool save_picture(CPicture* picture) { return false; }
+    // The document views of the picture that show it in a canvas view of the own toolkit.
+    virtual int canvas_view_count(const CPicture* picture) { return 0; }
+    // Whether the docks of every main window are hidden (stashed); showing them brings them
+    // back in every window.
+    virtual bool docks_hidden() { return false; }
+    virtual void show_docks() {}
     // The number of document views the application keeps.
     virtual int document_view_count() { return 0; }
     // What the file menu lists and runs: the recent files and the recent save folders (newest
@@ -183,6 +195,9 @@ public:
     virtual bool script_menu_titles(std::vector<std::string>& titles) { return false; }
     // The switch that makes the brush work like a stamp (command 36995).
     virtual bool brush_stamp_mode() { return false; }
+    // The application's hook around modal dialogs: false when one opens, true when it has
+    // closed.  It does nothing in the program; tests record it.
+    virtual void topmost_hook(bool after) {}
 
 protected:
     ~c_app_seam() = default;
@@ -270,4 +285,9 @@ inline void new_form()
 inline void open_view(paint::Pic* picture, int kind)
 {
     paint::app_seam().open_view(picture, kind);
+}
+// Brackets a modal dialog (see paint::c_modal_topmost).
+inline void app_notify_stub(bool after)
+{
+    paint::app_seam().topmost_hook(after);
 }

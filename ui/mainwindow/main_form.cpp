@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -170,7 +171,11 @@ void TQuorvelForm::timeout()
         setFocus();
     try {
         bool done = true;
+        // The pass may end with this window's deletion (it was closed during the pass).
+        QPointer<TQuorvelForm> alive(this);
         app_on_idle(&done);
+        if (!alive)
+            return;
         const int interval = paint::gamepad_moving() || paint::mouse_3d_moving() ? 16 : 100;
         if (idle_timer_->interval() != interval)
             idle_timer_->setInterval(interval);
@@ -324,7 +329,7 @@ void TQuorvelForm::focusInEvent(QFocusEvent* event)
 {
     Feskora::focusInEvent(event);
     if (paint::c_ui_mgr* mgr = paint::get_ui_mgr())
-        mgr->activate_form(this);
+        mgr->set_current_form(this);
 }
 
 void TQuorvelForm::closeEvent(QCloseEvent* event)
@@ -334,20 +339,22 @@ void TQuorvelForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    bool go_on = true;
-    if (number() != 0 || !paint::first_window_stays())
-        mgr->ask_save_form(this, &go_on);
+    // Window 0 asks about every picture (once a run) while it stays; any other window about
+    // the pictures only it shows.  A cancel keeps the window, its pages and its pictures.
+    bool proceed = true;
+    if (paint::first_window_stays() && number() == 0)
+        mgr->ask_save_all_documents(&proceed);
     else
-        mgr->ask_save_all(&go_on);
-    if (!go_on) {
+        mgr->ask_save_form_documents(this, &proceed);
+    if (!proceed) {
         event->ignore();
         return;
     }
     event->accept();
-    if (number() != 0)
-        mgr->close_form(this);
-    else
+    if (number() == 0)
         mgr->close_all_forms();
+    else
+        mgr->close_form_pages(this);
 }
 
 std::vector<std::string> dropped_file_paths(const QMimeData* data)

@@ -1,11 +1,19 @@
 #include "ui/mainwindow/ui_mgr.h"
 
 #include "app/services/app_clients.h"
+#include "app/services/show_message.h"
+#include "brush/brush_vocabulary.h"
+#include "document/picture.h"
+#include "foundation/config_file.h"
+#include "foundation/config_files.h"
+#include "foundation/params.h"
+#include "platform/winuser.h"
 #include "scripting/services/plugin_forms.h"
-#include "ui/mainwindow/feskora.h"
+#include "ui/mainwindow/file_dialogs.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "view/c_view.h"
+#include "view/canvas_view.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -16,13 +24,58 @@
 namespace paint {
 
 namespace {
+
 c_ui_mgr* g_ui_mgr = nullptr;
+
+bool contains(const std::vector<TQuorvelForm*>& list, const TQuorvelForm* form)
+{
+    return std::find(list.begin(), list.end(), form) != list.end();
 }
+
+bool is_unmodified(CPicture* picture)
+{
+    return Pic::is_unmodified(dynamic_cast<Pic*>(picture));
+}
+
+// The text of the save question for a picture.
+std::string save_question(const CPicture* picture)
+{
+    const std::string title = document_title(picture, true);
+    if (ui_english_names)
+        return "Save changes to \"" + title + "\" before closing?";
+    return title + " は更新されています。保存しますか？";
+}
+
+} // namespace
 
 c_ui_mgr* get_ui_mgr()
 {
     return g_ui_mgr;
 }
+
+bool first_window_stays()
+{
+    return prm::first_window_stays;
+}
+
+int ask_yes_no_cancel(const std::string& caption, const std::string& text)
+{
+    const int answer = MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION);
+    return answer == IDYES || answer == IDNO ? answer : IDCANCEL;
+}
+
+void config_set_bool(c_config_file* file, const std::string& key, bool value)
+{
+    config_set_int(file, key, value ? 1 : 0);
+}
+
+void show_widget(QWidget* widget)
+{
+    if (widget)
+        widget->setVisible(true);
+}
+
+// ---- Construction -----------------------------------------------------------------------------
 
 c_ui_mgr::c_ui_mgr()
 {
@@ -31,69 +84,153 @@ c_ui_mgr::c_ui_mgr()
 
 c_ui_mgr::~c_ui_mgr()
 {
-    for (QWidget* w : widgets_)
+    std::vector<QWidget*> widgets;
+    widgets.swap(widgets_);
+    for (QWidget* w : widgets)
         delete w;
-    widgets_.clear();
-    std::vector<TQuorvelForm*> all = forms_;
-    all.insert(all.end(), closed_.begin(), closed_.end());
-    forms_.clear();
-    closed_.clear();
+    std::vector<TQuorvelForm*> open;
+    open.swap(forms_);
     current_ = nullptr;
-    for (TQuorvelForm* form : all) {
-        app_remove_idle_handler(form->idle_handler());
+    for (TQuorvelForm* form : open)
         delete form;
-    }
+    std::vector<TQuorvelForm*> closed;
+    closed.swap(closed_);
+    for (TQuorvelForm* form : closed)
+        delete form;
     if (g_ui_mgr == this)
         g_ui_mgr = nullptr;
 }
 
+// ---- Windows ----------------------------------------------------------------------------------
+
+int first_free_window_number(const std::function<bool(int number)>& taken)
+{
+    for (int n = 0; n < 10000; ++n)
+        if (!taken(n))
+            return n;
+    return 10000;
+}
+
+int c_ui_mgr::first_free_number() const
+{
+    // Closed windows waiting for deletion hold no number.
+    return first_free_window_number([this](int n) { return find_form(n) != nullptr; });
+}
+
+TQuorvelForm* c_ui_mgr::find_form(int number) const
+{
+    for (TQuorvelForm* form : forms_)
+        if (form->number() == number)
+            return form;
+    return nullptr;
+}
+
 TQuorvelForm* c_ui_mgr::create_form(int number)
 {
-    auto taken = [this](int n) {
-        return std::any_of(forms_.begin(), forms_.end(), [n](TQuorvelForm* f) { return f->number() == n; });
-    };
-    if (number < 0) {
-        number = 0;
-        while (number < 10000 && taken(number))
-            ++number;
-        if (number >= 10000)
-            return nullptr;
-    }
+    if (number == -1)
+        number = first_free_number();
     auto* form = new TQuorvelForm(number);
-    forms_.push_back(form);
     current_ = form;
+    forms_.push_back(form);
     form->show();
+    // Showing may deliver a focus change of another window that was still on its way; the new
+    // window stays the current one.
+    current_ = form;
     form->register_idle_handler();
     plugins_on_form_create();
     return form;
 }
 
-void c_ui_mgr::flush_deleted(int, bool*)
+TQuorvelForm* c_ui_mgr::find_form_of_view(c_view* view) const
 {
-    std::vector<QWidget*> widgets;
-    widgets.swap(widgets_);
-    for (QWidget* w : widgets)
-        delete w;
-    std::vector<TQuorvelForm*> closed;
-    closed.swap(closed_);
-    for (TQuorvelForm* form : closed)
-        delete form;
+    if (!view)
+        return nullptr;
+    for (TQuorvelForm* form : forms_)
+        if (form->page_of_view(view))
+            return form;
+    return nullptr;
 }
 
-void c_ui_mgr::form_closed(TQuorvelForm* form)
+void c_ui_mgr::set_current_form(TQuorvelForm* form)
+{
+    if (form == current_)
+        return;
+    current_ = form;
+    if (form)
+        app_seam().set_active_view(form->pages() ? form->pages()->current_view : nullptr);
+}
+
+void c_ui_mgr::close_form(TQuorvelForm* form)
 {
     auto it = std::find(forms_.begin(), forms_.end(), form);
     if (it == forms_.end())
         return;
     forms_.erase(it);
-    app_remove_idle_handler(form->idle_handler());
+    closed_.push_back(form);
+    // A closed window drives no more idle passes or ticks; it waits hidden for its deletion.
     form->idle_timer()->stop();
     form->ui_timer()->stop();
-    closed_.push_back(form);
+    app_remove_idle_handler(form->idle_handler());
+    form->hide();
     if (current_ == form)
-        current_ = forms_.empty() ? nullptr : forms_.back();
-    if (forms_.empty())
+        current_ = nullptr;
+    // Windows that only hide do not end the event loop by themselves: when none is visible
+    // any more, the program ends as it does when its last window is closed.
+    const bool any_visible =
+        std::any_of(forms_.begin(), forms_.end(), [](TQuorvelForm* f) { return f->isVisible(); });
+    if (!any_visible)
         QCoreApplication::exit(0);
+}
+
+void c_ui_mgr::close_form_pages(TQuorvelForm* form)
+{
+    if (!form || !contains(forms_, form))
+        return;
+    TQVPages* pages = form->pages();
+    const std::vector<TQVTab*> tabs = pages->pages;
+    for (auto it = tabs.rbegin(); it != tabs.rend(); ++it) {
+        c_view* view = (*it)->view;
+        pages->remove_page(*it);
+        if (view) {
+            app_seam().close_view(view);
+            pages->release_removed(view);
+        }
+    }
+    if (!(first_window_stays() && form->number() == 0))
+        close_form(form);
+    if (current_ == form)
+        current_ = nullptr;
+    if (forms_.empty() && app_seam().docks_hidden())
+        app_seam().show_docks();
+}
+
+void c_ui_mgr::close_all_forms()
+{
+    c_config_file* layout = get_layout_config_file();
+    for (int n : {1, 2}) {
+        bool special = false;
+        if (TQuorvelForm* form = find_form(n))
+            for (TQVTab* tab : form->pages()->pages)
+                special = special || !tab->view;
+        config_set_bool(layout, "main_form[" + std::to_string(n) + "].visible", special);
+    }
+    const std::vector<TQuorvelForm*> open = forms_;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        close_form_pages(*it);
+}
+
+void c_ui_mgr::flush_deleted()
+{
+    while (!widgets_.empty()) {
+        QWidget* w = widgets_.back();
+        widgets_.pop_back();
+        delete w;
+    }
+    while (!closed_.empty()) {
+        TQuorvelForm* form = closed_.back();
+        closed_.pop_back();
+        delete form;
+    }
 }
 
 void c_ui_mgr::delete_later(QWidget* widget)
@@ -102,84 +239,208 @@ void c_ui_mgr::delete_later(QWidget* widget)
         widgets_.push_back(widget);
 }
 
-TQuorvelForm* c_ui_mgr::find_form_of_view(c_view* view) const
-{
-    for (TQuorvelForm* form : forms_)
-        if (form->page_of_view(view))
-            return form;
-    return nullptr;
-}
+// ---- Document views ---------------------------------------------------------------------------
 
 TQVTab* c_ui_mgr::open_in_form(c_view* view)
 {
-    TQuorvelForm* form = current_ ? current_ : create_form(-1);
-    return form ? form->pages()->add_page(view) : nullptr;
+    TQuorvelForm* target = nullptr;
+    if (pending_form_number == -1) {
+        if (!current_)
+            create_form(-1);
+        target = current_;
+    } else {
+        const int number = pending_form_number;
+        pending_form_number = -1;
+        target = find_form(number);
+        if (!target)
+            target = create_form(number);
+    }
+    return target->pages()->add_page(view);
 }
 
 void c_ui_mgr::close_view(c_view* view)
 {
-    if (TQuorvelForm* form = find_form_of_view(view))
-        form->pages()->remove_page(form->page_of_view(view));
-    app_seam().close_view(view);
-}
-
-void c_ui_mgr::activate_form(TQuorvelForm* form)
-{
-    if (!form || form == current_ || std::find(forms_.begin(), forms_.end(), form) == forms_.end())
+    if (!view)
         return;
-    current_ = form;
-    if (c_view* view = form->current_page())
-        app_seam().set_active_view(view);
+    bool proceed = true;
+    ask_save_if_last_view(view, &proceed);
+    if (!proceed)
+        return;
+    TQuorvelForm* form = find_form_of_view(view);
+    if (!form)
+        return;
+    TQVPages* pages = form->pages();
+    pages->remove_page(form->page_of_view(view));
+    if (pages->pages.empty() && !(first_window_stays() && form->number() == 0))
+        close_form(form);
+    app_seam().close_view(view);
+    // The page's tab and host are the manager's from now on; the idle pass deletes them after
+    // the view.
+    pages->release_removed(view);
 }
 
-void c_ui_mgr::ask_save_form(TQuorvelForm*, bool* proceed)
+void c_ui_mgr::close_current_view()
 {
-    *proceed = true;
+    close_view(app_seam().active_view());
 }
 
-void c_ui_mgr::ask_save_all(bool* proceed)
+// ---- Save questions ---------------------------------------------------------------------------
+
+void c_ui_mgr::ask_save_before_close(CPicture* picture, bool* proceed)
 {
-    *proceed = true;
+    if (!picture || is_unmodified(picture))
+        return;
+    c_modal_topmost modal;
+    switch (ask_yes_no_cancel(product_title(), save_question(picture))) {
+    case IDYES:
+        if (!app_seam().save_picture(picture))
+            *proceed = false;
+        break;
+    case IDNO:
+        break;
+    default:
+        *proceed = false;
+        break;
+    }
 }
 
-void c_ui_mgr::close_form(TQuorvelForm* form)
+void c_ui_mgr::ask_save_if_last_view(c_view* view, bool* proceed)
+{
+    CPicture* picture = get_view_picture(view);
+    if (picture && app_seam().canvas_view_count(picture) == 1)
+        ask_save_before_close(picture, proceed);
+}
+
+void c_ui_mgr::ask_save_form_documents(TQuorvelForm* form, bool* proceed)
 {
     if (!form)
         return;
-    std::vector<TQVTab*> pages = form->pages()->pages;
-    for (TQVTab* tab : pages)
-        if (tab->view)
-            close_view(tab->view);
-    form->hide();
-    form_closed(form);
-}
-
-void c_ui_mgr::close_all_forms()
-{
-    std::vector<TQuorvelForm*> all = forms_;
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-        close_form(*it);
-}
-
-bool first_window_stays()
-{
-    return true;
-}
-
-void c_ui_mgr::add_recent_file_all(const std::string& path)
-{
-    for (TQuorvelForm* form : forms_) {
-        if (auto* window = dynamic_cast<Feskora*>(static_cast<QMainWindow*>(form)))
-            window->add_recent_file_action(path);
+    std::vector<CPicture*> own;
+    for (TQVTab* tab : form->pages()->pages) {
+        CPicture* picture = get_view_picture(tab->view);
+        if (!picture || std::find(own.begin(), own.end(), picture) != own.end())
+            continue;
+        if (count_pages_of_pic(form, picture) == count_pages_of_pic_all(picture))
+            own.push_back(picture);
+    }
+    for (CPicture* picture : own) {
+        if (!is_unmodified(picture))
+            if (TQVTab* tab = form->page_of_picture(picture))
+                form->pages()->set_current_page(tab, false);
+        ask_save_before_close(picture, proceed);
+        if (!*proceed)
+            return;
     }
 }
 
-void c_ui_mgr::add_save_folder_all(const std::string& folder)
+bool c_ui_mgr::ask_save_all_documents(bool* proceed)
 {
-    for (TQuorvelForm* form : forms_) {
-        if (auto* window = dynamic_cast<Feskora*>(static_cast<QMainWindow*>(form)))
-            window->add_save_folder_action(folder);
+    if (all_documents_asked)
+        return true;
+    for (CPicture* picture : app_seam().open_pictures()) {
+        TQVTab* tab = find_page_of_pic(picture);
+        if (tab && !is_unmodified(picture))
+            tab->container->set_current_page(tab, false);
+        ask_save_before_close(picture, proceed);
+        if (!*proceed)
+            break;
     }
+    if (*proceed)
+        all_documents_asked = true;
+    return *proceed;
+}
+
+// ---- Pages of pictures ------------------------------------------------------------------------
+
+TQVTab* c_ui_mgr::find_page_of_pic(const CPicture* picture) const
+{
+    for (TQuorvelForm* form : forms_)
+        for (TQVTab* tab : form->pages()->pages)
+            if (tab->view && tab->view->picture() == picture)
+                return tab;
+    return nullptr;
+}
+
+int c_ui_mgr::count_pages_of_pic(TQuorvelForm* form, const CPicture* picture) const
+{
+    if (!form)
+        return 0;
+    const auto& tabs = form->pages()->pages;
+    return static_cast<int>(std::count_if(tabs.begin(), tabs.end(), [picture](TQVTab* tab) {
+        return tab->view && tab->view->picture() == picture;
+    }));
+}
+
+int c_ui_mgr::count_pages_of_pic_all(const CPicture* picture) const
+{
+    int count = 0;
+    for (TQuorvelForm* form : forms_)
+        count += count_pages_of_pic(form, picture);
+    return count;
+}
+
+// ---- Every window -----------------------------------------------------------------------------
+
+void c_ui_mgr::restore_docks_all()
+{
+    for (TQuorvelForm* form : std::vector<TQuorvelForm*>(forms_))
+        form->restore_docks();
+}
+
+void c_ui_mgr::stash_docks_all()
+{
+    for (TQuorvelForm* form : std::vector<TQuorvelForm*>(forms_))
+        form->stash_docks();
+}
+
+void c_ui_mgr::add_recent_file_all(std::string path)
+{
+    for (TQuorvelForm* form : forms_)
+        form->add_recent_file_action(std::string(path));
+}
+
+void c_ui_mgr::add_save_folder_all(std::string path)
+{
+    for (TQuorvelForm* form : forms_)
+        form->add_save_folder_action(std::string(path));
+}
+
+int c_ui_mgr::next_serial()
+{
+    return serial_++;
+}
+
+// ---- Global entries ---------------------------------------------------------------------------
+
+int next_form_serial()
+{
+    return get_ui_mgr()->next_serial();
+}
+
+TQVTab* open_in_form(c_view* view)
+{
+    return get_ui_mgr()->open_in_form(view);
+}
+
+void close_current_view()
+{
+    if (c_ui_mgr* mgr = get_ui_mgr())
+        mgr->close_current_view();
+}
+
+void set_current_window_title(const std::string& text)
+{
+    c_ui_mgr* mgr = get_ui_mgr();
+    if (mgr && mgr->current())
+        mgr->current()->setWindowTitle(QString::fromLocal8Bit(text.c_str()));
+}
+
+void attach_view_to_form(CanvasView* view, CanvasView* partner)
+{
+    if (!view)
+        return;
+    view->mirror_partner = partner;
+    app_sync_view(view);
 }
 
 } // namespace paint
