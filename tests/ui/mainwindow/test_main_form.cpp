@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QSettings>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

@@ -130,9 +130,11 @@ TEST_F(DocumentView, TheCanvasKeepsItsScreenPlaceThroughALayoutChange)
     EXPECT_NE(keep.mapped, 0);
     EXPECT_TRUE(canvas->is_suspended());
     widget->setUpdatesEnabled(false);
-    // The docks moved away: the control grows to the left and up.
-    SetWindowPos(window(), nullptr, 0, 0, 380, 280, SWP_NOZORDER);
     view->end_keep_position(&keep);
+    EXPECT_EQ(keep.state, 2);
+    // The docks moved away (the main window lays out after the change): the control grows to
+    // the left and up.
+    SetWindowPos(window(), nullptr, 0, 0, 380, 280, SWP_NOZORDER);
     settle();
     EXPECT_EQ(keep.state, 0);
     EXPECT_FALSE(canvas->is_suspended());
