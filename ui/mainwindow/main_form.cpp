@@ -11,6 +11,8 @@
 #include "view/canvas_view.h"
 #include "view/snavi.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -355,6 +357,12 @@ void TQuorvelForm::closeEvent(QCloseEvent* event)
         mgr->close_all_forms();
     else
         mgr->close_form_pages(this);
+    // Window 0 stays open (hidden by this close) while the setting keeps it; the program ends
+    // when no other window is left on the screen, as it does after closing the last window.
+    const bool others = std::any_of(mgr->forms().begin(), mgr->forms().end(),
+                                    [this](TQuorvelForm* f) { return f != this && f->isVisible(); });
+    if (!others)
+        QCoreApplication::exit(0);
 }
 
 std::vector<std::string> dropped_file_paths(const QMimeData* data)
