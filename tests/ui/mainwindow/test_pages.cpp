@@ -210,3 +210,22 @@ TEST_F(Pages, SpecialPagesAreFoundAndRemovedWithTheirWidget)
 }
 
 } // namespace
+
+#include "scripting/services/plugin_forms.h"
+
+namespace {
+
+TEST_F(Pages, EveryNewWindowIsAnnouncedToTheLoadedPlugins)
+{
+    std::vector<int> heard;
+    paint::add_plugin_form_hook([&] { heard.push_back(static_cast<int>(app->ui_mgr()->forms().size())); });
+    paint::add_plugin_form_hook([&] { heard.push_back(-1); });
+    app->ui_mgr()->create_form(-1);
+    app->ui_mgr()->create_form(-1);
+    paint::clear_plugin_form_hooks();
+    app->ui_mgr()->create_form(-1);
+    // Each hook in load order, after the window joined the open windows.
+    EXPECT_EQ(heard, (std::vector<int>{1, -1, 2, -1}));
+}
+
+} // namespace
