@@ -26,6 +26,7 @@
 #include "tools/services/tool_seam.h"
 #include "tools/tool_data.h"
 #include "ui/mainwindow/main_form.h"
+#include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/file_dialogs.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/widgets/services/color_mgr.h"
@@ -405,6 +406,13 @@ void c_app0::close_view(c_view* view)
         return;
     views_.erase(it);
     views_to_delete_.push_back(view);
+    // A view closed without its window manager's close still has its page: the page goes
+    // first, so that nothing shows the view once it is deleted.
+    if (ui_mgr_)
+        if (TQuorvelForm* form = ui_mgr_->find_form_of_view(view)) {
+            form->pages()->remove_page(form->page_of_view(view));
+            form->pages()->release_removed(view);
+        }
     CPicture* picture = view->picture();
     const bool shown = std::any_of(views_.begin(), views_.end(), [picture](c_view* v) { return v->picture() == picture; });
     if (picture && !shown) {

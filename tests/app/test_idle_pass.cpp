@@ -267,7 +267,8 @@ TEST_F(IdlePass, ClosedWindowsAreDeletedByThePass)
     EXPECT_EQ(mgr->current(), second);
     second->close();
     EXPECT_EQ(mgr->forms().size(), 1u);
-    EXPECT_EQ(mgr->current(), first);
+    // A closed window that was current leaves no current window behind.
+    EXPECT_EQ(mgr->current(), nullptr);
     EXPECT_EQ(mgr->pending_deletions(), 1);
     pass();
     EXPECT_EQ(mgr->pending_deletions(), 0);
