@@ -32,6 +32,8 @@ struct wintab_context {
     HWND window = nullptr;
     LOGCONTEXTA record{};
     bool enabled = false;
+    // The window was told the pen is in (and not yet that it left).
+    bool told_in = false;
     std::vector<packet> ring;
     size_t first = 0;
     size_t count = 0;
@@ -328,15 +330,31 @@ const export_entry k_exports[] = {
 
 // ---- Packets and proximity from Qt's events ----
 
-void send_proximity(bool in)
+// Proximity is told to each context's window: in once, then out once.  A context opened while
+// the pen is in hears of it with the pen's next event.
+void send_proximity(wintab_context* c, bool in)
 {
-    g_pen_in = in;
-    const LPARAM l = MAKELPARAM(in ? 1 : 0, in ? 1 : 0);
-    // A window's handler may close contexts: send to those open when the change happened.
+    c->told_in = in;
+    SendMessageA(c->window, WT_PROXIMITY, reinterpret_cast<WPARAM>(c), MAKELPARAM(in ? 1 : 0, in ? 1 : 0));
+}
+
+void pen_in()
+{
+    g_pen_in = true;
+    // A window's handler may close contexts: go through those open when the change happened.
     const std::vector<wintab_context*> list = contexts();
     for (wintab_context* c : list)
-        if (open_context(c))
-            SendMessageA(c->window, WT_PROXIMITY, reinterpret_cast<WPARAM>(c), l);
+        if (open_context(c) && !c->told_in)
+            send_proximity(c, true);
+}
+
+void pen_out()
+{
+    g_pen_in = false;
+    const std::vector<wintab_context*> list = contexts();
+    for (wintab_context* c : list)
+        if (open_context(c) && c->told_in)
+            send_proximity(c, false);
 }
 
 int button_number(Qt::MouseButton b)
@@ -449,14 +467,8 @@ public:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::TabletEnterProximity:
-            if (!g_pen_in)
-                send_proximity(true);
-            break;
-        case QEvent::TabletLeaveProximity:
-            if (g_pen_in)
-                send_proximity(false);
-            break;
+        case QEvent::TabletEnterProximity: pen_in(); break;
+        case QEvent::TabletLeaveProximity: pen_out(); break;
         case QEvent::TabletPress:
         case QEvent::TabletMove:
         case QEvent::TabletRelease: {
@@ -467,8 +479,7 @@ public:
             auto* tablet = static_cast<QTabletEvent*>(event);
             if (propagated_copy(*tablet, widget))
                 break;
-            if (!g_pen_in)
-                send_proximity(true);
+            pen_in();
             queue_packet(*tablet);
             break;
         }
@@ -477,7 +488,7 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
             if (g_pen_in && static_cast<QMouseEvent*>(event)->source() == Qt::MouseEventNotSynthesized)
-                send_proximity(false);
+                pen_out();
             break;
         default: break;
         }

@@ -23,7 +23,8 @@
 // Proximity: Qt's enter and leave proximity events, a tablet event while the pen is out (X11
 // often sends no enter event), and a mouse event that did not come from the pen while the pen
 // is in (X11 often sends no leave event) become WT_PROXIMITY messages to the window of every
-// open context.  GUI thread only.
+// open context.  Each window hears "in" and "out" in turn, never twice the same: a context
+// opened while the pen is in hears "in" with the pen's next tablet event.  GUI thread only.
 #pragma once
 
 #include "platform/windef.h"

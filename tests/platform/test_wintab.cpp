@@ -378,6 +378,24 @@ TEST_F(WintabEvents, ProximityReachesEveryOpenContextsWindow)
     tablet(child_, QEvent::TabletMove, {130, 70}, 0.5);
     ASSERT_EQ(g_messages.size(), 2u);
     EXPECT_EQ(g_messages[0].lparam, MAKELPARAM(1, 1));
+
+    // A context opened while the pen is in hears "in" with the next pen event, and only it;
+    // every window hears "out" once.
+    g_messages.clear();
+    HCTX late = open_context(window_);
+    EXPECT_TRUE(g_messages.empty());
+    tablet(child_, QEvent::TabletMove, {131, 70}, 0.5);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].wparam, reinterpret_cast<WPARAM>(late));
+    EXPECT_EQ(g_messages[0].lparam, MAKELPARAM(1, 1));
+    g_messages.clear();
+    QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen,
+                       0, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
+    QCoreApplication::sendEvent(qApp, &leave);
+    QCoreApplication::sendEvent(qApp, &leave);
+    EXPECT_EQ(g_messages.size(), 3u);
+    for (const message& m : g_messages)
+        EXPECT_EQ(m.lparam, MAKELPARAM(0, 0));
     DestroyWindow(second);
 }
 
