@@ -23,6 +23,7 @@ enum packet_word { w_status, w_time, w_cursor, w_buttons, w_x, w_y, w_pressure, 
 // matter; this is more than a touch strip or ring packet holds).
 constexpr int extension_words = 16;
 constexpr int driver_queue_size = 32;
+constexpr UINT max_extensions = 256;
 // The pressure the first packet of a stroke is limited to.
 constexpr double first_packet_pressure = 0.1;
 
@@ -54,7 +55,9 @@ c_tablet_base::c_tablet_base(HWND w) : window(w)
 
     g_touch_strip = -1;
     g_touch_ring = -1;
-    for (UINT i = 0;; ++i) {
+    // A driver lists a handful of extensions; the bound only guards against one that answers
+    // every index.
+    for (UINT i = 0; i < max_extensions; ++i) {
         UINT tag = 0;
         if (!WTInfoA(WTI_EXTENSIONS + i, EXT_TAG, &tag))
             break;
