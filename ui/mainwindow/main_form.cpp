@@ -339,6 +339,8 @@ void TQuorvelForm::closeEvent(QCloseEvent* event)
         mgr->close_all_forms();
     else
         mgr->close_form_pages(this);
+    // Window 0 may stay in the manager's list while Qt hides it: the program ends with it.
+    mgr->end_when_none_visible(this);
 }
 
 std::vector<std::string> dropped_file_paths(const QMimeData* data)
