@@ -11,6 +11,8 @@
 #include "view/canvas_view.h"
 #include "view/snavi.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +22,8 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QMenuBar>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -57,7 +61,13 @@ NSettings::NSettings(const std::string& base_name)
 QString NSettings::folder()
 {
     const QString& forced = settings_folder_override();
-    return forced.isEmpty() ? QCoreApplication::applicationDirPath() : forced;
+    if (!forced.isEmpty())
+        return forced;
+    // The application's program folder is the executable's; tests give theirs a folder of
+    // their own.
+    if (paint::seams().app && paint::app_seam().app_object_exists())
+        return QString::fromLocal8Bit(platform::to_system_path(get_app_dir()).c_str());
+    return QCoreApplication::applicationDirPath();
 }
 
 void NSettings::set_folder(const QString& folder)
@@ -85,11 +95,19 @@ TQuorvelForm::TQuorvelForm(int number) : Feskora(number), idle_handler_(this)
     setAcceptDrops(true);
     if (number == 0)
         paint::load_snavi(platform::window_of_widget(this));
+    if (qEnvironmentVariableIsSet("QV_DEBUG_SNAPSHOT")) {
+        snapshot_ = new c_snapshot_handler(this);
+        app_add_idle_handler(snapshot_, 3);
+    }
 }
 
 TQuorvelForm::~TQuorvelForm()
 {
     app_remove_idle_handler(&idle_handler_);
+    if (snapshot_) {
+        app_remove_idle_handler(snapshot_);
+        delete snapshot_;
+    }
     idle_timer_->stop();
     ui_timer_->stop();
     save_settings();
@@ -339,7 +357,8 @@ void TQuorvelForm::closeEvent(QCloseEvent* event)
         mgr->close_all_forms();
     else
         mgr->close_form_pages(this);
-    // Window 0 may stay in the manager's list while Qt hides it: the program ends with it.
+    // Window 0 stays open (hidden by this close) while the setting keeps it; the program ends
+    // when no other window is left on the screen, as it does after closing the last window.
     mgr->end_when_none_visible(this);
 }
 
@@ -405,4 +424,40 @@ void save_debug_snapshot()
     const QString folder = NSettings::folder() + "/debug";
     QDir().mkpath(folder);
     pixmap.save(folder + "/snapshot.jpg", "JPG");
+}
+
+void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
+{
+    const paint::c_view* view = form->current_page();
+    const int count = static_cast<int>(form->pages()->pages.size());
+    if (!view || (view == written && count == written_pages) || !form->isVisible())
+        return;
+    if (write_view_snapshot(form)) {
+        written = view;
+        written_pages = count;
+    }
+}
+
+bool write_view_snapshot(TQuorvelForm* form)
+{
+    TQVPages* pages = form ? form->pages() : nullptr;
+    TQVTab* page = pages ? pages->current_page : nullptr;
+    paint::CanvasView* canvas = page ? get_view_canvas_view(page->view) : nullptr;
+    if (!canvas || !page->content || !page->content->isVisible() || !canvas->is_up_to_date())
+        return false;
+    const QString folder = NSettings::folder() + "/debug";
+    QDir().mkpath(folder);
+    if (!form->grab().save(folder + "/snapshot.png", "PNG"))
+        return false;
+    const QPoint at = page->content->mapTo(form, QPoint(0, 0));
+    std::string text = "menubar " + std::to_string(form->menuBar()->isVisible() ? form->menuBar()->height() : 0) + "\n";
+    text += "canvas " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+            std::to_string(page->content->width()) + " " + std::to_string(page->content->height()) + "\n";
+    for (TQVTab* tab : pages->pages)
+        text += "tab " + tab->title + "\n";
+    QFile file(folder + "/snapshot.txt");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return true;
 }

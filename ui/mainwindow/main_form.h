@@ -108,6 +108,16 @@ private:
     QTimer* ui_timer_ = nullptr;
     TQVPages* pages_ = nullptr;
     c_idle_handler2 idle_handler_;
+    // Writes the view snapshot when QV_DEBUG_SNAPSHOT asks for it.
+    class c_snapshot_handler : public paint::c_idle_handler {
+    public:
+        explicit c_snapshot_handler(TQuorvelForm* owner) : form(owner) {}
+        void idle(int budget, bool* done) override;
+        TQuorvelForm* form;
+        const paint::c_view* written = nullptr;
+        int written_pages = -1;
+    };
+    c_snapshot_handler* snapshot_ = nullptr;
 };
 
 // Whether the widget takes typed text: a line edit, a spin box, a text edit or an editable
@@ -123,3 +133,9 @@ bool current_form_has_special_page(int id);
 void current_form_open_special_page(int id);
 // Renders the current main window into "debug/snapshot.jpg" under the program folder.
 void save_debug_snapshot();
+// With the environment variable QV_DEBUG_SNAPSHOT set, every main window writes, once the
+// active canvas view has rendered everything, "debug/snapshot.png" (the window rendered in
+// process) and "debug/snapshot.txt" (the menu bar's height, the canvas host's rectangle in the
+// window and the tab titles) under the program folder, each time another view is shown.  The
+// program's screen tests compare the screen with them.
+bool write_view_snapshot(TQuorvelForm* form);

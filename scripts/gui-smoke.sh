@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The programs as a person sees them: each step starts a built program (build/<program>/<program>,
+# as the README's "run" does) on a virtual X screen, waits for its main window, grabs the screen
+# with ImageMagick's `import` and checks what shows.  The screenshots stay in
+# <build>/gui-smoke/ as artefacts.
+#
+#   scripts/gui-smoke.sh [build folder] [step...]   (default: build, every step)
+#
+# Steps are shell functions named step_<name>, listed in SMOKE_STEPS; a new step is a function
+# and a line in that list.  The helpers below start and end a program, wait for its window,
+# take and read screenshots and drive the pointer and keys with xdotool:
+#   smoke_start <program> [args...]     program copy in a fresh folder; SMOKE_PID, SMOKE_WORK
+#   smoke_wait_window <title part>      SMOKE_WIN; SMOKE_WIN_X, SMOKE_WIN_Y (screen position)
+#   smoke_wait_snapshot <text>          the program's own rendering mentions the text
+#   smoke_screenshot <name>             prints the path of <build>/gui-smoke/<name>.png
+#   smoke_pixel <png> <x> <y>           prints the pixel as RRGGBB
+#   smoke_drag <x1> <y1> <x2> <y2>      a left-button drag in screen coordinates, in steps
+#   smoke_key <keys...>                 xdotool key names sent to the main window ("ctrl+z")
+#   smoke_close                         closes the window as a window manager would; exit 0
+#   smoke_canvas_rect                   SMOKE_CX SMOKE_CY SMOKE_CW SMOKE_CH of the canvas
+#                                       on the screen (from the program's snapshot)
+#   smoke_compare_canvas <png>          samples inside the canvas equal the program's own
+#                                       rendering and are not all the empty grey
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath "${1:-$root/build}")
+[ $# -gt 0 ] && shift
+out="$build/gui-smoke"
+testdata="$root/../shared/testdata"
+
+SMOKE_STEPS=(open_color_picture open_gray_picture)
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${SMOKE_WORK:-}" ] && [ -f "$SMOKE_WORK/out.txt" ] && tail -20 "$SMOKE_WORK/out.txt" >&2
+  [ -n "${SMOKE_PID:-}" ] && kill "$SMOKE_PID" 2>/dev/null || true
+  exit 1
+}
+
+smoke_start() {
+  local program=$1
+  shift
+  [ -x "$program" ] || fail "not built: $program"
+  SMOKE_WORK=$(mktemp -d)
+  cp -r "$(dirname "$program")/." "$SMOKE_WORK/"
+  rm -rf "$SMOKE_WORK/config" "$SMOKE_WORK/debug" "$SMOKE_WORK"/qqv*.ini
+  QT_QPA_PLATFORM=xcb QV_DEBUG_SNAPSHOT=1 "$SMOKE_WORK/$(basename "$program")" "$@" > "$SMOKE_WORK/out.txt" 2>&1 &
+  SMOKE_PID=$!
+}
+
+smoke_wait_window() {
+  local part=$1 ids
+  SMOKE_WIN=""
+  for _ in $(seq 1 600); do
+    ids=$(xdotool search --onlyvisible --name "$part" 2>/dev/null || true)
+    [ -n "$ids" ] && break
+    kill -0 "$SMOKE_PID" 2>/dev/null || fail "the program ended before its window showed"
+    sleep 0.1
+  done
+  [ -n "$ids" ] || fail "no window titled '$part'"
+  [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "more than one window titled '$part'"
+  SMOKE_WIN=$ids
+  eval "$(xdotool getwindowgeometry --shell "$SMOKE_WIN" | sed 's/^/SMOKE_WIN_/')"
+  echo "window $SMOKE_WIN at $SMOKE_WIN_X,$SMOKE_WIN_Y: $(xdotool getwindowname "$SMOKE_WIN")"
+}
+
+smoke_wait_snapshot() {
+  local text=$1
+  for _ in $(seq 1 600); do
+    if [ -f "$SMOKE_WORK/debug/snapshot.txt" ] && grep -qF -- "$text" "$SMOKE_WORK/debug/snapshot.txt"; then
+      sleep 0.3
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the program's snapshot never showed '$text'"
+}
+
+smoke_screenshot() {
+  mkdir -p "$out"
+  import -window root "$out/$1.png"
+  echo "$out/$1.png"
+}
+
+smoke_pixel() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | tail -1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr -d '#'
+}
+
+smoke_drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 i
+  xdotool mousemove "$x1" "$y1" mousedown 1
+  for i in $(seq 1 10); do
+    xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
+    sleep 0.02
+  done
+  xdotool mouseup 1
+}
+
+smoke_key() {
+  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
+  xdotool key --window "$SMOKE_WIN" "$@"
+}
+
+smoke_close() {
+  local code=124
+  python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
+  for _ in $(seq 1 150); do
+    if ! kill -0 "$SMOKE_PID" 2>/dev/null; then
+      wait "$SMOKE_PID" && code=0 || code=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [ $code -eq 124 ] && fail "the program did not end"
+  [ $code -eq 0 ] || fail "exit code $code"
+  [ -f "$SMOKE_WORK/qqv2.ini" ] || fail "qqv2.ini not written"
+  grep -q '^\[Quorvel0\]' "$SMOKE_WORK/qqv2.ini" || fail "qqv2.ini has no group of window 0"
+  rm -rf "$SMOKE_WORK"
+  SMOKE_PID="" SMOKE_WORK=""
+}
+
+smoke_canvas_rect() {
+  read -r _ SMOKE_CX SMOKE_CY SMOKE_CW SMOKE_CH < <(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")
+}
+
+smoke_compare_canvas() {
+  local shot=$1 own="$SMOKE_WORK/debug/snapshot.png" fx fy x y screen mine grey=0 n=0
+  smoke_canvas_rect
+  [ "$SMOKE_CW" -gt 20 ] && [ "$SMOKE_CH" -gt 20 ] || fail "canvas of ${SMOKE_CW}x${SMOKE_CH}"
+  for fx in 1 3 5 7; do
+    for fy in 1 3 5 7; do
+      x=$((SMOKE_CX + SMOKE_CW * fx / 8))
+      y=$((SMOKE_CY + SMOKE_CH * fy / 8))
+      screen=$(smoke_pixel "$shot" $((SMOKE_WIN_X + x)) $((SMOKE_WIN_Y + y)))
+      mine=$(smoke_pixel "$own" "$x" "$y")
+      [ "${screen^^}" = "${mine^^}" ] || fail "canvas pixel ($x, $y): screen $screen, the program's rendering $mine"
+      [ "${screen^^}" = BBBBBB ] && grey=$((grey + 1))
+      n=$((n + 1))
+    done
+  done
+  [ $grey -lt $n ] || fail "the canvas is empty grey"
+  echo "canvas: $n samples equal the program's rendering"
+}
+
+# One picture in one program: the window titled after the file with the menu bar, the file's
+# tab, the canvas showing the picture.
+open_picture() {
+  local program=$1 title=$2 source=$3 shot name
+  name=$(basename "$source")
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  grep -q '^menubar [1-9]' "$SMOKE_WORK/debug/snapshot.txt" || fail "no menu bar"
+  [ "$(grep -c '^tab ' "$SMOKE_WORK/debug/snapshot.txt")" -eq 1 ] || fail "not one tab"
+  shot=$(smoke_screenshot "$(basename "$program")-$name")
+  smoke_compare_canvas "$shot"
+  smoke_close
+  echo "ok: $title shows $name"
+}
+
+step_open_color_picture() {
+  open_picture "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_hidden-layer.psd"
+}
+
+step_open_gray_picture() {
+  open_picture "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd"
+}
+
+main() {
+  for tool in xvfb-run xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
+  done
+  if [ -z "${SMOKE_IN_X:-}" ]; then
+    # One virtual screen for the whole run; the steps follow each other on it.
+    exec env SMOKE_IN_X=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "${BASH_SOURCE[0]}" "$build" "$@"
+  fi
+  # The pictures are opened from copies, so that nothing the program does touches the corpus.
+  SMOKE_COPY_DIR=$(mktemp -d)
+  trap 'rm -rf "$SMOKE_COPY_DIR"' EXIT
+  cp "$testdata/psd/rgb8/basic/pt_hidden-layer.psd" "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/"
+  local steps=("$@")
+  [ ${#steps[@]} -gt 0 ] || steps=("${SMOKE_STEPS[@]}")
+  for step in "${steps[@]}"; do
+    echo "== $step"
+    "step_$step"
+  done
+  echo "gui smoke: ${#steps[@]} steps passed"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  main "$@"
+fi
