@@ -35,15 +35,15 @@ run() {
     sleep 0.3
     w=$(width "$win")
     if [ "$EXPECT" = message ]; then
-      # The message box is small; the main window is 1024 pixels wide.
-      [ "$w" -lt 1000 ] || { echo "no message box before the main window (width $w)"; kill $pid; exit 1; }
+      # The message box is small; the main window starts 700 pixels wide.
+      [ "$w" -lt 700 ] || { echo "no message box before the main window (width $w)"; kill $pid; exit 1; }
       xdotool key --window "$win" Return
       sleep 0.5
       find_window || { echo "no main window after the message"; kill $pid; exit 1; }
       sleep 0.3
       w=$(width "$win")
     fi
-    [ "$w" -ge 1000 ] || { echo "the first window is not the main window (width $w): a message box?"; kill $pid; exit 1; }
+    [ "$w" -ge 700 ] || { echo "the first window is not the main window (width $w): a message box?"; kill $pid; exit 1; }
     python3 "$HERE/close_window.py" "$win"
     code=124
     for _ in $(seq 1 100); do
