@@ -359,10 +359,7 @@ void TQuorvelForm::closeEvent(QCloseEvent* event)
         mgr->close_form_pages(this);
     // Window 0 stays open (hidden by this close) while the setting keeps it; the program ends
     // when no other window is left on the screen, as it does after closing the last window.
-    const bool others = std::any_of(mgr->forms().begin(), mgr->forms().end(),
-                                    [this](TQuorvelForm* f) { return f != this && f->isVisible(); });
-    if (!others)
-        QCoreApplication::exit(0);
+    mgr->end_when_none_visible(this);
 }
 
 std::vector<std::string> dropped_file_paths(const QMimeData* data)

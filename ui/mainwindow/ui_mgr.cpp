@@ -16,6 +16,7 @@
 #include "view/canvas_view.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -174,11 +175,15 @@ void c_ui_mgr::close_form(TQuorvelForm* form)
     form->hide();
     if (current_ == form)
         current_ = nullptr;
-    // Windows that only hide do not end the event loop by themselves: when none is visible
-    // any more, the program ends as it does when its last window is closed.
-    const bool any_visible =
-        std::any_of(forms_.begin(), forms_.end(), [](TQuorvelForm* f) { return f->isVisible(); });
-    if (!any_visible)
+    end_when_none_visible(nullptr);
+}
+
+void c_ui_mgr::end_when_none_visible(const TQuorvelForm* closing)
+{
+    const bool any_visible = std::any_of(forms_.begin(), forms_.end(), [closing](TQuorvelForm* f) {
+        return f != closing && f->isVisible();
+    });
+    if (!any_visible && QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
 }
 

@@ -53,6 +53,9 @@ public:
     // No questions: records windows 1 and 2 in the layout settings, then closes the pages of
     // every open window, the last made first.
     void close_all_forms();
+    // The program ends with its last visible main window: ends the running event loop when no
+    // open window but `closing` (which Qt is about to hide) is visible.
+    void end_when_none_visible(const TQuorvelForm* closing);
     // Deletes the widgets handed over, then the closed windows (the end of every idle pass).
     void flush_deleted();
     // Takes a widget (unparented) that nothing refers to any more; deleted by flush_deleted.

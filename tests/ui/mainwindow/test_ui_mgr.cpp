@@ -10,6 +10,7 @@
 #include "foundation/params.h"
 #include "platform/winuser.h"
 #include "app/services/show_message.h"
+#include "brush/brush_vocabulary.h"
 #include "tests/app/app_test_util.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
@@ -202,9 +203,12 @@ TEST_F(WindowManager, YesWithoutAPathOpensTheSaveDialogAndItsCancelCancelsTheClo
     EXPECT_TRUE(is_open(p));
     EXPECT_EQ(mgr->find_form(4), form);
 
-    // The same from the page: the view stays.
+    // The same from the page, with English names: the view stays.
     answers = {IDYES};
+    ui_english_names = true;
     mgr->close_view(views_of(4)[0]);
+    ui_english_names = false;
+    EXPECT_EQ(questions.back(), "Save changes to \"" + document_title(p, true) + "\" before closing?");
     EXPECT_EQ(dialogs.asked, 2);
     EXPECT_EQ(views_of(4).size(), 1u);
 }
