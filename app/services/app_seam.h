@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QPixmap;
 class TStringList;
 
 namespace paint {
@@ -36,6 +37,7 @@ class c_pen_points;
 class c_vec_object;
 class c_temp_files;
 class PicView;
+class Layer;
 
 class c_app_seam {
 public:
@@ -173,6 +175,13 @@ public:
     virtual bool script_menu_titles(std::vector<std::string>& titles) { return false; }
     // The switch that makes the brush work like a stamp (command 36995).
     virtual bool brush_stamp_mode() { return false; }
+    // The layer list's pictures, loaded at start-up from the program folder's "icon" folder:
+    // 0 hidden layer, 1 visible layer, 2 open folder, 3 closed folder.  Null for another index
+    // and without an application object; a file that was missing gives a null pixmap.
+    virtual const QPixmap* layer_pixmap(int index) { return nullptr; }
+    // The layer's option dialog (its name); nothing without an application object or a layer,
+    // and nothing until the dialog is built.
+    virtual void open_layer_option_form(Layer* layer) {}
 
 protected:
     ~c_app_seam() = default;
@@ -248,6 +257,14 @@ inline paint::c_view* get_active_view()
 inline void app_set_tool(int tool)
 {
     paint::app_seam().set_tool(tool);
+}
+inline const QPixmap* app_layer_pixmap(int index)
+{
+    return paint::app_seam().layer_pixmap(index);
+}
+inline void app_open_layer_option_form(paint::Layer* layer)
+{
+    paint::app_seam().open_layer_option_form(layer);
 }
 inline void app_sync_view(paint::PicView* view)
 {
