@@ -100,21 +100,21 @@ def move(c):
 
 
 def gradation(c):
-    # A frame whose stripes thin out to the right.
+    # A frame whose stripes spread out to the right.
     c.rect(1, 3, 14, 12)
-    for x, step in ((3, 1), (6, 2), (9, 3), (12, 4)):
-        for y in range(4, 12, step):
-            c.dot(x, y)
-            c.dot(x - 1, y)
+    for x in (3, 5, 8, 12):
+        c.line(x, 5, x, 10)
 
 
 def bucket(c):
-    c.line(3, 6, 8, 1)
-    c.line(8, 1, 13, 6)
-    c.line(13, 6, 8, 11)
-    c.line(8, 11, 3, 6)
-    c.line(3, 6, 2, 12)
-    c.dot(2, 13)
+    # A pail with its handle and a falling drop.
+    c.line(2, 6, 11, 6)
+    c.line(2, 6, 4, 14)
+    c.line(11, 6, 9, 14)
+    c.line(4, 14, 9, 14)
+    c.line(3, 6, 6, 2)
+    c.line(6, 2, 10, 6)
+    c.line(14, 9, 14, 12)
 
 
 def magic_wand(c):

@@ -1,5 +1,6 @@
 #include "ui/panels/layer_ctrls.h"
 
+#include "app/services/app_seam.h"
 #include "document/layer_ops.h"
 #include "document/pic_command.h"
 #include "document/picture.h"

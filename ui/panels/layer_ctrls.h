@@ -12,7 +12,6 @@
 // reused by every rebuild and scroll, and die with the list.
 #pragma once
 
-#include "app/services/app_seam.h"
 #include "document/pic_listener.h"
 #include "ui/widgets/base/listeners.h"
 #include "ui/widgets/base/widget.h"

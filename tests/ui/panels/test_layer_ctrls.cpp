@@ -11,6 +11,7 @@
 #include "ui/panels/layer_ctrls.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -413,6 +414,40 @@ TEST(LayerCtrls, TheEyeButtonHidesAndShowsTheLayerUndoably)
     EXPECT_EQ(a->visible, 0);
     // Without the icon files the eye is drawn as text on white.
     EXPECT_EQ(pixel_of(list.row(a)->visible_button, 15, 15), qRgb(255, 255, 255));
+}
+
+// The application's four layer pixmaps, each one colour.
+struct IconSeams : qvtest::AppSeams {
+    explicit IconSeams(Doc& d)
+    {
+        tile_pool = &d.app.tiles;
+        sc_tile_pool = &d.app.sc_tiles;
+        view = d.app.view;
+        const QColor colours[4] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int i = 0; i < 4; ++i) {
+            pixmaps[i] = QPixmap(16, 16);
+            pixmaps[i].fill(colours[i]);
+        }
+    }
+    const QPixmap* layer_pixmap(int index) override { return index >= 0 && index < 4 ? &pixmaps[index] : nullptr; }
+    QPixmap pixmaps[4];
+};
+
+TEST(LayerCtrls, TheEyeAndFolderButtonsDrawTheApplicationsPixmaps)
+{
+    Doc d;
+    Layer* a = d.add("a");
+    d.add("</F>", paint::SECTION_FOLDER_END);
+    Layer* folder = d.add("F", paint::SECTION_OPEN_FOLDER);
+    d.settle();
+    IconSeams icons(d);
+    List list(&d.pic);
+    EXPECT_EQ(pixel_of(list.row(a)->visible_button, 8, 8), qRgb(0, 255, 0));
+    EXPECT_EQ(pixel_of(list.row(folder)->folder_button, 8, 8), qRgb(0, 0, 255));
+    list.row(a)->visible_button->left_down(3, 3);
+    EXPECT_EQ(pixel_of(list.row(a)->visible_button, 8, 8), qRgb(255, 0, 0));
+    list.row(folder)->folder_button->left_down(3, 3);
+    EXPECT_EQ(pixel_of(list.row(folder)->folder_button, 8, 8), qRgb(255, 255, 0));
 }
 
 TEST(LayerCtrls, TitlesShowTheKindPrefixAndTheMaskSuffix)
