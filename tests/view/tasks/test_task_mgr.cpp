@@ -618,11 +618,12 @@ TEST_F(TaskPool, RunIndexedCoversEveryIndexOnceInOneBatch)
         }
     }
 
-    // Work for the workers: over a few batches indexes run on more than one thread.
+    // Work for the workers: over a few batches indexes run on more than one thread (on a
+    // loaded machine the workers may take a while to be scheduled at all).
     processors(4);
     std::set<std::thread::id> runners;
     std::mutex runners_lock;
-    for (int batch = 0; batch < 100 && runners.size() < 2; ++batch)
+    for (int batch = 0; batch < 3000 && runners.size() < 2; ++batch)
         paint::run_indexed("view_update2", 24, [&](int) {
             std::this_thread::sleep_for(std::chrono::microseconds(300));
             std::lock_guard<std::mutex> hold(runners_lock);
