@@ -352,6 +352,10 @@ public:
 
     // The layer panel's icons: hidden layer, visible layer, open folder, closed folder.
     const QPixmap& layer_icon(int i) const { return layer_icons_[i]; }
+    const QPixmap* layer_pixmap(int index) override
+    {
+        return index >= 0 && index < 4 ? &layer_icons_[index] : nullptr;
+    }
 
 private:
     QPixmap layer_icons_[4];

@@ -199,16 +199,4 @@ void set_command_sound_player(std::function<void(int)> player)
     sound_player() = std::move(player);
 }
 
-c_pic_set_cmd::c_pic_set_cmd(CPicture* p, int i) : id(i), picture(p)
-{
-    if (picture && id)
-        picture->set_command(id, nullptr);
-}
-
-c_pic_set_cmd::~c_pic_set_cmd()
-{
-    if (picture && id)
-        picture->set_command(0, nullptr);
-}
-
 } // namespace paint

@@ -8,6 +8,9 @@
 // every id of no block.  A block without an installed handler is disabled and runs nothing.
 #pragma once
 
+// The picture's command bracket, c_pic_set_cmd, which the dispatcher opens around a command.
+#include "document/pic_command.h"
+
 #include <functional>
 
 namespace paint {
@@ -71,17 +74,5 @@ bool command_enabled(int id);
 // is attached here (an empty function detaches it).
 void command_sound(int id);
 void set_command_sound_player(std::function<void(int)> player);
-
-// While it lives, the picture's current command is the id (nothing for a null picture or id 0).
-class c_pic_set_cmd {
-public:
-    c_pic_set_cmd(CPicture* picture, int id);
-    virtual ~c_pic_set_cmd();
-    c_pic_set_cmd(const c_pic_set_cmd&) = delete;
-    c_pic_set_cmd& operator=(const c_pic_set_cmd&) = delete;
-
-    int id;
-    CPicture* picture;
-};
 
 } // namespace paint

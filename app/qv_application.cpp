@@ -9,6 +9,7 @@
 #include "platform/path_map.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
+#include "ui/panels/panels.h"
 #include "ui/widgets/controls/control_panels.h"
 #include "view/sgui/application.h"
 
@@ -134,6 +135,7 @@ int qv_main(int argc, char** argv)
     try {
         paint::install_app_seams();
         register_control_panels();
+        register_layer_tool_panels();
         qv7_qt top;
         top.app()->open_files(command_line_files(argc, argv));
         result = application.exec();

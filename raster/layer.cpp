@@ -128,6 +128,11 @@ bool is_8bit_layer(const Layer* layer)
     return layer && layer->kind() == LAYER_KIND_8BIT;
 }
 
+bool is_layer_grouped(const CLayer* layer)
+{
+    return layer && layer->group_prev != 0;
+}
+
 bool is_folder_layer(const CLayer* layer)
 {
     return layer && layer->is_folder();

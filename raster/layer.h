@@ -76,6 +76,7 @@ public:
     virtual bool is_open_folder() const { return false; }
     virtual bool is_folder() const { return false; }
     virtual bool is_folder_end() const { return false; }
+    bool is_vector() const { return vector != 0; }
 
     // Handle in the application's layer registry (scripts use it); -1 without an application.
     std::int32_t id = -1;
@@ -275,6 +276,8 @@ public:
 bool is_1bit_layer(const Layer* layer);
 bool is_8bit_layer(const Layer* layer);
 bool is_folder_layer(const CLayer* layer);
+// The clipping flag (grouped with the layer below); false for a null layer.
+bool is_layer_grouped(const CLayer* layer);
 
 // The pixel of a layer; 0, 0, 0, 0 for a null layer.
 void layer_pixel(unsigned char* out, const CLayer* layer, int x, int y);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QPixmap;
 class TStringList;
 
 namespace paint {
@@ -37,6 +38,7 @@ class c_vec_object;
 class c_temp_files;
 class PicView;
 class CPicture;
+class Layer;
 
 class c_app_seam {
 public:
@@ -198,6 +200,13 @@ public:
     // The application's hook around modal dialogs: false when one opens, true when it has
     // closed.  It does nothing in the program; tests record it.
     virtual void topmost_hook(bool after) {}
+    // The layer list's pictures, loaded at start-up from the program folder's "icon" folder:
+    // 0 hidden layer, 1 visible layer, 2 open folder, 3 closed folder.  Null for another index
+    // and without an application object; a file that was missing gives a null pixmap.
+    virtual const QPixmap* layer_pixmap(int index) { return nullptr; }
+    // The layer's option dialog (its name); nothing without an application object or a layer,
+    // and nothing until the dialog is built.
+    virtual void open_layer_option_form(Layer* layer) {}
 
 protected:
     ~c_app_seam() = default;
@@ -273,6 +282,14 @@ inline paint::c_view* get_active_view()
 inline void app_set_tool(int tool)
 {
     paint::app_seam().set_tool(tool);
+}
+inline const QPixmap* app_layer_pixmap(int index)
+{
+    return paint::app_seam().layer_pixmap(index);
+}
+inline void app_open_layer_option_form(paint::Layer* layer)
+{
+    paint::app_seam().open_layer_option_form(layer);
 }
 inline void app_sync_view(paint::PicView* view)
 {
