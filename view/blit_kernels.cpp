@@ -578,21 +578,47 @@ void blt_straight_32(const c_blit_args& a, const c_pixels32& target)
     straight_copy<4>(a, b);
 }
 
+namespace {
+
+// What the nearest and the bilinear kernel set up alike: the steps with the origin at (x, y)
+// moved by `offset` source pixels, mirrored and clipped, the source, the mask and the tint.
+struct rotating_block {
+    rotating_block(const c_blit_args& a, double offset)
+        : src(a.source), mask(a.selection), tint(a.tint && mask.usable()),
+          tc(tint ? current_tint_color() : c_tint_color{})
+    {
+        make_steps(st, a.angle, a.step * 65536.0);
+        st.x0 = fix((a.x + offset) * 65536.0);
+        st.y0 = fix((a.y + offset) * 65536.0);
+        mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
+    }
+    stepping st{};
+    const source_view src;
+    const mask_reader mask;
+    const bool tint;
+    const c_tint_color tc;
+};
+
+bool drawable(const c_blit_args& a)
+{
+    return a.target && a.source && a.target->bits && a.source->bits;
+}
+
+} // namespace
+
 void blt_rot_nearest(const c_blit_args& a)
 {
-    if (!a.target || !a.source || !a.target->bits || !a.source->bits)
+    if (!drawable(a))
         return;
-    stepping st{};
-    make_steps(st, a.angle, a.step * 65536.0);
-    st.x0 = fix((a.x + 1.0) * 65536.0);
-    st.y0 = fix((a.y + 1.0) * 65536.0);
-    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
+    const rotating_block b(a, 1.0);
+    const stepping st = b.st;
     if (st.empty())
         return;
-    const source_view src(a.source);
-    const mask_reader mask(a.selection);
-    const bool tint = a.tint && mask.usable();
-    const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
+    // Locals, which the writes through the target cannot alias.
+    const source_view src = b.src;
+    const mask_reader mask = b.mask;
+    const bool tint = b.tint;
+    const c_tint_color tc = b.tc;
     int32_t rx = st.x0, ry = st.y0;
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);
@@ -641,21 +667,19 @@ void blt_rot_nearest(const c_blit_args& a)
 
 void blt_rot_bilinear(const c_blit_args& a, const int* ramp_in)
 {
-    if (!a.target || !a.source || !a.target->bits || !a.source->bits)
+    if (!drawable(a))
+        return;
+    const rotating_block b(a, 0.5 * a.step);
+    const stepping st = b.st;
+    if (st.empty())
         return;
     int ramp[256];
     std::memcpy(ramp, ramp_in, sizeof ramp);
-    stepping st{};
-    make_steps(st, a.angle, a.step * 65536.0);
-    st.x0 = fix((a.x + 0.5 * a.step) * 65536.0);
-    st.y0 = fix((a.y + 0.5 * a.step) * 65536.0);
-    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
-    if (st.empty())
-        return;
-    const source_view src(a.source);
-    const mask_reader mask(a.selection);
-    const bool tint = a.tint && mask.usable();
-    const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
+    // Locals, which the writes through the target cannot alias.
+    const source_view src = b.src;
+    const mask_reader mask = b.mask;
+    const bool tint = b.tint;
+    const c_tint_color tc = b.tc;
     int32_t rx = st.x0, ry = st.y0;
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);

@@ -6,8 +6,10 @@
 // (pic_view_cells.cpp) and two 24-bit back buffers (pic_view_render.cpp): changed picture tiles
 // flag the cells they cover, the flagged cells are rendered through the blit kernels into back
 // buffer 1 (by the worker pool, one task a cell), copied to back buffer 2, where the overlays
-// go, and blitted from there to the window.  A deferred high-quality pass renders the cells
-// again once the view has been still for 500 ms.
+// go, and blitted from there to the window.  Unrotated at zooms 1, 1/2, 1/4 and 1/8, when no
+// overlay needs back buffer 2, the cells' straight copies go into the window's pixels in one
+// step instead, and the back buffers get them only when something reads them.  A deferred
+// high-quality pass renders the cells again once the view has been still for 500 ms.
 //
 // The canvas view, the navigator, the sub view and the layer view derive from this class; the
 // virtual operations are their hooks.  Everything runs on the GUI thread except the cell tasks
