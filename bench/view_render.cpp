@@ -1,7 +1,8 @@
 // The picture view's frames: a 1920 x 1080 view, hosted in a toolkit window on the offscreen
 // platform, of a 4096 x 4096 picture of ten layers composited once.  A whole-window refresh
 // marks every cell and renders: back buffer 1, the copy to back buffer 2, the blit into the
-// window's backing image.  Cases: zoom 1, 0.5 and 0.25 at angle 0, at 30 degrees, and turning
+// window's backing image (unrotated at zoom 1, 0.5 and 0.25 the straight copies go into the
+// backing image in one step).  Cases: zoom 1, 0.5 and 0.25 at angle 0, at 30 degrees, and turning
 // by one degree a frame; the fast pass (the view just changed) and the high-quality pass (the
 // view still for a second); one processor (all_cpus:0) and all (all_cpus:1).  A stroke-sized
 // refresh marks 32 picture tiles changed and runs the timed refresh: their compositing, the

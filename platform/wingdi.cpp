@@ -458,6 +458,40 @@ void finish_bitblt(const bitblt_job& job)
         dc_changed(job.dest, QRect(job.x, job.y, job.width, job.rows));
 }
 
+bool take_dc_pixels(HDC dc, dc_pixels& pixels)
+{
+    pixels = dc_pixels{};
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!is_live(dc, kind::dc))
+            return false;
+    }
+    const surface s = dc_surface(dc);
+    if (!s.valid())
+        return false;
+    const QRect clip = s.clip.intersected(QRect(0, 0, s.width, s.height));
+    pixels.row0 = s.row0;
+    pixels.stride = s.stride;
+    pixels.width = s.width;
+    pixels.height = s.height;
+    pixels.bytes = s.bytes;
+    pixels.fourth = s.fourth;
+    if (!clip.isEmpty())
+        pixels.clip = RECT{clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()};
+    return true;
+}
+
+void dc_pixels_written(HDC dc, const RECT& rect)
+{
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!is_live(dc, kind::dc))
+            return;
+    }
+    if (rect.right > rect.left && rect.bottom > rect.top)
+        dc_changed(dc, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+}
+
 } // namespace platform
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
@@ -515,27 +549,45 @@ void convert_bgr24_to_32_plain(unsigned char* out, const unsigned char* in, int 
     }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// Sixteen pixels a step: four 16-byte loads of which each shuffle uses twelve bytes.  Only
-// whole 16-byte loads that stay inside the row are taken; the rest goes the plain way.
-__attribute__((target("ssse3"))) void convert_bgr24_to_32_ssse3(unsigned char* out, const unsigned char* in, int n,
-                                                                unsigned char fourth)
+void convert_grey24_to_32_plain(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
 {
-    const __m128i shuffle = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const uint32_t top = static_cast<uint32_t>(fourth) << 24;
+    for (int k = 0; k < n; ++k, in += 3, out += 4) {
+        const uint32_t v = (in[0] * 0x010101u) | top;
+        std::memcpy(out, &v, 4);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels a step: four 16-byte loads of which each shuffle uses twelve bytes.  The last
+// load starts four bytes early, so that it ends with the step's 48 bytes and a row of a
+// multiple of 16 pixels needs no plain tail; the rest goes the plain way.  `grey` takes each
+// pixel's first byte into all three.
+template <bool grey>
+__attribute__((target("ssse3"))) void convert_24_to_32_ssse3(unsigned char* out, const unsigned char* in, int n,
+                                                             unsigned char fourth)
+{
+    const __m128i shuffle = grey ? _mm_setr_epi8(0, 0, 0, -1, 3, 3, 3, -1, 6, 6, 6, -1, 9, 9, 9, -1)
+                                 : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i shuffle_last = grey ? _mm_setr_epi8(4, 4, 4, -1, 7, 7, 7, -1, 10, 10, 10, -1, 13, 13, 13, -1)
+                                      : _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
     const __m128i top = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(fourth) << 24));
     int k = 0;
-    // The last load reads bytes 3k + 36 .. 3k + 51 of the row's 3n: k + 18 <= n keeps it inside.
-    for (; k + 18 <= n; k += 16, in += 48, out += 64) {
+    // The loads read bytes 3k .. 3k + 47 of the row's 3n: k + 16 <= n keeps them inside.
+    for (; k + 16 <= n; k += 16, in += 48, out += 64) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 24));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 36));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(a, shuffle), top));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_or_si128(_mm_shuffle_epi8(b, shuffle), top));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_or_si128(_mm_shuffle_epi8(c, shuffle), top));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_or_si128(_mm_shuffle_epi8(d, shuffle), top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_or_si128(_mm_shuffle_epi8(d, shuffle_last), top));
     }
-    convert_bgr24_to_32_plain(out, in, n - k, fourth);
+    if (grey)
+        convert_grey24_to_32_plain(out, in, n - k, fourth);
+    else
+        convert_bgr24_to_32_plain(out, in, n - k, fourth);
 }
 
 bool has_ssse3()
@@ -553,11 +605,22 @@ void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, uns
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (has_ssse3()) {
-        convert_bgr24_to_32_ssse3(out, in, n, fourth);
+        convert_24_to_32_ssse3<false>(out, in, n, fourth);
         return;
     }
 #endif
     convert_bgr24_to_32_plain(out, in, n, fourth);
+}
+
+void convert_grey24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (has_ssse3()) {
+        convert_24_to_32_ssse3<true>(out, in, n, fourth);
+        return;
+    }
+#endif
+    convert_grey24_to_32_plain(out, in, n, fourth);
 }
 
 int gdi_object_count()

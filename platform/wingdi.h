@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "platform/windef.h"
 
 #include <cstddef>
 
@@ -136,8 +137,29 @@ void bitblt_rows(const bitblt_job& job, int first, int last);
 // The repaint request of a window context for the clipped rectangle.
 void finish_bitblt(const bitblt_job& job);
 
+// The pixels a context draws on, for code that writes them itself (from any threads, while the
+// thread that owns the context waits) and then reports what it wrote: rows of `bytes` bytes a
+// pixel (blue, green, red[, fourth]), `row0` the top row, `stride` the signed distance between
+// rows.  Only pixels inside `clip` (the context's drawable part) may be written.
+struct dc_pixels {
+    unsigned char* row0 = nullptr;
+    std::ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+    int bytes = 0;               // 3 or 4
+    unsigned char fourth = 0;    // what a written pixel's fourth byte must become
+    RECT clip{0, 0, 0, 0};
+};
+// False for a dead context or one without pixels.
+bool take_dc_pixels(HDC dc, dc_pixels& pixels);
+// The repaint request of a window context for a rectangle written through take_dc_pixels
+// (nothing for a memory context); on the thread that owns the context.
+void dc_pixels_written(HDC dc, const RECT& rect);
+
 // Every BGR pixel of a 24-bit row as B, G, R, `fourth` of a 32-bit row (n pixels).
 void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth);
+// The first byte of every 3-byte pixel of a row as grey G, G, G, `fourth` of a 32-bit row.
+void convert_grey24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth);
 // Live GDI objects (bitmaps, device contexts, pens, brushes, regions; not the stock ones) not yet
 // deleted; for leak checks in tests.
 int gdi_object_count();

@@ -7,6 +7,7 @@
 #include "foundation/params.h"
 #include "foundation/strings.h"
 #include "foundation/tool_ids.h"
+#include "platform/wingdi.h"
 #include "view/pic_view.h"
 
 #include <algorithm>
@@ -414,32 +415,78 @@ c_tint_color current_tint_color()
     return c_tint_color{{clamp(prm::mask_overlay_blue), clamp(prm::mask_overlay_green), clamp(prm::mask_overlay_red)}};
 }
 
-void blt_straight(const c_blit_args& a)
+namespace {
+
+// Where a straight copy writes: the clipped target rectangle [left, right) x [top, bottom) of
+// rows `stride` apart from `row0` (the top row), and the source pixel (x0, y0) its corner reads.
+struct straight_block {
+    unsigned char* row0;
+    std::ptrdiff_t stride;
+    unsigned char fourth;
+    int left, top, right, bottom;
+    int64_t x0, y0;
+};
+
+// n pixels of the background grey.
+template <int BPP>
+inline void fill_background(unsigned char* d, int64_t n, unsigned char fourth)
 {
-    if (!a.target || !a.source || !a.target->bits || !a.source->bits)
+    if (BPP == 3) {
+        std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(n) * 3);
+        return;
+    }
+    const uint32_t v = (uint32_t(fourth) << 24) | (uint32_t(VIEW_BACKGROUND_GREY) * 0x010101u);
+    for (int64_t k = 0; k < n; ++k)
+        std::memcpy(d + 4 * k, &v, 4);
+}
+
+// n pixels from the source row read left to right (sx 1) or right to left (sx -1).
+template <int BPP>
+inline void copy_span(unsigned char* d, const unsigned char* s, int64_t n, int sx, unsigned char fourth)
+{
+    if (sx > 0 && BPP == 4) {
+        if (GRAY_EDITION)
+            platform::convert_grey24_to_32(d, s, static_cast<int>(n), fourth);
+        else
+            platform::convert_bgr24_to_32(d, s, static_cast<int>(n), fourth);
+        return;
+    }
+    if (sx > 0 && !GRAY_EDITION) {
+        std::memcpy(d, s, static_cast<size_t>(n) * 3);
+        return;
+    }
+    const std::ptrdiff_t step = 3 * sx;
+    if (BPP == 4) {
+        const uint32_t top = uint32_t(fourth) << 24;
+        for (int64_t k = 0; k < n; ++k, s += step) {
+            const uint32_t v = GRAY_EDITION ? (s[0] * 0x010101u) | top : s[0] | (s[1] << 8) | (s[2] << 16) | top;
+            std::memcpy(d + 4 * k, &v, 4);
+        }
+        return;
+    }
+    for (int64_t k = 0; k < n; ++k, s += step, d += 3) {
+        if (GRAY_EDITION) {
+            put_grey(d, s[0]);
+        } else {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        }
+    }
+}
+
+// The straight copy of a clipped block: pixel k of row j reads source pixel (x0 + k·sx,
+// y0 + j·sy); the source's last column and row, and whatever lies beyond, show the grey.
+template <int BPP>
+void straight_copy(const c_blit_args& a, const straight_block& b)
+{
+    if (b.right <= b.left || b.bottom <= b.top)
         return;
     const int sx = a.mirror_h ? -1 : 1;
     const int sy = a.mirror_v ? -1 : 1;
-    // Whole numbers; kept in range so that the sums below cannot overflow.
-    const int64_t xs = static_cast<int64_t>(std::max(-1.0e9, std::min(1.0e9, a.x))) + 1;
-    const int64_t ys = static_cast<int64_t>(std::max(-1.0e9, std::min(1.0e9, a.y))) + 1;
-    int64_t x0 = xs, y0 = ys;
-    int left = a.left, top = a.top;
-    if (left < 0) {
-        x0 += int64_t(sx) * -int64_t(left);
-        left = 0;
-    }
-    if (top < 0) {
-        y0 += int64_t(sy) * -int64_t(top);
-        top = 0;
-    }
-    const int right = static_cast<int>(std::min<int64_t>(int64_t(left) + a.width, a.target->width));
-    const int bottom = static_cast<int>(std::min<int64_t>(int64_t(top) + a.height, a.target->height));
-    if (right <= left || bottom <= top)
-        return;
     const source_view src(a.source);
-    const int cols = right - left;
-    const int64_t limit_x = a.source->width - 1;
+    const int cols = b.right - b.left;
+    const int64_t limit_x = a.source->width - 1, x0 = b.x0;
     // The columns k of [k0, k1) read inside the source.
     int64_t k0, k1;
     if (sx > 0) {
@@ -454,55 +501,124 @@ void blt_straight(const c_blit_args& a)
     const mask_reader mask(a.selection);
     const bool tint = a.tint && mask.usable();
     const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
-    for (int j = 0; j < bottom - top; ++j) {
-        unsigned char* d = a.target->pixel(left, top + j);
-        const int64_t yi = y0 + int64_t(sy) * j;
+    for (int j = 0; j < b.bottom - b.top; ++j) {
+        unsigned char* d = b.row0 + b.stride * (b.top + j) + std::ptrdiff_t(b.left) * BPP;
+        const int64_t yi = b.y0 + int64_t(sy) * j;
         if (!(yi >= 0 && yi < a.source->height - 1)) {
-            std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols) * 3);
+            fill_background<BPP>(d, cols, b.fourth);
             continue;
         }
         // Most rows read inside the source from end to end: no frame to fill.
         if (k0 > 0)
-            std::memset(d, VIEW_BACKGROUND_GREY, static_cast<size_t>(k0) * 3);
+            fill_background<BPP>(d, k0, b.fourth);
         if (k1 < cols)
-            std::memset(d + k1 * 3, VIEW_BACKGROUND_GREY, static_cast<size_t>(cols - k1) * 3);
+            fill_background<BPP>(d + k1 * BPP, cols - k1, b.fourth);
         const int y = static_cast<int>(yi);
-        if (sx > 0 && !GRAY_EDITION) {
-            std::memcpy(d + k0 * 3, src.at(static_cast<int>(x0 + k0), y), static_cast<size_t>(k1 - k0) * 3);
-        } else {
-            for (int64_t k = k0; k < k1; ++k) {
-                const unsigned char* s = src.at(static_cast<int>(x0 + sx * k), y);
-                unsigned char* t = d + 3 * k;
-                if (GRAY_EDITION) {
-                    put_grey(t, s[0]);
-                } else {
-                    t[0] = s[0];
-                    t[1] = s[1];
-                    t[2] = s[2];
-                }
-            }
-        }
+        if (k1 > k0)
+            copy_span<BPP>(d + k0 * BPP, src.at(static_cast<int>(x0 + sx * k0), y), k1 - k0, sx, b.fourth);
         if (tint)
             for (int64_t k = k0; k < k1; ++k)
-                tint_nearest(d + 3 * k, mask.at(a.level * static_cast<int>(x0 + sx * k), a.level * y), tc);
+                tint_nearest(d + BPP * k, mask.at(a.level * static_cast<int>(x0 + sx * k), a.level * y), tc);
     }
 }
 
-void blt_rot_nearest(const c_blit_args& a)
+// The block's corner in the source: whole numbers, kept in range so that no sum overflows.
+straight_block straight_origin(const c_blit_args& a)
+{
+    straight_block b{};
+    b.x0 = static_cast<int64_t>(std::max(-1.0e9, std::min(1.0e9, a.x))) + 1;
+    b.y0 = static_cast<int64_t>(std::max(-1.0e9, std::min(1.0e9, a.y))) + 1;
+    return b;
+}
+
+} // namespace
+
+void blt_straight(const c_blit_args& a)
 {
     if (!a.target || !a.source || !a.target->bits || !a.source->bits)
         return;
+    straight_block b = straight_origin(a);
+    const int sx = a.mirror_h ? -1 : 1;
+    const int sy = a.mirror_v ? -1 : 1;
+    int left = a.left, top = a.top;
+    if (left < 0) {
+        b.x0 += int64_t(sx) * -int64_t(left);
+        left = 0;
+    }
+    if (top < 0) {
+        b.y0 += int64_t(sy) * -int64_t(top);
+        top = 0;
+    }
+    b.left = left;
+    b.top = top;
+    b.right = static_cast<int>(std::min<int64_t>(int64_t(left) + a.width, a.target->width));
+    b.bottom = static_cast<int>(std::min<int64_t>(int64_t(top) + a.height, a.target->height));
+    b.row0 = a.target->pixel(0, 0);
+    b.stride = -std::ptrdiff_t(a.target->stride);
+    straight_copy<3>(a, b);
+}
+
+void blt_straight_32(const c_blit_args& a, const c_pixels32& target)
+{
+    if (!target.row0 || !a.source || !a.source->bits)
+        return;
+    straight_block b = straight_origin(a);
+    const int sx = a.mirror_h ? -1 : 1;
+    const int sy = a.mirror_v ? -1 : 1;
+    // The block cut to the clip rectangle on every side, the corner moving with its edges.
+    b.left = static_cast<int>(std::max<int64_t>(a.left, target.clip_left));
+    b.top = static_cast<int>(std::max<int64_t>(a.top, target.clip_top));
+    b.right = static_cast<int>(std::min<int64_t>(int64_t(a.left) + a.width, target.clip_right));
+    b.bottom = static_cast<int>(std::min<int64_t>(int64_t(a.top) + a.height, target.clip_bottom));
+    b.x0 += int64_t(sx) * (int64_t(b.left) - a.left);
+    b.y0 += int64_t(sy) * (int64_t(b.top) - a.top);
+    b.row0 = target.row0;
+    b.stride = target.stride;
+    b.fourth = target.fourth;
+    straight_copy<4>(a, b);
+}
+
+namespace {
+
+// What the nearest and the bilinear kernel set up alike: the steps with the origin at (x, y)
+// moved by `offset` source pixels, mirrored and clipped, the source, the mask and the tint.
+struct rotating_block {
+    rotating_block(const c_blit_args& a, double offset)
+        : src(a.source), mask(a.selection), tint(a.tint && mask.usable()),
+          tc(tint ? current_tint_color() : c_tint_color{})
+    {
+        make_steps(st, a.angle, a.step * 65536.0);
+        st.x0 = fix((a.x + offset) * 65536.0);
+        st.y0 = fix((a.y + offset) * 65536.0);
+        mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
+    }
     stepping st{};
-    make_steps(st, a.angle, a.step * 65536.0);
-    st.x0 = fix((a.x + 1.0) * 65536.0);
-    st.y0 = fix((a.y + 1.0) * 65536.0);
-    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
+    const source_view src;
+    const mask_reader mask;
+    const bool tint;
+    const c_tint_color tc;
+};
+
+bool drawable(const c_blit_args& a)
+{
+    return a.target && a.source && a.target->bits && a.source->bits;
+}
+
+} // namespace
+
+void blt_rot_nearest(const c_blit_args& a)
+{
+    if (!drawable(a))
+        return;
+    const rotating_block b(a, 1.0);
+    const stepping st = b.st;
     if (st.empty())
         return;
-    const source_view src(a.source);
-    const mask_reader mask(a.selection);
-    const bool tint = a.tint && mask.usable();
-    const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
+    // Locals, which the writes through the target cannot alias.
+    const source_view src = b.src;
+    const mask_reader mask = b.mask;
+    const bool tint = b.tint;
+    const c_tint_color tc = b.tc;
     int32_t rx = st.x0, ry = st.y0;
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);
@@ -551,21 +667,19 @@ void blt_rot_nearest(const c_blit_args& a)
 
 void blt_rot_bilinear(const c_blit_args& a, const int* ramp_in)
 {
-    if (!a.target || !a.source || !a.target->bits || !a.source->bits)
+    if (!drawable(a))
+        return;
+    const rotating_block b(a, 0.5 * a.step);
+    const stepping st = b.st;
+    if (st.empty())
         return;
     int ramp[256];
     std::memcpy(ramp, ramp_in, sizeof ramp);
-    stepping st{};
-    make_steps(st, a.angle, a.step * 65536.0);
-    st.x0 = fix((a.x + 0.5 * a.step) * 65536.0);
-    st.y0 = fix((a.y + 0.5 * a.step) * 65536.0);
-    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
-    if (st.empty())
-        return;
-    const source_view src(a.source);
-    const mask_reader mask(a.selection);
-    const bool tint = a.tint && mask.usable();
-    const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
+    // Locals, which the writes through the target cannot alias.
+    const source_view src = b.src;
+    const mask_reader mask = b.mask;
+    const bool tint = b.tint;
+    const c_tint_color tc = b.tc;
     int32_t rx = st.x0, ry = st.y0;
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);
@@ -626,13 +740,14 @@ void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* fine
     blt_rot_ss<4>(a, ramp, finer);
 }
 
-void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, double step, double x,
-                   double y, int left, int top, int width, int height, int level,
-                   const c_dib24_base* finer, int factor)
+namespace {
+
+constexpr double STRAIGHT_ANGLE = 0.006135923151542565; // 2π / 1024
+
+// The arguments of a view's block: its selection, mirrors and tint.
+c_blit_args view_args(PicView* view, const c_dib24_base* source, double angle, double step, double x, double y,
+                      int left, int top, int width, int height, int level)
 {
-    if (!view || !source || !view->back_buffer1)
-        return;
-    report_tall_target(view->back_buffer1);
     c_blit_args a;
     a.target = view->back_buffer1;
     a.source = source;
@@ -649,8 +764,25 @@ void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, doub
     a.mirror_v = view->vflip;
     a.level = level;
     a.tint = is_selection_tool(view->tool_kind) ? 1 : 0;
-    constexpr double STRAIGHT_ANGLE = 0.006135923151542565; // 2π / 1024
-    if (angle > -STRAIGHT_ANGLE && angle < STRAIGHT_ANGLE && step == 1.0) {
+    return a;
+}
+
+} // namespace
+
+bool is_straight_copy(double angle, double step)
+{
+    return angle > -STRAIGHT_ANGLE && angle < STRAIGHT_ANGLE && step == 1.0;
+}
+
+void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, double step, double x,
+                   double y, int left, int top, int width, int height, int level,
+                   const c_dib24_base* finer, int factor)
+{
+    if (!view || !source || !view->back_buffer1)
+        return;
+    report_tall_target(view->back_buffer1);
+    c_blit_args a = view_args(view, source, angle, step, x, y, left, top, width, height, level);
+    if (is_straight_copy(angle, step)) {
         a.x = std::floor(x);
         a.y = std::floor(y);
         blt_straight(a);
@@ -663,6 +795,16 @@ void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, doub
     } else {
         blt_rot_bilinear(a, view->ramp);
     }
+}
+
+void blt_view_cell_32(PicView* view, const c_dib24_base* source, double x, double y, int left, int top, int width,
+                      int height, int level, const c_pixels32& target)
+{
+    if (!view || !source)
+        return;
+    const c_blit_args a =
+        view_args(view, source, 0.0, 1.0, std::floor(x), std::floor(y), left, top, width, height, level);
+    blt_straight_32(a, target);
 }
 
 // ---- The layer view: the working canvas over white --------------------------------------------

@@ -26,6 +26,8 @@
 #include "foundation/dib.h"
 #include "platform/win_types.h"
 
+#include <cstddef>
+
 namespace paint {
 
 class PicView;
@@ -70,8 +72,32 @@ void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, doub
                    double y, int left, int top, int width, int height, int level,
                    const c_dib24_base* finer, int factor);
 
+// A 32-bit target the straight copy can write in place of a back buffer (a window's pixels):
+// rows of blue, green, red and `fourth`, top-down from `row0`, `stride` bytes apart; only the
+// clip rectangle [clip_left, clip_right) x [clip_top, clip_bottom) is written.
+struct c_pixels32 {
+    unsigned char* row0 = nullptr;
+    std::ptrdiff_t stride = 0;
+    unsigned char fourth = 0;
+    int clip_left = 0;
+    int clip_top = 0;
+    int clip_right = 0;
+    int clip_bottom = 0;
+};
+
+// True when a block at this angle and step is the straight copy: unrotated (within 2π / 1024)
+// and a step of exactly 1.
+bool is_straight_copy(double angle, double step);
+// A straight block of a view written into a 32-bit target instead of its back buffer 1 (x, y
+// are rounded down as the dispatcher does).
+void blt_view_cell_32(PicView* view, const c_dib24_base* source, double x, double y, int left, int top, int width,
+                      int height, int level, const c_pixels32& target);
+
 // The kernels.  `x`, `y` of the straight copy are whole numbers; the angle is ignored there.
 void blt_straight(const c_blit_args& a);
+// The straight copy into a 32-bit target (`a.target` is not used): the same pixels, tint and
+// grey, the block cut to the clip rectangle on every side.
+void blt_straight_32(const c_blit_args& a, const c_pixels32& target);
 void blt_rot_nearest(const c_blit_args& a);
 void blt_rot_bilinear(const c_blit_args& a, const int* ramp);
 void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer);

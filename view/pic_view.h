@@ -6,8 +6,10 @@
 // (pic_view_cells.cpp) and two 24-bit back buffers (pic_view_render.cpp): changed picture tiles
 // flag the cells they cover, the flagged cells are rendered through the blit kernels into back
 // buffer 1 (by the worker pool, one task a cell), copied to back buffer 2, where the overlays
-// go, and blitted from there to the window.  A deferred high-quality pass renders the cells
-// again once the view has been still for 500 ms.
+// go, and blitted from there to the window.  Unrotated at zooms 1, 1/2, 1/4 and 1/8, when no
+// overlay needs back buffer 2, the cells' straight copies go into the window's pixels in one
+// step instead, and the back buffers get them only when something reads them.  A deferred
+// high-quality pass renders the cells again once the view has been still for 500 ms.
 //
 // The canvas view, the navigator, the sub view and the layer view derive from this class; the
 // virtual operations are their hooks.  Everything runs on the GUI thread except the cell tasks
@@ -21,6 +23,7 @@
 #include "platform/win_types.h"
 
 #include <cstdint>
+#include <vector>
 
 class TControl;
 class TCanvas;
@@ -32,6 +35,7 @@ class CanvasView;
 class Path;
 class SubPath;
 class PicView;
+struct c_pixels32;
 
 // The tool-overlay interface: temporary outlines that survive a redraw.
 class CCanvasUI {
@@ -107,8 +111,10 @@ public:
     virtual void repaint();
     virtual void update_changed_tiles();
     virtual void repaint_all() { invalidate_all(); }
-    // Derived views draw their own overlay into back buffer 2.
+    // Derived views draw their own overlay into back buffer 2.  A view whose draw_overlay draws
+    // answers true in has_overlay: its renders then always pass through the back buffers.
     virtual void draw_overlay(c_dib24* bitmap) {}
+    virtual bool has_overlay() { return guide_paths || ruler_paths || ui_paths || cursor_paths; }
     virtual void idle_render(int* budget, bool* done) { refresh_timed(1, budget, done); }
     // One block through the blit kernels (blt_view_cell); the level table chose the source,
     // the level factor, the finer bitmap and the supersampling factor.
@@ -190,6 +196,19 @@ public:
     void render_cell(int cx, int cy, bool hq);
     void copy_cell(int cx, int cy);
 
+    // ---- Straight copies into the window ------------------------------------------------------
+    // Unrotated at zoom 1, 1/2, 1/4 or 1/8, every block is a straight copy of a display level.
+    // When no overlay, selection outline or layer source needs the back buffers, render sends
+    // such blocks from the display level into the window's pixels in one step; the cells so drawn
+    // are missing from both back buffers (`unbuffered`) until fill_back_buffers renders them
+    // there, which everything that reads the buffers does first.
+    bool renders_to_window();
+    // The flagged cells of rows r0 to r1, columns c0 to c1, drawn so (by the worker pool in
+    // bands of rows).
+    void render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window);
+    void fill_back_buffers();
+    bool back_buffers_behind() const { return buffers_behind != 0; }
+
     // ---- Fields ---------------------------------------------------------------------------------
     int32_t ramp[256];
     CPicture* pic = nullptr;
@@ -234,6 +253,10 @@ public:
     BYTE cursor_outline_hidden = 0;
     PicView* mirror_partner = nullptr;
     BYTE suspended = 0;
+    // One byte a cell: drawn into the window only (see renders_to_window); `buffers_behind` is
+    // set while any is.
+    std::vector<BYTE> unbuffered;
+    BYTE buffers_behind = 0;
 
 protected:
     // Stores the angle normalised and recomputes the sines and cosines.

@@ -166,6 +166,23 @@ void render_cells(c_task_mgr* pool, PicView* view, int c0, int c1, int r0, int r
     pool->run_all();
 }
 
+// The window's pixels under the host canvas's context, cut to the view; false unless they are
+// 32-bit pixels with something to draw on.
+bool window_pixels(HDC dc, int width, int height, c_pixels32& out)
+{
+    platform::dc_pixels p;
+    if (!dc || !platform::take_dc_pixels(dc, p) || p.bytes != 4)
+        return false;
+    out.row0 = p.row0;
+    out.stride = p.stride;
+    out.fourth = p.fourth;
+    out.clip_left = std::max<int>(p.clip.left, 0);
+    out.clip_top = std::max<int>(p.clip.top, 0);
+    out.clip_right = std::min<int>(p.clip.right, width);
+    out.clip_bottom = std::min<int>(p.clip.bottom, height);
+    return out.clip_right > out.clip_left && out.clip_bottom > out.clip_top;
+}
+
 } // namespace
 
 // ---- Back buffers ------------------------------------------------------------------------------------
@@ -198,6 +215,8 @@ void PicView::resize(int w, int h)
     cells_y = std::max(0, (h + SCREEN_CELL - 1) / SCREEN_CELL);
     delete[] cells;
     cells = new c_screen_cell[static_cast<size_t>(cells_x) * cells_y]();
+    unbuffered.assign(static_cast<size_t>(cells_x) * cells_y, 0);
+    buffers_behind = 0;
     mark_all_tiles_dirty();
     repaint();
     view_changed();
@@ -243,6 +262,89 @@ void PicView::copy_cell(int cx, int cy)
         copy_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL);
 }
 
+bool PicView::renders_to_window()
+{
+    return pic && back_buffer1 && !layer_source && !full_blit && angle == 0 && is_simple_zoom(zoom) &&
+           !shows_selection_outline() && !has_overlay();
+}
+
+void PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window)
+{
+    // The cells to draw (a cell to recompose too: the window's pixels are all there is of it when
+    // the back buffers miss it, and the copy costs what the copy from back buffer 2 would), at
+    // the level and corner render_block would hand the dispatcher.  Neighbours of a row whose
+    // copies continue each other make one block.
+    struct block {
+        int left, top, width;
+        double x, y;
+    };
+    std::vector<block> blocks;
+    const display_level l = choose_level(pic, zoom, false, 0);
+    const int sx = hflip ? -1 : 1, sy = vflip ? -1 : 1;
+    for (int row = r0; row <= r1; ++row) {
+        bool open = false;
+        for (int c = c0; c <= c1; ++c) {
+            c_screen_cell* cell = cell_at(c, row);
+            if (!cell || !(cell->redraw || cell->recompose || (hq && cell->needs_hq))) {
+                open = false;
+                continue;
+            }
+            const c_dpoint p0 = screen_to_canvas(c * SCREEN_CELL, row * SCREEN_CELL);
+            const double x = std::floor(p0.x / l.factor), y = std::floor(p0.y / l.factor);
+            if (open && blocks.back().y == y && blocks.back().x + double(sx) * blocks.back().width == x)
+                blocks.back().width += SCREEN_CELL;
+            else
+                blocks.push_back(block{c * SCREEN_CELL, row * SCREEN_CELL, SCREEN_CELL, x, y});
+            open = true;
+            if (hq)
+                cell->needs_hq = 0;
+            cell->blit = 1;
+            unbuffered[static_cast<size_t>(row) * cells_x + c] = 1;
+        }
+    }
+    if (blocks.empty() || !l.source)
+        return;
+    // Bands of whole block rows, a few a processor: the window's rows are written end to end
+    // (64-pixel pieces of them, a cell at a time, take twice as long).
+    c_task_mgr* pool = get_task_mgr("view_update2");
+    const int n = static_cast<int>(blocks.size());
+    const int wanted = pool ? 4 * (pool->worker_count + 1) : 1;
+    const int parts = std::min(SCREEN_CELL, std::max(1, (wanted + n - 1) / n));
+    run_indexed("view_update2", n * parts, [&](int u) {
+        const block& b = blocks[static_cast<size_t>(u / parts)];
+        const int ya = SCREEN_CELL * (u % parts) / parts, yb = SCREEN_CELL * (u % parts + 1) / parts;
+        blt_view_cell_32(this, l.source, b.x, b.y + double(sy) * ya, b.left, b.top + ya, b.width, yb - ya, l.factor,
+                         window);
+    });
+}
+
+void PicView::fill_back_buffers()
+{
+    if (!buffers_behind)
+        return;
+    buffers_behind = 0;
+    std::vector<int> todo;
+    for (size_t i = 0; i < unbuffered.size(); ++i)
+        if (unbuffered[i]) {
+            unbuffered[i] = 0;
+            todo.push_back(static_cast<int>(i));
+        }
+    if (todo.empty() || !back_buffer1 || !pic)
+        return;
+    // Rendered as they were drawn into the window (fast, with the transform of then, which
+    // every change of it since would have marked for a redraw anyway), a few runs a processor.
+    c_task_mgr* pool = get_task_mgr("view_update2");
+    const int n = static_cast<int>(todo.size());
+    const int runs = pool ? std::min(n, 4 * (pool->worker_count + 1)) : 1;
+    run_indexed("view_update2", runs, [&](int k) {
+        for (int i = int(int64_t(n) * k / runs); i < int(int64_t(n) * (k + 1) / runs); ++i) {
+            const int cx = todo[i] % cells_x, cy = todo[i] / cells_x;
+            render_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL, false);
+            copy_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL);
+        }
+    });
+}
+
 void PicView::render(int x, int y, int w, int h, int budget)
 {
     if (suspended || !cells)
@@ -253,6 +355,18 @@ void PicView::render(int x, int y, int w, int h, int budget)
     const int c0 = std::max(x / SCREEN_CELL, 0), c1 = std::min((x + w) / SCREEN_CELL, cells_x - 1);
     const int r0 = std::max(y / SCREEN_CELL, 0), r1 = std::min((y + h) / SCREEN_CELL, cells_y - 1);
     c_task_mgr* pool = get_task_mgr("view_update2");
+    // Straight copies go to the window in one step when nothing needs the back buffers; else
+    // the buffers first get the cells they miss, except those this render draws anyway.
+    c_pixels32 window;
+    HDC window_dc = has_window(host_canvas) ? host_canvas->handle() : nullptr;
+    const bool direct = renders_to_window() && window_pixels(window_dc, width, height, window);
+    if (!direct && buffers_behind) {
+        for (int row = r0; row <= r1; ++row)
+            for (int c = c0; c <= c1; ++c)
+                if (cell_at(c, row)->redraw)
+                    unbuffered[static_cast<size_t>(row) * cells_x + c] = 0;
+        fill_back_buffers();
+    }
     const bool hq_allowed = hq_b && t0 - last_change_ms >= HQ_DELAY_MS;
     // A row's pass is high quality while the budget lasts; a render that cannot be high quality
     // anywhere takes all its rows in one batch.
@@ -262,12 +376,21 @@ void PicView::render(int x, int y, int w, int h, int budget)
             update_source_area(c0, c1, row);
         const bool row_hq = hq_allowed && static_cast<int>(timeGetTime() - t0) < budget;
         if (!per_row) {
-            render_cells(pool, this, c0, c1, r0, r1, false);
+            if (direct)
+                render_rows_to_window(c0, c1, r0, r1, false, window);
+            else
+                render_cells(pool, this, c0, c1, r0, r1, false);
             break;
         }
-        render_cells(pool, this, c0, c1, row, row, row_hq);
+        if (direct)
+            render_rows_to_window(c0, c1, row, row, row_hq, window);
+        else
+            render_cells(pool, this, c0, c1, row, row, row_hq);
     }
-    draw_overlay(back_buffer2);
+    if (direct)
+        buffers_behind = 1;
+    else
+        draw_overlay(back_buffer2);
     // Neighbouring flagged cells of a row go to the window in one blit, and the same run in the
     // rows below joins it: a whole-window refresh is one blit.
     struct run {
@@ -275,6 +398,14 @@ void PicView::render(int x, int y, int w, int h, int budget)
     };
     std::vector<run> open, next;
     auto flush = [&](const run& b) {
+        if (direct) {
+            // The pixels are there: the window repaints the run's rectangle.
+            const RECT r{b.c0 * SCREEN_CELL, b.r0 * SCREEN_CELL, std::min(b.c1 * SCREEN_CELL, width),
+                         std::min(b.r1 * SCREEN_CELL, height)};
+            if (!suspended)
+                platform::dc_pixels_written(window_dc, r);
+            return;
+        }
         blit_block(b.c0 * SCREEN_CELL, b.r0 * SCREEN_CELL, (b.c1 - b.c0) * SCREEN_CELL, (b.r1 - b.r0) * SCREEN_CELL,
                    memory.dc);
     };
@@ -400,10 +531,12 @@ void PicView::repaint()
     if (pic && back_buffer1) {
         if (edit_owned_elsewhere())
             return;
-        if (is_up_to_date())
+        if (is_up_to_date()) {
+            fill_back_buffers();
             blit_block(0, 0, width, height, nullptr);
-        else
+        } else {
             render_all(0);
+        }
         return;
     }
     if (!has_window(host_canvas))
@@ -438,6 +571,7 @@ void PicView::present_band(int x, int y, int w, int h)
     const int bw = back_buffer2->width, bh = back_buffer2->height;
     if (int64_t(x) + w <= 0 || int64_t(y) + h <= 0 || x >= bw || y >= bh)
         return;
+    fill_back_buffers();
     if (shows_selection_outline()) {
         const c_dpoint p0 = screen_to_canvas(x, y);
         draw_selection_outline(back_buffer2, pic->display, pic->get_selection_mask(), angle, p0.x, p0.y, x, y, w,
@@ -474,6 +608,8 @@ void PicView::scroll_by(double dx, double dy)
     const c_dpoint c = scrolled_center(dx, dy);
     if (!points_differ(c, center))
         return;
+    // The buffers move with the window below: first they get what only the window shows.
+    fill_back_buffers();
     center = c;
     if (shows_selection_outline()) {
         invalidate_all();
@@ -516,6 +652,7 @@ void PicView::scroll_clamped(double dx, double dy)
         return;
     c_dpoint c = scrolled_center(dx, dy);
     if (c.x >= 0 && c.x < pic->width && c.y >= 0 && c.y < pic->height) {
+        fill_back_buffers();
         center = c;
         if (shows_selection_outline()) {
             invalidate_all();

@@ -312,6 +312,70 @@ TEST(BlitKernels, MirrorsReverseTheSteps)
         }
 }
 
+// The straight copy into a 32-bit target writes what it writes into a back buffer, the fourth
+// byte added, inside the clip rectangle only: blocks over the source's edges (frame grey), under
+// each mirror, with the tint, and cut by the clip on every side.
+TEST(BlitKernels, TheStraightCopyInto32BitsEqualsTheBackBufferOne)
+{
+    auto src = make_dib(90, 70, pattern);
+    default_tint tint;
+    mask selected(90, 70, 180);
+    const struct {
+        double x, y;
+        int left, top, width, height;
+        int mirrors;
+        bool tint;
+        int clip_left, clip_top, clip_right, clip_bottom;
+    } rows[] = {
+        {10, 12, 0, 0, 64, 48, 0, false, 0, 0, 64, 48},     // inside the source
+        {40, 30, 0, 0, 64, 48, 0, false, 0, 0, 64, 48},     // over its last column and row
+        {-7, -5, 0, 0, 64, 48, 3, false, 0, 0, 64, 48},     // before its first, mirrored
+        {20, 50, 3, 5, 40, 30, 1, true, 0, 0, 64, 48},      // tinted, mirrored left to right
+        {5, 8, 0, 0, 64, 48, 2, false, 9, 4, 50, 33},       // cut by the clip on every side
+        {30, 10, 16, 8, 64, 48, 0, true, 20, 12, 64, 48},   // running past the clip's right
+    };
+    for (const auto& r : rows) {
+        auto expect = make_dib(64, 48, [](int, int) { return bgr{1, 2, 3}; });
+        std::vector<uint32_t> pixels(64 * 48, 0x5A5A5A5Au);
+        c_blit_args a = args(expect.get(), src.get(), 0, 1, r.x, r.y);
+        a.left = r.left;
+        a.top = r.top;
+        a.width = r.width;
+        a.height = r.height;
+        a.mirror_h = r.mirrors & 1;
+        a.mirror_v = (r.mirrors & 2) ? 1 : 0;
+        a.selection = r.tint ? selected.window.get() : nullptr;
+        a.tint = r.tint ? 1 : 0;
+        a.level = 1;
+        c_pixels32 target;
+        target.row0 = reinterpret_cast<unsigned char*>(pixels.data());
+        target.stride = 64 * 4;
+        target.fourth = 0xFF;
+        target.clip_left = r.clip_left;
+        target.clip_top = r.clip_top;
+        target.clip_right = r.clip_right;
+        target.clip_bottom = r.clip_bottom;
+        blt_straight_32(a, target);
+        blt_straight(a);
+        int written = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t p = pixels[size_t(y) * 64 + x];
+                const bool in_block = x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+                const bool in_clip = x >= r.clip_left && x < r.clip_right && y >= r.clip_top && y < r.clip_bottom;
+                if (!in_block || !in_clip) {
+                    ASSERT_EQ(p, 0x5A5A5A5Au) << r.x << " " << x << "," << y;
+                    continue;
+                }
+                const bgr e = at(expect.get(), x, y);
+                ASSERT_EQ(p, 0xFF000000u | uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | uint32_t(e[0]))
+                    << r.x << " " << x << "," << y;
+                ++written;
+            }
+        EXPECT_GT(written, 0) << r.x;
+    }
+}
+
 TEST(BlitKernels, TheTintOfAFullySelectedWhitePixel)
 {
     auto src = make_dib(30, 30, [](int, int) { return bgr{255, 255, 255}; });

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstring>
 
 using namespace paint;
 using qvtest::view_picture;
@@ -73,9 +74,11 @@ struct hosted_view : ::testing::Test {
         const QRgb c = image->pixel(x, y);
         return {qBlue(c), qGreen(c), qRed(c)};
     }
-    // The window shows what a fresh render of the same view gives.
+    // The window shows what a render into the back buffers gives (the cells that straight
+    // copies drew into the window alone are rendered there first).
     bool window_equals_back_buffer()
     {
+        view->fill_back_buffers();
         const QImage* image = platform::window_backing_image(window());
         for (int y = 0; y < view->height; ++y)
             for (int x = 0; x < view->width; ++x) {
@@ -221,6 +224,75 @@ TEST_F(ViewWindow, ScrollingShowsTheScrolledPicture)
                 ASSERT_EQ(image->pixel(x, y), qRgb(want[2], want[1], want[0])) << x << "," << y << " after " << r.dx;
             }
     }
+}
+
+namespace {
+
+// A view whose overlay marks the top left pixel of back buffer 2 while `on`.
+class overlay_view : public PicView {
+public:
+    using PicView::PicView;
+    bool has_overlay() override { return on; }
+    void draw_overlay(c_dib24* bitmap) override
+    {
+        if (on)
+            std::memset(bitmap->pixel(0, 0), 0xEE, 3);
+    }
+    bool on = false;
+};
+
+} // namespace
+
+// Unrotated views at the simple zooms draw their straight copies into the window alone, every
+// mirror alike, only the cells flagged; the back buffers get those cells when something reads
+// them, and a view with an overlay goes through them again.
+TEST_F(ViewWindow, StraightCopiesReachTheWindowAloneAndTheBuffersCatchUp)
+{
+    view_picture& picture = make_picture(600, 500, 2);
+    host(256, 192, picture.pic.get());
+    const struct {
+        double zoom;
+        bool h, v;
+    } rows[] = {{1, false, false}, {1, true, true}, {0.5, true, false}, {0.25, false, true}};
+    for (const auto& r : rows) {
+        view->hflip = r.h;
+        view->vflip = r.v;
+        view->set_view(290.5, 240.25, r.zoom, 0);
+        view->mark_all_tiles_dirty();
+        view->render_all(0);
+        EXPECT_TRUE(view->back_buffers_behind()) << r.zoom;
+        const QImage shown = platform::window_backing_image(window())->copy();
+        EXPECT_TRUE(window_equals_back_buffer()) << r.zoom << " " << r.h << r.v;
+        EXPECT_FALSE(view->back_buffers_behind());
+        EXPECT_TRUE(*platform::window_backing_image(window()) == shown);
+    }
+    // Only flagged cells are drawn: a cell to redraw and one to recompose get their pixels back,
+    // an unflagged one keeps what was drawn over it.
+    HDC dc = GetDC(window());
+    for (const POINT& p : {POINT{70, 70}, POINT{200, 130}, POINT{10, 150}})
+        SetPixel(dc, p.x, p.y, RGB(1, 2, 3));
+    ReleaseDC(window(), dc);
+    view->mark_rect_dirty(70, 70, 1, 1);
+    view->mark_rect_recompose(200, 130, 1, 1);
+    EXPECT_NE(window_pixel(70, 70), (std::array<int, 3>{3, 2, 1}));
+    EXPECT_NE(window_pixel(200, 130), (std::array<int, 3>{3, 2, 1}));
+    EXPECT_EQ(window_pixel(10, 150), (std::array<int, 3>{3, 2, 1}));
+    EXPECT_TRUE(view->back_buffers_behind());
+
+    // With an overlay the render goes through the buffers, which first get what they missed.
+    auto* overlay = new overlay_view(control_.get(), control_->get_canvas(), picture.pic.get());
+    view.reset(overlay);
+    view->resize(256, 192);
+    view->set_view(300, 250, 1, 0);
+    view->update_changed_tiles();
+    EXPECT_TRUE(view->back_buffers_behind());
+    overlay->on = true;
+    view->mark_rect_dirty(0, 0, 1, 1);
+    view->render_all(0);
+    EXPECT_FALSE(view->back_buffers_behind());
+    EXPECT_EQ(window_pixel(0, 0), (std::array<int, 3>{0xEE, 0xEE, 0xEE}));
+    EXPECT_TRUE(window_equals_back_buffer());
+    EXPECT_EQ(window_pixel(200, 100), picture.display(300 - 128 + 200, 250 - 96 + 100));
 }
 
 TEST_F(ViewWindow, ScrollWindowExMovesPixelsAndReportsTheUncoveredStrips)

@@ -1,6 +1,6 @@
 // A picture view's rendering as it reaches a real X11 screen: a view hosted in a top-level
-// widget renders a rotated picture and then scrolls it; the screen must show exactly the
-// control's backing image.  Runs under xvfb-run with the X11 platform.
+// widget renders a rotated picture and then scrolls it, then the same unrotated at zoom 1; the
+// screen must show exactly the control's backing image.  Runs under xvfb-run with the X11 platform.
 #include "tests/support/app_pools.h"
 #include "tests/support/event_wait.h"
 
@@ -67,27 +67,41 @@ TEST(ViewScreen, TheRenderedViewReachesTheScreen)
         control.create_handle_under(platform::window_of_widget(&top));
         paint::PicView view(&control, control.get_canvas(), &pic);
         view.resize(200, 160);
-        view.set_view(150, 130, 0.8, 0.6);
-        view.update_changed_tiles();
-        view.scroll_by(17, -9);
-        run_for(300);
+        // Rotated and scrolled (through the back buffers), then unrotated at zoom 1 (straight
+        // copies into the window's pixels).
+        const struct {
+            double zoom, angle;
+            bool rotated;
+        } rows[] = {{0.8, 0.6, true}, {1, 0, false}};
+        for (const auto& r : rows) {
+            view.set_view(150, 130, r.zoom, r.angle);
+            view.update_changed_tiles();
+            view.scroll_by(17, -9);
+            run_for(300);
 
-        const QImage backing = *platform::window_backing_image(control.window_handle);
-        const QPoint at = platform::window_widget(control.window_handle)->mapTo(&top, QPoint(0, 0));
-        const QImage shot = top.screen()->grabWindow(top.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_GE(shot.width(), at.x() + backing.width());
-        ASSERT_GE(shot.height(), at.y() + backing.height());
-        int different = 0, grey = 0;
-        for (int y = 0; y < backing.height(); ++y)
-            for (int x = 0; x < backing.width(); ++x) {
-                const QRgb screen = shot.pixel(at.x() + x, at.y() + y) & 0xFFFFFF;
-                different += screen != (backing.pixel(x, y) & 0xFFFFFF);
-                grey += screen == 0x757575;
+            const QImage backing = *platform::window_backing_image(control.window_handle);
+            const QPoint at = platform::window_widget(control.window_handle)->mapTo(&top, QPoint(0, 0));
+            const QImage shot =
+                top.screen()->grabWindow(top.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_GE(shot.width(), at.x() + backing.width());
+            ASSERT_GE(shot.height(), at.y() + backing.height());
+            int different = 0, grey = 0;
+            for (int y = 0; y < backing.height(); ++y)
+                for (int x = 0; x < backing.width(); ++x) {
+                    const QRgb screen = shot.pixel(at.x() + x, at.y() + y) & 0xFFFFFF;
+                    different += screen != (backing.pixel(x, y) & 0xFFFFFF);
+                    grey += screen == 0x757575;
+                }
+            EXPECT_EQ(different, 0) << r.zoom;
+            // The rotated picture leaves frame grey in the corners, and shows the picture
+            // elsewhere; the unrotated one covers the window.
+            if (r.rotated) {
+                EXPECT_GT(grey, 100);
+                EXPECT_LT(grey, 200 * 160 / 2);
+            } else {
+                EXPECT_EQ(grey, 0);
             }
-        EXPECT_EQ(different, 0);
-        // The rotated picture leaves frame grey in the corners, and shows the picture elsewhere.
-        EXPECT_GT(grey, 100);
-        EXPECT_LT(grey, 200 * 160 / 2);
+        }
         DestroyWindow(control.window_handle);
     }
     sgui_shutdown();
