@@ -13,7 +13,7 @@
 //    `advance_corrected_points` (corrects in place only).
 //
 // The correction is written once over any tablet context that keeps the queue (`packets`, with
-// `size()` and `at(i)`), the hand-out `cursor`, the `in_stroke` and `stroke_begun` flags and the
+// `count()` and `at(i)`), the hand-out `cursor`, the `in_stroke` and `stroke_begun` flags and the
 // current point (`x`, `y`, `pressure`, `status`, `time`); its packets carry `x`, `y`,
 // `pressure`, `time`, `status` and the raw position `raw_x`, `raw_y`.  The view's context is
 // `paint::c_tablet` (view/tablet.h).  All distances are in screen pixels, the unit of the
@@ -254,7 +254,7 @@ public:
     }
 
 private:
-    int queue_count() const { return static_cast<int>(this->packets.size()); }
+    int queue_count() const { return this->packets.count(); }
     packet_type* at(int i) const { return this->packets.at(i); }
     int start_index() const { return std::max(this->cursor - 1, 0); }
 

@@ -2,7 +2,6 @@
 // holding rule, the style-0 filter and the style-1 arc step, pressure smoothing and pull-back,
 // and the style-1 drivers' stable and provisional lists.
 #include "foundation/params.h"
-#include "foundation/ptrvector.h"
 #include "tools/stroke_correction.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +21,25 @@ struct test_packet {
     int status = 0;
 };
 
+// A packet list as the tablet context keeps it.
+struct test_packets {
+    int count() const { return static_cast<int>(items.size()); }
+    test_packet* at(int i) const { return items.at(static_cast<std::size_t>(i)); }
+    std::vector<test_packet*> items;
+};
+
 // The queue and current point of a tablet context, without a driver.
 struct test_queue {
-    virtual ~test_queue() { delete_all(packets); }
+    virtual ~test_queue() { clear(); }
+    void clear()
+    {
+        for (test_packet* p : packets.items)
+            delete p;
+        packets.items.clear();
+    }
     virtual void begin_stroke()
     {
-        delete_all(packets);
+        clear();
         cursor = 0;
         stroke_begun = 1;
     }
@@ -40,10 +52,10 @@ struct test_queue {
         k->y = k->raw_y = py;
         k->pressure = p;
         k->time = t;
-        packets.push_back(k);
+        packets.items.push_back(k);
     }
 
-    ptrvector<test_packet> packets;
+    test_packets packets;
     int cursor = 0;
     unsigned char in_stroke = 0;
     unsigned char stroke_begun = 0;
