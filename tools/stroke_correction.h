@@ -16,7 +16,7 @@
 // `count()` and `at(i)`), the hand-out `cursor`, the `in_stroke` and `stroke_begun` flags and the
 // current point (`x`, `y`, `pressure`, `status`, `time`); its packets carry `x`, `y`,
 // `pressure`, `time`, `status` and the raw position `raw_x`, `raw_y`.  The view's context is
-// `paint::c_tablet` (view/tablet.h).  All distances are in screen pixels, the unit of the
+// `paint::c_tablet` (tools/stroke_tablet.h).  All distances are in screen pixels, the unit of the
 // queued packets.  GUI thread only.
 #pragma once
 
