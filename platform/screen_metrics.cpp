@@ -8,6 +8,7 @@
 namespace {
 std::mutex g_screen_lock;
 std::function<void(int&, int&)> g_screen_source;
+std::function<RECT()> g_virtual_source;
 }
 
 namespace platform {
@@ -42,13 +43,57 @@ void primary_screen_size(int& width, int& height)
 }
 }
 
+namespace platform {
+void set_virtual_screen_source(std::function<RECT()> source)
+{
+    std::lock_guard<std::mutex> g(g_screen_lock);
+    g_virtual_source = std::move(source);
+}
+
+RECT virtual_screen_rect()
+{
+    {
+        std::lock_guard<std::mutex> g(g_screen_lock);
+        if (g_virtual_source)
+            return g_virtual_source();
+    }
+    if (QGuiApplication::instance()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            // Device pixels, like the primary screen's size.
+            const qreal ratio = screen->devicePixelRatio();
+            const QRect r = screen->virtualGeometry();
+            if (r.width() > 0 && r.height() > 0) {
+                const int left = qRound(r.x() * ratio);
+                const int top = qRound(r.y() * ratio);
+                return RECT{left, top, left + qRound(r.width() * ratio), top + qRound(r.height() * ratio)};
+            }
+        }
+    }
+    int w = 0, h = 0;
+    primary_screen_size(w, h);
+    return RECT{0, 0, w, h};
+}
+}
+
 int GetSystemMetrics(int index)
 {
-    int w = 0, h = 0;
-    platform::primary_screen_size(w, h);
-    if (index == SM_CXSCREEN)
-        return w;
-    if (index == SM_CYSCREEN)
-        return h;
-    return 0;
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        int w = 0, h = 0;
+        platform::primary_screen_size(w, h);
+        return index == SM_CXSCREEN ? w : h;
+    }
+    case SM_XVIRTUALSCREEN: return platform::virtual_screen_rect().left;
+    case SM_YVIRTUALSCREEN: return platform::virtual_screen_rect().top;
+    case SM_CXVIRTUALSCREEN: {
+        const RECT r = platform::virtual_screen_rect();
+        return r.right - r.left;
+    }
+    case SM_CYVIRTUALSCREEN: {
+        const RECT r = platform::virtual_screen_rect();
+        return r.bottom - r.top;
+    }
+    default: return 0;
+    }
 }

@@ -1,14 +1,22 @@
-// Screen metrics: the size of the primary screen in pixels.
+// Screen metrics: the size of the primary screen and the rectangle of the virtual screen (the
+// bounding box of every screen) in pixels.
 #pragma once
+
+#include "platform/windef.h"
 
 #include <functional>
 
 // GetSystemMetrics indexes that are provided.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
 
-// Width (SM_CXSCREEN) or height (SM_CYSCREEN) of the primary screen in pixels; 0 for any
-// other index.
+// Width (SM_CXSCREEN) or height (SM_CYSCREEN) of the primary screen in pixels; left, top, width
+// and height of the virtual screen (SM_XVIRTUALSCREEN .. SM_CYVIRTUALSCREEN), whose origin may
+// be negative when a screen lies left of or above the primary one; 0 for any other index.
 int GetSystemMetrics(int index);
 
 namespace platform {
@@ -21,4 +29,10 @@ constexpr int DEFAULT_SCREEN_HEIGHT = 1080;
 
 // Replace the screen size (tests); an empty function restores the real one.
 void set_screen_size_source(std::function<void(int& width, int& height)> source);
+
+// The virtual screen in device pixels (right and bottom exclusive): the Qt screens' bounding
+// box while a QGuiApplication with a screen exists, otherwise the primary screen at (0, 0).
+RECT virtual_screen_rect();
+// Replace the virtual screen (tests); an empty function restores the real one.
+void set_virtual_screen_source(std::function<RECT()> source);
 }

@@ -3,6 +3,7 @@
 #include "platform/path_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -733,6 +734,12 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer)
         return static_cast<DWORD>(path.size() + 1);
     std::memcpy(buffer, path.c_str(), path.size() + 1);
     return static_cast<DWORD>(path.size());
+}
+
+UINT SetErrorMode(UINT mode)
+{
+    static std::atomic<UINT> kept{0};
+    return kept.exchange(mode);
 }
 
 DWORD GetCurrentProcessId()

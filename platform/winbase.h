@@ -161,6 +161,13 @@ DWORD GetCurrentProcessId();
 // ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 
+// Error modes (SetErrorMode).
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+// Keeps the mode and answers the one kept before; it changes nothing else, since this platform
+// shows no system error boxes.
+UINT SetErrorMode(UINT mode);
+
 BOOL FileTimeToLocalFileTime(const FILETIME* file_time, LPFILETIME local_time);
 // Packs a file time as an MS-DOS date and time (no time-zone change); fails outside the
 // years 1980 to 2107.
