@@ -13,6 +13,7 @@
 #include "foundation/gdi_helpers.h"
 #include "foundation/params.h"
 #include "foundation/path_records.h"
+#include "foundation/tool_ids.h"
 #include "platform/debug_output.h"
 #include "platform/keyboard.h"
 #include "raster/layer.h"
