@@ -66,6 +66,16 @@ SubPath* circle_sub_path(double cx, double cy, double r)
 
 // ---- Stroke input and packet pump ------------------------------------------------------------
 
+int packet_pump_calls()
+{
+    return g_pump_calls;
+}
+
+int packet_pump_replay_start()
+{
+    return g_replay_start;
+}
+
 c_tablet* CanvasView::get_tablet()
 {
     if (!tablet)
