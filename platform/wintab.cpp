@@ -448,8 +448,6 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (contexts().empty())
-            return false;
         switch (event->type()) {
         case QEvent::TabletEnterProximity:
             if (!g_pen_in)

@@ -18,6 +18,19 @@ TEST(PlatformScreen, DefaultWithoutApplicationAndReplaceable)
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
     platform::set_screen_size_source({});
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), platform::DEFAULT_SCREEN_WIDTH);
+
+    // Without screens the virtual screen is the primary one; a screen left of and above it
+    // moves the origin.
+    EXPECT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_YVIRTUALSCREEN), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), platform::DEFAULT_SCREEN_WIDTH);
+    EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), platform::DEFAULT_SCREEN_HEIGHT);
+    platform::set_virtual_screen_source([] { return RECT{-1280, -300, 1920, 1080}; });
+    EXPECT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), -1280);
+    EXPECT_EQ(GetSystemMetrics(SM_YVIRTUALSCREEN), -300);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 3200);
+    EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1380);
+    platform::set_virtual_screen_source({});
 }
 
 TEST(PlatformScreen, QtPrimaryScreenWhenAnApplicationExists)
@@ -31,6 +44,10 @@ TEST(PlatformScreen, QtPrimaryScreenWhenAnApplicationExists)
     QSize size = screen->size() * screen->devicePixelRatio();
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), size.width());
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), size.height());
+    const QRect v = screen->virtualGeometry();
+    EXPECT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), v.x());
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), v.width());
+    EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), v.height());
 }
 
 TEST(PlatformMemory, LoadIsAvailableAgainstTotal)
