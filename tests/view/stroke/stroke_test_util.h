@@ -17,6 +17,7 @@
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
 #include "view/canvas_view.h"
+#include "view/tablet/wintab_binding.h"
 
 #include <memory>
 #include <string>
@@ -93,6 +94,7 @@ struct stroke_fixture {
           saved_pull_back(paint::prm::stroke_correction_strength), saved_line_eraser(paint::prm::line_eraser)
     {
         platform::set_wintab_driver_present(false);
+        paint::wintab_unload();
         disc = new LoggingDiscType;
         disc->type_id = LOGGING_TYPE;
         rig.engine->add_brush_type(disc);
@@ -119,6 +121,7 @@ struct stroke_fixture {
         paint::prm::stroke_correction_strength = saved_pull_back;
         paint::prm::line_eraser = saved_line_eraser;
         platform::set_wintab_driver_present(true);
+        paint::wintab_unload();
     }
 
     // The normal brush with the round tip, its size following the pressure.

@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "view/sgui/application.h"
 #include "view/sgui/control.h"
+#include "view/tablet/wintab_binding.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -68,6 +69,7 @@ struct HostedStroke : ::testing::Test {
         gui_app();
         sgui_init(nullptr);
         platform::set_wintab_driver_present(true);
+        wintab_unload();
         doc.pools.engine = rig.engine.get();
         doc.pools.fore = Rgb(200, 40, 10);
         c_seams table = seams();
