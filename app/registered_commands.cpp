@@ -2,6 +2,7 @@
 
 #include "app/app_object.h"
 #include "app/color_commands.h"
+#include "app/fill_command.h"
 #include "document/picture.h"
 #include "foundation/params.h"
 #include "raster/layer.h"
@@ -185,6 +186,7 @@ void register_commands(std::map<int, Command*>& registry)
     registry[34353] = new SelectModifyContract1pxCmd;
     registry[34323] = new SelectShowCmd;
     register_color_commands(registry);
+    register_fill_commands(registry);
 }
 
 void set_select_show(bool show)

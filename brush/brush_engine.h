@@ -24,16 +24,21 @@
 #include "foundation/points.h"
 #include "foundation/ptrvector.h"
 #include "foundation/rgb.h"
+#include "raster/bitmap.h"
 
 #include <cstdint>
 #include <string>
 
 namespace paint {
 
+template <class T>
+class c_bitmap_shift;
+
 class BrushBitmap;
 class BrushBitmap_factory;
 class CPicture;
 class CanvasView;
+class Pic;
 class c_brush;
 class c_brush_type;
 class c_pen_points;
@@ -142,6 +147,53 @@ public:
     // colour, the colour source the paint colour with stride 0.
     void init_dab_row(c_dab_row* row, const Rgb16& colour);
 
+    // ---- Fills (brush/region_fill.cpp) ----
+    // Each needs an open operation on a picture with a working canvas and does nothing
+    // otherwise. A mask is 8-bit, 255 fully inside, its (0, 0) the picture's (0, 0); the
+    // rectangle is x0, y0 inclusive, x1, y1 exclusive, clamped to the picture and the mask;
+    // strength 256 is full. Tiles whose mask block is empty, and with a selection tiles without
+    // selection, are neither touched nor saved into the undo record.
+    // The Fill command: the current layer inside the selection (everywhere without one) with
+    // the foreground colour, whole tile rows; with a texture whose effect (21) is 2 and a
+    // selection, the texture's colours from the colour gradient.
+    void fill_selection();
+    // Coverage strength x mask (x selection) through the kernel in the foreground colour.
+    void fill_mask(c_bitmap_shift<unsigned char>* mask, int x0, int y0, int x1, int y1, int strength,
+                   paint_kernel kernel);
+    // The same, each pixel's colour the colour gradient's entry the texture (tiled from the
+    // origin, scaled by the texture amount, 6) picks. The texture must not be null.
+    void fill_mask_textured(c_bitmap_shift<unsigned char>* mask, int x0, int y0, int x1, int y1, int strength,
+                            const c_bitmap<unsigned char>* texture, paint_kernel kernel);
+    // Bitmap forms: the whole bitmap as the mask window.
+    void fill_bitmap(c_bitmap<unsigned char>* bitmap, int x0, int y0, int x1, int y1, int strength,
+                     paint_kernel kernel);
+    // The erase kernel while the transparent colour is selected, else dab_kernel.
+    void fill_bitmap_with_dab_kernel(c_bitmap<unsigned char>* bitmap, int x0, int y0, int x1, int y1, int strength);
+    // Erases the bitmap's region from the whole picture at full strength.
+    void erase_bitmap(c_bitmap<unsigned char>* bitmap);
+    void fill_bitmap_textured(c_bitmap<unsigned char>* bitmap, int x0, int y0, int x1, int y1, int strength,
+                              const c_bitmap<unsigned char>* texture, paint_kernel kernel);
+    void fill_bitmap_textured_with_dab_kernel(c_bitmap<unsigned char>* bitmap, int x0, int y0, int x1, int y1,
+                                              int strength, const c_bitmap<unsigned char>* texture);
+    // The erase kernel while the transparent colour is selected, else the operation brush's
+    // own dab kernel.
+    void fill_mask_with_brush_kernel(c_bitmap_shift<unsigned char>* mask, int x0, int y0, int x1, int y1,
+                                     int strength);
+    void fill_mask_textured_with_brush_kernel(c_bitmap_shift<unsigned char>* mask, int x0, int y0, int x1, int y1,
+                                              int strength, const c_bitmap<unsigned char>* texture);
+    void erase_mask(c_bitmap_shift<unsigned char>* mask);
+    // Prepares (loads and saves into the record) the tiles fill_mask would paint, paints nothing.
+    void touch_mask_tiles(c_bitmap_shift<unsigned char>* mask, int x0, int y0, int x1, int y1);
+
+    // ---- Magic wand and bucket clicks (brush/wand_bucket.cpp) ----
+    // A click at canvas pixel (x, y) inside the open operation (mode 7 or 8): the seed fill's
+    // region added to the selection (subtracted with Alt), or filled into the current layer
+    // at the bucket's opacity (erased with Alt). Nothing without a picture, a working canvas,
+    // or for a point outside the picture. Allocation failures pass on as qv_bad_alloc; the
+    // busy cursor is restored and the work bitmaps freed on the way out.
+    void magic_wand_click(int x, int y);
+    void bucket_click(int x, int y);
+
     // ---- Pressure curves ----
     // Brings the five tables in line with the operation brush's curve texts; nothing without
     // an operation brush.
@@ -219,6 +271,12 @@ private:
     void capture_next_point(double x, double y, double pressure, double time);
     void close_capture();
     void discard_capture() noexcept;
+    // The picture of the open operation while it has a working canvas, else null.
+    Pic* fill_target() const;
+    // The tile walk of fill_mask, fill_mask_textured and touch_mask_tiles: texture null for
+    // the plain fill, kernel null to prepare the tiles only.
+    void walk_mask(c_bitmap_shift<unsigned char>* mask, int x0, int y0, int x1, int y1, int strength,
+                   const c_bitmap<unsigned char>* texture, paint_kernel kernel);
     // The kernel choice shared by dab_kernel and fill_kernel; null for "the brush's own".
     paint_kernel erase_choice();
     Rgb16 foreground16() const;

@@ -704,16 +704,33 @@ void CanvasView::pick_color(int, int)
     report_unbuilt_handler("CanvasView::pick_color");
 }
 
-void CanvasView::magic_wand_click(int, int)
+// One click of the magic wand (mode 7) or the bucket (mode 8) as one paint operation at the
+// canvas pixel under the view point; a failure closes the operation and passes on.
+void CanvasView::region_click(int x, int y, int command, int mode, void (BrushEngine::*click)(int, int))
 {
-    command_bracket bracket(pic, 35873);
-    report_unbuilt_handler("CanvasView::magic_wand_click");
+    command_bracket bracket(pic, command);
+    BrushEngine* engine = get_app_brush_engine();
+    if (!engine || !pic)
+        return;
+    const c_dpoint p = screen_to_canvas(x, y);
+    engine->begin_paint(pic, this, mode);
+    try {
+        (engine->*click)(static_cast<int>(p.x), static_cast<int>(p.y));
+        engine->end_paint();
+    } catch (...) {
+        engine->abort_paint();
+        throw;
+    }
 }
 
-void CanvasView::bucket_click(int, int)
+void CanvasView::magic_wand_click(int x, int y)
 {
-    command_bracket bracket(pic, 35872);
-    report_unbuilt_handler("CanvasView::bucket_click");
+    region_click(x, y, 35873, 7, &BrushEngine::magic_wand_click);
+}
+
+void CanvasView::bucket_click(int x, int y)
+{
+    region_click(x, y, 35872, 8, &BrushEngine::bucket_click);
 }
 
 void CanvasView::brush_size_press(int, int)

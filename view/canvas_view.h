@@ -23,6 +23,7 @@
 
 namespace paint {
 
+class BrushEngine;
 class c_canvas_seam;
 class c_ctools;
 class c_tablet;
@@ -209,6 +210,9 @@ private:
     void pick_color(int x, int y);
     void magic_wand_click(int x, int y);
     void bucket_click(int x, int y);
+    // The wand's and the bucket's bracket: the picture's command, one paint operation in the
+    // mode, the engine's click at the view point's canvas pixel.
+    void region_click(int x, int y, int command, int mode, void (BrushEngine::*click)(int, int));
     void brush_size_press(int x, int y);
     void brush_size_drag(int x, int y);
     void brush_size_release();

@@ -125,8 +125,9 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
     const row rows[] = {
         {1, 0, {c("hand_down")}, {c("hand_drag")}, {c("hand_up")}},
         {4, 0, {c("move_down")}, {c("move_drag")}, {}},
-        {7, 0, {v("magic_wand_click")}, {}, {}},
-        {8, 0, {v("bucket_click")}, {}, {}},
+        // The wand's and the bucket's clicks are one paint operation each (test_region_clicks).
+        {7, 0, {}, {}, {}},
+        {8, 0, {}, {}, {}},
         {9, 0, {c("zoom_down")}, {c("zoom_drag")}, {}},
         {10, 0, {c("rotate_down")}, {c("rotate_drag")}, {c("rotate_up")}},
         {11, 0, {v("pick_color")}, {v("pick_color")}, {}},

@@ -1,0 +1,53 @@
+#include "app/fill_command.h"
+
+#include "app/services/app_seam.h"
+#include "brush/brush_engine.h"
+#include "document/picture.h"
+#include "raster/layer.h"
+#include "view/canvas_view.h"
+
+namespace paint {
+
+namespace {
+
+// The fill mode of paint operations.
+constexpr int FILL_MODE = 34;
+
+bool current_layer_visible(Pic* picture)
+{
+    Layer* layer = picture ? picture->get_current_layer() : nullptr;
+    return layer && layer->visible;
+}
+
+class FillCmd : public Command {
+public:
+    std::string name() override { return "fill"; }
+    void execute() override { fill_selection_command(get_active_pic()); }
+    // The canvas is idle until canvas views report their drags.
+    bool is_enabled() override { return current_layer_visible(get_active_pic()); }
+};
+
+} // namespace
+
+void fill_selection_command(Pic* picture)
+{
+    CanvasView* view = get_active_canvas_view2();
+    BrushEngine* engine = get_app_brush_engine();
+    if (!picture || !view || !engine || view->pic != picture || !current_layer_visible(picture))
+        return;
+    engine->begin_paint(picture, view, FILL_MODE);
+    try {
+        engine->fill_selection();
+        engine->end_paint();
+    } catch (...) {
+        engine->abort_paint();
+        throw;
+    }
+}
+
+void register_fill_commands(std::map<int, Command*>& registry)
+{
+    registry[CMD_FILL] = new FillCmd;
+}
+
+} // namespace paint
