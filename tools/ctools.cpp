@@ -292,9 +292,6 @@ void c_ctools::clear_panel_guides()
         report_unbuilt_handler("c_ctools::" #name);                                                \
     }
 
-QV_UNBUILT_HANDLER(freehand_down)
-QV_UNBUILT_HANDLER(freehand_drag)
-QV_UNBUILT_HANDLER(freehand_up)
 QV_UNBUILT_HANDLER(line_down)
 QV_UNBUILT_HANDLER(line_drag)
 QV_UNBUILT_HANDLER(line_up)
@@ -377,7 +374,27 @@ QV_UNBUILT_HANDLER(panel_line_down)
 QV_UNBUILT_HANDLER(panel_line_drag)
 QV_UNBUILT_HANDLER(panel_line_up)
 
+QV_UNBUILT_HANDLER(polygon_right_down)
+
 #undef QV_UNBUILT_HANDLER
+
+#define QV_UNBUILT_KEY_HANDLER(name)                                                               \
+    void c_ctools::name(int)                                                                       \
+    {                                                                                              \
+        report_unbuilt_handler("c_ctools::" #name);                                                \
+    }
+
+QV_UNBUILT_KEY_HANDLER(curve_key)
+QV_UNBUILT_KEY_HANDLER(snap_polyline_key)
+QV_UNBUILT_KEY_HANDLER(polygon_key)
+QV_UNBUILT_KEY_HANDLER(trace_key)
+QV_UNBUILT_KEY_HANDLER(polyline_key)
+QV_UNBUILT_KEY_HANDLER(path_key)
+QV_UNBUILT_KEY_HANDLER(lasso_key_up)
+QV_UNBUILT_KEY_HANDLER(stroke_move_key_up)
+QV_UNBUILT_KEY_HANDLER(curve_ruler_key_up)
+
+#undef QV_UNBUILT_KEY_HANDLER
 
 void c_ctools::stroke_move_down(int mode, int, int, int)
 {

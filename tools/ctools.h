@@ -320,6 +320,17 @@ public:
     void trace_down(int x, int y, int flags);
     void trace_drag(int x, int y, int flags);
     void trace_up(int x, int y, int flags);
+    // ---- Keys and the right button of the shape and path tools ------------------------------------
+    void curve_key(int key);
+    void snap_polyline_key(int key);
+    void polygon_key(int key);
+    void trace_key(int key);
+    void polyline_key(int key);
+    void path_key(int key);
+    void lasso_key_up(int key);
+    void stroke_move_key_up(int key);
+    void curve_ruler_key_up(int key);
+    void polygon_right_down(int x, int y, int flags);
     // ---- Panel guides ---------------------------------------------------------------------------
     void panel_line_down(int x, int y, int flags);
     void panel_line_drag(int x, int y, int flags);
@@ -339,6 +350,9 @@ public:
     vec_trace_data trace_step;
     ptrvector<vec_trace_data> trace_undo;
     c_airbrush_timer* airbrush = nullptr;
+    // The canvas point of the freehand press and the stroke's last pressure (0 at the press).
+    c_dpoint last_point;
+    double last_pressure = 0;
     c_koma_guide_data* panel_guides = nullptr;
     CPicture* pic = nullptr;
     CanvasView* view = nullptr;

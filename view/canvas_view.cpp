@@ -18,6 +18,7 @@
 #include "scripting/services/tool_names.h"
 #include "tools/ctools.h"
 #include "tools/services/canvas_seam.h"
+#include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
 #include "view/sgui/control.h"
 
@@ -82,6 +83,16 @@ public:
             ClientToScreen(w, &p);
         return c_dpoint(p.x, p.y);
     }
+    c_tablet* tablet(CanvasView* view) override { return view ? view->get_tablet() : nullptr; }
+    bool pen_in_proximity(CanvasView* view) override { return view && view->pen_in_proximity; }
+    bool stroke_in_progress(CanvasView* view) override { return view && view->stroke_in_progress; }
+    void set_stroke_in_progress(CanvasView* view, bool on) override
+    {
+        if (view)
+            view->stroke_in_progress = on ? 1 : 0;
+    }
+    int press_tool(CanvasView* view) override { return view ? view->press_tool : 0; }
+    bool pump_tablet_packets(CanvasView* view) override { return view && view->pump_tablet_packets(); }
 };
 
 } // namespace
@@ -111,6 +122,9 @@ CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* pictur
 
 CanvasView::~CanvasView()
 {
+    close_open_stroke();
+    delete tablet;
+    tablet = nullptr;
     delete tools;
     tools = nullptr;
     if (c_config_file* file = get_main_config_file()) {
@@ -134,8 +148,9 @@ void CanvasView::on_mouse_down(int button, int x, int y)
     if (!pic)
         return;
     if (stroke_in_progress) {
+        // The release of the open stroke never came: close it, then take this press.
         OutputDebugStringA("error mousedown drawing\n");
-        return;
+        close_open_stroke();
     }
     try {
         if (button == 0) {
@@ -147,6 +162,7 @@ void CanvasView::on_mouse_down(int button, int x, int y)
             right_down(x, y, 0);
         }
     } catch (...) {
+        close_open_stroke();
     }
 }
 
@@ -160,6 +176,7 @@ void CanvasView::on_mouse_move(int x, int y)
             tools->lasso_hover(x, y, 0);
         if (!left_is_down)
             last_hover = c_dpoint(x, y);
+        update_brush_outline(x, y);
         if (left_is_down)
             left_drag(x, y, 0);
         else if (right_is_down)
@@ -167,6 +184,7 @@ void CanvasView::on_mouse_move(int x, int y)
         else
             hover(x, y, 0);
     } catch (...) {
+        close_open_stroke();
     }
 }
 
@@ -184,6 +202,7 @@ void CanvasView::on_mouse_up(int button, int x, int y)
             right_up(x, y, 0);
         }
     } catch (...) {
+        close_open_stroke();
     }
 }
 
@@ -738,107 +757,6 @@ void CanvasView::nudge_selection(int dx, int dy)
         pic->float_selection();
     if (pic->floating)
         pic->move_floating(pic->floating->x + dx, pic->floating->y + dy);
-}
-
-// ---- Hover, keys, right button, wheel ---------------------------------------------------------------
-
-void CanvasView::hover(int x, int y, int flags)
-{
-    if (pic && pic->rulers_shown)
-        report_unbuilt_handler("CanvasView::ruler_hover");
-    pen_hover(x, y, flags);
-}
-
-void CanvasView::pen_hover(int x, int y, int flags)
-{
-    if (!pic)
-        return;
-    Layer* layer = pic->get_current_layer();
-    if (layer && layer->vector_restricted)
-        vector_hover(x, y, flags);
-
-    const int tool = get_effective_tool();
-    c_tool_data* tool_data = get_tool_data();
-    const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
-    c_pen_points* traced = nullptr;
-    if (tool == 15 && (shape_mode == 9 || shape_mode == 10))
-        traced = key_state.shift ? hovered_trace_stroke : pic->nearest_vector_stroke(screen_to_canvas(x, y));
-    if (traced != hovered_trace_stroke) {
-        hovered_trace_stroke = traced;
-        mark_all_tiles_dirty();
-    }
-
-    if (c_ctool* shape = tools->active())
-        shape->hover(x, y, flags);
-    if (tool_draws_curve(tool))
-        tools->curve_hover(x, y, flags);
-    else if (tool_draws_polyline(tool))
-        tools->polyline_hover(x, y, flags);
-    else if (tool == 26)
-        tools->rotate4_hover(x, y, flags);
-}
-
-void CanvasView::on_key_down(int key)
-{
-    if (script_point_request && key == VK_ESCAPE) {
-        script_point_request = 0;
-        script_status = 0;
-        qas::resume_script(this);
-    }
-    tool_key_down(key);
-}
-
-void CanvasView::on_key_up(int key)
-{
-    tool_key_up(key);
-}
-
-void CanvasView::tool_key_down(int)
-{
-    if (pic)
-        report_unbuilt_handler("CanvasView::tool_key_down");
-}
-
-void CanvasView::tool_key_up(int)
-{
-    if (pic)
-        report_unbuilt_handler("CanvasView::tool_key_up");
-}
-
-void CanvasView::right_down(int x, int y, int flags)
-{
-    if (active_mode) {
-        active_mode->right_down(x, y, flags);
-        return;
-    }
-    if (key_state.ctrl && !pic->rulers_shown) {
-        right_is_down = 0;
-        return;
-    }
-    report_unbuilt_handler("CanvasView::right_down");
-}
-
-void CanvasView::right_drag(int x, int y, int flags)
-{
-    if (active_mode) {
-        active_mode->right_drag(x, y, flags);
-        return;
-    }
-    report_unbuilt_handler("CanvasView::right_drag");
-}
-
-void CanvasView::right_up(int x, int y, int flags)
-{
-    if (active_mode)
-        active_mode->right_up(x, y, flags);
-}
-
-void CanvasView::wheel(int, int, int delta)
-{
-    if (delta < 1)
-        zoom_step_out();
-    else
-        zoom_step_in();
 }
 
 void CanvasView::gesture_point()

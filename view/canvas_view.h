@@ -26,6 +26,7 @@ namespace paint {
 class BrushEngine;
 class c_canvas_seam;
 class c_ctools;
+class c_tablet;
 class c_pen_points;
 class Layer;
 class SubPath;
@@ -92,6 +93,20 @@ public:
     // Completes the pending action of the tool in effect: closes a pending lasso, then lets an
     // active shape tool finish (a pending curve or polygon is rendered).  Aborts nothing.
     virtual void finish_tool();
+    // The view's stroke input (tablet context), made on first use for the host's window.
+    c_tablet* get_tablet();
+    // Drains the stroke input's packets into the brush engine's stroke, raw or through the
+    // stroke correction, and refreshes the picture's views; true when a point reached the
+    // engine.  Nothing (false) while no freehand stroke is open.
+    bool pump_tablet_packets();
+    // Closes a freehand stroke that cannot finish normally (an exception escaped a handler, or
+    // a press came while it was open): the stroke input's stroke ends, the engine's operation
+    // is flushed and closed (its edit closes), the button flags, the press tool and the
+    // picture's command are cleared.  Nothing without an open stroke.
+    void close_open_stroke();
+    // The brush outline around the pointer: a circle of the brush size kept as the picture's
+    // outline sub-path and, when the brush shows its circle, in the cursor paths.
+    void update_brush_outline(int x, int y);
     // Cancels the current tool action (a switch of tool by key calls it).
     void abort_tool() { finish_tool(); }
     // Hands this view's zoom, rotation, flip, rotation centre and mirror line to the brush
@@ -131,6 +146,10 @@ public:
     c_dpoint script_point;
     int script_status = 0;
     int registry_index = -1;
+    // Owned; made by get_tablet.
+    c_tablet* tablet = nullptr;
+    // The view rectangle of the brush outline in the cursor paths (x, y, width, height).
+    RECT outline_rect{0, 0, 0, 0};
     c_dpoint last_stroke_point;
     int last_stroke_pressure = 0;
     // Set while a freehand stroke of the brush tools is drawn.
@@ -181,6 +200,12 @@ private:
     void brush_mode_route(int mode, c_ctools_handler brush_mode_handlers::*phase, int x, int y, int flags);
     // Tools 36 and 1100: the layer under the press becomes current.
     void select_layer_at(int x, int y, bool paint_layers_only);
+    // Pump steps: one packet's position to the canvas and on to the engine.
+    void send_packet_point(double sx, double sy, double pressure, double time, int status, int azimuth,
+                           int altitude, bool raw);
+    // The right button's ruler rotation, move and scaling.
+    void ruler_right_down(int kind, int x, int y);
+    void ruler_right_drag(int x, int y);
     // The colour pick, the magic wand and the bucket click, the brush-size drag.
     void pick_color(int x, int y);
     void magic_wand_click(int x, int y);
@@ -194,6 +219,11 @@ private:
     // The host control's window (created when needed), null without a host.
     HWND host_window();
 };
+
+// The packet pump's state, shared by every view: pumps since the last full corrected replay,
+// and the raw packet from which the provisional points of the next pumps are drawn.
+int packet_pump_calls();
+int packet_pump_replay_start();
 
 // The dispatcher's entry for the 0x8B block: view_command on the view, nothing for null.
 void exec_view_command(CanvasView* view, int id);

@@ -15,6 +15,7 @@ namespace paint {
 
 class CanvasView;
 class CPicture;
+class c_tablet;
 
 class c_canvas_seam {
 public:
@@ -32,6 +33,20 @@ public:
     // Screen position of the origin of the view's host window (turns screen points into view
     // points); (0, 0) without a host window.
     virtual c_dpoint view_origin(CanvasView* view) = 0;
+
+    // ---- The freehand stroke's share of the view (a view that takes no strokes keeps the
+    // defaults: no tablet, no flags, no pump) ----
+    // The view's stroke input, made on first use; null without a view.
+    virtual c_tablet* tablet(CanvasView* view) { return nullptr; }
+    // Whether a pen near the tablet carries the view's input (its packets, not the mouse).
+    virtual bool pen_in_proximity(CanvasView* view) { return false; }
+    // Set while a freehand stroke is open on the view.
+    virtual bool stroke_in_progress(CanvasView* view) { return false; }
+    virtual void set_stroke_in_progress(CanvasView* view, bool on) {}
+    // The effective tool the view recorded at the press.
+    virtual int press_tool(CanvasView* view) { return 0; }
+    // Hands the queued packets to the brush engine; true when a point reached it.
+    virtual bool pump_tablet_packets(CanvasView* view) { return false; }
 
 protected:
     ~c_canvas_seam() = default;

@@ -3,6 +3,7 @@
 // canvas seam.
 #pragma once
 
+#include "brush/brush_engine.h"
 #include "platform/debug_output.h"
 #include "tests/view/pic_view/view_test_util.h"
 #include "tools/ctools.h"
@@ -40,8 +41,8 @@ public:
 };
 
 // A picture of w x h with its layers, the tool state (brush selected, freehand strokes), no
-// modifier held, and a 400 x 300 canvas view over the picture whose view points are canvas
-// points.
+// modifier held, a brush engine without a brush (freehand strokes open and close but paint
+// nothing), and a 400 x 300 canvas view over the picture whose view points are canvas points.
 struct canvas_fixture {
     explicit canvas_fixture(int w = 300, int h = 200, int layers = 1) : picture(w, h, layers)
     {
@@ -65,6 +66,7 @@ struct canvas_fixture {
 
     view_picture picture;
     paint::c_tool_data tool_data;
+    paint::BrushEngine engine;
     std::unique_ptr<paint::CanvasView> view;
 };
 

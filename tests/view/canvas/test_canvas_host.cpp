@@ -77,7 +77,8 @@ TEST_F(HostedCanvas, TheRightButtonCapturesTheMouseUntilItsRelease)
     view->on_mouse_up(1, 35, 45);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(view->right_is_down, 0);
-    EXPECT_EQ(out.take(), (std::vector<std::string>{"CanvasView::right_down", "CanvasView::right_drag"}));
+    // Without ctrl the right button picks colours, following the pointer.
+    EXPECT_EQ(out.take(), (std::vector<std::string>{"CanvasView::pick_color", "CanvasView::pick_color"}));
 
     // With ctrl and no rulers the press clears its flag: the moves that follow are hovers.
     key_state.ctrl = 1;

@@ -9,6 +9,7 @@
 #include "foundation/config_files.h"
 #include "platform/keyboard.h"
 #include "raster/layer.h"
+#include "tools/stroke_tablet.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,15 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-// The lines of one gesture: press at (50, 40), a move to (60, 45), release there.
+// The lines of one gesture: press at (50, 40), a move to (60, 45), release there.  A freehand
+// stroke shows as "stroke open" after the press that opened it and "stroke closed" after the
+// release that closed it.
 struct gesture_lines {
     lines press, drag, release;
 };
+
+const char* const OPEN = "stroke open";
+const char* const CLOSED = "stroke closed";
 
 gesture_lines run_gesture(CanvasView& view)
 {
@@ -31,10 +37,15 @@ gesture_lines run_gesture(CanvasView& view)
     gesture_lines g;
     view.on_mouse_down(0, 50, 40);
     g.press = out.take();
+    const bool opened = view.stroke_in_progress != 0;
+    if (opened)
+        g.press.push_back(OPEN);
     view.on_mouse_move(60, 45);
     g.drag = out.take();
     view.on_mouse_up(0, 60, 45);
     g.release = out.take();
+    if (opened && !view.stroke_in_progress)
+        g.release.push_back(CLOSED);
     return g;
 }
 
@@ -60,12 +71,11 @@ TEST_F(RoutingTest, EveryBrushStrokeModeReachesItsHandlers)
         lines press, drag, release;
     };
     const row rows[] = {
-        // Without a stroke in progress the freehand drag and release have nothing to continue.
-        {1, "", {c("freehand_down")}, {}, {}},
+        {1, "", {OPEN}, {}, {CLOSED}},
         {2, "", {c("line_down")}, {c("line_drag")}, {c("line_up")}},
         {3, "", {c("polyline_down")}, {c("polyline_drag")}, {c("polyline_up")}},
         {4, "", {c("curve_down")}, {c("curve_drag")}, {c("curve_up")}},
-        {4, "ctrl", {c("freehand_down")}, {c("freehand_drag")}, {c("freehand_up")}},
+        {4, "ctrl", {OPEN}, {}, {CLOSED}},
         {4, "ctrl shift", {c("curve_down")}, {c("curve_drag")}, {c("curve_up")}},
         {5, "", {c("ellipse_down")}, {c("ellipse_drag")}, {c("ellipse_up")}},
         {6, "", {c("rect_down")}, {c("rect_drag")}, {c("rect_up")}},
@@ -90,15 +100,19 @@ TEST_F(RoutingTest, EveryBrushStrokeModeReachesItsHandlers)
         }
 }
 
-TEST_F(RoutingTest, AFreehandStrokeInProgressTakesTheDragAndTheRelease)
+TEST_F(RoutingTest, WithoutAnOpenStrokeTheFreehandDragAndReleaseHaveNothingToContinue)
 {
     f.tool_data.set_brush_mode(1);
-    debug_lines out;
     f.view->on_mouse_down(0, 50, 40);
-    f.view->stroke_in_progress = 1; // as the freehand press sets it
+    ASSERT_EQ(f.view->stroke_in_progress, 1);
+    c_tablet* tablet = f.view->get_tablet();
+    f.view->stroke_in_progress = 0;
+    const int queued = tablet->packet_count();
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(0, 60, 45);
-    EXPECT_EQ(out.take(), (lines{c("freehand_down"), c("freehand_drag"), c("freehand_up")}));
+    EXPECT_EQ(tablet->packet_count(), queued);
+    f.view->stroke_in_progress = 1;
+    f.view->close_open_stroke();
 }
 
 TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
@@ -191,8 +205,9 @@ TEST_F(RoutingTest, APenStrokeLayerMovesStrokesWithShiftOrCtrl)
     const row rows[] = {
         {"shift", {c("stroke_move_down 0"), }},
         {"ctrl", {c("stroke_move_down 1")}},
-        {"shift ctrl", {c("freehand_down")}},
-        {"", {c("freehand_down")}},
+        // Shift draws the straight line from the last stroke: no stroke opens.
+        {"shift ctrl", {}},
+        {"", {OPEN}},
     };
     for (const row& r : rows) {
         key_state = c_key_state();
@@ -200,7 +215,10 @@ TEST_F(RoutingTest, APenStrokeLayerMovesStrokesWithShiftOrCtrl)
         key_state.ctrl = std::string(r.held).find("ctrl") != std::string::npos;
         const gesture_lines g = gesture();
         EXPECT_EQ(g.press, r.press) << r.held;
-        if (r.press[0] != c("freehand_down")) {
+        if (r.press.empty()) {
+            EXPECT_EQ(f.tool_data.last_stroke().x, 50);
+            EXPECT_EQ(f.tool_data.last_stroke().y, 40);
+        } else if (r.press[0] != OPEN) {
             EXPECT_EQ(g.drag, lines{c("stroke_move_drag")}) << r.held;
             EXPECT_EQ(g.release, lines{c("stroke_move_up")}) << r.held;
         }
@@ -241,13 +259,13 @@ TEST_F(RoutingTest, LayersThatStopATool)
     const row rows[] = {
         {"hidden", 2, {}},
         {"hidden", 3, {}},
-        {"hidden", 5, {c("freehand_down")}},
-        {"hidden", 6, {c("freehand_down")}},
+        {"hidden", 5, {OPEN}},
+        {"hidden", 6, {OPEN}},
         {"hidden", 8, {}},
         {"hidden", 4, {c("move_down")}},
         {"folder", 2, {}},
         {"folder", 3, {}},
-        {"folder", 5, {c("freehand_down")}},
+        {"folder", 5, {OPEN}},
         {"folder", 4, {c("move_down")}},
         {"pass-through folder", 4, {}},
     };
@@ -260,7 +278,10 @@ TEST_F(RoutingTest, LayersThatStopATool)
         f.tool_data.set_brush_mode(1);
         debug_lines out;
         f.view->on_mouse_down(0, 50, 40);
-        EXPECT_EQ(out.take(), r.press) << r.what << " tool " << r.tool;
+        lines press = out.take();
+        if (f.view->stroke_in_progress)
+            press.push_back(OPEN);
+        EXPECT_EQ(press, r.press) << r.what << " tool " << r.tool;
         if (r.press.empty()) {
             EXPECT_EQ(f.view->press_tool, 0) << r.what << " tool " << r.tool;
             f.view->on_mouse_move(60, 45);
@@ -280,8 +301,9 @@ TEST(CanvasRouting, WithoutACurrentLayerOnlyTheSelectionToolsGoOn)
     for (int tool : {2, 3, 5, 6, 8}) {
         f.tool_data.set_selected_tool(tool);
         const gesture_lines g = run_gesture(*f.view);
-        EXPECT_EQ(g.press, tool == 5 || tool == 6 ? lines{c("freehand_down")} : lines{}) << tool;
-        EXPECT_TRUE(g.drag.empty() && g.release.empty()) << tool;
+        EXPECT_EQ(g.press, tool == 5 || tool == 6 ? lines{OPEN} : lines{}) << tool;
+        EXPECT_TRUE(g.drag.empty()) << tool;
+        EXPECT_EQ(g.release, tool == 5 || tool == 6 ? lines{CLOSED} : lines{}) << tool;
     }
 }
 
@@ -354,28 +376,35 @@ TEST_F(RoutingTest, AScriptWaitingForAClickTakesTheLeftButton)
     EXPECT_DOUBLE_EQ(view.script_point.y, expect.y);
     EXPECT_EQ(f.seams().scripts_resumed, 1);
 
-    // Esc before the click: status 0, and the key still reaches the tool's key handler.
+    // Esc before the click: status 0, and the key still reaches the tool's key handler (here
+    // the continuous line's).
+    f.tool_data.set_brush_mode(3);
     view.script_point_request = 1;
     view.key_down(VK_ESCAPE);
     EXPECT_EQ(view.script_point_request, 0);
     EXPECT_EQ(view.script_status, 0);
     EXPECT_EQ(f.seams().scripts_resumed, 2);
-    EXPECT_EQ(out.take(), lines{v("tool_key_down")});
+    EXPECT_EQ(out.take(), lines{c("polyline_key")});
     // Another key while nobody waits resumes nothing.
     view.key_down('A');
     EXPECT_EQ(f.seams().scripts_resumed, 2);
 }
 
-TEST_F(RoutingTest, APressDuringAStrokeIsRefused)
+TEST_F(RoutingTest, APressDuringAStrokeClosesTheStrokeAndIsThenHandled)
 {
     f.tool_data.set_brush_mode(2);
     f.view->stroke_in_progress = 1;
     debug_lines out;
     f.view->on_mouse_down(0, 50, 40);
+    EXPECT_EQ(out.take(), (lines{"error mousedown drawing", c("line_down")}));
+    EXPECT_EQ(f.view->stroke_in_progress, 0);
+    EXPECT_EQ(f.view->left_is_down, 1);
+    f.view->on_mouse_up(0, 50, 40);
+    out.take();
+    f.view->stroke_in_progress = 1;
     f.view->on_mouse_down(1, 50, 40);
-    EXPECT_EQ(out.take(), (lines{"error mousedown drawing", "error mousedown drawing"}));
-    EXPECT_EQ(f.view->left_is_down, 0);
-    EXPECT_EQ(f.view->right_is_down, 0);
+    EXPECT_EQ(out.take(), (lines{"error mousedown drawing", v("pick_color")}));
+    EXPECT_EQ(f.view->right_is_down, 1);
 }
 
 TEST_F(RoutingTest, AViewModeTakesEveryButton)

@@ -1,0 +1,329 @@
+// Stroke input: pen packets from the tablet context through the stroke correction and the
+// packet pump into the brush engine, and a drag event's whole way to the window.
+//
+// Pump: a recorded 2,000-packet pen stroke (a loop of waves, fractional positions, a packet
+// every 5 to 7 ms, pressure rising and falling) goes packet by packet through the canvas
+// view's tablet context and pump, one pump per packet as the drags of a pen arrive, with a
+// brush type that paints nothing, so the time is the correction's and the pump's.  Cases:
+// correction level 0, 4 and 14 (brush correction 1, 5, 15), style 0 and 1, the correction
+// interval switch off and on.  Counters: "ms_per_stroke" and the longest single pump
+// "max_pump_ms".  A pen sends a packet every 5 to 7 ms: the longest pump should stay below
+// 2 ms at every level.
+//
+// Drag to blit: a canvas view of 1,600 x 1,000 hosted in a toolkit window on the offscreen
+// platform, over a 4,096 x 4,096 picture of ten layers at zoom 1, the normal brush with the
+// round tip at size 10, 50 and 200.  Each drag event of a 120-drag mouse stroke is timed from
+// the event to the blit of its cells: the freehand drag (packet, pump, dabs), then the view's
+// idle render (composite of the changed tiles, render of their cells, blit) until it is done.
+// Counters: "median_ms" and "max_ms" of the drags; one processor (all_cpus:0) and all
+// (all_cpus:1).  Aim: median 8 ms, maximum 16 ms up to size 200.
+//
+// The pump keeps its call counter and replay start index across strokes: "lagged_pumps"
+// counts the provisional pumps of a stroke whose replay start index still lay beyond the
+// stroke's packets (inherited from the previous stroke), which paint no provisional points.
+#include "bench/app_pools.h"
+#include "bench/processors.h"
+#include "brush/brush.h"
+#include "brush/brush_engine.h"
+#include "brush/brush_mgr.h"
+#include "brush/brush_type.h"
+#include "brush/bt_normal.h"
+#include "document/picture.h"
+#include "foundation/params.h"
+#include "platform/wintab.h"
+#include "raster/layer.h"
+#include "raster/tile_mgr.h"
+#include "tools/ctools.h"
+#include "tools/stroke_tablet.h"
+#include "tools/tool_data.h"
+#include "view/canvas_view.h"
+#include "view/sgui/application.h"
+#include "view/sgui/control.h"
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace paint;
+using clock_type = std::chrono::steady_clock;
+
+constexpr int PACKETS = 2000;
+constexpr int EMPTY_TYPE = 92;
+
+double ms_since(clock_type::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
+}
+
+QApplication& gui_app()
+{
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+        QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+        static int argc = 1;
+        static char name[] = "bench";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+class EmptyType : public c_brush_type {
+public:
+    EmptyType() : c_brush_type(EMPTY_TYPE) {}
+    void begin_paint_hook() override {}
+    void stroke_begin(double x, double y, double p, double t) override { sum += p; }
+    void stroke_point(double x, double y, double p, double t) override { sum += p; }
+    void stroke_end(double x, double y, double p, double t) override { sum += p; }
+    double sum = 0;
+};
+
+struct recorded_packet {
+    double x, y, pressure, time;
+};
+
+// The recorded pen stroke: a loop of waves across the screen, a packet every 5 to 7 ms.
+const std::vector<recorded_packet>& recorded_stroke()
+{
+    static const std::vector<recorded_packet> stroke = [] {
+        std::vector<recorded_packet> s;
+        double t = 1000;
+        for (int i = 0; i < PACKETS; ++i) {
+            const double a = i * 0.0035;
+            s.push_back({400 + 300 * std::cos(a) + 25 * std::sin(i * 0.09), 300 + 200 * std::sin(2 * a) + 0.37 * (i % 7),
+                         std::min(4095.0, 300 + 3700 * std::abs(std::sin(i * 0.004))), t});
+            t += 5 + i % 3;
+        }
+        return s;
+    }();
+    return stroke;
+}
+
+// ---- Pump ------------------------------------------------------------------------------------
+
+struct pump_rig {
+    pump_rig()
+    {
+        platform::set_wintab_driver_present(false);
+        use_app_pools(&tiles, &sc_tiles);
+        max_brush_size_in_force = 400;
+        pic = std::make_unique<Pic>(&tiles, 256, 256);
+        layer = pic->new_layer(0);
+        pic->set_current_layer(layer);
+        pic->rebuild_layer_tree();
+        pic->clear_undo();
+        engine = std::make_unique<BrushEngine>();
+        type = new EmptyType;
+        engine->add_brush_type(type);
+        brush.param_slots[BP_BRUSH_TYPE].i = EMPTY_TYPE;
+        brush.size = 1;
+        mgr.set_current_brush(&brush, false);
+        engine->tool_id = 2;
+        view = std::make_unique<CanvasView>(nullptr, nullptr, pic.get());
+        view->resize(800, 600);
+        view->set_view(400, 300, 1.0, 0.0);
+    }
+    ~pump_rig()
+    {
+        view.reset();
+        engine.reset();
+        platform::set_wintab_driver_present(true);
+    }
+    TileMgr tiles;
+    ScTileMgr sc_tiles;
+    std::unique_ptr<Pic> pic;
+    Layer* layer;
+    c_tool_data tool_data;
+    c_brush_mgr mgr;
+    c_brush brush;
+    std::unique_ptr<BrushEngine> engine;
+    EmptyType* type;
+    std::unique_ptr<CanvasView> view;
+};
+
+// args: brush correction (level + 1), correction style, interval switch.
+void BM_PumpStroke(benchmark::State& state)
+{
+    pump_rig rig;
+    rig.brush.param_slots[BP_CORRECTION].i = static_cast<int>(state.range(0));
+    rig.brush.param_slots[BP_CORRECTION_STYLE].i = static_cast<int>(state.range(1));
+    prm::stroke_correction_on = state.range(2) != 0;
+    const std::vector<recorded_packet>& stroke = recorded_stroke();
+    CanvasView& v = *rig.view;
+    double max_pump = 0, total = 0;
+    long lagged = 0, strokes = 0;
+    for (auto _ : state) {
+        const auto t0 = clock_type::now();
+        v.on_mouse_down(0, static_cast<int>(stroke[0].x), static_cast<int>(stroke[0].y));
+        v.pen_in_proximity = 1;
+        c_tablet* t = v.get_tablet();
+        for (int i = 1; i < PACKETS; ++i) {
+            c_packet* k = t->new_packet();
+            k->x = k->raw_x = stroke[i].x;
+            k->y = k->raw_y = stroke[i].y;
+            k->pressure = stroke[i].pressure;
+            k->time = stroke[i].time;
+            k->status = 0;
+            t->packets.append(k);
+            if (state.range(1) != 0 && packet_pump_replay_start() > t->packet_count())
+                ++lagged;
+            const auto p0 = clock_type::now();
+            v.on_mouse_move(static_cast<int>(stroke[i].x), static_cast<int>(stroke[i].y));
+            max_pump = std::max(max_pump, ms_since(p0));
+        }
+        v.on_mouse_up(0, static_cast<int>(stroke.back().x), static_cast<int>(stroke.back().y));
+        v.pen_in_proximity = 0;
+        total += ms_since(t0);
+        ++strokes;
+        rig.pic->clear_undo();
+    }
+    prm::stroke_correction_on = false;
+    benchmark::DoNotOptimize(rig.type->sum);
+    state.counters["ms_per_stroke"] = total / std::max(strokes, 1L);
+    state.counters["max_pump_ms"] = max_pump;
+    state.counters["lagged_pumps"] = static_cast<double>(lagged) / std::max(strokes, 1L);
+}
+BENCHMARK(BM_PumpStroke)
+    ->ArgsProduct({{1, 5, 15}, {0, 1}, {0, 1}})
+    ->ArgNames({"correct", "style", "interval"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// ---- Drag to blit ------------------------------------------------------------------------------
+
+constexpr int SIDE = 4096;
+constexpr int VIEW_W = 1600;
+constexpr int VIEW_H = 1000;
+constexpr int DRAGS = 120;
+
+struct drag_scene {
+    drag_scene()
+    {
+        gui_app();
+        sgui_init(nullptr);
+        platform::set_wintab_driver_present(false);
+        use_app_pools(&tiles, &sc_tiles);
+        max_brush_size_in_force = 400;
+        pic = std::make_unique<Pic>(&tiles, SIDE, SIDE);
+        for (int i = 0; i < 10; ++i) {
+            Layer* layer = pic->layers->insert_new_layer(i);
+            for (int ty = 0; ty < pic->tiles_down; ++ty)
+                for (int tx = 0; tx < pic->tiles_across; ++tx) {
+                    layer->image->raster->ensure_tile(tx, ty);
+                    c_tile_access a(layer->raster_tile(tx, ty));
+                    for (int y = 0; y < TILE_SIZE; ++y)
+                        for (int x = 0; x < TILE_SIZE; ++x) {
+                            unsigned char* p = a.pixel(x, y);
+                            const int gx = tx * TILE_SIZE + x, gy = ty * TILE_SIZE + y;
+                            p[0] = static_cast<unsigned char>(gx * (i + 1) + gy);
+                            if (PIXEL_BYTES == 4) {
+                                p[1] = static_cast<unsigned char>(gy * 3 - gx + 40 * i);
+                                p[2] = static_cast<unsigned char>((gx ^ gy) + 17 * i);
+                            }
+                            p[PIXEL_BYTES - 1] = static_cast<unsigned char>(i == 0 ? 255 : 40 + 20 * i);
+                        }
+                    layer->set_tile_dirty(tx, ty, true);
+                }
+        }
+        pic->set_current_layer(pic->layer_at(9));
+        pic->rebuild_layer_tree();
+        for (int i = 0; i < pic->layer_count(); ++i)
+            pic->invalidate_layer(pic->layer_at(i));
+        pic->update_tiles(3);
+        pic->clear_undo();
+
+        engine = std::make_unique<BrushEngine>();
+        mgr.add_tip_bitmap("円", QV_SOURCE_DIR "/resources/brush_bitmap/円.png", "/");
+        brush.set_tip_bitmap_by_name("円", "/", false);
+        brush.param_slots[BP_BRUSH_TYPE].i = BRUSH_TYPE_NORMAL;
+        brush.param_slots[BP_CORRECTION].i = 1;
+        mgr.set_param(&brush, BP_OPACITY, 256);
+        mgr.set_current_brush(&brush, false);
+        engine->tool_id = 2;
+
+        widget = std::make_unique<QWidget>();
+        widget->resize(VIEW_W, VIEW_H);
+        widget->show();
+        control.set_bounds(0, 0, VIEW_W, VIEW_H);
+        control.create_handle_under(platform::window_of_widget(widget.get()));
+        view = std::make_unique<CanvasView>(&control, control.get_canvas(), pic.get());
+        view->resize(VIEW_W, VIEW_H);
+        view->set_view(SIDE / 2, SIDE / 2, 1.0, 0.0);
+        settle();
+    }
+    // Renders until the view is up to date.
+    void settle()
+    {
+        bool done = false;
+        for (int n = 0; n < 1000 && !done; ++n) {
+            int budget = 1000;
+            view->idle_render(&budget, &done);
+        }
+    }
+
+    TileMgr tiles;
+    ScTileMgr sc_tiles;
+    std::unique_ptr<Pic> pic;
+    c_tool_data tool_data;
+    c_brush_mgr mgr;
+    c_brush brush;
+    std::unique_ptr<BrushEngine> engine;
+    std::unique_ptr<QWidget> widget;
+    sgui::TWinControl2 control;
+    std::unique_ptr<CanvasView> view;
+};
+
+drag_scene& the_drag_scene()
+{
+    static drag_scene* s = new drag_scene;
+    return *s;
+}
+
+// args: brush size, all processors.
+void BM_DragToBlit(benchmark::State& state)
+{
+    drag_scene& s = the_drag_scene();
+    qvbench::processors_for(state.range(1));
+    s.brush.set_size(static_cast<double>(state.range(0)), false);
+    CanvasView& v = *s.view;
+    std::vector<double> times;
+    for (auto _ : state) {
+        v.on_mouse_down(0, 200, 300);
+        for (int i = 1; i <= DRAGS; ++i) {
+            const int x = 200 + i * 10, y = static_cast<int>(300 + 200 * std::sin(i * 0.05));
+            const auto t0 = clock_type::now();
+            v.on_mouse_move(x, y);
+            s.settle();
+            times.push_back(ms_since(t0));
+        }
+        v.on_mouse_up(0, 200 + DRAGS * 10, 300);
+        state.PauseTiming();
+        s.pic->undo();
+        s.pic->clear_undo();
+        s.settle();
+        state.ResumeTiming();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["max_ms"] = times.empty() ? 0 : times.back();
+}
+BENCHMARK(BM_DragToBlit)
+    ->ArgsProduct({{10, 50, 200}, {1, 0}})
+    ->ArgNames({"size", "all_cpus"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace

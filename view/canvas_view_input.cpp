@@ -1,0 +1,425 @@
+// The canvas view's stroke input and second half of its input routing: the stroke input
+// (tablet context) and its packet pump, the closing of a stroke that cannot finish, the brush
+// outline, pointer moves without a button, keys, the right button and the wheel.
+#include "view/canvas_view.h"
+
+#include "app/services/app_seam.h"
+#include "brush/brush.h"
+#include "brush/brush_engine.h"
+#include "brush/brush_mgr.h"
+#include "brush/brush_params_read.h"
+#include "document/picture.h"
+#include "foundation/config.h"
+#include "foundation/gdi_helpers.h"
+#include "foundation/params.h"
+#include "foundation/path_records.h"
+#include "foundation/tool_ids.h"
+#include "platform/debug_output.h"
+#include "platform/keyboard.h"
+#include "raster/layer.h"
+#include "scripting/services/script_seam.h"
+#include "tools/ctools.h"
+#include "tools/services/canvas_seam.h"
+#include "tools/stroke_tablet.h"
+#include "tools/tool_data.h"
+#include "view/sgui/control.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace paint {
+
+namespace {
+
+// The pump's state is shared by every view (one stroke is drawn at a time): pumps since the
+// last full corrected replay, and the raw packet from which provisional points are drawn.
+int g_pump_calls = 0;
+int g_replay_start = 0;
+
+constexpr int BRUSH_TOOL_COMMAND = 35841;
+constexpr int ERASER_END = 0x10;
+
+bool exactly_held(const char* words)
+{
+    return modifier_words_match(key_state, words);
+}
+
+// A closed circle of four cubic quarters about (cx, cy).
+SubPath* circle_sub_path(double cx, double cy, double r)
+{
+    constexpr double k = 0.5522847498307936; // handle length of a quarter circle, per radius
+    const double dirs[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    SubPath* s = new SubPath;
+    for (const auto& d : dirs) {
+        c_path_item* item = new c_path_item;
+        item->anchor = c_dpoint(cx + r * d[0], cy + r * d[1]);
+        // The tangent at the anchor, in the direction of travel (y downwards, clockwise).
+        const double tx = -d[1], ty = d[0];
+        item->in = c_dpoint(item->anchor.x - k * r * tx, item->anchor.y - k * r * ty);
+        item->out = c_dpoint(item->anchor.x + k * r * tx, item->anchor.y + k * r * ty);
+        s->items.push_back(item);
+    }
+    return s;
+}
+
+} // namespace
+
+// ---- Stroke input and packet pump ------------------------------------------------------------
+
+int packet_pump_calls()
+{
+    return g_pump_calls;
+}
+
+int packet_pump_replay_start()
+{
+    return g_replay_start;
+}
+
+c_tablet* CanvasView::get_tablet()
+{
+    if (!tablet)
+        tablet = new c_tablet(host && host->has_window() ? host->handle() : nullptr);
+    return tablet;
+}
+
+void CanvasView::send_packet_point(double sx, double sy, double pressure, double time, int status, int azimuth,
+                                   int altitude, bool raw)
+{
+    BrushEngine* engine = get_brush_engine();
+    const c_dpoint origin = canvas_view_services().view_origin(this);
+    const c_dpoint p = screen_to_canvas(sx - origin.x, sy - origin.y);
+    engine->pen_state[0] = status;
+    engine->pen_state[1] = azimuth;
+    engine->pen_state[2] = altitude;
+    engine->stroke_point(p.x, p.y, pressure, time);
+    if (raw) {
+        last_stroke_point = p;
+        last_stroke_pressure = static_cast<int>(pressure);
+    }
+}
+
+bool CanvasView::pump_tablet_packets()
+{
+    if (!stroke_in_progress)
+        return false;
+    BrushEngine* engine = get_brush_engine();
+    if (!engine)
+        return false;
+    c_tablet* t = get_tablet();
+    const c_brush* brush = engine->operation_brush();
+
+    // How many pumps pass between two full corrected replays.
+    const double z = std::min(zoom, 1.0);
+    int n = static_cast<int>(t->level / (2 * z));
+    const int quality = brush ? bp::i(brush, BP_CORRECTION_QUALITY) : 0;
+    if (quality == 10)
+        n = 0;
+    else if (quality == 5)
+        n /= 2;
+    if (!prm::stroke_correction_on)
+        n = 0;
+    t->replay_interval = n;
+
+    bool sent = false;
+    if (!brush || bp::i(brush, BP_CORRECTION_STYLE) == 0) {
+        while (t->next_packet()) {
+            if (static_cast<int>(t->pressure) < 1)
+                continue;
+            send_packet_point(t->x, t->y, std::trunc(t->pressure), t->time, t->status, t->azimuth, t->altitude,
+                              true);
+            sent = true;
+        }
+    } else {
+        auto send = [&](const c_packet* k) {
+            if (!(k->pressure > 0.0))
+                return;
+            send_packet_point(k->x, k->y, k->pressure, k->time, k->status, k->azimuth, k->altitude, false);
+            sent = true;
+        };
+        ++g_pump_calls;
+        if (g_pump_calls > t->replay_interval || engine->stroke_finished) {
+            g_pump_calls = 0;
+            engine->restore_stroke_state();
+            engine->flush_pending_tiles();
+            t->build_corrected_points();
+            for (const c_packet* k : t->stable_points)
+                send(k);
+            engine->save_stroke_state();
+            for (const c_packet* k : t->tail_points)
+                send(k);
+            engine->restore_stroke_state();
+            g_replay_start = t->stable_position();
+        } else {
+            t->advance_corrected_points();
+            engine->save_stroke_state();
+            for (int i = g_replay_start; i < t->packets.count(); ++i)
+                send(t->packets.at(i));
+            g_replay_start = t->packets.count();
+        }
+    }
+    if (sent)
+        engine->refresh_view();
+    return sent;
+}
+
+void CanvasView::close_open_stroke()
+{
+    if (!stroke_in_progress)
+        return;
+    if (tablet) {
+        tablet->in_stroke = 0;
+        tablet->end_stroke();
+    }
+    delete tools->airbrush;
+    tools->airbrush = nullptr;
+    BrushEngine* engine = get_brush_engine();
+    if (engine && pic && engine->picture() == pic) {
+        try {
+            engine->flush_pending_tiles();
+            engine->end_paint();
+        } catch (...) {
+            engine->abort_paint();
+        }
+    }
+    stroke_in_progress = 0;
+    left_is_down = 0;
+    right_is_down = 0;
+    press_tool = 0;
+    if (pic)
+        pic->set_command(0, nullptr);
+}
+
+// ---- Brush outline ---------------------------------------------------------------------------------
+
+void CanvasView::update_brush_outline(int x, int y)
+{
+    if (!pic || panning || cursor_outline_hidden)
+        return;
+    if (pic->brush_outline) {
+        pic->notify_sub_path_shown(pic->brush_outline, -2, true);
+        delete_sub_path(pic->brush_outline);
+        pic->brush_outline = nullptr;
+    }
+    const c_brush* brush = current_brush();
+    const double radius = (brush ? brush->size : 0.0) / 2;
+    const c_dpoint c = screen_to_canvas(x + 0.5, y + 0.5);
+    pic->brush_outline = circle_sub_path(c.x, c.y, radius);
+    if (cursor_paths && cursor_paths->sub_paths.size() > 0) {
+        delete_all(cursor_paths->sub_paths);
+        mark_rect_recompose(outline_rect.left, outline_rect.top, outline_rect.right, outline_rect.bottom);
+    }
+    if (brush && bp::i(brush, BP_BRUSH_CIRCLE) != 0) {
+        if (!cursor_paths)
+            cursor_paths = new_path();
+        cursor_paths->sub_paths.push_back(pic->brush_outline->clone());
+        const int m = static_cast<int>(radius * zoom + 3);
+        outline_rect = RECT{x - m, y - m, 2 * m, 2 * m};
+        mark_rect_recompose(outline_rect.left, outline_rect.top, outline_rect.right, outline_rect.bottom);
+    }
+}
+
+// ---- Hover -----------------------------------------------------------------------------------------
+
+void CanvasView::hover(int x, int y, int flags)
+{
+    if (pic && pic->rulers_shown)
+        report_unbuilt_handler("CanvasView::ruler_hover");
+    pen_hover(x, y, flags);
+}
+
+void CanvasView::pen_hover(int x, int y, int flags)
+{
+    if (!pic)
+        return;
+    c_tablet* t = get_tablet();
+    t->begin_stroke();
+    t->read_packets(x, y);
+    t->end_stroke();
+    const bool read = t->packet_count() > 0;
+    if (read)
+        t->inverted = (t->status & ERASER_END) != 0;
+
+    Layer* layer = pic->get_current_layer();
+    if (layer && layer->vector_restricted)
+        vector_hover(x, y, flags);
+
+    const int tool = get_effective_tool();
+    c_tool_data* tool_data = get_tool_data();
+    const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
+    c_pen_points* traced = nullptr;
+    if (tool == 15 && (shape_mode == 9 || shape_mode == 10))
+        traced = key_state.shift ? hovered_trace_stroke : pic->nearest_vector_stroke(screen_to_canvas(x, y));
+    if (traced != hovered_trace_stroke) {
+        hovered_trace_stroke = traced;
+        mark_all_tiles_dirty();
+    }
+
+    if (c_ctool* shape = tools->active())
+        shape->hover(x, y, flags);
+    if (tool_draws_curve(tool))
+        tools->curve_hover(x, y, flags);
+    else if (tool_draws_polyline(tool))
+        tools->polyline_hover(x, y, flags);
+    else if (tool == 26)
+        tools->rotate4_hover(x, y, flags);
+
+    // The pen: its tilt switches brush and eraser for the tilt-switching brush type, and its
+    // eraser end makes the eraser the temporary tool.
+    if (!tool_data)
+        return;
+    const c_brush* brush = current_brush();
+    const int selected = tool_data->selected_tool();
+    if (read && brush && bp::i(brush, BP_BRUSH_TYPE) == 201 && (selected == 2 || selected == 3))
+        tool_data->set_selected_tool(t->altitude > 650 ? 3 : 2);
+    const int before = tool_data->effective_tool();
+    const int pen_end = tool_data->selected_tool() == 5 ? (t->inverted ? 6 : 0) : (t->inverted ? 3 : 0);
+    tool_data->update_temporary_tool(pen_end);
+    if (tool_data->effective_tool() != before)
+        app_refresh_cursor();
+}
+
+// ---- Keys ------------------------------------------------------------------------------------------
+
+void CanvasView::on_key_down(int key)
+{
+    if (script_point_request && key == VK_ESCAPE) {
+        script_point_request = 0;
+        script_status = 0;
+        qas::resume_script(this);
+    }
+    tool_key_down(key);
+}
+
+void CanvasView::on_key_up(int key)
+{
+    if (pic && pic->rulers_shown && tools->curve_ruler_editing && key == VK_SHIFT) {
+        tools->curve_ruler_key_up(key);
+        return;
+    }
+    tool_key_up(key);
+}
+
+void CanvasView::tool_key_down(int key)
+{
+    if (!pic)
+        return;
+    Layer* layer = pic->get_current_layer();
+    if (layer && layer->vector_restricted) {
+        vector_key_down(key);
+        return;
+    }
+    const int tool = get_effective_tool();
+    c_tool_data* tool_data = get_tool_data();
+    const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
+    if (tool_draws_curve(tool))
+        tools->curve_key(key);
+    else if (is_brush_tool(tool) && get_brush_draw_mode() == BRUSH_SNAP_POLYLINE)
+        tools->snap_polyline_key(key);
+    else if (tool == 15 && (shape_mode == 7 || shape_mode == 8))
+        tools->polygon_key(key);
+    else if (tool == 15 && (shape_mode == 9 || shape_mode == 10))
+        tools->trace_key(key);
+    else if (tool_draws_polyline(tool))
+        tools->polyline_key(key);
+    else if (tool == 12)
+        tools->path_key(key);
+    if (g_config && g_config->command_for_key(key, key_state.ctrl, key_state.shift, key_state.alt) == BRUSH_TOOL_COMMAND) {
+        // The key-held controls come with the view modes; until then the key only hides the
+        // brush outline while it is held.
+        report_unbuilt_handler("CanvasView::show_key_held_controls");
+        cursor_outline_hidden = 1;
+    }
+}
+
+void CanvasView::tool_key_up(int key)
+{
+    if (!pic)
+        return;
+    Layer* layer = pic->get_current_layer();
+    if (layer && layer->vector_restricted) {
+        vector_key_up(key);
+        return;
+    }
+    const int tool = get_effective_tool();
+    if (tools->active() && tools->active() == tools->stroke_move_tool)
+        tools->stroke_move_key_up(key);
+    if (tool == 13 || tool == 33)
+        tools->lasso_key_up(key);
+    if (cursor_outline_hidden) {
+        report_unbuilt_handler("CanvasView::hide_key_held_controls");
+        cursor_outline_hidden = 0;
+    }
+}
+
+// ---- Right button ----------------------------------------------------------------------------------
+
+void CanvasView::ruler_right_down(int kind, int, int)
+{
+    static const char* const names[] = {"CanvasView::ruler_rotate_down", "CanvasView::ruler_move_down",
+                                        "CanvasView::ruler_scale_down"};
+    ruler_drag = static_cast<BYTE>(kind + 1);
+    report_unbuilt_handler(names[kind]);
+}
+
+void CanvasView::ruler_right_drag(int, int)
+{
+    report_unbuilt_handler("CanvasView::ruler_right_drag");
+}
+
+void CanvasView::right_down(int x, int y, int flags)
+{
+    if (active_mode) {
+        active_mode->right_down(x, y, flags);
+        return;
+    }
+    ruler_drag = 0;
+    c_tool_data* tool_data = get_tool_data();
+    const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
+    if (get_effective_tool() == 15 && (shape_mode == 7 || shape_mode == 8) && key_state.alt)
+        tools->polygon_right_down(x, y, flags);
+    if (exactly_held("alt") && pic->rulers_shown) {
+        ruler_right_down(0, x, y);
+    } else if (exactly_held("space") && pic->rulers_shown) {
+        ruler_right_down(1, x, y);
+    } else if (!key_state.ctrl) {
+        pick_color(x, y);
+    } else if (pic->rulers_shown) {
+        ruler_right_down(2, x, y);
+    } else {
+        right_is_down = 0;
+    }
+}
+
+void CanvasView::right_drag(int x, int y, int flags)
+{
+    if (active_mode) {
+        active_mode->right_drag(x, y, flags);
+        return;
+    }
+    if (ruler_drag) {
+        ruler_right_drag(x, y);
+        return;
+    }
+    if (!key_state.ctrl)
+        pick_color(x, y);
+}
+
+void CanvasView::right_up(int x, int y, int flags)
+{
+    ruler_drag = 0;
+    if (active_mode)
+        active_mode->right_up(x, y, flags);
+}
+
+// ---- Wheel -----------------------------------------------------------------------------------------
+
+void CanvasView::wheel(int, int, int delta)
+{
+    if (delta < 1)
+        zoom_step_out();
+    else
+        zoom_step_in();
+}
+
+} // namespace paint
