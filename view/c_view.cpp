@@ -190,8 +190,8 @@ c_view::~c_view()
     }
     delete canvas_view_;
     canvas_view_ = nullptr;
-    // The tablet context is deleted here once the tablet binding makes one (it outlives the
-    // canvas view that used it); until then the slot stays empty.
+    // The canvas view deleted its tablet context last thing in its destructor, so the context
+    // went after the canvas view that used it and before the host.
     delete host_;
     host_ = nullptr;
 }

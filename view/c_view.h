@@ -18,7 +18,6 @@ namespace paint {
 
 class CPicture;
 class CanvasView;
-class c_tablet;
 class c_view;
 
 // The toolkit control a canvas view lives in.
@@ -93,9 +92,6 @@ public:
     int id;
     // Set while the tablet reports the pen near the tablet over this view.
     bool pen_in_proximity = false;
-    // The tablet context of the canvas view, deleted after the canvas view; none until the
-    // tablet binding makes one.
-    c_tablet* tablet = nullptr;
 
 protected:
     // For views whose parts are made by a derived class (tests count their deletion).
