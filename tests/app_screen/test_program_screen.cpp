@@ -112,6 +112,9 @@ TEST(ProgramScreen, APictureShowsInATabAndTheWindowClosesCleanly)
         ASSERT_EQ(form->pages()->pages.size(), 1u);
         EXPECT_EQ(form->pages()->pages[0]->title.rfind("first.psd w=", 0), 0u) << form->pages()->pages[0]->title;
         run_for(300);
+        // An unrotated view at zoom 1 draws straight into the window; bring the back buffers
+        // level with it before comparing.
+        canvas->fill_back_buffers();
         int grey = 0;
         EXPECT_EQ(screen_differences(form, canvas, &grey), 0);
         EXPECT_LT(grey, canvas->width * canvas->height / 2);
