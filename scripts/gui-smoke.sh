@@ -29,7 +29,7 @@ build=$(realpath "${1:-$root/build}")
 out="$build/gui-smoke"
 testdata="$root/../shared/testdata"
 
-SMOKE_STEPS=(open_color_picture open_gray_picture)
+SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -167,6 +167,50 @@ step_open_gray_picture() {
   open_picture "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd"
 }
 
+# The canvas part of the screenshot.
+canvas_crop() {
+  convert "$1" -crop "${SMOKE_CW}x${SMOKE_CH}+$((SMOKE_WIN_X + SMOKE_CX))+$((SMOKE_WIN_Y + SMOKE_CY))" +repage "$2"
+}
+
+# Pixels that differ between two canvas crops.
+canvas_differences() {
+  compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+# A mouse stroke across an opaque picture shows on the screen; Ctrl+Z gives back the canvas
+# from before the stroke and Ctrl+Shift+Z the stroke again (the built-in undo and redo keys).
+step_stroke_undo_redo() {
+  local name=pt_1layer.psd x1 y1 x2 y2 cx cy d
+  smoke_start "$build/quorvel/quorvel" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - Quorvel"
+  smoke_wait_snapshot "tab $name w="
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot stroke-0-before)" "$SMOKE_COPY_DIR/c0.png"
+  # The 101 x 55 picture sits in the middle of the canvas at zoom 1: a diagonal inside it.
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  x1=$((cx - 40)) y1=$((cy - 20)) x2=$((cx + 40)) y2=$((cy + 20))
+  smoke_drag "$x1" "$y1" "$x2" "$y2"
+  sleep 1
+  canvas_crop "$(smoke_screenshot stroke-1-drawn)" "$SMOKE_COPY_DIR/c1.png"
+  d=$(canvas_differences "$SMOKE_COPY_DIR/c0.png" "$SMOKE_COPY_DIR/c1.png")
+  [ "$d" -gt 100 ] || fail "the stroke changed $d canvas pixels"
+  smoke_key ctrl+z
+  sleep 1
+  canvas_crop "$(smoke_screenshot stroke-2-undone)" "$SMOKE_COPY_DIR/c2.png"
+  d=$(canvas_differences "$SMOKE_COPY_DIR/c0.png" "$SMOKE_COPY_DIR/c2.png")
+  [ "$d" -eq 0 ] || fail "after Ctrl+Z $d canvas pixels differ from before the stroke"
+  smoke_key ctrl+shift+z
+  sleep 1
+  canvas_crop "$(smoke_screenshot stroke-3-redone)" "$SMOKE_COPY_DIR/c3.png"
+  d=$(canvas_differences "$SMOKE_COPY_DIR/c1.png" "$SMOKE_COPY_DIR/c3.png")
+  [ "$d" -eq 0 ] || fail "after Ctrl+Shift+Z $d canvas pixels differ from the stroke"
+  # Saved (Ctrl+S, into the copy), the picture closes without a question.
+  smoke_key ctrl+s
+  sleep 2
+  smoke_close
+  echo "ok: a stroke shows, undoes and redoes"
+}
+
 main() {
   for tool in xvfb-run xdotool import convert python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
@@ -178,7 +222,9 @@ main() {
   # The pictures are opened from copies, so that nothing the program does touches the corpus.
   SMOKE_COPY_DIR=$(mktemp -d)
   trap 'rm -rf "$SMOKE_COPY_DIR"' EXIT
-  cp "$testdata/psd/rgb8/basic/pt_hidden-layer.psd" "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/"
+  cp "$testdata/psd/rgb8/basic/pt_hidden-layer.psd" "$testdata/psd/gray8/pt_gray0.psd" \
+    "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/"
+  chmod u+w "$SMOKE_COPY_DIR"/*
   local steps=("$@")
   [ ${#steps[@]} -gt 0 ] || steps=("${SMOKE_STEPS[@]}")
   for step in "${steps[@]}"; do
