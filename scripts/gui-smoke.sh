@@ -29,7 +29,7 @@ build=$(realpath "${1:-$root/build}")
 out="$build/gui-smoke"
 testdata="$root/../shared/testdata"
 
-SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
+SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo bucket_undo)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -211,6 +211,38 @@ step_stroke_undo_redo() {
   echo "ok: a stroke shows, undoes and redoes"
 }
 
+# The bucket chosen in the tool box fills the region clicked on the canvas with the foreground
+# colour (black); Ctrl+Z gives back the canvas from before.
+step_bucket_undo() {
+  local name=bucket.psd bx by bw bh cx cy d
+  smoke_start "$build/quorvel/quorvel" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - Quorvel"
+  smoke_wait_snapshot "tab $name w="
+  smoke_canvas_rect
+  read -r _ bx by bw bh < <(grep '^tool_8 ' "$SMOKE_WORK/debug/snapshot.txt" | head -1) || fail "no bucket button"
+  xdotool mousemove $((SMOKE_WIN_X + bx + bw / 2)) $((SMOKE_WIN_Y + by + bh / 2)) click 1
+  sleep 0.5
+  canvas_crop "$(smoke_screenshot bucket-0-before)" "$SMOKE_COPY_DIR/b0.png"
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  xdotool mousemove "$cx" "$cy" click 1
+  sleep 1
+  local shot
+  shot=$(smoke_screenshot bucket-1-filled)
+  canvas_crop "$shot" "$SMOKE_COPY_DIR/b1.png"
+  d=$(canvas_differences "$SMOKE_COPY_DIR/b0.png" "$SMOKE_COPY_DIR/b1.png")
+  [ "$d" -gt 20 ] || fail "the bucket changed $d canvas pixels"
+  [ "$(smoke_pixel "$shot" "$cx" "$cy")" = 000000 ] || fail "the clicked pixel is $(smoke_pixel "$shot" "$cx" "$cy"), not the foreground black"
+  smoke_key ctrl+z
+  sleep 1
+  canvas_crop "$(smoke_screenshot bucket-2-undone)" "$SMOKE_COPY_DIR/b2.png"
+  d=$(canvas_differences "$SMOKE_COPY_DIR/b0.png" "$SMOKE_COPY_DIR/b2.png")
+  [ "$d" -eq 0 ] || fail "after Ctrl+Z $d canvas pixels differ from before the fill"
+  smoke_key ctrl+s
+  sleep 2
+  smoke_close
+  echo "ok: the bucket fills the clicked region and undoes"
+}
+
 main() {
   for tool in xvfb-run xdotool import convert python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
@@ -224,6 +256,7 @@ main() {
   trap 'rm -rf "$SMOKE_COPY_DIR"' EXIT
   cp "$testdata/psd/rgb8/basic/pt_hidden-layer.psd" "$testdata/psd/gray8/pt_gray0.psd" \
     "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/"
+  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/bucket.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
   local steps=("$@")
   [ ${#steps[@]} -gt 0 ] || steps=("${SMOKE_STEPS[@]}")

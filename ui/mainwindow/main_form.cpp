@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -455,6 +456,15 @@ bool write_view_snapshot(TQuorvelForm* form)
             std::to_string(page->content->width()) + " " + std::to_string(page->content->height()) + "\n";
     for (TQVTab* tab : pages->pages)
         text += "tab " + tab->title + "\n";
+    // The tool buttons shown (object name "tool_<id>"), in window coordinates.
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+        const QString name = button->objectName();
+        if (!name.startsWith(QLatin1String("tool_")) || !button->isVisible())
+            continue;
+        const QPoint corner = button->mapTo(form, QPoint(0, 0));
+        text += name.toStdString() + " " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) + " " +
+                std::to_string(button->width()) + " " + std::to_string(button->height()) + "\n";
+    }
     QFile file(folder + "/snapshot.txt");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

@@ -54,6 +54,8 @@ CToolBoxButton::CToolBoxButton(int tool) : tool_(tool)
 {
     setFocusPolicy(Qt::NoFocus);
     setCheckable(true);
+    // "tool_<id>": how the program's debug snapshot finds the buttons on the screen.
+    setObjectName(QStringLiteral("tool_%1").arg(tool));
     connect(this, &QPushButton::clicked, this, &CToolBoxButton::clicked_);
     const QString name = paint::tool_icon_name(tool);
     const QString path = app_dir_path() + QStringLiteral("/icon/normal/") + name;
