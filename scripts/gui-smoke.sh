@@ -177,14 +177,26 @@ canvas_differences() {
   compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
 }
 
+# The colour program on a copy of a picture, ready for the pointer: SMOKE_C* is the canvas.
+open_for_drawing() {
+  smoke_start "$build/quorvel/quorvel" "$SMOKE_COPY_DIR/$1"
+  smoke_wait_window "$1 - Quorvel"
+  smoke_wait_snapshot "tab $1 w="
+  smoke_canvas_rect
+}
+
+# Saved (Ctrl+S, into the copy), the picture closes without a question.
+save_and_close() {
+  smoke_key ctrl+s
+  sleep 2
+  smoke_close
+}
+
 # A mouse stroke across an opaque picture shows on the screen; Ctrl+Z gives back the canvas
 # from before the stroke and Ctrl+Shift+Z the stroke again (the built-in undo and redo keys).
 step_stroke_undo_redo() {
   local name=pt_1layer.psd x1 y1 x2 y2 cx cy d
-  smoke_start "$build/quorvel/quorvel" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - Quorvel"
-  smoke_wait_snapshot "tab $name w="
-  smoke_canvas_rect
+  open_for_drawing "$name"
   canvas_crop "$(smoke_screenshot stroke-0-before)" "$SMOKE_COPY_DIR/c0.png"
   # The 101 x 55 picture sits in the middle of the canvas at zoom 1: a diagonal inside it.
   cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
@@ -204,10 +216,7 @@ step_stroke_undo_redo() {
   canvas_crop "$(smoke_screenshot stroke-3-redone)" "$SMOKE_COPY_DIR/c3.png"
   d=$(canvas_differences "$SMOKE_COPY_DIR/c1.png" "$SMOKE_COPY_DIR/c3.png")
   [ "$d" -eq 0 ] || fail "after Ctrl+Shift+Z $d canvas pixels differ from the stroke"
-  # Saved (Ctrl+S, into the copy), the picture closes without a question.
-  smoke_key ctrl+s
-  sleep 2
-  smoke_close
+  save_and_close
   echo "ok: a stroke shows, undoes and redoes"
 }
 
@@ -215,10 +224,7 @@ step_stroke_undo_redo() {
 # colour (black); Ctrl+Z gives back the canvas from before.
 step_bucket_undo() {
   local name=bucket.psd bx by bw bh cx cy d
-  smoke_start "$build/quorvel/quorvel" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - Quorvel"
-  smoke_wait_snapshot "tab $name w="
-  smoke_canvas_rect
+  open_for_drawing "$name"
   read -r _ bx by bw bh < <(grep '^tool_8 ' "$SMOKE_WORK/debug/snapshot.txt" | head -1) || fail "no bucket button"
   xdotool mousemove $((SMOKE_WIN_X + bx + bw / 2)) $((SMOKE_WIN_Y + by + bh / 2)) click 1
   sleep 0.5
@@ -237,9 +243,7 @@ step_bucket_undo() {
   canvas_crop "$(smoke_screenshot bucket-2-undone)" "$SMOKE_COPY_DIR/b2.png"
   d=$(canvas_differences "$SMOKE_COPY_DIR/b0.png" "$SMOKE_COPY_DIR/b2.png")
   [ "$d" -eq 0 ] || fail "after Ctrl+Z $d canvas pixels differ from before the fill"
-  smoke_key ctrl+s
-  sleep 2
-  smoke_close
+  save_and_close
   echo "ok: the bucket fills the clicked region and undoes"
 }
 

@@ -1,6 +1,7 @@
 // A canvas view hosted in a toolkit control under a shown widget: the right button captures the
 // mouse to the host's window until its release, and the fit commands use the host's size.
 #include "tests/view/canvas/canvas_test_util.h"
+#include "tests/support/gui_app.h"
 
 #include "platform/window.h"
 #include "view/sgui/application.h"
@@ -13,20 +14,8 @@ using namespace paint;
 
 namespace {
 
-QApplication& gui_app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using qvtest::gui_app;
+using qvtest::settle;
 
 struct HostedCanvas : ::testing::Test {
     HostedCanvas() : picture(301, 201)

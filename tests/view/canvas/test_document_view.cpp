@@ -2,6 +2,7 @@
 // the canvas keeps its screen place through a layout change, and closing the view takes the
 // canvas view before the control.
 #include "tests/view/canvas/canvas_test_util.h"
+#include "tests/support/gui_app.h"
 
 #include "platform/window.h"
 #include "view/c_view.h"
@@ -17,20 +18,8 @@ using namespace paint;
 
 namespace {
 
-QApplication& gui_app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using qvtest::gui_app;
+using qvtest::settle;
 
 std::vector<std::string>& deaths()
 {

@@ -1,6 +1,7 @@
 // What reaches the window: a view hosted in a toolkit control under a shown widget draws into the
 // control's backing image; the platform's ScrollWindowEx and regions that scrolling uses.
 #include "tests/view/pic_view/view_test_util.h"
+#include "tests/support/gui_app.h"
 
 #include "platform/cursor.h"
 #include "platform/window.h"
@@ -23,20 +24,8 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-QApplication& gui_app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using qvtest::gui_app;
+using qvtest::settle;
 
 // A toolkit control of w x h under a shown widget, with a view over the picture.
 struct hosted_view : ::testing::Test {

@@ -7,21 +7,6 @@
 
 namespace qvtest {
 
-QApplication& gui_app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 void Toolkit::SetUp()
 {
     gui_app();

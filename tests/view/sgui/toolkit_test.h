@@ -4,6 +4,7 @@
 
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/gui_app.h"
 #include "view/sgui/application.h"
 #include "view/sgui/canvas.h"
 #include "view/sgui/control.h"
@@ -19,11 +20,6 @@
 #include <vector>
 
 namespace qvtest {
-
-// One application object for the whole test program.
-QApplication& gui_app();
-// Runs the event loop until nothing is pending.
-void settle();
 
 // The toolkit started for each test, with the application's message boxes recorded.
 class Toolkit : public ::testing::Test {

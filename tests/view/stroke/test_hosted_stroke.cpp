@@ -3,6 +3,7 @@
 // tablet events each followed by the mouse event Qt synthesises for it, the eraser end, and
 // the pen's tilt choosing brush or eraser for the tilt-switching brush type.
 #include "tests/view/stroke/stroke_test_util.h"
+#include "tests/support/gui_app.h"
 
 #include "platform/window.h"
 #include "view/sgui/application.h"
@@ -22,20 +23,8 @@ using namespace paint;
 
 namespace {
 
-QApplication& gui_app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using qvtest::gui_app;
+using qvtest::settle;
 
 // The canvas host as the document view makes it: buttons, moves, the wheel and the pen's
 // proximity go to the canvas view.

@@ -1,4 +1,5 @@
 #include "view/tablet/tablet_context.h"
+#include "tests/support/gui_app.h"
 
 #include "foundation/params.h"
 #include "platform/cursor.h"
@@ -33,14 +34,7 @@ LRESULT host_proc(HWND w, UINT id, WPARAM wp, LPARAM lp)
     return DefWindowProcA(w, id, wp, lp);
 }
 
-QApplication& gui_app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using qvtest::gui_app;
 
 // A canvas host window inside a shown widget; pen events are sent to the widget as Qt would.
 class TabletContext : public ::testing::Test {
