@@ -12,6 +12,7 @@
 //
 // Snapping: the nearest point of a curve ruler of 20 cubic pieces across a 4,000-pixel picture,
 // per stroke point; the reference samples every piece at 64 steps of t and keeps the nearest.
+#include "bench/empty_brush_type.h"
 #include "bench/one_layer_picture.h"
 #include "brush/brush.h"
 #include "brush/brush_engine.h"
@@ -40,22 +41,12 @@ constexpr int EMPTY_TYPE = 91;
 constexpr int STROKES = 1000;
 constexpr int POINTS = 50;
 
-class EmptyType : public c_brush_type {
-public:
-    EmptyType() : c_brush_type(EMPTY_TYPE) {}
-    void begin_paint_hook() override {}
-    void stroke_begin(double x, double y, double p, double t) override { sum += p; }
-    void stroke_point(double x, double y, double p, double t) override { sum += p; }
-    void stroke_end(double x, double y, double p, double t) override { sum += p; }
-    double sum = 0;
-};
-
 struct Rig {
     Rig() : picture(256)
     {
         max_brush_size_in_force = 400;
         engine = std::make_unique<BrushEngine>();
-        type = new EmptyType;
+        type = new EmptyType(EMPTY_TYPE);
         engine->add_brush_type(type);
         brush.param_slots[BP_BRUSH_TYPE].i = EMPTY_TYPE;
         mgr.set_current_brush(&brush, false);

@@ -22,7 +22,10 @@
 // counts the provisional pumps of a stroke whose replay start index still lay beyond the
 // stroke's packets (inherited from the previous stroke), which paint no provisional points.
 #include "bench/app_pools.h"
+#include "bench/gui_app.h"
+#include "bench/empty_brush_type.h"
 #include "bench/processors.h"
+#include "bench/ten_layer_picture.h"
 #include "brush/brush.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
@@ -67,30 +70,6 @@ double ms_since(clock_type::time_point t0)
     return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
 }
 
-QApplication& gui_app()
-{
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-        QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-class EmptyType : public c_brush_type {
-public:
-    EmptyType() : c_brush_type(EMPTY_TYPE) {}
-    void begin_paint_hook() override {}
-    void stroke_begin(double x, double y, double p, double t) override { sum += p; }
-    void stroke_point(double x, double y, double p, double t) override { sum += p; }
-    void stroke_end(double x, double y, double p, double t) override { sum += p; }
-    double sum = 0;
-};
-
 struct recorded_packet {
     double x, y, pressure, time;
 };
@@ -126,7 +105,7 @@ struct pump_rig {
         pic->rebuild_layer_tree();
         pic->clear_undo();
         engine = std::make_unique<BrushEngine>();
-        type = new EmptyType;
+        type = new EmptyType(EMPTY_TYPE);
         engine->add_brush_type(type);
         brush.param_slots[BP_BRUSH_TYPE].i = EMPTY_TYPE;
         brush.size = 1;
@@ -218,31 +197,7 @@ struct drag_scene {
         use_app_pools(&tiles, &sc_tiles);
         max_brush_size_in_force = 400;
         pic = std::make_unique<Pic>(&tiles, SIDE, SIDE);
-        for (int i = 0; i < 10; ++i) {
-            Layer* layer = pic->layers->insert_new_layer(i);
-            for (int ty = 0; ty < pic->tiles_down; ++ty)
-                for (int tx = 0; tx < pic->tiles_across; ++tx) {
-                    layer->image->raster->ensure_tile(tx, ty);
-                    c_tile_access a(layer->raster_tile(tx, ty));
-                    for (int y = 0; y < TILE_SIZE; ++y)
-                        for (int x = 0; x < TILE_SIZE; ++x) {
-                            unsigned char* p = a.pixel(x, y);
-                            const int gx = tx * TILE_SIZE + x, gy = ty * TILE_SIZE + y;
-                            p[0] = static_cast<unsigned char>(gx * (i + 1) + gy);
-                            if (PIXEL_BYTES == 4) {
-                                p[1] = static_cast<unsigned char>(gy * 3 - gx + 40 * i);
-                                p[2] = static_cast<unsigned char>((gx ^ gy) + 17 * i);
-                            }
-                            p[PIXEL_BYTES - 1] = static_cast<unsigned char>(i == 0 ? 255 : 40 + 20 * i);
-                        }
-                    layer->set_tile_dirty(tx, ty, true);
-                }
-        }
-        pic->set_current_layer(pic->layer_at(9));
-        pic->rebuild_layer_tree();
-        for (int i = 0; i < pic->layer_count(); ++i)
-            pic->invalidate_layer(pic->layer_at(i));
-        pic->update_tiles(3);
+        fill_ten_layers(pic.get());
         pic->clear_undo();
 
         engine = std::make_unique<BrushEngine>();

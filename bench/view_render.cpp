@@ -12,7 +12,9 @@
 // 4096 x 4096 QImage of the same pixels with the same transform, smooth transformation off and
 // on (one thread).  Frames per second are the counter "fps" of every case.
 #include "bench/app_pools.h"
+#include "bench/gui_app.h"
 #include "bench/processors.h"
+#include "bench/ten_layer_picture.h"
 #include "document/picture.h"
 #include "platform/mmsystem.h"
 #include "platform/window.h"
@@ -43,20 +45,6 @@ constexpr int VIEW_W = 1920;
 constexpr int VIEW_H = 1080;
 constexpr double PI = 3.14159265358979323846;
 
-QApplication& gui_app()
-{
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-        QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
-        static int argc = 1;
-        static char name[] = "bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 // The picture, the window and the view, made once for the whole program.
 struct scene {
     scene()
@@ -65,31 +53,7 @@ struct scene {
         sgui_init(nullptr);
         use_app_pools(&tiles, &sc_tiles);
         pic = std::make_unique<Pic>(&tiles, SIDE, SIDE);
-        for (int i = 0; i < 10; ++i) {
-            Layer* layer = pic->layers->insert_new_layer(i);
-            for (int ty = 0; ty < pic->tiles_down; ++ty)
-                for (int tx = 0; tx < pic->tiles_across; ++tx) {
-                    layer->image->raster->ensure_tile(tx, ty);
-                    c_tile_access a(layer->raster_tile(tx, ty));
-                    for (int y = 0; y < TILE_SIZE; ++y)
-                        for (int x = 0; x < TILE_SIZE; ++x) {
-                            unsigned char* p = a.pixel(x, y);
-                            const int gx = tx * TILE_SIZE + x, gy = ty * TILE_SIZE + y;
-                            p[0] = static_cast<unsigned char>(gx * (i + 1) + gy);
-                            if (PIXEL_BYTES == 4) {
-                                p[1] = static_cast<unsigned char>(gy * 3 - gx + 40 * i);
-                                p[2] = static_cast<unsigned char>((gx ^ gy) + 17 * i);
-                            }
-                            p[PIXEL_BYTES - 1] = static_cast<unsigned char>(i == 0 ? 255 : 40 + 20 * i);
-                        }
-                    layer->set_tile_dirty(tx, ty, true);
-                }
-        }
-        pic->set_current_layer(pic->layer_at(9));
-        pic->rebuild_layer_tree();
-        for (int i = 0; i < pic->layer_count(); ++i)
-            pic->invalidate_layer(pic->layer_at(i));
-        pic->update_tiles(3);
+        fill_ten_layers(pic.get());
 
         widget = std::make_unique<QWidget>();
         widget->resize(VIEW_W, VIEW_H);
