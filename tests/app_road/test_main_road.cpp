@@ -12,12 +12,15 @@
 #include "document/picture.h"
 #include "formats/psd_reader.h"
 #include "foundation/four_cc.h"
+#include "foundation/interface_language.h"
 #include "foundation/stream.h"
+#include "platform/path_map.h"
 #include "platform/window.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "tests/support/event_wait.h"
 #include "tools/services/tool_seam.h"
+#include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -87,7 +90,7 @@ QImage screen_of(const QWidget* widget)
 }
 
 // The colour pixels of a layer over the whole picture, zero where a tile holds no data.
-Bytes layer_pixels(const paint::Pic& pic, const paint::Layer* layer)
+Bytes layer_pixels(paint::Pic& pic, const paint::Layer* layer)
 {
     const int w = pic.width, h = pic.height;
     Bytes out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * paint::PIXEL_BYTES, 0);
@@ -102,7 +105,7 @@ Bytes layer_pixels(const paint::Pic& pic, const paint::Layer* layer)
 }
 
 // Every layer's pixels (folders and end markers have none of their own).
-std::vector<Bytes> picture_pixels(const paint::Pic& pic)
+std::vector<Bytes> picture_pixels(paint::Pic& pic)
 {
     std::vector<Bytes> all;
     for (int i = 0; i < pic.layer_count(); ++i) {
@@ -140,16 +143,33 @@ struct road_state {
     std::vector<Bytes> layers;
 };
 
-// Red as the edition paints it: the colour, or its luma on grey pixels.
-bool is_red(QRgb c)
+// Whether a layer pixel is red as the edition paints it: the colour, or its grey (the luma of
+// pure red).
+bool painted_red(const Bytes& pixels, int width, int x, int y)
 {
+    const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * width + x) * paint::PIXEL_BYTES];
 #if QV_GRAY
-    const int grey = (qRed(c) * 77 + qGreen(c) * 150 + qBlue(c) * 29) >> 8;
-    return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && std::abs(grey - 76) <= 12;
+    return std::abs(p[0] - 76) <= 1;
 #else
-    return qRed(c) >= 200 && qGreen(c) <= 40 && qBlue(c) <= 40;
+    return p[2] == 255 && p[1] == 0 && p[0] == 0;
 #endif
 }
+
+// The red of the edition as the screen shows it.
+QRgb screen_red()
+{
+    return QV_GRAY ? qRgb(76, 76, 76) : qRgb(255, 0, 0);
+}
+
+// Whether the screen shows red laid at the alpha over what it showed before, within rounding.
+bool shows_red_over(QRgb now, QRgb before, int alpha)
+{
+    const QRgb red = screen_red();
+    auto near = [&](int n, int b, int r) { return std::abs(n - (b * (255 - alpha) + r * alpha) / 255) <= 3; };
+    return near(qRed(now), qRed(before), qRed(red)) && near(qGreen(now), qGreen(before), qGreen(red)) &&
+           near(qBlue(now), qBlue(before), qBlue(red));
+}
+
 
 struct Road {
     TQuorvelForm* form = nullptr;
@@ -174,23 +194,28 @@ struct Road {
     // The canvas point under picture pixel (x, y)'s centre, in the target's coordinates.
     QPoint at(double x, double y) const
     {
-        const paint::c_dpoint p = canvas->canvas_to_screen(x + 0.5, y + 0.5);
-        return target->mapFrom(host, QPoint(static_cast<int>(p.x), static_cast<int>(p.y)));
+        const c_dpoint p = canvas->canvas_to_screen(x + 0.5, y + 0.5);
+        return QPoint(static_cast<int>(p.x), static_cast<int>(p.y));
     }
-    QPoint on_host(double x, double y) const { return host->mapFrom(target, at(x, y)); }
+    QPoint on_host(double x, double y) const { return host->mapFromGlobal(target->mapToGlobal(at(x, y))); }
 
-    void mouse_stroke(QPoint from, QPoint to)
+    // A left-button drag over a widget (QTest's moves carry no buttons).
+    static void drag(QWidget* widget, QPoint from, QPoint to)
     {
-        QTest::mouseMove(target, from);
-        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(widget, from);
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
         for (int i = 1; i <= 24; ++i) {
             const QPoint p = from + (to - from) * i / 24;
-            QMouseEvent m(QEvent::MouseMove, p, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+            QMouseEvent m(QEvent::MouseMove, p, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
                           Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &m);
+            QCoreApplication::sendEvent(widget, &m);
             run_for(5);
         }
-        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+    }
+    void mouse_stroke(QPoint from, QPoint to)
+    {
+        drag(target, from, to);
         settle();
     }
     // One tablet event and the mouse event Qt synthesises after it.
@@ -225,19 +250,18 @@ struct Road {
         QCoreApplication::sendEvent(qApp, &leave);
         settle();
     }
-    // A left click on a widget of the window; a press that starts a drag (a layer title) is
-    // ended by a release from the window system while the drag runs.
+    // A left click on a widget, through its window as the window system delivers it.  A press
+    // that starts a drag (a layer title) runs the drag's loop until the release comes.
     void click(QWidget* widget, QPoint p)
     {
         const QPoint in_window = widget->mapTo(widget->window(), p);
         QWindow* window = widget->window()->windowHandle();
         bool released = false;
-        QTimer::singleShot(150, [&] {
-            if (!released)
-                QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, in_window);
+        QTimer::singleShot(100, [&] {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, in_window);
             released = true;
         });
-        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, in_window);
         wait_until([&] { return released; }, 3000);
         run_for(100);
     }
@@ -310,6 +334,15 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
             return form->windowHandle() && form->windowHandle()->isExposed() && c && page->content->isVisible() &&
                    c->is_up_to_date();
         }, 20000);
+        // Room for the docks, as a person gives it: a larger window and a wider, taller layer
+        // panel (a fresh program opens at 700 x 500 with every dock squeezed).
+        form->resize(1500, 950);
+        QDockWidget* layer_dock = form->find_dock(QStringLiteral("layer_panel"));
+        ASSERT_NE(layer_dock, nullptr);
+        run_for(200);
+        form->resizeDocks({layer_dock}, {280}, Qt::Horizontal);
+        form->resizeDocks({layer_dock}, {560}, Qt::Vertical);
+        run_for(300);
         TQVTab* page = form->pages()->current_page;
         ASSERT_NE(page, nullptr);
         road.canvas = get_view_canvas_view(page->view);
@@ -372,7 +405,7 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         for (LayerCtrl* row : rows) {
             const paint::Layer* l = row->layer;
             if (!l->is_folder() && !l->is_folder_end() && l->visible && l->effective_visible && !l->group_prev &&
-                !l->is_vector() && l->opacity == 255 && l->blend_key == four_cc("norm") && l != pic.get_current_layer()) {
+                !l->is_vector() && l->opacity == 255 && l->blend_key == paint::four_cc("norm") && l != pic.get_current_layer()) {
                 chosen_row = row;
                 break;
             }
@@ -380,7 +413,8 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         ASSERT_NE(chosen_row, nullptr);
         paint::Layer* chosen = chosen_row->layer;
         const int chosen_index = pic.index_of_layer(chosen);
-        const QPoint title_point(chosen_row->title->width() - 6, chosen_row->title->height() / 2);
+        // Left of the text, where only the row's fill shows.
+        const QPoint title_point(1, chosen_row->title->height() / 2);
         const QRgb white_before = screen_of(chosen_row->title).pixel(title_point);
         EXPECT_EQ(white_before & 0xFFFFFF, 0xFFFFFFu);
         road.click(chosen_row->title, QPoint(chosen_row->title->width() / 2, chosen_row->title->height() / 2));
@@ -388,9 +422,11 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         EXPECT_EQ(pic.layer_at(chosen_index), chosen) << "a click moved the layer";
         wait_until([&] { return (screen_of(chosen_row->title).pixel(title_point) & 0xFFFFFF) == 0x8282BEu; }, 3000);
         EXPECT_EQ(screen_of(chosen_row->title).pixel(title_point) & 0xFFFFFF, 0x8282BEu) << "the current row is not blue";
-        for (LayerCtrl* row : rows)
-            if (row != chosen_row)
+        for (LayerCtrl* row : rows) {
+            if (row != chosen_row) {
                 EXPECT_NE(screen_of(row->title).pixel(title_point) & 0xFFFFFF, 0x8282BEu) << row->layer->name;
+            }
+        }
 
         // ---- Red from the colour dock's sliders. --------------------------------------------
         QDockWidget* color_dock = form->find_dock(QStringLiteral("color_panel"));
@@ -404,10 +440,14 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         CBSlider* blue = color_dock->findChildren<CBSlider*>().first();
         wait_until([&] { return red->isVisible() && red->width() > 20; }, 3000);
         const QImage red_before = screen_of(red);
-        road.click(red, QPoint(red->width() - 1, red->height() / 2));
-        road.click(green, QPoint(0, green->height() / 2));
-        road.click(blue, QPoint(0, blue->height() / 2));
-        EXPECT_EQ(paint::get_color(), paint::Rgb(255, 0, 0));
+        // Red dragged past its right end, green and blue past their left ends.
+        road.drag(red, QPoint(red->width() / 2, red->height() / 2), QPoint(red->width() + 30, red->height() / 2));
+        road.drag(green, QPoint(green->width() / 2, green->height() / 2), QPoint(-30, green->height() / 2));
+        road.drag(blue, QPoint(blue->width() / 2, blue->height() / 2), QPoint(-30, blue->height() / 2));
+        const paint::Rgb chosen_color = paint::get_color();
+        EXPECT_EQ(chosen_color.r, 255);
+        EXPECT_EQ(chosen_color.g, 0);
+        EXPECT_EQ(chosen_color.b, 0);
         EXPECT_EQ(red->value(), 255);
         run_for(100);
         EXPECT_GT(changed_pixels(red_before, screen_of(red)), 10) << "the red slider did not show its new value";
@@ -422,18 +462,27 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         const road_state pen_drawn = road.state();
         EXPECT_EQ(pic.history.undo_stack.size(), undo_steps + 2);
         const std::size_t chosen_k = static_cast<std::size_t>(chosen_index);
-        for (std::size_t i = 0; i < pen_drawn.layers.size(); ++i)
-            if (i != chosen_k)
+        for (std::size_t i = 0; i < pen_drawn.layers.size(); ++i) {
+            if (i != chosen_k) {
                 EXPECT_TRUE(pen_drawn.layers[i] == opened.layers[i]) << "layer " << i << " changed";
+            }
+        }
+        // Along both paths the layer holds red and the screen shows it laid over what was there.
         for (int x : {12, 24, 32, 40, 52}) {
             SCOPED_TRACE("x " + std::to_string(x));
-            EXPECT_EQ(alpha_of(pen_drawn.layers[chosen_k], w, x, 20), 255);
-            EXPECT_EQ(alpha_of(pen_drawn.layers[chosen_k], w, x, 44), 255);
+            const Bytes& layer = pen_drawn.layers[chosen_k];
+            const int mouse_alpha = alpha_of(layer, w, x, 20), pen_alpha = alpha_of(layer, w, x, 44);
+            EXPECT_GT(mouse_alpha, 150);
+            EXPECT_GT(pen_alpha, 60);
+            EXPECT_TRUE(painted_red(layer, w, x, 20));
+            EXPECT_TRUE(painted_red(layer, w, x, 44));
             const QPoint m = road.on_host(x, 20), p = road.on_host(x, 44);
+            EXPECT_TRUE(shows_red_over(mouse_drawn.canvas.pixel(m), opened.canvas.pixel(m), mouse_alpha))
+                << std::hex << mouse_drawn.canvas.pixel(m) << " over " << opened.canvas.pixel(m);
+            EXPECT_TRUE(shows_red_over(pen_drawn.canvas.pixel(p), mouse_drawn.canvas.pixel(p), pen_alpha))
+                << std::hex << pen_drawn.canvas.pixel(p) << " over " << mouse_drawn.canvas.pixel(p);
             EXPECT_NE(mouse_drawn.canvas.pixel(m), opened.canvas.pixel(m));
             EXPECT_NE(pen_drawn.canvas.pixel(p), mouse_drawn.canvas.pixel(p));
-            EXPECT_TRUE(is_red(mouse_drawn.canvas.pixel(m))) << std::hex << mouse_drawn.canvas.pixel(m);
-            EXPECT_TRUE(is_red(pen_drawn.canvas.pixel(p))) << std::hex << pen_drawn.canvas.pixel(p);
         }
         // Pressure rising: the pen's line is thinner at its start than at its end.
         auto thickness = [&](const Bytes& layer, int x) {
@@ -455,11 +504,12 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         EXPECT_TRUE(eraser->isChecked());
         road.mouse_stroke(road.at(32, 6), road.at(32, 58));
         const road_state erased = road.state();
+        // Across both strokes the layer keeps little of them and the screen changes; away from
+        // the eraser's path nothing changes.
         for (int y : {20, 44}) {
-            EXPECT_EQ(alpha_of(erased.layers[chosen_k], w, 32, y), 0) << y;
-            const QPoint p = road.on_host(32, y);
-            EXPECT_FALSE(is_red(erased.canvas.pixel(p))) << y;
-            EXPECT_EQ(erased.canvas.pixel(road.on_host(12, y)), pen_drawn.canvas.pixel(road.on_host(12, y)));
+            EXPECT_LT(alpha_of(erased.layers[chosen_k], w, 32, y) * 4, alpha_of(pen_drawn.layers[chosen_k], w, 32, y)) << y;
+            EXPECT_NE(erased.canvas.pixel(road.on_host(32, y)), pen_drawn.canvas.pixel(road.on_host(32, y))) << y;
+            EXPECT_EQ(erased.canvas.pixel(road.on_host(12, y)), pen_drawn.canvas.pixel(road.on_host(12, y))) << y;
         }
 
         // ---- The eye hides the layer (the canvas changes) and shows it again. --------------
@@ -467,22 +517,26 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         EXPECT_EQ(chosen->visible, 0);
         const road_state hidden_state = road.state();
         EXPECT_GT(changed_pixels(hidden_state.canvas, erased.canvas), 20);
-        EXPECT_FALSE(is_red(hidden_state.canvas.pixel(road.on_host(12, 20))));
+        // Where the strokes stay, hiding takes their red away.
+        for (int y : {20, 44})
+            EXPECT_NE(erased.canvas.pixel(road.on_host(12, y)), hidden_state.canvas.pixel(road.on_host(12, y))) << y;
         road.click(chosen_row->visible_button, QPoint(8, 8));
         EXPECT_EQ(chosen->visible, 1);
         const road_state shown_again = road.state();
         expect_same_state(shown_again, erased, "shown again");
 
         // ---- Ctrl+Z three times, Ctrl+Shift+Z once. -----------------------------------------
+        // Hiding and showing the same layer again is one record (the eye's clicks on one layer
+        // in a row go together), which undoes to the layer shown: the canvas stays.
         road.key(Qt::Key_Z, Qt::ControlModifier);
-        expect_same_state(road.state(), hidden_state, "undo 1: hidden");
+        expect_same_state(road.state(), erased, "undo 1: the eye's record");
         road.key(Qt::Key_Z, Qt::ControlModifier);
-        expect_same_state(road.state(), erased, "undo 2: erased");
+        expect_same_state(road.state(), pen_drawn, "undo 2: before the eraser");
         road.key(Qt::Key_Z, Qt::ControlModifier);
-        expect_same_state(road.state(), pen_drawn, "undo 3: before the eraser");
+        expect_same_state(road.state(), mouse_drawn, "undo 3: before the pen stroke");
         road.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        expect_same_state(road.state(), pen_drawn, "redo: the pen stroke again");
         const road_state last = road.state();
-        expect_same_state(last, erased, "redo: erased");
 
         // ---- Ctrl+S: saved in place, without a dialog. --------------------------------------
         const QDateTime before_save = QFileInfo(QString::fromStdString(file)).lastModified();

@@ -1,9 +1,12 @@
 #include "ui/mainwindow/main_form.h"
 
 #include "app/services/show_message.h"
+#include "document/picture.h"
+#include "foundation/four_cc.h"
 #include "platform/cursor.h"
 #include "platform/key_event.h"
 #include "platform/path_map.h"
+#include "raster/layer.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -12,6 +15,7 @@
 #include "view/snavi.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -439,6 +443,48 @@ void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
     }
 }
 
+namespace {
+
+// The picture's rectangle on the screen ("picture x y w h", window coordinates, at the view's
+// zoom) and the layer list's titles from the top ("layer_title x y w h plain index": plain is 1
+// for a shown, unclipped, opaque raster layer of the normal blend, index the layer's place in
+// the picture), for scripts that click a layer and draw at picture points.
+std::string snapshot_picture_lines(TQuorvelForm* form, paint::CanvasView* canvas, QWidget* host)
+{
+    paint::Pic* pic = get_active_pic();
+    if (!pic)
+        return std::string();
+    const c_dpoint a = canvas->canvas_to_screen(0, 0);
+    const c_dpoint b = canvas->canvas_to_screen(pic->width, pic->height);
+    const QPoint corner = host->mapTo(form, QPoint(static_cast<int>(std::floor(std::min(a.x, b.x))),
+                                                   static_cast<int>(std::floor(std::min(a.y, b.y)))));
+    std::string text = "picture " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) + " " +
+                       std::to_string(static_cast<int>(std::lround(std::fabs(b.x - a.x)))) + " " +
+                       std::to_string(static_cast<int>(std::lround(std::fabs(b.y - a.y)))) + "\n";
+    std::vector<QWidget*> titles;
+    for (QWidget* title : form->findChildren<QWidget*>(QStringLiteral("layer_title")))
+        if (title->isVisible())
+            titles.push_back(title);
+    std::sort(titles.begin(), titles.end(),
+              [form](QWidget* x, QWidget* y) { return x->mapTo(form, QPoint()).y() < y->mapTo(form, QPoint()).y(); });
+    std::vector<int> listed;
+    for (int k = pic->layer_count() - 1; k >= 0; --k)
+        if (pic->layer_at(k)->listed)
+            listed.push_back(k);
+    for (std::size_t i = 0; i < titles.size() && i < listed.size(); ++i) {
+        const paint::Layer* layer = pic->layer_at(listed[i]);
+        const bool plain = !layer->is_folder() && !layer->is_folder_end() && layer->visible && !layer->group_prev &&
+                           !layer->is_vector() && layer->opacity == 255 && layer->blend_key == paint::four_cc("norm");
+        const QPoint at = titles[i]->mapTo(form, QPoint(0, 0));
+        text += "layer_title " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+                std::to_string(titles[i]->width()) + " " + std::to_string(titles[i]->height()) + " " +
+                (plain ? "1 " : "0 ") + std::to_string(listed[i]) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
 bool write_view_snapshot(TQuorvelForm* form)
 {
     TQVPages* pages = form ? form->pages() : nullptr;
@@ -465,6 +511,7 @@ bool write_view_snapshot(TQuorvelForm* form)
         text += name.toStdString() + " " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) + " " +
                 std::to_string(button->width()) + " " + std::to_string(button->height()) + "\n";
     }
+    text += snapshot_picture_lines(form, canvas, page->content);
     QFile file(folder + "/snapshot.txt");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
