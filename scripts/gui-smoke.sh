@@ -292,8 +292,9 @@ road_walk() {
   read -r _ tx ty tw th < <(grep '^tool_3 ' "$snap" | head -1) || fail "no eraser button in the snapshot"
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
   sleep 0.5
-  road_point 32 4; x1=$RX y1=$RY
-  road_point 32 60; x2=$RX y2=$RY
+  # Left of the picture's disc, so that the erased part of the stroke shows whatever layer it is on.
+  road_point 9 4; x1=$RX y1=$RY
+  road_point 9 60; x2=$RX y2=$RY
   smoke_drag "$x1" "$y1" "$x2" "$y2"
   sleep 1
   canvas_crop "$(smoke_screenshot "road-$title-3-erased")" "$SMOKE_COPY_DIR/r2.png"

@@ -446,9 +446,10 @@ void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
 namespace {
 
 // The picture's rectangle on the screen ("picture x y w h", window coordinates, at the view's
-// zoom) and the layer list's titles from the top ("layer_title x y w h plain index": plain is 1
-// for a shown, unclipped, opaque raster layer of the normal blend, index the layer's place in
-// the picture), for scripts that click a layer and draw at picture points.
+// zoom) and the layer list's titles from the top that show on the screen ("layer_title x y w h
+// plain index": the title's visible part; plain is 1 for a shown, unclipped, opaque raster layer
+// of the normal blend, index the layer's place in the picture), for scripts that click a layer
+// and draw at picture points.
 std::string snapshot_picture_lines(TQuorvelForm* form, paint::CanvasView* canvas, QWidget* host)
 {
     paint::Pic* pic = get_active_pic();
@@ -456,8 +457,9 @@ std::string snapshot_picture_lines(TQuorvelForm* form, paint::CanvasView* canvas
         return std::string();
     const c_dpoint a = canvas->canvas_to_screen(0, 0);
     const c_dpoint b = canvas->canvas_to_screen(pic->width, pic->height);
-    const QPoint corner = host->mapTo(form, QPoint(static_cast<int>(std::floor(std::min(a.x, b.x))),
-                                                   static_cast<int>(std::floor(std::min(a.y, b.y)))));
+    // The first screen pixel whose centre lies on the picture (a corner at x.5 starts at x + 1).
+    const QPoint corner = host->mapTo(form, QPoint(static_cast<int>(std::floor(std::min(a.x, b.x) + 0.5)),
+                                                   static_cast<int>(std::floor(std::min(a.y, b.y) + 0.5))));
     std::string text = "picture " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) + " " +
                        std::to_string(static_cast<int>(std::lround(std::fabs(b.x - a.x)))) + " " +
                        std::to_string(static_cast<int>(std::lround(std::fabs(b.y - a.y)))) + "\n";
@@ -475,10 +477,14 @@ std::string snapshot_picture_lines(TQuorvelForm* form, paint::CanvasView* canvas
         const paint::Layer* layer = pic->layer_at(listed[i]);
         const bool plain = !layer->is_folder() && !layer->is_folder_end() && layer->visible && !layer->group_prev &&
                            !layer->is_vector() && layer->opacity == 255 && layer->blend_key == paint::four_cc("norm");
-        const QPoint at = titles[i]->mapTo(form, QPoint(0, 0));
+        // The part of the title the list's viewport and the dock leave on the screen.
+        const QRect shown = titles[i]->visibleRegion().boundingRect();
+        if (shown.width() < 4 || shown.height() < 4)
+            continue;
+        const QPoint at = titles[i]->mapTo(form, shown.topLeft());
         text += "layer_title " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
-                std::to_string(titles[i]->width()) + " " + std::to_string(titles[i]->height()) + " " +
-                (plain ? "1 " : "0 ") + std::to_string(listed[i]) + "\n";
+                std::to_string(shown.width()) + " " + std::to_string(shown.height()) + " " + (plain ? "1 " : "0 ") +
+                std::to_string(listed[i]) + "\n";
     }
     return text;
 }
