@@ -249,8 +249,9 @@ step_bucket_undo() {
 }
 
 # The main road's canvas part on a copy of the layered picture with Japanese names, a folder, a
-# clipped and a hidden layer: the first plain layer's title clicked when the snapshot places one
-# (its row turns blue; else the current layer stays), a mouse stroke across the picture, the
+# clipped and a hidden layer: the window enlarged and the layer list widened, the first plain
+# layer's title clicked when the snapshot places one (its row turns blue; else the current layer
+# stays), a mouse stroke across the picture, the
 # eraser from the tool box across the stroke, Ctrl+Z twice and Ctrl+Shift+Z twice giving back
 # the screens of those states pixel for pixel, Ctrl+S; the saved file's merged image as
 # ImageMagick decodes it equals the last screen at sampled opaque points.
@@ -261,8 +262,27 @@ road_walk() {
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  smoke_canvas_rect
   snap="$SMOKE_WORK/debug/snapshot.txt"
+  # Room for the layer list, as a person makes it: a larger window, then the right dock column
+  # dragged wider by its separator; the snapshot follows each change of the canvas's size.
+  road_wait_canvas_change() {
+    local before=$1
+    for _ in $(seq 1 50); do
+      [ "$(grep '^canvas ' "$snap")" != "$before" ] && { sleep 0.5; return 0; }
+      sleep 0.1
+    done
+    fail "the snapshot did not follow the new canvas size"
+  }
+  local line
+  line=$(grep '^canvas ' "$snap")
+  xdotool windowsize "$SMOKE_WIN" 1400 900
+  road_wait_canvas_change "$line"
+  smoke_canvas_rect
+  line=$(grep '^canvas ' "$snap")
+  tx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW + 3)) ty=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  smoke_drag "$tx" "$ty" $((tx - 250)) "$ty"
+  road_wait_canvas_change "$line"
+  smoke_canvas_rect
   read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
   [ "$pw" -ge 64 ] && [ "$ph" -ge 64 ] || fail "the 64 x 64 picture shows ${pw}x${ph}"
   # The screen point of the centre of picture pixel ($1, $2): RX RY.

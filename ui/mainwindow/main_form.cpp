@@ -435,11 +435,14 @@ void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
 {
     const paint::c_view* view = form->current_page();
     const int count = static_cast<int>(form->pages()->pages.size());
-    if (!view || (view == written && count == written_pages) || !form->isVisible())
+    TQVTab* page = form->pages()->current_page;
+    const QSize size = page && page->content ? page->content->size() : QSize();
+    if (!view || (view == written && count == written_pages && size == written_size) || !form->isVisible())
         return;
     if (write_view_snapshot(form)) {
         written = view;
         written_pages = count;
+        written_size = size;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QSettings>
+#include <QSize>
 
 #include <string>
 #include <vector>
@@ -116,6 +117,8 @@ private:
         TQuorvelForm* form;
         const paint::c_view* written = nullptr;
         int written_pages = -1;
+        // The canvas host's size at the last writing: a resized window or dock writes again.
+        QSize written_size;
     };
     c_snapshot_handler* snapshot_ = nullptr;
 };
@@ -136,6 +139,7 @@ void save_debug_snapshot();
 // With the environment variable QV_DEBUG_SNAPSHOT set, every main window writes, once the
 // active canvas view has rendered everything, "debug/snapshot.png" (the window rendered in
 // process) and "debug/snapshot.txt" (the menu bar's height, the canvas host's rectangle in the
-// window and the tab titles) under the program folder, each time another view is shown.  The
+// window and the tab titles) under the program folder, each time another view is shown or the
+// canvas host changes size.  The
 // program's screen tests compare the screen with them.
 bool write_view_snapshot(TQuorvelForm* form);
