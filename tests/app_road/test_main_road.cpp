@@ -387,20 +387,23 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
             japanese |= QString::fromUtf8(expected[i]->name.c_str()).contains(QRegExp("[\\x3040-\\x30ff\\x4e00-\\x9fff]"));
         }
         EXPECT_TRUE(folder && clipped && hidden && japanese) << "the picture lacks one of its kinds of layer";
-        // The titles read as the names on the screen: a Japanese title paints more than a
-        // blank row would, and differently from its neighbour.
-        for (LayerCtrl* row : rows) {
-            const QImage shot = screen_of(row->title);
+        // The titles show on the screen: each paints its text, and rows of different names
+        // differ.
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QImage shot = screen_of(rows[i]->title);
             int dark = 0;
             for (int y = 0; y < shot.height(); ++y)
                 for (int x = 0; x < shot.width(); ++x)
                     dark += qGray(shot.pixel(x, y)) < 100;
-            EXPECT_GT(dark, 10) << row->layer->name;
+            EXPECT_GT(dark, 10) << rows[i]->layer->name;
+            if (i > 0 && rows[i]->layer->name != rows[i - 1]->layer->name) {
+                EXPECT_GT(changed_pixels(shot, screen_of(rows[i - 1]->title)), 10) << rows[i]->layer->name;
+            }
         }
 
         // ---- A click on a title: the layer becomes current and its row turns blue. ---------
-        // The chosen layer: the topmost plain, shown, unclipped layer with pixels that is not
-        // current yet.
+        // The chosen layer: the topmost shown, unclipped, opaque raster layer of the normal blend
+        // that is not current yet.
         LayerCtrl* chosen_row = nullptr;
         for (LayerCtrl* row : rows) {
             const paint::Layer* l = row->layer;
@@ -513,13 +516,16 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         }
 
         // ---- The eye hides the layer (the canvas changes) and shows it again. --------------
+        const QImage eye_open = screen_of(chosen_row->visible_button);
         road.click(chosen_row->visible_button, QPoint(8, 8));
         EXPECT_EQ(chosen->visible, 0);
         const road_state hidden_state = road.state();
+        EXPECT_GT(changed_pixels(eye_open, screen_of(chosen_row->visible_button)), 4) << "the eye did not close";
         EXPECT_GT(changed_pixels(hidden_state.canvas, erased.canvas), 20);
         // Where the strokes stay, hiding takes their red away.
-        for (int y : {20, 44})
+        for (int y : {20, 44}) {
             EXPECT_NE(erased.canvas.pixel(road.on_host(12, y)), hidden_state.canvas.pixel(road.on_host(12, y))) << y;
+        }
         road.click(chosen_row->visible_button, QPoint(8, 8));
         EXPECT_EQ(chosen->visible, 1);
         const road_state shown_again = road.state();
