@@ -545,11 +545,19 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         const road_state last = road.state();
 
         // ---- Ctrl+S: saved in place, without a dialog. --------------------------------------
+        auto marked_modified = [&] {
+            const std::string& title = form->pages()->current_page->title;
+            return title.size() >= 2 && title.compare(title.size() - 2, 2, " *") == 0;
+        };
+        wait_until(marked_modified, 2000);
+        EXPECT_TRUE(marked_modified()) << form->pages()->current_page->title;
         const QDateTime before_save = QFileInfo(QString::fromStdString(file)).lastModified();
         road.key(Qt::Key_S, Qt::ControlModifier);
         wait_until([&] { return QFileInfo(QString::fromStdString(file)).lastModified() != before_save; }, 10000);
         run_for(300);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        wait_until([&] { return !marked_modified(); }, 2000);
+        EXPECT_FALSE(marked_modified()) << "the tab still shows the picture modified";
         std::unique_ptr<paint::Pic> saved = read_psd(file);
         ASSERT_EQ(saved->layer_count(), original->layer_count());
         const std::vector<Bytes> saved_pixels = picture_pixels(*saved), original_pixels = picture_pixels(*original);
