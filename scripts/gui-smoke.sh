@@ -248,13 +248,30 @@ step_bucket_undo() {
   echo "ok: the bucket fills the clicked region and undoes"
 }
 
+# The road step's helpers.  road_wait_canvas_change <canvas line>: the snapshot was written again
+# for another canvas size.  road_point <x> <y>: RX RY, the screen point of the centre of picture
+# pixel (x, y) from the snapshot's picture rectangle (px py pw ph of the caller).
+road_wait_canvas_change() {
+  local before=$1
+  for _ in $(seq 1 50); do
+    [ "$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")" != "$before" ] && { sleep 0.5; return 0; }
+    sleep 0.1
+  done
+  fail "the snapshot did not follow the new canvas size"
+}
+
+road_point() {
+  RX=$((SMOKE_WIN_X + px + (2 * $1 + 1) * pw / 128))
+  RY=$((SMOKE_WIN_Y + py + (2 * $2 + 1) * ph / 128))
+}
+
 # The main road's canvas part on a copy of the layered picture with Japanese names, a folder, a
 # clipped and a hidden layer: the window enlarged and the layer list widened, the first plain
 # layer's title clicked when the snapshot places one (its row turns blue; else the current layer
-# stays), a mouse stroke across the picture, the
-# eraser from the tool box across the stroke, Ctrl+Z twice and Ctrl+Shift+Z twice giving back
-# the screens of those states pixel for pixel, Ctrl+S; the saved file's merged image as
-# ImageMagick decodes it equals the last screen at sampled opaque points.
+# stays), a mouse stroke across the picture, the eraser from the tool box across the stroke,
+# Ctrl+Z twice and Ctrl+Shift+Z twice giving back the screens of those states pixel for pixel,
+# Ctrl+S; the saved file's merged image as ImageMagick decodes it (composited, so opaque
+# everywhere) equals the last screen at sampled points.
 road_walk() {
   local program=$1 title=$2 source=$3 name="road-$2.psd" snap tx ty tw th px py pw ph d i
   cp "$source" "$SMOKE_COPY_DIR/$name"
@@ -265,14 +282,6 @@ road_walk() {
   snap="$SMOKE_WORK/debug/snapshot.txt"
   # Room for the layer list, as a person makes it: a larger window, then the right dock column
   # dragged wider by its separator; the snapshot follows each change of the canvas's size.
-  road_wait_canvas_change() {
-    local before=$1
-    for _ in $(seq 1 50); do
-      [ "$(grep '^canvas ' "$snap")" != "$before" ] && { sleep 0.5; return 0; }
-      sleep 0.1
-    done
-    fail "the snapshot did not follow the new canvas size"
-  }
   local line
   line=$(grep '^canvas ' "$snap")
   xdotool windowsize "$SMOKE_WIN" 1400 900
@@ -285,11 +294,6 @@ road_walk() {
   smoke_canvas_rect
   read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
   [ "$pw" -ge 64 ] && [ "$ph" -ge 64 ] || fail "the 64 x 64 picture shows ${pw}x${ph}"
-  # The screen point of the centre of picture pixel ($1, $2): RX RY.
-  road_point() {
-    RX=$((SMOKE_WIN_X + px + (2 * $1 + 1) * pw / 128))
-    RY=$((SMOKE_WIN_Y + py + (2 * $2 + 1) * ph / 128))
-  }
   if read -r _ tx ty tw th _ _ < <(grep -E '^layer_title .* 1 [0-9]+$' "$snap" | head -1); then
     xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
     sleep 0.5
@@ -332,7 +336,7 @@ road_walk() {
   local last
   last=$(smoke_screenshot "road-$title-8-saved")
   save_and_close
-  # The merged image of the saved file against the last screen, at opaque points.
+  # The merged image of the saved file against the last screen.
   local merged="$SMOKE_COPY_DIR/merged.txt" x y hex screen n=0
   convert "$SMOKE_COPY_DIR/$name[0]" -colorspace sRGB -type TrueColorAlpha -depth 8 txt:- > "$merged" ||
     fail "ImageMagick cannot read the saved file"

@@ -453,9 +453,10 @@ namespace {
 // plain index": the title's visible part; plain is 1 for a shown, unclipped, opaque raster layer
 // of the normal blend, index the layer's place in the picture), for scripts that click a layer
 // and draw at picture points.
-std::string snapshot_picture_lines(TQuorvelForm* form, paint::CanvasView* canvas, QWidget* host)
+std::string snapshot_picture_lines(TQuorvelForm* form, const TQVTab* page, paint::CanvasView* canvas)
 {
-    paint::Pic* pic = get_active_pic();
+    paint::CPicture* pic = get_view_picture(page->view);
+    QWidget* host = page->content;
     if (!pic)
         return std::string();
     const c_dpoint a = canvas->canvas_to_screen(0, 0);
@@ -520,7 +521,7 @@ bool write_view_snapshot(TQuorvelForm* form)
         text += name.toStdString() + " " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) + " " +
                 std::to_string(button->width()) + " " + std::to_string(button->height()) + "\n";
     }
-    text += snapshot_picture_lines(form, canvas, page->content);
+    text += snapshot_picture_lines(form, page, canvas);
     QFile file(folder + "/snapshot.txt");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
