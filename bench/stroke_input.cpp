@@ -181,6 +181,73 @@ BENCHMARK(BM_PumpStroke)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The correction alone: the same stroke queued packet by packet on a tablet context and taken
+// out as the pump takes it (style 0 point by point; style 1 through full replays, or with the
+// interval switch through a full replay every level / 2 + 1 pumps and in-between replays),
+// without view or engine.  Strength 4, the brushes' default.  Counters: "ms_per_stroke", the
+// mean, 99th percentile and longest single pump ("mean_pump_ms", "p99_pump_ms",
+// "max_pump_ms").  args: brush correction (level + 1), correction style, interval switch.
+void BM_CorrectionPumps(benchmark::State& state)
+{
+    platform::set_wintab_driver_present(false);
+    const int level = static_cast<int>(state.range(0)) - 1;
+    const bool styled = state.range(1) != 0;
+    const int interval = state.range(2) != 0 ? level / 2 : 0;
+    const std::vector<recorded_packet>& stroke = recorded_stroke();
+    c_tablet t(nullptr);
+    std::vector<double> pumps;
+    double total = 0;
+    long strokes = 0, released = 0;
+    for (auto _ : state) {
+        const auto t0 = clock_type::now();
+        t.set_correction(level, 4, styled);
+        t.begin_stroke();
+        t.in_stroke = 1;
+        int calls = 0;
+        for (int i = 0; i <= PACKETS; ++i) {
+            if (i < PACKETS) {
+                c_packet* k = t.new_packet();
+                k->x = k->raw_x = stroke[i].x;
+                k->y = k->raw_y = stroke[i].y;
+                k->pressure = stroke[i].pressure;
+                k->time = stroke[i].time;
+                t.packets.append(k);
+            } else {
+                t.in_stroke = 0; // the release
+            }
+            const auto p0 = clock_type::now();
+            if (!styled) {
+                while (t.next_packet())
+                    ++released;
+            } else if (++calls > interval || i == PACKETS) {
+                calls = 0;
+                t.build_corrected_points();
+                released += static_cast<long>(t.stable_points.size());
+            } else {
+                t.advance_corrected_points();
+            }
+            pumps.push_back(ms_since(p0));
+        }
+        total += ms_since(t0);
+        ++strokes;
+    }
+    platform::set_wintab_driver_present(true);
+    benchmark::DoNotOptimize(released);
+    std::sort(pumps.begin(), pumps.end());
+    double sum = 0;
+    for (double p : pumps)
+        sum += p;
+    state.counters["ms_per_stroke"] = total / std::max(strokes, 1L);
+    state.counters["mean_pump_ms"] = pumps.empty() ? 0 : sum / static_cast<double>(pumps.size());
+    state.counters["p99_pump_ms"] = pumps.empty() ? 0 : pumps[pumps.size() * 99 / 100];
+    state.counters["max_pump_ms"] = pumps.empty() ? 0 : pumps.back();
+}
+BENCHMARK(BM_CorrectionPumps)
+    ->ArgsProduct({{1, 5, 15}, {0, 1}, {0, 1}})
+    ->ArgNames({"correct", "style", "interval"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // ---- Drag to blit ------------------------------------------------------------------------------
 
 constexpr int SIDE = 4096;

@@ -1,7 +1,8 @@
 // A plain, unoptimised stroke correction kept as the reference the real one must match bit for
 // bit: every release sweeps the packets in the queue through pointers, each arc step measures
-// its angles with `signed_angle`, and the drivers re-run the releases on the live queue, just
-// as the correction was first written.  Only the tests use it.
+// its angles with `signed_angle` and finds the circle's centre with the line operations, and
+// the drivers re-run the releases on the live queue, just as the correction was first written.
+// Only the tests use it.
 #pragma once
 
 #include "foundation/geometry.h"
@@ -157,8 +158,7 @@ public:
         const double a1 = paint::signed_angle(b->x, b->y, d->x, d->y, c->x, c->y);
         const double a2 = paint::signed_angle(a->x, a->y, c->x, c->y, b->x, b->y);
         if (std::abs(a1) > T / 8 && std::abs(a2) > T) {
-            const paint::Pos2d o =
-                paint::hosei_circle_centre(paint::Pos2d(a->x, a->y), paint::Pos2d(b->x, b->y), paint::Pos2d(d->x, d->y));
+            const paint::Pos2d o = circle_centre(paint::Pos2d(a->x, a->y), paint::Pos2d(b->x, b->y), paint::Pos2d(d->x, d->y));
             const double ra = paint::point_distance(o.x, o.y, a->x, a->y);
             const double rc = paint::point_distance(o.x, o.y, c->x, c->y);
             if (rc > 0 && ra > 0 && ra / rc > 2.0 / 3.0 && ra / rc < 1.5) {
@@ -169,6 +169,16 @@ public:
             }
         }
         pull_back(b, s);
+    }
+
+    // The crossing of the perpendicular bisectors of ab and bd, made with the line operations.
+    static paint::Pos2d circle_centre(const paint::Pos2d& a, const paint::Pos2d& b, const paint::Pos2d& d)
+    {
+        const paint::Pos2d mid_ab((a.x + b.x) / 2, (a.y + b.y) / 2);
+        const paint::Pos2d mid_bd((b.x + d.x) / 2, (b.y + d.y) / 2);
+        const c_line2d bis_ab = c_line2d::perpendicular_through(c_line2d::through(a, b), mid_ab);
+        const c_line2d bis_bd = c_line2d::perpendicular_through(c_line2d::through(b, d), mid_bd);
+        return c_line2d::intersection(bis_ab, bis_bd);
     }
 
     paint::c_hosei first_table[paint::HOSEI_LEVELS];
