@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -323,6 +324,76 @@ TEST_F(StrokeCorrectionReplay, OtherStrengthsPullBacksBunchesAndLevelsMatchTheRe
     };
     for (const replay_case& c : cases)
         EXPECT_EQ(replay(c), "") << c;
+}
+
+// The arc step's angle test, told mostly from dot and cross products, gives the answer of the
+// measured angle: near both limits from either side, near the directions where the measured
+// angle wraps by 2 pi (legs on either side of the x axis), along the axes, for legs of very
+// different lengths, and for every pair of whole-pixel legs up to 4 pixels.
+TEST(StrokeCorrectionAngleTest, AgreesWithTheMeasuredAngle)
+{
+    constexpr double T = 2.761165418194154;
+    constexpr double two_pi = 2 * M_PI;
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double offsets[] = {0, 1e-13, -1e-13, 1e-9, -1e-9, 3e-7, -3e-7, 1e-6, -1e-6, 5e-6, -5e-6, 1e-3, -1e-3};
+    for (double limit : {T, T / 8}) {
+        const double cos_limit = std::cos(limit);
+        const double turns[] = {limit, -limit, two_pi - limit, limit - two_pi, 0, M_PI, -M_PI, two_pi, -two_pi};
+        int wrong = 0;
+        std::string first;
+        auto check = [&](double ax, double ay, double bx, double by, double cx, double cy) {
+            const bool measured = std::abs(paint::signed_angle(ax, ay, bx, by, cx, cy)) > limit;
+            if (paint::hosei_angle_beyond(ax, ay, bx, by, cx, cy, limit, cos_limit) != measured && wrong++ == 0) {
+                std::ostringstream o;
+                o.precision(17);
+                o << ax << " " << ay << " " << bx << " " << by << " " << cx << " " << cy;
+                first = o.str();
+            }
+        };
+        for (int i = 0; i < 100000; ++i) {
+            const double cx = std::floor(unit(rng) * 2000) + (i % 2 ? unit(rng) : 0);
+            const double cy = std::floor(unit(rng) * 2000) + (i % 3 ? unit(rng) : 0);
+            // Directions anywhere, or along an axis.
+            const double d1 = i % 4 == 0 ? M_PI / 2 * std::floor(unit(rng) * 4) : unit(rng) * two_pi;
+            const double turn = turns[i % 9] + offsets[(i / 9) % 13] * (1 + unit(rng));
+            const double l1 = std::pow(10, unit(rng) * 6 - 3), l2 = std::pow(10, unit(rng) * 6 - 3);
+            check(cx + l1 * std::cos(d1), cy + l1 * std::sin(d1), cx + l2 * std::cos(d1 + turn),
+                  cy + l2 * std::sin(d1 + turn), cx, cy);
+        }
+        for (int ux = -4; ux <= 4; ++ux)
+            for (int uy = -4; uy <= 4; ++uy)
+                for (int vx = -4; vx <= 4; ++vx)
+                    for (int vy = -4; vy <= 4; ++vy)
+                        check(100 + ux, 50 + uy, 100 + vx, 50 + vy, 100, 50);
+        EXPECT_EQ(wrong, 0) << "limit " << limit << ", first at " << first;
+    }
+}
+
+// The circle's centre found inline is the one the line operations give, to the bit, in every
+// branch: sides along either axis, both bisectors vertical, parallel bisectors, and the rest.
+TEST(StrokeCorrectionCircleCentre, MatchesTheLineOperations)
+{
+    using paint::Pos2d;
+    struct three {
+        Pos2d a, b, d;
+    };
+    std::vector<three> cases = {
+        {{0, 0}, {1, 1}, {3, 0.5}},    {{2, 0}, {2, 5}, {7, 1}},   {{0, 3}, {4, 3}, {6, 9}},
+        {{1, 1}, {5, 2}, {5, 8}},      {{1, 1}, {5, 2}, {9, 2}},   {{3, 0}, {3, 4}, {3, 9}},
+        {{0, 2}, {4, 2}, {9, 2}},      {{0, 0}, {1, 1}, {3, 3}},   {{0, 0}, {2, 1}, {4, 2.0000001}},
+        {{1, 1}, {1, 1}, {4, 5}},      {{-3.5, 2}, {0.25, -7}, {1e-9, 1e9}},
+    };
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> coord(-500, 500);
+    for (int i = 0; i < 2000; ++i)
+        cases.push_back({{coord(rng), coord(rng)}, {coord(rng), coord(rng)}, {coord(rng), coord(rng)}});
+    for (const three& c : cases) {
+        const Pos2d want = reference::circle_centre(c.a, c.b, c.d);
+        const Pos2d got = paint::hosei_circle_centre(c.a, c.b, c.d);
+        EXPECT_EQ(bits(got.x), bits(want.x)) << c.a.x << " " << c.a.y << " " << c.b.x << " " << c.b.y;
+        EXPECT_EQ(bits(got.y), bits(want.y)) << c.a.x << " " << c.a.y << " " << c.b.x << " " << c.b.y;
+    }
 }
 
 } // namespace
