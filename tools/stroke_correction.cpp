@@ -172,7 +172,7 @@ inline line bisector(double px, double py, double qx, double qy)
 // The centre of the circle through a, b and d: the crossing of the bisectors of ab and bd with
 // the steps of c_line2d::intersection (two vertical lines give the origin, parallel lines the
 // first one's point at x = 0).
-inline void circle_centre(double ax, double ay, double bx, double by, double dx, double dy, double& x, double& y)
+__attribute__((always_inline)) inline void circle_centre(double ax, double ay, double bx, double by, double dx, double dy, double& x, double& y)
 {
     const line l = bisector(ax, ay, bx, by);
     const line m = bisector(bx, by, dx, dy);
@@ -207,23 +207,56 @@ namespace {
 const double k_lo = k_cos_arc_limit - 1e-6, k_hi = k_cos_arc_limit + 1e-6;
 const double k_lo_8 = k_cos_arc_limit_8 - 1e-6, k_hi_8 = k_cos_arc_limit_8 + 1e-6;
 
-inline void arc_step(hosei_point& a, hosei_point& b, hosei_point& c, const hosei_point& d, double k, double one_minus_k,
-                     double s, double one_minus_s)
+// One arc step on the positions a, b, c, d (b's raw position braw): c moves toward the circle
+// through a, b and d, then b is pulled back.
+__attribute__((always_inline)) inline void arc_step(double ax, double ay, double& bx, double& by, double braw_x,
+                                                    double braw_y, double& cx, double& cy, double dx, double dy,
+                                                    double k, double one_minus_k, double s, double one_minus_s)
 {
-    if (angle_beyond(b.x, b.y, d.x, d.y, c.x, c.y, k_arc_limit / 8, k_lo_8, k_hi_8) &&
-        angle_beyond(a.x, a.y, c.x, c.y, b.x, b.y, k_arc_limit, k_lo, k_hi)) {
+    if (angle_beyond(bx, by, dx, dy, cx, cy, k_arc_limit / 8, k_lo_8, k_hi_8) &&
+        angle_beyond(ax, ay, cx, cy, bx, by, k_arc_limit, k_lo, k_hi)) {
         double ox, oy;
-        circle_centre(a.x, a.y, b.x, b.y, d.x, d.y, ox, oy);
-        const double ra = distance(ox, oy, a.x, a.y);
-        const double rc = distance(ox, oy, c.x, c.y);
+        circle_centre(ax, ay, bx, by, dx, dy, ox, oy);
+        const double ra = distance(ox, oy, ax, ay);
+        const double rc = distance(ox, oy, cx, cy);
         if (rc > 0 && ra > 0 && ra / rc > 2.0 / 3.0 && ra / rc < 1.5) {
-            const double tx = ox + (c.x - ox) * ra / rc;
-            const double ty = oy + (c.y - oy) * ra / rc;
-            c.x = c.x * one_minus_k + tx * k;
-            c.y = c.y * one_minus_k + ty * k;
+            const double tx = ox + (cx - ox) * ra / rc;
+            const double ty = oy + (cy - oy) * ra / rc;
+            cx = cx * one_minus_k + tx * k;
+            cy = cy * one_minus_k + ty * k;
         }
     }
-    pull_back(b, one_minus_s, s);
+    bx = bx * one_minus_s + braw_x * s;
+    by = by * one_minus_s + braw_y * s;
+}
+
+// An arc sweep over p[0] .. p[n - 1]: backward, the steps on (p[m], p[m+1], p[m+2], p[m+3]) for
+// m from n - 4 down to 0; forward, on (p[m+3], p[m+2], p[m+1], p[m]) for m from 0 up.  Each
+// step's c and b are the next step's d and c, so they stay in registers from step to step.
+void arc_sweep(hosei_point* p, int n, bool forward, double k, double s)
+{
+    if (n < 4)
+        return;
+    const double one_minus_k = 1 - k, one_minus_s = 1 - s;
+    // o: from a step's a to its b, c, d; the next step's a is one place the other way.
+    const int o = forward ? -1 : 1;
+    int ia = forward ? 3 : n - 4;
+    double cx = p[ia + 2 * o].x, cy = p[ia + 2 * o].y;
+    double dx = p[ia + 3 * o].x, dy = p[ia + 3 * o].y;
+    for (int step = 0; step <= n - 4; ++step, ia -= o) {
+        const hosei_point& a = p[ia];
+        hosei_point& b = p[ia + o];
+        double bx = b.x, by = b.y;
+        arc_step(a.x, a.y, bx, by, b.raw_x, b.raw_y, cx, cy, dx, dy, k, one_minus_k, s, one_minus_s);
+        p[ia + 2 * o].x = cx;
+        p[ia + 2 * o].y = cy;
+        b.x = bx;
+        b.y = by;
+        dx = cx;
+        dy = cy;
+        cx = bx;
+        cy = by;
+    }
 }
 
 } // namespace
@@ -288,7 +321,6 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
     const double s = 0.00002 * pull_back_strength;
     const double one_minus_s = 1 - s;
     const double k = w * w * w * w * c.a;
-    const double one_minus_k = 1 - k;
     const double f = 0.0002 * w * c.b;
     const double mid = 1 - f - f;
     // Sweeps run over p[0] .. p[n - 1], the points from the one before the cursor to the newest.
@@ -296,10 +328,8 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
     hosei_point* p = &q[start];
     const int n = q.count - start;
     for (int pass = 0; pass < c.passes; ++pass) {
-        for (int m = n - 4; m >= 0; --m)
-            arc_step(p[m], p[m + 1], p[m + 2], p[m + 3], k, one_minus_k, s, one_minus_s);
-        for (int m = 0; m <= n - 4; ++m)
-            arc_step(p[m + 3], p[m + 2], p[m + 1], p[m], k, one_minus_k, s, one_minus_s);
+        arc_sweep(p, n, false, k, s);
+        arc_sweep(p, n, true, k, s);
         for (int rep = 0; rep < 7; ++rep) {
             for (int m = n - 3; m >= 0; --m)
                 smooth_position(p[m], p[m + 1], p[m + 2], f, mid, one_minus_s, s);
@@ -321,7 +351,7 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
 
 void hosei_arc_step(hosei_point& a, hosei_point& b, hosei_point& c, const hosei_point& d, double k, double s)
 {
-    arc_step(a, b, c, d, k, 1 - k, s, 1 - s);
+    arc_step(a.x, a.y, b.x, b.y, b.raw_x, b.raw_y, c.x, c.y, d.x, d.y, k, 1 - k, s, 1 - s);
 }
 
 Pos2d hosei_circle_centre(const Pos2d& a, const Pos2d& b, const Pos2d& d)
