@@ -10,6 +10,10 @@
 // "max_pump_ms".  A pen sends a packet every 5 to 7 ms: the longest pump should stay below
 // 2 ms at every level.
 //
+// Correction alone: the same stroke and cases on a bare tablet context, taken out as the pump
+// takes it, without view or engine: the correction's share of each pump (mean, 99th percentile
+// and longest).
+//
 // Drag to blit: a canvas view of 1,600 x 1,000 hosted in a toolkit window on the offscreen
 // platform, over a 4,096 x 4,096 picture of ten layers at zoom 1, the normal brush with the
 // round tip at size 10, 50 and 200.  Each drag event of a 120-drag mouse stroke is timed from

@@ -108,12 +108,12 @@ inline void smooth_position(const hosei_point& p, hosei_point& q, const hosei_po
     pull_back(q, one_minus_s, s);
 }
 
-// Whether |signed_angle(a, b, vertex c)| > limit (0 < limit < pi), for limits whose cosine
-// lies between lo + 1e-6 and hi - 1e-6.  The directions signed_angle subtracts come from arc
-// cosines that may be off by about 1e-7 near 0 and pi; the dot and cross products here are good
-// to about 1e-15 of |u| |v|.  A margin of 1e-6 keeps every answer given without the arc
-// cosines the one the measured angle gives; within it, and for legs too short or too long for
-// the products, the angle itself is measured.
+// Whether |signed_angle(a, b, vertex c)| > limit (0 < limit < pi); lo and hi are cos(limit)
+// minus and plus the margin 1e-6.  The directions signed_angle subtracts come from arc cosines
+// that may be off by about 1e-7 near 0 and pi; the dot and cross products here are good to
+// about 1e-15 of |u| |v|.  Outside the margin the answer given without the arc cosines is the
+// one the measured angle gives; within it, and for legs too short or too long for the
+// products, the angle itself is measured.
 inline bool angle_beyond(double ax, double ay, double bx, double by, double cx, double cy, double limit, double lo,
                          double hi)
 {
@@ -349,7 +349,7 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
     }
 }
 
-void hosei_arc_step(hosei_point& a, hosei_point& b, hosei_point& c, const hosei_point& d, double k, double s)
+void hosei_arc_step(const hosei_point& a, hosei_point& b, hosei_point& c, const hosei_point& d, double k, double s)
 {
     arc_step(a.x, a.y, b.x, b.y, b.raw_x, b.raw_y, c.x, c.y, d.x, d.y, k, 1 - k, s, 1 - s);
 }

@@ -102,11 +102,11 @@ void hosei_smooth_style0(const hosei_span& q, int cursor, int pull_back);
 // points.
 void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int strength, int pull_back);
 
-// One arc step on a, b, c, d with the factor k: c moves toward the circle through a, b and d
-// where the path runs on almost straight (the angle at c from b to d beyond T / 8 and at b
-// from a to c beyond T, as `signed_angle` measures them); b is pulled back toward its raw
-// position by s.
-void hosei_arc_step(hosei_point& a, hosei_point& b, hosei_point& c, const hosei_point& d, double k, double s);
+// One arc step on a, b, c, d with the factor k: when the angle at c from b to d exceeds T / 8
+// and the angle at b from a to c exceeds T (T = 2.761165418194154; angles as `signed_angle`
+// measures them, not brought into (-pi, pi]), c moves toward the circle through a, b and d; b
+// is always pulled back toward its raw position by s.
+void hosei_arc_step(const hosei_point& a, hosei_point& b, hosei_point& c, const hosei_point& d, double k, double s);
 
 // Whether |signed_angle(a, b, vertex c)| > limit (0 < limit < pi, cos_limit = cos(limit)).
 // Clear cases are told from the cosine and sine of the angle between the legs; only within a
@@ -118,7 +118,9 @@ bool hosei_angle_beyond(double ax, double ay, double bx, double by, double cx, d
 // The stroke correction over a tablet context.  Each call copies the points not yet released
 // (and the one before them) into a working copy kept for the context's life, runs its releases
 // on the copy and writes the positions and pressures back, so the queue's packets change exactly
-// as if the filters ran on them in place.
+// as if the filters ran on them in place.  Every step of a sweep reads what the step before it
+// wrote, and every release starts from what the one before left, so the work of a call is a
+// single chain: its cost grows with the points held back times the releases it makes.
 template <class Base>
 class c_tablet_correction : public Base {
 public:
