@@ -95,6 +95,24 @@ const std::vector<recorded_packet>& recorded_stroke()
     return stroke;
 }
 
+// A slow pen: the same number of packets along a gentle curve, 0.3 pixels apart, so that the
+// high levels hold back their most points (up to 222 at level 14 of style 1).
+const std::vector<recorded_packet>& slow_stroke()
+{
+    static const std::vector<recorded_packet> stroke = [] {
+        std::vector<recorded_packet> s;
+        double x = 300, y = 300, t = 1000;
+        for (int i = 0; i < PACKETS; ++i) {
+            x += 0.3 * std::cos(i * 0.011);
+            y += 0.3 * std::sin(i * 0.007);
+            s.push_back({x, y, std::min(4095.0, 300 + 3700 * std::abs(std::sin(i * 0.004))), t});
+            t += 5 + i % 3;
+        }
+        return s;
+    }();
+    return stroke;
+}
+
 // ---- Pump ------------------------------------------------------------------------------------
 
 struct pump_rig {
@@ -190,14 +208,15 @@ BENCHMARK(BM_PumpStroke)
 // interval switch through a full replay every level / 2 + 1 pumps and in-between replays),
 // without view or engine.  Strength 4, the brushes' default.  Counters: "ms_per_stroke", the
 // mean, 99th percentile and longest single pump ("mean_pump_ms", "p99_pump_ms",
-// "max_pump_ms").  args: brush correction (level + 1), correction style, interval switch.
+// "max_pump_ms").  args: brush correction (level + 1), correction style, interval switch, and
+// the slow pen instead of the recorded stroke.
 void BM_CorrectionPumps(benchmark::State& state)
 {
     platform::set_wintab_driver_present(false);
     const int level = static_cast<int>(state.range(0)) - 1;
     const bool styled = state.range(1) != 0;
     const int interval = state.range(2) != 0 ? level / 2 : 0;
-    const std::vector<recorded_packet>& stroke = recorded_stroke();
+    const std::vector<recorded_packet>& stroke = state.range(3) != 0 ? slow_stroke() : recorded_stroke();
     c_tablet t(nullptr);
     std::vector<double> pumps;
     double total = 0;
@@ -247,10 +266,15 @@ void BM_CorrectionPumps(benchmark::State& state)
     state.counters["max_pump_ms"] = pumps.empty() ? 0 : pumps.back();
 }
 BENCHMARK(BM_CorrectionPumps)
-    ->ArgsProduct({{1, 5, 15}, {0, 1}, {0, 1}})
-    ->ArgNames({"correct", "style", "interval"})
+    ->ArgsProduct({{1, 5, 15}, {0, 1}, {0, 1}, {0}})
+    ->ArgNames({"correct", "style", "interval", "slow"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_CorrectionPumps)
+    ->ArgsProduct({{5, 15}, {0, 1}, {0}, {1}})
+    ->ArgNames({"correct", "style", "interval", "slow"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // ---- Drag to blit ------------------------------------------------------------------------------
 
