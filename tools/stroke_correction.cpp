@@ -99,15 +99,6 @@ inline void pull_back(hosei_point& q, double one_minus_s, double s)
     q.y = q.y * one_minus_s + q.raw_y * s;
 }
 
-// The three-point filter on q with the weights f, mid, f (mid = 1 - f - f), then the pull-back.
-inline void smooth_position(const hosei_point& p, hosei_point& q, const hosei_point& r, double f, double mid,
-                            double one_minus_s, double s)
-{
-    q.x = f * p.x + mid * q.x + f * r.x;
-    q.y = f * p.y + mid * q.y + f * r.y;
-    pull_back(q, one_minus_s, s);
-}
-
 // Whether |signed_angle(a, b, vertex c)| > limit (0 < limit < pi); lo and hi are cos(limit)
 // minus and plus the margin 1e-6.  The directions signed_angle subtracts come from arc cosines
 // that may be off by about 1e-7 near 0 and pi; the dot and cross products here are good to
@@ -259,6 +250,51 @@ void arc_sweep(hosei_point* p, int n, bool forward, double k, double s)
     }
 }
 
+// One backward and one forward sweep over p[0] .. p[n - 1] of the three-point filter on the
+// positions with the weights f, mid, f (mid = 1 - f - f), each step followed by the pull-back.
+// Each step's result is the next step's neighbour, so it is carried in registers rather than
+// read back from the point just written; the sums keep their order, f a + mid q + f r.
+void smooth_sweeps(hosei_point* p, int n, double f, double mid, double one_minus_s, double s)
+{
+    if (n < 3)
+        return;
+    // Backward: p[m + 1] from p[m], itself and the new p[m + 2].
+    double rx = p[n - 1].x, ry = p[n - 1].y;
+    double qx = p[n - 2].x, qy = p[n - 2].y;
+    for (int m = n - 3; m >= 0; --m) {
+        const double ax = p[m].x, ay = p[m].y;
+        hosei_point& q = p[m + 1];
+        double x = f * ax + mid * qx + f * rx;
+        double y = f * ay + mid * qy + f * ry;
+        x = x * one_minus_s + q.raw_x * s;
+        y = y * one_minus_s + q.raw_y * s;
+        q.x = x;
+        q.y = y;
+        rx = x;
+        ry = y;
+        qx = ax;
+        qy = ay;
+    }
+    // Forward: p[m + 1] from the new p[m], itself and p[m + 2].
+    double ax = p[0].x, ay = p[0].y;
+    qx = p[1].x;
+    qy = p[1].y;
+    for (int m = 0; m <= n - 3; ++m) {
+        const double nx = p[m + 2].x, ny = p[m + 2].y;
+        hosei_point& q = p[m + 1];
+        double x = f * ax + mid * qx + f * nx;
+        double y = f * ay + mid * qy + f * ny;
+        x = x * one_minus_s + q.raw_x * s;
+        y = y * one_minus_s + q.raw_y * s;
+        q.x = x;
+        q.y = y;
+        ax = x;
+        ay = y;
+        qx = nx;
+        qy = ny;
+    }
+}
+
 } // namespace
 
 bool hosei_must_wait(const hosei_span& q, int cursor, const c_hosei& level, bool in_stroke)
@@ -330,12 +366,8 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
     for (int pass = 0; pass < c.passes; ++pass) {
         arc_sweep(p, n, false, k, s);
         arc_sweep(p, n, true, k, s);
-        for (int rep = 0; rep < 7; ++rep) {
-            for (int m = n - 3; m >= 0; --m)
-                smooth_position(p[m], p[m + 1], p[m + 2], f, mid, one_minus_s, s);
-            for (int m = 0; m <= n - 3; ++m)
-                smooth_position(p[m], p[m + 1], p[m + 2], f, mid, one_minus_s, s);
-        }
+        for (int rep = 0; rep < 7; ++rep)
+            smooth_sweeps(p, n, f, mid, one_minus_s, s);
     }
     // Pressure: only the last few points.
     const int t = std::max(std::max(q.count - 4, cursor - 1), 0);
