@@ -117,11 +117,16 @@ inline bool angle_beyond(double ax, double ay, double bx, double by, double cx, 
     if (uu == 0 || vv == 0)
         return false;
     if (uu > 1e-100 && uu < 1e100 && vv > 1e-100 && vv < 1e100) {
-        const double norm = std::sqrt(uu * vv);
+        // dot < lo |u| |v| and dot > hi |u| |v| are told from the signs and the squares, with no
+        // square root: the squares' rounding (a few parts in 1e16) stays far inside the margin.
+        // A tie falls through to the measured angle.
+        const double uv = uu * vv;
         const double dot = ux * vx + uy * vy;
-        if (dot < lo * norm)
+        const double dd = dot * dot;
+        if (lo < 0 ? dot < 0 && dd > lo * lo * uv : dot < 0 || dd < lo * lo * uv)
             return true;
-        if (dot > hi * norm) {
+        if (hi < 0 ? dot >= 0 || dd < hi * hi * uv : dot > 0 && dd > hi * hi * uv) {
+            const double norm = std::sqrt(uv);
             // Both legs in the same half plane (y below 0 or not): the difference of the
             // directions lies within (-pi, pi) and the cosine decides.
             if ((uy < 0) == (vy < 0))
