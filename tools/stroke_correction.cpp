@@ -170,6 +170,20 @@ inline line bisector(double px, double py, double qx, double qy)
 // first one's point at x = 0).
 __attribute__((always_inline)) inline void circle_centre(double ax, double ay, double bx, double by, double dx, double dy, double& x, double& y)
 {
+    // The usual case, neither segment vertical nor horizontal and the bisectors not parallel,
+    // first and on its own, so that its chain of divisions keeps its operands in registers.
+    if (__builtin_expect(ax != bx && bx != dx, 1)) {
+        const double ls = (by - ay) / (bx - ax), ms = (dy - by) / (dx - bx);
+        if (__builtin_expect(ls != 0 && ms != 0, 1)) {
+            const double l_slope = -1 / ls, l_intercept = (ay + by) / 2 + (ax + bx) / 2 / ls;
+            const double m_slope = -1 / ms, m_intercept = (by + dy) / 2 + (bx + dx) / 2 / ms;
+            if (__builtin_expect(l_slope != m_slope, 1)) {
+                x = -(l_intercept - m_intercept) / (l_slope - m_slope);
+                y = l_slope * x + l_intercept;
+                return;
+            }
+        }
+    }
     const line l = bisector(ax, ay, bx, by);
     const line m = bisector(bx, by, dx, dy);
     if (l.vertical && m.vertical) {
