@@ -116,6 +116,7 @@ private:
         TQuorvelForm* form;
         const paint::c_view* written = nullptr;
         int written_pages = -1;
+        std::string written_controls;
     };
     c_snapshot_handler* snapshot_ = nullptr;
 };
@@ -136,6 +137,7 @@ void save_debug_snapshot();
 // With the environment variable QV_DEBUG_SNAPSHOT set, every main window writes, once the
 // active canvas view has rendered everything, "debug/snapshot.png" (the window rendered in
 // process) and "debug/snapshot.txt" (the menu bar's height, the canvas host's rectangle in the
-// window and the tab titles) under the program folder, each time another view is shown.  The
-// program's screen tests compare the screen with them.
+// window, the view's zoom, the tab titles, the tool buttons and the controls of
+// snapshot_control_lines) under the program folder, each time another view is shown or the
+// controls' lines change.  The program's screen tests compare the screen with them.
 bool write_view_snapshot(TQuorvelForm* form);
