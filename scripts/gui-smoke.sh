@@ -355,12 +355,15 @@ sliders_stroke() {
   slider_read brush_panel brush_param_2
   slider_drag brush_panel brush_param_2 $((SL_W + 40))
   slider_expect brush_panel brush_param_2 "$SL_MAX"
-  # The size slider grows exponentially: a few pixels from its left end are some twenty pixels.
-  slider_drag brush_panel brush_param_1 4
+  # The size slider grows exponentially (1.5 % a pixel): the pixel of a size of about 20.
+  slider_read brush_panel brush_param_1
+  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
+    'BEGIN { f = 1.015; printf "%d", log(1 + (20 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
+  slider_drag brush_panel brush_param_1 "$x"
   sleep 0.5
   slider_read brush_panel brush_param_1
   size=$SL_VALUE
-  awk -v s="$size" 'BEGIN { exit !(s >= 10 && s <= 40) }' || fail "the size slider shows $size after the drag"
+  awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' || fail "the size slider shows $size after the drag"
   slider_on_screen "$(smoke_screenshot "$edition-sliders-2-size")"
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 

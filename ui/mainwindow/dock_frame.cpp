@@ -51,7 +51,8 @@ int wanted_height(NDockWidget* dock)
 void NDockWidget::make_room()
 {
     // The docks of the same side give up what they have beyond their own controls' height, so
-    // that the new one shows its controls when the side has room for all of them.
+    // that the new one shows its controls when the side has room for all of them.  The side
+    // widens to the controls' width.
     QList<QDockWidget*> docks;
     QList<int> heights;
     const Qt::DockWidgetArea area = owner->dockWidgetArea(this);
@@ -62,6 +63,10 @@ void NDockWidget::make_room()
         heights.append(dock == this ? wanted_height(dock) : std::min(dock->height(), wanted_height(dock)));
     }
     owner->resizeDocks(docks, heights, Qt::Vertical);
+    // A side narrower than the controls widens to them.
+    const int wide = panel->sizeHint().width();
+    if (wide > panel->width())
+        owner->resizeDocks({this}, {wide + width() - panel->width()}, Qt::Horizontal);
 }
 
 void NDockWidget::show_hide()

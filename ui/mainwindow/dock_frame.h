@@ -59,7 +59,7 @@ protected:
 
 private:
     // Gives the dock, just filled, the height of its panel's controls, taking it from what the
-    // docks of the same side have beyond their own controls.
+    // docks of the same side have beyond their own controls, and their width.
     void make_room();
 };
 

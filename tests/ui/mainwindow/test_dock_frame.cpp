@@ -184,7 +184,7 @@ TEST(DockFrame, OpeningAHiddenDockBuildsItsPanelExactlyOnce)
 }
 
 // A dock opened for the first time was placed while it was empty; it gets the height of its
-// controls from what the docks beside it have to spare.
+// controls from what the docks beside it have to spare, and their width.
 TEST(DockFrame, ADockOpenedForTheFirstTimeShowsAllItsControls)
 {
     widget_app();
@@ -213,6 +213,8 @@ TEST(DockFrame, ADockOpenedForTheFirstTimeShowsAllItsControls)
     ASSERT_EQ(controls["color_panel"].size(), 5u);
     EXPECT_EQ(color->panel->sizeHint().height(), 3 + 5 * 24);
     EXPECT_GE(color->panel->height(), color->panel->sizeHint().height());
+    // The side is as wide as the controls.
+    EXPECT_GE(color->panel->width(), 106);
     for (QWidget* control : controls["color_panel"])
         EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect());
     // The docks beside it keep their own controls in view.

@@ -103,11 +103,13 @@ TEST(FeskPanelLayout, EveryResizeLaysTheItemsOutAgain)
     EXPECT_EQ(list->geometry(), QRect(3, 3, 50, 267));
 }
 
-TEST(FeskPanelLayout, TheHeightHintStacksTheItemsAtTheirPreferredHeights)
+TEST(FeskPanelLayout, TheSizeHintStacksTheItemsAtTheirPreferredHeights)
 {
     qvtest::widget_app();
+    // Without placed items the panel asks for no width.
     FeskPanel empty(nullptr);
-    EXPECT_EQ(empty.sizeHint().height(), 3);
+    empty.add(new QWidget, 0);
+    EXPECT_EQ(empty.sizeHint(), QSize(-1, 3));
     FeskPanel panel(nullptr);
     auto* top = new QWidget;
     top->resize(10, 20);
@@ -122,7 +124,8 @@ TEST(FeskPanelLayout, TheHeightHintStacksTheItemsAtTheirPreferredHeights)
     panel.resize(106, 40);
     // 3 + (20 + 4) + (100 / 2 + 4) + 30, whatever the panel's own height; the item left where
     // it is takes no room.
-    EXPECT_EQ(panel.sizeHint().height(), 111);
+    // Its width is the items' 100 pixels and the margins, however wide it is.
+    EXPECT_EQ(panel.sizeHint(), QSize(106, 111));
     panel.resize(206, 40);
-    EXPECT_EQ(panel.sizeHint().height(), 161);
+    EXPECT_EQ(panel.sizeHint(), QSize(106, 161));
 }

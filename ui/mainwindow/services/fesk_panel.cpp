@@ -36,6 +36,7 @@ QSize FeskPanel::sizeHint() const
 {
     const int w = width() - 6;
     int h = 3;
+    bool placed = false;
     for (const Item& item : items_) {
         if (!item.widget)
             continue;
@@ -43,8 +44,9 @@ QSize FeskPanel::sizeHint() const
             h += item_height(item.widget, w) + 4;
         else if (item.mode == 2)
             h += item_height(item.widget, w);
+        placed = placed || item.mode == 1 || item.mode == 2;
     }
-    return QSize(-1, h);
+    return QSize(placed ? 100 + 6 : -1, h);
 }
 
 void FeskPanel::layout()
