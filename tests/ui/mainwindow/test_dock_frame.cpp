@@ -203,9 +203,14 @@ TEST(DockFrame, ADockOpenedForTheFirstTimeShowsAllItsControls)
         });
     }
     RecordingFrame frame;
+    frame.setCentralWidget(new QWidget);
     frame.resize(700, 900);
     frame.show();
     settle_events();
+    // A side narrower than the controls, as a restored layout may leave it.
+    frame.resizeDocks({frame.find_dock("brush_panel")}, {60}, Qt::Horizontal);
+    settle_events();
+    ASSERT_LT(frame.find_dock("brush_panel")->width(), 80);
     NDockWidget* color = frame.find_dock("color_panel");
     color->toggle_action->trigger();
     settle_events();
