@@ -10,6 +10,10 @@
 // "max_pump_ms".  A pen sends a packet every 5 to 7 ms: the longest pump should stay below
 // 2 ms at every level.
 //
+// Correction alone: the same stroke and cases on a bare tablet context, taken out as the pump
+// takes it, without view or engine: the correction's share of each pump (mean, 99th percentile
+// and longest).
+//
 // Drag to blit: a canvas view of 1,600 x 1,000 hosted in a toolkit window on the offscreen
 // platform, over a 4,096 x 4,096 picture of ten layers at zoom 1, the normal brush with the
 // round tip at size 10, 50 and 200.  Each drag event of a 120-drag mouse stroke is timed from
@@ -84,6 +88,24 @@ const std::vector<recorded_packet>& recorded_stroke()
             const double a = i * 0.0035;
             s.push_back({400 + 300 * std::cos(a) + 25 * std::sin(i * 0.09), 300 + 200 * std::sin(2 * a) + 0.37 * (i % 7),
                          std::min(4095.0, 300 + 3700 * std::abs(std::sin(i * 0.004))), t});
+            t += 5 + i % 3;
+        }
+        return s;
+    }();
+    return stroke;
+}
+
+// A slow pen: the same number of packets along a gentle curve, 0.3 pixels apart, so that the
+// high levels hold back their most points (up to 222 at level 14 of style 1).
+const std::vector<recorded_packet>& slow_stroke()
+{
+    static const std::vector<recorded_packet> stroke = [] {
+        std::vector<recorded_packet> s;
+        double x = 300, y = 300, t = 1000;
+        for (int i = 0; i < PACKETS; ++i) {
+            x += 0.3 * std::cos(i * 0.011);
+            y += 0.3 * std::sin(i * 0.007);
+            s.push_back({x, y, std::min(4095.0, 300 + 3700 * std::abs(std::sin(i * 0.004))), t});
             t += 5 + i % 3;
         }
         return s;
@@ -180,6 +202,79 @@ BENCHMARK(BM_PumpStroke)
     ->ArgNames({"correct", "style", "interval"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The correction alone: the same stroke queued packet by packet on a tablet context and taken
+// out as the pump takes it (style 0 point by point; style 1 through full replays, or with the
+// interval switch through a full replay every level / 2 + 1 pumps and in-between replays),
+// without view or engine.  Strength 4, the brushes' default.  Counters: "ms_per_stroke", the
+// mean, 99th percentile and longest single pump ("mean_pump_ms", "p99_pump_ms",
+// "max_pump_ms").  args: brush correction (level + 1), correction style, interval switch, and
+// the slow pen instead of the recorded stroke.
+void BM_CorrectionPumps(benchmark::State& state)
+{
+    platform::set_wintab_driver_present(false);
+    const int level = static_cast<int>(state.range(0)) - 1;
+    const bool styled = state.range(1) != 0;
+    const int interval = state.range(2) != 0 ? level / 2 : 0;
+    const std::vector<recorded_packet>& stroke = state.range(3) != 0 ? slow_stroke() : recorded_stroke();
+    c_tablet t(nullptr);
+    std::vector<double> pumps;
+    double total = 0;
+    long strokes = 0, released = 0;
+    for (auto _ : state) {
+        const auto t0 = clock_type::now();
+        t.set_correction(level, 4, styled);
+        t.begin_stroke();
+        t.in_stroke = 1;
+        int calls = 0;
+        for (int i = 0; i <= PACKETS; ++i) {
+            if (i < PACKETS) {
+                c_packet* k = t.new_packet();
+                k->x = k->raw_x = stroke[i].x;
+                k->y = k->raw_y = stroke[i].y;
+                k->pressure = stroke[i].pressure;
+                k->time = stroke[i].time;
+                t.packets.append(k);
+            } else {
+                t.in_stroke = 0; // the release
+            }
+            const auto p0 = clock_type::now();
+            if (!styled) {
+                while (t.next_packet())
+                    ++released;
+            } else if (++calls > interval || i == PACKETS) {
+                calls = 0;
+                t.build_corrected_points();
+                released += static_cast<long>(t.stable_points.size());
+            } else {
+                t.advance_corrected_points();
+            }
+            pumps.push_back(ms_since(p0));
+        }
+        total += ms_since(t0);
+        ++strokes;
+    }
+    platform::set_wintab_driver_present(true);
+    benchmark::DoNotOptimize(released);
+    std::sort(pumps.begin(), pumps.end());
+    double sum = 0;
+    for (double p : pumps)
+        sum += p;
+    state.counters["ms_per_stroke"] = total / std::max(strokes, 1L);
+    state.counters["mean_pump_ms"] = pumps.empty() ? 0 : sum / static_cast<double>(pumps.size());
+    state.counters["p99_pump_ms"] = pumps.empty() ? 0 : pumps[pumps.size() * 99 / 100];
+    state.counters["max_pump_ms"] = pumps.empty() ? 0 : pumps.back();
+}
+BENCHMARK(BM_CorrectionPumps)
+    ->ArgsProduct({{1, 5, 15}, {0, 1}, {0, 1}, {0}})
+    ->ArgNames({"correct", "style", "interval", "slow"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_CorrectionPumps)
+    ->ArgsProduct({{5, 15}, {0, 1}, {0}, {1}})
+    ->ArgNames({"correct", "style", "interval", "slow"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // ---- Drag to blit ------------------------------------------------------------------------------
 

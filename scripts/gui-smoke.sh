@@ -30,6 +30,7 @@ out="$build/gui-smoke"
 testdata="$root/../shared/testdata"
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo bucket_undo)
+SMOKE_STEPS+=(road_color road_gray)
 SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
 
 fail() {
@@ -246,6 +247,122 @@ step_bucket_undo() {
   [ "$d" -eq 0 ] || fail "after Ctrl+Z $d canvas pixels differ from before the fill"
   save_and_close
   echo "ok: the bucket fills the clicked region and undoes"
+}
+
+# The road step's helpers.  road_wait_canvas_change <canvas line>: the snapshot was written again
+# for another canvas size.  road_point <x> <y>: RX RY, the screen point of the centre of picture
+# pixel (x, y) from the snapshot's picture rectangle (px py pw ph of the caller).
+road_wait_canvas_change() {
+  local before=$1
+  for _ in $(seq 1 50); do
+    [ "$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")" != "$before" ] && { sleep 0.5; return 0; }
+    sleep 0.1
+  done
+  fail "the snapshot did not follow the new canvas size"
+}
+
+road_point() {
+  RX=$((SMOKE_WIN_X + px + (2 * $1 + 1) * pw / 128))
+  RY=$((SMOKE_WIN_Y + py + (2 * $2 + 1) * ph / 128))
+}
+
+# The main road's canvas part on a copy of the layered picture with Japanese names, a folder, a
+# clipped and a hidden layer: the window enlarged and the layer list widened, the first plain
+# layer's title clicked when the snapshot places one (its row turns blue; else the current layer
+# stays), a mouse stroke across the picture, the eraser from the tool box across the stroke,
+# Ctrl+Z twice and Ctrl+Shift+Z twice giving back the screens of those states pixel for pixel,
+# Ctrl+S; the saved file's merged image as ImageMagick decodes it (composited, so opaque
+# everywhere) equals the last screen at sampled points.
+road_walk() {
+  local program=$1 title=$2 source=$3 name="road-$2.psd" snap tx ty tw th px py pw ph d i
+  cp "$source" "$SMOKE_COPY_DIR/$name"
+  chmod u+w "$SMOKE_COPY_DIR/$name"
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  snap="$SMOKE_WORK/debug/snapshot.txt"
+  # Room for the layer list, as a person makes it: a larger window, then the right dock column
+  # dragged wider by its separator; the snapshot follows each change of the canvas's size.
+  local line
+  line=$(grep '^canvas ' "$snap")
+  xdotool windowsize "$SMOKE_WIN" 1400 900
+  road_wait_canvas_change "$line"
+  smoke_canvas_rect
+  line=$(grep '^canvas ' "$snap")
+  tx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW + 3)) ty=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  smoke_drag "$tx" "$ty" $((tx - 250)) "$ty"
+  road_wait_canvas_change "$line"
+  smoke_canvas_rect
+  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
+  [ "$pw" -ge 64 ] && [ "$ph" -ge 64 ] || fail "the 64 x 64 picture shows ${pw}x${ph}"
+  if read -r _ tx ty tw th _ _ < <(grep -E '^layer_title .* 1 [0-9]+$' "$snap" | head -1); then
+    xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+    sleep 0.5
+    local shot
+    shot=$(smoke_screenshot "road-$title-0-title")
+    [ "$(smoke_pixel "$shot" $((SMOKE_WIN_X + tx + tw - 6)) $((SMOKE_WIN_Y + ty + th / 2)))" = 8282BE ] ||
+      fail "the clicked title's row is not blue"
+  else
+    echo "no plain layer's title in the snapshot: the current layer stays"
+  fi
+  canvas_crop "$(smoke_screenshot "road-$title-1-before")" "$SMOKE_COPY_DIR/r0.png"
+  local x1 y1 x2 y2
+  road_point 6 20; x1=$RX y1=$RY
+  road_point 58 20; x2=$RX y2=$RY
+  smoke_drag "$x1" "$y1" "$x2" "$y2"
+  sleep 1
+  canvas_crop "$(smoke_screenshot "road-$title-2-stroke")" "$SMOKE_COPY_DIR/r1.png"
+  d=$(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png")
+  [ "$d" -gt 40 ] || fail "the stroke changed $d canvas pixels"
+  read -r _ tx ty tw th < <(grep '^tool_3 ' "$snap" | head -1) || fail "no eraser button in the snapshot"
+  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  sleep 0.5
+  # Left of the picture's disc, so that the erased part of the stroke shows whatever layer it is on.
+  road_point 9 4; x1=$RX y1=$RY
+  road_point 9 60; x2=$RX y2=$RY
+  smoke_drag "$x1" "$y1" "$x2" "$y2"
+  sleep 1
+  canvas_crop "$(smoke_screenshot "road-$title-3-erased")" "$SMOKE_COPY_DIR/r2.png"
+  d=$(canvas_differences "$SMOKE_COPY_DIR/r1.png" "$SMOKE_COPY_DIR/r2.png")
+  [ "$d" -gt 10 ] || fail "the eraser changed $d canvas pixels"
+  # Back twice and forth twice: each screen is one seen before.
+  local -a keys=(ctrl+z ctrl+z ctrl+shift+z ctrl+shift+z) want=(r1 r0 r1 r2)
+  for i in 0 1 2 3; do
+    smoke_key "${keys[$i]}"
+    sleep 1
+    canvas_crop "$(smoke_screenshot "road-$title-$((4 + i))-${keys[$i]}")" "$SMOKE_COPY_DIR/k$i.png"
+    d=$(canvas_differences "$SMOKE_COPY_DIR/${want[$i]}.png" "$SMOKE_COPY_DIR/k$i.png")
+    [ "$d" -eq 0 ] || fail "after ${keys[$i]} (key $((i + 1))) $d canvas pixels differ from ${want[$i]}"
+  done
+  local last
+  last=$(smoke_screenshot "road-$title-8-saved")
+  save_and_close
+  # The merged image of the saved file against the last screen.
+  local merged="$SMOKE_COPY_DIR/merged.txt" x y hex screen n=0
+  convert "$SMOKE_COPY_DIR/$name[0]" -colorspace sRGB -type TrueColorAlpha -depth 8 txt:- > "$merged" ||
+    fail "ImageMagick cannot read the saved file"
+  for y in 2 10 18 26 34 42 50 58; do
+    for x in 2 10 18 26 34 42 50 58; do
+      hex=$(grep "^$x,$y:" "$merged" | grep -o '#[0-9A-Fa-f]\{8\}' | head -1 | tr -d '#')
+      [ -n "$hex" ] || fail "no merged pixel ($x, $y)"
+      hex=${hex^^}
+      [ "${hex:6:2}" = FF ] || continue
+      road_point "$x" "$y"
+      screen=$(smoke_pixel "$last" "$RX" "$RY")
+      [ "${screen^^}" = "${hex:0:6}" ] || fail "picture pixel ($x, $y): saved $hex, the screen showed $screen"
+      n=$((n + 1))
+    done
+  done
+  [ $n -ge 16 ] || fail "only $n opaque samples in the saved picture"
+  echo "ok: $title walks the road on $name ($n saved samples equal the screen)"
+}
+
+step_road_color() {
+  road_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/generated/gen_ja-names_rgb8.psd"
+}
+
+step_road_gray() {
+  road_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
 # ---- The brush and colour docks' sliders --------------------------------------------------

@@ -69,6 +69,58 @@ inline int clamp_hosei_level(int level)
 // ab and bd (for three points on one line, the point the line crossing gives for parallels).
 Pos2d hosei_circle_centre(const Pos2d& a, const Pos2d& b, const Pos2d& d);
 
+// One queued point as the correction works on it: the packet's position, raw position and
+// pressure, copied side by side so that the sweeps run over plain memory.
+struct hosei_point {
+    double x;
+    double y;
+    double raw_x;
+    double raw_y;
+    double pressure;
+};
+
+// The working copy of the queue's points from index `first` to the end (`count` points in the
+// queue): queue index i is points[i - first].
+struct hosei_span {
+    hosei_point* points;
+    int first;
+    int count;
+    hosei_point& operator[](int i) const { return points[i - first]; }
+};
+
+// The holding rule for the point at `cursor`: with the pen down, held while for some pair
+// (D, N) of the level the path from it to the newest point is shorter than D and fewer than
+// N + 3 points are queued from it on.  An empty queue holds.
+bool hosei_must_wait(const hosei_span& q, int cursor, const c_hosei& level, bool in_stroke);
+
+// The smoothing of one style-0 release at `cursor` (above 0): 50 times a backward and a forward
+// sweep of the three-point filter with pressure and pull-back `pull_back` (0 to 20).
+void hosei_smooth_style0(const hosei_span& q, int cursor, int pull_back);
+
+// The correction of one style-1 release at `cursor` (above 0) with the level's weight: arc
+// sweeps and weighted smoothing `strength` passes long, then pressure smoothing of the last
+// points.
+void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int strength, int pull_back);
+
+// One arc step on a, b, c, d with the factor k: when the angle at c from b to d exceeds T / 8
+// and the angle at b from a to c exceeds T (T = 2.761165418194154; angles as `signed_angle`
+// measures them, not brought into (-pi, pi]), c moves toward the circle through a, b and d; b
+// is always pulled back toward its raw position by s.
+void hosei_arc_step(const hosei_point& a, hosei_point& b, hosei_point& c, const hosei_point& d, double k, double s);
+
+// Whether |signed_angle(a, b, vertex c)| > limit (0 < limit < pi, cos_limit = cos(limit)).
+// Clear cases are told from the cosine and sine of the angle between the legs; only within a
+// hair of the limit, or near the directions where `signed_angle` wraps by 2 pi, is the angle
+// itself measured.
+bool hosei_angle_beyond(double ax, double ay, double bx, double by, double cx, double cy, double limit,
+                        double cos_limit);
+
+// The stroke correction over a tablet context.  Each call copies the points not yet released
+// (and the one before them) into a working copy kept for the context's life, runs its releases
+// on the copy and writes the positions and pressures back, so the queue's packets change exactly
+// as if the filters ran on them in place.  Every step of a sweep reads what the step before it
+// wrote, and every release starts from what the one before left, so the work of a call is a
+// single chain: its cost grows with the points held back times the releases it makes.
 template <class Base>
 class c_tablet_correction : public Base {
 public:
@@ -105,83 +157,25 @@ public:
     // Whether the point at the cursor must still be held back.
     virtual bool must_wait()
     {
-        const int count = queue_count();
-        if (count == 0)
-            return true;
-        double length = 0;
-        for (int i = this->cursor; i + 1 < count; ++i) {
-            const packet_type* p = at(i);
-            const packet_type* q = at(i + 1);
-            length += point_distance(p->x, p->y, q->x, q->y);
-        }
-        if (!this->in_stroke)
-            return false;
-        const int ahead = count - this->cursor - 3;
-        for (const c_hosei_data& d : table[clamp_hosei_level(level)].pairs)
-            if (d.distance > length && ahead < d.count)
-                return true;
-        return false;
+        return hosei_must_wait(load_window(), this->cursor, table[clamp_hosei_level(level)], this->in_stroke != 0);
     }
 
     // Style 0: releases the point at the cursor into the current point, after smoothing.
     bool next_packet() override
     {
-        if (this->cursor == 0 || !this->stroke_begun)
-            return release_uncorrected();
-        if (must_wait() || this->cursor >= queue_count())
-            return false;
-        const double s = 0.0003 * prm::stroke_correction_strength;
-        for (int n = 0; n < 50; ++n) {
-            sweep_backward(start_index(), [s](packet_type* p, packet_type* q, packet_type* r) {
-                smooth(p, q, r, 0.01, true);
-                pull_back(q, s);
-            });
-            sweep_forward(start_index(), [s](packet_type* p, packet_type* q, packet_type* r) {
-                smooth(p, q, r, 0.01, true);
-                pull_back(q, s);
-            });
-        }
-        release();
-        return true;
+        const hosei_span q = load_window();
+        const bool released = release_step(q, 0, level);
+        store_window(q);
+        return released;
     }
 
     // Style 1: the same with arc fitting, weighted smoothing and pressure smoothing.
     bool next_corrected_packet()
     {
-        if (this->cursor == 0 || !this->stroke_begun)
-            return release_uncorrected();
-        if (must_wait() || this->cursor >= queue_count())
-            return false;
-        const c_hosei_strength c = hosei_strength(strength);
-        const double w = table[clamp_hosei_level(level)].weight;
-        const double s = 0.00002 * prm::stroke_correction_strength;
-        const int start = start_index();
-        for (int pass = 0; pass < c.passes; ++pass) {
-            const double k = w * w * w * w * c.a;
-            for (int m = queue_count() - 4; m >= start; --m)
-                arc_step(at(m), at(m + 1), at(m + 2), at(m + 3), k, s);
-            for (int m = start; m <= queue_count() - 4; ++m)
-                arc_step(at(m + 3), at(m + 2), at(m + 1), at(m), k, s);
-            const double f = 0.0002 * w * c.b;
-            for (int n = 0; n < 7; ++n) {
-                sweep_backward(start, [f, s](packet_type* p, packet_type* q, packet_type* r) {
-                    smooth(p, q, r, f, false);
-                    pull_back(q, s);
-                });
-                sweep_forward(start, [f, s](packet_type* p, packet_type* q, packet_type* r) {
-                    smooth(p, q, r, f, false);
-                    pull_back(q, s);
-                });
-            }
-        }
-        const int t = std::max(std::max(queue_count() - 4, this->cursor - 1), 0);
-        const double fp = 0.05 * w;
-        for (int n = 0; n < 5; ++n) {
-            sweep_backward(t, [fp](packet_type* p, packet_type* q, packet_type* r) { smooth_pressure(p, q, r, fp); });
-            sweep_forward(t, [fp](packet_type* p, packet_type* q, packet_type* r) { smooth_pressure(p, q, r, fp); });
-        }
-        release();
-        return true;
+        const hosei_span q = load_window();
+        const bool released = release_step(q, 1, level);
+        store_window(q);
+        return released;
     }
 
     // Style 1 driver: the final points into `stable_points`, then a provisional tail up to the
@@ -191,17 +185,16 @@ public:
     {
         stable_points.clear();
         tail_points.clear();
-        while (next_corrected_packet())
+        const hosei_span q = load_window();
+        while (release_step(q, 1, level))
             stable_points.push_back(at(this->cursor - 1));
-        const int kept_level = level;
         const int kept_cursor = this->cursor;
-        level = clamp_hosei_level(level);
-        for (--level; level > 0; --level)
-            while (next_corrected_packet())
+        for (int l = clamp_hosei_level(level) - 1; l > 0; --l)
+            while (release_step(q, 1, l))
                 tail_points.push_back(at(this->cursor - 1));
         while (this->cursor < queue_count())
             tail_points.push_back(at(this->cursor++));
-        level = kept_level;
+        store_window(q);
         this->cursor = kept_cursor;
     }
 
@@ -209,15 +202,13 @@ public:
     void advance_corrected_points()
     {
         const int kept_cursor = this->cursor;
-        const int kept_level = level;
-        while (next_corrected_packet()) {
+        const hosei_span q = load_window();
+        while (release_step(q, 1, level)) {
         }
-        level = clamp_hosei_level(level);
-        for (--level; level > 0; --level)
-            while (next_corrected_packet()) {
+        for (int l = clamp_hosei_level(level) - 1; l > 0; --l)
+            while (release_step(q, 1, l)) {
             }
-        this->cursor = queue_count();
-        level = kept_level;
+        store_window(q);
         this->cursor = kept_cursor;
     }
 
@@ -232,80 +223,81 @@ public:
     std::vector<packet_type*> stable_points;
     std::vector<packet_type*> tail_points;
 
-    // One arc step on a, b, c, d with the factor k: c moves toward the circle through a, b and d
-    // at sharp corners; b is pulled back toward its raw position by s.
+    // One arc step on the packets a, b, c, d (see hosei_arc_step).
     static void arc_step(packet_type* a, packet_type* b, packet_type* c, packet_type* d, double k, double s)
     {
-        constexpr double T = 2.761165418194154;
-        const double a1 = signed_angle(b->x, b->y, d->x, d->y, c->x, c->y);
-        const double a2 = signed_angle(a->x, a->y, c->x, c->y, b->x, b->y);
-        if (std::abs(a1) > T / 8 && std::abs(a2) > T) {
-            const Pos2d o = hosei_circle_centre(Pos2d(a->x, a->y), Pos2d(b->x, b->y), Pos2d(d->x, d->y));
-            const double ra = point_distance(o.x, o.y, a->x, a->y);
-            const double rc = point_distance(o.x, o.y, c->x, c->y);
-            if (rc > 0 && ra > 0 && ra / rc > 2.0 / 3.0 && ra / rc < 1.5) {
-                const double tx = o.x + (c->x - o.x) * ra / rc;
-                const double ty = o.y + (c->y - o.y) * ra / rc;
-                c->x = c->x * (1 - k) + tx * k;
-                c->y = c->y * (1 - k) + ty * k;
-            }
-        }
-        pull_back(b, s);
+        hosei_point pa = point_of(a), pb = point_of(b), pc = point_of(c);
+        hosei_arc_step(pa, pb, pc, point_of(d), k, s);
+        b->x = pb.x;
+        b->y = pb.y;
+        c->x = pc.x;
+        c->y = pc.y;
     }
 
 private:
     int queue_count() const { return this->packets.count(); }
     packet_type* at(int i) const { return this->packets.at(i); }
-    int start_index() const { return std::max(this->cursor - 1, 0); }
 
-    template <class F>
-    void sweep_backward(int start, F filter)
-    {
-        for (int m = queue_count() - 3; m >= start; --m)
-            filter(at(m), at(m + 1), at(m + 2));
-    }
-    template <class F>
-    void sweep_forward(int start, F filter)
-    {
-        for (int m = start; m <= queue_count() - 3; ++m)
-            filter(at(m), at(m + 1), at(m + 2));
-    }
+    static hosei_point point_of(const packet_type* p) { return hosei_point{p->x, p->y, p->raw_x, p->raw_y, p->pressure}; }
 
-    static void smooth(const packet_type* p, packet_type* q, const packet_type* r, double f, bool with_pressure)
+    // Copies the points from the one before the cursor to the newest into the working copy.
+    hosei_span load_window()
     {
-        const double mid = 1 - f - f;
-        q->x = f * p->x + mid * q->x + f * r->x;
-        q->y = f * p->y + mid * q->y + f * r->y;
-        if (with_pressure)
-            q->pressure = f * p->pressure + mid * q->pressure + f * r->pressure;
+        const int count = queue_count();
+        const int first = std::min(std::max(this->cursor - 1, 0), count);
+        window_.resize(static_cast<std::size_t>(count - first));
+        for (int i = first; i < count; ++i)
+            window_[static_cast<std::size_t>(i - first)] = point_of(at(i));
+        return hosei_span{window_.data(), first, count};
     }
-    static void smooth_pressure(const packet_type* p, packet_type* q, const packet_type* r, double f)
+    // Writes the corrected positions and pressures back into the packets.
+    void store_window(const hosei_span& q)
     {
-        q->pressure = f * p->pressure + (1 - f - f) * q->pressure + f * r->pressure;
-    }
-    static void pull_back(packet_type* q, double s)
-    {
-        q->x = q->x * (1 - s) + q->raw_x * s;
-        q->y = q->y * (1 - s) + q->raw_y * s;
+        for (int i = q.first; i < q.count; ++i) {
+            packet_type* p = at(i);
+            const hosei_point& w = q[i];
+            p->x = w.x;
+            p->y = w.y;
+            p->pressure = w.pressure;
+        }
     }
 
-    bool release_uncorrected()
+    // One release on the working copy with the given level: the point at the cursor is
+    // corrected and released, or false when it is held or there is none.  The first point of a
+    // stroke, and every point outside a begun stroke, goes out uncorrected.
+    bool release_step(const hosei_span& q, int style, int with_level)
     {
-        if (this->cursor >= queue_count())
+        const int cursor = this->cursor;
+        if (cursor == 0 || !this->stroke_begun) {
+            if (cursor >= q.count)
+                return false;
+            release(q);
+            return true;
+        }
+        const c_hosei& h = table[clamp_hosei_level(with_level)];
+        if (hosei_must_wait(q, cursor, h, this->in_stroke != 0) || cursor >= q.count)
             return false;
-        release();
+        if (style == 0)
+            hosei_smooth_style0(q, cursor, prm::stroke_correction_strength);
+        else
+            hosei_correct_style1(q, cursor, h.weight, strength, prm::stroke_correction_strength);
+        release(q);
         return true;
     }
-    // Copies the packet at the cursor into the current point and advances the cursor.
-    void release()
+
+    // Copies the point at the cursor into the current point and advances the cursor.
+    void release(const hosei_span& q)
     {
+        const hosei_point& w = q[this->cursor];
         const packet_type* p = at(this->cursor++);
-        this->x = p->x;
-        this->y = p->y;
-        this->pressure = p->pressure;
+        this->x = w.x;
+        this->y = w.y;
+        this->pressure = w.pressure;
         this->status = p->status;
         this->time = p->time;
     }
+
+    std::vector<hosei_point> window_;
 };
 
 } // namespace paint

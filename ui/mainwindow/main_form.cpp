@@ -1,9 +1,12 @@
 #include "ui/mainwindow/main_form.h"
 
 #include "app/services/show_message.h"
+#include "document/picture.h"
+#include "foundation/four_cc.h"
 #include "platform/cursor.h"
 #include "platform/key_event.h"
 #include "platform/path_map.h"
+#include "raster/layer.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/snapshot_controls.h"
@@ -13,6 +16,7 @@
 #include "view/snavi.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -432,18 +436,70 @@ void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
 {
     const paint::c_view* view = form->current_page();
     const int count = static_cast<int>(form->pages()->pages.size());
+    TQVTab* page = form->pages()->current_page;
+    const QSize size = page && page->content ? page->content->size() : QSize();
     if (!view || !form->isVisible())
         return;
     // A moved slider, an opened dock or menu is written too.
     const std::string controls = snapshot_control_lines(form);
-    if (view == written && count == written_pages && controls == written_controls)
+    if (view == written && count == written_pages && size == written_size && controls == written_controls)
         return;
     if (write_view_snapshot(form)) {
         written = view;
         written_pages = count;
+        written_size = size;
         written_controls = controls;
     }
 }
+
+namespace {
+
+// The picture's rectangle on the screen ("picture x y w h", window coordinates, at the view's
+// zoom) and the layer list's titles from the top that show on the screen ("layer_title x y w h
+// plain index": the title's visible part; plain is 1 for a shown, unclipped, opaque raster layer
+// of the normal blend, index the layer's place in the picture), for scripts that click a layer
+// and draw at picture points.
+std::string snapshot_picture_lines(TQuorvelForm* form, const TQVTab* page, paint::CanvasView* canvas)
+{
+    paint::CPicture* pic = get_view_picture(page->view);
+    QWidget* host = page->content;
+    if (!pic)
+        return std::string();
+    const c_dpoint a = canvas->canvas_to_screen(0, 0);
+    const c_dpoint b = canvas->canvas_to_screen(pic->width, pic->height);
+    // The first screen pixel whose centre lies on the picture (a corner at x.5 starts at x + 1).
+    const QPoint corner = host->mapTo(form, QPoint(static_cast<int>(std::floor(std::min(a.x, b.x) + 0.5)),
+                                                   static_cast<int>(std::floor(std::min(a.y, b.y) + 0.5))));
+    std::string text = "picture " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) + " " +
+                       std::to_string(static_cast<int>(std::lround(std::fabs(b.x - a.x)))) + " " +
+                       std::to_string(static_cast<int>(std::lround(std::fabs(b.y - a.y)))) + "\n";
+    std::vector<QWidget*> titles;
+    for (QWidget* title : form->findChildren<QWidget*>(QStringLiteral("layer_title")))
+        if (title->isVisible())
+            titles.push_back(title);
+    std::sort(titles.begin(), titles.end(),
+              [form](QWidget* x, QWidget* y) { return x->mapTo(form, QPoint()).y() < y->mapTo(form, QPoint()).y(); });
+    std::vector<int> listed;
+    for (int k = pic->layer_count() - 1; k >= 0; --k)
+        if (pic->layer_at(k)->listed)
+            listed.push_back(k);
+    for (std::size_t i = 0; i < titles.size() && i < listed.size(); ++i) {
+        const paint::Layer* layer = pic->layer_at(listed[i]);
+        const bool plain = !layer->is_folder() && !layer->is_folder_end() && layer->visible && !layer->group_prev &&
+                           !layer->is_vector() && layer->opacity == 255 && layer->blend_key == paint::four_cc("norm");
+        // The part of the title the list's viewport and the dock leave on the screen.
+        const QRect shown = titles[i]->visibleRegion().boundingRect();
+        if (shown.width() < 4 || shown.height() < 4)
+            continue;
+        const QPoint at = titles[i]->mapTo(form, shown.topLeft());
+        text += "layer_title " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+                std::to_string(shown.width()) + " " + std::to_string(shown.height()) + " " + (plain ? "1 " : "0 ") +
+                std::to_string(listed[i]) + "\n";
+    }
+    return text;
+}
+
+} // namespace
 
 bool write_view_snapshot(TQuorvelForm* form)
 {
@@ -472,6 +528,7 @@ bool write_view_snapshot(TQuorvelForm* form)
         text += name.toStdString() + " " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) + " " +
                 std::to_string(button->width()) + " " + std::to_string(button->height()) + "\n";
     }
+    text += snapshot_picture_lines(form, page, canvas);
     text += snapshot_control_lines(form);
     QFile file(folder + "/snapshot.txt");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

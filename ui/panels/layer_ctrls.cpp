@@ -63,6 +63,8 @@ void set_layer_drag_runner(std::function<void(LayerTitle*)> runner)
 LayerTitle::LayerTitle(LayerCtrl* r) : CWidget(r), row(r)
 {
     setAcceptDrops(true);
+    // How the program's debug snapshot finds the titles on the screen.
+    setObjectName(QStringLiteral("layer_title"));
 }
 
 QString LayerTitle::title_text(const paint::Layer* layer)

@@ -1,0 +1,604 @@
+// The main road as a person walks it, in the program built as its entry point builds it (the
+// application object, main window 0 with its docks and panels) on a real X11 screen: a layered
+// picture with Japanese names, a folder, a clipped and a hidden layer opens; the layer list
+// shows its layers; a title click chooses a layer; the colour sliders choose red; a mouse stroke
+// and a pen stroke paint; the tool box's eraser erases; the eye hides and shows a layer; Ctrl+Z
+// and Ctrl+Shift+Z walk back and forth; Ctrl+S saves.  Every step is checked on a grab of the
+// screen and on the picture.  Runs under xvfb-run with the X11 platform.
+#include "app/app_install.h"
+#include "app/app_object.h"
+#include "app/app_parts.h"
+#include "app/qv_application.h"
+#include "document/picture.h"
+#include "formats/psd_reader.h"
+#include "foundation/four_cc.h"
+#include "foundation/interface_language.h"
+#include "foundation/stream.h"
+#include "platform/path_map.h"
+#include "platform/window.h"
+#include "raster/layer.h"
+#include "raster/tiles.h"
+#include "tests/support/event_wait.h"
+#include "tools/services/tool_seam.h"
+#include "ui/mainwindow/dock_frame.h"
+#include "ui/mainwindow/main_form.h"
+#include "ui/mainwindow/pages.h"
+#include "ui/mainwindow/ui_mgr.h"
+#include "ui/panels/layer_ctrls.h"
+#include "ui/panels/panels.h"
+#include "ui/panels/tool_box.h"
+#include "ui/widgets/controls/color_sliders.h"
+#include "ui/widgets/controls/control_panels.h"
+#include "ui/widgets/services/color_mgr.h"
+#include "view/c_view.h"
+#include "view/canvas_view.h"
+#include "view/sgui/control.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTabletEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qvtest::run_for;
+using qvtest::wait_until;
+using Bytes = std::vector<unsigned char>;
+
+// The program's parts with the program folder of the test: the shipped resources copied into a
+// fresh folder under /tmp.
+class RoadParts : public paint::c_app_parts {
+public:
+    RoadParts()
+    {
+        char pattern[] = "/tmp/qv-road-XXXXXX";
+        dir = mkdtemp(pattern);
+        const std::string cmd = "cp -r '" QV_SOURCE_DIR "/resources/.' '" + dir + "/'";
+        ok = std::system(cmd.c_str()) == 0;
+    }
+    ~RoadParts() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string program_dir() override { return platform::to_program_path(dir); }
+
+    std::string dir;
+    bool ok = false;
+};
+
+// What the screen shows over the widget.
+QImage screen_of(const QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour pixels of a layer over the whole picture, zero where a tile holds no data.
+Bytes layer_pixels(paint::Pic& pic, const paint::Layer* layer)
+{
+    const int w = pic.width, h = pic.height;
+    Bytes out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * paint::PIXEL_BYTES, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            paint::c_tile_reader r(layer->raster_tile(x / 64, y / 64));
+            if (r.pixels)
+                std::copy_n(r.pixel(x % 64, y % 64), paint::PIXEL_BYTES,
+                            &out[(static_cast<std::size_t>(y) * w + x) * paint::PIXEL_BYTES]);
+        }
+    return out;
+}
+
+// Every layer's pixels (folders and end markers have none of their own).
+std::vector<Bytes> picture_pixels(paint::Pic& pic)
+{
+    std::vector<Bytes> all;
+    for (int i = 0; i < pic.layer_count(); ++i) {
+        const paint::Layer* layer = pic.layer_at(i);
+        all.push_back(layer->is_folder() || layer->is_folder_end() ? Bytes() : layer_pixels(pic, layer));
+    }
+    return all;
+}
+
+int alpha_of(const Bytes& pixels, int width, int x, int y)
+{
+    return pixels[(static_cast<std::size_t>(y) * width + x) * paint::PIXEL_BYTES + paint::PIXEL_BYTES - 1];
+}
+
+std::unique_ptr<paint::Pic> read_psd(const std::string& path)
+{
+    c_read_stream in(new t_file_stream(path, 0x20));
+    return std::unique_ptr<paint::Pic>(paint::load_psd(get_tile_mgr(), &in));
+}
+
+// The listed layers from the top, as the layer list shows them.
+std::vector<const paint::Layer*> listed_from_top(paint::Pic& pic)
+{
+    pic.rebuild_layer_tree();
+    std::vector<const paint::Layer*> out;
+    for (int k = pic.layer_count() - 1; k >= 0; --k)
+        if (pic.layer_at(k)->listed)
+            out.push_back(pic.layer_at(k));
+    return out;
+}
+
+// What the canvas shows and what every layer holds, after one step of the road.
+struct road_state {
+    QImage canvas;
+    std::vector<Bytes> layers;
+};
+
+// Whether a layer pixel is red as the edition paints it: the colour, or its grey (the luma of
+// pure red).
+bool painted_red(const Bytes& pixels, int width, int x, int y)
+{
+    const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * width + x) * paint::PIXEL_BYTES];
+#if QV_GRAY
+    return std::abs(p[0] - 76) <= 1;
+#else
+    return p[2] == 255 && p[1] == 0 && p[0] == 0;
+#endif
+}
+
+// The red of the edition as the screen shows it.
+QRgb screen_red()
+{
+    return QV_GRAY ? qRgb(76, 76, 76) : qRgb(255, 0, 0);
+}
+
+// Whether the screen shows red laid at the alpha over what it showed before, within rounding.
+bool shows_red_over(QRgb now, QRgb before, int alpha)
+{
+    const QRgb red = screen_red();
+    auto near = [&](int n, int b, int r) { return std::abs(n - (b * (255 - alpha) + r * alpha) / 255) <= 3; };
+    return near(qRed(now), qRed(before), qRed(red)) && near(qGreen(now), qGreen(before), qGreen(red)) &&
+           near(qBlue(now), qBlue(before), qBlue(red));
+}
+
+
+struct Road {
+    TQuorvelForm* form = nullptr;
+    paint::Pic* pic = nullptr;
+    paint::CanvasView* canvas = nullptr;
+    QWidget* host = nullptr;    // the page's content, under which the canvas shows
+    QWidget* target = nullptr;  // the widget of the canvas control, which takes the pointer
+    bool pen_down = false;
+
+    // The canvas has rendered everything and the screen has caught up.
+    void settle()
+    {
+        wait_until([&] { return canvas->is_up_to_date(); }, 10000);
+        run_for(250);
+        wait_until([&] { return canvas->is_up_to_date(); }, 10000);
+    }
+    road_state state()
+    {
+        settle();
+        return road_state{screen_of(host), picture_pixels(*pic)};
+    }
+    // The canvas point under picture pixel (x, y)'s centre, in the target's coordinates.
+    QPoint at(double x, double y) const
+    {
+        const c_dpoint p = canvas->canvas_to_screen(x + 0.5, y + 0.5);
+        return QPoint(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    QPoint on_host(double x, double y) const { return host->mapFromGlobal(target->mapToGlobal(at(x, y))); }
+
+    // A left-button drag over a widget (QTest's moves carry no buttons).
+    static void drag(QWidget* widget, QPoint from, QPoint to)
+    {
+        QTest::mouseMove(widget, from);
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 24; ++i) {
+            const QPoint p = from + (to - from) * i / 24;
+            QMouseEvent m(QEvent::MouseMove, p, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &m);
+            run_for(5);
+        }
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+    }
+    void mouse_stroke(QPoint from, QPoint to)
+    {
+        drag(target, from, to);
+        settle();
+    }
+    // One tablet event and the mouse event Qt synthesises after it.
+    void pen(QEvent::Type type, QPoint p, double pressure)
+    {
+        const QPointF global = target->mapToGlobal(p);
+        const bool release = type == QEvent::TabletRelease;
+        const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = release || !pen_down ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        const Qt::MouseButtons buttons = type == QEvent::TabletPress ? Qt::MouseButtons(Qt::LeftButton) : held;
+        QTabletEvent t(type, p, global, QTabletEvent::Stylus, QTabletEvent::Pen, pressure, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, 1, button, buttons);
+        QCoreApplication::sendEvent(target, &t);
+        QCoreApplication::processEvents();
+        const QEvent::Type mouse = type == QEvent::TabletPress     ? QEvent::MouseButtonPress
+                                   : type == QEvent::TabletRelease ? QEvent::MouseButtonRelease
+                                                                   : QEvent::MouseMove;
+        QMouseEvent m(mouse, p, p, global, button, buttons, Qt::NoModifier, Qt::MouseEventSynthesizedByQt);
+        QCoreApplication::sendEvent(target, &m);
+        QCoreApplication::processEvents();
+        pen_down = type == QEvent::TabletPress || (pen_down && !release);
+    }
+    void pen_stroke(QPoint from, QPoint to)
+    {
+        pen(QEvent::TabletMove, from - QPoint(4, 0), 0.0);
+        pen(QEvent::TabletPress, from, 0.2);
+        for (int i = 1; i <= 24; ++i)
+            pen(QEvent::TabletMove, from + (to - from) * i / 24, 0.2 + 0.8 * i / 24);
+        pen(QEvent::TabletRelease, to, 1.0);
+        QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus,
+                           QTabletEvent::Pen, 0, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
+        QCoreApplication::sendEvent(qApp, &leave);
+        settle();
+    }
+    // A left click on a widget, through its window as the window system delivers it.  A press
+    // that starts a drag (a layer title) runs the drag's loop until the release comes.
+    void click(QWidget* widget, QPoint p)
+    {
+        const QPoint in_window = widget->mapTo(widget->window(), p);
+        QWindow* window = widget->window()->windowHandle();
+        bool released = false;
+        QTimer::singleShot(100, [&] {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, in_window);
+            released = true;
+        });
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, in_window);
+        wait_until([&] { return released; }, 3000);
+        run_for(100);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(form, k, modifiers);
+        settle();
+    }
+};
+
+void expect_same_state(const road_state& now, const road_state& then, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(now.canvas == then.canvas) << "the canvas differs";
+    ASSERT_EQ(now.layers.size(), then.layers.size());
+    for (std::size_t i = 0; i < now.layers.size(); ++i)
+        EXPECT_TRUE(now.layers[i] == then.layers[i]) << "layer " << i;
+}
+
+// Canvas pixels that differ between two grabs.
+int changed_pixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonWould)
+{
+    static int argc = 1;
+    static char name[] = "road";
+    static char* argv0[] = {name, nullptr};
+    static QQVApplication* qapp = new QQVApplication(argc, argv0);
+    (void)qapp;
+    ASSERT_EQ(QGuiApplication::platformName(), QString("xcb")) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+
+    RoadParts parts;
+    ASSERT_TRUE(parts.ok);
+    const char* corpus = QV_GRAY ? "../shared/testdata/psd/generated/gen_ja-names_gray8.psd"
+                                 : "../shared/testdata/psd/generated/gen_ja-names_rgb8.psd";
+    const std::string file = parts.dir + "/絵.psd";
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(corpus), QString::fromStdString(file)));
+    QFile::setPermissions(QString::fromStdString(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    paint::c_seam_guard guard;
+    paint::g_interface_language = 1;
+    paint::install_app_seams();
+    register_control_panels();
+    register_layer_tool_panels();
+    int result = -1;
+    {
+        qv7_qt top(&parts);
+        paint::c_paint_app* app = top.app();
+        std::vector<char> a0(name, name + 5), a1(file.begin(), file.end());
+        a1.push_back(0);
+        char* args[] = {a0.data(), a1.data(), nullptr};
+        app->open_files(command_line_files(2, args));
+
+        Road road;
+        road.form = app->ui_mgr()->current();
+        ASSERT_NE(road.form, nullptr);
+        TQuorvelForm* form = road.form;
+        wait_until([&] {
+            TQVTab* page = form->pages()->current_page;
+            paint::CanvasView* c = page ? get_view_canvas_view(page->view) : nullptr;
+            return form->windowHandle() && form->windowHandle()->isExposed() && c && page->content->isVisible() &&
+                   c->is_up_to_date();
+        }, 20000);
+        // Room for the docks, as a person gives it: a larger window and a wider, taller layer
+        // panel (a fresh program opens at 700 x 500 with every dock squeezed).
+        form->resize(1500, 950);
+        QDockWidget* layer_dock = form->find_dock(QStringLiteral("layer_panel"));
+        ASSERT_NE(layer_dock, nullptr);
+        run_for(200);
+        form->resizeDocks({layer_dock}, {280}, Qt::Horizontal);
+        form->resizeDocks({layer_dock}, {560}, Qt::Vertical);
+        run_for(300);
+        TQVTab* page = form->pages()->current_page;
+        ASSERT_NE(page, nullptr);
+        road.canvas = get_view_canvas_view(page->view);
+        ASSERT_NE(road.canvas, nullptr);
+        road.host = page->content;
+        road.target = platform::window_widget(page->view->host_control()->window_handle);
+        ASSERT_NE(road.target, nullptr);
+        road.pic = get_active_pic();
+        ASSERT_NE(road.pic, nullptr);
+        paint::Pic& pic = *road.pic;
+        ASSERT_EQ(pic.width, 64);
+        ASSERT_EQ(pic.height, 64);
+        const road_state opened = road.state();
+
+        // ---- The layer list: the file's layers from the top, with their names. -------------
+        std::unique_ptr<paint::Pic> original = read_psd(corpus);
+        ASSERT_EQ(pic.layer_count(), original->layer_count());
+        const std::vector<const paint::Layer*> expected = listed_from_top(*original);
+        LayerCtrls* list = form->findChild<LayerCtrls*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+        std::vector<LayerCtrl*> rows;
+        for (LayerCtrl* row : list->rows())
+            if (row->layer && row->isVisible())
+                rows.push_back(row);
+        std::sort(rows.begin(), rows.end(), [](LayerCtrl* a, LayerCtrl* b) { return a->y() < b->y(); });
+        ASSERT_EQ(rows.size(), expected.size());
+        bool folder = false, clipped = false, hidden = false, japanese = false;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(i) + " " + expected[i]->name);
+            const paint::Layer* shown = rows[i]->layer;
+            EXPECT_EQ(shown->name, expected[i]->name);
+            EXPECT_EQ(LayerTitle::title_text(shown), LayerTitle::title_text(expected[i]));
+            EXPECT_EQ(shown->section, expected[i]->section);
+            EXPECT_EQ(shown->group_prev, expected[i]->group_prev);
+            EXPECT_EQ(shown->visible, expected[i]->visible);
+            EXPECT_EQ(rows[i]->folder_button->isVisible(), expected[i]->is_folder());
+            EXPECT_EQ(rows[i]->visible_button->x(), expected[i]->group_prev ? 7 : 1);
+            folder |= expected[i]->is_folder();
+            clipped |= expected[i]->group_prev != 0;
+            hidden |= expected[i]->visible == 0;
+            japanese |= QString::fromUtf8(expected[i]->name.c_str()).contains(QRegExp("[\\x3040-\\x30ff\\x4e00-\\x9fff]"));
+        }
+        EXPECT_TRUE(folder && clipped && hidden && japanese) << "the picture lacks one of its kinds of layer";
+        // The titles show on the screen: each paints its text, and rows of different names
+        // differ.
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QImage shot = screen_of(rows[i]->title);
+            int dark = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    dark += qGray(shot.pixel(x, y)) < 100;
+            EXPECT_GT(dark, 10) << rows[i]->layer->name;
+            if (i > 0 && rows[i]->layer->name != rows[i - 1]->layer->name) {
+                EXPECT_GT(changed_pixels(shot, screen_of(rows[i - 1]->title)), 10) << rows[i]->layer->name;
+            }
+        }
+
+        // ---- A click on a title: the layer becomes current and its row turns blue. ---------
+        // The chosen layer: the topmost shown, unclipped, opaque raster layer of the normal blend
+        // that is not current yet.
+        LayerCtrl* chosen_row = nullptr;
+        for (LayerCtrl* row : rows) {
+            const paint::Layer* l = row->layer;
+            if (!l->is_folder() && !l->is_folder_end() && l->visible && l->effective_visible && !l->group_prev &&
+                !l->is_vector() && l->opacity == 255 && l->blend_key == paint::four_cc("norm") && l != pic.get_current_layer()) {
+                chosen_row = row;
+                break;
+            }
+        }
+        ASSERT_NE(chosen_row, nullptr);
+        paint::Layer* chosen = chosen_row->layer;
+        const int chosen_index = pic.index_of_layer(chosen);
+        // Left of the text, where only the row's fill shows.
+        const QPoint title_point(1, chosen_row->title->height() / 2);
+        const QRgb white_before = screen_of(chosen_row->title).pixel(title_point);
+        EXPECT_EQ(white_before & 0xFFFFFF, 0xFFFFFFu);
+        road.click(chosen_row->title, QPoint(chosen_row->title->width() / 2, chosen_row->title->height() / 2));
+        EXPECT_EQ(pic.get_current_layer(), chosen);
+        EXPECT_EQ(pic.layer_at(chosen_index), chosen) << "a click moved the layer";
+        wait_until([&] { return (screen_of(chosen_row->title).pixel(title_point) & 0xFFFFFF) == 0x8282BEu; }, 3000);
+        EXPECT_EQ(screen_of(chosen_row->title).pixel(title_point) & 0xFFFFFF, 0x8282BEu) << "the current row is not blue";
+        for (LayerCtrl* row : rows) {
+            if (row != chosen_row) {
+                EXPECT_NE(screen_of(row->title).pixel(title_point) & 0xFFFFFF, 0x8282BEu) << row->layer->name;
+            }
+        }
+
+        // ---- Red from the colour dock's sliders. --------------------------------------------
+        QDockWidget* color_dock = form->find_dock(QStringLiteral("color_panel"));
+        ASSERT_NE(color_dock, nullptr);
+        if (!color_dock->isVisible())
+            color_dock->toggleViewAction()->trigger();
+        wait_until([&] { return color_dock->isVisible() && !color_dock->findChildren<CRSlider*>().isEmpty(); }, 3000);
+        ASSERT_FALSE(color_dock->findChildren<CRSlider*>().isEmpty());
+        CRSlider* red = color_dock->findChildren<CRSlider*>().first();
+        CGSlider* green = color_dock->findChildren<CGSlider*>().first();
+        CBSlider* blue = color_dock->findChildren<CBSlider*>().first();
+        wait_until([&] { return red->isVisible() && red->width() > 20; }, 3000);
+        const QImage red_before = screen_of(red);
+        // Red dragged past its right end, green and blue past their left ends.
+        road.drag(red, QPoint(red->width() / 2, red->height() / 2), QPoint(red->width() + 30, red->height() / 2));
+        road.drag(green, QPoint(green->width() / 2, green->height() / 2), QPoint(-30, green->height() / 2));
+        road.drag(blue, QPoint(blue->width() / 2, blue->height() / 2), QPoint(-30, blue->height() / 2));
+        const paint::Rgb chosen_color = paint::get_color();
+        EXPECT_EQ(chosen_color.r, 255);
+        EXPECT_EQ(chosen_color.g, 0);
+        EXPECT_EQ(chosen_color.b, 0);
+        EXPECT_EQ(red->value(), 255);
+        run_for(100);
+        EXPECT_GT(changed_pixels(red_before, screen_of(red)), 10) << "the red slider did not show its new value";
+
+        // ---- A mouse stroke and a pen stroke in red. ----------------------------------------
+        EXPECT_EQ(get_effective_tool(), 2);
+        const int w = pic.width;
+        const std::size_t undo_steps = pic.history.undo_stack.size();
+        road.mouse_stroke(road.at(8, 20), road.at(56, 20));
+        const road_state mouse_drawn = road.state();
+        road.pen_stroke(road.at(8, 44), road.at(56, 44));
+        const road_state pen_drawn = road.state();
+        EXPECT_EQ(pic.history.undo_stack.size(), undo_steps + 2);
+        const std::size_t chosen_k = static_cast<std::size_t>(chosen_index);
+        for (std::size_t i = 0; i < pen_drawn.layers.size(); ++i) {
+            if (i != chosen_k) {
+                EXPECT_TRUE(pen_drawn.layers[i] == opened.layers[i]) << "layer " << i << " changed";
+            }
+        }
+        // Along both paths the layer holds red and the screen shows it laid over what was there.
+        for (int x : {12, 24, 32, 40, 52}) {
+            SCOPED_TRACE("x " + std::to_string(x));
+            const Bytes& layer = pen_drawn.layers[chosen_k];
+            const int mouse_alpha = alpha_of(layer, w, x, 20), pen_alpha = alpha_of(layer, w, x, 44);
+            EXPECT_GT(mouse_alpha, 150);
+            EXPECT_GT(pen_alpha, 60);
+            EXPECT_TRUE(painted_red(layer, w, x, 20));
+            EXPECT_TRUE(painted_red(layer, w, x, 44));
+            const QPoint m = road.on_host(x, 20), p = road.on_host(x, 44);
+            EXPECT_TRUE(shows_red_over(mouse_drawn.canvas.pixel(m), opened.canvas.pixel(m), mouse_alpha))
+                << std::hex << mouse_drawn.canvas.pixel(m) << " over " << opened.canvas.pixel(m);
+            EXPECT_TRUE(shows_red_over(pen_drawn.canvas.pixel(p), mouse_drawn.canvas.pixel(p), pen_alpha))
+                << std::hex << pen_drawn.canvas.pixel(p) << " over " << mouse_drawn.canvas.pixel(p);
+            EXPECT_NE(mouse_drawn.canvas.pixel(m), opened.canvas.pixel(m));
+            EXPECT_NE(pen_drawn.canvas.pixel(p), mouse_drawn.canvas.pixel(p));
+        }
+        // Pressure rising: the pen's line is thinner at its start than at its end.
+        auto thickness = [&](const Bytes& layer, int x) {
+            int n = 0;
+            for (int y = 32; y < 58; ++y)
+                n += alpha_of(layer, w, x, y) > 0 && alpha_of(opened.layers[chosen_k], w, x, y) == 0;
+            return n;
+        };
+        EXPECT_LT(thickness(pen_drawn.layers[chosen_k], 12), thickness(pen_drawn.layers[chosen_k], 52));
+
+        // ---- The eraser from the tool box, across both strokes. -----------------------------
+        CToolBoxButton* eraser = nullptr;
+        for (CToolBoxButton* b : form->findChildren<CToolBoxButton*>())
+            if (b->tool() == 3 && b->isVisible() && qobject_cast<CToolBox*>(b->parentWidget()))
+                eraser = b;
+        ASSERT_NE(eraser, nullptr);
+        road.click(eraser, QPoint(10, 10));
+        EXPECT_EQ(get_effective_tool(), 3);
+        EXPECT_TRUE(eraser->isChecked());
+        road.mouse_stroke(road.at(32, 6), road.at(32, 58));
+        const road_state erased = road.state();
+        // Across both strokes the layer keeps little of them and the screen changes; away from
+        // the eraser's path nothing changes.
+        for (int y : {20, 44}) {
+            EXPECT_LT(alpha_of(erased.layers[chosen_k], w, 32, y) * 4, alpha_of(pen_drawn.layers[chosen_k], w, 32, y)) << y;
+            EXPECT_NE(erased.canvas.pixel(road.on_host(32, y)), pen_drawn.canvas.pixel(road.on_host(32, y))) << y;
+            EXPECT_EQ(erased.canvas.pixel(road.on_host(12, y)), pen_drawn.canvas.pixel(road.on_host(12, y))) << y;
+        }
+
+        // ---- The eye hides the layer (the canvas changes) and shows it again. --------------
+        const QImage eye_open = screen_of(chosen_row->visible_button);
+        road.click(chosen_row->visible_button, QPoint(8, 8));
+        EXPECT_EQ(chosen->visible, 0);
+        const road_state hidden_state = road.state();
+        EXPECT_GT(changed_pixels(eye_open, screen_of(chosen_row->visible_button)), 4) << "the eye did not close";
+        EXPECT_GT(changed_pixels(hidden_state.canvas, erased.canvas), 20);
+        // Where the strokes stay, hiding takes their red away.
+        for (int y : {20, 44}) {
+            EXPECT_NE(erased.canvas.pixel(road.on_host(12, y)), hidden_state.canvas.pixel(road.on_host(12, y))) << y;
+        }
+        road.click(chosen_row->visible_button, QPoint(8, 8));
+        EXPECT_EQ(chosen->visible, 1);
+        const road_state shown_again = road.state();
+        expect_same_state(shown_again, erased, "shown again");
+
+        // ---- Ctrl+Z three times, Ctrl+Shift+Z once. -----------------------------------------
+        // Hiding and showing the same layer again is one record (the eye's clicks on one layer
+        // in a row go together), which undoes to the layer shown: the canvas stays.
+        road.key(Qt::Key_Z, Qt::ControlModifier);
+        expect_same_state(road.state(), erased, "undo 1: the eye's record");
+        road.key(Qt::Key_Z, Qt::ControlModifier);
+        expect_same_state(road.state(), pen_drawn, "undo 2: before the eraser");
+        road.key(Qt::Key_Z, Qt::ControlModifier);
+        expect_same_state(road.state(), mouse_drawn, "undo 3: before the pen stroke");
+        road.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        expect_same_state(road.state(), pen_drawn, "redo: the pen stroke again");
+        const road_state last = road.state();
+
+        // ---- Ctrl+S: saved in place, without a dialog. --------------------------------------
+        auto marked_modified = [&] {
+            const std::string& title = form->pages()->current_page->title;
+            return title.size() >= 2 && title.compare(title.size() - 2, 2, " *") == 0;
+        };
+        wait_until(marked_modified, 2000);
+        EXPECT_TRUE(marked_modified()) << form->pages()->current_page->title;
+        const QDateTime before_save = QFileInfo(QString::fromStdString(file)).lastModified();
+        road.key(Qt::Key_S, Qt::ControlModifier);
+        wait_until([&] { return QFileInfo(QString::fromStdString(file)).lastModified() != before_save; }, 10000);
+        run_for(300);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        wait_until([&] { return !marked_modified(); }, 2000);
+        EXPECT_FALSE(marked_modified()) << "the tab still shows the picture modified";
+        std::unique_ptr<paint::Pic> saved = read_psd(file);
+        ASSERT_EQ(saved->layer_count(), original->layer_count());
+        const std::vector<Bytes> saved_pixels = picture_pixels(*saved), original_pixels = picture_pixels(*original);
+        for (int i = 0; i < saved->layer_count(); ++i) {
+            SCOPED_TRACE("saved layer " + std::to_string(i));
+            const paint::Layer* s = saved->layer_at(i);
+            const paint::Layer* o = original->layer_at(i);
+            EXPECT_EQ(s->name, o->name);
+            EXPECT_EQ(s->section, o->section);
+            EXPECT_EQ(s->visible, o->visible);
+            EXPECT_EQ(s->group_prev, o->group_prev);
+            EXPECT_EQ(s->opacity, o->opacity);
+            EXPECT_EQ(s->blend_key, o->blend_key);
+            EXPECT_EQ(s->pass_through, o->pass_through);
+            if (i == chosen_index) {
+                EXPECT_TRUE(saved_pixels[i] == last.layers[i]) << "the saved chosen layer differs from the program's";
+                EXPECT_FALSE(saved_pixels[i] == original_pixels[i]);
+            } else {
+                EXPECT_TRUE(saved_pixels[i] == original_pixels[i]) << "an untouched layer changed";
+            }
+        }
+        // The merged image as ImageMagick decodes it, against the canvas at opaque points.
+        const std::string png = parts.dir + "/merged.png";
+        const std::string cmd = "convert '" + file + "[0]' -colorspace sRGB -type TrueColorAlpha -depth 8 'png32:" +
+                                png + "' 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        const QImage merged = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(merged.size(), QSize(64, 64));
+        int compared = 0;
+        for (int y = 2; y < 64; y += 5)
+            for (int x = 2; x < 64; x += 5) {
+                const QRgb m = merged.pixel(x, y);
+                if (qAlpha(m) != 255)
+                    continue;
+                ++compared;
+                EXPECT_EQ(m & 0xFFFFFF, last.canvas.pixel(road.on_host(x, y)) & 0xFFFFFF) << x << "," << y;
+            }
+        EXPECT_GT(compared, 20);
+
+        QTimer::singleShot(0, form, [form] { form->close(); });
+        result = QApplication::exec();
+    }
+    EXPECT_EQ(result, 0);
+}
