@@ -314,12 +314,14 @@ struct drag_scene {
         view->set_view(SIDE / 2, SIDE / 2, 1.0, 0.0);
         settle();
     }
-    // Renders until the view is up to date.
+    // Idle passes until the view is up to date: as in the program's idle loop, each pass starts
+    // with `done` set and the view clears it while work is left.
     void settle()
     {
         bool done = false;
         for (int n = 0; n < 1000 && !done; ++n) {
             int budget = 1000;
+            done = true;
             view->idle_render(&budget, &done);
         }
     }

@@ -3,6 +3,7 @@
 #include "app/services/app_seam.h"
 #include "document/picture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +49,11 @@ c_paper::c_paper(Pic* picture_, int width, int height, bool with_bitmap)
         if (!snapshots)
             throw qv_bad_alloc();
         tiles_info = new c_paper_tiles_info(tiles_across, tiles_down);
+        try {
+            changed.reserve(slots);
+        } catch (const std::bad_alloc&) {
+            throw qv_bad_alloc();
+        }
     } catch (...) {
         release();
         throw;
@@ -93,8 +99,30 @@ bool c_paper::tile_has_selection(int tx, int ty)
 
 void c_paper::reset_tile_states(int state)
 {
-    for (int i = 0; i < tiles_info->count; ++i)
+    changed.clear();
+    for (int i = 0; i < tiles_info->count; ++i) {
         tiles_info->records[i].state = state;
+        tiles_info->records[i].listed = state == PAPER_CHANGED;
+    }
+    if (state == PAPER_CHANGED)
+        for (int ty = 0; ty < tiles_down; ++ty)
+            for (int tx = 0; tx < tiles_across; ++tx)
+                changed.push_back(c_tile_pos{tx, ty});
+}
+
+const std::vector<c_tile_pos>& c_paper::changed_tiles()
+{
+    std::sort(changed.begin(), changed.end(), [](const c_tile_pos& a, const c_tile_pos& b) {
+        return a.ty != b.ty ? a.ty < b.ty : a.tx < b.tx;
+    });
+    return changed;
+}
+
+void c_paper::clear_changed_tiles()
+{
+    for (const c_tile_pos& t : changed)
+        tiles_info->at(t.tx, t.ty).listed = false;
+    changed.clear();
 }
 
 void c_paper::prepare_bitmap(int width, int height)

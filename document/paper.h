@@ -18,10 +18,12 @@
 
 #include "document/bitmap_shift.h"
 #include "raster/bitmap.h"
+#include "raster/compositor.h"
 #include "raster/layer_storage.h"
 #include "raster/tiles.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace paint {
 
@@ -72,6 +74,8 @@ public:
 // What the canvas keeps of one tile.
 struct c_paper_tile_info {
     int state = PAPER_NOT_LOADED;
+    // The tile is in the canvas's list of changed tiles.
+    bool listed = false;
 };
 
 class c_paper_tiles_info : public t_tile_info<c_paper_tile_info> {
@@ -131,7 +135,21 @@ public:
     }
 
     int tile_state(int tx, int ty) const { return tiles_info->at(tx, ty).state; }
-    void set_tile_state(int tx, int ty, int state) { tiles_info->at(tx, ty).state = state; }
+    // A tile entering PAPER_CHANGED joins the list of changed tiles (once).
+    void set_tile_state(int tx, int ty, int state)
+    {
+        c_paper_tile_info& info = tiles_info->at(tx, ty);
+        if (state == PAPER_CHANGED && !info.listed) {
+            info.listed = true;
+            changed.push_back(c_tile_pos{tx, ty});
+        }
+        info.state = state;
+    }
+    // Every tile that entered PAPER_CHANGED since the list was last cleared, each once, in
+    // row-major order (some may have left the state since): the tiles a write-back visits.
+    const std::vector<c_tile_pos>& changed_tiles();
+    // Empties the list (after a write-back).
+    void clear_changed_tiles();
     // Another layer became current: nothing is loaded any more (nothing for null).
     void current_layer_changed(Layer* layer);
     // Every byte of the selection bitmap, margins included, becomes 0.
@@ -149,6 +167,8 @@ public:
 
 private:
     void release();
+    // Room for every tile is reserved up front, so that listing a tile never allocates.
+    std::vector<c_tile_pos> changed;
 };
 
 } // namespace paint

@@ -220,6 +220,8 @@ void Pic::switch_canvas_parts(c_canvas_size_temp* parts)
     tiles_down = tiles_for(height);
     std::swap(paper, parts->paper);
     std::swap(tile_states, parts->tile_states);
+    // No tile of the new grid carries flag 2: positions listed in the old one are dropped.
+    written_back.clear();
     std::swap(display, parts->display);
     for (int i = 0; i < 3; ++i)
         std::swap(reduced[i], parts->reduced[i]);

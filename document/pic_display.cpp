@@ -24,6 +24,7 @@
 #include "raster/layer_node.h"
 #include "view/tasks/task_mgr.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -160,8 +161,10 @@ void Pic::update()
     Layer* layer = current_layer;
     if (!layer || !paper || !paper->bitmap)
         return;
-    for (int ty = 0; ty < tiles_down; ++ty)
-        for (int tx = 0; tx < tiles_across; ++tx) {
+    // Only tiles on the canvas's changed list can be in PAPER_CHANGED.  The list is emptied once
+    // every tile on it is written back: after a failure the rest wait for the next call.
+    for (const c_tile_pos& t : paper->changed_tiles()) {
+            const int tx = t.tx, ty = t.ty;
             if (paper->tile_state(tx, ty) != PAPER_CHANGED)
                 continue;
             const int x = tx * TILE_SIZE;
@@ -193,9 +196,13 @@ void Pic::update()
                 }
             }
             paper->set_tile_state(tx, ty, PAPER_LOADED);
-            tile_states->at(tx, ty).flags = 3;
+            c_pic_tile_info& info = tile_states->at(tx, ty);
+            if (!(info.flags & 2))
+                written_back.push_back(t);
+            info.flags = 3;
             layer->set_tile_dirty(tx, ty, true);
         }
+    paper->clear_changed_tiles();
 }
 
 void Pic::composite_stroke(Tile* tile, int tx, int ty)
@@ -256,22 +263,45 @@ void Pic::recomposite_tile(int tx, int ty)
 void Pic::update_tiles(int mask)
 {
     LayerNode* root = layer_tree();
-    std::vector<c_tile_pos> tiles;
-    for (int ty = 0; ty < tiles_down; ++ty)
-        for (int tx = 0; tx < tiles_across; ++tx)
-            if (tile_states->at(tx, ty).flags & mask)
-                tiles.push_back(c_tile_pos{tx, ty});
-    const int count = static_cast<int>(tiles.size());
+    std::vector<c_tile_pos> scanned;
+    std::vector<c_tile_pos>* tiles = &scanned;
+    if (mask == 2) {
+        // Flag 2 is set by the write-back alone, which lists the tile: the list, in row-major
+        // order, without the tiles recomposited since (flags cleared) or listed twice, is the
+        // scan's result.
+        tiles = &written_back;
+        std::sort(tiles->begin(), tiles->end(), [](const c_tile_pos& a, const c_tile_pos& b) {
+            return a.ty != b.ty ? a.ty < b.ty : a.tx < b.tx;
+        });
+        tiles->erase(std::unique(tiles->begin(), tiles->end(),
+                                 [](const c_tile_pos& a, const c_tile_pos& b) { return a.tx == b.tx && a.ty == b.ty; }),
+                     tiles->end());
+        tiles->erase(std::remove_if(tiles->begin(), tiles->end(),
+                                    [this](const c_tile_pos& t) {
+                                        return !tile_states->contains(t.tx, t.ty) || !(tile_states->at(t.tx, t.ty).flags & 2);
+                                    }),
+                     tiles->end());
+    } else {
+        for (int ty = 0; ty < tiles_down; ++ty)
+            for (int tx = 0; tx < tiles_across; ++tx)
+                if (tile_states->at(tx, ty).flags & mask)
+                    scanned.push_back(c_tile_pos{tx, ty});
+    }
+    const int count = static_cast<int>(tiles->size());
     c_task_mgr* pool = count > 1 ? get_task_mgr("blend") : nullptr;
     if (!pool) {
-        for (const c_tile_pos& t : tiles)
+        for (const c_tile_pos& t : *tiles)
             recomposite_tile(t.tx, t.ty);
-        return;
+    } else {
+        root->prepare_batch(compose_context());
+        const std::vector<c_tile_pos>& batch = *tiles;
+        pool->run_indexed(count, [&](int i) {
+            recomposite_tile(batch[static_cast<std::size_t>(i)].tx, batch[static_cast<std::size_t>(i)].ty);
+        });
     }
-    root->prepare_batch(compose_context());
-    pool->run_indexed(count, [&](int i) {
-        recomposite_tile(tiles[static_cast<std::size_t>(i)].tx, tiles[static_cast<std::size_t>(i)].ty);
-    });
+    // Every tile with flag 2 is recomposited now.
+    if (mask & 2)
+        written_back.clear();
 }
 
 void Pic::redraw_all()

@@ -54,6 +54,7 @@ Pic::Pic(TileMgr* pool, int w, int h) : CPicture(pool, w, h)
         create_display_bitmaps();
         paper = new c_paper(this, width, height);
         tile_states = new PicTilesInfo(tiles_across, tiles_down);
+        written_back.reserve(static_cast<size_t>(tiles_across) * tiles_down);
         layers = new c_layer_list(this);
         history.undo_stack.push_back(new c_undo_none);
         tool_path = new_path();

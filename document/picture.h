@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace paint {
 
@@ -601,6 +602,10 @@ public:
     std::uint32_t last_diff_auto_save_time = 0;
 
 private:
+    // The tiles the write-back gave flag 2 since the last update_tiles with that flag, in the
+    // order written (may hold tiles recomposited since, rarely one twice); room for every tile
+    // is reserved whenever the grid is made.
+    std::vector<c_tile_pos> written_back;
     // Frees everything the picture owns (destructor, failed construction; document/picture.cpp).
     void release();
     // A framed white display bitmap of (width + 3) x (height + 3) pixels.

@@ -167,14 +167,15 @@ void PicView::refresh_timed(int mask, int* budget, bool* done)
     int row = resume_row;
     for (;;) {
         int next = row + 1;
-        if (row >= r0 && row < r1) {
-            for (int c = c0; c < c1; ++c) {
+        if (row >= r0 && row < r1 && c0 < c1) {
+            // A cell's render reads into the next tile across and down: the tiles of this row
+            // and the next, one column beyond the visible ones, each asked once.
+            for (int c = c0; c <= c1; ++c)
                 pic->update_tile(c, row, mask);
-                pic->update_tile(c + 1, row, mask);
-                pic->update_tile(c + 1, row + 1, mask);
+            for (int c = c0; c <= c1; ++c)
                 pic->update_tile(c, row + 1, mask);
+            for (int c = c0; c < c1; ++c)
                 check_tile_revision(c, row);
-            }
         }
         const int elapsed = static_cast<int>(timeGetTime() - t0);
         if (*budget < elapsed) {

@@ -359,6 +359,86 @@ TEST_F(DisplayTest, WriteBackStoresChangedTilesAndRedrawShowsThem)
     pic.remove_listener(&listener);
 }
 
+// The write-back visits the canvas's list of changed tiles and redraw_all the list of tiles
+// written back, not the whole grid: a tile changed twice, one recomposited by a view in
+// between, one far from the others, and a tile marked for the views must all come out as a
+// scan of every tile would leave them.
+TEST_F(DisplayTest, WriteBackAndRedrawVisitExactlyTheChangedTiles)
+{
+    Pic big(&pools.tiles, 320, 256); // 5 x 4 tiles
+    Layer* layer = big.layers->insert_new_layer(0);
+    big.set_current_layer(layer);
+    big.stroke_opacity_mode = false;
+    big.layer_tree();
+    c_paper* paper = big.get_paper();
+    auto paint = [&](int x, int y) {
+        const int tx = x / 64, ty = y / 64;
+        if (paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
+            paper->load_tile(layer->raster_tile(tx, ty), tx * 64, ty * 64);
+        std::uint16_t* w = big.get_paper_bitmap()->pixel(x, y);
+        w[PAPER_ALPHA] = static_cast<std::uint16_t>(RED[A] << 8);
+        for (int c = 0; c < COLOR_CHANNELS; ++c)
+            w[1 + c] = static_cast<std::uint16_t>(RED[c] << 8);
+        paper->set_tile_state(tx, ty, PAPER_CHANGED);
+    };
+    auto counters = [&] {
+        std::vector<int> v;
+        for (int i = 0; i < big.tile_states->count; ++i)
+            v.push_back(big.tile_states->records[i].counter);
+        return v;
+    };
+
+    paint(70, 70);
+    paint(300, 250); // the far corner
+    paper->set_tile_state(1, 1, PAPER_NOT_LOADED);
+    paint(75, 70); // the same tile again, reloaded in between
+    big.tile_info(0, 3)->flags = 1; // marked for the views
+    big.update();
+    for (int i = 0; i < big.tile_states->count; ++i) {
+        const int tx = i % 5, ty = i / 5;
+        const bool written = (tx == 1 && ty == 1) || (tx == 4 && ty == 3);
+        EXPECT_EQ(big.tile_states->records[i].flags, written ? 3 : tx == 0 && ty == 3 ? 1 : 0) << tx << "," << ty;
+        EXPECT_EQ(paper->tile_state(tx, ty), written ? PAPER_LOADED : PAPER_NOT_LOADED) << tx << "," << ty;
+    }
+    EXPECT_EQ(layer_pixel_bytes(layer, 75, 70), RED);
+    EXPECT_EQ(layer_pixel_bytes(layer, 300, 250), RED);
+
+    // A view recomposites (1, 1) before the redraw; it is then painted and written back again.
+    // The far tile is marked anew (a layer hidden, say): it waits for the views.
+    big.update_tile(1, 1, 1);
+    paint(80, 70);
+    big.update();
+    big.invalidate_tile(layer, 4, 3);
+    const std::vector<int> before = counters();
+    big.redraw_all();
+    const std::vector<int> after = counters();
+    for (int i = 0; i < big.tile_states->count; ++i) {
+        const int tx = i % 5, ty = i / 5;
+        const bool marked = (tx == 0 && ty == 3) || (tx == 4 && ty == 3);
+        EXPECT_EQ(after[i], before[i] + (tx == 1 && ty == 1 ? 1 : 0)) << tx << "," << ty; // once
+        EXPECT_EQ(big.tile_states->records[i].flags, marked ? 1 : 0) << tx << "," << ty;
+    }
+    EXPECT_EQ(shown(big, 80, 70), as_shown(RED));
+    EXPECT_EQ(shown(big, 300, 250), WHITE);
+    big.update_tile(4, 3, 1);
+    EXPECT_EQ(shown(big, 300, 250), as_shown(RED));
+
+    // Nothing changed since: neither pass finds work.
+    const std::vector<int> settled = counters();
+    big.update();
+    big.redraw_all();
+    EXPECT_EQ(counters(), settled);
+
+    // Every tile set changed at once is written back.
+    paper->reset_tile_states(PAPER_CHANGED);
+    big.update();
+    for (int i = 0; i < big.tile_states->count; ++i)
+        EXPECT_EQ(big.tile_states->records[i].flags, 3);
+    big.redraw_all();
+    for (int i = 0; i < big.tile_states->count; ++i)
+        EXPECT_EQ(big.tile_states->records[i].flags, 0);
+}
+
 TEST_F(DisplayTest, WriteBackWithoutCurrentLayerOrWorkingBitmapWaits)
 {
     pic.get_paper()->set_tile_state(0, 0, PAPER_CHANGED);

@@ -160,6 +160,42 @@ TEST_F(RefreshTest, AStillClockWalksEveryRowOnceAndHandsOnTheBudget)
     EXPECT_TRUE(view.is_up_to_date());
 }
 
+// A pass recomposites the visible tiles with the column beyond and the row below them, each
+// once, and nothing else; a view beside the picture recomposites nothing.
+TEST(TimedRefresh, APassRecompositesTheVisibleTilesAndTheirRightAndLowerNeighboursOnce)
+{
+    view_picture picture(640, 640); // 10 x 10 tiles
+    Pic& pic = *picture.pic;
+    struct Case {
+        double cx, cy;
+        int t0, t1; // tiles t0..t1 across and down recomposited
+    };
+    // 200 x 130 at zoom 1 about (320, 320) shows canvas x 220..420, y 255..385: tiles 3..6.
+    // About (-200, 320) it shows x -300..-100, left of the first column.
+    for (const Case& c : {Case{320, 320, 3, 7}, Case{-200, 320, 1, 0}}) {
+        SCOPED_TRACE(c.cx);
+        PicView v(nullptr, nullptr, &pic);
+        v.resize(200, 130);
+        v.set_view(c.cx, c.cy, 1.0, 0.0);
+        touch_all_tiles(pic);
+        std::vector<int> before;
+        for (int i = 0; i < pic.tile_states->count; ++i)
+            before.push_back(pic.tile_states->records[i].counter);
+        int budget = 1000;
+        bool done = true;
+        v.refresh_timed(1, &budget, &done);
+        EXPECT_TRUE(done);
+        for (int ty = 0; ty < pic.tiles_down; ++ty)
+            for (int tx = 0; tx < pic.tiles_across; ++tx) {
+                const bool in = tx >= c.t0 && tx <= c.t1 && ty >= c.t0 && ty <= c.t1;
+                const int i = ty * pic.tiles_across + tx;
+                EXPECT_EQ(pic.tile_states->records[i].flags, in ? 0 : 1) << tx << "," << ty;
+                EXPECT_EQ(pic.tile_states->records[i].counter, before[i] + (in ? 1 : 0)) << tx << "," << ty;
+            }
+        pic.update_tiles(1);
+    }
+}
+
 TEST(TimedRefresh, OneTileRowEndsEveryPassAfterIt)
 {
     test_clock clock;
