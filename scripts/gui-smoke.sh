@@ -31,6 +31,7 @@ testdata="$root/../shared/testdata"
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo bucket_undo)
 SMOKE_STEPS+=(road_color road_gray)
+SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -364,6 +365,167 @@ step_road_gray() {
   road_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
+# ---- The brush and colour docks' sliders --------------------------------------------------
+# The program's snapshot lists every dock slider shown whole as
+#   "slider <dock> <name> x y w h <value> <minimum> <maximum> <caption>"
+# and the menus as "menu x y w h <title>" and "menuitem x y w h <text>" (window coordinates).
+
+# SL_X SL_Y SL_W SL_H SL_VALUE SL_MIN SL_MAX SL_CAPTION of a dock slider.
+slider_read() {
+  local dock=$1 name=$2 line=""
+  for _ in $(seq 1 100); do
+    line=$(grep "^slider $dock $name " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the $dock dock does not show its slider $name whole"
+  read -r _ _ _ SL_X SL_Y SL_W SL_H SL_VALUE SL_MIN SL_MAX SL_CAPTION <<< "$line"
+}
+
+# Waits until the snapshot shows the slider at the value.
+slider_expect() {
+  local dock=$1 name=$2 value=$3
+  for _ in $(seq 1 50); do
+    slider_read "$dock" "$name"
+    [ "$SL_VALUE" = "$value" ] && return 0
+    sleep 0.1
+  done
+  fail "the slider $name ($SL_CAPTION) shows $SL_VALUE, not $value"
+}
+
+# Presses the slider in its middle and drags to dx pixels from its left edge (past an end
+# for the end), as a person does.
+slider_drag() {
+  local dock=$1 name=$2 dx=$3 y
+  slider_read "$dock" "$name"
+  y=$((SMOKE_WIN_Y + SL_Y + SL_H / 2))
+  smoke_drag $((SMOKE_WIN_X + SL_X + SL_W / 2)) "$y" $((SMOKE_WIN_X + SL_X + dx)) "$y"
+}
+
+# Clicks the middle of a snapshot line's rectangle ("menu" or "menuitem" with that text).
+click_snapshot_item() {
+  local kind=$1 text=$2 line="" x y w h
+  for _ in $(seq 1 50); do
+    line=$(awk -v k="$kind" -v t="$text" '$1 == k { s = $6; for (i = 7; i <= NF; i++) s = s " " $i; if (s == t) { print; exit } }' \
+      "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "no $kind '$text' in the program's snapshot"
+  read -r _ x y w h _ <<< "$line"
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+}
+
+# The screen shows the slider as the program painted it (caption, value, bar), and not one flat
+# colour.
+slider_on_screen() {
+  local shot=$1 own="$SMOKE_WORK/debug/snapshot.png" d
+  convert "$shot" -crop "${SL_W}x${SL_H}+$((SMOKE_WIN_X + SL_X))+$((SMOKE_WIN_Y + SL_Y))" +repage "$SMOKE_COPY_DIR/sl_screen.png"
+  convert "$own" -crop "${SL_W}x${SL_H}+${SL_X}+${SL_Y}" +repage "$SMOKE_COPY_DIR/sl_own.png"
+  d=$(canvas_differences "$SMOKE_COPY_DIR/sl_screen.png" "$SMOKE_COPY_DIR/sl_own.png")
+  [ "$d" -eq 0 ] || fail "the slider $SL_CAPTION: $d pixels on the screen differ from the program's rendering"
+  [ "$(convert "$SMOKE_COPY_DIR/sl_screen.png" -format '%k' info:)" -gt 2 ] || fail "the slider $SL_CAPTION shows no text"
+}
+
+# The brush dock shows its sliders with captions and values; the colour dock opens from the
+# window menu ("色"); dragging R to its right end and G and B to their left ends, then the
+# density to its end and the size slider, sets the colour and the size of the stroke drawn next:
+# its middle has the colour and it is as wide as the size at the view's zoom.  The grayscale
+# program shows the same sliders and paints the colour's grey (its luma).
+sliders_stroke() {
+  local program=$1 title=$2 name=$3 edition=$4 shot size zoom cx cy x d want top bottom i px expected
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  # Room for the colour dock beside the brush dock and the tool box.
+  xdotool windowsize "$SMOKE_WIN" 700 940
+  smoke_wait_snapshot "slider brush_panel brush_param_45 "
+  slider_read brush_panel brush_param_1
+  [ "$SL_CAPTION" = "ｻｲｽﾞ" ] || fail "the size slider's caption is '$SL_CAPTION'"
+  slider_on_screen "$(smoke_screenshot "$edition-sliders-0-brush-dock")"
+  slider_read brush_panel brush_param_2
+  [ "$SL_CAPTION" = "濃度" ] || fail "the second brush slider's caption is '$SL_CAPTION'"
+
+  grep -q "^slider color_panel " "$SMOKE_WORK/debug/snapshot.txt" && fail "the colour dock shows before it is opened"
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "色"
+  slider_read color_panel color_r
+  slider_read color_panel color_g
+  slider_read color_panel color_b
+  # The default foreground colour is black.
+  slider_expect color_panel color_r 0
+  slider_drag color_panel color_r $((SL_W + 40))
+  slider_expect color_panel color_r 255
+  slider_drag color_panel color_g -40
+  slider_expect color_panel color_g 0
+  slider_drag color_panel color_b -40
+  slider_expect color_panel color_b 0
+  if [ "$edition" = gray ]; then
+    # Pure red is the grey (77 x 255) >> 8.
+    expected=4C4C4C
+  else
+    expected=FF0000
+  fi
+  slider_on_screen "$(smoke_screenshot "$edition-sliders-1-colour")"
+
+  # The density to its end, so that the stroke's middle is the colour itself.
+  slider_read brush_panel brush_param_2
+  slider_drag brush_panel brush_param_2 $((SL_W + 40))
+  slider_expect brush_panel brush_param_2 "$SL_MAX"
+  # The size slider grows exponentially (1.5 % a pixel): the pixel of a size of about 20.
+  slider_read brush_panel brush_param_1
+  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
+    'BEGIN { f = 1.015; printf "%d", log(1 + (20 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
+  slider_drag brush_panel brush_param_1 "$x"
+  sleep 0.5
+  slider_read brush_panel brush_param_1
+  size=$SL_VALUE
+  awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' || fail "the size slider shows $size after the drag"
+  slider_on_screen "$(smoke_screenshot "$edition-sliders-2-size")"
+  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
+
+  # A horizontal stroke through the middle of the picture.
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot "$edition-sliders-3-before")" "$SMOKE_COPY_DIR/s0.png"
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  smoke_drag $((cx - 30)) "$cy" $((cx + 30)) "$cy"
+  sleep 1
+  shot=$(smoke_screenshot "$edition-sliders-4-stroke")
+  canvas_crop "$shot" "$SMOKE_COPY_DIR/s1.png"
+  for x in $((cx - 10)) "$cx" $((cx + 10)); do
+    px=$(smoke_pixel "$shot" "$x" "$cy")
+    [ "${px^^}" = "$expected" ] || fail "the stroke's middle at ($x, $cy) is $px, not $expected"
+  done
+  # Its width: the pixels of the canvas column through the middle that the stroke changed.
+  x=$((SMOKE_CW / 2))
+  convert "$SMOKE_COPY_DIR/s0.png" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4 > "$SMOKE_COPY_DIR/col0.txt"
+  convert "$SMOKE_COPY_DIR/s1.png" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4 > "$SMOKE_COPY_DIR/col1.txt"
+  top=-1 bottom=-1 i=0
+  while IFS= read -r d; do
+    if [ "$d" != same ]; then
+      [ "$top" -lt 0 ] && top=$i
+      bottom=$i
+    fi
+    i=$((i + 1))
+  done < <(paste -d' ' "$SMOKE_COPY_DIR/col0.txt" "$SMOKE_COPY_DIR/col1.txt" | awk '{ print ($1 == $2 ? "same" : "changed") }')
+  [ "$top" -ge 0 ] || fail "the stroke changed nothing in the canvas column $x"
+  d=$((bottom - top + 1))
+  want=$(awk -v s="$size" -v z="$zoom" 'BEGIN { printf "%.1f", s * z }')
+  awk -v d="$d" -v w="$want" 'BEGIN { exit !(d >= w - 2 && d <= w + 2) }' ||
+    fail "the stroke is $d pixels wide where the size $size at zoom $zoom makes $want"
+  echo "stroke $expected, $d pixels wide for the size $size at zoom $zoom"
+  save_and_close
+  echo "ok: $title's sliders set the colour and the size of the stroke"
+}
+
+step_color_sliders_stroke() {
+  sliders_stroke "$build/quorvel/quorvel" Quorvel sliders.psd color
+}
+
+step_gray_sliders_stroke() {
+  sliders_stroke "$build/ashquor/ashquor" Ashquor sliders_gray.psd gray
+}
+
 main() {
   for tool in xvfb-run xdotool import convert python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
@@ -378,6 +540,8 @@ main() {
   cp "$testdata/psd/rgb8/basic/pt_hidden-layer.psd" "$testdata/psd/gray8/pt_gray0.psd" \
     "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/"
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/bucket.psd"
+  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/sliders.psd"
+  cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/sliders_gray.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
   local steps=("$@")
   [ ${#steps[@]} -gt 0 ] || steps=("${SMOKE_STEPS[@]}")

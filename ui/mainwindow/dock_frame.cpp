@@ -6,7 +6,10 @@
 #include "ui/mainwindow/services/panel_registry.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QSettings>
+
+#include <algorithm>
 
 NDockWidget::NDockWidget(FeskBase* owner_window, const QString& name, const QString& dock_title)
     : QDockWidget(dock_title, nullptr), title(dock_title), panel_name(name), owner(owner_window)
@@ -19,7 +22,7 @@ NDockWidget::NDockWidget(FeskBase* owner_window, const QString& name, const QStr
     connect(toggle_action, &QAction::triggered, this, &NDockWidget::show_hide);
 }
 
-void NDockWidget::visibility_changed(bool)
+void NDockWidget::visibility_changed(bool visible)
 {
     if (panel)
         return;
@@ -27,6 +30,43 @@ void NDockWidget::visibility_changed(bool)
     if (owner)
         owner->create_panel(panel, panel_name);
     setWidget(panel);
+    // The window placed the dock while it was still empty, at the height of its title alone.
+    if (owner && visible && isVisible() && !isFloating())
+        make_room();
+}
+
+namespace {
+
+// The height the dock asks for: its panel's preferred height and the dock's title and frame.
+int wanted_height(NDockWidget* dock)
+{
+    if (!dock->panel)
+        return dock->height();
+    dock->layout()->activate();
+    return dock->panel->sizeHint().height() + dock->height() - dock->panel->height();
+}
+
+} // namespace
+
+void NDockWidget::make_room()
+{
+    // The docks of the same side give up what they have beyond their own controls' height, so
+    // that the new one shows its controls when the side has room for all of them.  The side
+    // widens to the controls' width.
+    QList<QDockWidget*> docks;
+    QList<int> heights;
+    const Qt::DockWidgetArea area = owner->dockWidgetArea(this);
+    for (NDockWidget* dock : owner->findChildren<NDockWidget*>()) {
+        if (dock != this && (!dock->isVisible() || dock->isFloating() || owner->dockWidgetArea(dock) != area))
+            continue;
+        docks.append(dock);
+        heights.append(dock == this ? wanted_height(dock) : std::min(dock->height(), wanted_height(dock)));
+    }
+    owner->resizeDocks(docks, heights, Qt::Vertical);
+    // A side narrower than the controls widens to them.
+    const int wide = panel->sizeHint().width();
+    if (wide > panel->width())
+        owner->resizeDocks({this}, {wide + width() - panel->width()}, Qt::Horizontal);
 }
 
 void NDockWidget::show_hide()

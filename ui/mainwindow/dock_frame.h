@@ -48,7 +48,7 @@ public:
     int fold_height = 0;
 
 public slots:
-    // Builds the panel the first time; nothing afterwards.
+    // Builds the panel the first time (and, shown docked, makes room for it); nothing afterwards.
     void visibility_changed(bool visible);
     void show_hide();
 
@@ -56,6 +56,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override {}
+
+private:
+    // Gives the dock, just filled, the height of its panel's controls, taking it from what the
+    // docks of the same side have beyond their own controls, and their width.
+    void make_room();
 };
 
 class NToolBar : public QToolBar {

@@ -9,6 +9,7 @@
 #include "raster/layer.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/pages.h"
+#include "ui/mainwindow/snapshot_controls.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/c_view.h"
 #include "view/canvas_view.h"
@@ -437,12 +438,17 @@ void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
     const int count = static_cast<int>(form->pages()->pages.size());
     TQVTab* page = form->pages()->current_page;
     const QSize size = page && page->content ? page->content->size() : QSize();
-    if (!view || (view == written && count == written_pages && size == written_size) || !form->isVisible())
+    if (!view || !form->isVisible())
+        return;
+    // A moved slider, an opened dock or menu is written too.
+    const std::string controls = snapshot_control_lines(form);
+    if (view == written && count == written_pages && size == written_size && controls == written_controls)
         return;
     if (write_view_snapshot(form)) {
         written = view;
         written_pages = count;
         written_size = size;
+        written_controls = controls;
     }
 }
 
@@ -510,6 +516,7 @@ bool write_view_snapshot(TQuorvelForm* form)
     std::string text = "menubar " + std::to_string(form->menuBar()->isVisible() ? form->menuBar()->height() : 0) + "\n";
     text += "canvas " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
             std::to_string(page->content->width()) + " " + std::to_string(page->content->height()) + "\n";
+    text += "zoom " + QString::number(canvas->get_zoom(), 'g', 10).toStdString() + "\n";
     for (TQVTab* tab : pages->pages)
         text += "tab " + tab->title + "\n";
     // The tool buttons shown (object name "tool_<id>"), in window coordinates.
@@ -522,6 +529,7 @@ bool write_view_snapshot(TQuorvelForm* form)
                 std::to_string(button->width()) + " " + std::to_string(button->height()) + "\n";
     }
     text += snapshot_picture_lines(form, page, canvas);
+    text += snapshot_control_lines(form);
     QFile file(folder + "/snapshot.txt");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

@@ -119,6 +119,7 @@ private:
         int written_pages = -1;
         // The canvas host's size at the last writing: a resized window or dock writes again.
         QSize written_size;
+        std::string written_controls;
     };
     c_snapshot_handler* snapshot_ = nullptr;
 };
@@ -139,7 +140,8 @@ void save_debug_snapshot();
 // With the environment variable QV_DEBUG_SNAPSHOT set, every main window writes, once the
 // active canvas view has rendered everything, "debug/snapshot.png" (the window rendered in
 // process) and "debug/snapshot.txt" (the menu bar's height, the canvas host's rectangle in the
-// window and the tab titles) under the program folder, each time another view is shown or the
-// canvas host changes size.  The
-// program's screen tests compare the screen with them.
+// window, the view's zoom, the tab titles, the tool buttons, the picture and the controls of
+// snapshot_control_lines) under the program folder, each time another view is shown, the canvas
+// host changes size or the controls' lines change.  The program's screen tests compare the
+// screen with them.
 bool write_view_snapshot(TQuorvelForm* form);

@@ -183,6 +183,54 @@ TEST(DockFrame, OpeningAHiddenDockBuildsItsPanelExactlyOnce)
     EXPECT_EQ(builders.count("layer_panel"), 1);
 }
 
+// A dock opened for the first time was placed while it was empty; it gets the height of its
+// controls from what the docks beside it have to spare, and their width.
+TEST(DockFrame, ADockOpenedForTheFirstTimeShowsAllItsControls)
+{
+    widget_app();
+    paint::c_panel_registry_guard guard;
+    // One 20-pixel control in every panel, five in the colour panel.
+    std::map<QString, std::vector<QWidget*>> controls;
+    for (const char* name : k_all_docks) {
+        const QString n = name;
+        paint::set_panel_builder(n, [&controls, n](FeskPanel* panel) {
+            for (int i = 0; i < (n == "color_panel" ? 5 : 1); ++i) {
+                auto* control = new QWidget;
+                control->resize(100, 20);
+                panel->add(control, 1);
+                controls[n].push_back(control);
+            }
+        });
+    }
+    RecordingFrame frame;
+    frame.setCentralWidget(new QWidget);
+    frame.resize(700, 900);
+    frame.show();
+    settle_events();
+    // A side narrower than the controls, as a restored layout may leave it.
+    frame.resizeDocks({frame.find_dock("brush_panel")}, {60}, Qt::Horizontal);
+    settle_events();
+    ASSERT_LT(frame.find_dock("brush_panel")->width(), 80);
+    NDockWidget* color = frame.find_dock("color_panel");
+    color->toggle_action->trigger();
+    settle_events();
+    ASSERT_TRUE(color->isVisible());
+    ASSERT_EQ(controls["color_panel"].size(), 5u);
+    EXPECT_EQ(color->panel->sizeHint().height(), 3 + 5 * 24);
+    EXPECT_GE(color->panel->height(), color->panel->sizeHint().height());
+    // The side is as wide as the controls.
+    EXPECT_GE(color->panel->width(), 106);
+    for (QWidget* control : controls["color_panel"])
+        EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect());
+    // The docks beside it keep their own controls in view.
+    for (const char* name : {"brush_panel", "tool_box_panel"}) {
+        SCOPED_TRACE(name);
+        NDockWidget* dock = frame.find_dock(name);
+        ASSERT_TRUE(dock->isVisible());
+        EXPECT_EQ(controls[name].front()->visibleRegion().boundingRect(), controls[name].front()->rect());
+    }
+}
+
 TEST(DockFrame, TheWindowMenuChecksExactlyTheVisibleDocks)
 {
     widget_app();

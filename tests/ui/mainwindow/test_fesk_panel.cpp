@@ -102,3 +102,30 @@ TEST(FeskPanelLayout, EveryResizeLaysTheItemsOutAgain)
     EXPECT_EQ(bottom->geometry(), QRect(3, 270, 50, 30));
     EXPECT_EQ(list->geometry(), QRect(3, 3, 50, 267));
 }
+
+TEST(FeskPanelLayout, TheSizeHintStacksTheItemsAtTheirPreferredHeights)
+{
+    qvtest::widget_app();
+    // Without placed items the panel asks for no width.
+    FeskPanel empty(nullptr);
+    empty.add(new QWidget, 0);
+    EXPECT_EQ(empty.sizeHint(), QSize(-1, 3));
+    FeskPanel panel(nullptr);
+    auto* top = new QWidget;
+    top->resize(10, 20);
+    auto* bottom = new QWidget;
+    bottom->resize(10, 30);
+    auto* free_item = new QWidget;
+    free_item->resize(10, 500);
+    panel.add(top, 1);
+    panel.add(new WidthDependent, 1);
+    panel.add(bottom, 2);
+    panel.add(free_item, 0);
+    panel.resize(106, 40);
+    // 3 + (20 + 4) + (100 / 2 + 4) + 30, whatever the panel's own height; the item left where
+    // it is takes no room.
+    // Its width is the items' 100 pixels and the margins, however wide it is.
+    EXPECT_EQ(panel.sizeHint(), QSize(106, 111));
+    panel.resize(206, 40);
+    EXPECT_EQ(panel.sizeHint(), QSize(106, 161));
+}

@@ -4,6 +4,7 @@
 
 #include "tests/support/test_support.h"
 #include "tests/ui/mainwindow/mainwindow_test.h"
+#include "tests/ui/widgets/base/widget_test.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/pages.h"
 
@@ -122,6 +123,7 @@ TEST_F(MainForm, StashingHidesTheDocksAndRestoringBringsThemBack)
         form.show();
         NDockWidget* dock = first_dock(form);
         dock->show();
+        qvtest::settle_events();
         normal = form.saveState(0);
         // Restoring without a stash changes nothing.
         form.restore_docks();

@@ -20,6 +20,35 @@ void FeskPanel::set_corner_widget(QWidget* widget)
         widget->setParent(this);
 }
 
+namespace {
+
+// The height the layout gives the widget for the item width w.
+int item_height(QWidget* widget, int w)
+{
+    if (auto* cw = qobject_cast<CWidget*>(widget))
+        return cw->height_for_width(w);
+    return widget->height();
+}
+
+} // namespace
+
+QSize FeskPanel::sizeHint() const
+{
+    const int w = width() - 6;
+    int h = 3;
+    bool placed = false;
+    for (const Item& item : items_) {
+        if (!item.widget)
+            continue;
+        if (item.mode == 1)
+            h += item_height(item.widget, w) + 4;
+        else if (item.mode == 2)
+            h += item_height(item.widget, w);
+        placed = placed || item.mode == 1 || item.mode == 2;
+    }
+    return QSize(placed ? 100 + 6 : -1, h);
+}
+
 void FeskPanel::layout()
 {
     const int W = width();
@@ -32,9 +61,7 @@ void FeskPanel::layout()
         QWidget* widget = items_[i].widget;
         if (!widget)
             continue;
-        int h = widget->height();
-        if (auto* cw = qobject_cast<CWidget*>(widget))
-            h = cw->height_for_width(w);
+        const int h = item_height(widget, w);
         if (items_[i].mode == 2) {
             widget->setGeometry(3, bottom - h, w, h);
             bottom -= h;

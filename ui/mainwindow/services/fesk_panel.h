@@ -35,6 +35,11 @@ public:
 
     // Places the items (see above).
     void layout();
+    // As high as the items stacked at their preferred heights for the panel's width, and wide
+    // enough for items of the 100 pixels that the controls are made with, so that a dock shown
+    // among others gets room for its controls when the window has it; an empty panel has no
+    // width of its own.
+    QSize sizeHint() const override;
 
     FeskBase* owner() const { return owner_; }
     QWidget* corner_widget() const { return corner_; }

@@ -280,6 +280,7 @@ CBrushBlendModeCtrl::CBrushBlendModeCtrl() : CBrushComboBoxS(paint::BP_BLEND)
 
 CBrushSlider::CBrushSlider(int id) : param_id(id)
 {
+    setObjectName(QStringLiteral("brush_param_") + QString::number(id));
     if (id == paint::BP_SIZE || id == paint::BP_SPACING)
         mode = 1;
     caption_text = brush_param_qname(id);

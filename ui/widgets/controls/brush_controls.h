@@ -147,6 +147,7 @@ public:
 };
 
 // A slider over the vocabulary's range of the parameter; exponential for size and spacing.
+// Its object name is "brush_param_" and the parameter id.
 class CBrushSlider : public CSlider, public q_brush_ui {
     Q_OBJECT
 public:

@@ -22,6 +22,7 @@ int layer_mask_gray()
 CColorSlider::CColorSlider(const char* caption, double max, double scale_)
 {
     caption_text = QString::fromUtf8(caption);
+    setObjectName(QStringLiteral("color_") + caption_text.toLower());
     minimum = 0;
     maximum = max;
     scale = scale_;
@@ -127,6 +128,7 @@ CBSlider::CBSlider() : CRGBSlider("B", 2) {}
 LayerMaskColorSlider::LayerMaskColorSlider()
 {
     caption_text = QString::fromUtf8(paint::interface_is_japanese() ? "LM色" : "LM color");
+    setObjectName(QStringLiteral("layer_mask_color"));
     minimum = 0;
     maximum = 255;
     scale = 255;

@@ -3,7 +3,8 @@
 //
 // Each one writes the model when the user moves it and then shows the component the model now
 // holds; it follows every colour notification (whatever the slot) by reloading its component
-// from the active slot.  Each reads the model when it is built.
+// from the active slot.  Each reads the model when it is built.  Their object names are
+// "color_" and the caption in lower case ("color_r", "color_h", ...) and "layer_mask_color".
 #pragma once
 
 #include "ui/widgets/base/listeners.h"

@@ -1,0 +1,100 @@
+#include "tests/ui/widgets/base/widget_test.h"
+#include "ui/mainwindow/snapshot_controls.h"
+#include "ui/widgets/controls/slider.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text, const std::string& kind)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, kind.size() + 1, kind + " ") == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+std::string rect_in(const QWidget& window, const QWidget* widget, const QRect& r)
+{
+    const QPoint at = window.mapFromGlobal(widget->mapToGlobal(r.topLeft()));
+    return std::to_string(at.x()) + " " + std::to_string(at.y()) + " " + std::to_string(r.width()) + " " +
+           std::to_string(r.height());
+}
+
+CSlider* slider_in(QWidget* parent, const char* name, const char* caption, const QRect& place)
+{
+    auto* slider = new CSlider;
+    slider->setParent(parent);
+    slider->setObjectName(name);
+    slider->caption_text = QString::fromUtf8(caption);
+    slider->setGeometry(place);
+    return slider;
+}
+
+} // namespace
+
+TEST(SnapshotControls, ListsTheSlidersShownWholeTheMenuTitlesAndTheOpenMenusEntries)
+{
+    qvtest::widget_app();
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu("&File");
+    file->addAction("&Open");
+    file->addSeparator();
+    file->addAction("Save && quit");
+    window.menuBar()->addMenu(QString::fromUtf8("ウィンドウ(&W)"));
+    auto* dock = new QDockWidget("brush");
+    dock->setObjectName("brush_panel");
+    auto* panel = new QWidget;
+    panel->setFixedSize(120, 100);
+    dock->setWidget(panel);
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    window.setCentralWidget(new QWidget);
+    CSlider* size = slider_in(panel, "brush_param_1", "ｻｲｽﾞ", QRect(3, 3, 100, 20));
+    size->minimum = 0.5;
+    size->maximum = 400;
+    size->set_value(21.25);
+    // Half of it below the panel's bottom, and one hidden: neither is listed.
+    slider_in(panel, "brush_param_2", "濃度", QRect(3, 90, 100, 20));
+    slider_in(panel, "brush_param_3", "間隔", QRect(3, 27, 100, 20))->hide();
+    window.resize(500, 400);
+    window.show();
+    qvtest::settle_events();
+
+    std::string text = snapshot_control_lines(&window);
+    EXPECT_EQ(lines_of(text, "slider"),
+              std::vector<std::string>{"slider brush_panel brush_param_1 " + rect_in(window, size, size->rect()) +
+                                       " 21.25 0.5 400 ｻｲｽﾞ"});
+    QMenuBar* bar = window.menuBar();
+    const QList<QAction*> titles = bar->actions();
+    EXPECT_EQ(lines_of(text, "menu"),
+              (std::vector<std::string>{"menu " + rect_in(window, bar, bar->actionGeometry(titles[0])) + " File",
+                                        "menu " + rect_in(window, bar, bar->actionGeometry(titles[1])) +
+                                            " ウィンドウ(W)"}));
+    EXPECT_TRUE(lines_of(text, "menuitem").empty());
+
+    // An open menu lists its entries, separators left out, in window coordinates.
+    file->popup(window.mapToGlobal(QPoint(40, 60)));
+    qvtest::settle_events();
+    ASSERT_TRUE(file->isVisible());
+    text = snapshot_control_lines(&window);
+    const QList<QAction*> entries = file->actions();
+    EXPECT_EQ(lines_of(text, "menuitem"),
+              (std::vector<std::string>{"menuitem " + rect_in(window, file, file->actionGeometry(entries[0])) + " Open",
+                                        "menuitem " + rect_in(window, file, file->actionGeometry(entries[2])) +
+                                            " Save & quit"}));
+    file->close();
+    qvtest::settle_events();
+    EXPECT_TRUE(lines_of(snapshot_control_lines(&window), "menuitem").empty());
+}

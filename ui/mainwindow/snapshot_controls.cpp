@@ -1,0 +1,84 @@
+#include "ui/mainwindow/snapshot_controls.h"
+
+#include "ui/widgets/controls/slider.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+std::string rect_text(const QRect& r)
+{
+    return std::to_string(r.x()) + " " + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " +
+           std::to_string(r.height());
+}
+
+// The text without mnemonic marks ("&&" stays one "&").
+QString plain(QString text)
+{
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+std::string number_text(double v)
+{
+    return QString::number(v, 'g', 10).toStdString();
+}
+
+QString dock_name(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const QDockWidget*>(w))
+            return w->objectName();
+    return QStringLiteral("-");
+}
+
+// The rectangle of a child of `window`, mapped through the global position so that a pop-up
+// menu (a window of its own) gets window coordinates too.
+QRect in_window(const QWidget* window, const QWidget* widget, const QRect& r)
+{
+    return QRect(window->mapFromGlobal(widget->mapToGlobal(r.topLeft())), r.size());
+}
+
+} // namespace
+
+std::string snapshot_control_lines(QWidget* window)
+{
+    std::string text;
+    for (CSlider* slider : window->findChildren<CSlider*>()) {
+        if (!slider->isVisible() || slider->visibleRegion().boundingRect() != slider->rect())
+            continue;
+        text += "slider " + dock_name(slider).toStdString() + " " + slider->objectName().toStdString() + " " +
+                rect_text(in_window(window, slider, slider->rect())) + " " + number_text(slider->value()) + " " +
+                number_text(slider->minimum) + " " + number_text(slider->maximum) + " " +
+                slider->caption().toStdString() + "\n";
+    }
+    auto* main_window = qobject_cast<QMainWindow*>(window);
+    QMenuBar* bar = main_window ? main_window->menuBar() : nullptr;
+    if (bar && bar->isVisible()) {
+        // Titles past the bar's end hide behind its extension button.
+        const QWidget* more = bar->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
+        for (QAction* action : bar->actions()) {
+            const QRect r = bar->actionGeometry(action);
+            if (!action->isVisible() || r.isEmpty() || !bar->rect().contains(r) ||
+                (more && more->isVisible() && r.intersects(more->geometry())))
+                continue;
+            text += "menu " + rect_text(in_window(window, bar, r)) + " " + plain(action->text()).toStdString() + "\n";
+        }
+    }
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        for (QAction* action : popup->actions()) {
+            const QRect r = popup->actionGeometry(action);
+            if (!action->isVisible() || action->isSeparator() || r.isEmpty())
+                continue;
+            text += "menuitem " + rect_text(in_window(window, popup, r)) + " " + plain(action->text()).toStdString() +
+                    "\n";
+        }
+    return text;
+}
