@@ -189,9 +189,15 @@ BrushEngine::BrushEngine() : coverage(buffer_side()), colours(buffer_side())
         tables_[CURVE_SUPPLEMENT_BACK].v[i] = 0;
         tables_[CURVE_ERASE].v[i] = 0;
     }
+    // The library loads its tips lazily: the current brush's tip may not be read yet when the
+    // engine is made at start-up, and without it every dab would be the full square.
     if (c_brush* brush = current_brush())
-        if (brush->tip && brush->tip->tip)
-            set_tip_bitmap(brush->tip->tip);
+        if (BrushBitmapSource* tip = brush->tip) {
+            if (!tip->tip)
+                tip->load();
+            if (tip->tip)
+                set_tip_bitmap(tip->tip);
+        }
     g_engine = this;
 }
 

@@ -1,5 +1,8 @@
 // The start-up load of the brush library, the tool brush file and brush texts.
+#include "brush/bitmap_factory.h"
 #include "brush/brush.h"
+#include "brush/brush_engine.h"
+#include "brush/brush_bitmap.h"
 #include "brush/brush_mgr.h"
 #include "brush/brush_records.h"
 #include "brush/library_pictures.h"
@@ -284,4 +287,28 @@ TEST_F(BrushFiles, CustomBrushRecordKeepsItsNamesUnresolved)
     EXPECT_EQ(read.size, 20.0);
     EXPECT_EQ(read.param_slots[2].u, 50u);
     EXPECT_EQ(read.tool_text, "消しゴム");
+}
+
+// The engine made at start-up, after the library, paints with the current brush's tip even
+// though the library has not read the tip's picture yet.
+TEST(BrushLibrary, AnEngineMadeAfterTheLibraryTakesTheCurrentBrushsTip)
+{
+    qvtest::BrushFolder folder;
+    std::filesystem::create_directories(folder.system_path("brush_bitmap"));
+    std::filesystem::copy_file(QV_SOURCE_DIR "/resources/brush_bitmap/円.png",
+                               folder.system_path("brush_bitmap/円.png"));
+    auto mgr = std::make_unique<c_brush_mgr>();
+    mgr->load_library();
+    ASSERT_EQ(mgr->tips().size(), 1);
+    BrushBitmapSource* tip = mgr->tips()[0];
+    ASSERT_EQ(mgr->get_current_brush()->tip, tip);
+    ASSERT_EQ(tip->tip, nullptr);
+    BrushEngine engine;
+    ASSERT_NE(tip->tip, nullptr);
+    EXPECT_EQ(engine.factory.factory()->source, tip->tip);
+    // A dab of the round tip leaves its corners unpainted.
+    BrushBitmap* dab = engine.factory.factory()->tip_for_size(20, 0, 0);
+    ASSERT_NE(dab, nullptr);
+    EXPECT_EQ(*dab->at(0, 0), 0);
+    EXPECT_GT(*dab->at(dab->size / 2, dab->size / 2), 0);
 }
