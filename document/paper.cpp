@@ -112,9 +112,7 @@ void c_paper::reset_tile_states(int state)
 
 const std::vector<c_tile_pos>& c_paper::changed_tiles()
 {
-    std::sort(changed.begin(), changed.end(), [](const c_tile_pos& a, const c_tile_pos& b) {
-        return a.ty != b.ty ? a.ty < b.ty : a.tx < b.tx;
-    });
+    std::sort(changed.begin(), changed.end(), row_major_before);
     return changed;
 }
 

@@ -71,6 +71,12 @@ public:
     be_bitmap* bitmap = nullptr;
 };
 
+// Row-major order of tile positions: the order the write-back and the redraw visit tiles in.
+inline bool row_major_before(const c_tile_pos& a, const c_tile_pos& b)
+{
+    return a.ty != b.ty ? a.ty < b.ty : a.tx < b.tx;
+}
+
 // What the canvas keeps of one tile.
 struct c_paper_tile_info {
     int state = PAPER_NOT_LOADED;

@@ -164,44 +164,44 @@ void Pic::update()
     // Only tiles on the canvas's changed list can be in PAPER_CHANGED.  The list is emptied once
     // every tile on it is written back: after a failure the rest wait for the next call.
     for (const c_tile_pos& t : paper->changed_tiles()) {
-            const int tx = t.tx, ty = t.ty;
-            if (paper->tile_state(tx, ty) != PAPER_CHANGED)
-                continue;
-            const int x = tx * TILE_SIZE;
-            const int y = ty * TILE_SIZE;
-            if (mask_edit_mode) {
-                if (!layer->mask)
-                    layer->mask = new LayerMask(layer);
-                layer->mask->tiles->ensure_tile(tx, ty, 0);
-                paper->store_mask_tile(layer->mask->get_tile(tx, ty), x, y);
+        const int tx = t.tx, ty = t.ty;
+        if (paper->tile_state(tx, ty) != PAPER_CHANGED)
+            continue;
+        const int x = tx * TILE_SIZE;
+        const int y = ty * TILE_SIZE;
+        if (mask_edit_mode) {
+            if (!layer->mask)
+                layer->mask = new LayerMask(layer);
+            layer->mask->tiles->ensure_tile(tx, ty, 0);
+            paper->store_mask_tile(layer->mask->get_tile(tx, ty), x, y);
+        } else {
+            layer->image->raster->ensure_tile(tx, ty, 0);
+            Tile* tile = layer->raster_tile(tx, ty);
+            if (stroke_opacity_mode || !layer->preserve_transparency) {
+                paper->store_tile(tile, x, y);
+                if (stroke_opacity_mode)
+                    composite_stroke(tile, tx, ty);
             } else {
-                layer->image->raster->ensure_tile(tx, ty, 0);
-                Tile* tile = layer->raster_tile(tx, ty);
-                if (stroke_opacity_mode || !layer->preserve_transparency) {
-                    paper->store_tile(tile, x, y);
-                    if (stroke_opacity_mode)
-                        composite_stroke(tile, tx, ty);
-                } else {
-                    // The alpha comes from the tile as it was before the edit.  Without a
-                    // saved copy (an edit that keeps no record) the layer tile still holds
-                    // that alpha itself, since only a record takes its buffer away.
-                    const Tile* saved = tile;
-                    if (open_paint_record && open_paint_record->is_saved(tx, ty)) {
-                        Tile* kept = open_paint_record->tile_at(tx, ty);
-                        kept->kind = tile->kind;
-                        std::memcpy(kept->color, tile->color, sizeof kept->color);
-                        saved = kept;
-                    }
-                    paper->store_tile_keep_alpha(tile, x, y, saved);
+                // The alpha comes from the tile as it was before the edit.  Without a
+                // saved copy (an edit that keeps no record) the layer tile still holds
+                // that alpha itself, since only a record takes its buffer away.
+                const Tile* saved = tile;
+                if (open_paint_record && open_paint_record->is_saved(tx, ty)) {
+                    Tile* kept = open_paint_record->tile_at(tx, ty);
+                    kept->kind = tile->kind;
+                    std::memcpy(kept->color, tile->color, sizeof kept->color);
+                    saved = kept;
                 }
+                paper->store_tile_keep_alpha(tile, x, y, saved);
             }
-            paper->set_tile_state(tx, ty, PAPER_LOADED);
-            c_pic_tile_info& info = tile_states->at(tx, ty);
-            if (!(info.flags & 2))
-                written_back.push_back(t);
-            info.flags = 3;
-            layer->set_tile_dirty(tx, ty, true);
         }
+        paper->set_tile_state(tx, ty, PAPER_LOADED);
+        c_pic_tile_info& info = tile_states->at(tx, ty);
+        if (!(info.flags & 2))
+            written_back.push_back(t);
+        info.flags = 3;
+        layer->set_tile_dirty(tx, ty, true);
+    }
     paper->clear_changed_tiles();
 }
 
@@ -270,9 +270,7 @@ void Pic::update_tiles(int mask)
         // order, without the tiles recomposited since (flags cleared) or listed twice, is the
         // scan's result.
         tiles = &written_back;
-        std::sort(tiles->begin(), tiles->end(), [](const c_tile_pos& a, const c_tile_pos& b) {
-            return a.ty != b.ty ? a.ty < b.ty : a.tx < b.tx;
-        });
+        std::sort(tiles->begin(), tiles->end(), row_major_before);
         tiles->erase(std::unique(tiles->begin(), tiles->end(),
                                  [](const c_tile_pos& a, const c_tile_pos& b) { return a.tx == b.tx && a.ty == b.ty; }),
                      tiles->end());
