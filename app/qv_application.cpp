@@ -16,6 +16,7 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
@@ -91,6 +92,8 @@ std::vector<std::string> command_line_files(int argc, char** argv)
 
 namespace {
 int g_signal_pipe[2] = {-1, -1};
+// Set once a termination signal has asked the event loop to end.
+bool g_end_requested = false;
 
 void on_end_signal(int)
 {
@@ -112,6 +115,7 @@ void end_loop_on_signals(QCoreApplication& application)
         char byte;
         ssize_t n = read(g_signal_pipe[0], &byte, 1);
         (void)n;
+        g_end_requested = true;
         QCoreApplication::exit(0);
     });
     struct sigaction action = {};
@@ -137,7 +141,15 @@ int qv_main(int argc, char** argv)
         register_control_panels();
         register_layer_tool_panels();
         qv7_qt top;
-        top.app()->open_files(command_line_files(argc, argv));
+        // The files named on the command line open once the event loop runs: a message about
+        // one of them (its modal loop nested in the main one) must not keep a termination
+        // signal from ending the program, and the files left are not opened then.
+        const std::vector<std::string> files = command_line_files(argc, argv);
+        QTimer::singleShot(0, &application, [&top, &files] {
+            for (const std::string& path : files)
+                if (!g_end_requested)
+                    top.app()->open_dropped_file(path);
+        });
         result = application.exec();
     } catch (const char* text) {
         OutputDebugStringA((std::string("start-up failed: ") + text + "\n").c_str());

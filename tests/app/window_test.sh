@@ -6,18 +6,29 @@
 #   window_test.sh <program> <title> [term]   e.g. build/quorvel/quorvel Quorvel
 #
 # With "term" the program is ended by SIGTERM (a session ending, Ctrl+C) instead of closing
-# its window; it must end the same way.
+# its window; it must end the same way.  With "term-message" it is started on a truncated PSD
+# file and ended by SIGTERM while its message about that file is up; it must end within two
+# seconds, the same way.
 set -euo pipefail
 source "$(dirname "$0")/program_copy.sh"
 program_copy "$1" xvfb-run xdotool import python3
 title=$2
 how=${3:-close}
 
+args=()
+if [ "$how" = term-message ]; then
+  # A PSD header that ends before the file's first section does.
+  printf '8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x40\x00\x00\x00\x40\x00\x08\x00\x03\x00\x00' \
+    > "$work/truncated.psd"
+  args=("$work/truncated.psd")
+fi
+
 export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work" HOW="$how"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -u
-  # The real X platform, whatever the test environment chose.
-  QT_QPA_PLATFORM=xcb "$EXE" > "$WORK/out.txt" 2>&1 &
+  # The real X platform, whatever the test environment chose; the debug lines tell when the
+  # file has failed to open.
+  QV_DEBUG=1 QT_QPA_PLATFORM=xcb "$EXE" "$@" > "$WORK/out.txt" 2>&1 &
   pid=$!
   win=""
   for _ in $(seq 1 100); do
@@ -30,18 +41,37 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   echo "window $win: $name"
   case "$name" in *"$TITLE"*) ;; *) echo "title is $name"; kill $pid; exit 1 ;; esac
   sleep 0.5
+  tries=100
+  if [ "$HOW" = term-message ]; then
+    # The message box: a second window of the program on the screen.
+    shown=""
+    for _ in $(seq 1 100); do
+      if grep -q "open failed" "$WORK/out.txt" &&
+         [ "$(xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l)" -ge 2 ]; then
+        shown=1
+        break
+      fi
+      sleep 0.1
+    done
+    [ -n "$shown" ] || { echo "no message about the truncated file"; cat "$WORK/out.txt"; kill $pid; exit 1; }
+    sleep 0.5
+    tries=20
+  fi
   import -window root "$WORK/shot.png"
-  if [ "$HOW" = term ]; then kill -TERM $pid; else python3 "$HERE/close_window.py" "$win"; fi
+  case "$HOW" in
+  term*) kill -TERM $pid ;;
+  *) python3 "$HERE/close_window.py" "$win" ;;
+  esac
   code=124
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 $tries); do
     if ! kill -0 $pid 2>/dev/null; then wait $pid; code=$?; break; fi
     sleep 0.1
   done
-  [ $code -eq 124 ] && kill $pid
+  [ $code -eq 124 ] && kill -KILL $pid
   [ $code -ne 0 ] && cat "$WORK/out.txt"
   echo "exit code $code"
   exit $code
-'
+' bash "${args[@]}"
 # The screenshot shows the window: more than one colour on the screen.
 colors=$(convert "$work/shot.png" -format %k info:)
 echo "screenshot colours: $colors"
