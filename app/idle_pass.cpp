@@ -4,6 +4,7 @@
 
 #include "app/auto_save.h"
 #include "brush/brush_engine.h"
+#include "document/filter.h"
 #include "document/layer_thumbnails.h"
 #include "document/picture.h"
 #include "document/temp_files.h"
@@ -13,6 +14,7 @@
 #include "ui/mainwindow/dock_autohide.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/c_view.h"
+#include "view/canvas_view.h"
 
 #include <memory>
 
@@ -71,7 +73,8 @@ void c_app0::on_idle(bool* done)
     }
 
     // The budget of the views: 40 + 20 ms, 10 + 6 while the view moves, 300 + 20 with the
-    // move tool (its floating preview), 40 + 20 with a filter preview.
+    // move tool (its floating preview), 40 + 20 with a filter preview, whose own step comes
+    // first and leaves the views only the 20 when it runs out of time.
     const bool moving = gamepad_moving() || mouse_3d_moving();
     int extra = moving ? 6 : 20;
     int budget = moving ? 10 : 40;
@@ -80,7 +83,7 @@ void c_app0::on_idle(bool* done)
     if (filter_preview_) {
         budget = 40;
         extra = 20;
-        // The filter's preview step takes its share first once filter previews exist.
+        filter_preview_->update_preview(budget, *done);
     }
     budget += extra;
     const DWORD deadline = timeGetTime() + static_cast<DWORD>(budget);
@@ -116,7 +119,15 @@ void c_app0::on_idle(bool* done)
         }
     }
 
-    // The active canvas view presents its next band of rows here once canvas views exist.
+    // The active canvas view presents its back buffer with the selection outline 100 rows a
+    // pass, from the row the outline timer set back to 0, unless its redraw is locked.
+    if (CanvasView* canvas = get_view_canvas_view(active_view_)) {
+        if (!canvas->panning && canvas->ants_row < canvas->height) {
+            canvas->present_next_band(band_start_);
+            if (canvas->ants_row < canvas->height)
+                *done = false;
+        }
+    }
 
     const DWORD t1 = timeGetTime();
     bool capped = false;

@@ -1,4 +1,5 @@
 #include "app/app_object.h"
+#include "document/filter.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
 #include "platform/mmsystem.h"
@@ -6,6 +7,7 @@
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/c_view.h"
+#include "view/canvas_view.h"
 
 #include <QTimer>
 
@@ -50,9 +52,11 @@ protected:
     std::unique_ptr<paint::c_paint_app> app;
 };
 
-// A view that records the budget of each idle call and uses what it is told to.
+// A view that records the budget of each idle call and uses what it is told to; with a canvas
+// view of the test's (owned) in place of the control and its canvas view.
 struct BudgetView : paint::c_view {
     explicit BudgetView(paint::CPicture* p) : c_view(p) {}
+    BudgetView(paint::CPicture* p, paint::CanvasView* canvas) : c_view(p, nullptr, canvas, c_parts_given{}) {}
     void idle(int* budget, bool* done) override
     {
         budgets.push_back(*budget);
@@ -137,6 +141,91 @@ TEST_F(IdlePass, ViewBudgets)
     pass();
     EXPECT_EQ(view->budgets, std::vector<int>{60});
     EXPECT_TRUE(other->budgets.empty());
+}
+
+// A filter whose every tile takes `cost` ms of the test's clock.
+struct TimedFilter : paint::Filter {
+    TimedFilter(paint::Layer* layer, DWORD& clock, DWORD cost) : Filter(layer), clock_(clock), cost_(cost) {}
+    void apply_tile(paint::Tile* dst, const paint::Tile* src, int tx, int ty) override
+    {
+        ++tiles;
+        clock_ += cost_;
+        Filter::apply_tile(dst, src, tx, ty);
+    }
+    DWORD& clock_;
+    DWORD cost_;
+    int tiles = 0;
+};
+
+TEST_F(IdlePass, TheFilterPreviewGoesFirstAndLeavesTheViewsTheSlackWhenItRunsOutOfTime)
+{
+    // One tile column of ten rows, 10 ms a tile: the preview stops after the row that passes
+    // 40 - 10 ms, so four rows a pass.
+    auto* picture = new paint::Pic(get_tile_mgr(), 64, 640);
+    picture->set_current_layer(picture->new_layer(0));
+    auto* view = new BudgetView(picture);
+    open_view(view);
+    auto filter = std::make_unique<TimedFilter>(picture->get_current_layer(), now, 10);
+    app->set_filter_preview(filter.get());
+    struct Step {
+        int tiles;
+        bool done;
+        int budget;
+    };
+    for (Step s : {Step{4, false, 20}, Step{8, false, 20}, Step{10, true, 60}, Step{10, true, 60}}) {
+        view->budgets.clear();
+        const bool done = pass();
+        EXPECT_EQ(filter->tiles, s.tiles);
+        if (!s.done) {
+            EXPECT_FALSE(done) << s.tiles;
+        }
+        EXPECT_EQ(view->budgets, (std::vector<int>{s.budget, s.budget})) << s.tiles;
+    }
+    // The preview's 40 + 20 holds with the move tool and while the view moves.
+    seams.temporary = 4;
+    paint::set_gamepad_moving(true);
+    filter->invalidate();
+    filter->cost_ = 1;
+    view->budgets.clear();
+    pass();
+    EXPECT_EQ(filter->tiles, 20);
+    EXPECT_EQ(view->budgets, (std::vector<int>{60, 60}));
+    app->set_filter_preview(nullptr);
+    view->budgets.clear();
+    pass();
+    EXPECT_EQ(filter->tiles, 20);
+    EXPECT_EQ(view->budgets, (std::vector<int>{306, 306}));
+    seams.temporary = 0;
+}
+
+TEST_F(IdlePass, TheActiveCanvasViewIsPresentedAHundredRowsAPass)
+{
+    auto* picture = new paint::Pic(get_tile_mgr(), 32, 32);
+    auto* canvas = new paint::CanvasView(nullptr, nullptr, picture);
+    canvas->width = 50;
+    canvas->height = 250;
+    open_view(new BudgetView(picture, canvas));
+    canvas->ants_phase = 3;
+    struct Step {
+        int row;
+        bool done;
+    };
+    for (Step s : {Step{100, false}, Step{200, false}, Step{300, true}, Step{300, true}}) {
+        const bool done = pass();
+        EXPECT_EQ(canvas->ants_row, s.row);
+        if (!s.done) {
+            EXPECT_FALSE(done) << s.row;
+        }
+    }
+    EXPECT_EQ(canvas->ants_phase, 0);
+    // The outline timer starts the next cycle; a locked redraw holds it.
+    canvas->ants_row = 0;
+    canvas->panning = 1;
+    pass();
+    EXPECT_EQ(canvas->ants_row, 0);
+    canvas->panning = 0;
+    pass();
+    EXPECT_EQ(canvas->ants_row, 100);
 }
 
 TEST_F(IdlePass, LayerThumbnailsOfTheActivePictureAreRefreshed)
