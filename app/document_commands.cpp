@@ -120,8 +120,10 @@ CPicture* c_app0::open_file(const std::string& path)
         picture->redraw_all_timed();
     } else if (ext == ".bmp" || ext == ".jpg" || ext == ".jpeg" || ext == ".png") {
         picture.reset(load_image_as_pic(full));
+        // The file is there but the kit cannot decode it (empty, damaged, another format):
+        // a failure of the reader, reported as a damaged PSD is.
         if (!picture)
-            return nullptr;
+            throw "error";
     } else {
         return nullptr;
     }

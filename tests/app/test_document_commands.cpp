@@ -292,7 +292,6 @@ TEST_F(DocumentCommands, ImageFilesOpenAsOneLayer)
         }
     ASSERT_TRUE(plain.save(dir.file("b.bmp")));
     ASSERT_TRUE(plain.save(dir.file("c.JPG")));
-    qvtest::put_file(dir.file("broken.png"), "not an image at all");
 
     Pic* p = static_cast<Pic*>(app->open_file(program(dir.file("a.png"))));
     ASSERT_NE(p, nullptr);
@@ -330,9 +329,61 @@ TEST_F(DocumentCommands, ImageFilesOpenAsOneLayer)
         EXPECT_EQ(t.pixel(39, 29)[PIXEL_BYTES - 1], 255) << name;
         EXPECT_EQ(t.pixel(40, 29)[PIXEL_BYTES - 1], 0) << name;
     }
-    // A file the kit cannot read is refused like a missing one.
-    EXPECT_EQ(app->open_file(program(dir.file("broken.png"))), nullptr);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DocumentCommands, ImageFilesThatCannotBeDecodedAreReportedAsADamagedPsdIs)
+{
+    // What each road reports for a file: named on the command line (or dropped), then chosen
+    // in the open dialog.
+    auto report = [&](const std::string& system_path) {
+        std::vector<std::string> lines;
+        messages.clear();
+        message_flags.clear();
+        app->open_dropped_file(program(system_path));
+        dialogs.open_answer = system_path;
+        exec_command(33282);
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            lines.push_back(messages[i] + "|" + std::to_string(message_flags[i]));
+        return lines;
+    };
+    qvtest::put_file(dir.file("damaged.psd"), std::string("8BPS\0\1\0\0\0\0\0\0\0\3", 14));
+    const std::vector<std::string> psd = report(dir.file("damaged.psd"));
+    ASSERT_EQ(psd, (std::vector<std::string>{"Unknown Error|16", "Unknown Error|0"}));
+
+    cx_image good(90, 70, 24);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x) {
+            unsigned char* px = good.pixel(x, y);
+            px[0] = static_cast<unsigned char>(x * 7 + y);
+            px[1] = static_cast<unsigned char>(y * 3);
+            px[2] = static_cast<unsigned char>(x ^ y);
+        }
+    std::string noise(3000, '\0');
+    unsigned seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    for (const char* ext : {".png", ".jpg", ".bmp"}) {
+        ASSERT_TRUE(good.save(dir.file(std::string("good") + ext))) << ext;
+        const std::string whole = file_content(dir.file(std::string("good") + ext));
+        const struct {
+            const char* name;
+            std::string content;
+        } files[] = {{"empty", ""}, {"random", noise}, {"truncated", whole.substr(0, whole.size() / 2)}};
+        for (const auto& f : files) {
+            const std::string name = f.name + std::string(ext);
+            qvtest::put_file(dir.file(name), f.content);
+            EXPECT_EQ(report(dir.file(name)), psd) << name;
+        }
+    }
+    EXPECT_TRUE(app->views().empty());
+    EXPECT_TRUE(app->pictures().empty());
+    // A missing file stays silent on both roads.
+    EXPECT_TRUE(report(dir.file("missing.png")).empty());
+    EXPECT_TRUE(report(dir.file("missing.psd")).empty());
+    EXPECT_TRUE(app->views().empty());
 }
 
 TEST_F(DocumentCommands, SaveKeepsABackupAndMarksTheSavedState)
