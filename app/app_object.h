@@ -138,8 +138,8 @@ public:
     // The open dialog, then open_file of the chosen path; null when cancelled.
     CPicture* open_dialog();
     // Opens a PSD, BMP, JPEG or PNG file (the path is made absolute first); the picture, or the
-    // already open picture of the same file, or null for a missing or unreadable file or
-    // another extension.  Reader failures throw.
+    // already open picture of the same file, or null for a missing file or another extension.
+    // A file that cannot be read or decoded throws, as the readers do.
     virtual CPicture* open_file(const std::string& path);
     // Saves to the picture's own file, or through the save-as dialog when it has none; a
     // failure is reported.
@@ -236,6 +236,8 @@ public:
     void new_form() override;
     // The save dialog of the program's own exports (dialog id "file_dialog").
     c_qv_save_dialog* file_dialog() const { return file_dialog_.get(); }
+    // The registry of resource bitmaps by number (app/app_resources.h); empty unless loaded.
+    c_app_resource* resources() const { return resources_.get(); }
     void set_tool(int tool) override;
     void add_listener(AppListener* listener) override { CApp::add_listener(listener); }
     void remove_listener(AppListener* listener) override { CApp::remove_listener(listener); }

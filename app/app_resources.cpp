@@ -1,5 +1,6 @@
 #include "app/app_resources.h"
 
+#include "app/app_object.h"
 #include "foundation/dib.h"
 #include "foundation/files.h"
 #include "platform/path_map.h"
@@ -61,6 +62,12 @@ void load_layer_icons(const std::string& program_dir, QPixmap icons[4])
 }
 
 } // namespace paint
+
+paint::c_dib24* app_get_resource_bitmap(int id)
+{
+    paint::c_app0* app = paint::get_app();
+    return app ? app->resources()->find(id) : nullptr;
+}
 
 bool point_in_rect(int x, int y, int left, int top, int width, int height)
 {

@@ -114,6 +114,31 @@ TEST(AppResourceRegistry, BitmapsByIdWithTheirColoursReplaced)
     EXPECT_EQ(p4[2], 120);
 }
 
+TEST_F(AppResources, TheApplicationsRegistryAnswersByNumberWhileTheApplicationLives)
+{
+    QImage image(3, 2, QImage::Format_RGB888);
+    image.fill(QColor(10, 20, 30));
+    ASSERT_TRUE(image.save(QString::fromStdString(dir.file("icon/extra.bmp")), "BMP"));
+    EXPECT_EQ(app_get_resource_bitmap(0), nullptr);
+    {
+        qvtest::RecordingParts parts(dir.program());
+        paint::c_paint_app app(parts);
+        // Nothing loads the registry at start-up.
+        for (int id = 0; id < 5; ++id)
+            EXPECT_EQ(app_get_resource_bitmap(id), nullptr) << id;
+        app.resources()->add_bitmap(7, dir.program() + "\\icon\\extra.bmp");
+        app.resources()->add_bitmap(8, dir.program() + "\\icon\\missing.bmp");
+        paint::c_dib24* bitmap = app_get_resource_bitmap(7);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap, app.resources()->find(7));
+        EXPECT_EQ(bitmap->width, 3);
+        EXPECT_EQ(bitmap->height, 2);
+        EXPECT_EQ(bitmap->pixel(2, 1)[2], 10);
+        EXPECT_EQ(app_get_resource_bitmap(8), nullptr);
+    }
+    EXPECT_EQ(app_get_resource_bitmap(7), nullptr);
+}
+
 TEST(AppResourceRegistry, PointInRect)
 {
     EXPECT_TRUE(point_in_rect(10, 10, 10, 10, 1, 1));
