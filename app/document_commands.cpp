@@ -255,14 +255,21 @@ void c_app0::new_picture_sized(int width, int height, double resolution)
     new_picture(width, height, resolution, "");
 }
 
+// The file menu's recent-file and save-to-folder entries are no commands: what the dispatcher
+// would report of a reader's or writer's failure is reported here, not thrown into Qt's
+// event loop.
 void c_app0::open_recent_file(const std::string& path)
 {
-    open_file(path);
+    open_dropped_file(path);
 }
 
 void c_app0::save_to_folder(const std::string& folder)
 {
-    save_as_dialog(get_active_cpicture(), folder);
+    try {
+        save_as_dialog(get_active_cpicture(), folder);
+    } catch (...) {
+        show_message("Unknown Error", 0);
+    }
 }
 
 // ---- Dispatcher entry points --------------------------------------------------------------

@@ -386,6 +386,24 @@ TEST_F(DocumentCommands, ImageFilesThatCannotBeDecodedAreReportedAsADamagedPsdIs
     EXPECT_TRUE(app->views().empty());
 }
 
+TEST_F(DocumentCommands, TheFileMenusRecentAndSaveToEntriesReportFailures)
+{
+    // Neither is a command: a failure must not reach the event loop.
+    qvtest::put_file(dir.file("damaged.png"), "not an image at all");
+    qvtest::put_file(dir.file("damaged.psd"), "8BPS");
+    for (const char* name : {"damaged.png", "damaged.psd"}) {
+        messages.clear();
+        EXPECT_NO_THROW(app->open_recent_file(program(dir.file(name))));
+        EXPECT_EQ(messages, std::vector<std::string>{"Unknown Error"}) << name;
+    }
+    EXPECT_TRUE(app->views().empty());
+    new_picture(32, 32);
+    dialogs.save_answer = dir.file("p.apd");
+    messages.clear();
+    EXPECT_NO_THROW(app->save_to_folder(program(dir.system_path)));
+    EXPECT_EQ(messages, std::vector<std::string>{"Unknown Error"});
+}
+
 TEST_F(DocumentCommands, SaveKeepsABackupAndMarksTheSavedState)
 {
     copy_file(corpus("generated/gen_ja-names_rgb8.psd"), dir.file("a.psd"));
