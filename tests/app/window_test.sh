@@ -24,7 +24,9 @@ if [ "$how" = term-message ]; then
 fi
 
 export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work" HOW="$how"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+# The server number starts at a random place, so that programs started meanwhile by other
+# test runs do not race for the same display.
+xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 1280x1024x24" bash -c '
   set -u
   # The real X platform, whatever the test environment chose; the debug lines tell when the
   # file has failed to open.
@@ -36,7 +38,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     [ -n "$win" ] && break
     sleep 0.1
   done
-  [ -n "$win" ] || { echo "no window titled $TITLE"; kill $pid; exit 1; }
+  [ -n "$win" ] || { echo "no window titled $TITLE"; cat "$WORK/out.txt"; kill $pid; exit 1; }
   name=$(xdotool getwindowname "$win")
   echo "window $win: $name"
   case "$name" in *"$TITLE"*) ;; *) echo "title is $name"; kill $pid; exit 1 ;; esac
