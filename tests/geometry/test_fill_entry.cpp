@@ -336,6 +336,107 @@ TEST(FillEntry, GapClosingKeepsTheRegionOnTheSeedsSide)
     EXPECT_EQ(doc.at(5, 5), 255);
 }
 
+namespace {
+
+// A black outline `thickness` pixels wide on white, outer box (30, 30) to (130, 120), with a
+// gap of `gap` rows in its right side from row 70 - gap / 2.
+struct gapped_outline {
+    int thickness, gap;
+    int gap_top() const { return 70 - gap / 2; }
+    bool outline(int x, int y) const
+    {
+        if (x < 30 || x >= 130 || y < 30 || y >= 120)
+            return false;
+        const int t = thickness;
+        const bool ring = x < 30 + t || x >= 130 - t || y < 30 + t || y >= 120 - t;
+        const bool in_gap = x >= 130 - t && y >= gap_top() && y < gap_top() + gap && y >= 30 + t && y < 120 - t;
+        return ring && !in_gap;
+    }
+    bool inside(int x, int y) const
+    {
+        return x >= 30 + thickness && x < 130 - thickness && y >= 30 + thickness && y < 120 - thickness;
+    }
+    void draw(Doc& doc) const
+    {
+        paint_rect(doc.layer, 0, 0, doc.pic.width, doc.pic.height, make_pixel(255, 255, 255, 255));
+        for (int y = 30; y < 120; ++y)
+            for (int x = 30; x < 130; ++x)
+                if (outline(x, y))
+                    paint_rect(doc.layer, x, y, 1, 1, BLACK);
+        show(doc);
+    }
+};
+
+} // namespace
+
+TEST(FillEntry, GapClosingSealsThinAndThickOutlinesAndFillsUpToThem)
+{
+    settings_guard settings;
+    struct Case {
+        const char* what;
+        int thickness, gap;
+        int gap_size;      // 0: gaps not closed
+        int seed_x, size;  // the click at (seed_x, 70); size 0: no search window
+        bool sealed;
+    };
+    const Case cases[] = {
+        {"thin, 1-pixel gap, gap size 20", 1, 1, 20, 60, 0, true},
+        {"thin, 4-pixel gap, gap size 6", 1, 4, 6, 60, 0, true},
+        {"thin, gap as wide as the gap size", 1, 10, 10, 60, 0, true},
+        {"thin, gap below twice the gap size", 1, 18, 10, 60, 0, true},
+        {"thin, gap above twice the gap size", 1, 24, 10, 60, 0, false},
+        {"thin, gaps not closed", 1, 4, 0, 60, 0, false},
+        {"thick, 2-pixel gap", 3, 2, 10, 60, 0, true},
+        {"thick, gap below twice the gap size", 3, 18, 10, 60, 0, true},
+        {"thick, gap above twice the gap size", 3, 24, 10, 60, 0, false},
+        {"a click next to the outline", 1, 4, 6, 32, 0, true},
+        {"a click next to the outline, wide band", 1, 1, 20, 33, 0, true},
+        {"inside a search window", 1, 4, 10, 100, 45, true},
+    };
+    for (const Case& c : cases) {
+        const gapped_outline shape{c.thickness, c.gap};
+        Doc doc(170, 150);
+        shape.draw(doc);
+        seed_fill_options o = plain();
+        o.close_gaps = c.gap_size > 0;
+        o.gap_size = c.gap_size;
+        o.use_size = c.size > 0;
+        o.size = c.size;
+        fill_call f(doc, c.seed_x, 70, o);
+        ASSERT_NE(f.result, nullptr) << c.what;
+        const int* w = f.o.window;
+        auto in_window = [&](int x, int y) { return x >= w[0] && x < w[1] && y >= w[2] && y < w[3]; };
+        if (!c.sealed) {
+            // Nothing bridged: the plain fill's region.
+            seed_fill_options open = o;
+            open.close_gaps = 0;
+            fill_call plain_fill(doc, c.seed_x, 70, open);
+            EXPECT_NE(f.at(5, 5), 0) << c.what;
+            EXPECT_NE(f.at(150, 70), 0) << c.what;
+            for (int y = 0; y < 150; ++y)
+                for (int x = 0; x < 170; ++x)
+                    ASSERT_EQ(f.at(x, y), plain_fill.at(x, y)) << c.what << " " << x << "," << y;
+            continue;
+        }
+        int far_side = 0, unfilled_inside = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 170; ++x) {
+                const int v = f.at(x, y);
+                if (!in_window(x, y) || shape.outline(x, y)) {
+                    ASSERT_EQ(v, 0) << c.what << " " << x << "," << y;
+                } else if (shape.inside(x, y)) {
+                    unfilled_inside += v != 255; // up to the outline all along, corners included
+                } else if (x < 30 || x >= 130 || y < 30 || y >= 120) {
+                    far_side += v != 0;
+                }
+            }
+        EXPECT_EQ(unfilled_inside, 0) << c.what;
+        EXPECT_EQ(far_side, 0) << c.what;
+        // The gap is bridged on the outline's inner face at least.
+        EXPECT_EQ(f.at(130 - c.thickness, 70), 255) << c.what;
+    }
+}
+
 TEST(FillEntry, AltMakesTheSimpleWandDeselect)
 {
     settings_guard settings;
