@@ -275,8 +275,7 @@ TEST(FillEntry, SelectedPixelsAsWalls)
 namespace {
 
 // A 63 x 61 black outline three pixels thick from (20, 20), with a two-pixel gap in its right
-// side.  (A disc closing cannot close a gap in a line thinner than three pixels: the disc
-// reaches the line's middle from either side.)
+// side.
 void outline_with_gap(Doc& doc)
 {
     paint_rect(doc.layer, 0, 0, doc.pic.width, doc.pic.height, make_pixel(255, 255, 255, 255));
