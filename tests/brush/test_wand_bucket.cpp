@@ -309,6 +309,40 @@ TEST(WandBucket, BucketWithUseSelectionFillsWhatItReachesInsideTheSelection)
     }
 }
 
+TEST(WandBucket, BucketClosesAGapInTheOutlineWithTheWandsSettingOrShift)
+{
+    struct Case {
+        const char* what;
+        bool close_gaps;
+        bool shift;
+        bool leaks;
+    };
+    const Case cases[] = {
+        {"gaps closed", true, false, false},
+        {"Shift held", false, true, false},
+        {"gaps left open", false, false, true},
+    };
+    for (const Case& c : cases) {
+        ClickSettings settings;
+        prm::close_gaps_on = c.close_gaps;
+        prm::close_gaps_width = 10;
+        Outline f;
+        paint_rect(f.doc.layer, 78, 47, 2, 6, make_pixel(0, 0, 0, 0)); // a 6-pixel gap on the right
+        key_state.shift = c.shift;
+        f.bucket(50, 50);
+        key_state.shift = 0;
+        int unfilled = 0;
+        for (int y = 22; y < 78; ++y)
+            for (int x = 22; x < 78; ++x)
+                unfilled += f.alpha(x, y) != 255;
+        EXPECT_EQ(unfilled, 0) << c.what << ": up to the outline everywhere";
+        EXPECT_EQ(f.alpha(78, 50), 255) << c.what << ": the gap itself";
+        EXPECT_EQ(f.alpha(90, 50) != 0, c.leaks) << c.what;
+        EXPECT_EQ(f.alpha(10, 10) != 0, c.leaks) << c.what;
+        EXPECT_EQ(f.pixel(79, 30), (std::vector<int>{255, 0})) << c.what;
+    }
+}
+
 TEST(WandBucket, WandWithUseSelectionStopsAtTheSelection)
 {
     ClickSettings settings;
