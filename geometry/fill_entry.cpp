@@ -15,6 +15,7 @@
 #include "view/screen/busy_cursor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -413,18 +414,20 @@ c_bitmap<unsigned char>* seed_fill_close_gaps(c_set_cursor* cursor, Pic* pic, in
     grow_mask_window(a.get(), o->gap_size, b.get(), wl, wt, wr, wb);
     const DWORD grown = timeGetTime();
 
-    // The seed's open area: a click near an outline stands for the nearest one. When the band
-    // around the seed reaches none, the outlines are too close for any gap to be told from the
-    // area: the plain fill.
+    // The seed's open area, or the one it sees from the band beside an outline or in a corner,
+    // then the band out to the outlines as far as that area is the nearer one.  A seed that
+    // sees none lies in a narrow area, which is the region.
     int sx = x, sy = y;
-    if (*a->pixel(x, y) && !nearest_open_pixel(*walls, b.get(), wl, wt, wr, wb, sx, sy)) {
-        fill_over_walls(cursor, pic, walls.get(), one, x, y, o);
-        return post_passes(pic, one, two, o);
+    const int reach = static_cast<int>(std::ceil(std::sqrt(2.0) * (o->gap_size + 1)));
+    DWORD filled;
+    if (!*a->pixel(x, y) || open_pixel_in_view(*walls, *a, wl, wt, wr, wb, reach, sx, sy)) {
+        fill_over_walls(cursor, pic, a.get(), one, sx, sy, o);
+        filled = timeGetTime();
+        add_seed_side_band(*walls, b.get(), one, wl, wt, wr, wb, o->result_bounds, cursor);
+    } else {
+        mark_narrow_area(*walls, *a, b.get(), one, o->gap_size, wl, wt, wr, wb, x, y, o->result_bounds);
+        filled = timeGetTime();
     }
-    fill_over_walls(cursor, pic, a.get(), one, sx, sy, o);
-    const DWORD filled = timeGetTime();
-    // Then out to the outlines, as far as the seed's side is the nearer one.
-    add_seed_side_band(*walls, b.get(), one, wl, wt, wr, wb, o->result_bounds, cursor);
     const DWORD shared = timeGetTime();
 
     debug_print_int(static_cast<int>(grown - start));

@@ -1,8 +1,10 @@
 #include "geometry/gap_band.h"
 
+#include "raster/mask_growth.h"
 #include "view/screen/busy_cursor.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -11,10 +13,10 @@ namespace paint {
 
 namespace {
 
-// What the grown walls hold: 0 and 255 on entry, then the marks of the walks.
+// What the marks hold: the grown walls, 0 and 255, on entry, then the marks of the walks.
 enum : unsigned char {
     OPEN = 0,       // an open area: no wall within the radius
-    SEEN = 1,       // a band pixel met on the way to the nearest open pixel
+    NARROW = 1,     // the seed's narrow area
     BAND = 2,       // a band pixel the seed's side reaches, not yet shared out
     SEED_SIDE = 3,  // shared out to the seed's open area
     OTHER_SIDE = 4, // shared out to another open area
@@ -29,10 +31,10 @@ struct point {
 // The masks and the rectangle the walks keep to.
 struct band_area {
     const mask8& walls;
-    mask8& grown;
+    mask8& marks;
     int left, top, right, bottom;
 
-    unsigned char& at(point p) const { return *grown.pixel(p.x, p.y); }
+    unsigned char& at(point p) const { return *marks.pixel(p.x, p.y); }
     // Marks a grown pixel met for the first time as a wall or as the band pixel `band`; true
     // for a band pixel.
     bool take(point p, unsigned char band) const
@@ -56,7 +58,8 @@ struct band_area {
     }
 };
 
-void push(std::vector<point>& list, point p)
+template <class T>
+void push(std::vector<T>& list, const T& p)
 {
     try {
         list.push_back(p);
@@ -87,7 +90,7 @@ void band_next_to_region(const band_area& a, const mask8& region, const std::int
     const int x0 = std::max(a.left, bounds[0] - 1), x1 = std::min(a.right, bounds[1] + 1);
     const int y0 = std::max(a.top, bounds[2] - 1), y1 = std::min(a.bottom, bounds[3] + 1);
     for (int y = y0; y < y1; ++y) {
-        const unsigned char* g = a.grown.pixel(0, y);
+        const unsigned char* g = a.marks.pixel(0, y);
         for (int x = x0; x < x1;) {
             std::uint64_t eight;
             if (x + 8 <= x1) {
@@ -120,38 +123,101 @@ void share_step(const band_area& a, const std::vector<point>& frontier, unsigned
         });
 }
 
-} // namespace
-
-bool nearest_open_pixel(const mask8& walls, mask8* grown, int left, int top, int right, int bottom, int& x, int& y)
+// Whether the straight line from p to q, taken in 4-connected steps, crosses no wall.
+bool line_is_free(const mask8& walls, point p, point q)
 {
-    const band_area a{walls, *grown, left, top, right, bottom};
-    std::vector<point> seen;
-    push(seen, point{x, y});
-    a.at(seen[0]) = SEEN;
-    bool found = false;
-    for (std::size_t head = 0; head < seen.size() && !found; ++head)
-        a.neighbours(seen[head], [&](point q) {
-            const unsigned char g = a.at(q);
-            if (found)
-                return;
-            if (g == OPEN) {
-                found = true;
-                x = q.x;
-                y = q.y;
-            } else if (g == GROWN && !*walls.pixel(q.x, q.y)) {
-                a.at(q) = SEEN;
-                push(seen, q);
-            }
-        });
-    for (const point p : seen)
-        a.at(p) = GROWN;
-    return found;
+    const int dx = std::abs(q.x - p.x), dy = std::abs(q.y - p.y);
+    const int sx = q.x > p.x ? 1 : -1, sy = q.y > p.y ? 1 : -1;
+    for (int ix = 0, iy = 0; ix < dx || iy < dy;) {
+        // The step that keeps nearer the line: x while its next half step comes first.
+        if (static_cast<long long>(1 + 2 * ix) * dy < static_cast<long long>(1 + 2 * iy) * dx) {
+            ++ix;
+            p.x += sx;
+        } else {
+            ++iy;
+            p.y += sy;
+        }
+        if (*walls.pixel(p.x, p.y))
+            return false;
+    }
+    return true;
 }
 
-void add_seed_side_band(const mask8& walls, mask8* grown, mask8* region, int left, int top, int right, int bottom,
+// The pixel joins the region, widening its bounds (left, right, top, bottom).
+void add_to_region(mask8* region, point p, std::int32_t bounds[4])
+{
+    *region->pixel(p.x, p.y) = 255;
+    bounds[0] = std::min(bounds[0], p.x);
+    bounds[1] = std::max(bounds[1], p.x + 1);
+    bounds[2] = std::min(bounds[2], p.y);
+    bounds[3] = std::max(bounds[3], p.y + 1);
+}
+
+} // namespace
+
+bool open_pixel_in_view(const mask8& walls, const mask8& grown, int left, int top, int right, int bottom,
+                        int reach, int& x, int& y)
+{
+    struct candidate {
+        long long d2;
+        point p;
+    };
+    std::vector<candidate> open;
+    const long long reach2 = static_cast<long long>(reach) * reach;
+    for (int j = std::max(top, y - reach); j < std::min(bottom, y + reach + 1); ++j)
+        for (int i = std::max(left, x - reach); i < std::min(right, x + reach + 1); ++i) {
+            const long long d2 = static_cast<long long>(i - x) * (i - x) + static_cast<long long>(j - y) * (j - y);
+            if (!*grown.pixel(i, j) && d2 <= reach2)
+                push(open, candidate{d2, point{i, j}});
+        }
+    std::stable_sort(open.begin(), open.end(),
+                     [](const candidate& a, const candidate& b) { return a.d2 < b.d2; });
+    for (const candidate& c : open)
+        if (line_is_free(walls, point{x, y}, c.p)) {
+            x = c.p.x;
+            y = c.p.y;
+            return true;
+        }
+    return false;
+}
+
+void mark_narrow_area(const mask8& walls, const mask8& grown, mask8* marks, mask8* region, int radius, int left,
+                      int top, int right, int bottom, int x, int y, std::int32_t bounds[4])
+{
+    const band_area a{walls, *marks, left, top, right, bottom};
+    const c_disc_rows disc(std::max(0, radius), std::max(0, radius));
+    auto narrow = [&](point p) {
+        for (int dy = -disc.rows(); dy <= disc.rows(); ++dy) {
+            const int row = p.y + dy;
+            if (row < top || row >= bottom)
+                continue;
+            const int x0 = std::max(left, p.x - disc.half_width(dy));
+            const int x1 = std::min(right, p.x + disc.half_width(dy) + 1);
+            if (x0 < x1 && std::memchr(grown.pixel(x0, row), 0, static_cast<std::size_t>(x1 - x0)))
+                return false;
+        }
+        return true;
+    };
+    std::vector<point> area;
+    push(area, point{x, y});
+    a.at(area[0]) = NARROW;
+    for (std::size_t head = 0; head < area.size(); ++head)
+        a.neighbours(area[head], [&](point q) {
+            if (a.at(q) == GROWN && !*walls.pixel(q.x, q.y) && narrow(q)) {
+                a.at(q) = NARROW;
+                push(area, q);
+            }
+        });
+    bounds[0] = bounds[1] = x;
+    bounds[2] = bounds[3] = y;
+    for (const point p : area)
+        add_to_region(region, p, bounds);
+}
+
+void add_seed_side_band(const mask8& walls, mask8* marks, mask8* region, int left, int top, int right, int bottom,
                         std::int32_t bounds[4], c_set_cursor* cursor)
 {
-    const band_area a{walls, *grown, left, top, right, bottom};
+    const band_area a{walls, *marks, left, top, right, bottom};
     // The band the seed's side reaches, the pixels next to its open area first, and those of
     // its pixels that another open area touches.
     std::vector<point> band, other;
@@ -192,15 +258,9 @@ void add_seed_side_band(const mask8& walls, mask8* grown, mask8* region, int lef
         }
     }
 
-    for (const point p : band) {
-        if (!other.empty() && a.at(p) != SEED_SIDE)
-            continue;
-        *region->pixel(p.x, p.y) = 255;
-        bounds[0] = std::min(bounds[0], p.x);
-        bounds[1] = std::max(bounds[1], p.x + 1);
-        bounds[2] = std::min(bounds[2], p.y);
-        bounds[3] = std::max(bounds[3], p.y + 1);
-    }
+    for (const point p : band)
+        if (other.empty() || a.at(p) == SEED_SIDE)
+            add_to_region(region, p, bounds);
 }
 
 } // namespace paint

@@ -375,22 +375,25 @@ TEST(FillEntry, GapClosingSealsThinAndThickOutlinesAndFillsUpToThem)
         const char* what;
         int thickness, gap;
         int gap_size;      // 0: gaps not closed
-        int seed_x, size;  // the click at (seed_x, 70); size 0: no search window
+        int seed_x, seed_y; // the click
+        int size;           // 0: no search window
         bool sealed;
     };
     const Case cases[] = {
-        {"thin, 1-pixel gap, gap size 20", 1, 1, 20, 60, 0, true},
-        {"thin, 4-pixel gap, gap size 6", 1, 4, 6, 60, 0, true},
-        {"thin, gap as wide as the gap size", 1, 10, 10, 60, 0, true},
-        {"thin, gap below twice the gap size", 1, 18, 10, 60, 0, true},
-        {"thin, gap above twice the gap size", 1, 24, 10, 60, 0, false},
-        {"thin, gaps not closed", 1, 4, 0, 60, 0, false},
-        {"thick, 2-pixel gap", 3, 2, 10, 60, 0, true},
-        {"thick, gap below twice the gap size", 3, 18, 10, 60, 0, true},
-        {"thick, gap above twice the gap size", 3, 24, 10, 60, 0, false},
-        {"a click next to the outline", 1, 4, 6, 32, 0, true},
-        {"a click next to the outline, wide band", 1, 1, 20, 33, 0, true},
-        {"inside a search window", 1, 4, 10, 100, 45, true},
+        {"thin, 1-pixel gap, gap size 20", 1, 1, 20, 60, 70, 0, true},
+        {"thin, 4-pixel gap, gap size 6", 1, 4, 6, 60, 70, 0, true},
+        {"thin, gap as wide as the gap size", 1, 10, 10, 60, 70, 0, true},
+        {"thin, gap below twice the gap size", 1, 18, 10, 60, 70, 0, true},
+        {"thin, gap above twice the gap size", 1, 24, 10, 60, 70, 0, false},
+        {"thin, gaps not closed", 1, 4, 0, 60, 70, 0, false},
+        {"thick, 2-pixel gap", 3, 2, 10, 60, 70, 0, true},
+        {"thick, gap below twice the gap size", 3, 18, 10, 60, 70, 0, true},
+        {"thick, gap above twice the gap size", 3, 24, 10, 60, 70, 0, false},
+        {"a click next to the outline", 1, 4, 6, 32, 70, 0, true},
+        {"a click next to the outline, wide band", 1, 1, 20, 33, 70, 0, true},
+        {"inside a search window", 1, 4, 10, 100, 70, 45, true},
+        {"a click in an inner corner", 1, 4, 10, 31, 31, 0, true},
+        {"a click in an inner corner, thick outline", 3, 4, 20, 34, 33, 0, true},
     };
     for (const Case& c : cases) {
         const gapped_outline shape{c.thickness, c.gap};
@@ -401,7 +404,7 @@ TEST(FillEntry, GapClosingSealsThinAndThickOutlinesAndFillsUpToThem)
         o.gap_size = c.gap_size;
         o.use_size = c.size > 0;
         o.size = c.size;
-        fill_call f(doc, c.seed_x, 70, o);
+        fill_call f(doc, c.seed_x, c.seed_y, o);
         ASSERT_NE(f.result, nullptr) << c.what;
         const int* w = f.o.window;
         auto in_window = [&](int x, int y) { return x >= w[0] && x < w[1] && y >= w[2] && y < w[3]; };
@@ -409,7 +412,7 @@ TEST(FillEntry, GapClosingSealsThinAndThickOutlinesAndFillsUpToThem)
             // Nothing bridged: the plain fill's region.
             seed_fill_options open = o;
             open.close_gaps = 0;
-            fill_call plain_fill(doc, c.seed_x, 70, open);
+            fill_call plain_fill(doc, c.seed_x, c.seed_y, open);
             EXPECT_NE(f.at(5, 5), 0) << c.what;
             EXPECT_NE(f.at(150, 70), 0) << c.what;
             for (int y = 0; y < 150; ++y)
@@ -433,6 +436,37 @@ TEST(FillEntry, GapClosingSealsThinAndThickOutlinesAndFillsUpToThem)
         EXPECT_EQ(far_side, 0) << c.what;
         // The gap is bridged on the outline's inner face at least.
         EXPECT_EQ(f.at(130 - c.thickness, 70), 255) << c.what;
+    }
+}
+
+TEST(FillEntry, GapClosingFillsAShapeSmallerThanTheGapSizeUpToItsGap)
+{
+    settings_guard settings;
+    // A 14 x 14 outline one pixel wide from (60, 60) with a 3-pixel gap in its right side, in
+    // a large white picture: no disc of the gap size fits inside it.
+    Doc doc(160, 140);
+    paint_rect(doc.layer, 0, 0, 160, 140, make_pixel(255, 255, 255, 255));
+    paint_rect(doc.layer, 60, 60, 14, 1, BLACK);
+    paint_rect(doc.layer, 60, 73, 14, 1, BLACK);
+    paint_rect(doc.layer, 60, 60, 1, 14, BLACK);
+    paint_rect(doc.layer, 73, 60, 1, 5, BLACK);
+    paint_rect(doc.layer, 73, 68, 1, 6, BLACK); // rows 65 to 67 open
+    show(doc);
+    for (int seed_x : {62, 66}) {
+        seed_fill_options o = plain();
+        o.close_gaps = 1;
+        o.gap_size = 10;
+        fill_call f(doc, seed_x, 66, o);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const bool in = x > 60 && x < 73 && y > 60 && y < 73;
+                inside += in && f.at(x, y) == 255;
+                outside += !in && f.at(x, y) != 0;
+            }
+        EXPECT_EQ(inside, 12 * 12) << seed_x;
+        EXPECT_EQ(outside, 0) << seed_x;
+        EXPECT_EQ(f.bounds(), (std::vector<int>{61, 73, 61, 73})) << seed_x;
     }
 }
 
