@@ -58,16 +58,6 @@ struct band_area {
     }
 };
 
-template <class T>
-void push(std::vector<T>& list, const T& p)
-{
-    try {
-        list.push_back(p);
-    } catch (const std::bad_alloc&) {
-        throw qv_bad_alloc();
-    }
-}
-
 void keep_cursor_alive(c_set_cursor* cursor, std::size_t step)
 {
     if (cursor && (step & 0xFFFF) == 0)
@@ -102,7 +92,7 @@ void band_next_to_region(const band_area& a, const mask8& region, const std::int
             }
             const point p{x, y};
             if (g[x] == GROWN && next_to_region(a, region, p) && a.take(p, BAND))
-                push(out, p);
+                out.push_back(p);
             ++x;
         }
     }
@@ -118,7 +108,7 @@ void share_step(const band_area& a, const std::vector<point>& frontier, unsigned
             unsigned char& g = a.at(q);
             if (g == BAND) {
                 g = side;
-                push(next, q);
+                next.push_back(q);
             }
         });
 }
@@ -155,9 +145,11 @@ void add_to_region(mask8* region, point p, std::int32_t bounds[4])
 
 } // namespace
 
+// The work lists' allocation failures leave the three walks as qv_bad_alloc.
+
 bool open_pixel_in_view(const mask8& walls, const mask8& grown, int left, int top, int right, int bottom,
                         int reach, int& x, int& y)
-{
+try {
     struct candidate {
         long long d2;
         point p;
@@ -168,7 +160,7 @@ bool open_pixel_in_view(const mask8& walls, const mask8& grown, int left, int to
         for (int i = std::max(left, x - reach); i < std::min(right, x + reach + 1); ++i) {
             const long long d2 = static_cast<long long>(i - x) * (i - x) + static_cast<long long>(j - y) * (j - y);
             if (!*grown.pixel(i, j) && d2 <= reach2)
-                push(open, candidate{d2, point{i, j}});
+                open.push_back(candidate{d2, point{i, j}});
         }
     std::stable_sort(open.begin(), open.end(),
                      [](const candidate& a, const candidate& b) { return a.d2 < b.d2; });
@@ -179,11 +171,13 @@ bool open_pixel_in_view(const mask8& walls, const mask8& grown, int left, int to
             return true;
         }
     return false;
+} catch (const std::bad_alloc&) {
+    throw qv_bad_alloc();
 }
 
 void mark_narrow_area(const mask8& walls, const mask8& grown, mask8* marks, mask8* region, int radius, int left,
                       int top, int right, int bottom, int x, int y, std::int32_t bounds[4])
-{
+try {
     const band_area a{walls, *marks, left, top, right, bottom};
     const c_disc_rows disc(std::max(0, radius), std::max(0, radius));
     auto narrow = [&](point p) {
@@ -199,24 +193,26 @@ void mark_narrow_area(const mask8& walls, const mask8& grown, mask8* marks, mask
         return true;
     };
     std::vector<point> area;
-    push(area, point{x, y});
+    area.push_back(point{x, y});
     a.at(area[0]) = NARROW;
     for (std::size_t head = 0; head < area.size(); ++head)
         a.neighbours(area[head], [&](point q) {
             if (a.at(q) == GROWN && !*walls.pixel(q.x, q.y) && narrow(q)) {
                 a.at(q) = NARROW;
-                push(area, q);
+                area.push_back(q);
             }
         });
     bounds[0] = bounds[1] = x;
     bounds[2] = bounds[3] = y;
     for (const point p : area)
         add_to_region(region, p, bounds);
+} catch (const std::bad_alloc&) {
+    throw qv_bad_alloc();
 }
 
 void add_seed_side_band(const mask8& walls, mask8* marks, mask8* region, int left, int top, int right, int bottom,
                         std::int32_t bounds[4], c_set_cursor* cursor)
-{
+try {
     const band_area a{walls, *marks, left, top, right, bottom};
     // The band the seed's side reaches, the pixels next to its open area first, and those of
     // its pixels that another open area touches.
@@ -229,12 +225,12 @@ void add_seed_side_band(const mask8& walls, mask8* marks, mask8* region, int lef
         a.neighbours(band[head], [&](point q) {
             const unsigned char g = a.at(q);
             if (g == GROWN && a.take(q, BAND))
-                push(band, q);
+                band.push_back(q);
             else if (g == OPEN && !*region->pixel(q.x, q.y))
                 touches_other = true;
         });
         if (touches_other)
-            push(other, band[head]);
+            other.push_back(band[head]);
     }
 
     // Shared out step by step from both sides at once, the seed's side first in each step.
@@ -246,7 +242,7 @@ void add_seed_side_band(const mask8& walls, mask8* marks, mask8* region, int lef
         for (const point p : other)
             if (a.at(p) == BAND) {
                 a.at(p) = OTHER_SIDE;
-                push(other_front, p);
+                other_front.push_back(p);
             }
         while (!seed_front.empty() || !other_front.empty()) {
             if (cursor)
@@ -261,6 +257,8 @@ void add_seed_side_band(const mask8& walls, mask8* marks, mask8* region, int lef
     for (const point p : band)
         if (other.empty() || a.at(p) == SEED_SIDE)
             add_to_region(region, p, bounds);
+} catch (const std::bad_alloc&) {
+    throw qv_bad_alloc();
 }
 
 } // namespace paint

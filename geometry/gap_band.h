@@ -32,7 +32,8 @@ namespace paint {
 
 // The nearest pixel of an open area (grown 0) within the reach of (x, y) that it sees, the
 // straight line to it taken in 4-connected steps crossing no wall, inside the rectangle: true
-// with (x, y) moved there, false when there is none.
+// with (x, y) moved there, false when there is none.  Throws qv_bad_alloc when its list of
+// candidates cannot grow.
 bool open_pixel_in_view(const mask8& walls, const mask8& grown, int left, int top, int right, int bottom,
                         int reach, int& x, int& y);
 
