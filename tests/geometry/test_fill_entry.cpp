@@ -337,29 +337,28 @@ TEST(FillEntry, GapClosingKeepsTheRegionOnTheSeedsSide)
 
 namespace {
 
-// A black outline `thickness` pixels wide on white, outer box (30, 30) to (130, 120), with a
-// gap of `gap` rows in its right side from row 70 - gap / 2.
+// A black outline `thickness` pixels wide on white, outer box (left, top) to (right, bottom)
+// (exclusive), with a gap of `gap` rows in its right side from row gap_row - gap / 2.
 struct gapped_outline {
     int thickness, gap;
-    int gap_top() const { return 70 - gap / 2; }
-    bool outline(int x, int y) const
-    {
-        if (x < 30 || x >= 130 || y < 30 || y >= 120)
-            return false;
-        const int t = thickness;
-        const bool ring = x < 30 + t || x >= 130 - t || y < 30 + t || y >= 120 - t;
-        const bool in_gap = x >= 130 - t && y >= gap_top() && y < gap_top() + gap && y >= 30 + t && y < 120 - t;
-        return ring && !in_gap;
-    }
+    int left = 30, top = 30, right = 130, bottom = 120, gap_row = 70;
+    int gap_top() const { return gap_row - gap / 2; }
+    bool in_box(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     bool inside(int x, int y) const
     {
-        return x >= 30 + thickness && x < 130 - thickness && y >= 30 + thickness && y < 120 - thickness;
+        const int t = thickness;
+        return x >= left + t && x < right - t && y >= top + t && y < bottom - t;
+    }
+    bool outline(int x, int y) const
+    {
+        const bool in_gap = x >= right - thickness && y >= gap_top() && y < gap_top() + gap;
+        return in_box(x, y) && !inside(x, y) && !(in_gap && y >= top + thickness && y < bottom - thickness);
     }
     void draw(Doc& doc) const
     {
         paint_rect(doc.layer, 0, 0, doc.pic.width, doc.pic.height, make_pixel(255, 255, 255, 255));
-        for (int y = 30; y < 120; ++y)
-            for (int x = 30; x < 130; ++x)
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
                 if (outline(x, y))
                     paint_rect(doc.layer, x, y, 1, 1, BLACK);
         show(doc);
@@ -428,7 +427,7 @@ TEST(FillEntry, GapClosingSealsThinAndThickOutlinesAndFillsUpToThem)
                     ASSERT_EQ(v, 0) << c.what << " " << x << "," << y;
                 } else if (shape.inside(x, y)) {
                     unfilled_inside += v != 255; // up to the outline all along, corners included
-                } else if (x < 30 || x >= 130 || y < 30 || y >= 120) {
+                } else if (!shape.in_box(x, y)) {
                     far_side += v != 0;
                 }
             }
@@ -444,14 +443,12 @@ TEST(FillEntry, GapClosingFillsAShapeSmallerThanTheGapSizeUpToItsGap)
     settings_guard settings;
     // A 14 x 14 outline one pixel wide from (60, 60) with a 3-pixel gap in its right side, in
     // a large white picture: no disc of the gap size fits inside it.
+    gapped_outline shape{1, 3};
+    shape.left = shape.top = 60;
+    shape.right = shape.bottom = 74;
+    shape.gap_row = 66; // rows 65 to 67 open
     Doc doc(160, 140);
-    paint_rect(doc.layer, 0, 0, 160, 140, make_pixel(255, 255, 255, 255));
-    paint_rect(doc.layer, 60, 60, 14, 1, BLACK);
-    paint_rect(doc.layer, 60, 73, 14, 1, BLACK);
-    paint_rect(doc.layer, 60, 60, 1, 14, BLACK);
-    paint_rect(doc.layer, 73, 60, 1, 5, BLACK);
-    paint_rect(doc.layer, 73, 68, 1, 6, BLACK); // rows 65 to 67 open
-    show(doc);
+    shape.draw(doc);
     for (int seed_x : {62, 66}) {
         seed_fill_options o = plain();
         o.close_gaps = 1;
@@ -460,7 +457,7 @@ TEST(FillEntry, GapClosingFillsAShapeSmallerThanTheGapSizeUpToItsGap)
         int inside = 0, outside = 0;
         for (int y = 0; y < 140; ++y)
             for (int x = 0; x < 160; ++x) {
-                const bool in = x > 60 && x < 73 && y > 60 && y < 73;
+                const bool in = shape.inside(x, y);
                 inside += in && f.at(x, y) == 255;
                 outside += !in && f.at(x, y) != 0;
             }
