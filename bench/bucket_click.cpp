@@ -1,7 +1,7 @@
 // A bucket click on a 4000 x 3000 picture whose layer holds a closed outline around almost all
 // of it, in milliseconds a click and the process's peak resident memory: with the plain
-// options, with the gaps closed (the wand's 10109 and 10110) and with the selection as walls
-// (10210, a selection over the middle). Each click allocates its two picture-sized 8-bit
+// options, with the gaps closed (the wand's 10109 and 10110) and with the selection as the area
+// to fill (10210, a click inside a selection over the middle). Each click allocates its two picture-sized 8-bit
 // bitmaps, finds the region and fills it into the layer as one paint operation.
 //
 // The reference does the same work plainly: two picture-sized bitmaps, a 4-connected flood
@@ -110,8 +110,8 @@ BucketPicture& fixture()
 
 enum bucket_case { PLAIN, CLOSE_GAPS, USE_SELECTION };
 
-// The bucket's settings of the case; with the selection as walls, a 1000 x 1000 square in the
-// middle is selected.
+// The bucket's settings of the case; with the selection as the area, a 1000 x 1000 square in
+// the middle is selected.
 void prepare(BucketPicture& f, bucket_case c)
 {
     prm::bucket_all_layers = true;
@@ -140,9 +140,11 @@ void BM_BucketClick(benchmark::State& state)
     const bucket_case c = static_cast<bucket_case>(state.range(0));
     BucketPicture& f = fixture();
     prepare(f, c);
+    // Inside the selection when it is the area to fill.
+    const int x = c == USE_SELECTION ? W / 2 : 100, y = c == USE_SELECTION ? H / 2 : 100;
     for (auto _ : state) {
         f.engine->begin_paint(f.pic.get(), nullptr, 8);
-        f.engine->bucket_click(100, 100);
+        f.engine->bucket_click(x, y);
         f.engine->end_paint();
         state.PauseTiming();
         f.pic->undo();

@@ -7,6 +7,7 @@
 #include "foundation/gdi_helpers.h"
 #include "foundation/params.h"
 #include "foundation/strings.h"
+#include "geometry/gap_band.h"
 #include "geometry/seed_fill.h"
 #include "platform/mmsystem.h"
 #include "raster/layer.h"
@@ -14,6 +15,7 @@
 #include "view/screen/busy_cursor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -72,16 +74,23 @@ bool channel_mode(Pic* pic, const seed_fill_options& o)
 }
 
 template <class Fill>
-void run_fill(Fill& fill, c_set_cursor* cursor, int x, int y, seed_fill_options* o)
+void copy_result_bounds(const Fill& fill, seed_fill_options* o)
 {
-    fill.run(cursor, x, y, o->use_size, o->size, o->contiguous);
     o->result_bounds[0] = fill.result_left;
     o->result_bounds[1] = fill.result_right;
     o->result_bounds[2] = fill.result_top;
     o->result_bounds[3] = fill.result_bottom;
 }
 
-// The engine over a wall bitmap, marking the region with 255 in `out`.
+template <class Fill>
+void run_fill(Fill& fill, c_set_cursor* cursor, int x, int y, seed_fill_options* o)
+{
+    fill.run(cursor, x, y, o->use_size, o->size, o->contiguous);
+    copy_result_bounds(fill, o);
+}
+
+// The engine over a wall bitmap from (x, y), marking the region with 255 in `out`; the search
+// keeps to the options' window (the seed's own, or that of the click the seed stands for).
 void fill_over_walls(c_set_cursor* cursor, Pic* pic, const c_bitmap<unsigned char>* walls,
                      c_bitmap<unsigned char>* out, int x, int y, seed_fill_options* o)
 {
@@ -90,7 +99,12 @@ void fill_over_walls(c_set_cursor* cursor, Pic* pic, const c_bitmap<unsigned cha
     c_fill_bitmap_obj filler{out};
     c_seed_fill<c_src_bitmap_byte, bound_check_bitmap, c_fill_bitmap_obj> fill(&source, &bound, &filler,
                                                                                 pic->width, pic->height);
-    run_fill(fill, cursor, x, y, o);
+    fill.left = o->window[0];
+    fill.right = o->window[1];
+    fill.top = o->window[2];
+    fill.bottom = o->window[3];
+    fill.run(cursor, x, y, 0, 0, o->contiguous);
+    copy_result_bounds(fill, o);
 }
 
 // The walls of a wall search: an alpha channel, the composite, or the reference (else the
@@ -158,15 +172,23 @@ struct byte_range {
     bool out(int v) const { return v < low || v > high; }
 };
 
-// Selected pixels of the tile's area above the threshold become walls.
-void selection_walls(c_bitmap<unsigned char>* walls, Pic* pic, int x0, int y0, int x1, int y1, int threshold)
+// Whether a pixel of selection value s is a wall: one selected above the threshold stops the
+// fill, or, keeping inside the selection, one that is not.
+bool selection_wall(unsigned char s, int threshold, const seed_fill_options& o)
+{
+    return (s > threshold) != (o.inside_selection != 0);
+}
+
+// The selection's walls of the tile's area.
+void selection_walls(c_bitmap<unsigned char>* walls, Pic* pic, int x0, int y0, int x1, int y1, int threshold,
+                     const seed_fill_options& o)
 {
     const c_bitmap_shift<unsigned char>* sel = pic->get_selection_mask();
     for (int y = y0; y < y1; ++y) {
         const unsigned char* s = sel->at(0, y);
         unsigned char* w = walls->pixel(0, y);
         for (int x = x0; x < x1; ++x)
-            if (s[x] > threshold)
+            if (selection_wall(s[x], threshold, o))
                 w[x] = 255;
     }
 }
@@ -206,6 +228,7 @@ seed_fill_options bucket_fill_options()
     o.gap_size = prm::close_gaps_width;
     o.target = prm::bucket_target;
     o.use_selection = prm::bucket_use_selection;
+    o.inside_selection = 1; // the bucket paints through the selection: it fills inside it
     return o;
 }
 
@@ -218,7 +241,7 @@ void wall_tile_from_channel(c_bitmap<unsigned char>* walls, Pic* pic, AlphaChann
     const int x1 = std::min(x0 + TILE, pic->width), y1 = std::min(y0 + TILE, pic->height);
     walls->fill_rect(x0, y0, x1 - x0, y1 - y0, 0);
     if (o.use_selection && pic->has_selection)
-        selection_walls(walls, pic, x0, y0, x1, y1, o.tolerance);
+        selection_walls(walls, pic, x0, y0, x1, y1, o.tolerance, o);
     c_sc_tile_reader r(channel ? channel->tiles->find_tile(tx, ty) : nullptr);
     if (!r.pixels)
         return;
@@ -246,7 +269,7 @@ void wall_tile_from_layer(c_bitmap<unsigned char>* walls, Pic* pic, Layer* layer
     const int x1 = std::min(x0 + TILE, pic->width), y1 = std::min(y0 + TILE, pic->height);
     walls->fill_rect(x0, y0, x1 - x0, y1 - y0, 0);
     if (o.use_selection && pic->has_selection)
-        selection_walls(walls, pic, x0, y0, x1, y1, o.tolerance);
+        selection_walls(walls, pic, x0, y0, x1, y1, o.tolerance, o);
 
     const byte_range alpha(seed_rgba[3], o.tolerance);
     const Tile* tile = layer ? layer->visible_tile(tx, ty) : nullptr;
@@ -296,13 +319,16 @@ void walls_from_composite(c_bitmap<unsigned char>* walls, Pic* pic, Rgb seed, co
 {
     const byte_range blue(seed.b, o.tolerance), green(seed.g, o.tolerance), red(seed.r, o.tolerance);
     const c_bitmap_shift<unsigned char>* sel = pic->get_selection_mask();
+    // Selected pixels are walls whatever the selection-present flag says; keeping inside the
+    // selection needs one, or nothing could be filled.
+    const bool use_selection = o.use_selection && (!o.inside_selection || pic->has_selection);
     for (int y = 0; y < pic->height; ++y) {
         const unsigned char* p = pic->display->pixel(1, y + 1);
         const unsigned char* s = sel->at(0, y);
         unsigned char* w = walls->pixel(0, y);
         for (int x = 0; x < pic->width; ++x, p += 3) {
             bool wall = blue.out(p[0]) || green.out(p[1]) || red.out(p[2]);
-            if (o.use_selection && s[x] > 32)
+            if (use_selection && selection_wall(s[x], 32, o))
                 wall = true;
             w[x] = wall ? 255 : 0;
         }
@@ -374,29 +400,39 @@ c_bitmap<unsigned char>* seed_fill_close_gaps(c_set_cursor* cursor, Pic* pic, in
     clear_work_area(one, *o, m);
     clear_work_area(two, *o, m);
     build_walls(walls.get(), pic, x, y, *o);
+    // A search of every matching pixel has no gaps to close, and a click on a wall finds
+    // nothing.
+    if (!o->contiguous || *walls->pixel(x, y)) {
+        fill_over_walls(cursor, pic, walls.get(), one, x, y, o);
+        return post_passes(pic, one, two, o);
+    }
 
-    // A: the walls inside the window, closed by a growth and a shrink of the gap size.
+    // A: the walls inside the window grown by the gap size, which seals the gaps; B a copy of
+    // it that the sharing out of the band marks.
     mask_fill_corners(a.get(), 0, 0, a->width, a->height, 0);
     mask_copy_rect(a.get(), walls.get(), wl, wt, wr, wb);
     grow_mask_window(a.get(), o->gap_size, b.get(), wl, wt, wr, wb);
     const DWORD grown = timeGetTime();
-    shrink_mask_window(a.get(), o->gap_size, b.get(), wl, wt, wr, wb);
-    const DWORD shrunk = timeGetTime();
 
-    // B: the closed walls and the region inside them; A: the closed walls and the region that
-    // the open outlines let through.
-    fill_over_walls(cursor, pic, a.get(), b.get(), x, y, o);
-    fill_over_walls(cursor, pic, walls.get(), a.get(), x, y, o);
-    // Free: a closed wall, or in both regions; never an open wall.
-    mask_and_rect(a.get(), b.get(), wl, wt, wr, wb);
-    mask_invert_rect(a.get(), wl, wt, wr, wb);
-    mask_or_rect(a.get(), walls.get(), wl, wt, wr, wb);
-    fill_over_walls(cursor, pic, a.get(), one, x, y, o);
-    const DWORD filled = timeGetTime();
+    // The seed's open area, or the one it sees from the band beside an outline or in a corner,
+    // then the band out to the outlines as far as that area is the nearer one.  A seed that
+    // sees none lies in a narrow area, which is the region.
+    int sx = x, sy = y;
+    const int reach = static_cast<int>(std::ceil(std::sqrt(2.0) * (o->gap_size + 1)));
+    DWORD filled;
+    if (!*a->pixel(x, y) || open_pixel_in_view(*walls, *a, wl, wt, wr, wb, reach, sx, sy)) {
+        fill_over_walls(cursor, pic, a.get(), one, sx, sy, o);
+        filled = timeGetTime();
+        add_seed_side_band(*walls, b.get(), one, wl, wt, wr, wb, o->result_bounds, cursor);
+    } else {
+        mark_narrow_area(*walls, *a, b.get(), one, o->gap_size, wl, wt, wr, wb, x, y, o->result_bounds);
+        filled = timeGetTime();
+    }
+    const DWORD shared = timeGetTime();
 
     debug_print_int(static_cast<int>(grown - start));
-    debug_print_int(static_cast<int>(shrunk - grown));
-    debug_print_int(static_cast<int>(filled - shrunk));
+    debug_print_int(static_cast<int>(filled - grown));
+    debug_print_int(static_cast<int>(shared - filled));
     return post_passes(pic, one, two, o);
 }
 

@@ -36,6 +36,10 @@ struct seed_fill_options {
     std::int32_t gap_size = 10;         // radius of the gap closing
     std::int32_t target = 0;            // 1: walls from an alpha channel
     unsigned char use_selection = 0;    // selected pixels are walls
+    // With use_selection: the fill keeps inside the selection instead (unselected pixels are
+    // walls while the picture has a selection); the bucket's rule, which paints the region
+    // through the selection afterwards.
+    unsigned char inside_selection = 0;
     // Out: the search area and the result, left, right, top, bottom (right, bottom exclusive).
     std::int32_t window[4] = {0, 0, 0, 0};
     std::int32_t result_bounds[4] = {0, 0, 0, 0};
@@ -54,8 +58,10 @@ seed_fill_options bucket_fill_options();
 // Throws qv_bad_alloc when a work bitmap cannot be had; nothing is written into the selection.
 c_bitmap<unsigned char>* seed_fill(c_set_cursor* cursor, Pic* pic, int x, int y, c_bitmap<unsigned char>* one,
                                    c_bitmap<unsigned char>* two, seed_fill_options* options);
-// The same, the outlines' gaps up to the gap size closed first: the region stops at a bridged
-// gap yet reaches up to the outlines elsewhere.
+// The same with the outlines' gaps closed, in thin lines as in thick ones: the gap size is the
+// radius by which the walls grow, so gaps up to about twice it are bridged.  The region stops
+// in the middle of a bridged gap yet reaches up to the outlines everywhere else
+// (geometry/gap_band.h); where no gap is bridged it is the plain fill's.
 c_bitmap<unsigned char>* seed_fill_close_gaps(c_set_cursor* cursor, Pic* pic, int x, int y,
                                               c_bitmap<unsigned char>* one, c_bitmap<unsigned char>* two,
                                               seed_fill_options* options);

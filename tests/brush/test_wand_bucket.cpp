@@ -175,11 +175,11 @@ TEST(WandBucket, OptionsCarryTheToolsSettingsAndTheWandsGapClosing)
 
     struct Row {
         const char* tool;
-        int expand, tolerance, all, aa, use_size, size, contiguous, gaps, gap, target, use_sel;
+        int expand, tolerance, all, aa, use_size, size, contiguous, gaps, gap, target, use_sel, inside_sel;
     };
     const Row rows[] = {
-        {"wand", 3, 40, 1, 1, 1, 77, 0, 1, 7, 2, 1},
-        {"bucket", 5, 50, 0, 0, 0, 99, 1, 1, 7, 0, 1},
+        {"wand", 3, 40, 1, 1, 1, 77, 0, 1, 7, 2, 1, 0},
+        {"bucket", 5, 50, 0, 0, 0, 99, 1, 1, 7, 0, 1, 1},
     };
     for (const Row& r : rows) {
         FillRig f(100, 60);
@@ -195,9 +195,10 @@ TEST(WandBucket, OptionsCarryTheToolsSettingsAndTheWandsGapClosing)
         ASSERT_EQ(log.calls, 1) << r.tool;
         const seed_fill_options& o = log.options;
         EXPECT_EQ(std::vector<int>({o.expand, o.tolerance, o.use_all_layers, o.antialias, o.use_size, o.size,
-                                    o.contiguous, o.close_gaps, o.gap_size, o.target, o.use_selection}),
+                                    o.contiguous, o.close_gaps, o.gap_size, o.target, o.use_selection,
+                                    o.inside_selection}),
                   std::vector<int>({r.expand, r.tolerance, r.all, r.aa, r.use_size, r.size, r.contiguous, r.gaps,
-                                    r.gap, r.target, r.use_sel}))
+                                    r.gap, r.target, r.use_sel, r.inside_sel}))
             << r.tool;
         EXPECT_EQ(log.x, 12);
         EXPECT_EQ(log.y, 34);
@@ -259,6 +260,102 @@ TEST(WandBucket, BucketWithAltErasesTheRegion)
     EXPECT_EQ(f.alpha(21, 21), 255) << "the outline is another colour";
     EXPECT_EQ(f.pic().undo(), UNDO_PAINT);
     EXPECT_EQ(f.pixel(50, 50), (std::vector<int>{255, 200}));
+}
+
+TEST(WandBucket, BucketWithUseSelectionFillsWhatItReachesInsideTheSelection)
+{
+    struct Case {
+        const char* what;
+        bool all_layers;
+        int x, y;       // the click
+        bool selection; // the square (10, 10) to (50, 50) is selected, across the outline
+    };
+    const Case cases[] = {
+        {"inside the outline and the selection", false, 40, 40, true},
+        {"the composite sampled", true, 40, 40, true},
+        {"selected, outside the outline", false, 15, 15, true},
+        {"outside the selection: nothing", false, 60, 60, true},
+        {"the composite, outside the selection", true, 60, 60, true},
+        {"no selection: the whole region", true, 40, 40, false},
+    };
+    auto inside_outline = [](int x, int y) { return x >= 22 && x < 78 && y >= 22 && y < 78; };
+    for (const Case& c : cases) {
+        ClickSettings settings;
+        prm::bucket_use_selection = true;
+        prm::bucket_all_layers = c.all_layers;
+        Outline f;
+        if (c.selection)
+            f.select(10, 10, 50, 50, 255);
+        f.pic().redraw_all_timed(); // the composite shows the outline
+        auto selected = [&](int x, int y) { return !c.selection || (x >= 10 && x < 50 && y >= 10 && y < 50); };
+        const auto before = f.layer_bytes();
+        f.bucket(c.x, c.y);
+        int wrong = 0, painted = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                if (f.pixel(x, y) == std::vector<int>{255, 0})
+                    continue; // the outline
+                const bool expected = selected(c.x, c.y) && selected(x, y) &&
+                                      inside_outline(x, y) == inside_outline(c.x, c.y);
+                wrong += f.alpha(x, y) != (expected ? 255 : 0);
+                painted += f.alpha(x, y) != 0;
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+        if (selected(c.x, c.y)) {
+            EXPECT_GT(painted, 0) << c.what;
+        } else {
+            EXPECT_EQ(f.layer_bytes(), before) << c.what;
+        }
+    }
+}
+
+TEST(WandBucket, BucketClosesAGapInTheOutlineWithTheWandsSettingOrShift)
+{
+    struct Case {
+        const char* what;
+        bool close_gaps;
+        bool shift;
+        bool leaks;
+    };
+    const Case cases[] = {
+        {"gaps closed", true, false, false},
+        {"Shift held", false, true, false},
+        {"gaps left open", false, false, true},
+    };
+    for (const Case& c : cases) {
+        ClickSettings settings;
+        prm::close_gaps_on = c.close_gaps;
+        prm::close_gaps_width = 10;
+        Outline f;
+        paint_rect(f.doc.layer, 78, 47, 2, 6, make_pixel(0, 0, 0, 0)); // a 6-pixel gap on the right
+        key_state.shift = c.shift;
+        f.bucket(50, 50);
+        key_state.shift = 0;
+        int unfilled = 0;
+        for (int y = 22; y < 78; ++y)
+            for (int x = 22; x < 78; ++x)
+                unfilled += f.alpha(x, y) != 255;
+        EXPECT_EQ(unfilled, 0) << c.what << ": up to the outline everywhere";
+        EXPECT_EQ(f.alpha(78, 50), 255) << c.what << ": the gap itself";
+        EXPECT_EQ(f.alpha(90, 50) != 0, c.leaks) << c.what;
+        EXPECT_EQ(f.alpha(10, 10) != 0, c.leaks) << c.what;
+        EXPECT_EQ(f.pixel(79, 30), (std::vector<int>{255, 0})) << c.what;
+    }
+}
+
+TEST(WandBucket, WandWithUseSelectionStopsAtTheSelection)
+{
+    ClickSettings settings;
+    prm::wand_use_selection = true; // the seed fill's path
+    Outline f;
+    f.select(30, 30, 60, 60, 200);
+    f.wand(70, 70);
+    EXPECT_EQ(f.selected(70, 70), 255);
+    EXPECT_EQ(f.selected(22, 22), 255) << "the region around the selected square";
+    EXPECT_EQ(f.selected(40, 40), 200) << "the selected square is a wall";
+    EXPECT_EQ(f.selected(10, 10), 0) << "beyond the outline";
+    f.wand(40, 40); // on the wall: nothing found
+    EXPECT_EQ(f.selected(40, 40), 200);
 }
 
 TEST(WandBucket, WandSelectsSubtractsWithAltAndIsOneSelectionStep)

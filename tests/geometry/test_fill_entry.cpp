@@ -275,8 +275,7 @@ TEST(FillEntry, SelectedPixelsAsWalls)
 namespace {
 
 // A 63 x 61 black outline three pixels thick from (20, 20), with a two-pixel gap in its right
-// side.  (A disc closing cannot close a gap in a line thinner than three pixels: the disc
-// reaches the line's middle from either side.)
+// side.
 void outline_with_gap(Doc& doc)
 {
     paint_rect(doc.layer, 0, 0, doc.pic.width, doc.pic.height, make_pixel(255, 255, 255, 255));
@@ -334,6 +333,138 @@ TEST(FillEntry, GapClosingKeepsTheRegionOnTheSeedsSide)
     key_state.shift = 1;
     magic_wand_simple(&doc.pic, 50, 50);
     EXPECT_EQ(doc.at(5, 5), 255);
+}
+
+namespace {
+
+// A black outline `thickness` pixels wide on white, outer box (left, top) to (right, bottom)
+// (exclusive), with a gap of `gap` rows in its right side from row gap_row - gap / 2.
+struct gapped_outline {
+    int thickness, gap;
+    int left = 30, top = 30, right = 130, bottom = 120, gap_row = 70;
+    int gap_top() const { return gap_row - gap / 2; }
+    bool in_box(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool inside(int x, int y) const
+    {
+        const int t = thickness;
+        return x >= left + t && x < right - t && y >= top + t && y < bottom - t;
+    }
+    bool outline(int x, int y) const
+    {
+        const bool in_gap = x >= right - thickness && y >= gap_top() && y < gap_top() + gap;
+        return in_box(x, y) && !inside(x, y) && !(in_gap && y >= top + thickness && y < bottom - thickness);
+    }
+    void draw(Doc& doc) const
+    {
+        paint_rect(doc.layer, 0, 0, doc.pic.width, doc.pic.height, make_pixel(255, 255, 255, 255));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (outline(x, y))
+                    paint_rect(doc.layer, x, y, 1, 1, BLACK);
+        show(doc);
+    }
+};
+
+} // namespace
+
+TEST(FillEntry, GapClosingSealsThinAndThickOutlinesAndFillsUpToThem)
+{
+    settings_guard settings;
+    struct Case {
+        const char* what;
+        int thickness, gap;
+        int gap_size;      // 0: gaps not closed
+        int seed_x, seed_y; // the click
+        int size;           // 0: no search window
+        bool sealed;
+    };
+    const Case cases[] = {
+        {"thin, 1-pixel gap, gap size 20", 1, 1, 20, 60, 70, 0, true},
+        {"thin, 4-pixel gap, gap size 6", 1, 4, 6, 60, 70, 0, true},
+        {"thin, gap as wide as the gap size", 1, 10, 10, 60, 70, 0, true},
+        {"thin, gap below twice the gap size", 1, 18, 10, 60, 70, 0, true},
+        {"thin, gap above twice the gap size", 1, 24, 10, 60, 70, 0, false},
+        {"thin, gaps not closed", 1, 4, 0, 60, 70, 0, false},
+        {"thick, 2-pixel gap", 3, 2, 10, 60, 70, 0, true},
+        {"thick, gap below twice the gap size", 3, 18, 10, 60, 70, 0, true},
+        {"thick, gap above twice the gap size", 3, 24, 10, 60, 70, 0, false},
+        {"a click next to the outline", 1, 4, 6, 32, 70, 0, true},
+        {"a click next to the outline, wide band", 1, 1, 20, 33, 70, 0, true},
+        {"inside a search window", 1, 4, 10, 100, 70, 45, true},
+        {"a click in an inner corner", 1, 4, 10, 31, 31, 0, true},
+        {"a click in an inner corner, thick outline", 3, 4, 20, 34, 33, 0, true},
+    };
+    for (const Case& c : cases) {
+        const gapped_outline shape{c.thickness, c.gap};
+        Doc doc(170, 150);
+        shape.draw(doc);
+        seed_fill_options o = plain();
+        o.close_gaps = c.gap_size > 0;
+        o.gap_size = c.gap_size;
+        o.use_size = c.size > 0;
+        o.size = c.size;
+        fill_call f(doc, c.seed_x, c.seed_y, o);
+        ASSERT_NE(f.result, nullptr) << c.what;
+        const int* w = f.o.window;
+        auto in_window = [&](int x, int y) { return x >= w[0] && x < w[1] && y >= w[2] && y < w[3]; };
+        if (!c.sealed) {
+            // Nothing bridged: the plain fill's region.
+            seed_fill_options open = o;
+            open.close_gaps = 0;
+            fill_call plain_fill(doc, c.seed_x, c.seed_y, open);
+            EXPECT_NE(f.at(5, 5), 0) << c.what;
+            EXPECT_NE(f.at(150, 70), 0) << c.what;
+            for (int y = 0; y < 150; ++y)
+                for (int x = 0; x < 170; ++x)
+                    ASSERT_EQ(f.at(x, y), plain_fill.at(x, y)) << c.what << " " << x << "," << y;
+            continue;
+        }
+        int far_side = 0, unfilled_inside = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 170; ++x) {
+                const int v = f.at(x, y);
+                if (!in_window(x, y) || shape.outline(x, y)) {
+                    ASSERT_EQ(v, 0) << c.what << " " << x << "," << y;
+                } else if (shape.inside(x, y)) {
+                    unfilled_inside += v != 255; // up to the outline all along, corners included
+                } else if (!shape.in_box(x, y)) {
+                    far_side += v != 0;
+                }
+            }
+        EXPECT_EQ(unfilled_inside, 0) << c.what;
+        EXPECT_EQ(far_side, 0) << c.what;
+        // The gap is bridged on the outline's inner face at least.
+        EXPECT_EQ(f.at(130 - c.thickness, 70), 255) << c.what;
+    }
+}
+
+TEST(FillEntry, GapClosingFillsAShapeSmallerThanTheGapSizeUpToItsGap)
+{
+    settings_guard settings;
+    // A 14 x 14 outline one pixel wide from (60, 60) with a 3-pixel gap in its right side, in
+    // a large white picture: no disc of the gap size fits inside it.
+    gapped_outline shape{1, 3};
+    shape.left = shape.top = 60;
+    shape.right = shape.bottom = 74;
+    shape.gap_row = 66; // rows 65 to 67 open
+    Doc doc(160, 140);
+    shape.draw(doc);
+    for (int seed_x : {62, 66}) {
+        seed_fill_options o = plain();
+        o.close_gaps = 1;
+        o.gap_size = 10;
+        fill_call f(doc, seed_x, 66, o);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const bool in = shape.inside(x, y);
+                inside += in && f.at(x, y) == 255;
+                outside += !in && f.at(x, y) != 0;
+            }
+        EXPECT_EQ(inside, 12 * 12) << seed_x;
+        EXPECT_EQ(outside, 0) << seed_x;
+        EXPECT_EQ(f.bounds(), (std::vector<int>{61, 73, 61, 73})) << seed_x;
+    }
 }
 
 TEST(FillEntry, AltMakesTheSimpleWandDeselect)
