@@ -192,6 +192,9 @@ public:
     bool shows_selection_outline() const;
     void present_band(int x, int y, int w, int h);
     void present_next_band(int phase);
+    // True when a high-quality render of a block draws other pixels than a fast one: rotated or
+    // at a zoom other than 1, 1/2, 1/4 and 1/8, not moving, antialiased, from the display levels.
+    bool hq_pass_differs() const;
     // The per-cell work of a render and of its copy step (the cell tasks call these).
     void render_cell(int cx, int cy, bool hq);
     void copy_cell(int cx, int cy);

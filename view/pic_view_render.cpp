@@ -262,6 +262,11 @@ void PicView::copy_cell(int cx, int cy)
         copy_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL);
 }
 
+bool PicView::hq_pass_differs() const
+{
+    return !layer_source && !(is_simple_zoom(zoom) && angle == 0) && !moving && antialias;
+}
+
 bool PicView::renders_to_window()
 {
     return pic && back_buffer1 && !layer_source && !full_blit && angle == 0 && is_simple_zoom(zoom) &&
@@ -368,18 +373,19 @@ void PicView::render(int x, int y, int w, int h, int budget)
         fill_back_buffers();
     }
     const bool hq_allowed = hq_b && t0 - last_change_ms >= HQ_DELAY_MS;
-    // A row's pass is high quality while the budget lasts; a render that cannot be high quality
-    // anywhere takes all its rows in one batch.
-    const bool per_row = hq_allowed || layer_source;
+    // A row's pass is high quality while the budget lasts; a render whose high-quality pass
+    // draws what the fast one draws, or that cannot be high quality anywhere, takes all its rows
+    // in one batch (one start of the pool, not one a row).
+    const bool per_row = (hq_allowed && hq_pass_differs()) || layer_source;
     for (int row = r0; row <= r1 && c1 >= c0; ++row) {
         if (layer_source && pic)
             update_source_area(c0, c1, row);
         const bool row_hq = hq_allowed && static_cast<int>(timeGetTime() - t0) < budget;
         if (!per_row) {
             if (direct)
-                render_rows_to_window(c0, c1, r0, r1, false, window);
+                render_rows_to_window(c0, c1, r0, r1, row_hq, window);
             else
-                render_cells(pool, this, c0, c1, r0, r1, false);
+                render_cells(pool, this, c0, c1, r0, r1, row_hq);
             break;
         }
         if (direct)
@@ -454,7 +460,7 @@ void PicView::render_block(int x, int y, int w, int h, bool hq)
     if (layer_source) {
         blt_paper(this, pic->get_paper(), angle, 1.0 / zoom, p0.x, p0.y, x, y, w, h);
     } else {
-        const bool fast = !hq || (is_simple_zoom(zoom) && angle == 0) || moving || !antialias;
+        const bool fast = !hq || !hq_pass_differs();
         const display_level l = choose_level(pic, zoom, !fast, hq_a ? 2 : 0);
         const double s = 1.0 / zoom;
         blit_cell(l.source, angle, s / l.factor, p0.x / l.factor, p0.y / l.factor, x, y, w, h, l.factor, l.finer,
