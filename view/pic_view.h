@@ -276,6 +276,8 @@ protected:
     bool edit_owned_elsewhere();
     // The visible picture tiles [c0, c1) x [r0, r1).
     void visible_tiles(int& c0, int& c1, int& r0, int& r1);
+    // Notes the revisions of the tiles of a row outside the columns [c0, c1) without flagging.
+    void note_unseen_tiles(int row, int c0, int c1);
     // The layer view's source brought up to date under the cells of a row.
     void update_source_area(int c0, int c1, int row);
     // A new all-zero revision table for the picture's tile grid.
