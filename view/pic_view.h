@@ -195,6 +195,12 @@ public:
     // True when a high-quality render of a block draws other pixels than a fast one: rotated or
     // at a zoom other than 1, 1/2, 1/4 and 1/8, not moving, antialiased, from the display levels.
     bool hq_pass_differs() const;
+    // True when every block is a straight copy of a display level (unrotated at zoom 1, 1/2, 1/4
+    // or 1/8, from the display levels).
+    bool renders_straight() const;
+    // The cells of columns c0 to c1, rows r0 to r1, that a render (high quality or not) draws or
+    // copies.
+    int cells_to_render(int c0, int c1, int r0, int r1, bool hq);
     // The per-cell work of a render and of its copy step (the cell tasks call these).
     void render_cell(int cx, int cy, bool hq);
     void copy_cell(int cx, int cy);
