@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
+#include "view/blit_kernels.h"
 #include "view/pic_view.h"
 #include "view/sgui/application.h"
 #include "view/sgui/canvas.h"
@@ -176,6 +177,45 @@ void BM_QPainterReference(benchmark::State& state)
 BENCHMARK(BM_QPainterReference)
     ->ArgNames({"zoom", "angle", "smooth"})
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The supersampling kernels alone over the whole of back buffer 1, as the 30-degree view at zoom
+// 1 runs them (2 x 2 from the full bitmap for the fast pass, 4 x 4 from the full bitmap under the
+// quarter copy for the high-quality one), one processor; args: N, plain loops (0) or the best
+// form (1).  Counter "Msamples": millions of bilinear subsamples a second.
+void BM_SupersampleKernel(benchmark::State& state)
+{
+    scene& s = the_scene();
+    const int N = static_cast<int>(state.range(0));
+    const blit_kernel_form form = state.range(1) ? blit_kernel_form::best : blit_kernel_form::plain;
+    PicView& v = *s.view;
+    v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, 1, PI / 6);
+    const int factor = N == 2 ? 1 : 4;
+    const c_dib24_base* source = N == 2 ? s.pic->display : s.pic->reduced[1]->bitmap;
+    const c_dpoint p0 = v.screen_to_canvas(0, 0);
+    c_blit_args a;
+    a.target = v.back_buffer1;
+    a.source = source;
+    a.angle = v.angle;
+    a.step = 1.0 / factor;
+    a.x = p0.x / factor;
+    a.y = p0.y / factor;
+    a.width = VIEW_W;
+    a.height = VIEW_H;
+    a.level = factor;
+    for (auto _ : state) {
+        if (N == 2)
+            blt_rot_ss2(a, v.ramp, s.pic->display, form);
+        else
+            blt_rot_ss4(a, v.ramp, s.pic->display, form);
+    }
+    state.counters["Msamples"] = benchmark::Counter(double(state.iterations()) * VIEW_W * VIEW_H * N * N / 1e6,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SupersampleKernel)
+    ->ArgNames({"N", "best"})
+    ->ArgsProduct({{2, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -289,7 +289,9 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     const uint32_t cxs = static_cast<uint32_t>(st.dxc), cys = static_cast<uint32_t>(st.dyc);
     const uint32_t rxs = static_cast<uint32_t>(st.dxr), rys = static_cast<uint32_t>(st.dyr);
     uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
-    const bool wide = form == blit_kernel_form::best && blitk::avx2_available() &&
+    // The 4 x 4 rows go through AVX2 vectors of subsamples; 2 x 2 ones are faster through the
+    // SSE2 pixels below (measured, bench/view_render.cpp).
+    const bool wide = N == 4 && form == blit_kernel_form::best && blitk::avx2_available() &&
                       blitk::wide_source_fits(finer->stride, finer->height);
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);
@@ -299,9 +301,9 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
             // The whole row reads inside: the same sums without the tests.
             int c = st.left;
             if (wide) {
-                const int n = blitk::ss_row_avx2<N>(blitk::wide_source{src.base, src.stride}, ramp,
-                                                    blitk::wide_steps{px_x, px_y, cxs, cys, rxs, rys},
-                                                    st.right - st.left, d);
+                const int n = blitk::ss4_row_avx2(blitk::wide_source{src.base, src.stride}, ramp,
+                                                  blitk::wide_steps{px_x, px_y, cxs, cys, rxs, rys},
+                                                  st.right - st.left, d);
                 c += n;
                 d += 3 * n;
                 px_x += cxs * N * static_cast<uint32_t>(n);

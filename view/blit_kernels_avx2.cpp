@@ -109,13 +109,13 @@ inline void put_pixel(unsigned char* d, __m128i v)
     d[2] = static_cast<unsigned char>(bytes >> 16);
 }
 
-// The lanes' offsets from a run's start: lane l of vector v is subsample (sk, sj) of pixel p.
-QV_BLIT_AVX2_FN inline void lane_offsets(const wide_steps& s, int N, int v, __m256i& ox, __m256i& oy)
+// The lanes' offsets from a pixel's first subsample: lane l of vector v is subsample
+// (l % 4, 2·v + l / 4).
+QV_BLIT_AVX2_FN inline void lane_offsets(const wide_steps& s, int v, __m256i& ox, __m256i& oy)
 {
     alignas(32) uint32_t x[8], y[8];
     for (int l = 0; l < 8; ++l) {
-        const int sub = v * 8 + l, p = sub / (N * N), sk = sub % N, sj = (sub / N) % N;
-        const uint32_t k = uint32_t(p * N + sk), j = uint32_t(sj);
+        const uint32_t k = uint32_t(l % 4), j = uint32_t(2 * v + l / 4);
         x[l] = k * s.cxs + j * s.rxs;
         y[l] = k * s.cys + j * s.rys;
     }
@@ -125,37 +125,13 @@ QV_BLIT_AVX2_FN inline void lane_offsets(const wide_steps& s, int N, int v, __m2
 
 } // namespace
 
-// Two pixels a vector: lanes 0 to 3 the first pixel's subsamples, 4 to 7 the second's.
-template <>
-QV_BLIT_AVX2_FN int ss_row_avx2<2>(const wide_source& src, const int* ramp, const wide_steps& s, int count,
-                                   unsigned char* d)
-{
-    __m256i ox, oy;
-    lane_offsets(s, 2, 0, ox, oy);
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
-    uint32_t x = s.x, y = s.y;
-    const uint32_t ax = 4 * s.cxs, ay = 4 * s.cys;
-    int c = 0;
-    for (; c + 2 <= count; c += 2, d += 6) {
-        const __m256i X = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x)), ox);
-        const __m256i Y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(y)), oy);
-        const __m256i v = _mm256_srli_epi32(fold4(bilinear8<GRAY_EDITION>(src.base, stride, ramp, X, Y)), 2);
-        put_pixel(d, _mm256_castsi256_si128(v));
-        put_pixel(d + 3, _mm256_extracti128_si256(v, 1));
-        x += ax;
-        y += ay;
-    }
-    return c;
-}
-
 // One pixel in two vectors: subsample rows 0 and 1, then 2 and 3.
-template <>
-QV_BLIT_AVX2_FN int ss_row_avx2<4>(const wide_source& src, const int* ramp, const wide_steps& s, int count,
+QV_BLIT_AVX2_FN int ss4_row_avx2(const wide_source& src, const int* ramp, const wide_steps& s, int count,
                                    unsigned char* d)
 {
     __m256i ox0, oy0, ox1, oy1;
-    lane_offsets(s, 4, 0, ox0, oy0);
-    lane_offsets(s, 4, 1, ox1, oy1);
+    lane_offsets(s, 0, ox0, oy0);
+    lane_offsets(s, 1, ox1, oy1);
     const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
     uint32_t x = s.x, y = s.y;
     const uint32_t ax = 4 * s.cxs, ay = 4 * s.cys;
@@ -175,14 +151,7 @@ QV_BLIT_AVX2_FN int ss_row_avx2<4>(const wide_source& src, const int* ramp, cons
 
 #else
 
-template <>
-int ss_row_avx2<2>(const wide_source&, const int*, const wide_steps&, int, unsigned char*)
-{
-    return 0;
-}
-
-template <>
-int ss_row_avx2<4>(const wide_source&, const int*, const wide_steps&, int, unsigned char*)
+int ss4_row_avx2(const wide_source&, const int*, const wide_steps&, int, unsigned char*)
 {
     return 0;
 }

@@ -1,7 +1,7 @@
-// AVX2 forms of the rotated view kernels' rows, chosen at run time on processors that have AVX2
-// (blit_kernels.cpp asks the processor once).  The functions here are compiled for AVX2 through
-// a target attribute, so the rest of the program keeps the baseline; the plain loops stay built
-// beside them, finish the rows' tails and take every row that leaves the source or is tinted.
+// The AVX2 form of the 4 x 4 supersampling kernel's rows, chosen at run time on processors that
+// have AVX2 (blit_kernels.cpp asks the processor once).  The function is compiled for AVX2
+// through a target attribute, so the rest of the program keeps the baseline; the plain loops
+// stay built beside it and take every row that leaves the source or is tinted.
 //
 // Eight subsamples go through a vector at a time, one a 32-bit lane: their positions, the ramp
 // weights and the taps are gathered, and each channel's bilinear sum is the plain kernel's
@@ -38,14 +38,12 @@ struct wide_steps {
     uint32_t cxs, cys, rxs, rys;
 };
 
-// N x N supersampling (N = 2 or 4) of `count` pixels of one row whose every subsample reads
-// inside the source: pixel k's subsample (sk, sj) lies at (x, y) + (k·N + sk)·(cxs, cys) +
-// sj·(rxs, rys); each channel is the sum of the subsamples' bilinear sums (shifted by 16) shifted
-// by 2 (N = 2) or 4 (N = 4), written as blue, green, red (the grayscale edition: the first
-// channel into all three bytes).  Returns how many pixels it wrote from the start of the run
-// (all but a remainder shorter than a vector's pixels, which the caller finishes).
-template <int N>
-int ss_row_avx2(const wide_source& src, const int* ramp, const wide_steps& steps, int count, unsigned char* d);
+// 4 x 4 supersampling of `count` pixels of one row whose every subsample reads inside the
+// source: pixel k's subsample (sk, sj) lies at (x, y) + (4·k + sk)·(cxs, cys) + sj·(rxs, rys);
+// each channel is the sum of the sixteen subsamples' bilinear sums (each shifted by 16) shifted
+// by 4, written as blue, green, red (the grayscale edition: the first channel into all three
+// bytes).  Returns how many pixels it wrote: all of them, or none without AVX2 in the build.
+int ss4_row_avx2(const wide_source& src, const int* ramp, const wide_steps& steps, int count, unsigned char* d);
 
 } // namespace blitk
 } // namespace paint
