@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
+#include "view/blit_kernels.h"
 #include "view/pic_view.h"
 #include "view/sgui/application.h"
 #include "view/sgui/canvas.h"
@@ -33,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -176,6 +178,138 @@ void BM_QPainterReference(benchmark::State& state)
 BENCHMARK(BM_QPainterReference)
     ->ArgNames({"zoom", "angle", "smooth"})
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The two sides of a row of the table side by side in one run, interleaved frame by frame: the
+// 30-degree whole-window refresh at zoom 1 on one processor against QPainter::drawImage of the
+// same transform (smooth transformation for the high-quality pass, none for the fast one); arg:
+// high quality.  Counters: both sides' frames per second and "ratio", QPainter's time over ours
+// (1 or more: ours is at least as fast).
+void BM_RotatedAgainstQPainter(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    scene& s = the_scene();
+    qvbench::processors_for(0);
+    PicView& v = *s.view;
+    const bool hq = state.range(0) != 0;
+    v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, 1, PI / 6);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        v.last_change_ms = hq ? timeGetTime() - 1000 : timeGetTime();
+        v.mark_all_tiles_dirty();
+        v.render_all(hq ? 1000000 : 0);
+        const auto t1 = clock::now();
+        {
+            QPainter p(&s.target);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, hq);
+            p.translate(VIEW_W / 2.0, VIEW_H / 2.0);
+            p.rotate(-30);
+            p.translate(-(SIDE / 2 + 0.25), -(SIDE / 2 + 0.25));
+            p.drawImage(0, 0, s.reference);
+        }
+        const auto t2 = clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = n / ours;
+    state.counters["qpainter_fps"] = n / theirs;
+    state.counters["ratio"] = theirs / ours;
+}
+BENCHMARK(BM_RotatedAgainstQPainter)->ArgName("hq")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// All processors against one in one run, in alternating blocks of frames (the pool made and its
+// threads started before each block's timing): case 0 the whole-window high-quality refresh at
+// zoom 1, case 1 the stroke-sized refresh of BM_StrokeRefresh.  Counters: frames per second of
+// each and "ratio", one processor's time over all processors' (1 or more: all are never slower).
+void BM_AllAgainstOne(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    scene& s = the_scene();
+    PicView& v = *s.view;
+    const bool stroke = state.range(0) != 0;
+    v.set_view(SIDE / 2, SIDE / 2, 1, 0);
+    v.update_changed_tiles();
+    Layer* layer = s.pic->layer_at(9);
+    auto frame = [&] {
+        if (stroke) {
+            for (int ty = 30; ty < 34; ++ty)
+                for (int tx = 28; tx < 36; ++tx)
+                    s.pic->invalidate_tile(layer, tx, ty);
+            int budget = 1000;
+            bool done = true;
+            v.refresh_timed(1, &budget, &done);
+        } else {
+            v.last_change_ms = timeGetTime() - 1000;
+            v.mark_all_tiles_dirty();
+            v.render_all(1000000);
+        }
+    };
+    constexpr int BLOCK = 20;
+    double secs[2] = {0, 0};
+    long frames[2] = {0, 0};
+    for (auto _ : state) {
+        for (int all = 0; all < 2; ++all) {
+            qvbench::processors_for(all);
+            frame(); // starts the pool's threads
+            for (int k = 0; k < BLOCK; ++k) {
+                if (stroke) {
+                    // The tiles' invalidation is not the refresh's work.
+                    for (int ty = 30; ty < 34; ++ty)
+                        for (int tx = 28; tx < 36; ++tx)
+                            s.pic->invalidate_tile(layer, tx, ty);
+                }
+                const auto t0 = clock::now();
+                frame();
+                secs[all] += std::chrono::duration<double>(clock::now() - t0).count();
+                ++frames[all];
+            }
+        }
+    }
+    state.counters["one_fps"] = frames[0] / secs[0];
+    state.counters["all_fps"] = frames[1] / secs[1];
+    state.counters["ratio"] = (secs[0] / frames[0]) / (secs[1] / frames[1]);
+}
+BENCHMARK(BM_AllAgainstOne)->ArgName("stroke")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The supersampling kernels alone over the whole of back buffer 1, as the 30-degree view at zoom
+// 1 runs them (2 x 2 from the full bitmap for the fast pass, 4 x 4 from the full bitmap under the
+// quarter copy for the high-quality one), one processor; args: N, plain loops (0) or the best
+// form (1).  Counter "Msamples": millions of bilinear subsamples a second.
+void BM_SupersampleKernel(benchmark::State& state)
+{
+    scene& s = the_scene();
+    const int N = static_cast<int>(state.range(0));
+    const blit_kernel_form form = state.range(1) ? blit_kernel_form::best : blit_kernel_form::plain;
+    PicView& v = *s.view;
+    v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, 1, PI / 6);
+    const int factor = N == 2 ? 1 : 4;
+    const c_dib24_base* source = N == 2 ? s.pic->display : s.pic->reduced[1]->bitmap;
+    const c_dpoint p0 = v.screen_to_canvas(0, 0);
+    c_blit_args a;
+    a.target = v.back_buffer1;
+    a.source = source;
+    a.angle = v.angle;
+    a.step = 1.0 / factor;
+    a.x = p0.x / factor;
+    a.y = p0.y / factor;
+    a.width = VIEW_W;
+    a.height = VIEW_H;
+    a.level = factor;
+    for (auto _ : state) {
+        if (N == 2)
+            blt_rot_ss2(a, v.ramp, s.pic->display, form);
+        else
+            blt_rot_ss4(a, v.ramp, s.pic->display, form);
+    }
+    state.counters["Msamples"] = benchmark::Counter(double(state.iterations()) * VIEW_W * VIEW_H * N * N / 1e6,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SupersampleKernel)
+    ->ArgNames({"N", "best"})
+    ->ArgsProduct({{2, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -8,6 +8,7 @@
 #include "foundation/strings.h"
 #include "foundation/tool_ids.h"
 #include "platform/wingdi.h"
+#include "view/blit_kernels_avx2.h"
 #include "view/pic_view.h"
 
 #include <algorithm>
@@ -254,7 +255,7 @@ inline __m128i ss2_pixel_sse2(const source_view& src, const int* ramp, uint32_t 
 
 // The supersampling kernel for N x N subsamples.
 template <int N>
-void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* finer)
+void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* finer, blit_kernel_form form)
 {
     if (!a.target || !a.source || !finer || !finer->bits || !a.target->bits)
         return;
@@ -288,15 +289,29 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     const uint32_t cxs = static_cast<uint32_t>(st.dxc), cys = static_cast<uint32_t>(st.dyc);
     const uint32_t rxs = static_cast<uint32_t>(st.dxr), rys = static_cast<uint32_t>(st.dyr);
     uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
+    // The 4 x 4 rows go through AVX2 vectors of subsamples; 2 x 2 ones are faster through the
+    // SSE2 pixels below (measured, bench/view_render.cpp).
+    const bool wide = N == 4 && form == blit_kernel_form::best && blitk::avx2_available() &&
+                      blitk::wide_source_fits(finer->stride, finer->height);
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);
         uint32_t px_x = row_x, px_y = row_y;
         if (!tint && span_inside(src, static_cast<int32_t>(row_x), static_cast<int32_t>(row_y), st.dxc, st.dyc,
                                  int64_t(st.right - st.left) * N - 1, st.dxr, st.dyr, N - 1)) {
             // The whole row reads inside: the same sums without the tests.
+            int c = st.left;
+            if (wide) {
+                const int n = blitk::ss4_row_avx2(blitk::wide_source{src.base, src.stride}, ramp,
+                                                  blitk::wide_steps{px_x, px_y, cxs, cys, rxs, rys},
+                                                  st.right - st.left, d);
+                c += n;
+                d += 3 * n;
+                px_x += cxs * N * static_cast<uint32_t>(n);
+                px_y += cys * N * static_cast<uint32_t>(n);
+            }
 #if defined(__SSE2__)
             if (N == 2) {
-                for (int c = st.left; c < st.right; ++c, d += 3) {
+                for (; c < st.right; ++c, d += 3) {
                     const __m128i v = ss2_pixel_sse2(src, ramp, px_x, px_y, cxs, cys, rxs, rys);
                     if (GRAY_EDITION) {
                         put_grey(d, _mm_cvtsi128_si32(v));
@@ -314,7 +329,7 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                 continue;
             }
 #endif
-            for (int c = st.left; c < st.right; ++c, d += 3) {
+            for (; c < st.right; ++c, d += 3) {
                 int s0 = 0, s1 = 0, s2 = 0;
                 uint32_t sub_x = px_x, sub_y = px_y;
                 for (int sj = 0; sj < N; ++sj) {
@@ -730,14 +745,14 @@ void blt_rot_bilinear(const c_blit_args& a, const int* ramp_in)
     }
 }
 
-void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer)
+void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer, blit_kernel_form form)
 {
-    blt_rot_ss<2>(a, ramp, finer);
+    blt_rot_ss<2>(a, ramp, finer, form);
 }
 
-void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* finer)
+void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* finer, blit_kernel_form form)
 {
-    blt_rot_ss<4>(a, ramp, finer);
+    blt_rot_ss<4>(a, ramp, finer, form);
 }
 
 namespace {

@@ -100,8 +100,15 @@ void blt_straight(const c_blit_args& a);
 void blt_straight_32(const c_blit_args& a, const c_pixels32& target);
 void blt_rot_nearest(const c_blit_args& a);
 void blt_rot_bilinear(const c_blit_args& a, const int* ramp);
-void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer);
-void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* finer);
+
+// How the supersampling kernels run their rows: the best form the processor has (AVX2 vectors of
+// subsamples where it has them) or the plain loops.  Both write the same pixels.
+enum class blit_kernel_form { best, plain };
+
+void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer,
+                 blit_kernel_form form = blit_kernel_form::best);
+void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* finer,
+                 blit_kernel_form form = blit_kernel_form::best);
 
 // The layer view's dispatcher and kernels: the working canvas over white.
 void blt_paper(PicView* view, c_paper* paper, double angle, double step, double x, double y,

@@ -192,6 +192,15 @@ public:
     bool shows_selection_outline() const;
     void present_band(int x, int y, int w, int h);
     void present_next_band(int phase);
+    // True when a high-quality render of a block draws other pixels than a fast one: rotated or
+    // at a zoom other than 1, 1/2, 1/4 and 1/8, not moving, antialiased, from the display levels.
+    bool hq_pass_differs() const;
+    // True when every block is a straight copy of a display level (unrotated at zoom 1, 1/2, 1/4
+    // or 1/8, from the display levels).
+    bool renders_straight() const;
+    // The cells of columns c0 to c1, rows r0 to r1, that a render (high quality or not) draws or
+    // copies.
+    int cells_to_render(int c0, int c1, int r0, int r1, bool hq);
     // The per-cell work of a render and of its copy step (the cell tasks call these).
     void render_cell(int cx, int cy, bool hq);
     void copy_cell(int cx, int cy);
@@ -273,6 +282,8 @@ protected:
     bool edit_owned_elsewhere();
     // The visible picture tiles [c0, c1) x [r0, r1).
     void visible_tiles(int& c0, int& c1, int& r0, int& r1);
+    // Notes the revisions of the tiles of a row outside the columns [c0, c1) without flagging.
+    void note_unseen_tiles(int row, int c0, int c1);
     // The layer view's source brought up to date under the cells of a row.
     void update_source_area(int c0, int c1, int row);
     // A new all-zero revision table for the picture's tile grid.

@@ -153,6 +153,16 @@ void PicView::redraw_changed_visible()
     render_all(0);
 }
 
+void PicView::note_unseen_tiles(int row, int c0, int c1)
+{
+    // A tile outside the window shows in no cell: its revision is only noted, or the view would
+    // never count as up to date while a tile it cannot show (one the pass composited beside the
+    // visible ones, or one an edit or the navigator recomposited) has moved on.
+    for (int tx = 0; tx < pic->tiles_across; ++tx)
+        if (tx < c0 || tx >= c1)
+            tile_record_at(tx, row)->revision = pic->tile_counter(tx, row);
+}
+
 void PicView::refresh_timed(int mask, int* budget, bool* done)
 {
     if (suspended || !pic || !back_buffer1)
@@ -176,6 +186,9 @@ void PicView::refresh_timed(int mask, int* budget, bool* done)
                 pic->update_tile(c, row + 1, mask);
             for (int c = c0; c < c1; ++c)
                 check_tile_revision(c, row);
+            note_unseen_tiles(row, c0, c1);
+        } else {
+            note_unseen_tiles(row, 0, 0);
         }
         const int elapsed = static_cast<int>(timeGetTime() - t0);
         if (*budget < elapsed) {

@@ -29,8 +29,13 @@ namespace {
 constexpr DWORD HQ_DELAY_MS = 500;
 constexpr int SCROLL_BLOCK = 32;
 constexpr int BAND_ROWS = 100;
-// Blits of this many pixels or more are copied by the worker pool.
-constexpr int64_t PARALLEL_BLIT_PIXELS = 128 * 1024;
+// Starting the worker pool costs about what a straight copy of a few hundred thousand pixels
+// takes (measured, bench/view_render.cpp): smaller renders, copies and blits run on the GUI
+// thread alone, or every processor would be slower than one.  A cell through any other kernel
+// costs more than sixteen straight cells.
+constexpr int64_t PARALLEL_STRAIGHT_PIXELS = 512 * 1024;
+constexpr int64_t PARALLEL_STRAIGHT_CELLS = PARALLEL_STRAIGHT_PIXELS / (SCREEN_CELL * SCREEN_CELL);
+constexpr int64_t PARALLEL_OTHER_CELLS = 8;
 
 // A memory context holding back buffer 2 for the length of a scope.
 class buffer_dc {
@@ -145,6 +150,12 @@ private:
     bool hq;
 };
 
+// Whether rendering `cells` cells of the view pays for starting the pool.
+bool worth_the_pool(const PicView* view, int64_t cells)
+{
+    return cells >= (view->renders_straight() ? PARALLEL_STRAIGHT_CELLS : PARALLEL_OTHER_CELLS);
+}
+
 // Renders and copies the cells of the rows r0 to r1, columns c0 to c1, in a few runs a
 // processor (many small tasks cost more than a cell's copy takes); inline without a pool.
 void render_cells(c_task_mgr* pool, PicView* view, int c0, int c1, int r0, int r1, bool hq)
@@ -152,6 +163,8 @@ void render_cells(c_task_mgr* pool, PicView* view, int c0, int c1, int r0, int r
     const int across = c1 - c0 + 1, cells = across * (r1 - r0 + 1);
     if (across <= 0 || cells <= 0)
         return;
+    if (pool && !worth_the_pool(view, view->cells_to_render(c0, c1, r0, r1, hq)))
+        pool = nullptr;
     const int runs = pool ? std::min(cells, 4 * (pool->worker_count + 1)) : 1;
     if (runs <= 1) {
         cell_run_task(view, c0, across, r0, 0, cells, hq).run();
@@ -262,10 +275,29 @@ void PicView::copy_cell(int cx, int cy)
         copy_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL);
 }
 
+bool PicView::renders_straight() const
+{
+    return !layer_source && angle == 0 && is_simple_zoom(zoom);
+}
+
+int PicView::cells_to_render(int c0, int c1, int r0, int r1, bool hq)
+{
+    int n = 0;
+    for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c)
+            if (const c_screen_cell* cell = cell_at(c, row))
+                n += cell->redraw || cell->recompose || cell->blit || (hq && cell->needs_hq);
+    return n;
+}
+
+bool PicView::hq_pass_differs() const
+{
+    return !layer_source && !(is_simple_zoom(zoom) && angle == 0) && !moving && antialias;
+}
+
 bool PicView::renders_to_window()
 {
-    return pic && back_buffer1 && !layer_source && !full_blit && angle == 0 && is_simple_zoom(zoom) &&
-           !shows_selection_outline() && !has_overlay();
+    return pic && back_buffer1 && !full_blit && renders_straight() && !shows_selection_outline() && !has_overlay();
 }
 
 void PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window)
@@ -306,16 +338,24 @@ void PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
         return;
     // Bands of whole block rows, a few a processor: the window's rows are written end to end
     // (64-pixel pieces of them, a cell at a time, take twice as long).
-    c_task_mgr* pool = get_task_mgr("view_update2");
+    int64_t pixels = 0;
+    for (const block& b : blocks)
+        pixels += int64_t(b.width) * SCREEN_CELL;
+    c_task_mgr* pool = pixels >= PARALLEL_STRAIGHT_PIXELS ? get_task_mgr("view_update2") : nullptr;
     const int n = static_cast<int>(blocks.size());
     const int wanted = pool ? 4 * (pool->worker_count + 1) : 1;
     const int parts = std::min(SCREEN_CELL, std::max(1, (wanted + n - 1) / n));
-    run_indexed("view_update2", n * parts, [&](int u) {
+    auto draw = [&](int u) {
         const block& b = blocks[static_cast<size_t>(u / parts)];
         const int ya = SCREEN_CELL * (u % parts) / parts, yb = SCREEN_CELL * (u % parts + 1) / parts;
         blt_view_cell_32(this, l.source, b.x, b.y + double(sy) * ya, b.left, b.top + ya, b.width, yb - ya, l.factor,
                          window);
-    });
+    };
+    if (pool)
+        pool->run_indexed(n * parts, draw);
+    else
+        for (int u = 0; u < n * parts; ++u)
+            draw(u);
 }
 
 void PicView::fill_back_buffers()
@@ -333,10 +373,10 @@ void PicView::fill_back_buffers()
         return;
     // Rendered as they were drawn into the window (fast, with the transform of then, which
     // every change of it since would have marked for a redraw anyway), a few runs a processor.
-    c_task_mgr* pool = get_task_mgr("view_update2");
+    c_task_mgr* pool = worth_the_pool(this, static_cast<int64_t>(todo.size())) ? get_task_mgr("view_update2") : nullptr;
     const int n = static_cast<int>(todo.size());
     const int runs = pool ? std::min(n, 4 * (pool->worker_count + 1)) : 1;
-    run_indexed("view_update2", runs, [&](int k) {
+    run_indexed(pool ? "view_update2" : "update", runs, [&](int k) {
         for (int i = int(int64_t(n) * k / runs); i < int(int64_t(n) * (k + 1) / runs); ++i) {
             const int cx = todo[i] % cells_x, cy = todo[i] / cells_x;
             render_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL, false);
@@ -368,18 +408,19 @@ void PicView::render(int x, int y, int w, int h, int budget)
         fill_back_buffers();
     }
     const bool hq_allowed = hq_b && t0 - last_change_ms >= HQ_DELAY_MS;
-    // A row's pass is high quality while the budget lasts; a render that cannot be high quality
-    // anywhere takes all its rows in one batch.
-    const bool per_row = hq_allowed || layer_source;
+    // A row's pass is high quality while the budget lasts; a render whose high-quality pass
+    // draws what the fast one draws, or that cannot be high quality anywhere, takes all its rows
+    // in one batch (one start of the pool, not one a row).
+    const bool per_row = (hq_allowed && hq_pass_differs()) || layer_source;
     for (int row = r0; row <= r1 && c1 >= c0; ++row) {
         if (layer_source && pic)
             update_source_area(c0, c1, row);
         const bool row_hq = hq_allowed && static_cast<int>(timeGetTime() - t0) < budget;
         if (!per_row) {
             if (direct)
-                render_rows_to_window(c0, c1, r0, r1, false, window);
+                render_rows_to_window(c0, c1, r0, r1, row_hq, window);
             else
-                render_cells(pool, this, c0, c1, r0, r1, false);
+                render_cells(pool, this, c0, c1, r0, r1, row_hq);
             break;
         }
         if (direct)
@@ -454,7 +495,7 @@ void PicView::render_block(int x, int y, int w, int h, bool hq)
     if (layer_source) {
         blt_paper(this, pic->get_paper(), angle, 1.0 / zoom, p0.x, p0.y, x, y, w, h);
     } else {
-        const bool fast = !hq || (is_simple_zoom(zoom) && angle == 0) || moving || !antialias;
+        const bool fast = !hq || !hq_pass_differs();
         const display_level l = choose_level(pic, zoom, !fast, hq_a ? 2 : 0);
         const double s = 1.0 / zoom;
         blit_cell(l.source, angle, s / l.factor, p0.x / l.factor, p0.y / l.factor, x, y, w, h, l.factor, l.finer,
@@ -509,7 +550,7 @@ BOOL PicView::blit(HDC target, int x, int y, int w, int h, HDC source, int sx, i
         return FALSE;
     // A large blit is copied in bands by the pool (the rows of a window are a conversion from
     // 24 to 32 bits); the GUI thread waits, so the window and the buffers stay as they are.
-    c_task_mgr* pool = job.same_bitmap || int64_t(job.width) * job.rows < PARALLEL_BLIT_PIXELS
+    c_task_mgr* pool = job.same_bitmap || int64_t(job.width) * job.rows < PARALLEL_STRAIGHT_PIXELS
                            ? nullptr
                            : get_task_mgr("view_update2");
     if (pool) {

@@ -162,18 +162,20 @@ namespace {
 
 constexpr double PI_2 = 1.5707963267948966;
 
-// 2 x 2 supersampling written out subsample by subsample from the kernels' rules: R and S from
-// the finer bitmap's width, the centred origin from the unmirrored steps, then mirrors and
-// clipping, each subsample's bilinear channel sums shifted by 16, the four added and shifted by 2.
-void reference_ss2(const c_blit_args& a, const c_dib24* finer)
+// N x N supersampling written out subsample by subsample from the kernels' rules: R and S from
+// N and the finer bitmap's width, the centred origin from the unmirrored steps, then mirrors and
+// clipping, each subsample's bilinear channel sums shifted by 16, the N x N added and shifted by
+// 2 (N = 2) or 4 (N = 4).
+void reference_ss(int N, const c_blit_args& a, const c_dib24* finer)
 {
-    const bool same = finer->width == a.source->width;
-    const int R = same ? 1 : 2, S = same ? 2 : 1;
+    const bool same = N == 2 && finer->width == a.source->width;
+    const int R = same ? 1 : N, S = same ? 2 : 1, shift = N == 2 ? 2 : 4;
+    const double K = (N - 1) / 2.0;
     const double scale = a.step * 65536.0 / S;
     int32_t dxc = int32_t(scale * std::cos(a.angle)), dyc = int32_t(scale * std::sin(a.angle));
     int32_t dxr = int32_t(scale * std::cos(a.angle + PI_2)), dyr = int32_t(scale * std::sin(a.angle + PI_2));
     const int32_t ox = int32_t((a.x + 0.5 / R) * 65536.0 * R), oy = int32_t((a.y + 0.5 / R) * 65536.0 * R);
-    uint32_t x0 = uint32_t(int32_t(ox - 0.5 * dxc - 0.5 * dxr)), y0 = uint32_t(int32_t(oy - 0.5 * dyc - 0.5 * dyr));
+    uint32_t x0 = uint32_t(int32_t(ox - K * dxc - K * dxr)), y0 = uint32_t(int32_t(oy - K * dyc - K * dyr));
     if (a.mirror_h) {
         dxc = -dxc;
         dyc = -dyc;
@@ -184,22 +186,22 @@ void reference_ss2(const c_blit_args& a, const c_dib24* finer)
     }
     int left = a.left, top = a.top;
     if (left < 0) {
-        x0 += uint32_t(dxc) * uint32_t(-left * 2);
-        y0 += uint32_t(dyc) * uint32_t(-left * 2);
+        x0 += uint32_t(dxc) * uint32_t(-left * N);
+        y0 += uint32_t(dyc) * uint32_t(-left * N);
         left = 0;
     }
     if (top < 0) {
-        x0 += uint32_t(dxr) * uint32_t(-top * 2);
-        y0 += uint32_t(dyr) * uint32_t(-top * 2);
+        x0 += uint32_t(dxr) * uint32_t(-top * N);
+        y0 += uint32_t(dyr) * uint32_t(-top * N);
         top = 0;
     }
     const int right = std::min(left + a.width, a.target->width), bottom = std::min(top + a.height, a.target->height);
     for (int py = top; py < bottom; ++py)
         for (int px = left; px < right; ++px) {
             int sum[3] = {0, 0, 0};
-            for (int sj = 0; sj < 2; ++sj)
-                for (int sk = 0; sk < 2; ++sk) {
-                    const uint32_t k = uint32_t((px - left) * 2 + sk), j = uint32_t((py - top) * 2 + sj);
+            for (int sj = 0; sj < N; ++sj)
+                for (int sk = 0; sk < N; ++sk) {
+                    const uint32_t k = uint32_t((px - left) * N + sk), j = uint32_t((py - top) * N + sj);
                     const int32_t X = int32_t(x0 + k * uint32_t(dxc) + j * uint32_t(dxr));
                     const int32_t Y = int32_t(y0 + k * uint32_t(dyc) + j * uint32_t(dyr));
                     const int xi = X >> 16, yi = Y >> 16;
@@ -216,46 +218,56 @@ void reference_ss2(const c_blit_args& a, const c_dib24* finer)
                 }
             unsigned char* d = a.target->pixel(px, py);
             for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<unsigned char>((GRAY_EDITION ? sum[0] : sum[c]) >> 2);
+                d[c] = static_cast<unsigned char>((GRAY_EDITION ? sum[0] : sum[c]) >> shift);
         }
 }
 
 } // namespace
 
-// Rows wholly inside the source and rows that leave it, at zoom 1 (subsamples half a step apart
-// in the source itself) and from a finer bitmap, under mirrors and a clipped corner.
-TEST(BlitKernels, TwoByTwoSupersamplingEqualsTheSubsampleSums)
+// Rows wholly inside the source and rows that leave it, at zoom 1 (2 x 2 subsamples half a step
+// apart in the source itself) and from finer bitmaps, under mirrors and a clipped corner, odd
+// and even widths: the best form (vectors of subsamples where the processor has them, the plain
+// loops finishing each row) and the plain form both give the written-out sums.
+TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
 {
     auto src = make_dib(90, 70, pattern);
-    auto finer = make_dib(180, 140, [](int x, int y) { return pattern(x * 3 + 1, y * 7); });
+    auto finer2 = make_dib(180, 140, [](int x, int y) { return pattern(x * 3 + 1, y * 7); });
+    auto finer4 = make_dib(360, 280, [](int x, int y) { return pattern(x * 5 + 2, y * 3 + x); });
     const struct {
         double angle, step, x, y;
         bool h, v;
-        int left, top;
+        int left, top, width;
     } rows[] = {
-        {0.5, 1.0, 30, 20, false, false, 0, 0},       {PI_2 / 3, 1.0, 40, 10, true, false, -7, 0},
-        {2.5, 0.8, 50, 40, false, true, 0, -5},        {4.0, 1.3, 20, 30, true, true, 3, 2},
-        {0.2, 1.0, -5, 60, false, false, 0, 0},        {5.9, 0.6, 70, 5, false, false, -30, -30},
+        {0.5, 1.0, 30, 20, false, false, 0, 0, 40},       {PI_2 / 3, 1.0, 40, 10, true, false, -7, 0, 41},
+        {2.5, 0.8, 50, 40, false, true, 0, -5, 39},        {4.0, 1.3, 20, 30, true, true, 3, 2, 40},
+        {0.2, 1.0, -5, 60, false, false, 0, 0, 40},        {5.9, 0.6, 70, 5, false, false, -30, -30, 45},
+        {0.52, 0.25, 44.3, 34.7, false, false, 0, 0, 47}, {3.3, 0.27, 40.1, 30.9, true, false, 1, 0, 44},
     };
-    for (const auto& r : rows)
-        for (const c_dib24* f : {src.get(), finer.get()}) {
-            auto got = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
-            auto want = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
-            c_blit_args a = args(got.get(), src.get(), r.angle, r.step, r.x, r.y);
-            a.mirror_h = r.h;
-            a.mirror_v = r.v;
-            a.left = r.left;
-            a.top = r.top;
-            a.width = 40;
-            a.height = 36;
-            blt_rot_ss2(a, ramp1, f);
-            a.target = want.get();
-            reference_ss2(a, f);
-            for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < 48; ++x)
-                    ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
-                        << r.angle << " finer " << (f != src.get()) << " at " << x << "," << y;
-        }
+    for (int N : {2, 4})
+        for (const auto& r : rows)
+            for (const c_dib24* f : {src.get(), N == 2 ? finer2.get() : finer4.get()})
+                for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::plain}) {
+                    auto got = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
+                    auto want = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
+                    c_blit_args a = args(got.get(), src.get(), r.angle, r.step, r.x, r.y);
+                    a.mirror_h = r.h;
+                    a.mirror_v = r.v;
+                    a.left = r.left;
+                    a.top = r.top;
+                    a.width = r.width;
+                    a.height = 36;
+                    if (N == 2)
+                        blt_rot_ss2(a, ramp1, f, form);
+                    else
+                        blt_rot_ss4(a, ramp1, f, form);
+                    a.target = want.get();
+                    reference_ss(N, a, f);
+                    for (int y = 0; y < 40; ++y)
+                        for (int x = 0; x < 48; ++x)
+                            ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
+                                << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " plain "
+                                << (form == blit_kernel_form::plain) << " at " << x << "," << y;
+                }
 }
 
 TEST(BlitKernels, TheLastColumnAndRowAndBeyondShowTheFrameGrey)

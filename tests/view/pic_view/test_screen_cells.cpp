@@ -196,6 +196,33 @@ TEST(TimedRefresh, APassRecompositesTheVisibleTilesAndTheirRightAndLowerNeighbou
     }
 }
 
+// Tiles the window cannot show move on (an edit elsewhere, the column beside the visible ones
+// that a pass composites): the timed refresh notes them without flagging a cell, so a view that
+// shows part of a picture, or none of it, comes up to date.
+TEST(TimedRefresh, AViewShowingPartOfThePictureComesUpToDate)
+{
+    test_clock clock;
+    view_picture picture(640, 640);
+    Pic& pic = *picture.pic;
+    for (double cx : {320.0, -200.0}) {
+        SCOPED_TRACE(cx);
+        PicView v(nullptr, nullptr, &pic);
+        v.resize(200, 130);
+        v.set_view(cx, 320, 1.0, 0.0);
+        v.update_changed_tiles();
+        touch_all_tiles(pic);
+        pic.update_tiles(1);
+        for (int pass = 0; pass < 2; ++pass) {
+            int budget = 1000;
+            bool done = true;
+            v.refresh_timed(1, &budget, &done);
+            EXPECT_TRUE(done);
+        }
+        EXPECT_TRUE(flagged(v).empty());
+        EXPECT_TRUE(v.is_up_to_date());
+    }
+}
+
 TEST(TimedRefresh, OneTileRowEndsEveryPassAfterIt)
 {
     test_clock clock;

@@ -1,0 +1,162 @@
+#include "view/blit_kernels_avx2.h"
+
+#include "foundation/edition.h"
+
+#include <cstring>
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define QV_BLIT_AVX2 1
+#include <immintrin.h>
+#define QV_BLIT_AVX2_FN __attribute__((target("avx2")))
+#else
+#define QV_BLIT_AVX2 0
+#endif
+
+namespace paint {
+namespace blitk {
+
+bool avx2_available()
+{
+#if QV_BLIT_AVX2
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+bool wide_source_fits(int stride, int height)
+{
+    // The taps reach two bytes before a row and one row plus eight bytes beyond it.
+    const int64_t reach = (int64_t(stride < 0 ? -int64_t(stride) : stride) + 1) * (int64_t(height) + 1) + 16;
+    return reach < (int64_t(1) << 31);
+}
+
+#if QV_BLIT_AVX2
+
+namespace {
+
+// The channel sums of eight subsamples.
+struct sums8 {
+    __m256i b, g, r;
+};
+
+// Eight bilinear subsamples at 16.16 positions (X, Y), each channel's sum shifted down by 16 as
+// the plain kernel does: ((p00·ix + p10·wx)·iy + (p01·ix + p11·wx)·wy) >> 16.  The taps come as
+// four 32-bit gathers a lane, each starting where the plain kernel's loads stay inside the
+// source: the upper row one byte before its first tap (ending on the second tap's last byte),
+// the lower row at its taps (its bytes beyond them lie in the row above).  Per row the gathered
+// bytes go into 16-bit (left, right) pairs of each channel, a multiply-add with (255 - wx, wx)
+// gives the sums across, and the sums down are 32-bit products.
+// One channel's bilinear sums from the (left, right) pairs of the upper and the lower row.
+QV_BLIT_AVX2_FN inline __m256i down(__m256i upper, __m256i lower, __m256i across, __m256i iy, __m256i wy)
+{
+    const __m256i a = _mm256_mullo_epi32(_mm256_madd_epi16(upper, across), iy);
+    const __m256i b = _mm256_mullo_epi32(_mm256_madd_epi16(lower, across), wy);
+    return _mm256_srli_epi32(_mm256_add_epi32(a, b), 16);
+}
+
+template <bool Gray>
+QV_BLIT_AVX2_FN inline sums8 bilinear8(const unsigned char* base, __m256i stride, const int* ramp, __m256i X,
+                                       __m256i Y)
+{
+    const __m256i m255 = _mm256_set1_epi32(255);
+    const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i xi = _mm256_srai_epi32(X, 16), yi = _mm256_srai_epi32(Y, 16);
+    const __m256i wx = _mm256_i32gather_epi32(ramp, _mm256_and_si256(_mm256_srli_epi32(X, 8), m255), 4);
+    const __m256i wy = _mm256_i32gather_epi32(ramp, _mm256_and_si256(_mm256_srli_epi32(Y, 8), m255), 4);
+    const __m256i across = _mm256_or_si256(_mm256_sub_epi32(m255, wx), _mm256_slli_epi32(wx, 16));
+    const __m256i iy = _mm256_sub_epi32(m255, wy);
+    const __m256i upper = _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi)));
+    const __m256i lower = _mm256_add_epi32(upper, stride);
+    // g0 = (., b0, g0, r0), g1 = (r0, b1, g1, r1); h0 = (b0, g0, r0, b1), h1 = (b1, g1, r1, .).
+    const __m256i g0 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base - 1), upper, 1);
+    const __m256i g1 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + 2), upper, 1);
+    const __m256i h0 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), lower, 1);
+    const __m256i h1 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + 3), lower, 1);
+    // (b0, g0, b1, g1) of each row, then the channels' pairs.
+    const __m256i tu = _mm256_blend_epi16(_mm256_srli_epi32(g0, 8), _mm256_slli_epi32(g1, 8), 0xAA);
+    const __m256i tl = _mm256_blend_epi16(h0, _mm256_slli_epi32(h1, 16), 0xAA);
+    sums8 s;
+    s.b = down(_mm256_and_si256(tu, low_bytes), _mm256_and_si256(tl, low_bytes), across, iy, wy);
+    if (Gray) {
+        s.g = s.r = s.b;
+        return s;
+    }
+    s.g = down(_mm256_srli_epi16(tu, 8), _mm256_srli_epi16(tl, 8), across, iy, wy);
+    const __m256i ru = _mm256_and_si256(_mm256_blend_epi16(g1, _mm256_srli_epi32(g1, 8), 0xAA), low_bytes);
+    const __m256i rl = _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(h0, 16), h1, 0xAA), low_bytes);
+    s.r = down(ru, rl, across, iy, wy);
+    return s;
+}
+
+// Each 128-bit half's four lanes added into one: (blue, green, red, red) of the half.
+QV_BLIT_AVX2_FN inline __m256i fold4(const sums8& s)
+{
+    return _mm256_hadd_epi32(_mm256_hadd_epi32(s.b, s.g), _mm256_hadd_epi32(s.r, s.r));
+}
+
+// One pixel's bytes from the low lanes (blue, green, red) of a 128-bit value.
+inline void put_pixel(unsigned char* d, __m128i v)
+{
+    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), v)));
+    if (GRAY_EDITION) {
+        d[0] = d[1] = d[2] = static_cast<unsigned char>(bytes);
+        return;
+    }
+    d[0] = static_cast<unsigned char>(bytes);
+    d[1] = static_cast<unsigned char>(bytes >> 8);
+    d[2] = static_cast<unsigned char>(bytes >> 16);
+}
+
+// The lanes' offsets from a pixel's first subsample: lane l of vector v is subsample
+// (l % 4, 2·v + l / 4).
+QV_BLIT_AVX2_FN inline void lane_offsets(const wide_steps& s, int v, __m256i& ox, __m256i& oy)
+{
+    alignas(32) uint32_t x[8], y[8];
+    for (int l = 0; l < 8; ++l) {
+        const uint32_t k = uint32_t(l % 4), j = uint32_t(2 * v + l / 4);
+        x[l] = k * s.cxs + j * s.rxs;
+        y[l] = k * s.cys + j * s.rys;
+    }
+    ox = _mm256_load_si256(reinterpret_cast<const __m256i*>(x));
+    oy = _mm256_load_si256(reinterpret_cast<const __m256i*>(y));
+}
+
+} // namespace
+
+// One pixel in two vectors: subsample rows 0 and 1, then 2 and 3.
+QV_BLIT_AVX2_FN int ss4_row_avx2(const wide_source& src, const int* ramp, const wide_steps& s, int count,
+                                   unsigned char* d)
+{
+    __m256i ox0, oy0, ox1, oy1;
+    lane_offsets(s, 0, ox0, oy0);
+    lane_offsets(s, 1, ox1, oy1);
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
+    uint32_t x = s.x, y = s.y;
+    const uint32_t ax = 4 * s.cxs, ay = 4 * s.cys;
+    for (int c = 0; c < count; ++c, d += 3) {
+        const __m256i bx = _mm256_set1_epi32(static_cast<int>(x)), by = _mm256_set1_epi32(static_cast<int>(y));
+        const sums8 a = bilinear8<GRAY_EDITION>(src.base, stride, ramp, _mm256_add_epi32(bx, ox0), _mm256_add_epi32(by, oy0));
+        const sums8 b = bilinear8<GRAY_EDITION>(src.base, stride, ramp, _mm256_add_epi32(bx, ox1), _mm256_add_epi32(by, oy1));
+        const sums8 t{_mm256_add_epi32(a.b, b.b), _mm256_add_epi32(a.g, b.g), _mm256_add_epi32(a.r, b.r)};
+        const __m256i f = fold4(t);
+        const __m128i v = _mm_add_epi32(_mm256_castsi256_si128(f), _mm256_extracti128_si256(f, 1));
+        put_pixel(d, _mm_srli_epi32(v, 4));
+        x += ax;
+        y += ay;
+    }
+    return count;
+}
+
+#else
+
+int ss4_row_avx2(const wide_source&, const int*, const wide_steps&, int, unsigned char*)
+{
+    return 0;
+}
+
+#endif
+
+} // namespace blitk
+} // namespace paint

@@ -1,0 +1,49 @@
+// The AVX2 form of the 4 x 4 supersampling kernel's rows, chosen at run time on processors that
+// have AVX2 (blit_kernels.cpp asks the processor once).  The function is compiled for AVX2
+// through a target attribute, so the rest of the program keeps the baseline; the plain loops
+// stay built beside it and take every row that leaves the source or is tinted.
+//
+// Eight subsamples go through a vector at a time, one a 32-bit lane: their positions, the ramp
+// weights and the taps are gathered, and each channel's bilinear sum is the plain kernel's
+// integer sum, so the pixels are the same to the bit.
+//
+// Sources are addressed by 32-bit byte offsets from their top row: a kernel takes this form only
+// for sources of less than 2 GB (`wide_source_fits`).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace paint {
+namespace blitk {
+
+// True when the processor runs the AVX2 forms.
+bool avx2_available();
+
+// True when every byte of a source of `height` rows `stride` bytes apart lies within a signed
+// 32-bit offset of its top row.
+bool wide_source_fits(int stride, int height);
+
+// The rows of a source as the kernels read them: the top row at `base`, the next `stride` bytes
+// on (a bottom-up bitmap's stride is negative).
+struct wide_source {
+    const unsigned char* base;
+    std::ptrdiff_t stride;
+};
+
+// Where the first pixel of a row's run starts in 16.16 source coordinates and how the subsamples
+// step: (cxs, cys) from one subsample to the next across, (rxs, rys) down.  The sums wrap.
+struct wide_steps {
+    uint32_t x, y;
+    uint32_t cxs, cys, rxs, rys;
+};
+
+// 4 x 4 supersampling of `count` pixels of one row whose every subsample reads inside the
+// source: pixel k's subsample (sk, sj) lies at (x, y) + (4·k + sk)·(cxs, cys) + sj·(rxs, rys);
+// each channel is the sum of the sixteen subsamples' bilinear sums (each shifted by 16) shifted
+// by 4, written as blue, green, red (the grayscale edition: the first channel into all three
+// bytes).  Returns how many pixels it wrote: all of them, or none without AVX2 in the build.
+int ss4_row_avx2(const wide_source& src, const int* ramp, const wide_steps& steps, int count, unsigned char* d);
+
+} // namespace blitk
+} // namespace paint
