@@ -152,7 +152,15 @@ void render_cells(c_task_mgr* pool, PicView* view, int c0, int c1, int r0, int r
     const int across = c1 - c0 + 1, cells = across * (r1 - r0 + 1);
     if (across <= 0 || cells <= 0)
         return;
-    const int runs = pool ? std::min(cells, 4 * (pool->worker_count + 1)) : 1;
+    // Cells without work cost a look at their flags: the pool starts only for two or more cells
+    // to draw or copy (a pen's pump often changes none).
+    int busy = 0;
+    for (int row = r0; row <= r1 && busy < 2; ++row)
+        for (int c = c0; c <= c1 && busy < 2; ++c)
+            busy += view->cell_has_work(c, row, hq);
+    if (busy == 0)
+        return;
+    const int runs = pool && busy > 1 ? std::min(cells, 4 * (pool->worker_count + 1)) : 1;
     if (runs <= 1) {
         cell_run_task(view, c0, across, r0, 0, cells, hq).run();
         return;
@@ -260,6 +268,12 @@ void PicView::copy_cell(int cx, int cy)
     c_screen_cell* c = cell_at(cx, cy);
     if (c && (c->redraw || c->recompose || c->blit))
         copy_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL);
+}
+
+bool PicView::cell_has_work(int cx, int cy, bool hq)
+{
+    const c_screen_cell* c = cell_at(cx, cy);
+    return c && (c->redraw || (hq && c->needs_hq) || c->recompose || c->blit);
 }
 
 bool PicView::renders_to_window()
