@@ -22,6 +22,14 @@
 // Counters: "median_ms" and "max_ms" of the drags; one processor (all_cpus:0) and all
 // (all_cpus:1).  Aim: median 8 ms, maximum 16 ms up to size 200.
 //
+// Pen to screen: the same scene with the in-process tablet driver, the view's canvas host
+// routing the window's mouse messages as the document view does.  A long pen stroke (400
+// tablet events along a wave, each followed by the mouse event Qt makes of it) with the
+// brush's correction at 15, style 0 or 1, brush size 30; each event is timed from the tablet
+// event to the changed pixels in the window: the driver's packet, the drag and its pump, the
+// idle render until the view is up to date, and the window's paint.  Counters: "median_ms",
+// "p99_ms" and "max_ms" of the events, one processor (all_cpus:0) and all (all_cpus:1).
+//
 // The pump keeps its call counter and replay start index across strokes: "lagged_pumps"
 // counts the provisional pumps of a stroke whose replay start index still lay beyond the
 // stroke's packets (inherited from the previous stroke), which paint no provisional points.
@@ -47,9 +55,12 @@
 #include "view/sgui/application.h"
 #include "view/sgui/control.h"
 #include "platform/window.h"
+#include "view/tablet/wintab_binding.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTabletEvent>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -283,6 +294,21 @@ constexpr int VIEW_W = 1600;
 constexpr int VIEW_H = 1000;
 constexpr int DRAGS = 120;
 
+// The canvas host as the document view makes it: the window's button and move messages go to
+// the canvas view, and so does the pen's proximity.
+class canvas_host : public sgui::TWinControl2 {
+public:
+    void on_left_down(int x, int y, int) override { view->on_mouse_down(0, x, y); }
+    void on_left_drag(int x, int y, int) override { view->on_mouse_move(x, y); }
+    void on_left_up(int x, int y, int) override { view->on_mouse_up(0, x, y); }
+    void on_hover(int x, int y, int) override { view->on_mouse_move(x, y); }
+    void on_proximity(LPARAM lparam) override
+    {
+        view->pen_in_proximity = LOWORD(static_cast<uintptr_t>(lparam)) != 0;
+    }
+    CanvasView* view = nullptr;
+};
+
 struct drag_scene {
     drag_scene()
     {
@@ -310,6 +336,7 @@ struct drag_scene {
         control.set_bounds(0, 0, VIEW_W, VIEW_H);
         control.create_handle_under(platform::window_of_widget(widget.get()));
         view = std::make_unique<CanvasView>(&control, control.get_canvas(), pic.get());
+        control.view = view.get();
         view->resize(VIEW_W, VIEW_H);
         view->set_view(SIDE / 2, SIDE / 2, 1.0, 0.0);
         settle();
@@ -334,7 +361,7 @@ struct drag_scene {
     c_brush brush;
     std::unique_ptr<BrushEngine> engine;
     std::unique_ptr<QWidget> widget;
-    sgui::TWinControl2 control;
+    canvas_host control;
     std::unique_ptr<CanvasView> view;
 };
 
@@ -377,5 +404,88 @@ BENCHMARK(BM_DragToBlit)
     ->ArgNames({"size", "all_cpus"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// ---- Pen to screen ---------------------------------------------------------------------------
+
+constexpr int PEN_EVENTS = 400;
+
+// One tablet event at the window point and the mouse event Qt makes of it; `down`: the pen
+// touches the tablet (a move without it hovers).
+void pen_event(QWidget* target, QEvent::Type type, QPointF at, double pressure, bool down)
+{
+    const QPointF global = target->mapToGlobal(at.toPoint());
+    const bool press = type == QEvent::TabletPress, release = type == QEvent::TabletRelease;
+    const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = down && !release ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton);
+    QTabletEvent t(type, at, global, QTabletEvent::Stylus, QTabletEvent::Pen, pressure, 0, 0, 0, 0, 0, Qt::NoModifier, 1,
+                   button, buttons);
+    QCoreApplication::sendEvent(target, &t);
+    const QEvent::Type mouse = press ? QEvent::MouseButtonPress : release ? QEvent::MouseButtonRelease : QEvent::MouseMove;
+    QMouseEvent m(mouse, at, at, global, button, buttons, Qt::NoModifier, Qt::MouseEventSynthesizedByQt);
+    QCoreApplication::sendEvent(target, &m);
+}
+
+// args: correction style, all processors.
+void BM_PenToScreen(benchmark::State& state)
+{
+    drag_scene& s = the_drag_scene();
+    qvbench::processors_for(state.range(1));
+    platform::set_wintab_driver_present(true);
+    wintab_unload();
+    prm::tablet_coordinates = true;
+    prm::tablet_map_area = false;
+    s.brush.set_size(30, false);
+    s.brush.param_slots[BP_CORRECTION].i = 15;
+    s.brush.param_slots[BP_CORRECTION_STYLE].i = static_cast<int>(state.range(0));
+    CanvasView& v = *s.view;
+    v.get_tablet();
+    QWidget* target = platform::window_widget(s.control.window_handle);
+    auto screen = [&] {
+        s.settle();
+        QCoreApplication::processEvents();
+    };
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto at = [](int i) {
+            return QPointF(200 + i * 3.0, 500 + 250 * std::sin(i * 0.02) + 0.37 * (i % 5));
+        };
+        const int edits = s.pic->history.undo_stack.size();
+        pen_event(target, QEvent::TabletMove, at(-5), 0, false);
+        screen();
+        pen_event(target, QEvent::TabletPress, at(0), 0.3, true);
+        screen();
+        for (int i = 1; i <= PEN_EVENTS; ++i) {
+            const auto t0 = clock_type::now();
+            pen_event(target, QEvent::TabletMove, at(i), 0.3 + 0.6 * std::abs(std::sin(i * 0.01)), true);
+            screen();
+            times.push_back(ms_since(t0));
+        }
+        pen_event(target, QEvent::TabletRelease, at(PEN_EVENTS), 0.5, false);
+        screen();
+        state.PauseTiming();
+        const bool edited = s.pic->history.undo_stack.size() == edits + 1;
+        s.pic->undo();
+        s.pic->clear_undo();
+        s.settle();
+        state.ResumeTiming();
+        if (!edited) {
+            state.SkipWithError("the pen stroke made no edit");
+            break;
+        }
+    }
+    s.brush.param_slots[BP_CORRECTION].i = 1;
+    s.brush.param_slots[BP_CORRECTION_STYLE].i = 0;
+    platform::set_wintab_driver_present(false);
+    wintab_unload();
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["p99_ms"] = times.empty() ? 0 : times[times.size() * 99 / 100];
+    state.counters["max_ms"] = times.empty() ? 0 : times.back();
+}
+BENCHMARK(BM_PenToScreen)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"style", "all_cpus"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
