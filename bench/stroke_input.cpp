@@ -19,8 +19,8 @@
 // round tip at size 10, 50 and 200.  Each drag event of a 120-drag mouse stroke is timed from
 // the event to the blit of its cells: the freehand drag (packet, pump, dabs), then the view's
 // idle render (composite of the changed tiles, render of their cells, blit) until it is done.
-// Counters: "median_ms" and "max_ms" of the drags; one processor (all_cpus:0) and all
-// (all_cpus:1).  Aim: median 8 ms, maximum 16 ms up to size 200.
+// Counters: "median_ms" and "max_ms" of the drags, and "max_of_best_ms"; one processor
+// (all_cpus:0) and all (all_cpus:1).  Aim: median 8 ms, maximum 16 ms up to size 200.
 //
 // Pen to screen: the same scene with the in-process tablet driver, the view's canvas host
 // routing the window's mouse messages as the document view does.  A long pen stroke (400
@@ -28,7 +28,11 @@
 // brush's correction at 15, style 0 or 1, brush size 30; each event is timed from the tablet
 // event to the changed pixels in the window: the driver's packet, the drag and its pump, the
 // idle render until the view is up to date, and the window's paint.  Counters: "median_ms",
-// "p99_ms" and "max_ms" of the events, one processor (all_cpus:0) and all (all_cpus:1).
+// "p99_ms" and "max_ms" of the events of three strokes, and "max_of_best_ms" (below), one
+// processor (all_cpus:0) and all (all_cpus:1).
+//
+// Every timed case also gives "max_of_best_ms": each event (pump, drag) timed in every
+// repetition, the shortest time of each kept, the longest of those reported.
 //
 // The pump keeps its call counter and replay start index across strokes: "lagged_pumps"
 // counts the provisional pumps of a stroke whose replay start index still lay beyond the
@@ -84,6 +88,24 @@ double ms_since(clock_type::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
 }
+
+// The time of each event of a run repeated several times, kept as the shortest over the
+// repetitions: on a shared machine a single event's time may include a wait for the
+// processor, the best of a few runs hardly ever does.  "max_of_best_ms" is the longest event
+// of those, the worst event with the noise taken out.
+class best_times {
+public:
+    void add(std::size_t index, double ms)
+    {
+        if (index >= best_.size())
+            best_.resize(index + 1, ms);
+        best_[index] = std::min(best_[index], ms);
+    }
+    double worst() const { return best_.empty() ? 0 : *std::max_element(best_.begin(), best_.end()); }
+
+private:
+    std::vector<double> best_;
+};
 
 struct recorded_packet {
     double x, y, pressure, time;
@@ -176,6 +198,7 @@ void BM_PumpStroke(benchmark::State& state)
     const std::vector<recorded_packet>& stroke = recorded_stroke();
     CanvasView& v = *rig.view;
     double max_pump = 0, total = 0;
+    best_times best;
     long lagged = 0, strokes = 0;
     for (auto _ : state) {
         const auto t0 = clock_type::now();
@@ -194,7 +217,9 @@ void BM_PumpStroke(benchmark::State& state)
                 ++lagged;
             const auto p0 = clock_type::now();
             v.on_mouse_move(static_cast<int>(stroke[i].x), static_cast<int>(stroke[i].y));
-            max_pump = std::max(max_pump, ms_since(p0));
+            const double ms = ms_since(p0);
+            max_pump = std::max(max_pump, ms);
+            best.add(static_cast<std::size_t>(i), ms);
         }
         v.on_mouse_up(0, static_cast<int>(stroke.back().x), static_cast<int>(stroke.back().y));
         v.pen_in_proximity = 0;
@@ -206,6 +231,7 @@ void BM_PumpStroke(benchmark::State& state)
     benchmark::DoNotOptimize(rig.type->sum);
     state.counters["ms_per_stroke"] = total / std::max(strokes, 1L);
     state.counters["max_pump_ms"] = max_pump;
+    state.counters["max_of_best_ms"] = best.worst();
     state.counters["lagged_pumps"] = static_cast<double>(lagged) / std::max(strokes, 1L);
 }
 BENCHMARK(BM_PumpStroke)
@@ -230,6 +256,7 @@ void BM_CorrectionPumps(benchmark::State& state)
     const std::vector<recorded_packet>& stroke = state.range(3) != 0 ? slow_stroke() : recorded_stroke();
     c_tablet t(nullptr);
     std::vector<double> pumps;
+    best_times best;
     double total = 0;
     long strokes = 0, released = 0;
     for (auto _ : state) {
@@ -261,6 +288,7 @@ void BM_CorrectionPumps(benchmark::State& state)
                 t.advance_corrected_points();
             }
             pumps.push_back(ms_since(p0));
+            best.add(static_cast<std::size_t>(i), pumps.back());
         }
         total += ms_since(t0);
         ++strokes;
@@ -275,6 +303,7 @@ void BM_CorrectionPumps(benchmark::State& state)
     state.counters["mean_pump_ms"] = pumps.empty() ? 0 : sum / static_cast<double>(pumps.size());
     state.counters["p99_pump_ms"] = pumps.empty() ? 0 : pumps[pumps.size() * 99 / 100];
     state.counters["max_pump_ms"] = pumps.empty() ? 0 : pumps.back();
+    state.counters["max_of_best_ms"] = best.worst();
 }
 BENCHMARK(BM_CorrectionPumps)
     ->ArgsProduct({{1, 5, 15}, {0, 1}, {0, 1}, {0}})
@@ -379,6 +408,7 @@ void BM_DragToBlit(benchmark::State& state)
     s.brush.set_size(static_cast<double>(state.range(0)), false);
     CanvasView& v = *s.view;
     std::vector<double> times;
+    best_times best;
     for (auto _ : state) {
         v.on_mouse_down(0, 200, 300);
         for (int i = 1; i <= DRAGS; ++i) {
@@ -387,6 +417,7 @@ void BM_DragToBlit(benchmark::State& state)
             v.on_mouse_move(x, y);
             s.settle();
             times.push_back(ms_since(t0));
+            best.add(static_cast<std::size_t>(i), times.back());
         }
         v.on_mouse_up(0, 200 + DRAGS * 10, 300);
         state.PauseTiming();
@@ -398,6 +429,7 @@ void BM_DragToBlit(benchmark::State& state)
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["max_ms"] = times.empty() ? 0 : times.back();
+    state.counters["max_of_best_ms"] = best.worst();
 }
 BENCHMARK(BM_DragToBlit)
     ->ArgsProduct({{10, 50, 200}, {1, 0}})
@@ -445,6 +477,7 @@ void BM_PenToScreen(benchmark::State& state)
         QCoreApplication::processEvents();
     };
     std::vector<double> times;
+    best_times best;
     for (auto _ : state) {
         auto at = [](int i) {
             return QPointF(200 + i * 3.0, 500 + 250 * std::sin(i * 0.02) + 0.37 * (i % 5));
@@ -459,6 +492,7 @@ void BM_PenToScreen(benchmark::State& state)
             pen_event(target, QEvent::TabletMove, at(i), 0.3 + 0.6 * std::abs(std::sin(i * 0.01)), true);
             screen();
             times.push_back(ms_since(t0));
+            best.add(static_cast<std::size_t>(i), times.back());
         }
         pen_event(target, QEvent::TabletRelease, at(PEN_EVENTS), 0.5, false);
         screen();
@@ -481,11 +515,12 @@ void BM_PenToScreen(benchmark::State& state)
     state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["p99_ms"] = times.empty() ? 0 : times[times.size() * 99 / 100];
     state.counters["max_ms"] = times.empty() ? 0 : times.back();
+    state.counters["max_of_best_ms"] = best.worst();
 }
 BENCHMARK(BM_PenToScreen)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"style", "all_cpus"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(3);
 
 } // namespace
