@@ -19,8 +19,20 @@
 // round tip at size 10, 50 and 200.  Each drag event of a 120-drag mouse stroke is timed from
 // the event to the blit of its cells: the freehand drag (packet, pump, dabs), then the view's
 // idle render (composite of the changed tiles, render of their cells, blit) until it is done.
-// Counters: "median_ms" and "max_ms" of the drags; one processor (all_cpus:0) and all
-// (all_cpus:1).  Aim: median 8 ms, maximum 16 ms up to size 200.
+// Counters: "median_ms" and "max_ms" of the drags, and "max_of_best_ms"; one processor
+// (all_cpus:0) and all (all_cpus:1).  Aim: median 8 ms, maximum 16 ms up to size 200.
+//
+// Pen to screen: the same scene with the in-process tablet driver, the view's canvas host
+// routing the window's mouse messages as the document view does.  A long pen stroke (400
+// tablet events along a wave, each followed by the mouse event Qt makes of it) with the
+// brush's correction at 15, style 0 or 1, brush size 30; each event is timed from the tablet
+// event to the changed pixels in the window: the driver's packet, the drag and its pump, the
+// idle render until the view is up to date, and the window's paint.  Counters: "median_ms",
+// "p99_ms" and "max_ms" of the events of three strokes, and "max_of_best_ms" (below), one
+// processor (all_cpus:0) and all (all_cpus:1).
+//
+// Every timed case also gives "max_of_best_ms": each event (pump, drag) timed in every
+// repetition, the shortest time of each kept, the longest of those reported.
 //
 // The pump keeps its call counter and replay start index across strokes: "lagged_pumps"
 // counts the provisional pumps of a stroke whose replay start index still lay beyond the
@@ -47,9 +59,12 @@
 #include "view/sgui/application.h"
 #include "view/sgui/control.h"
 #include "platform/window.h"
+#include "view/tablet/wintab_binding.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTabletEvent>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -73,6 +88,24 @@ double ms_since(clock_type::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
 }
+
+// The time of each event of a run repeated several times, kept as the shortest over the
+// repetitions: on a shared machine a single event's time may include a wait for the
+// processor, the best of a few runs hardly ever does.  "max_of_best_ms" is the longest event
+// of those, the worst event with the noise taken out.
+class best_times {
+public:
+    void add(std::size_t index, double ms)
+    {
+        if (index >= best_.size())
+            best_.resize(index + 1, ms);
+        best_[index] = std::min(best_[index], ms);
+    }
+    double worst() const { return best_.empty() ? 0 : *std::max_element(best_.begin(), best_.end()); }
+
+private:
+    std::vector<double> best_;
+};
 
 struct recorded_packet {
     double x, y, pressure, time;
@@ -165,6 +198,7 @@ void BM_PumpStroke(benchmark::State& state)
     const std::vector<recorded_packet>& stroke = recorded_stroke();
     CanvasView& v = *rig.view;
     double max_pump = 0, total = 0;
+    best_times best;
     long lagged = 0, strokes = 0;
     for (auto _ : state) {
         const auto t0 = clock_type::now();
@@ -183,7 +217,9 @@ void BM_PumpStroke(benchmark::State& state)
                 ++lagged;
             const auto p0 = clock_type::now();
             v.on_mouse_move(static_cast<int>(stroke[i].x), static_cast<int>(stroke[i].y));
-            max_pump = std::max(max_pump, ms_since(p0));
+            const double ms = ms_since(p0);
+            max_pump = std::max(max_pump, ms);
+            best.add(static_cast<std::size_t>(i), ms);
         }
         v.on_mouse_up(0, static_cast<int>(stroke.back().x), static_cast<int>(stroke.back().y));
         v.pen_in_proximity = 0;
@@ -195,6 +231,7 @@ void BM_PumpStroke(benchmark::State& state)
     benchmark::DoNotOptimize(rig.type->sum);
     state.counters["ms_per_stroke"] = total / std::max(strokes, 1L);
     state.counters["max_pump_ms"] = max_pump;
+    state.counters["max_of_best_ms"] = best.worst();
     state.counters["lagged_pumps"] = static_cast<double>(lagged) / std::max(strokes, 1L);
 }
 BENCHMARK(BM_PumpStroke)
@@ -219,6 +256,7 @@ void BM_CorrectionPumps(benchmark::State& state)
     const std::vector<recorded_packet>& stroke = state.range(3) != 0 ? slow_stroke() : recorded_stroke();
     c_tablet t(nullptr);
     std::vector<double> pumps;
+    best_times best;
     double total = 0;
     long strokes = 0, released = 0;
     for (auto _ : state) {
@@ -250,6 +288,7 @@ void BM_CorrectionPumps(benchmark::State& state)
                 t.advance_corrected_points();
             }
             pumps.push_back(ms_since(p0));
+            best.add(static_cast<std::size_t>(i), pumps.back());
         }
         total += ms_since(t0);
         ++strokes;
@@ -264,6 +303,7 @@ void BM_CorrectionPumps(benchmark::State& state)
     state.counters["mean_pump_ms"] = pumps.empty() ? 0 : sum / static_cast<double>(pumps.size());
     state.counters["p99_pump_ms"] = pumps.empty() ? 0 : pumps[pumps.size() * 99 / 100];
     state.counters["max_pump_ms"] = pumps.empty() ? 0 : pumps.back();
+    state.counters["max_of_best_ms"] = best.worst();
 }
 BENCHMARK(BM_CorrectionPumps)
     ->ArgsProduct({{1, 5, 15}, {0, 1}, {0, 1}, {0}})
@@ -282,6 +322,21 @@ constexpr int SIDE = 4096;
 constexpr int VIEW_W = 1600;
 constexpr int VIEW_H = 1000;
 constexpr int DRAGS = 120;
+
+// The canvas host as the document view makes it: the window's button and move messages go to
+// the canvas view, and so does the pen's proximity.
+class canvas_host : public sgui::TWinControl2 {
+public:
+    void on_left_down(int x, int y, int) override { view->on_mouse_down(0, x, y); }
+    void on_left_drag(int x, int y, int) override { view->on_mouse_move(x, y); }
+    void on_left_up(int x, int y, int) override { view->on_mouse_up(0, x, y); }
+    void on_hover(int x, int y, int) override { view->on_mouse_move(x, y); }
+    void on_proximity(LPARAM lparam) override
+    {
+        view->pen_in_proximity = LOWORD(static_cast<uintptr_t>(lparam)) != 0;
+    }
+    CanvasView* view = nullptr;
+};
 
 struct drag_scene {
     drag_scene()
@@ -310,6 +365,7 @@ struct drag_scene {
         control.set_bounds(0, 0, VIEW_W, VIEW_H);
         control.create_handle_under(platform::window_of_widget(widget.get()));
         view = std::make_unique<CanvasView>(&control, control.get_canvas(), pic.get());
+        control.view = view.get();
         view->resize(VIEW_W, VIEW_H);
         view->set_view(SIDE / 2, SIDE / 2, 1.0, 0.0);
         settle();
@@ -334,7 +390,7 @@ struct drag_scene {
     c_brush brush;
     std::unique_ptr<BrushEngine> engine;
     std::unique_ptr<QWidget> widget;
-    sgui::TWinControl2 control;
+    canvas_host control;
     std::unique_ptr<CanvasView> view;
 };
 
@@ -352,6 +408,7 @@ void BM_DragToBlit(benchmark::State& state)
     s.brush.set_size(static_cast<double>(state.range(0)), false);
     CanvasView& v = *s.view;
     std::vector<double> times;
+    best_times best;
     for (auto _ : state) {
         v.on_mouse_down(0, 200, 300);
         for (int i = 1; i <= DRAGS; ++i) {
@@ -360,6 +417,7 @@ void BM_DragToBlit(benchmark::State& state)
             v.on_mouse_move(x, y);
             s.settle();
             times.push_back(ms_since(t0));
+            best.add(static_cast<std::size_t>(i), times.back());
         }
         v.on_mouse_up(0, 200 + DRAGS * 10, 300);
         state.PauseTiming();
@@ -371,10 +429,97 @@ void BM_DragToBlit(benchmark::State& state)
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["max_ms"] = times.empty() ? 0 : times.back();
+    state.counters["max_of_best_ms"] = best.worst();
 }
 BENCHMARK(BM_DragToBlit)
     ->ArgsProduct({{10, 50, 200}, {1, 0}})
     ->ArgNames({"size", "all_cpus"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// ---- Pen to screen ---------------------------------------------------------------------------
+
+constexpr int PEN_EVENTS = 400;
+
+// One tablet event at the window point and the mouse event Qt makes of it; `down`: the pen
+// touches the tablet (a move without it hovers).
+void pen_event(QWidget* target, QEvent::Type type, QPointF at, double pressure, bool down)
+{
+    const QPointF global = target->mapToGlobal(at.toPoint());
+    const bool press = type == QEvent::TabletPress, release = type == QEvent::TabletRelease;
+    const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = down && !release ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton);
+    QTabletEvent t(type, at, global, QTabletEvent::Stylus, QTabletEvent::Pen, pressure, 0, 0, 0, 0, 0, Qt::NoModifier, 1,
+                   button, buttons);
+    QCoreApplication::sendEvent(target, &t);
+    const QEvent::Type mouse = press ? QEvent::MouseButtonPress : release ? QEvent::MouseButtonRelease : QEvent::MouseMove;
+    QMouseEvent m(mouse, at, at, global, button, buttons, Qt::NoModifier, Qt::MouseEventSynthesizedByQt);
+    QCoreApplication::sendEvent(target, &m);
+}
+
+// args: correction style, all processors.
+void BM_PenToScreen(benchmark::State& state)
+{
+    drag_scene& s = the_drag_scene();
+    qvbench::processors_for(state.range(1));
+    platform::set_wintab_driver_present(true);
+    wintab_unload();
+    prm::tablet_coordinates = true;
+    prm::tablet_map_area = false;
+    s.brush.set_size(30, false);
+    s.brush.param_slots[BP_CORRECTION].i = 15;
+    s.brush.param_slots[BP_CORRECTION_STYLE].i = static_cast<int>(state.range(0));
+    CanvasView& v = *s.view;
+    v.get_tablet();
+    QWidget* target = platform::window_widget(s.control.window_handle);
+    auto screen = [&] {
+        s.settle();
+        QCoreApplication::processEvents();
+    };
+    std::vector<double> times;
+    best_times best;
+    for (auto _ : state) {
+        auto at = [](int i) {
+            return QPointF(200 + i * 3.0, 500 + 250 * std::sin(i * 0.02) + 0.37 * (i % 5));
+        };
+        const int edits = s.pic->history.undo_stack.size();
+        pen_event(target, QEvent::TabletMove, at(-5), 0, false);
+        screen();
+        pen_event(target, QEvent::TabletPress, at(0), 0.3, true);
+        screen();
+        for (int i = 1; i <= PEN_EVENTS; ++i) {
+            const auto t0 = clock_type::now();
+            pen_event(target, QEvent::TabletMove, at(i), 0.3 + 0.6 * std::abs(std::sin(i * 0.01)), true);
+            screen();
+            times.push_back(ms_since(t0));
+            best.add(static_cast<std::size_t>(i), times.back());
+        }
+        pen_event(target, QEvent::TabletRelease, at(PEN_EVENTS), 0.5, false);
+        screen();
+        state.PauseTiming();
+        const bool edited = s.pic->history.undo_stack.size() == edits + 1;
+        s.pic->undo();
+        s.pic->clear_undo();
+        s.settle();
+        state.ResumeTiming();
+        if (!edited) {
+            state.SkipWithError("the pen stroke made no edit");
+            break;
+        }
+    }
+    s.brush.param_slots[BP_CORRECTION].i = 1;
+    s.brush.param_slots[BP_CORRECTION_STYLE].i = 0;
+    platform::set_wintab_driver_present(false);
+    wintab_unload();
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["p99_ms"] = times.empty() ? 0 : times[times.size() * 99 / 100];
+    state.counters["max_ms"] = times.empty() ? 0 : times.back();
+    state.counters["max_of_best_ms"] = best.worst();
+}
+BENCHMARK(BM_PenToScreen)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"style", "all_cpus"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -1,6 +1,10 @@
 #include "tools/stroke_correction.h"
 
+#include "tools/weak_chain.h"
+
 #include <cmath>
+
+#include <emmintrin.h>
 
 namespace paint {
 
@@ -91,12 +95,6 @@ inline double distance(double ax, double ay, double bx, double by)
 {
     const double dx = bx - ax, dy = by - ay;
     return std::sqrt(dx * dx + dy * dy);
-}
-
-inline void pull_back(hosei_point& q, double one_minus_s, double s)
-{
-    q.x = q.x * one_minus_s + q.raw_x * s;
-    q.y = q.y * one_minus_s + q.raw_y * s;
 }
 
 // Whether |signed_angle(a, b, vertex c)| > limit (0 < limit < pi); lo and hi are cos(limit)
@@ -217,11 +215,20 @@ namespace {
 const double k_lo = k_cos_arc_limit - 1e-6, k_hi = k_cos_arc_limit + 1e-6;
 const double k_lo_8 = k_cos_arc_limit_8 - 1e-6, k_hi_8 = k_cos_arc_limit_8 + 1e-6;
 
-// One arc step on the positions a, b, c, d (b's raw position braw): c moves toward the circle
-// through a, b and d, then b is pulled back.
-__attribute__((always_inline)) inline void arc_step(double ax, double ay, double& bx, double& by, double braw_x,
-                                                    double braw_y, double& cx, double& cy, double dx, double dy,
-                                                    double k, double one_minus_k, double s, double one_minus_s)
+// A position of the working copy, and the same position's raw value.
+struct xy {
+    double x;
+    double y;
+};
+
+inline xy pulled_back(const xy& p, const xy& raw, double one_minus_s, double s)
+{
+    return xy{p.x * one_minus_s + raw.x * s, p.y * one_minus_s + raw.y * s};
+}
+
+// The arc move on the positions a, b, c, d: c moves toward the circle through a, b and d.
+__attribute__((always_inline)) inline void arc_move(double ax, double ay, double bx, double by, double& cx,
+                                                    double& cy, double dx, double dy, double k, double one_minus_k)
 {
     if (angle_beyond(bx, by, dx, dy, cx, cy, k_arc_limit / 8, k_lo_8, k_hi_8) &&
         angle_beyond(ax, ay, cx, cy, bx, by, k_arc_limit, k_lo, k_hi)) {
@@ -236,82 +243,119 @@ __attribute__((always_inline)) inline void arc_step(double ax, double ay, double
             cy = cy * one_minus_k + ty * k;
         }
     }
-    bx = bx * one_minus_s + braw_x * s;
-    by = by * one_minus_s + braw_y * s;
 }
 
-// An arc sweep over p[0] .. p[n - 1]: backward, the steps on (p[m], p[m+1], p[m+2], p[m+3]) for
-// m from n - 4 down to 0; forward, on (p[m+3], p[m+2], p[m+1], p[m]) for m from 0 up.  Each
-// step's c and b are the next step's d and c, so they stay in registers from step to step.
-void arc_sweep(hosei_point* p, int n, bool forward, double k, double s)
+// A position with its pressure, which the style-0 filter smooths as well.
+struct xyp {
+    double x;
+    double y;
+    double pressure;
+};
+
+// The pieces a weak chain of the sweeps is cut into.
+constexpr int k_chain_pieces = 6;
+
+// How many steps ahead a piece of a weak chain starts, for a chain whose steps pass on
+// `coupling` times a change of their carried result: enough steps for a guess that is off by
+// far less than a pixel to come out right to the last bit.  0 (step by step) for a coupling
+// too strong to gain from a guess.
+int lead_in_for(double coupling)
 {
-    if (n < 4)
-        return;
+    if (!(coupling > 0) || coupling > 0.02)
+        return 0;
+    return static_cast<int>(std::ceil(36 / -std::log2(coupling))) + 1;
+}
+
+// The three-point filter's weights f, mid, f, its pull-back s, and the lead-in its chains take.
+struct filter_weights {
+    filter_weights(double f, double s) : f(f), mid(1 - f - f), s(s), one_minus_s(1 - s), lead_in(lead_in_for(f)) {}
+    double f, mid, s, one_minus_s;
+    int lead_in;
+};
+
+// One step of the three-point filter on q with its neighbours a and r, then the pull-back
+// toward q's raw position (the pressure is not pulled back); the sums keep their order,
+// f a + mid q + f r.
+inline xy smooth_step(const xy& a, const xy& q, const xy& r, const xy& raw, const filter_weights& w)
+{
+    const double x = w.f * a.x + w.mid * q.x + w.f * r.x;
+    const double y = w.f * a.y + w.mid * q.y + w.f * r.y;
+    return pulled_back(xy{x, y}, raw, w.one_minus_s, w.s);
+}
+inline xyp smooth_step(const xyp& a, const xyp& q, const xyp& r, const xy& raw, const filter_weights& w)
+{
+    const xy position = smooth_step(xy{a.x, a.y}, xy{q.x, q.y}, xy{r.x, r.y}, raw, w);
+    return xyp{position.x, position.y, w.f * a.pressure + w.mid * q.pressure + w.f * r.pressure};
+}
+
+// A backward and a forward sweep of the three-point filter over p[0] .. p[n - 1] (n >= 3):
+// backward, p[m + 1] from p[m], itself and the new p[m + 2] for m from n - 3 down; forward,
+// from the new p[m], itself and p[m + 2] for m from 0 up.  Each sweep reads the points as they
+// were before it (`in`) and writes to `out` (whose end points are in's), then the two change
+// places; each step's result is the next step's neighbour, so a sweep is a weak chain.
+template <class V>
+void smooth_sweeps(V*& in, V*& out, const xy* raw, int n, const filter_weights& w)
+{
+    auto back = [&](int t, const V& r) {
+        const int m = n - 3 - t;
+        return smooth_step(in[m], in[m + 1], r, raw[m + 1], w);
+    };
+    run_weak_chain<k_chain_pieces>(n - 2, in[n - 1], &out[n - 2], &in[n - 2], -1, w.lead_in, back);
+    std::swap(in, out);
+    auto ahead = [&](int t, const V& a) { return smooth_step(a, in[t + 1], in[t + 2], raw[t + 1], w); };
+    run_weak_chain<k_chain_pieces>(n - 2, in[0], &out[1], &in[1], 1, w.lead_in, ahead);
+    std::swap(in, out);
+}
+
+// The working copy of a release's points (two buffers for the sweeps to go back and forth
+// between) and their raw positions, kept from call to call.
+template <class V>
+struct sweep_buffers {
+    // Sized for n points, with the sweeps' end points in both buffers; the caller fills `in`'s
+    // other points and the raw positions.
+    void resize(int n)
+    {
+        a.resize(static_cast<std::size_t>(n));
+        b.resize(static_cast<std::size_t>(n));
+        raw.resize(static_cast<std::size_t>(n));
+        in = a.data();
+        out = b.data();
+    }
+    void copy_ends(int n)
+    {
+        out[0] = in[0];
+        out[n - 1] = in[n - 1];
+    }
+    std::vector<V> a, b;
+    std::vector<xy> raw;
+    V* in = nullptr;
+    V* out = nullptr;
+};
+
+// The arc sweep of a style-1 release over p[0] .. p[n - 1] (n >= 4), from `in` to `out` as the
+// filter's sweeps go: backward, on (p[m], p[m+1], p[m+2], p[m+3]) for m from n - 4 down to 0;
+// forward, on (p[m+3], p[m+2], p[m+1], p[m]) for m from 0 up.  Each step moves its c (the step
+// before's b, pulled back) toward the circle through its a, b and d (the step before's moved
+// c), a weak chain; the last step's b is only pulled back.
+void arc_sweep(xy*& in, xy*& out, const xy* raw, int n, bool forward, double k, double s, int lead_in)
+{
     const double one_minus_k = 1 - k, one_minus_s = 1 - s;
-    // o: from a step's a to its b, c, d; the next step's a is one place the other way.
-    const int o = forward ? -1 : 1;
-    int ia = forward ? 3 : n - 4;
-    double cx = p[ia + 2 * o].x, cy = p[ia + 2 * o].y;
-    double dx = p[ia + 3 * o].x, dy = p[ia + 3 * o].y;
-    for (int step = 0; step <= n - 4; ++step, ia -= o) {
-        const hosei_point& a = p[ia];
-        hosei_point& b = p[ia + o];
-        double bx = b.x, by = b.y;
-        arc_step(a.x, a.y, bx, by, b.raw_x, b.raw_y, cx, cy, dx, dy, k, one_minus_k, s, one_minus_s);
-        p[ia + 2 * o].x = cx;
-        p[ia + 2 * o].y = cy;
-        b.x = bx;
-        b.y = by;
-        dx = cx;
-        dy = cy;
-        cx = bx;
-        cy = by;
-    }
-}
-
-// One backward and one forward sweep over p[0] .. p[n - 1] of the three-point filter on the
-// positions with the weights f, mid, f (mid = 1 - f - f), each step followed by the pull-back.
-// Each step's result is the next step's neighbour, so it is carried in registers rather than
-// read back from the point just written; the sums keep their order, f a + mid q + f r.
-void smooth_sweeps(hosei_point* p, int n, double f, double mid, double one_minus_s, double s)
-{
-    if (n < 3)
-        return;
-    // Backward: p[m + 1] from p[m], itself and the new p[m + 2].
-    double rx = p[n - 1].x, ry = p[n - 1].y;
-    double qx = p[n - 2].x, qy = p[n - 2].y;
-    for (int m = n - 3; m >= 0; --m) {
-        const double ax = p[m].x, ay = p[m].y;
-        hosei_point& q = p[m + 1];
-        double x = f * ax + mid * qx + f * rx;
-        double y = f * ay + mid * qy + f * ry;
-        x = x * one_minus_s + q.raw_x * s;
-        y = y * one_minus_s + q.raw_y * s;
-        q.x = x;
-        q.y = y;
-        rx = x;
-        ry = y;
-        qx = ax;
-        qy = ay;
-    }
-    // Forward: p[m + 1] from the new p[m], itself and p[m + 2].
-    double ax = p[0].x, ay = p[0].y;
-    qx = p[1].x;
-    qy = p[1].y;
-    for (int m = 0; m <= n - 3; ++m) {
-        const double nx = p[m + 2].x, ny = p[m + 2].y;
-        hosei_point& q = p[m + 1];
-        double x = f * ax + mid * qx + f * nx;
-        double y = f * ay + mid * qy + f * ny;
-        x = x * one_minus_s + q.raw_x * s;
-        y = y * one_minus_s + q.raw_y * s;
-        q.x = x;
-        q.y = y;
-        ax = x;
-        ay = y;
-        qx = nx;
-        qy = ny;
-    }
+    const int o = forward ? -1 : 1; // from a step's a to its b, c and d
+    const int a0 = forward ? 3 : n - 4;
+    const int c0 = a0 + 2 * o;
+    auto step = [&](int t, const xy& d) __attribute__((always_inline)) {
+        const int ia = a0 - t * o;
+        const xy& a = in[ia];
+        const xy& b = in[ia + o];
+        xy c = t == 0 ? in[c0] : pulled_back(in[ia + 2 * o], raw[ia + 2 * o], one_minus_s, s);
+        arc_move(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y, k, one_minus_k);
+        return c;
+    };
+    const int steps = n - 3;
+    run_weak_chain<k_chain_pieces>(steps, in[c0 + o], &out[c0], &in[c0], -o, lead_in, step);
+    const int last_b = a0 - (steps - 1) * o + o;
+    out[last_b] = pulled_back(in[last_b], raw[last_b], one_minus_s, s);
+    std::swap(in, out);
 }
 
 } // namespace
@@ -348,24 +392,25 @@ bool hosei_must_wait(const hosei_span& q, int cursor, const c_hosei& level, bool
 
 void hosei_smooth_style0(const hosei_span& q, int cursor, int pull_back_strength)
 {
-    const double s = 0.0003 * pull_back_strength;
-    const double one_minus_s = 1 - s;
-    constexpr double f = 0.01;
-    const double mid = 1 - f - f;
+    const filter_weights w(0.01, 0.0003 * pull_back_strength);
     const int start = std::max(cursor - 1, 0);
     hosei_point* p = &q[start];
     const int n = q.count - start;
-    auto filter = [&](const hosei_point& a, hosei_point& b, const hosei_point& c) {
-        b.x = f * a.x + mid * b.x + f * c.x;
-        b.y = f * a.y + mid * b.y + f * c.y;
-        b.pressure = f * a.pressure + mid * b.pressure + f * c.pressure;
-        pull_back(b, one_minus_s, s);
-    };
-    for (int pass = 0; pass < 50; ++pass) {
-        for (int m = n - 3; m >= 0; --m)
-            filter(p[m], p[m + 1], p[m + 2]);
-        for (int m = 0; m <= n - 3; ++m)
-            filter(p[m], p[m + 1], p[m + 2]);
+    if (n < 3)
+        return;
+    thread_local sweep_buffers<xyp> work;
+    work.resize(n);
+    for (int i = 0; i < n; ++i) {
+        work.in[i] = xyp{p[i].x, p[i].y, p[i].pressure};
+        work.raw[static_cast<std::size_t>(i)] = xy{p[i].raw_x, p[i].raw_y};
+    }
+    work.copy_ends(n);
+    for (int pass = 0; pass < 50; ++pass)
+        smooth_sweeps(work.in, work.out, work.raw.data(), n, w);
+    for (int i = 0; i < n; ++i) {
+        p[i].x = work.in[i].x;
+        p[i].y = work.in[i].y;
+        p[i].pressure = work.in[i].pressure;
     }
 }
 
@@ -374,19 +419,34 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
     const c_hosei_strength c = hosei_strength(strength);
     const double w = weight;
     const double s = 0.00002 * pull_back_strength;
-    const double one_minus_s = 1 - s;
     const double k = w * w * w * w * c.a;
     const double f = 0.0002 * w * c.b;
-    const double mid = 1 - f - f;
     // Sweeps run over p[0] .. p[n - 1], the points from the one before the cursor to the newest.
     const int start = std::max(cursor - 1, 0);
     hosei_point* p = &q[start];
     const int n = q.count - start;
-    for (int pass = 0; pass < c.passes; ++pass) {
-        arc_sweep(p, n, false, k, s);
-        arc_sweep(p, n, true, k, s);
-        for (int rep = 0; rep < 7; ++rep)
-            smooth_sweeps(p, n, f, mid, one_minus_s, s);
+    if (c.passes > 0 && n >= 3) {
+        thread_local sweep_buffers<xy> work;
+        work.resize(n);
+        for (int i = 0; i < n; ++i) {
+            work.in[i] = xy{p[i].x, p[i].y};
+            work.raw[static_cast<std::size_t>(i)] = xy{p[i].raw_x, p[i].raw_y};
+        }
+        work.copy_ends(n);
+        const filter_weights smooth(f, s);
+        const int arc_lead_in = lead_in_for(k);
+        for (int pass = 0; pass < c.passes; ++pass) {
+            if (n >= 4) {
+                arc_sweep(work.in, work.out, work.raw.data(), n, false, k, s, arc_lead_in);
+                arc_sweep(work.in, work.out, work.raw.data(), n, true, k, s, arc_lead_in);
+            }
+            for (int rep = 0; rep < 7; ++rep)
+                smooth_sweeps(work.in, work.out, work.raw.data(), n, smooth);
+        }
+        for (int i = 0; i < n; ++i) {
+            p[i].x = work.in[i].x;
+            p[i].y = work.in[i].y;
+        }
     }
     // Pressure: only the last few points.
     const int t = std::max(std::max(q.count - 4, cursor - 1), 0);
@@ -402,7 +462,9 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
 
 void hosei_arc_step(const hosei_point& a, hosei_point& b, hosei_point& c, const hosei_point& d, double k, double s)
 {
-    arc_step(a.x, a.y, b.x, b.y, b.raw_x, b.raw_y, c.x, c.y, d.x, d.y, k, 1 - k, s, 1 - s);
+    arc_move(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y, k, 1 - k);
+    b.x = b.x * (1 - s) + b.raw_x * s;
+    b.y = b.y * (1 - s) + b.raw_y * s;
 }
 
 Pos2d hosei_circle_centre(const Pos2d& a, const Pos2d& b, const Pos2d& d)
@@ -413,3 +475,4 @@ Pos2d hosei_circle_centre(const Pos2d& a, const Pos2d& b, const Pos2d& d)
 }
 
 } // namespace paint
+

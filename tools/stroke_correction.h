@@ -120,7 +120,9 @@ bool hosei_angle_beyond(double ax, double ay, double bx, double by, double cx, d
 // on the copy and writes the positions and pressures back, so the queue's packets change exactly
 // as if the filters ran on them in place.  Every step of a sweep reads what the step before it
 // wrote, and every release starts from what the one before left, so the work of a call is a
-// single chain: its cost grows with the points held back times the releases it makes.
+// single chain: its cost grows with the points held back times the releases it makes.  A step
+// passes on only a small part of a change of what it reads, so each sweep runs as a weak chain
+// (tools/weak_chain.h) in pieces the processor overlaps, with the same results to the bit.
 template <class Base>
 class c_tablet_correction : public Base {
 public:

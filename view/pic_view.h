@@ -204,6 +204,8 @@ public:
     // The per-cell work of a render and of its copy step (the cell tasks call these).
     void render_cell(int cx, int cy, bool hq);
     void copy_cell(int cx, int cy);
+    // Whether render_cell or copy_cell would do anything for the cell.
+    bool cell_has_work(int cx, int cy, bool hq);
 
     // ---- Straight copies into the window ------------------------------------------------------
     // Unrotated at zoom 1, 1/2, 1/4 or 1/8, every block is a straight copy of a display level.

@@ -163,7 +163,12 @@ void render_cells(c_task_mgr* pool, PicView* view, int c0, int c1, int r0, int r
     const int across = c1 - c0 + 1, cells = across * (r1 - r0 + 1);
     if (across <= 0 || cells <= 0)
         return;
-    if (pool && !worth_the_pool(view, view->cells_to_render(c0, c1, r0, r1, hq)))
+    // Cells without work cost a look at their flags (a pen's pump often changes none); the pool
+    // starts only when the cells to draw or copy pay for its start.
+    const int busy = view->cells_to_render(c0, c1, r0, r1, hq);
+    if (busy == 0)
+        return;
+    if (pool && !worth_the_pool(view, busy))
         pool = nullptr;
     const int runs = pool ? std::min(cells, 4 * (pool->worker_count + 1)) : 1;
     if (runs <= 1) {
@@ -285,14 +290,19 @@ int PicView::cells_to_render(int c0, int c1, int r0, int r1, bool hq)
     int n = 0;
     for (int row = r0; row <= r1; ++row)
         for (int c = c0; c <= c1; ++c)
-            if (const c_screen_cell* cell = cell_at(c, row))
-                n += cell->redraw || cell->recompose || cell->blit || (hq && cell->needs_hq);
+            n += cell_has_work(c, row, hq);
     return n;
 }
 
 bool PicView::hq_pass_differs() const
 {
     return !layer_source && !(is_simple_zoom(zoom) && angle == 0) && !moving && antialias;
+}
+
+bool PicView::cell_has_work(int cx, int cy, bool hq)
+{
+    const c_screen_cell* c = cell_at(cx, cy);
+    return c && (c->redraw || (hq && c->needs_hq) || c->recompose || c->blit);
 }
 
 bool PicView::renders_to_window()

@@ -260,3 +260,32 @@ TEST(ThreadedRender, EqualsTheInlineRender)
             EXPECT_TRUE(out[0] == out[1]) << r.zoom << " hq " << hq;
         }
 }
+
+// The pool starts for a render with cells to draw, not for one whose cells are all up to date
+// (a pen's pump refreshes the view after every packet, mostly with nothing changed on screen),
+// nor for a single cell.
+TEST(ThreadedRender, StartsThePoolOnlyForCellsWithWork)
+{
+    test_clock clock;
+    view_picture picture(1024, 1024);
+    qvtest::Processors processors;
+    processors.use(4);
+    PicView v(nullptr, nullptr, picture.pic.get());
+    v.resize(640, 480);
+    v.set_view(512, 512, 1.0, 0.0);
+    v.last_change_ms = clock.now;
+    c_task_mgr* pool = get_task_mgr("view_update2");
+    ASSERT_NE(pool, nullptr);
+    v.mark_all_tiles_dirty();
+    v.render_all(0);
+    const int after_full = pool->batch_number;
+    v.render_all(0);
+    EXPECT_EQ(pool->batch_number, after_full);
+    v.cell_at(3, 2)->redraw = 1;
+    v.render_all(0);
+    EXPECT_EQ(pool->batch_number, after_full);
+    EXPECT_EQ(v.cell_at(3, 2)->redraw, 0);
+    v.mark_all_tiles_dirty();
+    v.render_all(0);
+    EXPECT_GT(pool->batch_number, after_full);
+}
