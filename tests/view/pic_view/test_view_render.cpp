@@ -263,7 +263,8 @@ TEST(ThreadedRender, EqualsTheInlineRender)
 
 // The pool starts for a render with cells to draw, not for one whose cells are all up to date
 // (a pen's pump refreshes the view after every packet, mostly with nothing changed on screen),
-// nor for a single cell.
+// nor for a single cell.  The window is large enough that a full straight copy of the picture's
+// 256 cells pays for the pool.
 TEST(ThreadedRender, StartsThePoolOnlyForCellsWithWork)
 {
     test_clock clock;
@@ -271,7 +272,7 @@ TEST(ThreadedRender, StartsThePoolOnlyForCellsWithWork)
     qvtest::Processors processors;
     processors.use(4);
     PicView v(nullptr, nullptr, picture.pic.get());
-    v.resize(640, 480);
+    v.resize(1600, 1200);
     v.set_view(512, 512, 1.0, 0.0);
     v.last_change_ms = clock.now;
     c_task_mgr* pool = get_task_mgr("view_update2");
