@@ -8,6 +8,7 @@
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
 #include "brush/brush_params_read.h"
+#include "brush/brush_type_ids.h"
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/gdi_helpers.h"
@@ -270,7 +271,7 @@ void CanvasView::pen_hover(int x, int y, int flags)
         return;
     const c_brush* brush = current_brush();
     const int selected = tool_data->selected_tool();
-    if (read && brush && bp::i(brush, BP_BRUSH_TYPE) == 201 && (selected == 2 || selected == 3))
+    if (read && brush && bp::i(brush, BP_BRUSH_TYPE) == BRUSH_TYPE_TILT_SWITCH && (selected == 2 || selected == 3))
         tool_data->set_selected_tool(t->altitude > 650 ? 3 : 2);
     const int before = tool_data->effective_tool();
     const int pen_end = tool_data->selected_tool() == 5 ? (t->inverted ? 6 : 0) : (t->inverted ? 3 : 0);
