@@ -1,6 +1,7 @@
 #include "app/app_impl.h"
 
 #include "app/app_object.h"
+#include "app/services/tool_table.h"
 #include "brush/brush_engine.h"
 #include "foundation/files.h"
 #include "tools/services/tool_cursor.h"
@@ -8,15 +9,9 @@
 
 namespace paint {
 
-const c_cursor_file k_cursor_files[19] = {
-    {1, "zoom.cur"},         {2, "rotate.cur"},         {3, "hand.cur"},
-    {4, "brush.cur"},        {5, "erase.cur"},          {6, "brush_lm.cur"},
-    {7, "erase_lm.cur"},     {8, "selbrush.cur"},       {9, "selerase.cur"},
-    {10, "move.cur"},        {11, "spuit.cur"},         {13, "mwand.cur"},
-    {12, "bucket.cur"},      {18, "sel.cur"},           {19, "sel_minus.cur"},
-    {14, "lasso_plus.cur"},  {15, "lasso_minus.cur"},   {16, "lasso_fill_plus.cur"},
-    {17, "lasso_fill_minus.cur"},
-};
+#define QV_CURSOR_FILE(name, kind, file) {kind, file},
+const c_cursor_file k_cursor_files[] = {QV_TOOL_CURSORS(QV_CURSOR_FILE)};
+#undef QV_CURSOR_FILE
 
 c_app_impl::c_app_impl(c_app0* app, const std::string& cursor_dir)
     : PicListener("app_impl"), app_(app), dir_(cursor_dir)

@@ -45,7 +45,8 @@ private:
 // give it to every picture they open.
 PicListener* app_impl_pic_listener(c_app_impl* impl);
 
-// The cursor files in the order they load, with their kinds.
+// The cursor files in the order they load, with their kinds (QV_TOOL_CURSORS,
+// app/services/tool_table.h).
 struct c_cursor_file {
     int kind;
     const char* file;

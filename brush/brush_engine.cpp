@@ -225,6 +225,14 @@ void BrushEngine::add_brush_type(c_brush_type* type)
     types_.push_back(type);
 }
 
+c_brush_type* BrushEngine::find_brush_type(int id) const
+{
+    for (int i = 0; i < types_.size(); ++i)
+        if (types_[i]->type_id == id)
+            return types_[i];
+    return nullptr;
+}
+
 // ---- The operation bracket --------------------------------------------------------------------
 
 void BrushEngine::begin_paint(CPicture* picture, CanvasView* view, int mode)
@@ -262,13 +270,7 @@ void BrushEngine::prepare_paint(CPicture* picture, CanvasView* view, int mode, c
     first_dab = 1;
     pic_ = picture;
     op_brush_ = brush ? brush : current_brush();
-    type_ = nullptr;
-    if (op_brush_) {
-        const int id = op_brush_->param_slots[BP_BRUSH_TYPE].i;
-        for (int i = 0; i < types_.size() && !type_; ++i)
-            if (types_[i]->type_id == id)
-                type_ = types_[i];
-    }
+    type_ = op_brush_ ? find_brush_type(op_brush_->param_slots[BP_BRUSH_TYPE].i) : nullptr;
 
     if (op_brush_ && op_brush_->param_slots[BP_OPACITY].u != 0) {
         mix_alpha.pickup = op_brush_->param_slots[BP_MIX_ALPHA_PICKUP].i;

@@ -234,6 +234,8 @@ public:
     // they were added.
     void add_brush_type(c_brush_type* type);
     const ptrvector<c_brush_type>& brush_types() const { return types_; }
+    // The first registered type of the id, null when none is.
+    c_brush_type* find_brush_type(int id) const;
     c_brush_type* brush_type() const { return type_; }
 
     // Moves the point to the picture's ruler while the picture shows its rulers.

@@ -1,5 +1,6 @@
 #include "brush/brush_mgr.h"
 
+#include "app/services/tool_table.h"
 #include "brush/blend_names.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_set.h"
@@ -30,9 +31,6 @@ const int registry_order[][2] = {
     {59, 3},
 };
 
-// Tool id to tool brush slot.
-const int tool_slots[][2] = {{2, 0}, {3, 1}, {5, 2}, {6, 3}, {13, 4}, {33, 5}, {15, 6}, {8, 7}};
-
 // A double as the slot's integers take it: truncated toward zero, the unsigned one wrapping
 // around for negative values. Values past the 64-bit range (and NaN) are bounded first.
 std::int64_t truncated(double value)
@@ -61,10 +59,8 @@ std::int32_t to_int32(double value)
 
 int tool_brush_slot(int tool)
 {
-    for (const auto& entry : tool_slots)
-        if (entry[0] == tool)
-            return entry[1];
-    return -1;
+    const tool_row* row = find_tool_row(tool);
+    return row ? row->brush_slot : -1;
 }
 
 c_brush_mgr* get_brush_mgr()

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "brush/brush_type.h"
+#include "brush/brush_type_ids.h"
 #include "foundation/dib.h"
 #include "foundation/gdi_helpers.h"
 
@@ -18,8 +19,6 @@
 namespace paint {
 
 class BrushBitmap;
-
-constexpr int BRUSH_TYPE_LETTER = 4;
 
 class c_bt_letter : public c_brush_type {
 public:

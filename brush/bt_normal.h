@@ -2,10 +2,9 @@
 #pragma once
 
 #include "brush/brush_type.h"
+#include "brush/brush_type_ids.h"
 
 namespace paint {
-
-constexpr int BRUSH_TYPE_NORMAL = 1;
 
 class c_bt_normal : public c_brush_type {
 public:

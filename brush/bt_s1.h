@@ -5,6 +5,7 @@
 #pragma once
 
 #include "brush/brush_type.h"
+#include "brush/brush_type_ids.h"
 #include "foundation/dib.h"
 
 namespace paint {
@@ -12,7 +13,6 @@ namespace paint {
 class be_bitmap;
 class BrushBitmap;
 
-constexpr int BRUSH_TYPE_SNAPSHOT = 5;
 // Dabs the captured tip stays in force for (the paint operation's end removes it first).
 constexpr int SNAPSHOT_TIP_DABS = 1000000;
 

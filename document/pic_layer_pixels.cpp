@@ -6,6 +6,7 @@
 #include "app/services/app_seam.h"
 #include "document/undo_layer_ops.h"
 #include "document/undo_paint.h"
+#include "foundation/tool_ids.h"
 #include "raster/bitmap.h"
 #include "raster/layer.h"
 #include "raster/layer_storage.h"
@@ -24,7 +25,6 @@ struct c_rev_pixel {
 namespace {
 
 constexpr int ALPHA = PIXEL_BYTES - 1;
-constexpr int TOOL_PIXEL_OPERATION = 34;
 
 void take_kind(Tile* to, const Tile* from)
 {

@@ -1,43 +1,45 @@
-// The tool ids and the classes of tools that the picture, the brushes and the tools tell apart.
+// The classes of tools that the picture, the brushes and the tools tell apart, from the tool
+// table (app/services/tool_table.h).
 #pragma once
 
+#include "app/services/tool_table.h"
+
 namespace paint {
-// The brush-like tools, which paint with a brush in the brush stroke mode: 2 brush, 3 eraser,
-// 5 selection brush, 6 selection eraser.
-inline bool is_brush_tool(int tool)
+// The brush-like tools, which paint with a brush in the brush stroke mode: brush, eraser,
+// selection brush, selection eraser.
+constexpr bool is_brush_tool(int tool)
 {
-    return tool == 2 || tool == 3 || tool == 5 || tool == 6;
+    return (tool_families(tool) & TOOL_IS_BRUSH) != 0;
 }
 
-// Tools whose edits change pixels: 2 brush, 3 eraser, 8 bucket and 34 (the picture's own pixel
-// operations).
-inline bool is_paint_tool(int tool)
+// Tools whose edits change pixels: brush, eraser, bucket and the picture's own pixel operations.
+constexpr bool is_paint_tool(int tool)
 {
-    return tool == 2 || tool == 3 || tool == 8 || tool == 34;
+    return (tool_families(tool) & TOOL_IS_PAINT) != 0;
 }
 
-// Tools whose edits change the selection: 5 selection brush, 6 selection eraser, 7 magic wand
-// and 35 (the picture's own selection operations).
-inline bool is_selection_tool(int tool)
+// Tools whose edits change the selection: selection brush, selection eraser, magic wand and the
+// picture's own selection operations.
+constexpr bool is_selection_tool(int tool)
 {
-    return tool == 5 || tool == 6 || tool == 7 || tool == 35;
+    return (tool_families(tool) & TOOL_IS_SELECTION) != 0;
 }
 
-// Tools that edit the current layer: the paint tools and 4 move.
-inline bool is_layer_edit_tool(int tool)
+// Tools that edit the current layer: the paint tools and move.
+constexpr bool is_layer_edit_tool(int tool)
 {
-    return is_paint_tool(tool) || tool == 4;
+    return (tool_families(tool) & (TOOL_IS_PAINT | TOOL_IS_LAYER_EDIT)) != 0;
 }
 
 // Tools that change pixels of the layer or of the selection.
-inline bool is_pixel_tool(int tool)
+constexpr bool is_pixel_tool(int tool)
 {
-    return is_paint_tool(tool) || is_selection_tool(tool);
+    return (tool_families(tool) & (TOOL_IS_PAINT | TOOL_IS_SELECTION)) != 0;
 }
 
-// A pixel tool or 11 the colour picker.
-inline bool is_pixel_or_spuit_tool(int tool)
+// A pixel tool or the colour picker.
+constexpr bool is_pixel_or_spuit_tool(int tool)
 {
-    return tool == 11 || is_pixel_tool(tool);
+    return (tool_families(tool) & (TOOL_IS_PAINT | TOOL_IS_SELECTION | TOOL_IS_SPUIT)) != 0;
 }
 } // namespace paint

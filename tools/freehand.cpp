@@ -10,6 +10,7 @@
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
 #include "brush/brush_params_read.h"
+#include "brush/brush_type_ids.h"
 #include "document/picture.h"
 #include "foundation/gdi_helpers.h"
 #include "foundation/params.h"
@@ -90,7 +91,7 @@ void c_ctools::freehand_down(int x, int y, int)
     }
 
     pic->set_command(FREEHAND_COMMAND, nullptr);
-    if (brush && bp::i(brush, BP_BRUSH_TYPE) == 2 && !airbrush)
+    if (brush && bp::i(brush, BP_BRUSH_TYPE) == BRUSH_TYPE_AIRBRUSH && !airbrush)
         airbrush = new c_airbrush_timer(this);
     if (brush)
         tablet->set_correction(bp::i(brush, BP_CORRECTION) - 1, bp::i(brush, BP_CORRECTION_STRENGTH),

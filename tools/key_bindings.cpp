@@ -77,33 +77,33 @@ struct c_default_binding {
 // Rows 19 to 26 follow the catch-alls of rows 15 and 18; they still decide the curve and
 // polygon modes, because a look-up with a mode never matches a binding for any tool.
 const c_default_binding default_bindings[] = {
-    {"alt", 15, 0, 0, 1, 0},
-    {"alt", 13, 0, 0, 1, 0},
-    {"alt", 33, 0, 0, 1, 0},
-    {"ctrl alt space", 0, 0, 39, 0, 0},
-    {"ctrl alt", 0, 0, 37, 0, 0},
-    {"ctrl space", 0, 0, 38, 0, 0},
-    {"alt space", 0, 0, 10, 0, 0},
-    {"space", 0, 0, 1, 0, 0},
+    {"alt", TOOL_SHAPE, 0, 0, 1, 0},
+    {"alt", TOOL_LASSO, 0, 0, 1, 0},
+    {"alt", TOOL_LASSO_FILL, 0, 0, 1, 0},
+    {"ctrl alt space", 0, 0, TOOL_ZOOM_OUT, 0, 0},
+    {"ctrl alt", 0, 0, TOOL_BRUSH_SIZE, 0, 0},
+    {"ctrl space", 0, 0, TOOL_ZOOM_BOX, 0, 0},
+    {"alt space", 0, 0, TOOL_ROTATE, 0, 0},
+    {"space", 0, 0, TOOL_HAND, 0, 0},
     {"ctrl", TOOL_GROUP_BRUSHES, 7, 0, 0, 1},
     {"ctrl", TOOL_GROUP_BRUSHES, 4, 0, 0, 1},
     {"ctrl", TOOL_GROUP_BRUSHES, 3, 0, 0, 1},
-    {"ctrl", 15, 5, 0, 0, 1},
-    {"ctrl", 15, 6, 0, 0, 1},
-    {"ctrl", 12, 0, 0, 0, 0},
-    {"ctrl", 0, 0, 3, 0, 0},
+    {"ctrl", TOOL_SHAPE, 5, 0, 0, 1},
+    {"ctrl", TOOL_SHAPE, 6, 0, 0, 1},
+    {"ctrl", TOOL_PATH, 0, 0, 0, 0},
+    {"ctrl", 0, 0, TOOL_ERASER, 0, 0},
     {"alt", TOOL_GROUP_VECTOR_BRUSH, 0, TOOL_ERASE_VECTOR_STROKE, 0, 0},
-    {"alt", 7, 0, 0, 0, 0},
-    {"alt", 0, 0, 11, 0, 0},
+    {"alt", TOOL_MAGIC_WAND, 0, 0, 0, 0},
+    {"alt", 0, 0, TOOL_SPUIT, 0, 0},
     {"alt", TOOL_GROUP_BRUSHES, 4, 0, 0, 1},
-    {"alt", 15, 5, 0, 0, 1},
-    {"alt", 15, 6, 0, 0, 1},
-    {"alt", 15, 7, 0, 0, 1},
-    {"alt", 15, 8, 0, 0, 1},
+    {"alt", TOOL_SHAPE, 5, 0, 0, 1},
+    {"alt", TOOL_SHAPE, 6, 0, 0, 1},
+    {"alt", TOOL_SHAPE, 7, 0, 0, 1},
+    {"alt", TOOL_SHAPE, 8, 0, 0, 1},
     {"shift", TOOL_GROUP_BRUSHES, 4, 0, 0, 1},
-    {"shift", 15, 5, 0, 0, 1},
-    {"shift", 15, 6, 0, 0, 1},
-    {"muhenkan", 0, 0, 38, 0, 0},
+    {"shift", TOOL_SHAPE, 5, 0, 0, 1},
+    {"shift", TOOL_SHAPE, 6, 0, 0, 1},
+    {"muhenkan", 0, 0, TOOL_ZOOM_BOX, 0, 0},
 };
 
 } // namespace
@@ -151,7 +151,7 @@ c_key_data* c_tool_data::find_key_binding(int tool, int mode) const
         if (!(binding_flags(*b) == held))
             continue;
         const bool tool_match = b->tool == tool || (b->tool == TOOL_GROUP_BRUSHES && is_brush_tool(tool)) ||
-                                (b->tool == TOOL_GROUP_VECTOR_BRUSH && tool == 2 && on_plain_vector_layer(pic));
+                                (b->tool == TOOL_GROUP_VECTOR_BRUSH && tool == TOOL_BRUSH && on_plain_vector_layer(pic));
         if (mode == 0 ? tool_match || b->tool == 0 : b->mode == mode && tool_match)
             return b;
     }
@@ -187,8 +187,8 @@ void c_tool_data::update_temporary_tool(int fallback)
     if (b) {
         temporary_ = b->target;
         alternate_ = b->alternate;
-    } else if (key_state.shift && prm::line_eraser && brush_mode_ == BRUSH_FREEHAND && t != 29) {
-        temporary_ = 3;
+    } else if (key_state.shift && prm::line_eraser && brush_mode_ == BRUSH_FREEHAND && t != TOOL_PANEL_GUIDE) {
+        temporary_ = TOOL_ERASER;
     }
     if (temporary_ == 0)
         temporary_ = fallback;
@@ -248,7 +248,7 @@ void c_tool_data::on_key_up(int vk)
 void c_tool_data::clear_temporary_tool_when_released()
 {
     if (!key_state.ctrl && !key_state.space && !key_state.henkan && !key_state.muhenkan &&
-        (!key_state.alt || selected_ == 7 || selected_ == 8))
+        (!key_state.alt || selected_ == TOOL_MAGIC_WAND || selected_ == TOOL_BUCKET))
         temporary_ = 0;
 }
 

@@ -63,7 +63,7 @@ void c_tool_data::set_selected_tool(int id)
 int c_tool_data::effective_tool() const
 {
     if (temporary_ == TOOL_ERASER_OF_SELECTED)
-        return selected_ == 5 ? 6 : 3;
+        return selected_ == TOOL_SELECT_BRUSH ? TOOL_SELECT_ERASER : TOOL_ERASER;
     return temporary_ != 0 ? temporary_ : selected_;
 }
 
@@ -98,10 +98,10 @@ int c_tool_data::tool_mode(int tool) const
     if (is_brush_tool(tool))
         return brush_mode_;
     switch (tool) {
-    case 13: return lasso_mode_;
-    case 15: return shape_mode_;
-    case 16: return vector_mode_;
-    case 17: return gradation_mode_;
+    case TOOL_LASSO: return lasso_mode_;
+    case TOOL_SHAPE: return shape_mode_;
+    case TOOL_VECTOR: return vector_mode_;
+    case TOOL_GRADATION: return gradation_mode_;
     default: return 0;
     }
 }
@@ -144,9 +144,9 @@ bool tool_draws_curve(int tool)
         return get_brush_draw_mode() == BRUSH_CURVE;
     if (!g_tool_data)
         return false;
-    if (tool == 15)
+    if (tool == TOOL_SHAPE)
         return g_tool_data->shape_mode() == 5 || g_tool_data->shape_mode() == 6;
-    if (tool == 16)
+    if (tool == TOOL_VECTOR)
         return g_tool_data->vector_mode() == 6;
     return false;
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/gdi_helpers.h"
 #include "foundation/ptrvector.h"
+#include "foundation/tool_ids.h"
 
 #include <string>
 
@@ -29,13 +30,6 @@ enum : int {
     BRUSH_RECTANGLE2 = 9,
 };
 
-// The binding tool groups: any brush-like tool, and the brush on a vector layer that is not a
-// vector-edit layer.  Target 1002 erases the vector stroke nearest to the click; target 40 is
-// the eraser that belongs to the selected tool.
-constexpr int TOOL_GROUP_BRUSHES = 1000;
-constexpr int TOOL_GROUP_VECTOR_BRUSH = 1001;
-constexpr int TOOL_ERASE_VECTOR_STROKE = 1002;
-constexpr int TOOL_ERASER_OF_SELECTED = 40;
 
 // One modifier-key binding: while exactly its modifier keys are held and the selected tool and
 // its mode match, the temporary tool is `target` (0 keeps the selected tool) and the

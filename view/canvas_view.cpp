@@ -170,9 +170,9 @@ void CanvasView::on_mouse_move(int x, int y)
 {
     try {
         const int tool = get_effective_tool();
-        if (tool == 26)
+        if (tool == TOOL_ROTATE4)
             tools->rotate4_hover(x, y, 0);
-        else if (tool == 13 || tool == 33)
+        else if (tool == TOOL_LASSO || tool == TOOL_LASSO_FILL)
             tools->lasso_hover(x, y, 0);
         if (!left_is_down)
             last_hover = c_dpoint(x, y);
@@ -209,7 +209,7 @@ void CanvasView::on_mouse_up(int button, int x, int y)
 void CanvasView::finish_tool()
 {
     const int tool = get_effective_tool();
-    if (tool == 13 || tool == 33)
+    if (tool == TOOL_LASSO || tool == TOOL_LASSO_FILL)
         tools->lasso_finish();
     if (c_ctool* shape = tools->active())
         shape->finish();
@@ -331,13 +331,13 @@ void CanvasView::tool_down(int x, int y, int flags)
 
     c_tool_data* tool_data = get_tool_data();
     switch (press_tool) {
-    case 29:
+    case TOOL_PANEL_GUIDE:
         tools->panel_line_down(x, y, flags);
         break;
     case TOOL_ERASE_VECTOR_STROKE:
         tools->erase_stroke_click(x, y, flags);
         break;
-    case 15:
+    case TOOL_SHAPE:
         switch (tool_data ? tool_data->shape_mode() : 0) {
         case 1:
         case 2:
@@ -365,7 +365,7 @@ void CanvasView::tool_down(int x, int y, int flags)
         if (c_ctool* shape = tools->active())
             shape->press(x, y, flags);
         break;
-    case 16:
+    case TOOL_VECTOR:
         switch (tool_data ? tool_data->vector_mode() : 0) {
         case 2:
             tools->activate(tools->circle_tool);
@@ -388,74 +388,74 @@ void CanvasView::tool_down(int x, int y, int flags)
         if (c_ctool* shape = tools->active())
             shape->press(x, y, flags);
         break;
-    case 12:
+    case TOOL_PATH:
         tools->path_down(x, y, flags);
         break;
-    case 13:
-    case 33:
+    case TOOL_LASSO:
+    case TOOL_LASSO_FILL:
         tools->lasso_down(x, y, flags);
         break;
-    case 7:
+    case TOOL_MAGIC_WAND:
         magic_wand_click(x, y);
         break;
-    case 8:
+    case TOOL_BUCKET:
         if (layer && layer->visible)
             bucket_click(x, y);
         else
             press_tool = 0;
         break;
-    case 17:
+    case TOOL_GRADATION:
         tools->gradation_down(x, y, flags);
         break;
-    case 1:
+    case TOOL_HAND:
         tools->hand_down(x, y, flags);
         break;
-    case 10:
+    case TOOL_ROTATE:
         tools->rotate_down(x, y, flags);
         break;
-    case 18:
+    case TOOL_ROTATE2:
         tools->rotate2_down(x, y, flags);
         break;
-    case 20:
+    case TOOL_ROTATE3:
         tools->rotate3_down(x, y, flags);
         break;
-    case 26:
+    case TOOL_ROTATE4:
         tools->rotate4_down(x, y, flags);
         break;
-    case 22:
+    case TOOL_ROTATE_ZOOM:
         tools->rotate_zoom_down(x, y, flags);
         break;
-    case 21:
+    case TOOL_ZOOM3:
         tools->zoom3_down(x, y, flags);
         break;
-    case 19:
+    case TOOL_CENTER_VIEW:
         tools->center_view_click(x, y, flags);
         break;
-    case 9:
+    case TOOL_ZOOM:
         tools->zoom_down(x, y, flags);
         break;
-    case 38:
+    case TOOL_ZOOM_BOX:
         tools->zoom_box_down(x, y, flags);
         break;
-    case 39:
+    case TOOL_ZOOM_OUT:
         tools->zoom_out_click(x, y, flags);
         break;
-    case 4:
+    case TOOL_MOVE:
         if (layer && layer->is_folder() && layer->pass_through)
             press_tool = 0;
         else
             tools->move_down(x, y, flags);
         break;
-    case 11:
+    case TOOL_SPUIT:
         pick_color(x, y);
         break;
-    case 36:
+    case TOOL_SELECT_LAYER:
         select_layer_at(x, y, false);
         break;
-    case 1100:
+    case TOOL_SELECT_LAYER_IN_FOLDERS:
         select_layer_at(x, y, true);
         break;
-    case 37:
+    case TOOL_BRUSH_SIZE:
         brush_size_press(x, y);
         break;
     default:
@@ -561,56 +561,56 @@ void CanvasView::tool_drag(int x, int y, int flags)
         return;
     }
     switch (press_tool) {
-    case 29:
+    case TOOL_PANEL_GUIDE:
         tools->panel_line_drag(x, y, flags);
         break;
-    case 12:
+    case TOOL_PATH:
         tools->path_drag(x, y, flags);
         break;
-    case 13:
-    case 33:
+    case TOOL_LASSO:
+    case TOOL_LASSO_FILL:
         tools->lasso_drag(x, y, flags);
         break;
-    case 1:
+    case TOOL_HAND:
         tools->hand_drag(x, y, flags);
         break;
-    case 10:
+    case TOOL_ROTATE:
         tools->rotate_drag(x, y, flags);
         break;
-    case 18:
+    case TOOL_ROTATE2:
         tools->rotate2_drag(x, y, flags);
         break;
-    case 20:
+    case TOOL_ROTATE3:
         tools->rotate3_drag(x, y, flags);
         break;
-    case 26:
+    case TOOL_ROTATE4:
         tools->rotate4_drag(x, y, flags);
         break;
-    case 22:
+    case TOOL_ROTATE_ZOOM:
         tools->rotate_zoom_drag(x, y, flags);
         break;
-    case 21:
+    case TOOL_ZOOM3:
         tools->zoom3_drag(x, y, flags);
         break;
-    case 9:
+    case TOOL_ZOOM:
         tools->zoom_drag(x, y, flags);
         break;
-    case 38:
+    case TOOL_ZOOM_BOX:
         tools->zoom_box_drag(x, y, flags);
         break;
-    case 4:
+    case TOOL_MOVE:
         tools->move_drag(x, y, flags);
         break;
-    case 11:
+    case TOOL_SPUIT:
         pick_color(x, y);
         break;
-    case 36:
+    case TOOL_SELECT_LAYER:
         select_layer_at(x, y, false);
         break;
-    case 1100:
+    case TOOL_SELECT_LAYER_IN_FOLDERS:
         select_layer_at(x, y, true);
         break;
-    case 37:
+    case TOOL_BRUSH_SIZE:
         brush_size_drag(x, y);
         break;
     default:
@@ -638,44 +638,44 @@ void CanvasView::tool_up(int x, int y, int flags)
         brush_mode_route(press_mode, &brush_mode_handlers::up, x, y, flags);
     } else {
         switch (press_tool) {
-        case 29:
+        case TOOL_PANEL_GUIDE:
             tools->panel_line_up(x, y, flags);
             break;
-        case 12:
+        case TOOL_PATH:
             tools->path_up(x, y, flags);
             break;
-        case 13:
-        case 33:
+        case TOOL_LASSO:
+        case TOOL_LASSO_FILL:
             tools->lasso_up(x, y, flags);
             break;
-        case 17:
+        case TOOL_GRADATION:
             tools->gradation_up(x, y, flags);
             break;
-        case 1:
+        case TOOL_HAND:
             tools->hand_up(x, y, flags);
             break;
-        case 10:
+        case TOOL_ROTATE:
             tools->rotate_up(x, y, flags);
             break;
-        case 18:
+        case TOOL_ROTATE2:
             tools->rotate2_up(x, y, flags);
             break;
-        case 20:
+        case TOOL_ROTATE3:
             tools->rotate3_up(x, y, flags);
             break;
-        case 26:
+        case TOOL_ROTATE4:
             tools->rotate4_up(x, y, flags);
             break;
-        case 22:
+        case TOOL_ROTATE_ZOOM:
             tools->rotate_zoom_up(x, y, flags);
             break;
-        case 21:
+        case TOOL_ZOOM3:
             tools->zoom3_up(x, y, flags);
             break;
-        case 38:
+        case TOOL_ZOOM_BOX:
             tools->zoom_box_up(x, y, flags);
             break;
-        case 37:
+        case TOOL_BRUSH_SIZE:
             brush_size_release();
             break;
         default:

@@ -8,6 +8,7 @@
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
 #include "brush/brush_params_read.h"
+#include "brush/brush_type_ids.h"
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/gdi_helpers.h"
@@ -248,7 +249,7 @@ void CanvasView::pen_hover(int x, int y, int flags)
     c_tool_data* tool_data = get_tool_data();
     const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
     c_pen_points* traced = nullptr;
-    if (tool == 15 && (shape_mode == 9 || shape_mode == 10))
+    if (tool == TOOL_SHAPE && (shape_mode == 9 || shape_mode == 10))
         traced = key_state.shift ? hovered_trace_stroke : pic->nearest_vector_stroke(screen_to_canvas(x, y));
     if (traced != hovered_trace_stroke) {
         hovered_trace_stroke = traced;
@@ -261,7 +262,7 @@ void CanvasView::pen_hover(int x, int y, int flags)
         tools->curve_hover(x, y, flags);
     else if (tool_draws_polyline(tool))
         tools->polyline_hover(x, y, flags);
-    else if (tool == 26)
+    else if (tool == TOOL_ROTATE4)
         tools->rotate4_hover(x, y, flags);
 
     // The pen: its tilt switches brush and eraser for the tilt-switching brush type, and its
@@ -270,10 +271,11 @@ void CanvasView::pen_hover(int x, int y, int flags)
         return;
     const c_brush* brush = current_brush();
     const int selected = tool_data->selected_tool();
-    if (read && brush && bp::i(brush, BP_BRUSH_TYPE) == 201 && (selected == 2 || selected == 3))
-        tool_data->set_selected_tool(t->altitude > 650 ? 3 : 2);
+    if (read && brush && bp::i(brush, BP_BRUSH_TYPE) == BRUSH_TYPE_TILT_SWITCH && (selected == TOOL_BRUSH || selected == TOOL_ERASER))
+        tool_data->set_selected_tool(t->altitude > 650 ? TOOL_ERASER : TOOL_BRUSH);
     const int before = tool_data->effective_tool();
-    const int pen_end = tool_data->selected_tool() == 5 ? (t->inverted ? 6 : 0) : (t->inverted ? 3 : 0);
+    const int pen_end = tool_data->selected_tool() == TOOL_SELECT_BRUSH ? (t->inverted ? TOOL_SELECT_ERASER : 0)
+                                                                  : (t->inverted ? TOOL_ERASER : 0);
     tool_data->update_temporary_tool(pen_end);
     if (tool_data->effective_tool() != before)
         app_refresh_cursor();
@@ -316,13 +318,13 @@ void CanvasView::tool_key_down(int key)
         tools->curve_key(key);
     else if (is_brush_tool(tool) && get_brush_draw_mode() == BRUSH_SNAP_POLYLINE)
         tools->snap_polyline_key(key);
-    else if (tool == 15 && (shape_mode == 7 || shape_mode == 8))
+    else if (tool == TOOL_SHAPE && (shape_mode == 7 || shape_mode == 8))
         tools->polygon_key(key);
-    else if (tool == 15 && (shape_mode == 9 || shape_mode == 10))
+    else if (tool == TOOL_SHAPE && (shape_mode == 9 || shape_mode == 10))
         tools->trace_key(key);
     else if (tool_draws_polyline(tool))
         tools->polyline_key(key);
-    else if (tool == 12)
+    else if (tool == TOOL_PATH)
         tools->path_key(key);
     if (g_config && g_config->command_for_key(key, key_state.ctrl, key_state.shift, key_state.alt) == BRUSH_TOOL_COMMAND) {
         // The key-held controls come with the view modes; until then the key only hides the
@@ -344,7 +346,7 @@ void CanvasView::tool_key_up(int key)
     const int tool = get_effective_tool();
     if (tools->active() && tools->active() == tools->stroke_move_tool)
         tools->stroke_move_key_up(key);
-    if (tool == 13 || tool == 33)
+    if (tool == TOOL_LASSO || tool == TOOL_LASSO_FILL)
         tools->lasso_key_up(key);
     if (cursor_outline_hidden) {
         report_unbuilt_handler("CanvasView::hide_key_held_controls");
@@ -376,7 +378,7 @@ void CanvasView::right_down(int x, int y, int flags)
     ruler_drag = 0;
     c_tool_data* tool_data = get_tool_data();
     const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
-    if (get_effective_tool() == 15 && (shape_mode == 7 || shape_mode == 8) && key_state.alt)
+    if (get_effective_tool() == TOOL_SHAPE && (shape_mode == 7 || shape_mode == 8) && key_state.alt)
         tools->polygon_right_down(x, y, flags);
     if (exactly_held("alt") && pic->rulers_shown) {
         ruler_right_down(0, x, y);

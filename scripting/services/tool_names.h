@@ -6,7 +6,8 @@
 
 namespace paint {
 
-// The English name of tool ids 1 to 13, 15, 17 and 33; "unknown" for any other id.
+// The English name of a tool of the tool table (app/services/tool_table.h) that has one;
+// "unknown" for any other id.
 std::string tool_name_en(int tool);
 // The Japanese name of the same ids; "不明" for any other id.
 std::string tool_name_ja(int tool);

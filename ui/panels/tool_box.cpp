@@ -1,6 +1,7 @@
 #include "ui/panels/tool_box.h"
 
 #include "app/services/app_seam.h"
+#include "app/services/tool_table.h"
 #include "tools/services/tool_seam.h"
 #include "ui/panels/panel_resources.h"
 
@@ -8,22 +9,11 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int BUTTON_SIDE = 20;
-
-struct c_tool_icon {
-    int tool;
-    const char* file;
-};
-
-// In the tool box's order.
-const c_tool_icon k_tool_icons[] = {
-    {2, "brush.png"},       {3, "erase.png"},      {5, "sel_brush.png"},  {6, "sel_erase.png"},
-    {1, "hand.png"},        {10, "rotate.png"},    {9, "zoom.png"},       {11, "spuit.png"},
-    {4, "move.png"},        {17, "gradation.png"}, {8, "bucket.png"},     {7, "magic_wand.png"},
-    {13, "lasso.png"},      {33, "lasso_fill.png"}, {15, "rect_sel.png"},
-};
 
 } // namespace
 
@@ -31,18 +21,21 @@ namespace paint {
 
 QString tool_icon_name(int tool)
 {
-    for (const c_tool_icon& icon : k_tool_icons)
-        if (icon.tool == tool)
-            return QString::fromLatin1(icon.file);
-    return QString();
+    const tool_row* row = find_tool_row(tool);
+    return row && row->icon ? QString::fromLatin1(row->icon) : QString();
 }
 
 const std::vector<int>& tool_box_tools()
 {
     static const std::vector<int> tools = [] {
+        std::vector<const tool_row*> rows;
+        for (const tool_row& row : TOOL_ROWS)
+            if (row.box > 0)
+                rows.push_back(&row);
+        std::sort(rows.begin(), rows.end(), [](const tool_row* a, const tool_row* b) { return a->box < b->box; });
         std::vector<int> v;
-        for (const c_tool_icon& icon : k_tool_icons)
-            v.push_back(icon.tool);
+        for (const tool_row* row : rows)
+            v.push_back(row->id);
         return v;
     }();
     return tools;

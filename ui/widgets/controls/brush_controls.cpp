@@ -1,5 +1,7 @@
 #include "ui/widgets/controls/brush_controls.h"
 
+#include "brush/brush_engine.h"
+#include "brush/brush_type_ids.h"
 #include "brush/brush_vocabulary.h"
 #include "foundation/interface_language.h"
 #include "ui/widgets/base/ui_metrics.h"
@@ -110,16 +112,11 @@ void CBrushMenuList::value_selected(int value)
 
 CBrushTypeList::CBrushTypeList() : CBrushMenuList(paint::BP_BRUSH_TYPE)
 {
-    add_item(text("ノーマル", "normal"), 1);
-    add_item(text("文字", "letter"), 4);
-    add_item(QStringLiteral("p1"), 10);
-    add_item(QStringLiteral("p2"), 11);
-    add_item(QStringLiteral("p3"), 12);
-    add_item(QStringLiteral("a1"), 51);
-    add_item(QStringLiteral("t1"), 201);
-    add_item(QStringLiteral("t4"), 204);
-    add_item(QStringLiteral("ST"), 300);
-    add_item(QStringLiteral("ST Line"), 301);
+    // The types the engine paints with, in the order of the type table.
+    const paint::BrushEngine* engine = paint::get_brush_engine();
+    for (const paint::brush_type_row& row : paint::BRUSH_TYPE_ROWS)
+        if (row.japanese && engine && engine->find_brush_type(row.id))
+            add_item(text(row.japanese, row.english), row.id);
     set_model(&list_model);
 }
 

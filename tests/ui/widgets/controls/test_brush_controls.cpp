@@ -3,6 +3,9 @@
 #include "tests/ui/widgets/controls/controls_test.h"
 
 #include "brush/brush.h"
+#include "brush/brush_engine.h"
+#include "brush/brush_type.h"
+#include "brush/brush_type_ids.h"
 #include "brush/brush_mgr.h"
 #include "brush/library_pictures.h"
 #include "foundation/interface_language.h"
@@ -98,25 +101,46 @@ TEST_F(BrushControls, RowControlsWriteTheirRowAndEchoOnceOnASwitch)
     EXPECT_EQ(a.param_slots[21].i, a_effect);
 }
 
-TEST_F(BrushControls, TheBrushTypeListShowsNormalUntilTheFirstNotification)
+std::vector<std::string> entries(const QComboBox& list)
 {
-    mgr.set_param(&a, 22, 10);
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts.push_back(list.itemText(i).toStdString());
+    return texts;
+}
+
+TEST_F(BrushControls, TheBrushTypeListOffersTheRegisteredTypesAndShowsNormalUntilTheFirstNotification)
+{
+    Language japanese(true);
+    {
+        // Without an engine there is no type to paint with.
+        CBrushTypeList list;
+        EXPECT_EQ(list.count(), 0);
+    }
+    BrushEngine engine;
+    // A type registered later takes its row's place; the snapshot type is registered but not
+    // offered.
+    engine.add_brush_type(new c_brush_type(BRUSH_TYPE_ST));
+    engine.add_brush_type(new c_brush_type(BRUSH_TYPE_A1));
+    mgr.set_param(&a, 22, BRUSH_TYPE_ST);
     CBrushTypeList list;
+    EXPECT_EQ(entries(list), (std::vector<std::string>{"ノーマル", "文字", "a1", "ST"}));
     EXPECT_EQ(list.currentText(), "ノーマル");
-    EXPECT_EQ(list.count(), 10);
-    mgr.set_param(&b, 22, 300);
+    mgr.set_param(&b, 22, BRUSH_TYPE_ST);
     mgr.set_current_brush(&b, true);
     EXPECT_EQ(list.currentText(), "ST");
     // A type the list does not hold leaves the entry, and writes nothing back.
-    mgr.set_param(&b, 22, 7);
-    EXPECT_EQ(list.currentText(), "ST");
-    EXPECT_EQ(mgr.get_int_param(&b, 22), 7);
+    for (int id : {7, BRUSH_TYPE_SNAPSHOT, BRUSH_TYPE_P1}) {
+        mgr.set_param(&b, 22, id);
+        EXPECT_EQ(list.currentText(), "ST") << id;
+        EXPECT_EQ(mgr.get_int_param(&b, 22), id);
+    }
     // Choosing writes the entry's value.
-    list.setCurrentIndex(5);
-    EXPECT_EQ(mgr.get_int_param(&b, 22), 51);
+    list.setCurrentIndex(2);
+    EXPECT_EQ(mgr.get_int_param(&b, 22), BRUSH_TYPE_A1);
     Language english(false);
     CBrushTypeList english_list;
-    EXPECT_EQ(english_list.currentText(), "normal");
+    EXPECT_EQ(entries(english_list), (std::vector<std::string>{"normal", "letter", "a1", "ST"}));
 }
 
 TEST_F(BrushControls, TheBlendListStoresItsLabelAndShowsOnlyItsOwnLanguage)
