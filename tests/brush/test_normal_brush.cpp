@@ -239,11 +239,13 @@ TEST(NormalBrush, ABrushChangeInTheMiddleOfAStrokeWaitsForTheNextStroke)
                     change();
             }
             // The working canvas under the first stroke's dabs (its cells elsewhere are not
-            // loaded), alpha and colour: the stroke serials run on from one rig to the next.
+            // loaded), alpha and colour (grey alone in the grayscale edition): the stroke
+            // serials run on from one rig to the next.
+            const int values = GRAY_EDITION ? CELL_BLUE + 1 : CELL_RED + 1;
             be_bitmap* canvas = rig.doc.pic.get_paper_bitmap();
             for (int cy = 50; s == 0 && cy <= 70; ++cy)
                 for (int cx = 20; cx <= 180; ++cx)
-                    after_first.insert(after_first.end(), canvas->pixel(cx, cy), canvas->pixel(cx, cy) + CELL_RED + 1);
+                    after_first.insert(after_first.end(), canvas->pixel(cx, cy), canvas->pixel(cx, cy) + values);
             if (!one_operation || s == 1)
                 e.end_paint();
         }
