@@ -74,22 +74,36 @@ c_brush::c_brush() : blend_name(DEFAULT_BLEND), dab_kernel(kernel_normal), fill_
     curves[4] = ZERO_CURVE;
 }
 
+void c_brush::copy_fields(const c_brush& source)
+{
+    for (int i = 0; i < BRUSH_SLOTS; ++i)
+        param_slots[i] = source.param_slots[i];
+    size = source.size;
+    pressure_flags = source.pressure_flags;
+    antialias = source.antialias;
+    mix_mode = source.mix_mode;
+    blend_name = source.blend_name;
+    dab_kernel = source.dab_kernel;
+    fill_kernel = source.fill_kernel;
+    tip = source.tip;
+    texture = source.texture;
+    name = source.name;
+}
+
 c_brush* c_brush::clone() const
 {
     c_brush* copy = new c_brush;
-    for (int i = 0; i < BRUSH_SLOTS; ++i)
-        copy->param_slots[i] = param_slots[i];
-    copy->size = size;
-    copy->pressure_flags = pressure_flags;
-    copy->antialias = antialias;
-    copy->mix_mode = mix_mode;
-    copy->blend_name = blend_name;
-    copy->dab_kernel = dab_kernel;
-    copy->fill_kernel = fill_kernel;
-    copy->tip = tip;
-    copy->texture = texture;
-    copy->name = name;
+    copy->copy_fields(*this);
     return copy;
+}
+
+void c_brush::take_paint_values(const c_brush& source)
+{
+    if (&source == this)
+        return;
+    copy_fields(source);
+    for (int i = 0; i < BRUSH_CURVES; ++i)
+        curves[i] = source.curves[i];
 }
 
 void c_brush::notify(int id, bool on) const
@@ -226,6 +240,14 @@ void c_brush::set_pressure_mode(const std::string& text, bool on)
     else if (text == both)
         pressure_flags = PRESSURE_SIZE_BIT | PRESSURE_OPACITY_BIT;
     notify(BP_PRESSURE_MODE, on);
+}
+
+void c_brush::set_pressure_flag(int bit, bool on)
+{
+    if (on)
+        pressure_flags |= bit;
+    else
+        pressure_flags &= ~bit;
 }
 
 void c_brush::set_antialias(bool value, bool on)

@@ -88,6 +88,9 @@ public:
     // A copy of the slots, size, pressure flags, antialias, mix mode, blend name, kernels, tip,
     // texture and name; the curves and the tool, layer and colour texts keep their start values.
     c_brush* clone() const;
+    // Takes over, as they are, the values a paint operation reads: what clone copies and the
+    // curves. No notification; needs no brush manager.
+    void take_paint_values(const c_brush& source);
     // Takes over every parameter of the source without notification; the name and the tool,
     // layer and colour texts stay.
     void copy_params(const c_brush& source);
@@ -108,6 +111,9 @@ public:
     // "なし" 0, "ｻｲｽﾞ" 1, "濃度" 2, "ｻｲｽﾞ+濃度" 3; any other text keeps the flags. Notifies in
     // every case.
     void set_pressure_mode(const std::string& name, bool notify = true);
+    // Sets or clears one pressure bit (PRESSURE_SIZE_BIT, PRESSURE_OPACITY_BIT); the pressure
+    // switches are announced to nobody.
+    void set_pressure_flag(int bit, bool on);
     void set_antialias(bool on, bool notify = true);
     void set_curve_interpolation(bool on, bool notify = true);
     // The slot's first integer; nothing when unchanged.
@@ -151,6 +157,8 @@ protected:
     // The registered numeric slots and string parameters of the source; throws "error" for a
     // registry entry outside the slot array.
     void copy_registered(const c_brush& source);
+    // The fields clone copies.
+    void copy_fields(const c_brush& source);
     void notify(int id, bool on) const;
     void pick_kernels();
 };

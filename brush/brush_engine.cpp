@@ -179,6 +179,7 @@ BrushEngine::BrushEngine() : coverage(buffer_side()), colours(buffer_side())
     // Searched in this order. The particle types (10, 100, 11, 12, 13) and the flat, ring and
     // seek types (203 to 206) take their places between the normal and the letter type; the
     // sketch types (300, 301) come last.
+    op_values_.reset(new c_brush);
     add_brush_type(new c_bt_normal);
     add_brush_type(new c_bt_letter);
     add_brush_type(new c_bt_s1);
@@ -270,6 +271,8 @@ void BrushEngine::prepare_paint(CPicture* picture, CanvasView* view, int mode, c
     first_dab = 1;
     pic_ = picture;
     op_brush_ = brush ? brush : current_brush();
+    painting_ = nullptr;
+    take_brush_values();
     type_ = op_brush_ ? find_brush_type(op_brush_->param_slots[BP_BRUSH_TYPE].i) : nullptr;
 
     if (op_brush_ && op_brush_->param_slots[BP_OPACITY].u != 0) {
@@ -321,6 +324,7 @@ void BrushEngine::end_paint()
     // The edit closes on every path below; the picture is forgotten first, so that a failure
     // leaves no operation open.
     pic_ = nullptr;
+    release_brush_values();
     try {
         picture->redraw_all();
     } catch (...) {
@@ -340,6 +344,7 @@ void BrushEngine::abort_paint() noexcept
         return;
     discard_capture();
     pic_ = nullptr;
+    release_brush_values();
     ++paint_count;
     if (Pic* p = dynamic_cast<Pic*>(picture)) {
         p->abort_edit();
@@ -380,6 +385,7 @@ void BrushEngine::stroke_begin(double x, double y, double pressure, double time)
     if (!finite_point(x, y, pressure, time))
         return;
     pressure = bound_pressure(pressure);
+    take_brush_values();
     c_brush* brush = operation_brush();
     if (brush && brush->mix_mode == 5 && pic_)
         colours.pick_up(pic_, x, y, brush, foreground16());
@@ -438,8 +444,10 @@ void BrushEngine::flush_pending_tiles()
 
 void BrushEngine::line_segment(double x1, double y1, double p1, double x2, double y2, double p2)
 {
-    if (type_ && finite_point(x1, y1, p1, 0) && finite_point(x2, y2, p2, 0))
-        type_->line_segment(x1, y1, bound_pressure(p1), x2, y2, bound_pressure(p2));
+    if (!type_ || !finite_point(x1, y1, p1, 0) || !finite_point(x2, y2, p2, 0))
+        return;
+    take_brush_values();
+    type_->line_segment(x1, y1, bound_pressure(p1), x2, y2, bound_pressure(p2));
 }
 
 void BrushEngine::bezier_with_pressure(double x0, double y0, double x1, double y1, double x2, double y2,
@@ -451,6 +459,7 @@ void BrushEngine::bezier_with_pressure(double x0, double y0, double x1, double y
     for (double d : v)
         if (!std::isfinite(d))
             return;
+    take_brush_values();
     type_->bezier_segment(x0, y0, x1, y1, x2, y2, x3, y3, bound_pressure(p0), bound_pressure(p1), t0, t1);
 }
 
@@ -499,7 +508,17 @@ void BrushEngine::set_paint_color(const Rgb& rgb)
 
 c_brush* BrushEngine::operation_brush() const
 {
+    if (painting_)
+        return painting_;
     return op_brush_ ? op_brush_ : current_brush();
+}
+
+void BrushEngine::take_brush_values()
+{
+    if (!pic_ || !op_brush_)
+        return;
+    op_values_->take_paint_values(*op_brush_);
+    painting_ = op_values_.get();
 }
 
 paint_kernel BrushEngine::erase_choice()
@@ -772,10 +791,12 @@ c_vec_object* BrushEngine::replay_stroke_record(CPicture* picture, CanvasView* v
         picture->redraw_all();
     } catch (...) {
         pic_ = nullptr;
+        release_brush_values();
         op_brush_ = nullptr;
         throw;
     }
     pic_ = nullptr;
+    release_brush_values();
     op_brush_ = nullptr;
     return layer->new_vec_object();
 }

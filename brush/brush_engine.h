@@ -27,6 +27,7 @@
 #include "raster/bitmap.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace paint {
@@ -140,9 +141,17 @@ public:
     // The pixel kernel of the operation's dabs and of its fills.
     paint_kernel dab_kernel();
     paint_kernel fill_kernel();
-    // The operation brush, else the brush manager's current brush (null without either).
+    // While an operation is open, the values its brush had when the operation (or its latest
+    // stroke or segment) began; between operations the operation brush itself, else the brush
+    // manager's current brush (null without either).
     c_brush* operation_brush() const;
-    void set_operation_brush(c_brush* brush) { op_brush_ = brush; }
+    // Inside an open operation its values are taken at once.
+    void set_operation_brush(c_brush* brush)
+    {
+        op_brush_ = brush;
+        painting_ = nullptr;
+        take_brush_values();
+    }
     // A row record for this engine: no coverage, cells or second row, count 0, the given
     // colour, the colour source the paint colour with stride 0.
     void init_dab_row(c_dab_row* row, const Rgb16& colour);
@@ -265,6 +274,11 @@ private:
     // begin_paint with the operation brush given.
     void begin_paint_with(CPicture* picture, CanvasView* view, int mode, c_brush* brush);
     void set_stroke_colour(const c_pen_points* stroke);
+    // Copies the operation brush into the values the open operation paints with; nothing
+    // between operations or without an operation brush.
+    void take_brush_values();
+    // The operation is over: operation_brush() is the operation brush again.
+    void release_brush_values() { painting_ = nullptr; }
     // Vector-stroke capture: a recording starts in mode 2 on a vector layer (not while the
     // layer mask is edited), takes every stroke point, and at the operation's end becomes a
     // stroke of the layer showing what the layer holds as a new vector object.
@@ -291,6 +305,11 @@ private:
     c_brush_type* type_ = nullptr;
     CPicture* pic_ = nullptr;
     c_brush* op_brush_ = nullptr;
+    // The values the open operation paints with, taken from op_brush_ when it begins and at
+    // each stroke or segment, so that a change of the brush in the middle of a stroke reaches
+    // the next one; painting_ points to them while an operation is open.
+    std::unique_ptr<c_brush> op_values_;
+    c_brush* painting_ = nullptr;
     std::string curve_texts_[5];
     c_prs_table tables_[5];
     c_prs_table_cache_list caches_[5];

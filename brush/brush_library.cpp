@@ -72,7 +72,7 @@ void c_brush_mgr::load_library()
     for (int slot = 0; slot < TOOL_BRUSHES; ++slot) {
         auto* brush = new c_brush;
         if (slot == 1) {
-            brush->size = 20.0;
+            brush->set_size(20.0, false);
             brush->param_slots[BP_OPACITY].u = 50;
             brush->param_slots[BP_CORRECTION_STYLE].i = 0;
             brush->param_slots[BP_CORRECTION].i = 1;

@@ -1,7 +1,6 @@
 #include "brush/brush_mgr.h"
 
 #include "app/services/tool_table.h"
-#include "brush/blend_names.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_set.h"
 #include "brush/kernel_kind.h"
@@ -169,35 +168,36 @@ void c_brush_mgr::set_param(c_brush* brush, int id, double value)
 {
     if (!brush)
         return;
-    if (id == BP_SIZE)
-        brush->size = value;
-    if (id == BP_MIX_MODE) {
-        brush->mix_mode = to_int32(value);
-        brush->dab_kernel = simple_kernel_by_name(brush->blend_name, brush->mix_mode);
-        brush->fill_kernel = blend_kernel_by_name(brush->blend_name);
+    // The parameters with a field of their own are stored there alone, through the brush's
+    // setters (the size is clamped there); the listeners hear them as before: 15 twice, 1 and
+    // 11 once, the pressure switches not at all.
+    switch (id) {
+    case BP_SIZE:
+        brush->set_size(value, false);
+        break;
+    case BP_MIX_MODE:
+        brush->set_mix_mode(to_int32(value), false);
         notify_param_changed(brush, BP_MIX_MODE);
-    }
-    if (id == BP_ANTIALIAS)
-        brush->antialias = value != 0 ? 1 : 0;
-    if (id == BP_PRESSURE_SIZE) {
-        if (value != 0)
-            brush->pressure_flags |= PRESSURE_SIZE_BIT;
-        else
-            brush->pressure_flags &= ~PRESSURE_SIZE_BIT;
-    }
-    if (id == BP_PRESSURE_OPACITY) {
-        if (value != 0)
-            brush->pressure_flags |= PRESSURE_OPACITY_BIT;
-        else
-            brush->pressure_flags &= ~PRESSURE_OPACITY_BIT;
+        break;
+    case BP_ANTIALIAS:
+        brush->set_antialias(value != 0, false);
+        break;
+    case BP_PRESSURE_SIZE:
+        brush->set_pressure_flag(PRESSURE_SIZE_BIT, value != 0);
         return;
-    }
-    if (id < 0 || id >= BRUSH_SLOTS)
+    case BP_PRESSURE_OPACITY:
+        brush->set_pressure_flag(PRESSURE_OPACITY_BIT, value != 0);
         return;
-    c_brush_slot& slot = brush->param_slots[id];
-    slot.d = value;
-    slot.u = static_cast<std::uint32_t>(static_cast<std::uint64_t>(truncated(value)));
-    slot.i = to_int32(value);
+    default: {
+        if (id < 0 || id >= BRUSH_SLOTS)
+            return;
+        c_brush_slot& slot = brush->param_slots[id];
+        slot.d = value;
+        slot.u = static_cast<std::uint32_t>(static_cast<std::uint64_t>(truncated(value)));
+        slot.i = to_int32(value);
+        break;
+    }
+    }
     notify_param_changed(brush, id);
 }
 

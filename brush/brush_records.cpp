@@ -143,6 +143,9 @@ void save_tool_brush(c_config_file& map, const std::string& prefix, const c_brus
 void load_tool_brush(const c_config_file& map, const std::string& prefix, c_brush& brush)
 {
     load_brush(map, prefix, brush);
+    // A tool brush paints: a size written under another maximum (or none at all) is bounded
+    // by the one in force, as every size the brush takes.
+    brush.set_size(brush.size, false);
     const std::string bitmap_file = map.get_string(prefix + ".bitmap_file", "");
     const std::string bitmap_folder = map.get_string(prefix + ".bitmap_folder", "");
     const std::string texture_file = map.get_string(prefix + ".texture_file", "");

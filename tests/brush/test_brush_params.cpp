@@ -111,9 +111,13 @@ TEST_F(BrushParams, SetParamWritesEveryStorageOfTheSlotAndNotifies)
     EXPECT_EQ(brush.pressure_flags, 2);
     EXPECT_TRUE(log.empty());
 
+    // The size goes through its own setter, which bounds it, and lives in its field alone.
     mgr.set_param(&brush, 1, 1000.0);
-    EXPECT_EQ(brush.size, 1000.0); // unclamped
-    EXPECT_EQ(param_ids(log), std::vector<int>{1});
+    EXPECT_EQ(brush.size, 400.0);
+    EXPECT_EQ(mgr.get_param(&brush, 1), 400.0);
+    mgr.set_param(&brush, 1, -3.0);
+    EXPECT_EQ(brush.size, 0.1);
+    EXPECT_EQ(param_ids(log), (std::vector<int>{1, 1}));
 
     log.clear();
     mgr.set_param(&brush, 3, 12.7);
@@ -141,6 +145,12 @@ TEST_F(BrushParams, SetParamWritesEveryStorageOfTheSlotAndNotifies)
 
     mgr.set_param(&brush, 11, 0.0);
     EXPECT_EQ(brush.antialias, 0);
+    // The fields of their own are the only storage of 1, 11 and 15.
+    for (int own : {1, 11, 15}) {
+        EXPECT_EQ(brush.param_slots[own].d, 0.0) << own;
+        EXPECT_EQ(brush.param_slots[own].u, 0u) << own;
+        EXPECT_EQ(brush.param_slots[own].i, 0) << own;
+    }
     mgr.set_param(nullptr, 2, 5); // nothing
     mgr.set_string_param(&brush, 201, "0 0 4096 4096");
     EXPECT_EQ(brush.curves[0], "0 0 4096 4096");

@@ -57,6 +57,8 @@ struct Open {
         rig.doc.pic.commit_area(0, 0, w, h);
     }
     ~Open() { rig.engine->end_paint(); }
+    // The operation takes the brush as the test has set it, as it does at a new stroke.
+    void take_brush() { rig.engine->set_operation_brush(&rig.brush); }
     c_paper* canvas() { return rig.doc.pic.get_paper(); }
     std::uint16_t* cell(int x, int y) { return canvas()->bitmap->pixel(x, y); }
     c_brush_type& type() { return *rig.normal(); }
@@ -81,6 +83,7 @@ TEST(DabRender, JitterRedrawsAnOffsetOutsideTheReachAtMostTenTimes)
     Toolkit toolkit;
     Open o;
     o.rig.brush.param_slots[24].d = 1;
+    o.take_brush();
     o.type().begin_paint_hook();
     int redrawn = 0;
     for (int i = 0; i < 300; ++i) {
@@ -104,6 +107,7 @@ TEST(DabRender, RandomSizeKeepsTheRadiusAtHundredAndSpreadsItAtZero)
         SCOPED_TRACE(minimum);
         Open o;
         o.rig.brush.param_slots[26].d = minimum;
+        o.take_brush();
         std::set<int> sides;
         for (int i = 0; i < 200; ++i) {
             o.dab(40, 40, 10);
@@ -222,6 +226,7 @@ TEST(DabColour, HsvJitterWandersByAtMostHalfTheAmountPerDab)
     // Hue in the colour edition; the grayscale edition's grey has only a value.
     const int id = GRAY_EDITION ? 55 : 53;
     o.rig.brush.param_slots[id].u = 20;
+    o.take_brush();
     std::uint16_t* pc = o.rig.engine->paint_color;
     pc[0] = 0;
     pc[1] = 0;
@@ -258,6 +263,7 @@ TEST(DabColour, MixModeOneWithoutMixOnlyRefillsTowardTheDabColour)
     o.rig.brush.param_slots[BP_MIX].u = 0;
     o.rig.brush.param_slots[BP_MIX_S].u = 0;
     o.rig.brush.param_slots[BP_SUPPLEMENT].u = 64;
+    o.take_brush();
     std::uint16_t* cell = o.cell(20, 20);
     cell[CELL_ALPHA] = 65280;
     for (int c = 0; c < 3; ++c)
@@ -304,6 +310,7 @@ TEST(DabColour, TextureColourWithoutAmountPicksGradientEntry255)
     o.rig.brush.texture = &texture;
     o.rig.brush.param_slots[BP_TEXTURE_EFFECT].i = 2;
     o.rig.brush.param_slots[BP_TEXTURE_AMOUNT].u = 0;
+    o.take_brush();
     o.rig.doc.pools.fore = Rgb(200, 100, 0);
     o.rig.doc.pools.back = Rgb(0, 100, 200);
     Rgb16 dab = set_color16(0, 0, 0);

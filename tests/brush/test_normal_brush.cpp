@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
 
 using namespace paint;
 using qvtest::DabRig;
@@ -196,5 +200,69 @@ TEST(NormalBrush, DabsAllocateNothingOnceTheTipsAreCached)
                 t.render_dab(canvas, 60 + i * 3.1, 70 + i * 2.3, r, set_color16(65280, 0, 0), nullptr);
         EXPECT_EQ(meter.peak(), 0);
         rig.engine->end_paint();
+    }
+}
+
+// A brush changed through the brush manager (as the dock's sliders write it) while a stroke is
+// being painted: the rest of that stroke keeps the values the stroke began with, the next
+// stroke, in the same operation or the next, paints with the change.
+TEST(NormalBrush, ABrushChangeInTheMiddleOfAStrokeWaitsForTheNextStroke)
+{
+    struct Change {
+        const char* what;
+        int id;
+        double value;
+    } changes[] = {
+        {"size", BP_SIZE, 41},
+        {"opacity", BP_OPACITY, 40},
+        // The paint colour's jitter: hue, or value in the grayscale edition.
+        {"colour jitter", GRAY_EDITION ? 55 : 53, 120},
+        {"spacing", BP_SPACING, 200},
+    };
+    // Two strokes of six points each; `change` runs after the third point of the first stroke.
+    auto paint = [](DabRig& rig, bool one_operation, const std::function<void()>& change) {
+        BrushEngine& e = *rig.engine;
+        std::vector<std::uint16_t> after_first;
+        for (int s = 0; s < 2; ++s) {
+            if (s == 0 || !one_operation)
+                e.begin_paint(&rig.doc.pic, nullptr, 2);
+            const double y = 60 + 120 * s;
+            for (int i = 0; i < 6; ++i) {
+                const double x = 30 + 36 * i;
+                if (i == 0)
+                    e.stroke_begin(x, y, 4096, i);
+                else if (i == 5)
+                    e.stroke_end(x, y, 4096, i);
+                else
+                    e.stroke_point(x, y, 4096, i);
+                if (s == 0 && i == 2)
+                    change();
+            }
+            // The working canvas under the first stroke's dabs (its cells elsewhere are not
+            // loaded), alpha and colour (grey alone in the grayscale edition): the stroke
+            // serials run on from one rig to the next.
+            const int values = GRAY_EDITION ? CELL_BLUE + 1 : CELL_RED + 1;
+            be_bitmap* canvas = rig.doc.pic.get_paper_bitmap();
+            for (int cy = 50; s == 0 && cy <= 70; ++cy)
+                for (int cx = 20; cx <= 180; ++cx)
+                    after_first.insert(after_first.end(), canvas->pixel(cx, cy), canvas->pixel(cx, cy) + values);
+            if (!one_operation || s == 1)
+                e.end_paint();
+        }
+        return std::make_pair(after_first, qvtest::layer_bytes(rig.doc.pic, rig.doc.layer));
+    };
+    for (const Change& c : changes) {
+        for (bool one_operation : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (one_operation ? ", one operation" : ", two operations"));
+            std::srand(7);
+            DabRig plain;
+            const auto unchanged = paint(plain, one_operation, [] {});
+            std::srand(7);
+            DabRig rig;
+            const auto changed = paint(rig, one_operation, [&] { set_brush_param(c.id, c.value); });
+            ASSERT_EQ(get_brush_param(c.id), c.value);
+            EXPECT_EQ(changed.first, unchanged.first) << "the first stroke keeps its values";
+            EXPECT_NE(changed.second, unchanged.second) << "the second stroke paints with the change";
+        }
     }
 }

@@ -202,6 +202,34 @@ TEST_F(BrushControls, ASliderOnAnIntegerParameterShowsWhatTheBrushStores)
     EXPECT_EQ(size.maximum, 400);
 }
 
+TEST_F(BrushControls, TheSizeSliderPastTheBrushsRangeLeavesTheSizeBoundedInItsFieldAlone)
+{
+    struct app_slider : WithApp, CBrushSlider {
+        app_slider() : CBrushSlider(BP_SIZE) {}
+    } slider;
+    // A range wider than the brush's: 0 to 1000 where the brush takes 0.1 to 400; -1 stands
+    // for the value at x, inside both.
+    slider.set_range(0, 1000);
+    slider.resize(200, 20);
+    struct Case {
+        int x;
+        double size;
+    } cases[] = {{199, 400}, {0, 0.1}, {100, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        log.clear();
+        press(&slider, c.x);
+        release(&slider, c.x);
+        const double wanted = slider.value_at(c.x, slider.width());
+        const double size = c.size < 0 ? wanted : c.size;
+        EXPECT_EQ(a.size, size);
+        EXPECT_EQ(get_brush_param(BP_SIZE), size);
+        EXPECT_DOUBLE_EQ(slider.value(), size) << "the slider shows what the brush holds";
+        EXPECT_EQ(a.param_slots[BP_SIZE].d, 0.0) << "the size is stored once";
+        EXPECT_EQ(ids(), (std::vector<int>{1, 1})) << "the press and the release write";
+    }
+}
+
 TEST_F(BrushControls, CaptionsOfTheTwoStParametersHaveTextsOfTheirOwn)
 {
     for (bool japanese : {true, false}) {
