@@ -8,6 +8,7 @@
 #include "formats/psd_dump.h"
 #include "tests/support/alloc_meter.h"
 #include "tests/support/processors.h"
+#include "tests/support/test_support.h"
 
 #include <cmath>
 #include <cstdio>
@@ -647,7 +648,7 @@ TEST(PsdPictureWriting, AFailedSafeSaveLeavesTheOldFile)
         EXPECT_THROW(save_failing(pic.get(), save.stream()), const char*);
     }
     EXPECT_EQ(psdtest::load_bytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
-    EXPECT_TRUE(psdtest::load_bytes(path + ".qvtmp").empty());
+    EXPECT_TRUE(qvtest::names_ending(dir.path(), ".qvtmp").empty());
 
     {
         c_write_stream_temp save(path, true, "");
