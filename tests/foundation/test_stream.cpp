@@ -2,12 +2,14 @@
 #include "foundation/config_file.h"
 #include "foundation/files.h"
 #include "foundation/stream.h"
+#include "platform/path_map.h"
 #include "tests/foundation/file_test_helpers.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -573,6 +575,36 @@ TEST_F(SafeSave, ANewFileTakesTheModeOfAnyNewFile)
     struct stat st;
     ASSERT_EQ(::stat(sys("new.psd").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(SafeSave, ABackupOnAnotherDeviceIsACompleteCopy)
+{
+    // A backup folder where no hard link to the target can be made: the old content is copied
+    // under a new temporary name there first.
+    struct stat here, shm;
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
+        ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no writable /dev/shm on another device than " << dir.path();
+    char pattern[] = "/dev/shm/qvtest-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string other = pattern;
+    const std::string old(100000, 'o');
+    put_file(sys("a.psd"), old);
+    ASSERT_EQ(chmod(sys("a.psd").c_str(), 0640), 0);
+    put_file(other + "/a.psd.bak", "older");
+    {
+        c_write_stream_temp w(prog("a.psd"), true, platform::to_program_path(other));
+        save_text(w, "new");
+        EXPECT_TRUE(w.commit());
+    }
+    EXPECT_EQ(file_content(sys("a.psd")), "new");
+    EXPECT_EQ(file_content(other + "/a.psd.bak"), old);
+    struct stat bak;
+    ASSERT_EQ(::stat((other + "/a.psd.bak").c_str(), &bak), 0);
+    EXPECT_EQ(bak.st_mode & 07777, 0640u);
+    EXPECT_TRUE(qvtest::names_ending(other, ".qvtmp").empty());
+    std::error_code ignored;
+    std::filesystem::remove_all(other, ignored);
 }
 
 TEST_F(SafeSave, NamesUpToTheLimitSaveAgainAndAgain)
