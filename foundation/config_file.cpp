@@ -6,6 +6,7 @@
 #include "foundation/stream.h"
 #include "foundation/string_list.h"
 #include "foundation/strings.h"
+#include "platform/path_map.h"
 
 #include <exception>
 
@@ -47,7 +48,7 @@ bool c_config_file::load_binary(const std::string& path)
     try {
         c_read_stream s(path);
         if (stream_read_int(s) != 1) {
-            show_message("読み込みエラー " + path, 0);
+            show_message("読み込みエラー " + platform::to_native_path(path), 0);
             return false;
         }
         int count = stream_read_int(s);
@@ -57,7 +58,7 @@ bool c_config_file::load_binary(const std::string& path)
             set(key, value);
         }
     } catch (...) {
-        show_message("読み込みエラー" + path, 0);
+        show_message("読み込みエラー" + platform::to_native_path(path), 0);
         return false;
     }
     loaded_ = true;

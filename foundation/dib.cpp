@@ -25,22 +25,22 @@ void t_dib_view<B>::flip_vertical()
         return;
     std::vector<unsigned char> tmp(static_cast<size_t>(stride));
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        unsigned char* a = bits + static_cast<ptrdiff_t>(stride) * top;
-        unsigned char* b = bits + static_cast<ptrdiff_t>(stride) * bottom;
+        unsigned char* a = bits + stride * top;
+        unsigned char* b = bits + stride * bottom;
         std::memcpy(tmp.data(), a, tmp.size());
         std::memcpy(a, b, tmp.size());
         std::memcpy(b, tmp.data(), tmp.size());
     }
 }
 
-void fill_dib24_rows(unsigned char* bits, int width, int height, int stride, int red, int green,
+void fill_dib24_rows(unsigned char* bits, int width, int height, std::ptrdiff_t stride, int red, int green,
                      int blue)
 {
     if (!bits)
         return;
     // Bottom-up or top-down alike: every row of the block.
     for (int y = 0; y < height; ++y) {
-        unsigned char* p = bits + static_cast<ptrdiff_t>(stride) * y;
+        unsigned char* p = bits + stride * y;
         for (int x = 0; x < width; ++x, p += 3) {
             p[0] = static_cast<unsigned char>(blue);
             p[1] = static_cast<unsigned char>(green);

@@ -9,6 +9,7 @@
 #include "platform/wingdi.h"
 #include "foundation/dib_fwd.h"
 
+#include <cstddef>
 #include <string>
 
 namespace paint {
@@ -22,7 +23,7 @@ inline int dib_stride(int width, int bytes_per_pixel)
 }
 
 // Every 24-bit view's fill (t_dib_view<3>::fill).
-void fill_dib24_rows(unsigned char* bits, int width, int height, int stride, int red, int green,
+void fill_dib24_rows(unsigned char* bits, int width, int height, std::ptrdiff_t stride, int red, int green,
                      int blue);
 
 // A view of DIB pixels of `BytesPerPixel` bytes whose memory belongs to someone else (a
@@ -36,8 +37,12 @@ public:
 
     // Takes the header and the pixels; width and height come from the header.
     void attach(BITMAPINFOHEADER* header, unsigned char* bits);
-    // Pixel (x, y), y from the top.  No bounds test.
-    unsigned char* pixel(int x, int y) const { return bits + stride * (height - 1 - y) + x * bytes_per_pixel; }
+    // Pixel (x, y), y from the top.  No bounds test.  The offset is 64-bit: a picture's display
+    // bitmap passes 2 GB from about 26,750 pixels square.
+    unsigned char* pixel(int x, int y) const
+    {
+        return bits + stride * (height - 1 - y) + static_cast<std::ptrdiff_t>(x) * bytes_per_pixel;
+    }
     // Makes the height positive and swaps the rows top for bottom (top-down clipboard data).
     void flip_vertical();
     // Every pixel becomes the colour; the row padding stays as it is.  24-bit views only.
@@ -51,7 +56,7 @@ public:
     unsigned char* bits = nullptr;
     int width = 0;
     int height = 0;
-    int stride = 0;
+    std::ptrdiff_t stride = 0;  // bytes from one row to the next, padded to 4
     unsigned short bytes_per_pixel = BytesPerPixel;
 };
 

@@ -219,9 +219,12 @@ std::string with_name_suffix(const std::string& path, const std::string& suffix)
 
 } // namespace
 
-std::string temp_file_name(std::string path)
+std::string temp_file_prefix(std::string path)
 {
-    return with_name_suffix(path, ".qvtmp");
+    // Room for the random part and the suffix is kept as if they were there.
+    const size_t tail = platform::unique_name_letters + sizeof temp_file_suffix - 1;
+    const std::string whole = with_name_suffix(path, "." + std::string(tail, '_'));
+    return whole.substr(0, whole.size() - tail);
 }
 
 std::string backup_file_name(std::string path)

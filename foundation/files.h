@@ -55,8 +55,12 @@ std::string directory_part(std::string path);
 std::string extension_part(std::string path);
 // Longest file name (the last part of a path) the file systems take, in bytes.
 constexpr size_t max_file_name_bytes = 255;
-// The temporary file and the backup of a safe save: the path followed by ".qvtmp" or ".bak".
-// When that name would pass max_file_name_bytes, the file name is cut short (at a character
-// boundary) and "~" and eight hex digits of a hash of the whole name come before the suffix.
-std::string temp_file_name(std::string path);
+// The backup of a safe save: the path followed by ".bak".  When that name would pass
+// max_file_name_bytes, the file name is cut short (at a character boundary) and "~" and eight
+// hex digits of a hash of the whole name come before the suffix.
 std::string backup_file_name(std::string path);
+// The temporary files of a safe save beside `path` are named this prefix (the path and a dot,
+// cut short as above when the whole name would pass the limit), platform::unique_name_letters
+// random characters, and temp_file_suffix.
+constexpr const char temp_file_suffix[] = ".qvtmp";
+std::string temp_file_prefix(std::string path);

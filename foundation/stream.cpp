@@ -613,9 +613,13 @@ std::string save_target(const std::string& target)
     return resolved;
 }
 
-// Opens the temporary file of a save.  An existing target must be writable (a read-only
-// file is refused, as writing into it would be); the new file takes its permissions.
-t_file_stream* open_temporary(const std::string& resolved, const std::string& written, bool exists)
+// Creates the temporary file of a save beside the file it replaces.  Its name is new and
+// unpredictable, and it is created exclusively without following links: in a folder others
+// can write, nothing planted under a name (a link to someone's file, a stale file of a killed
+// save, a folder) is ever opened, truncated or renamed over the document.  An existing target
+// must be writable (a read-only file is refused, as writing into it would be); the new file
+// is private until it takes the target's permissions, or those of any new file.
+t_handle_stream* open_temporary(const std::string& resolved, bool exists, std::string* written)
 {
     if (exists) {
         const DWORD attributes = GetFileAttributesA(resolved.c_str());
@@ -623,10 +627,13 @@ t_file_stream* open_temporary(const std::string& resolved, const std::string& wr
             throw "open error";
         t_file_stream probe(resolved, 1);  // the user's right to write it; nothing is changed
     }
-    auto* file = new t_file_stream(written, -1);
-    if (exists && !platform::copy_file_mode(file->handle(), resolved)) {
+    HANDLE h = platform::create_unique_file(temp_file_prefix(resolved), temp_file_suffix, written);
+    if (h == INVALID_HANDLE_VALUE)
+        throw "open error";
+    auto* file = new t_handle_stream(h);
+    if (!(exists ? platform::copy_file_mode(h, resolved) : platform::set_new_file_mode(h))) {
         delete file;
-        delete_file(written);
+        delete_file(*written);
         throw "open error";
     }
     return file;
@@ -639,10 +646,9 @@ c_write_stream_temp::c_write_stream_temp(const std::string& target, bool keep_ba
     : target_(target),
       resolved_(save_target(target)),
       existed_(file_exists(resolved_)),
-      written_(temp_file_name(resolved_)),
       backup_folder_(backup_folder),
       keep_backup_(keep_backup),
-      stream_(new c_write_stream(open_temporary(resolved_, written_, existed_)))
+      stream_(new c_write_stream(open_temporary(resolved_, existed_, &written_)))
 {
 }
 
@@ -672,14 +678,56 @@ void c_write_stream_temp::abandon()
 
 namespace {
 
-// Keeps the current content of the target as the backup.  The backup is staged under a
+// Copies the whole file at `from` into the open file; false on any failure.
+bool copy_file_into(const std::string& from, HANDLE to)
+{
+    HANDLE in = open_file(from, 0);
+    if (in == INVALID_HANDLE_VALUE || !in)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    bool ok = true;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        DWORD put = 0;
+        if (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got) {
+            ok = false;
+            break;
+        }
+    }
+    return file_close(in) && ok;
+}
+
+// A copy of the target under a new temporary name beside the backup, for a backup folder
+// where no hard link to the target can be made; empty on failure.
+std::string staged_copy(const std::string& target, const std::string& backup)
+{
+    std::string staged;
+    HANDLE h = platform::create_unique_file(temp_file_prefix(backup), temp_file_suffix, &staged);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::string();
+    const bool ok = copy_file_into(target, h) && platform::copy_file_mode(h, target);
+    if (!file_close(h) || !ok) {
+        delete_file(staged);
+        return std::string();
+    }
+    return staged;
+}
+
+// Keeps the current content of the target as the backup.  The backup is staged under a new
 // temporary name (a hard link, or a copy where links cannot be made) and then renamed over an
 // older backup, so an older backup is only replaced by a complete one.
 bool keep_backup_of(const std::string& target, const std::string& backup)
 {
-    std::string staged = temp_file_name(backup);
-    delete_file(staged);
-    if (!CreateHardLinkA(staged.c_str(), target.c_str(), nullptr) && !CopyFileA(target.c_str(), staged.c_str(), FALSE))
+    std::string staged;
+    if (!platform::create_unique_link(target, temp_file_prefix(backup), temp_file_suffix, &staged))
+        staged = staged_copy(target, backup);
+    if (staged.empty())
         return false;
     if (!replace_file(staged, backup)) {
         delete_file(staged);
@@ -707,7 +755,10 @@ bool c_write_stream_temp::commit()
         abandon();
         throw "error";
     }
-    // One rename puts the complete new file in place of the old one (or of nothing).
+    // One rename puts the complete new file in place of the old one (or of nothing).  Saving
+    // through a new file and a rename gives the saved name a new inode: a second hard link of
+    // the old file keeps the old content, and the owner becomes the saving user.  That is the
+    // price of never leaving a partial file under the saved name.
     if (!replace_file(written_, resolved_)) {
         abandon();
         throw "error";

@@ -209,10 +209,12 @@ std::string read_file_text(const std::string& path);
 // place.  Throws "open error" or "error".
 void write_file_text(const std::string& path, const std::string& text);
 
-// Safe save.  The content is written to a temporary file beside the target (the target
-// followed by ".qvtmp", shortened when that name would be too long), which replaces the
-// target in one rename only when commit succeeds, so the old file is never touched before the
-// new one is complete, and a new file never exists half-written under its name.  With the
+// Safe save.  The content is written to a temporary file beside the target (the target, a
+// dot, random characters and ".qvtmp", created exclusively under that new name: see
+// temp_file_prefix), which replaces the target in one rename only when commit succeeds, so the
+// old file is never touched before the new one is complete, and a new file never exists
+// half-written under its name.  A file left under such a name by a save that was killed
+// never stands in the way of a later one.  With the
 // keep-backup flag the old content is kept as ".bak" beside the target or in the backup
 // folder.  A symbolic link is followed: its target is replaced and the link stays.  The new
 // file keeps the old one's permissions; a read-only target is refused ("open error").  After

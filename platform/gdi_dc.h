@@ -23,7 +23,7 @@ struct gdi_bitmap {
     int height = 0;          // rows, always positive
     bool top_down = false;   // the header's height was negative
     int bit_count = 0;
-    int stride = 0;
+    std::ptrdiff_t stride = 0;
     unsigned char* bits = nullptr;
     std::vector<RGBQUAD> colors;
     gdi_dc* selected_in = nullptr;

@@ -20,4 +20,9 @@ std::string to_program_path(const std::string& system_path)
     return p;
 }
 
+std::string to_native_path(const std::string& program_path)
+{
+    return to_system_path(program_path);
+}
+
 } // namespace platform

@@ -11,11 +11,13 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -842,6 +844,131 @@ bool copy_file_mode(HANDLE file, const std::string& model_path)
     if (!f || ::stat(to_system_path(model_path).c_str(), &st) != 0)
         return false;
     return ::fchmod(f->fd, st.st_mode & 07777) == 0;
+}
+
+namespace {
+
+std::mutex g_name_source_lock;
+std::function<std::string()> g_name_source;
+
+// `count` characters of 64 (six random bits each) from the system's random source.
+bool random_name_part(std::string* out, int count)
+{
+    {
+        std::lock_guard<std::mutex> g(g_name_source_lock);
+        if (g_name_source) {
+            *out = g_name_source();
+            return true;
+        }
+    }
+    static const char letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+    unsigned char bytes[unique_name_letters];
+    if (count > unique_name_letters)
+        return false;
+    size_t got = 0;
+    while (got < static_cast<size_t>(count)) {
+        const ssize_t n = ::getrandom(bytes + got, static_cast<size_t>(count) - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    out->clear();
+    for (int i = 0; i < count; ++i)
+        out->push_back(letters[bytes[i] & 63]);
+    return true;
+}
+
+// Tries names until one is free: `make` answers 0 when it made the name, else the errno.
+// Seventy-two random bits a name make a second collision all but impossible; a folder that
+// answers "exists" a hundred times is refused.
+template <class Make>
+bool make_unique_name(const std::string& prefix, const std::string& suffix, std::string* made, Make make)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string part;
+        if (!random_name_part(&part, unique_name_letters)) {
+            t_last_error = ERROR_GEN_FAILURE;
+            return false;
+        }
+        const std::string name = prefix + part + suffix;
+        const int e = make(to_system_path(name));
+        if (e == EEXIST)
+            continue;
+        if (e != 0) {
+            t_last_error = error_from_errno(e);
+            return false;
+        }
+        if (made)
+            *made = name;
+        t_last_error = ERROR_SUCCESS;
+        return true;
+    }
+    t_last_error = ERROR_FILE_EXISTS;
+    return false;
+}
+
+} // namespace
+
+void set_unique_name_source(std::function<std::string()> next)
+{
+    std::lock_guard<std::mutex> g(g_name_source_lock);
+    g_name_source = std::move(next);
+}
+
+HANDLE create_unique_file(const std::string& prefix, const std::string& suffix, std::string* made)
+{
+    int fd = -1;
+    const bool ok = make_unique_name(prefix, suffix, made, [&](const std::string& name) {
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        // Nobody else can have the new file open yet; lock it as an unshared open does.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(fd);
+            ::unlink(name.c_str());
+            return e;
+        }
+        return 0;
+    });
+    if (!ok)
+        return INVALID_HANDLE_VALUE;
+    auto* obj = new file_object;
+    obj->fd = fd;
+    return register_object(obj);
+}
+
+BOOL create_unique_link(const std::string& existing, const std::string& prefix, const std::string& suffix,
+                        std::string* made)
+{
+    const std::string from = to_system_path(existing);
+    const bool ok = make_unique_name(prefix, suffix, made, [&](const std::string& name) {
+        return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), 0) == 0 ? 0 : errno;
+    });
+    return ok ? TRUE : FALSE;
+}
+
+bool set_new_file_mode(HANDLE file)
+{
+    file_object* f = lookup<file_object>(file);
+    if (!f)
+        return false;
+    // The mask is read, not set and put back: umask() would change it for every thread.
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return ::fchmod(f->fd, 0666 & ~mask) == 0;
 }
 
 bool sync_folder(const std::string& path)

@@ -173,6 +173,7 @@ BOOL FileTimeToLocalFileTime(const FILETIME* file_time, LPFILETIME local_time);
 // years 1980 to 2107.
 BOOL FileTimeToDosDateTime(const FILETIME* file_time, WORD* fat_date, WORD* fat_time);
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -187,6 +188,29 @@ std::string resolve_links(const std::string& path);
 bool copy_file_mode(HANDLE file, const std::string& model_path);
 // Writes a folder's entries (a rename in it) through to the device; false on failure.
 bool sync_folder(const std::string& path);
+
+// Names that nobody can guess or plant in advance: `prefix` (a path in the program's form,
+// ending inside the file name) followed by this many letters, digits, '-' or '_' drawn from the
+// system's random source, followed by `suffix`.
+constexpr int unique_name_letters = 12;
+// Creates a new file under such a name for reading and writing, exclusively and without
+// following a link at its name, so that nothing already there is ever opened: permission bits
+// 0600, locked as CreateFileA without sharing locks.  Answers the handle (closed by
+// CloseHandle) and puts the name made into *made; INVALID_HANDLE_VALUE with the error
+// (GetLastError) when the folder refuses it.
+HANDLE create_unique_file(const std::string& prefix, const std::string& suffix, std::string* made);
+// Makes a second name (a hard link) of the file at `existing` under such a name; a link at
+// `existing` itself is not followed.  FALSE with the error when the file system refuses it
+// (another device, no hard links).
+BOOL create_unique_link(const std::string& existing, const std::string& prefix, const std::string& suffix,
+                        std::string* made);
+// Test seam: the random part of the names comes from `next` (each call one part) instead of
+// the random source, so that a test can plant something at the very name tried; an empty
+// function restores the random source.
+void set_unique_name_source(std::function<std::string()> next);
+// Gives an open file the permission bits a newly created file gets: 0666 less the process's
+// file-creation mask.  False when the bits cannot be set.
+bool set_new_file_mode(HANDLE file);
 
 // Test seam: simulate a device that fills up.  After `bytes` more bytes have been written
 // through WriteFile, writes stop short and fail with ERROR_DISK_FULL.  A negative value lifts

@@ -137,12 +137,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||
         h.biHeight == LONG_MIN || h.biCompression != BI_RGB || !supported_depth(h.biBitCount))
         return nullptr;
-    int64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
-    int64_t stride = dib_stride(h.biWidth, h.biBitCount);
-    if (stride > INT_MAX || stride * rows > INT_MAX)
+    const int64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+    const int64_t bytes = platform::dib_image_bytes(h.biWidth, rows, h.biBitCount);
+    if (bytes < 0)
         return nullptr;
     auto* b = new gdi_bitmap;
-    b->bits = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(stride * rows), 1));
+    b->bits = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(bytes), 1));
     if (!b->bits) {
         delete b;
         return nullptr;
@@ -151,7 +151,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     b->height = static_cast<int>(rows);
     b->top_down = h.biHeight < 0;
     b->bit_count = h.biBitCount;
-    b->stride = static_cast<int>(stride);
+    b->stride = static_cast<std::ptrdiff_t>(dib_stride(h.biWidth, h.biBitCount));
     int n = color_table_size(h);
     if (n > 0) {
         const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(
@@ -166,6 +166,22 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         *bits = b->bits;
     return b;
 }
+
+namespace platform {
+
+std::int64_t dib_image_bytes(std::int64_t width, std::int64_t height, int bit_count)
+{
+    if (width <= 0 || height <= 0 || bit_count <= 0 || bit_count > 32 || width > INT64_MAX / 32)
+        return -1;
+    const std::int64_t stride = dib_stride(width, bit_count);
+    std::int64_t bytes = 0;
+    if (__builtin_mul_overflow(stride, height, &bytes) || static_cast<std::uint64_t>(bytes) > SIZE_MAX ||
+        bytes > PTRDIFF_MAX)
+        return -1;
+    return bytes;
+}
+
+} // namespace platform
 
 BOOL DeleteObject(HGDIOBJ object)
 {

@@ -10,6 +10,7 @@
 #include "platform/windef.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // Colour table entry: blue, green, red, reserved.
 struct RGBQUAD {
@@ -71,7 +72,9 @@ typedef void* HGDIOBJ;
 // A DIB section of the header's size and depth (1, 4, 8, 16, 24 or 32 bits, BI_RGB) with
 // zeroed pixels; *bits receives the pixel memory, owned by the bitmap.  The device context is
 // not needed for DIB_RGB_COLORS.  Null (and *bits null) when the header is refused or the
-// memory cannot be had; file-mapping sections are not provided.
+// memory cannot be had; file-mapping sections are not provided.  A section is plain memory
+// here, so its size has no cap of its own (platform::dib_image_bytes): rows are addressed with
+// 64-bit offsets.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
                          HANDLE section, DWORD offset);
 
@@ -107,6 +110,11 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
             DWORD rop);
 
 namespace platform {
+// Bytes of the pixels of a DIB `width` by `height` pixels of `bit_count` bits: rows padded to
+// four bytes.  -1 for a size that is not positive, or one whose bytes this machine cannot
+// address.
+std::int64_t dib_image_bytes(std::int64_t width, std::int64_t height, int bit_count);
+
 // A BitBlt in three steps, so that other threads can copy the rows of a large one: the thread
 // that owns the contexts prepares it (clipping, as BitBlt, and taking the pixels of both
 // contexts), any threads copy bands of its rows, and the owner then finishes it (the repaint

@@ -21,6 +21,7 @@
 #include "raster/layer.h"
 #include "tests/app/app_test_util.h"
 #include "tests/foundation/file_test_helpers.h"
+#include "tests/support/test_support.h"
 #include "view/c_view.h"
 
 #include <gtest/gtest.h>
@@ -449,7 +450,7 @@ TEST_F(DocumentCommands, SaveKeepsABackupAndMarksTheSavedState)
     EXPECT_EQ(messages, std::vector<std::string>{"Unknown Error"});
     EXPECT_EQ(file_content(dir.file("a.psd")), second_save);
     EXPECT_FALSE(Pic::is_unmodified(p));
-    EXPECT_FALSE(qvtest::exists(dir.file("a.psd.qvtmp")));
+    EXPECT_TRUE(qvtest::names_ending(dir.system_path, ".qvtmp").empty());
 }
 
 TEST_F(DocumentCommands, SaveAsTakesTheChosenFolderAndName)
@@ -598,6 +599,22 @@ TEST_F(DocumentCommands, TheTemporaryFolderIsStored)
     dialogs.folder_answer = "/tmp/swap";
     choose_temp_dir();
     EXPECT_EQ(get_main_config_file()->get_string("temp_dir", "none"), "/tmp/swap");
+}
+
+TEST_F(DocumentCommands, ARecentListWrittenByAnEarlierRunStillOpens)
+{
+    // The program keeps the paths in its own form, backslashes between folders.
+    cx_image tiny(4, 4, 24);
+    ASSERT_TRUE(tiny.save(dir.file("old.bmp")));
+    app.reset();
+    qvtest::put_file(dir.file("config/recent_files.txt"), program(dir.file("gone.bmp")) + "\r\n" +
+                                                               program(dir.file("old.bmp")));
+    app.reset(new c_paint_app(parts));
+    ASSERT_EQ(app->recent_files()->size(), 2);
+    EXPECT_EQ(app->recent_files()->get(1), program(dir.file("old.bmp")));
+    app->open_recent_file(app->recent_files()->get(1));
+    ASSERT_NE(active(), nullptr);
+    EXPECT_EQ(active()->folder + active()->file_name, program(dir.file("old.bmp")));
 }
 
 TEST_F(DocumentCommands, RecentFilesKeepTheTenNewest)

@@ -8,11 +8,13 @@
 #include "formats/psd_dump.h"
 #include "tests/support/alloc_meter.h"
 #include "tests/support/processors.h"
+#include "tests/support/test_support.h"
 
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <set>
+#include <unistd.h>
 
 using namespace paint;
 using psdtest::corpus_dir;
@@ -635,6 +637,50 @@ TEST(PsdPictureWriting, LengthsArePatchedWhenASaveFailsHalfWay)
     EXPECT_EQ(at[11 + 4] << 8 | at[11 + 5], 6);  // after the name, the size, then the index
 }
 
+TEST(PsdPictureReading, AFileOfTheLargestSizeIsRead)
+{
+    // A small picture written by the program, its size raised to 30000 x 30000 in the header
+    // and the file lengthened (sparsely) to what a merged image of that size takes at least;
+    // a layered file's merged image is not read.  (Making the picture of that size is the
+    // New command's test, test_app_large.)
+    constexpr int SIDE = 30000;
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    const std::string path = dir.path() + "/large.psd";
+    {
+        auto pic = std::make_unique<Pic>(&pools.tiles, 64, 64);
+        Layer* layer = pic->layers->insert_new_layer(0);
+        layer->name = "one";
+        fill_layer(layer, 2, 1, 1, 1000);
+        psdtest::save(pic.get(), path);
+    }
+    std::vector<unsigned char> bytes = psdtest::load_bytes(path);
+    for (int at : {14, 18})
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<std::size_t>(at + i)] = static_cast<unsigned char>(SIDE >> (8 * (3 - i)));
+    psdtest::save_bytes(path, bytes);
+    const int channels = bytes[12] << 8 | bytes[13];
+    const long long packed_row = 2 + 2 * ((SIDE + 127) / 128);
+    const long long smallest = 26 + packed_row * SIDE * channels;
+    for (long long length : {smallest - 1, smallest}) {
+        SCOPED_TRACE(length);
+        ASSERT_EQ(::truncate(path.c_str(), length), 0);
+        psdtest::read_outcome o = psdtest::read_file(path);
+        if (length < smallest) {
+            EXPECT_EQ(o.result, "error");  // too short for its size
+            continue;
+        }
+        ASSERT_EQ(o.result, "ok");
+        EXPECT_EQ(o.reader->width, SIDE);
+        EXPECT_EQ(o.reader->height, SIDE);
+        ASSERT_EQ(o.reader->layer_planes.size(), 1u);
+        // The last channel: blue, or the grey, the first byte of a pixel.
+        const psd_plane& last = o.reader->layer_planes[0].back();
+        ASSERT_EQ(last.width(), 64);
+        EXPECT_EQ(last.at(7, 3), static_cast<unsigned char>(7 * 3 + 3 * 5 + 2));
+    }
+}
+
 TEST(PsdPictureWriting, AFailedSafeSaveLeavesTheOldFile)
 {
     psdtest::Pools pools;
@@ -647,7 +693,7 @@ TEST(PsdPictureWriting, AFailedSafeSaveLeavesTheOldFile)
         EXPECT_THROW(save_failing(pic.get(), save.stream()), const char*);
     }
     EXPECT_EQ(psdtest::load_bytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
-    EXPECT_TRUE(psdtest::load_bytes(path + ".qvtmp").empty());
+    EXPECT_TRUE(qvtest::names_ending(dir.path(), ".qvtmp").empty());
 
     {
         c_write_stream_temp save(path, true, "");

@@ -255,7 +255,8 @@ TEST(SettingsFile, BinaryOptionsFile)
     EXPECT_FALSE(v2.is_loaded());
     EXPECT_EQ(v2.size(), 0);
     ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "読み込みエラー " + path);
+    // The path as a person reads it here.
+    EXPECT_EQ(messages.texts[0], "読み込みエラー " + sys);
     EXPECT_EQ(messages.captions[0], paint::product_title());
     EXPECT_EQ(messages.styles[0], 0);
 
@@ -266,7 +267,7 @@ TEST(SettingsFile, BinaryOptionsFile)
     EXPECT_FALSE(cut.is_loaded());
     EXPECT_EQ(entries_of(cut), (Pairs{{"a", "1"}}));
     ASSERT_EQ(messages.texts.size(), 2u);
-    EXPECT_EQ(messages.texts[1], "読み込みエラー" + path);
+    EXPECT_EQ(messages.texts[1], "読み込みエラー" + sys);
 }
 
 // Truncated and random bytes: every reader ends cleanly with its own error, never reads past

@@ -77,6 +77,21 @@ TEST(Dib, PixelCountsRowsFromTheTop)
     EXPECT_EQ(v32.pixel(1, 1), buffer + 4);
 }
 
+TEST(Dib, PixelsPastTwoGigabytesAreAddressedIn64Bits)
+{
+    // The display bitmap of a 30000 x 30000 picture: 2.7 GB of address space, of which only
+    // the pages written are touched.  The top row lies at the end of the bottom-up block.
+    c_dib24 d;
+    ASSERT_TRUE(d.create(30003, 30003));
+    const std::ptrdiff_t stride = 90012;
+    EXPECT_EQ(d.stride, stride);
+    EXPECT_EQ(d.pixel(0, 0), d.bits + stride * 30002);
+    EXPECT_EQ(d.pixel(30002, 0), d.bits + stride * 30002 + 3 * 30002);
+    EXPECT_EQ(d.pixel(30002, 30002), d.bits + 3 * 30002);
+    d.pixel(30002, 0)[2] = 200;
+    EXPECT_EQ(d.bits[stride * 30003 - 4], 200);  // the last pixel's red, before the row padding
+}
+
 TEST(Dib, ScrollMovesContentAndKeepsUncoveredPixels)
 {
     const int w = 5, h = 4;

@@ -48,7 +48,7 @@ TEST(PathParts, SplittingTable)
         EXPECT_EQ(directory_part(c.path), c.folder);
         EXPECT_EQ(extension_part(c.path), c.ext);
     }
-    EXPECT_EQ(temp_file_name("a\\b.psd"), "a\\b.psd.qvtmp");
+    EXPECT_EQ(temp_file_prefix("a\\b.psd"), "a\\b.psd.");
     EXPECT_EQ(backup_file_name("a\\b.psd"), "a\\b.psd.bak");
 }
 

@@ -2,12 +2,14 @@
 #include "foundation/config_file.h"
 #include "foundation/files.h"
 #include "foundation/stream.h"
+#include "platform/path_map.h"
 #include "tests/foundation/file_test_helpers.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -25,6 +27,8 @@ class StreamFiles : public ::testing::Test {
 protected:
     std::string prog(const std::string& name) const { return dir.program_path() + "\\" + name; }
     std::string sys(const std::string& name) const { return dir.path() + "/" + name; }
+    // The temporary files of safe saves left in the folder.
+    std::vector<std::string> temporaries() const { return qvtest::names_ending(dir.path(), ".qvtmp"); }
     qvtest::TempDir dir;
 };
 
@@ -294,13 +298,16 @@ void save_text(c_write_stream_temp& w, const std::string& text)
 TEST_F(SafeSave, ANewTargetIsWrittenThroughTheTemporaryName)
 {
     c_write_stream_temp w(prog("new.psd"), true, "");
-    EXPECT_EQ(w.written_path(), prog("new.psd.qvtmp"));
+    const std::string& written = w.written_path();
+    ASSERT_EQ(written.size(), prog("new.psd.").size() + platform::unique_name_letters + 6);
+    EXPECT_EQ(written.compare(0, prog("new.psd.").size(), prog("new.psd.")), 0);
+    EXPECT_EQ(written.substr(written.size() - 6), ".qvtmp");
     save_text(w, std::string(70000, 'c'));  // past the buffer: bytes reach the disk
     EXPECT_FALSE(qvtest::exists(sys("new.psd")));  // a crash now leaves no partial file
     EXPECT_TRUE(w.commit());
     EXPECT_EQ(file_content(sys("new.psd")), std::string(70000, 'c'));
     EXPECT_FALSE(qvtest::exists(sys("new.psd.bak")));
-    EXPECT_FALSE(qvtest::exists(sys("new.psd.qvtmp")));
+    EXPECT_TRUE(temporaries().empty());
 }
 
 TEST_F(SafeSave, OverwritingKeepsTheOldFileAsBackupBeside)
@@ -308,14 +315,14 @@ TEST_F(SafeSave, OverwritingKeepsTheOldFileAsBackupBeside)
     put_file(sys("a.psd"), "old");
     put_file(sys("a.psd.bak"), "older");
     c_write_stream_temp w(prog("a.psd"), true, "");
-    EXPECT_EQ(w.written_path(), prog("a.psd.qvtmp"));
+    c_write_stream_temp other(prog("a.psd"), true, "");  // a second save at the same time
+    EXPECT_NE(w.written_path(), other.written_path());
     save_text(w, "new");
     EXPECT_EQ(file_content(sys("a.psd")), "old");  // untouched until the commit
     EXPECT_TRUE(w.commit());
     EXPECT_EQ(file_content(sys("a.psd")), "new");
     EXPECT_EQ(file_content(sys("a.psd.bak")), "old");
-    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
-    EXPECT_FALSE(qvtest::exists(sys("a.psd.bak.qvtmp")));
+    EXPECT_EQ(temporaries().size(), 1u);  // the other save's, until it goes
 }
 
 TEST_F(SafeSave, BackupGoesIntoTheBackupFolder)
@@ -352,7 +359,7 @@ TEST_F(SafeSave, WithBackupsOffNoBackupIsLeft)
     EXPECT_TRUE(w.commit());
     EXPECT_EQ(file_content(sys("a.psd")), "new");
     EXPECT_FALSE(qvtest::exists(sys("a.psd.bak")));
-    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+    EXPECT_TRUE(temporaries().empty());
 }
 
 TEST_F(SafeSave, AFailedWriteLeavesTheTargetAsItWas)
@@ -369,7 +376,7 @@ TEST_F(SafeSave, AFailedWriteLeavesTheTargetAsItWas)
         }  // the saver gives up
         EXPECT_EQ(file_content(sys("a.psd")), "old");
         EXPECT_EQ(file_content(sys("a.psd.bak")), "older");
-        EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+        EXPECT_TRUE(temporaries().empty());
     }
 }
 
@@ -383,7 +390,7 @@ TEST_F(SafeSave, AFailureWhileCommittingLeavesTheTargetAsItWas)
         EXPECT_EQ(thrown_text([&] { w.commit(); }), "error");
     }
     EXPECT_EQ(file_content(sys("a.psd")), "old");
-    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+    EXPECT_TRUE(temporaries().empty());
     EXPECT_FALSE(qvtest::exists(sys("a.psd.bak")));
     EXPECT_EQ(w.stream(), nullptr);
 }
@@ -411,7 +418,7 @@ TEST_F(SafeSave, AnUnreachableBackupFolderFailsTheSaveSafely)
     save_text(w, "new");
     EXPECT_EQ(thrown_text([&] { w.commit(); }), "error");
     EXPECT_EQ(file_content(sys("a.psd")), "old");
-    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+    EXPECT_TRUE(temporaries().empty());
 }
 
 TEST_F(SafeSave, AnUnopenableTargetThrowsOpenError)
@@ -472,8 +479,132 @@ TEST_F(SafeSave, AReadOnlyTargetIsRefused)
     ASSERT_EQ(chmod(sys("a.psd").c_str(), 0444), 0);
     EXPECT_EQ(thrown_text([&] { c_write_stream_temp w(prog("a.psd"), true, ""); }), "open error");
     EXPECT_EQ(file_content(sys("a.psd")), "old");
-    EXPECT_FALSE(qvtest::exists(sys("a.psd.qvtmp")));
+    EXPECT_TRUE(temporaries().empty());
     EXPECT_FALSE(qvtest::exists(sys("a.psd.bak")));
+}
+
+bool is_regular_file(const std::string& system_path)
+{
+    struct stat st;
+    return ::lstat(system_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+TEST_F(SafeSave, ALinkPlantedAtATemporaryNameIsNeverFollowed)
+{
+    // Another user of the folder plants links where a save might write: at the plain name, and
+    // at the very names the random source gives next (a guess that came true).
+    std::vector<std::string> guessed;
+    for (const char* guess : {"guess1", "guess2", "guess3"})
+        guessed.push_back(std::string("a.psd.") + guess + ".qvtmp");
+    auto planted = guessed;
+    planted.push_back("a.psd.qvtmp");
+    planted.push_back("a.psd.bak.guess3.qvtmp");
+    put_file(sys("victim.txt"), "victim");
+    for (const std::string& name : planted)
+        ASSERT_EQ(symlink("victim.txt", sys(name).c_str()), 0);
+    put_file(sys("a.psd"), "old");
+    std::vector<std::string> names = {"guess1", "guess2", "free", "guess3", "free2"};
+    platform::set_unique_name_source([&] {
+        std::string next = names.empty() ? "z" : names.front();
+        if (!names.empty())
+            names.erase(names.begin());
+        return next;
+    });
+    {
+        c_write_stream_temp w(prog("a.psd"), true, "");
+        EXPECT_EQ(w.written_path(), prog("a.psd.free.qvtmp"));
+        save_text(w, "8BPS new");
+        EXPECT_TRUE(w.commit());  // the backup's staging name skips guess3 too
+    }
+    platform::set_unique_name_source({});
+    EXPECT_EQ(file_content(sys("victim.txt")), "victim");
+    EXPECT_TRUE(is_regular_file(sys("a.psd")));
+    EXPECT_TRUE(is_regular_file(sys("a.psd.bak")));
+    EXPECT_EQ(file_content(sys("a.psd")), "8BPS new");
+    EXPECT_EQ(file_content(sys("a.psd.bak")), "old");
+    for (const std::string& name : planted) {
+        struct stat st;
+        ASSERT_EQ(::lstat(sys(name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+    }
+
+    // With random names, the plain planted name plays no part either, new target or old.
+    ASSERT_EQ(symlink("victim.txt", sys("b.psd.qvtmp").c_str()), 0);
+    for (const char* target : {"a.psd", "b.psd"}) {
+        SCOPED_TRACE(target);
+        c_write_stream_temp w(prog(target), true, "");
+        save_text(w, "8BPS newer");
+        EXPECT_TRUE(w.commit());
+        EXPECT_TRUE(is_regular_file(sys(target)));
+        EXPECT_EQ(file_content(sys(target)), "8BPS newer");
+    }
+    EXPECT_EQ(file_content(sys("victim.txt")), "victim");
+}
+
+TEST_F(SafeSave, AStaleTemporaryFileDoesNotBlockTheSave)
+{
+    // What a killed save, or anyone, left at the plain temporary name: a read-only file, a
+    // folder.
+    put_file(sys("a.psd"), "old");
+    put_file(sys("a.psd.qvtmp"), "stale");
+    ASSERT_EQ(chmod(sys("a.psd.qvtmp").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir(sys("b.psd.qvtmp").c_str(), 0777), 0);
+    for (const char* target : {"a.psd", "b.psd"}) {
+        SCOPED_TRACE(target);
+        for (const char* text : {"new", "newer"}) {
+            c_write_stream_temp w(prog(target), true, "");
+            save_text(w, text);
+            EXPECT_TRUE(w.commit());
+        }
+        EXPECT_EQ(file_content(sys(target)), "newer");
+        EXPECT_EQ(file_content(sys(std::string(target) + ".bak")), "new");
+    }
+    EXPECT_EQ(file_content(sys("a.psd.qvtmp")), "stale");
+    EXPECT_EQ(temporaries(), (std::vector<std::string>{"a.psd.qvtmp", "b.psd.qvtmp"}));
+}
+
+TEST_F(SafeSave, ANewFileTakesTheModeOfAnyNewFile)
+{
+    const mode_t old = ::umask(027);
+    {
+        c_write_stream_temp w(prog("new.psd"), true, "");
+        save_text(w, "new");
+        EXPECT_TRUE(w.commit());
+    }
+    ::umask(old);
+    struct stat st;
+    ASSERT_EQ(::stat(sys("new.psd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(SafeSave, ABackupOnAnotherDeviceIsACompleteCopy)
+{
+    // A backup folder where no hard link to the target can be made: the old content is copied
+    // under a new temporary name there first.
+    struct stat here, shm;
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
+        ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no writable /dev/shm on another device than " << dir.path();
+    char pattern[] = "/dev/shm/qvtest-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string other = pattern;
+    const std::string old(100000, 'o');
+    put_file(sys("a.psd"), old);
+    ASSERT_EQ(chmod(sys("a.psd").c_str(), 0640), 0);
+    put_file(other + "/a.psd.bak", "older");
+    {
+        c_write_stream_temp w(prog("a.psd"), true, platform::to_program_path(other));
+        save_text(w, "new");
+        EXPECT_TRUE(w.commit());
+    }
+    EXPECT_EQ(file_content(sys("a.psd")), "new");
+    EXPECT_EQ(file_content(other + "/a.psd.bak"), old);
+    struct stat bak;
+    ASSERT_EQ(::stat((other + "/a.psd.bak").c_str(), &bak), 0);
+    EXPECT_EQ(bak.st_mode & 07777, 0640u);
+    EXPECT_TRUE(qvtest::names_ending(other, ".qvtmp").empty());
+    std::error_code ignored;
+    std::filesystem::remove_all(other, ignored);
 }
 
 TEST_F(SafeSave, NamesUpToTheLimitSaveAgainAndAgain)
@@ -495,8 +626,11 @@ TEST_F(SafeSave, NamesUpToTheLimitSaveAgainAndAgain)
         EXPECT_LE(file_name_part(bak).size(), 255u);
         EXPECT_EQ(file_content(sys(file_name_part(bak))), "second");
     }
-    // Long names that share their beginning keep apart.
-    EXPECT_NE(temp_file_name(std::string(250, 'n') + "a.psd"), temp_file_name(std::string(250, 'n') + "b.psd"));
+    // Long names that share their beginning keep apart, and their temporary names fit.
+    const std::string a = temp_file_prefix(std::string(250, 'n') + "a.psd");
+    EXPECT_NE(a, temp_file_prefix(std::string(250, 'n') + "b.psd"));
+    EXPECT_EQ(a.size() + platform::unique_name_letters + 6, max_file_name_bytes);
+    EXPECT_TRUE(temporaries().empty());
 }
 
 } // namespace

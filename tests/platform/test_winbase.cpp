@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -146,6 +147,129 @@ TEST(PlatformFiles, MoveFailsOntoAnExistingFileReplaceDoesNot)
     EXPECT_TRUE(CopyFileA(b.c_str(), c.c_str(), TRUE));
     EXPECT_FALSE(CopyFileA(b.c_str(), c.c_str(), TRUE));
     EXPECT_EQ(slurp(dir.path() + "/c"), "A");
+}
+
+// Names handed out by the test instead of the random source, for the scope of the object.
+struct NameSource {
+    explicit NameSource(std::vector<std::string> names)
+    {
+        auto queue = std::make_shared<std::vector<std::string>>(std::move(names));
+        platform::set_unique_name_source([queue] {
+            std::string next = queue->empty() ? std::string("Z") : queue->front();
+            if (!queue->empty())
+                queue->erase(queue->begin());
+            return next;
+        });
+    }
+    ~NameSource() { platform::set_unique_name_source({}); }
+};
+
+mode_t mode_of(const std::string& system_path)
+{
+    struct stat st;
+    return ::lstat(system_path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+TEST(PlatformFiles, UniqueFilesAreNewPrivateLockedAndApart)
+{
+    qvtest::TempDir dir;
+    const std::string prefix = dir.program_path() + "\\doc.psd.";
+    std::string first, second;
+    HANDLE a = platform::create_unique_file(prefix, ".qvtmp", &first);
+    HANDLE b = platform::create_unique_file(prefix, ".qvtmp", &second);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    EXPECT_NE(first, second);
+    for (const std::string& made : {first, second}) {
+        SCOPED_TRACE(made);
+        ASSERT_EQ(made.size(), prefix.size() + platform::unique_name_letters + 6);
+        EXPECT_EQ(made.compare(0, prefix.size(), prefix), 0);
+        EXPECT_EQ(made.substr(made.size() - 6), ".qvtmp");
+        const std::string part = made.substr(prefix.size(), platform::unique_name_letters);
+        EXPECT_EQ(part.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_"),
+                  std::string::npos);
+        EXPECT_EQ(mode_of(platform::to_system_path(made)), S_IFREG | 0600);
+    }
+    // Written through the handle; nobody opens it unshared while it is held.
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(a, "new", 3, &n, nullptr));
+    EXPECT_EQ(open_read(first), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_TRUE(CloseHandle(a));
+    EXPECT_TRUE(CloseHandle(b));
+    EXPECT_EQ(slurp(platform::to_system_path(first)), "new");
+
+    // A missing folder is an error, not a loop.
+    EXPECT_EQ(platform::create_unique_file(dir.program_path() + "\\no\\x.", ".qvtmp", &first), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(PlatformFiles, AUniqueFileNeverOpensWhatIsPlantedAtItsName)
+{
+    qvtest::TempDir dir;
+    const std::string prefix = dir.program_path() + "\\doc.psd.";
+    const std::string sys = dir.path() + "/doc.psd.";
+    write_file(dir.path() + "/victim.txt", "victim");
+    ASSERT_EQ(symlink("victim.txt", (sys + "link.qvtmp").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.txt", (sys + "dangling.qvtmp").c_str()), 0);
+    write_file(sys + "stale.qvtmp", "stale");
+    ASSERT_EQ(chmod((sys + "stale.qvtmp").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir((sys + "folder.qvtmp").c_str(), 0777), 0);
+    NameSource names({"link", "dangling", "stale", "folder", "free"});
+    std::string made;
+    HANDLE h = platform::create_unique_file(prefix, ".qvtmp", &made);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(made, prefix + "free.qvtmp");
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(h, "new", 3, &n, nullptr));
+    CloseHandle(h);
+    EXPECT_EQ(slurp(dir.path() + "/victim.txt"), "victim");
+    EXPECT_FALSE(S_ISREG(mode_of(dir.path() + "/nowhere.txt")));  // not created through the link
+    EXPECT_TRUE(S_ISLNK(mode_of(sys + "link.qvtmp")));
+    EXPECT_EQ(slurp(sys + "stale.qvtmp"), "stale");
+    EXPECT_TRUE(S_ISDIR(mode_of(sys + "folder.qvtmp")));
+
+    // A folder where every name is taken is refused after a while.
+    NameSource taken({});  // always "Z"
+    write_file(sys + "Z.qvtmp", "z");
+    EXPECT_EQ(platform::create_unique_file(prefix, ".qvtmp", &made), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+}
+
+TEST(PlatformFiles, AUniqueLinkIsASecondNameOfTheSameFile)
+{
+    qvtest::TempDir dir;
+    write_file(dir.path() + "/a.psd", "old");
+    write_file(dir.path() + "/a.psd.bak.taken.qvtmp", "taken");
+    NameSource names({"taken", "free"});
+    std::string made;
+    ASSERT_TRUE(platform::create_unique_link(dir.program_path() + "\\a.psd", dir.program_path() + "\\a.psd.bak.",
+                                             ".qvtmp", &made));
+    EXPECT_EQ(made, dir.program_path() + "\\a.psd.bak.free.qvtmp");
+    struct stat st;
+    ASSERT_EQ(::stat((dir.path() + "/a.psd.bak.free.qvtmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(slurp(dir.path() + "/a.psd.bak.taken.qvtmp"), "taken");
+    EXPECT_FALSE(platform::create_unique_link(dir.program_path() + "\\missing", dir.program_path() + "\\m.", ".qvtmp",
+                                              &made));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(PlatformFiles, ANewFileModeFollowsTheCreationMask)
+{
+    qvtest::TempDir dir;
+    for (mode_t mask : {022, 027, 077}) {
+        SCOPED_TRACE(mask);
+        const mode_t old = ::umask(mask);
+        std::string made;
+        HANDLE h = platform::create_unique_file(dir.program_path() + "\\n.", "", &made);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(platform::set_new_file_mode(h));
+        ::umask(old);
+        CloseHandle(h);
+        EXPECT_EQ(mode_of(platform::to_system_path(made)) & 0777, 0666 & ~mask);
+    }
+    EXPECT_FALSE(platform::set_new_file_mode(INVALID_HANDLE_VALUE));
 }
 
 TEST(PlatformFiles, FoldersAndAttributes)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -110,6 +112,53 @@ TEST(WinGdi, DibSectionsAreZeroedAndRefuseBadHeaders)
         EXPECT_EQ(bits, nullptr);
     }
     EXPECT_EQ(platform::gdi_object_count(), before);
+}
+
+TEST(WinGdi, DibSizesAreCappedOnlyByWhatTheMachineAddresses)
+{
+    constexpr std::int64_t MAX = INT64_MAX;
+    struct size_case {
+        std::int64_t width, height;
+        int bits;
+        std::int64_t bytes;
+    } cases[] = {
+        {1, 1, 1, 4},
+        {1, 1, 24, 4},
+        {5, 3, 24, 48},
+        {26754, 26754, 24, 80264LL * 26754},          // the last square under 2 GB
+        {26755, 26755, 24, 80268LL * 26755},          // the first one past it
+        {30003, 30003, 24, 90012LL * 30003},          // a 30000 x 30000 picture's framed display
+        {INT_MAX, 1, 32, 8589934588LL},               // one row past 4 GB
+        {1, MAX / 4, 8, MAX / 4 * 4},                 // the most bytes there are
+        {1, MAX / 4 + 1, 8, -1},                      // one row too many
+        {INT_MAX, INT_MAX, 32, -1},                   // the product overflows
+        {0, 1, 24, -1},
+        {1, 0, 24, -1},
+        {-1, 1, 24, -1},
+        {1, 1, 0, -1},
+        {1, 1, 33, -1},
+    };
+    for (const size_case& c : cases)
+        EXPECT_EQ(platform::dib_image_bytes(c.width, c.height, c.bits), c.bytes)
+            << c.width << " x " << c.height << " x " << c.bits;
+}
+
+TEST(WinGdi, ADibSectionPastTwoGigabytesIsMade)
+{
+    // 2.7 GB of address space; only the two pages written are ever touched.
+    BITMAPINFO info{};
+    info.bmiHeader = make_header(30003, 30003, 24);
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(bits, nullptr);
+    auto* p = static_cast<unsigned char*>(bits);
+    const std::ptrdiff_t last = std::ptrdiff_t(90012) * 30003 - 1;
+    EXPECT_EQ(p[last], 0);
+    p[last] = 7;
+    p[0] = 9;
+    EXPECT_EQ(p[last] + p[0], 16);
+    EXPECT_TRUE(DeleteObject(b));
 }
 
 TEST(WinGdi, SelectedBitmapsStayUntilDeselected)

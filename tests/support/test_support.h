@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qvtest {
 
@@ -19,6 +20,10 @@ public:
 private:
     std::string path_;
 };
+
+// The names of the entries directly in the folder (a system path) that end in `suffix`,
+// sorted.
+std::vector<std::string> names_ending(const std::string& folder, const std::string& suffix);
 
 // Path of the shared test corpus folder, relative to the project root where tests run.
 std::string testdata_dir();

@@ -4,6 +4,7 @@
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
 #include "foundation/strings.h"
+#include "platform/path_map.h"
 
 #include <exception>
 
@@ -19,7 +20,7 @@ void NewPicAction::new_pic()
 }
 
 OpenRecentAction::OpenRecentAction(const std::string& file)
-    : QAction(QString::fromLocal8Bit(file.c_str()), nullptr), path(file)
+    : QAction(QString::fromLocal8Bit(platform::to_native_path(file).c_str()), nullptr), path(file)
 {
     connect(this, &QAction::triggered, this, &OpenRecentAction::open);
 }
@@ -30,7 +31,8 @@ void OpenRecentAction::open()
 }
 
 SaveToFolderAction::SaveToFolderAction(const std::string& to)
-    : QAction(QString::fromUtf8(paint::interface_is_japanese() ? "保存 " : "save ") + QString::fromLocal8Bit(to.c_str()),
+    : QAction(QString::fromUtf8(paint::interface_is_japanese() ? "保存 " : "save ") +
+                  QString::fromLocal8Bit(platform::to_native_path(to).c_str()),
               nullptr),
       folder(to)
 {

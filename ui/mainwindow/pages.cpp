@@ -3,6 +3,7 @@
 #include "document/picture.h"
 #include "foundation/interface_language.h"
 #include "platform/memory_status.h"
+#include "platform/path_map.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/widgets/base/painter.h"
 #include "ui/widgets/base/win_host.h"
@@ -58,7 +59,7 @@ std::string document_title(const paint::CPicture* picture, bool with_folder)
         const std::string number = std::to_string(pic ? pic->untitled_number : 0);
         name = paint::interface_is_japanese() ? "(名前はまだない。 " + number + ")" : "(untitled " + number + ")";
     } else {
-        name = with_folder ? picture->folder + picture->file_name : picture->file_name;
+        name = with_folder ? platform::to_native_path(picture->folder + picture->file_name) : picture->file_name;
     }
     auto* writable = const_cast<paint::CPicture*>(picture);
     return name + " w=" + std::to_string(picture->width) + " h=" + std::to_string(picture->height) + " " +

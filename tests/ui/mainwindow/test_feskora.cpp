@@ -279,8 +279,9 @@ TEST_F(MenuBar, TheEditionPicksItsPresetList)
 
 TEST_F(MenuBar, ARecordedPathComesToTheTopOnce)
 {
-    app.files.add("/a");
-    app.files.add("/b");
+    // The program's form of the paths, shown in the system's.
+    app.files.add("\\a");
+    app.files.add("\\b");
     Feskora window(0);
     QMenu* menu = window.file_wrapper().menu();
     auto recent = [&] {
@@ -291,15 +292,16 @@ TEST_F(MenuBar, ARecordedPathComesToTheTopOnce)
         return out;
     };
     EXPECT_EQ(recent(), QStringList({"/b", "/a"}));
-    window.add_recent_file_action("/a");
+    window.add_recent_file_action("\\a");
     EXPECT_EQ(recent(), QStringList({"/a", "/b"}));
     const QList<QAction*> before = menu->actions();
-    window.add_recent_file_action("/a"); // already the topmost: nothing changes
+    window.add_recent_file_action("\\a"); // already the topmost: nothing changes
     EXPECT_EQ(menu->actions(), before);
-    window.add_recent_file_action("/c");
-    EXPECT_EQ(recent(), QStringList({"/c", "/a", "/b"}));
+    window.add_recent_file_action("\\home\\user\\線.psd");
+    EXPECT_EQ(recent(), QStringList({"/home/user/線.psd", "/a", "/b"}));
     EXPECT_EQ(window.recent_actions().size(), 3);
-    EXPECT_EQ(window.recent_anchor()->text(), "/c");
+    EXPECT_EQ(window.recent_anchor()->text(), "/home/user/線.psd");
+    EXPECT_EQ(window.recent_anchor(), window.find_recent_action("\\home\\user\\線.psd")); // what it opens
 }
 
 TEST_F(MenuBar, WithNoRecentFilesAtBuildTheFirstOneGoesToTheVeryEnd)
@@ -315,9 +317,9 @@ TEST_F(MenuBar, WithNoRecentFilesAtBuildTheFirstOneGoesToTheVeryEnd)
     t = texts(menu->actions());
     EXPECT_EQ(t.mid(t.size() - 4), QStringList({"-", "-", "/second", "/first"}));
     // Folders recorded later stack at the very end the same way, with no separator of their own.
-    window.add_save_folder_action("/out");
+    window.add_save_folder_action("\\out\\pages");
     t = texts(menu->actions());
-    EXPECT_EQ(t.last(), "保存 /out");
+    EXPECT_EQ(t.last(), "保存 /out/pages");
     EXPECT_EQ(t[t.size() - 2], "/first");
 }
 

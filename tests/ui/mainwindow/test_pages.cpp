@@ -90,6 +90,7 @@ TEST_F(Pages, ClosingThePageShowsItsNeighbourAndActivatesItsView)
 TEST_F(Pages, TabTextsNameTheFileSizeResolutionChangesAndMemoryLoad)
 {
     paint::Pic* a = open(100, 50, "");
+    a->folder = "\\pics\\";
     a->file_name = "a.psd";
     paint::Pic* untitled = open(640, 480);
     untitled->untitled_number = 2;
@@ -105,7 +106,7 @@ TEST_F(Pages, TabTextsNameTheFileSizeResolutionChangesAndMemoryLoad)
     TQVTab* tab_a = pages()->pages[0];
     EXPECT_EQ(tab_a->title, "a.psd w=100 h=50 72dpi");
     EXPECT_EQ(pages()->pages[1]->title, "(名前はまだない。 2) w=640 h=480 350dpi");
-    EXPECT_EQ(document_title(a, true), a->folder + "a.psd w=100 h=50 72dpi");
+    EXPECT_EQ(document_title(a, true), "/pics/a.psd w=100 h=50 72dpi");
     EXPECT_EQ(document_title(nullptr, false), "");
 
     // A change: the modified mark at the next pass.

@@ -169,6 +169,8 @@ TEST_F(WindowManager, APictureAlsoShownInAnotherWindowClosesWithoutAQuestion)
 TEST_F(WindowManager, CancelOnTheFirstQuestionLeavesEverything)
 {
     Pic* a = picture_in(3, true);
+    a->folder = "\\home\\user\\";  // as the program keeps it
+    a->file_name = "a.psd";
     Pic* b = picture_in(3, true);
     TQuorvelForm* form = mgr->find_form(3);
     ASSERT_EQ(get_view_picture(form->pages()->current_view), b);
@@ -178,7 +180,8 @@ TEST_F(WindowManager, CancelOnTheFirstQuestionLeavesEverything)
     // The question shows its picture's page.
     EXPECT_EQ(fronts_at_question[0], std::set<CPicture*>{a});
     EXPECT_EQ(captions[0], product_title());
-    EXPECT_EQ(questions[0], document_title(a, true) + " は更新されています。保存しますか？");
+    // The path as a person reads it here.
+    EXPECT_EQ(questions[0], "/home/user/a.psd w=64 h=48 72dpi は更新されています。保存しますか？");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(mgr->find_form(3), form);
     EXPECT_EQ(views_of(3).size(), 2u);
