@@ -8,6 +8,8 @@
 #include "foundation/ptrvector.h"
 #include "raster/bitmap.h"
 
+#include <vector>
+
 namespace paint {
 
 class BrushBitmap_factory {
@@ -64,6 +66,20 @@ public:
     BrushBitmap* default_source = nullptr;
 
 private:
+    // Where one source pixel of a resampling lands, in 1/256 output pixel: from `start` over
+    // `length`; `first` is the part in output pixel start >> 8, `second` the part in the next.
+    struct c_span {
+        int start;
+        int length;
+        unsigned first;
+        unsigned second;
+    };
+    // The spans of n source pixels laid over `width` (1/256 pixel) from `offset` on.
+    static void place_spans(std::vector<c_span>& spans, int n, long long width, int offset);
+    // One span a source pixel, for each axis: built per resampling, kept to allocate nothing.
+    std::vector<c_span> spans_x;
+    std::vector<c_span> spans_y;
+
     // The override when one is set, counting one use.
     BrushBitmap* take_override();
     // The first cached entry of at least 1.2 times the diameter, else the source.

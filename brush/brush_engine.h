@@ -263,6 +263,8 @@ private:
     // begin_paint with the operation brush given.
     void begin_paint_with(CPicture* picture, CanvasView* view, int mode, c_brush* brush);
     void set_stroke_colour(const c_pen_points* stroke);
+    // The operation's type, and the recording, start from the state the stroke began with.
+    void set_stroke_start(const c_pen_points* stroke);
     // Vector-stroke capture: a recording starts in mode 2 on a vector layer (not while the
     // layer mask is edited), takes every stroke point, and at the operation's end becomes a
     // stroke of the layer showing what the layer holds as a new vector object.

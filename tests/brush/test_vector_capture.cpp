@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 using namespace paint;
@@ -345,6 +346,88 @@ TEST_F(VectorCapture, PathIsPaintedInQuartersWithoutRecordAndUndoesExactly)
     EXPECT_EQ(raster_tiles(), 0);
     // The brush in use is the test's again.
     EXPECT_EQ(current_brush(), &rig.brush);
+}
+
+TEST_F(VectorCapture, RandomHistoryOfNormalBrushStrokesGivesBackEveryStateExactly)
+{
+    // Strokes painted, removed and reshaped, undone and redone at random: every undo must give
+    // back the pixels of the step before, every redo those of the step after.  The normal
+    // brush puts its dabs one radius apart, so that where the walk between dabs stood when a
+    // stroke began decides where its first dabs fall; the strokes overlap, so that a stroke
+    // painted again in another place of the stacking shows too.
+    rig.brush.param_slots[BP_BRUSH_TYPE].i = 1;
+    rig.brush.param_slots[BP_SPACING].d = 128;
+    rig.brush.param_slots[BP_CURVE_INTERPOLATION].i = 0;
+    rig.brush.pressure_flags = PRESSURE_SIZE_BIT;
+    rig.brush.size = 13;
+    std::mt19937 random(4817);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+
+    struct State {
+        PicState pixels;
+        std::string vectors;
+    };
+    auto state = [&] { return State{snapshot(d.pic), vector_state(d.pic)}; };
+    std::vector<State> states{state()};
+    size_t at = 0;
+    int painted = 0, removed = 0, reshaped = 0, undone = 0, redone = 0;
+    for (int step = 0; step < 100; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int what = pick(10);
+        if (what < 2 && at > 0) {
+            ASSERT_NE(d.pic.undo(), 0);
+            --at;
+            ++undone;
+        } else if (what < 5 && at + 1 < states.size()) {
+            ASSERT_NE(d.pic.redo(), 0);
+            ++at;
+            ++redone;
+        } else {
+            const int n = 2 + pick(4);
+            if ((what == 5 || what == 6) && d.base->strokes.size() > 0) {
+                c_pen_points* stroke = d.base->strokes.at(pick(d.base->strokes.size()));
+                if (what == 5) {
+                    d.pic.redo_vector_stroke(d.base, stroke);
+                    ++removed;
+                } else {
+                    auto* holder = new c_pen_points;
+                    for (int i = 0; i < n; ++i)
+                        holder->add_key_point(uniform(10, 182), uniform(10, 118), uniform(1500, 4096), i);
+                    holder->update_bounds();
+                    d.pic.transform_vector_stroke(rig.engine.get(), d.base, nullptr, stroke, holder);
+                    ++reshaped;
+                }
+            } else {
+                BrushEngine& e = *rig.engine;
+                e.begin_paint(&d.pic, nullptr, 2);
+                for (int i = 0; i < n; ++i) {
+                    const double x = uniform(10, 182), y = uniform(10, 118), p = uniform(1500, 4096);
+                    if (i == 0)
+                        e.stroke_begin(x, y, p, i);
+                    else if (i == n - 1)
+                        e.stroke_end(x, y, p, i);
+                    else
+                        e.stroke_point(x, y, p, i);
+                }
+                e.end_paint();
+                ++painted;
+            }
+            states.resize(at + 1);
+            states.push_back(state());
+            ++at;
+            continue;
+        }
+        const State now = state();
+        ASSERT_EQ(now.pixels.diff(states[at].pixels), "");
+        ASSERT_EQ(now.vectors, states[at].vectors);
+    }
+    // The history went every way.
+    EXPECT_GT(painted, 5);
+    EXPECT_GT(removed, 3);
+    EXPECT_GT(reshaped, 3);
+    EXPECT_GT(undone, 5);
+    EXPECT_GT(redone, 3);
 }
 
 } // namespace
