@@ -348,6 +348,51 @@ TEST_F(VectorCapture, PathIsPaintedInQuartersWithoutRecordAndUndoesExactly)
     EXPECT_EQ(current_brush(), &rig.brush);
 }
 
+TEST_F(VectorCapture, StrokesPaintedAgainKeepTheirPlaceInTheStacking)
+{
+    // Two strokes over each other, light under dark: the light one taken off and put back,
+    // reshaped, and given a path stays under the dark one, undone and redone.
+    rig.brush.param_slots[BP_BRUSH_TYPE].i = PATH_TYPE;
+    d.pools.fore = Rgb(250, 250, 250);
+    paint(2, {{40, 40}, {60, 50}, {80, 60}});
+    d.pools.fore = Rgb(20, 20, 20);
+    paint(2, {{40, 40}, {60, 50}, {80, 60}});
+    ASSERT_EQ(d.base->strokes.size(), 2);
+    c_pen_points* light = d.base->strokes.at(0);
+    d.pic.clear_undo();
+    auto expect_light_below = [&] {
+        EXPECT_EQ(d.base->strokes.at(0), light);
+        EXPECT_EQ(d.base->image->objects.at(0), light->vec_object);
+    };
+
+    expect_exact([&] { d.pic.redo_vector_stroke(d.base, light); });
+    ASSERT_NE(d.pic.undo(), 0);
+    expect_light_below();
+    auto* holder = new c_pen_points;
+    holder->add_key_point(41, 40, 2000, 0);
+    holder->add_key_point(81, 60, 2000, 1);
+    holder->update_bounds();
+    expect_exact([&] { d.pic.transform_vector_stroke(rig.engine.get(), d.base, nullptr, light, holder); });
+    expect_light_below();
+    // A path both before and after, so that both states render through one.
+    auto give_path = [&](double dy) {
+        auto* path = new vec::Path;
+        for (const c_dpoint& p : {c_dpoint(40, 40 + dy), c_dpoint(80, 60 + dy)}) {
+            auto* item = new c_path_item;
+            item->anchor = item->in = item->out = p;
+            path->items.push_back(item);
+        }
+        auto* brush = new c_brush;
+        brush->copy_params(*light->brush);
+        d.pic.push_undo(record_vec_transform_undo(d.pic, d.base, light, path, brush, light->color), 0);
+    };
+    give_path(0);
+    d.pic.clear_undo();
+    expect_light_below();
+    expect_exact([&] { give_path(2); });
+    expect_light_below();
+}
+
 TEST_F(VectorCapture, RandomHistoryOfNormalBrushStrokesGivesBackEveryStateExactly)
 {
     // Strokes painted, removed and reshaped, undone and redone at random: every undo must give
