@@ -244,17 +244,19 @@ BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, doubl
     for (int j = 0; j < n; ++j) {
         const std::uint16_t* in = S->at(0, j);
         unsigned* acc = acc1.at(0, j);
-        const c_span* s = spans_x.data();
+        const c_span* spans = spans_x.data();
         if (two_taps) {
             for (int i = 0; i < n; ++i) {
+                // A copy, so that the stores below cannot make the compiler read it again.
+                const c_span s = spans[i];
                 const unsigned v = in[i];
-                unsigned* to = acc + (s[i].start >> 8);
-                to[0] += v * s[i].first;
-                to[1] += v * s[i].second;
+                unsigned* to = acc + (s.start >> 8);
+                to[0] += v * s.first;
+                to[1] += v * s.second;
             }
         } else {
             for (int i = 0; i < n; ++i)
-                spread(acc, s[i].start, s[i].length, in[i]);
+                spread(acc, spans[i].start, spans[i].length, in[i]);
         }
     }
     // Vertical pass, the same spreading down the columns, done a whole row at a time: source
@@ -269,7 +271,7 @@ BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, doubl
     };
     for (int j = 0; j < n; ++j) {
         const unsigned* h = acc1.at(0, j);
-        const c_span& s = spans_y[static_cast<std::size_t>(j)];
+        const c_span s = spans_y[static_cast<std::size_t>(j)];
         const int first = s.start >> 8;
         if (two_taps) {
             add_row(h, first, s.first);

@@ -56,21 +56,28 @@ struct VectorCapture : ::testing::Test {
         d.pools.fore = Rgb(200, 100, 50);
     }
 
-    // One stroke of three points as one operation in the given mode.
+    // One stroke through the points as one operation in the given mode, pressure 1000 at the
+    // first point and one more at each further one.
     void paint(int mode, std::initializer_list<c_dpoint> points)
+    {
+        std::vector<c_pen_point> stroke;
+        for (const c_dpoint& p : points)
+            stroke.emplace_back(p.x, p.y, 1000 + static_cast<double>(stroke.size()), static_cast<double>(stroke.size()));
+        paint(mode, stroke);
+    }
+    void paint(int mode, const std::vector<c_pen_point>& points)
     {
         BrushEngine& e = *rig.engine;
         e.begin_paint(&d.pic, nullptr, mode);
-        int i = 0;
         const int n = static_cast<int>(points.size());
-        for (const c_dpoint& p : points) {
+        for (int i = 0; i < n; ++i) {
+            const c_pen_point& p = points[i];
             if (i == 0)
-                e.stroke_begin(p.x, p.y, 1000 + i, i);
+                e.stroke_begin(p.x, p.y, p.pressure, p.time);
             else if (i == n - 1)
-                e.stroke_end(p.x, p.y, 1000 + i, i);
+                e.stroke_end(p.x, p.y, p.pressure, p.time);
             else
-                e.stroke_point(p.x, p.y, 1000 + i, i);
-            ++i;
+                e.stroke_point(p.x, p.y, p.pressure, p.time);
         }
         e.end_paint();
     }
@@ -444,18 +451,12 @@ TEST_F(VectorCapture, RandomHistoryOfNormalBrushStrokesGivesBackEveryStateExactl
                     ++reshaped;
                 }
             } else {
-                BrushEngine& e = *rig.engine;
-                e.begin_paint(&d.pic, nullptr, 2);
+                std::vector<c_pen_point> points;
                 for (int i = 0; i < n; ++i) {
                     const double x = uniform(10, 182), y = uniform(10, 118), p = uniform(1500, 4096);
-                    if (i == 0)
-                        e.stroke_begin(x, y, p, i);
-                    else if (i == n - 1)
-                        e.stroke_end(x, y, p, i);
-                    else
-                        e.stroke_point(x, y, p, i);
+                    points.emplace_back(x, y, p, i);
                 }
-                e.end_paint();
+                paint(2, points);
                 ++painted;
             }
             states.resize(at + 1);
