@@ -100,7 +100,7 @@ void BrushBitmap_factory::ensure_size(int n)
         cache.at(n) = half_size(twice);
     else
         // From the source's cache, never from an override meant for the next dabs.
-        cache.at(n) = resample(cache_source(n), n, 0, 0, nullptr);
+        cache.at(n) = resample(cache_source(n), n, 0, 0, nullptr, true);
 }
 
 void BrushBitmap_factory::ensure_halving_chain(int n)
@@ -203,12 +203,21 @@ void BrushBitmap_factory::place_spans(std::vector<c_span>& spans, int n, long lo
 {
     // Source pixel i covers [i x width / n, (i + 1) x width / n): the spans tile the output
     // without gap or overlap, so the last source pixel ends on the output's far edge.
-    int start = offset;
+    // The ends step by width / n, one more where the remainders add up to another n.
+    const int whole = static_cast<int>(width / n), part = static_cast<int>(width % n);
+    int start = offset, end = offset, carried = 0;
     for (int i = 0; i < n; ++i) {
-        const int end = offset + static_cast<int>((i + 1) * width / n);
+        end += whole;
+        carried += part;
+        if (carried >= n) {
+            ++end;
+            carried -= n;
+        }
         c_span& s = spans[static_cast<std::size_t>(i)];
         s.start = start;
         s.length = end - start;
+        s.cell = start >> 8;
+        s.next = s.cell + 1;
         const int room = 256 - (start & 255);
         s.first = static_cast<unsigned>(s.length < room ? s.length : room);
         s.second = static_cast<unsigned>(s.length) - s.first;
@@ -217,7 +226,7 @@ void BrushBitmap_factory::place_spans(std::vector<c_span>& spans, int n, long lo
 }
 
 BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, double fx, double fy,
-                                           BrushBitmap* output)
+                                           BrushBitmap* output, bool whole_size)
 {
     if (!S)
         return nullptr;
@@ -227,9 +236,12 @@ BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, doubl
     if (n <= 0 || n + 2 > m || !(a >= 0) || a > max_size || !(fx >= 0 && fx <= 1) || !(fy >= 0 && fy <= 1))
         return nullptr;
 
-    // The whole source spans the diameter (in 1/256 pixel); each source pixel gets its own
-    // share of it, whole 1/256 parts that add up to the diameter exactly.
-    const long long width = static_cast<long long>(a * 256);
+    // A cached size: the whole source spans the diameter (in 1/256 pixel), each source pixel
+    // its own share of whole 1/256 parts that add up to the diameter exactly, so that the
+    // last source pixels reach the last column and row.  A dab: every source pixel spans
+    // the diameter's share truncated to 1/256, as the dabs were always drawn.
+    const long long width = whole_size ? static_cast<long long>(a * 256)
+                                       : n * static_cast<long long>(a * 256 / n);
     // Shrinking: every source pixel covers at most two output pixels, with the weights of
     // both taps from its span.
     const bool two_taps = width <= 256LL * n;
@@ -247,12 +259,10 @@ BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, doubl
         const c_span* spans = spans_x.data();
         if (two_taps) {
             for (int i = 0; i < n; ++i) {
-                // A copy, so that the stores below cannot make the compiler read it again.
-                const c_span s = spans[i];
+                const c_span& s = spans[i];
                 const unsigned v = in[i];
-                unsigned* to = acc + (s.start >> 8);
-                to[0] += v * s.first;
-                to[1] += v * s.second;
+                acc[s.cell] += v * s.first;
+                acc[s.next] += v * s.second;
             }
         } else {
             for (int i = 0; i < n; ++i)

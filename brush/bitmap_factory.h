@@ -67,10 +67,15 @@ public:
 
 private:
     // Where one source pixel of a resampling lands, in 1/256 output pixel: from `start` over
-    // `length`; `first` is the part in output pixel start >> 8, `second` the part in the next.
+    // `length`; `first` is the part in output pixel `cell` (start >> 8), `second` the part in
+    // `next` (cell + 1).  The two cells are kept apart so that the compiler adds the two
+    // parts one by one: merged into one 8-byte add, each pixel would wait for the store of
+    // the one before to the same cells.
     struct c_span {
         int start;
         int length;
+        int cell;
+        int next;
         unsigned first;
         unsigned second;
     };
@@ -86,7 +91,7 @@ private:
     BrushBitmap* cache_source(double diameter) const;
     // The resampler proper, from the given picture.
     BrushBitmap* resample(const BrushBitmap* from, double diameter, double fx, double fy,
-                          BrushBitmap* output);
+                          BrushBitmap* output, bool whole_size = false);
 };
 
 // Maps an output pixel of a w x h dab rotated by `angle` about the tip centre (cx, cy) to the

@@ -109,7 +109,7 @@ double box_mean(const BrushBitmap& src, int t, int x, int y)
 
 } // namespace
 
-TEST(BitmapFactory, CachedAndDirectTipsCoverTheSourceToItsLastColumnAndRow)
+TEST(BitmapFactory, CachedTipsCoverTheSourceToItsLastColumnAndRow)
 {
     // Source side, tip side, and how far from the exact box mean a cached tip may be (each
     // halving truncates once more; -1: the cached tip is reached through a long chain and
@@ -137,14 +137,9 @@ TEST(BitmapFactory, CachedAndDirectTipsCoverTheSourceToItsLastColumnAndRow)
             const BrushBitmap* cached = f.entry(c.tip);
             ASSERT_NE(cached, nullptr);
             ASSERT_EQ(cached->size, c.tip);
-            f.set_override_bitmap(src, 1);
-            std::unique_ptr<BrushBitmap> direct(f.scaled(c.tip, 0, 0, nullptr));
-            ASSERT_NE(direct, nullptr);
-            ASSERT_EQ(direct->size, c.tip);
             for (int y = 0; y < c.tip; ++y)
                 for (int x = 0; x < c.tip; ++x) {
                     const int want = uniform ? 255 : static_cast<int>(box_mean(*src, c.tip, x, y) + 1e-9);
-                    ASSERT_LE(std::abs(*direct->at(x, y) - want), uniform ? 0 : 1) << "direct " << x << "," << y;
                     if (!uniform && c.off < 0)
                         continue;
                     ASSERT_LE(std::abs(*cached->at(x, y) - want), uniform ? 0 : c.off) << "cached " << x << "," << y;
