@@ -40,7 +40,8 @@ void zero_border(BrushBitmap* b)
 BrushBitmap_factory::BrushBitmap_factory()
     : acc1(cache_entries() + ACC_SPARE, cache_entries() + ACC_SPARE),
       acc2(cache_entries() + ACC_SPARE, cache_entries() + ACC_SPARE),
-      max_size(static_cast<int>(1.5 * max_brush_size_in_force)), scratch(nullptr)
+      max_size(static_cast<int>(1.5 * max_brush_size_in_force)), scratch(nullptr),
+      spans_x(static_cast<std::size_t>(cache_entries())), spans_y(static_cast<std::size_t>(cache_entries()))
 {
     cache.resize(cache_entries());
     scratch = new BrushBitmap(cache_entries());
@@ -99,7 +100,7 @@ void BrushBitmap_factory::ensure_size(int n)
         cache.at(n) = half_size(twice);
     else
         // From the source's cache, never from an override meant for the next dabs.
-        cache.at(n) = resample(cache_source(n), n, 0, 0, nullptr);
+        cache.at(n) = resample(cache_source(n), n, 0, 0, nullptr, true);
 }
 
 void BrushBitmap_factory::ensure_halving_chain(int n)
@@ -180,26 +181,52 @@ BrushBitmap* BrushBitmap_factory::cache_source(double a) const
 
 namespace {
 
-// Adds `v` spread over the output pixels that the source span [p, p + step) covers, in
+// Adds `v` spread over the output pixels that the source span [p, p + length) covers, in
 // 1/256 pixel units: each output pixel receives v times the length it covers. Used when
 // enlarging, where one source pixel covers more than two output pixels.
-inline void spread(unsigned* acc, int p, int step, unsigned v)
+inline void spread(unsigned* acc, int p, int length, unsigned v)
 {
-    const int first = p >> 8, last = (p + step - 1) >> 8;
+    const int first = p >> 8, last = (p + length - 1) >> 8;
     if (first == last) {
-        acc[first] += v * static_cast<unsigned>(step);
+        acc[first] += v * static_cast<unsigned>(length);
         return;
     }
     acc[first] += v * static_cast<unsigned>(256 - (p & 255));
     for (int q = first + 1; q < last; ++q)
         acc[q] += v * 256u;
-    acc[last] += v * static_cast<unsigned>(p + step - last * 256);
+    acc[last] += v * static_cast<unsigned>(p + length - last * 256);
 }
 
 } // namespace
 
+void BrushBitmap_factory::place_spans(std::vector<c_span>& spans, int n, long long width, int offset)
+{
+    // Source pixel i covers [i x width / n, (i + 1) x width / n): the spans tile the output
+    // without gap or overlap, so the last source pixel ends on the output's far edge.
+    // The ends step by width / n, one more where the remainders add up to another n.
+    const int whole = static_cast<int>(width / n), part = static_cast<int>(width % n);
+    int start = offset, end = offset, carried = 0;
+    for (int i = 0; i < n; ++i) {
+        end += whole;
+        carried += part;
+        if (carried >= n) {
+            ++end;
+            carried -= n;
+        }
+        c_span& s = spans[static_cast<std::size_t>(i)];
+        s.start = start;
+        s.length = end - start;
+        s.cell = start >> 8;
+        s.next = s.cell + 1;
+        const int room = 256 - (start & 255);
+        s.first = static_cast<unsigned>(s.length < room ? s.length : room);
+        s.second = static_cast<unsigned>(s.length) - s.first;
+        start = end;
+    }
+}
+
 BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, double fx, double fy,
-                                           BrushBitmap* output)
+                                           BrushBitmap* output, bool whole_size)
 {
     if (!S)
         return nullptr;
@@ -209,46 +236,42 @@ BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, doubl
     if (n <= 0 || n + 2 > m || !(a >= 0) || a > max_size || !(fx >= 0 && fx <= 1) || !(fy >= 0 && fy <= 1))
         return nullptr;
 
-    const int step = static_cast<int>(a * 256 / n);
-    // Shrinking (step up to 256): every source pixel covers at most two output pixels, the
-    // weights of both taps come from two tables over the fraction.
-    unsigned w0[256], w1[256];
-    for (int f = 0; f < 256; ++f) {
-        if (f + step < 256) {
-            w0[f] = static_cast<unsigned>(step);
-            w1[f] = 0;
-        } else {
-            w0[f] = static_cast<unsigned>(256 - f);
-            w1[f] = static_cast<unsigned>(f + step - 256);
-        }
-    }
-    const bool two_taps = step <= 256;
+    // A cached size: the whole source spans the diameter (in 1/256 pixel), each source pixel
+    // its own share of whole 1/256 parts that add up to the diameter exactly, so that the
+    // last source pixels reach the last column and row.  A dab: every source pixel spans
+    // the diameter's share truncated to 1/256, as the dabs were always drawn.
+    const long long width = whole_size ? static_cast<long long>(a * 256)
+                                       : n * static_cast<long long>(a * 256 / n);
+    // Shrinking: every source pixel covers at most two output pixels, with the weights of
+    // both taps from its span.
+    const bool two_taps = width <= 256LL * n;
     const int d = static_cast<int>(std::ceil(a + (fx > fy ? fx : fy)));
     if (output && output->capacity() < d)
         return nullptr;
+    place_spans(spans_x, n, width, static_cast<int>(fx * 256));
+    place_spans(spans_y, n, width, static_cast<int>(fy * 256));
 
     // Horizontal pass: each source pixel spreads over the output columns it covers.
     acc1.fill_rect(0, 0, d + 1 + ACC_SPARE, n + 1, 0);
-    const int px0 = static_cast<int>(fx * 256);
     for (int j = 0; j < n; ++j) {
         const std::uint16_t* in = S->at(0, j);
         unsigned* acc = acc1.at(0, j);
-        int p = px0;
+        const c_span* spans = spans_x.data();
         if (two_taps) {
-            for (int i = 0; i < n; ++i, p += step) {
+            for (int i = 0; i < n; ++i) {
+                const c_span& s = spans[i];
                 const unsigned v = in[i];
-                acc[p >> 8] += v * w0[p & 255];
-                acc[(p >> 8) + 1] += v * w1[p & 255];
+                acc[s.cell] += v * s.first;
+                acc[s.next] += v * s.second;
             }
         } else {
-            for (int i = 0; i < n; ++i, p += step)
-                spread(acc, p, step, in[i]);
+            for (int i = 0; i < n; ++i)
+                spread(acc, spans[i].start, spans[i].length, in[i]);
         }
     }
     // Vertical pass, the same spreading down the columns, done a whole row at a time: source
     // row j adds its d + 1 first-pass values, weighted, into the output rows it covers.
     acc2.fill_rect(0, 0, d + 1 + ACC_SPARE, d + 1 + ACC_SPARE, 0);
-    const int py0 = static_cast<int>(fy * 256);
     auto add_row = [&](const unsigned* from, int to_row, unsigned weight) {
         if (weight == 0)
             return;
@@ -256,22 +279,23 @@ BrushBitmap* BrushBitmap_factory::resample(const BrushBitmap* S, double a, doubl
         for (int k = 0; k <= d; ++k)
             to[k] += from[k] * weight;
     };
-    int p = py0;
-    for (int j = 0; j < n; ++j, p += step) {
+    for (int j = 0; j < n; ++j) {
         const unsigned* h = acc1.at(0, j);
+        const c_span s = spans_y[static_cast<std::size_t>(j)];
+        const int first = s.start >> 8;
         if (two_taps) {
-            add_row(h, p >> 8, w0[p & 255]);
-            add_row(h, (p >> 8) + 1, w1[p & 255]);
+            add_row(h, first, s.first);
+            add_row(h, first + 1, s.second);
         } else {
-            const int first = p >> 8, last = (p + step - 1) >> 8;
+            const int last = (s.start + s.length - 1) >> 8;
             if (first == last) {
-                add_row(h, first, static_cast<unsigned>(step));
+                add_row(h, first, static_cast<unsigned>(s.length));
                 continue;
             }
-            add_row(h, first, static_cast<unsigned>(256 - (p & 255)));
+            add_row(h, first, static_cast<unsigned>(256 - (s.start & 255)));
             for (int q = first + 1; q < last; ++q)
                 add_row(h, q, 256u);
-            add_row(h, last, static_cast<unsigned>(p + step - last * 256));
+            add_row(h, last, static_cast<unsigned>(s.start + s.length - last * 256));
         }
     }
 

@@ -8,6 +8,8 @@
 #include "foundation/ptrvector.h"
 #include "raster/bitmap.h"
 
+#include <vector>
+
 namespace paint {
 
 class BrushBitmap_factory {
@@ -64,13 +66,32 @@ public:
     BrushBitmap* default_source = nullptr;
 
 private:
+    // Where one source pixel of a resampling lands, in 1/256 output pixel: from `start` over
+    // `length`; `first` is the part in output pixel `cell` (start >> 8), `second` the part in
+    // `next` (cell + 1).  The two cells are kept apart so that the compiler adds the two
+    // parts one by one: merged into one 8-byte add, each pixel would wait for the store of
+    // the one before to the same cells.
+    struct c_span {
+        int start;
+        int length;
+        int cell;
+        int next;
+        unsigned first;
+        unsigned second;
+    };
+    // The spans of n source pixels laid over `width` (1/256 pixel) from `offset` on.
+    static void place_spans(std::vector<c_span>& spans, int n, long long width, int offset);
+    // One span a source pixel, for each axis: built per resampling, kept to allocate nothing.
+    std::vector<c_span> spans_x;
+    std::vector<c_span> spans_y;
+
     // The override when one is set, counting one use.
     BrushBitmap* take_override();
     // The first cached entry of at least 1.2 times the diameter, else the source.
     BrushBitmap* cache_source(double diameter) const;
     // The resampler proper, from the given picture.
     BrushBitmap* resample(const BrushBitmap* from, double diameter, double fx, double fy,
-                          BrushBitmap* output);
+                          BrushBitmap* output, bool whole_size = false);
 };
 
 // Maps an output pixel of a w x h dab rotated by `angle` about the tip centre (cx, cy) to the

@@ -653,6 +653,8 @@ void BrushEngine::begin_capture(int mode)
     capture->color[0] = paint_color[2];
     capture->color[1] = paint_color[1];
     capture->color[2] = paint_color[0];
+    if (type_)
+        type_->save_stroke_start(capture->start);
     capture_ = capture.release();
 }
 
@@ -713,6 +715,15 @@ void BrushEngine::set_stroke_colour(const c_pen_points* stroke)
             capture_->color[i] = stroke->color[i];
 }
 
+void BrushEngine::set_stroke_start(const c_pen_points* stroke)
+{
+    // Whatever the painting since left behind, the dabs start where the stroke's first did.
+    if (type_)
+        type_->restore_stroke_start(stroke->start);
+    if (capture_)
+        capture_->start = stroke->start;
+}
+
 void BrushEngine::replay_stroke(CPicture* picture, CanvasView* view, c_pen_points* stroke)
 {
     if (!picture || !stroke)
@@ -723,6 +734,7 @@ void BrushEngine::replay_stroke(CPicture* picture, CanvasView* view, c_pen_point
     try {
         reload_pressure_curves();
         set_stroke_colour(stroke);
+        set_stroke_start(stroke);
         replaying_ = true;
         const int n = stroke->key_points.size();
         for (int i = 0; i < n; ++i) {
@@ -774,6 +786,7 @@ c_vec_object* BrushEngine::replay_stroke_record(CPicture* picture, CanvasView* v
         // This painting is the stroke itself, not a new one.
         discard_capture();
         set_stroke_colour(stroke);
+        set_stroke_start(stroke);
         if (type_ && stroke->path) {
             const ptrvector<vec::c_path_item>& items = stroke->path->items;
             for (int i = 0; i + 1 < items.size(); ++i) {

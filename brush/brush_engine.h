@@ -279,6 +279,8 @@ private:
     void take_brush_values();
     // The operation is over: operation_brush() is the operation brush again.
     void release_brush_values() { painting_ = nullptr; }
+    // The operation's type, and the recording, start from the state the stroke began with.
+    void set_stroke_start(const c_pen_points* stroke);
     // Vector-stroke capture: a recording starts in mode 2 on a vector layer (not while the
     // layer mask is edited), takes every stroke point, and at the operation's end becomes a
     // stroke of the layer showing what the layer holds as a new vector object.

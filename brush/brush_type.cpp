@@ -7,6 +7,7 @@
 #include "brush/ruler_snap.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
+#include "raster/pen_points.h"
 #include "tools/services/tool_seam.h"
 
 #include <algorithm>
@@ -136,6 +137,24 @@ void c_brush_type::stroke_abort(double x, double y, double p, double t)
         engine->refresh_view();
     }
     curve_state = 0;
+}
+
+void c_brush_type::save_stroke_start(c_stroke_start& start) const
+{
+    start.spacing = spacing_accumulator;
+    start.sin_phase = sin_phase;
+    start.cos_phase = cos_phase;
+    start.rotation_step_sum = rot_step_sum;
+    start.rotation_step_last = rot_step_last;
+}
+
+void c_brush_type::restore_stroke_start(const c_stroke_start& start)
+{
+    spacing_accumulator = start.spacing;
+    sin_phase = start.sin_phase;
+    cos_phase = start.cos_phase;
+    rot_step_sum = start.rotation_step_sum;
+    rot_step_last = start.rotation_step_last;
 }
 
 // ---- Placement --------------------------------------------------------------------------------

@@ -26,6 +26,7 @@ class BrushEngine;
 class Layer;
 class c_brush;
 class c_paper;
+struct c_stroke_start;
 
 // The radius under pressure: r scaled from m percent at no pressure to r at t = 4096, never
 // above r; without antialiasing at least 0.5.
@@ -95,6 +96,11 @@ public:
     bool ensure_area(int x, int y, int w, int h);
 
     double pressure_fraction() const { return current_pressure / 4096.0; }
+
+    // What carries over from one stroke to the next (the spacing walked since the last dab,
+    // the rotation phases): read where a recorded stroke begins, set again before its replay.
+    void save_stroke_start(c_stroke_start& start) const;
+    void restore_stroke_start(const c_stroke_start& start);
 
     // ---- Parts of the chain ----
     void spaced_segment(double x0, double y0, double p0, double x1, double y1, double p1);

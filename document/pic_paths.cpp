@@ -45,11 +45,18 @@ Path* Pic::add_named_path(std::string name)
     return added;
 }
 
-void Pic::delete_named_path(Path*)
+void Pic::delete_named_path(Path* path)
 {
-    // No listener callback announces a removed path and no undo record restores one: the
-    // operation refuses rather than pretend it worked.
-    throw "error";
+    // None, or a path that is not (or no longer) one of ours: the list stays as it is.
+    if (!path || named_paths.index_of(path) < 0)
+        return;
+    // Listeners learn of it as the current path going; nothing keeps a pointer to it after.
+    if (path == current_named_path)
+        set_current_named_path(nullptr);
+    if (path == temp_named_path)
+        temp_named_path = nullptr;
+    named_paths.remove(path);
+    delete path;
 }
 
 void Pic::set_current_named_path(Path* path)

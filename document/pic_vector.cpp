@@ -45,6 +45,12 @@ void drop_vec_object(Layer* layer, c_pen_points* stroke)
     delete object;
 }
 
+// Where the stroke's object stands in its layer's object list, bottom first; -1 for none.
+int object_place(const Layer* layer, const c_pen_points* stroke)
+{
+    return layer->image && stroke->vec_object ? layer->image->objects.index_of(stroke->vec_object) : -1;
+}
+
 // The pixel record a replay pushed, popped off the undo stack, with the stroke it captured.
 // "error", the stack left as it was, when the top record is no pixel record with a capture.
 std::unique_ptr<UndoPaintData> pop_replay_record(Pic& pic)
@@ -124,6 +130,8 @@ UndoData* Pic::do_redo_vector_stroke(Layer* layer, c_pen_points* stroke)
     if (!Layer::contains_stroke(layer, stroke))
         throw "error";
     std::unique_ptr<c_redo_vec_brush> record(new c_redo_vec_brush(layer, nullptr));
+    record->stroke_index = layer->strokes.index_of(stroke);
+    record->object_index = object_place(layer, stroke);
     Layer::remove_vector_stroke(layer, stroke);
     drop_vec_object(layer, stroke);
     record->stroke = stroke;
@@ -148,6 +156,7 @@ UndoData* Pic::do_transform_vector_stroke(BrushEngine* engine, Layer* layer, Can
     if (!Layer::contains_stroke(layer, stroke) || !holder)
         throw "error";
     std::unique_ptr<c_undo_vec_brush_transform> inverse(new c_undo_vec_brush_transform(layer, nullptr, stroke));
+    const int place = object_place(layer, stroke);
     drop_vec_object(layer, stroke);
     c_pen_points::swap_geometry(stroke, holder);
     {
@@ -157,6 +166,8 @@ UndoData* Pic::do_transform_vector_stroke(BrushEngine* engine, Layer* layer, Can
     std::unique_ptr<UndoPaintData> record = pop_replay_record(*this);
     stroke->vec_object = record->stroke->vec_object;
     discard_capture(*this, layer, record.get());
+    // The new object shows the stroke where the old one did, under the same strokes.
+    layer->move_vec_object(stroke->vec_object, place);
     inverse->holder = holder;
     return inverse.release();
 }
@@ -190,9 +201,11 @@ UndoData* record_vec_transform_undo(Pic& pic, Layer* layer, c_pen_points* stroke
     }
     stroke->path = path;
     stroke->brush = brush;
+    const int place = object_place(layer, stroke);
     drop_vec_object(layer, stroke);
     pic.change_current_layer(layer);
     stroke->vec_object = app_seam().replay_stroke_record(get_app_brush_engine(), &pic, nullptr, stroke);
+    layer->move_vec_object(stroke->vec_object, place);
     pic.redraw_all();
     return record.release();
 }

@@ -537,7 +537,9 @@ public:
     // ---- Named paths (document/pic_paths.cpp) ---------------------------------------------
     // An empty path of that name appended to the named paths and announced; not made current.
     Path* add_named_path(std::string name);
-    // Removing a named path is not supported: throws "error" and changes nothing.
+    // Takes the path out of the named paths and deletes it; when it was current, no named path
+    // is current after (announced). A path that is not among them, or null, changes nothing.
+    // There is no undo record.
     void delete_named_path(Path* path);
 
     // ---- Layer list operations (pic_layer_structure.cpp, pic_layer_pixels.cpp) ------------

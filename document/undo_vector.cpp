@@ -38,6 +38,9 @@ UndoData* c_redo_vec_brush::apply(Pic& pic)
     pic.change_current_layer(layer);
     try {
         UndoData* inverse = pic.apply_vector_stroke(get_app_brush_engine(), layer, stroke);
+        // Painted again, the stroke is shown under the same strokes as before.
+        Layer::move_vector_stroke(layer, stroke, stroke_index);
+        layer->move_vec_object(stroke->vec_object, object_index);
         stroke = nullptr; // the layer's now
         return inverse;
     } catch (...) {

@@ -34,7 +34,7 @@ public:
 };
 
 // The stroke was taken off the layer; applying makes the layer current and paints the stroke
-// again (type 32 is the inverse).
+// again in its old place among the layer's strokes and objects (type 32 is the inverse).
 class c_redo_vec_brush : public UndoData {
 public:
     c_redo_vec_brush(Layer* l, c_pen_points* s) : layer(l), stroke(s) { type = REDO_VEC_BRUSH; }
@@ -44,6 +44,10 @@ public:
 
     Layer* layer;         // not owned
     c_pen_points* stroke; // owned until applied
+    // Where the stroke stood in the layer's stroke list and its object in the object list
+    // when it was taken off: painted again, it goes back there (-1: to the end).
+    int stroke_index = -1;
+    int object_index = -1;
 };
 
 // The stroke's other geometry; applying exchanges it with the stroke's and paints the stroke

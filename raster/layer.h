@@ -204,6 +204,10 @@ public:
     // Takes the object out of the list (not deleted; the current object stays) and
     // invalidates every tile it touched.  Nothing for an object not in the list.
     void remove_vec_object(c_vec_object* object);
+    // Puts the object at that place of the list (the last place for an index past it) and
+    // invalidates every tile it touches.  Nothing for an object not in the list or an index
+    // below 0.
+    void move_vec_object(c_vec_object* object, int index);
     // Exchanges the contents of two objects (grid, offset, path) and invalidates every tile
     // either touches.
     void swap_vec_objects(c_vec_object* a, c_vec_object* b);
@@ -217,6 +221,9 @@ public:
     static void add_vector_stroke(Layer* layer, c_pen_points* stroke);
     // Takes the stroke out of the list without deleting it.
     static void remove_vector_stroke(Layer* layer, c_pen_points* stroke);
+    // Puts the stroke at that place of the list (the last place for an index past it).
+    // Nothing for a stroke not in the list or an index below 0.
+    static void move_vector_stroke(Layer* layer, c_pen_points* stroke, int index);
 
     // --- Composed tiles
     // Brings the composed tile up to date when the tile was changed, and returns the composed

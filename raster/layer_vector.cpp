@@ -23,6 +23,19 @@ void invalidate_object_tiles(Layer* layer, const ImageObject* object)
                 pic->invalidate_tile(layer, tx, ty);
 }
 
+// Moves the item to that place of the list, the last place for an index past it; false, the
+// list unchanged, for an item not in it or an index below 0.
+bool move_item(_ptrvector& list, const void* item, int index)
+{
+    const int at = list.index_of(item);
+    if (at < 0 || index < 0)
+        return false;
+    void* moved = list.at(at);
+    list.erase_range(at, at + 1);
+    list.insert(index < list.size() ? index : list.size(), moved);
+    return true;
+}
+
 } // namespace
 
 c_vec_object* Layer::new_vec_object()
@@ -56,6 +69,12 @@ void Layer::remove_vec_object(c_vec_object* object)
     if (!object || image->objects.remove(object) == 0)
         return;
     invalidate_object_tiles(this, object);
+}
+
+void Layer::move_vec_object(c_vec_object* object, int index)
+{
+    if (image && move_item(image->objects, object, index))
+        invalidate_object_tiles(this, object);
 }
 
 void Layer::swap_vec_objects(c_vec_object* a, c_vec_object* b)
@@ -108,6 +127,12 @@ void Layer::remove_vector_stroke(Layer* layer, c_pen_points* stroke)
 {
     if (layer && stroke)
         layer->strokes.remove(stroke);
+}
+
+void Layer::move_vector_stroke(Layer* layer, c_pen_points* stroke, int index)
+{
+    if (layer)
+        move_item(layer->strokes, stroke, index);
 }
 
 void LayerImage::pick_vec_object(int x, int y)

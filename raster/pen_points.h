@@ -58,6 +58,17 @@ void exchange_image_objects(ImageObject* a, ImageObject* b);
 // The same for two vector objects, their paths included.
 void exchange_vec_objects(c_vec_object* a, c_vec_object* b);
 
+// What a brush type carries from one stroke to the next, as it stood where a stroke began:
+// the distance walked since the last dab and the phases of the dab rotation.  A replay starts
+// from it, so that every dab falls where it fell when the stroke was painted.
+struct c_stroke_start {
+    double spacing = 0.0;
+    double sin_phase = 0.0;
+    double cos_phase = 0.0;
+    double rotation_step_sum = 0.0;
+    double rotation_step_last = 0.0;
+};
+
 class c_pen_points {
 public:
     c_pen_points() = default;
@@ -96,6 +107,9 @@ public:
     double max_y = -1e7;
     c_brush* brush = nullptr; // owned
     std::uint16_t color[3] = {0, 0, 0};
+    // Set by the brush engine when it records the stroke; like the brush and the colour it
+    // belongs to the stroke, not to its geometry.
+    c_stroke_start start;
     ptrvector<c_pen_point> key_points; // owned
     ptrvector<c_pen_point> points;     // owned
 

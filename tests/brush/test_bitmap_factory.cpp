@@ -78,11 +78,73 @@ TEST(BitmapFactory, A400SourceCachesTheHalvingChainsAndSettingItAgainKeepsThem)
     f.set_src_bitmap(src.get());
     for (int i = 0; i < f.cache_size(); ++i)
         ASSERT_EQ(f.entry(i), before[i]) << i;
-    // A uniform source stays (nearly) uniform through halving and resampling: the step is
-    // truncated to 1/256, so a non-integral ratio loses a little at the far edge.
-    for (int n : want) {
-        EXPECT_GE(*f.entry(n)->at(n / 2, n / 2), 250) << n;
-        EXPECT_LE(*f.entry(n)->at(n / 2, n / 2), 255) << n;
+    // A uniform source stays uniform through halving and resampling, to the far edges.
+    for (int n : want)
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(*f.entry(n)->at(i, n / 2), 255) << n << " column " << i;
+            ASSERT_EQ(*f.entry(n)->at(n / 2, i), 255) << n << " row " << i;
+        }
+}
+
+namespace {
+
+// The length of [a0, a1) inside [b0, b1).
+double overlap(double a0, double a1, double b0, double b1)
+{
+    const double lo = std::max(a0, b0), hi = std::min(a1, b1);
+    return hi > lo ? hi - lo : 0;
+}
+
+// The mean of the source over what output pixel (x, y) of a t x t image covers, each source
+// pixel weighted by the area it shares with that square.
+double box_mean(const BrushBitmap& src, int t, int x, int y)
+{
+    const double k = static_cast<double>(src.size) / t;
+    double sum = 0;
+    for (int j = static_cast<int>(y * k); j < src.size && j < (y + 1) * k; ++j)
+        for (int i = static_cast<int>(x * k); i < src.size && i < (x + 1) * k; ++i)
+            sum += *src.at(i, j) * overlap(i, i + 1, x * k, (x + 1) * k) * overlap(j, j + 1, y * k, (y + 1) * k);
+    return sum / (k * k);
+}
+
+} // namespace
+
+TEST(BitmapFactory, CachedTipsCoverTheSourceToItsLastColumnAndRow)
+{
+    // Source side, tip side, and how far from the exact box mean a cached tip may be (each
+    // halving truncates once more; -1: the cached tip is reached through a long chain and
+    // only its uniform case is checked).
+    struct Case {
+        int source, tip, off;
+    };
+    const Case cases[] = {
+        {400, 320, 1}, {400, 160, 2}, {400, 200, 0}, {100, 50, 0}, {333, 166, 1},
+        {401, 200, 1}, {400, 61, -1}, {400, 1, -1},  {1, 1, 0},    {10, 73, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source) + " to " + std::to_string(c.tip));
+        // Full paint, and a ramp rising to the right and downwards.
+        std::unique_ptr<BrushBitmap> full(filled(c.source, 255));
+        std::unique_ptr<BrushBitmap> ramp(new BrushBitmap(c.source));
+        for (int y = 0; y < c.source; ++y)
+            for (int x = 0; x < c.source; ++x)
+                *ramp->at(x, y) = static_cast<std::uint16_t>(c.source == 1 ? 255 : (x + y) * 255 / (2 * c.source - 2));
+        for (BrushBitmap* src : {full.get(), ramp.get()}) {
+            const bool uniform = src == full.get();
+            BrushBitmap_factory f;
+            f.set_src_bitmap(src);
+            f.ensure_size(c.tip);
+            const BrushBitmap* cached = f.entry(c.tip);
+            ASSERT_NE(cached, nullptr);
+            ASSERT_EQ(cached->size, c.tip);
+            for (int y = 0; y < c.tip; ++y)
+                for (int x = 0; x < c.tip; ++x) {
+                    const int want = uniform ? 255 : static_cast<int>(box_mean(*src, c.tip, x, y) + 1e-9);
+                    if (!uniform && c.off < 0)
+                        continue;
+                    ASSERT_LE(std::abs(*cached->at(x, y) - want), uniform ? 0 : c.off) << "cached " << x << "," << y;
+                }
+        }
     }
 }
 

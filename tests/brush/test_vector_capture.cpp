@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 using namespace paint;
@@ -55,21 +56,28 @@ struct VectorCapture : ::testing::Test {
         d.pools.fore = Rgb(200, 100, 50);
     }
 
-    // One stroke of three points as one operation in the given mode.
+    // One stroke through the points as one operation in the given mode, pressure 1000 at the
+    // first point and one more at each further one.
     void paint(int mode, std::initializer_list<c_dpoint> points)
+    {
+        std::vector<c_pen_point> stroke;
+        for (const c_dpoint& p : points)
+            stroke.emplace_back(p.x, p.y, 1000 + static_cast<double>(stroke.size()), static_cast<double>(stroke.size()));
+        paint(mode, stroke);
+    }
+    void paint(int mode, const std::vector<c_pen_point>& points)
     {
         BrushEngine& e = *rig.engine;
         e.begin_paint(&d.pic, nullptr, mode);
-        int i = 0;
         const int n = static_cast<int>(points.size());
-        for (const c_dpoint& p : points) {
+        for (int i = 0; i < n; ++i) {
+            const c_pen_point& p = points[i];
             if (i == 0)
-                e.stroke_begin(p.x, p.y, 1000 + i, i);
+                e.stroke_begin(p.x, p.y, p.pressure, p.time);
             else if (i == n - 1)
-                e.stroke_end(p.x, p.y, 1000 + i, i);
+                e.stroke_end(p.x, p.y, p.pressure, p.time);
             else
-                e.stroke_point(p.x, p.y, 1000 + i, i);
-            ++i;
+                e.stroke_point(p.x, p.y, p.pressure, p.time);
         }
         e.end_paint();
     }
@@ -345,6 +353,127 @@ TEST_F(VectorCapture, PathIsPaintedInQuartersWithoutRecordAndUndoesExactly)
     EXPECT_EQ(raster_tiles(), 0);
     // The brush in use is the test's again.
     EXPECT_EQ(current_brush(), &rig.brush);
+}
+
+TEST_F(VectorCapture, StrokesPaintedAgainKeepTheirPlaceInTheStacking)
+{
+    // Two strokes over each other, light under dark: the light one taken off and put back,
+    // reshaped, and given a path stays under the dark one, undone and redone.
+    rig.brush.param_slots[BP_BRUSH_TYPE].i = PATH_TYPE;
+    d.pools.fore = Rgb(250, 250, 250);
+    paint(2, {{40, 40}, {60, 50}, {80, 60}});
+    d.pools.fore = Rgb(20, 20, 20);
+    paint(2, {{40, 40}, {60, 50}, {80, 60}});
+    ASSERT_EQ(d.base->strokes.size(), 2);
+    c_pen_points* light = d.base->strokes.at(0);
+    d.pic.clear_undo();
+    auto expect_light_below = [&] {
+        EXPECT_EQ(d.base->strokes.at(0), light);
+        EXPECT_EQ(d.base->image->objects.at(0), light->vec_object);
+    };
+
+    expect_exact([&] { d.pic.redo_vector_stroke(d.base, light); });
+    ASSERT_NE(d.pic.undo(), 0);
+    expect_light_below();
+    auto* holder = new c_pen_points;
+    holder->add_key_point(41, 40, 2000, 0);
+    holder->add_key_point(81, 60, 2000, 1);
+    holder->update_bounds();
+    expect_exact([&] { d.pic.transform_vector_stroke(rig.engine.get(), d.base, nullptr, light, holder); });
+    expect_light_below();
+    // A path both before and after, so that both states render through one.
+    auto give_path = [&](double dy) {
+        auto* path = new vec::Path;
+        for (const c_dpoint& p : {c_dpoint(40, 40 + dy), c_dpoint(80, 60 + dy)}) {
+            auto* item = new c_path_item;
+            item->anchor = item->in = item->out = p;
+            path->items.push_back(item);
+        }
+        auto* brush = new c_brush;
+        brush->copy_params(*light->brush);
+        d.pic.push_undo(record_vec_transform_undo(d.pic, d.base, light, path, brush, light->color), 0);
+    };
+    give_path(0);
+    d.pic.clear_undo();
+    expect_light_below();
+    expect_exact([&] { give_path(2); });
+    expect_light_below();
+}
+
+TEST_F(VectorCapture, RandomHistoryOfNormalBrushStrokesGivesBackEveryStateExactly)
+{
+    // Strokes painted, removed and reshaped, undone and redone at random: every undo must give
+    // back the pixels of the step before, every redo those of the step after.  The normal
+    // brush puts its dabs one radius apart, so that where the walk between dabs stood when a
+    // stroke began decides where its first dabs fall; the strokes overlap, so that a stroke
+    // painted again in another place of the stacking shows too.
+    rig.brush.param_slots[BP_BRUSH_TYPE].i = 1;
+    rig.brush.param_slots[BP_SPACING].d = 128;
+    rig.brush.param_slots[BP_CURVE_INTERPOLATION].i = 0;
+    rig.brush.pressure_flags = PRESSURE_SIZE_BIT;
+    rig.brush.size = 13;
+    std::mt19937 random(4817);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+
+    struct State {
+        PicState pixels;
+        std::string vectors;
+    };
+    auto state = [&] { return State{snapshot(d.pic), vector_state(d.pic)}; };
+    std::vector<State> states{state()};
+    size_t at = 0;
+    int painted = 0, removed = 0, reshaped = 0, undone = 0, redone = 0;
+    for (int step = 0; step < 100; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int what = pick(10);
+        if (what < 2 && at > 0) {
+            ASSERT_NE(d.pic.undo(), 0);
+            --at;
+            ++undone;
+        } else if (what < 5 && at + 1 < states.size()) {
+            ASSERT_NE(d.pic.redo(), 0);
+            ++at;
+            ++redone;
+        } else {
+            const int n = 2 + pick(4);
+            if ((what == 5 || what == 6) && d.base->strokes.size() > 0) {
+                c_pen_points* stroke = d.base->strokes.at(pick(d.base->strokes.size()));
+                if (what == 5) {
+                    d.pic.redo_vector_stroke(d.base, stroke);
+                    ++removed;
+                } else {
+                    auto* holder = new c_pen_points;
+                    for (int i = 0; i < n; ++i)
+                        holder->add_key_point(uniform(10, 182), uniform(10, 118), uniform(1500, 4096), i);
+                    holder->update_bounds();
+                    d.pic.transform_vector_stroke(rig.engine.get(), d.base, nullptr, stroke, holder);
+                    ++reshaped;
+                }
+            } else {
+                std::vector<c_pen_point> points;
+                for (int i = 0; i < n; ++i) {
+                    const double x = uniform(10, 182), y = uniform(10, 118), p = uniform(1500, 4096);
+                    points.emplace_back(x, y, p, i);
+                }
+                paint(2, points);
+                ++painted;
+            }
+            states.resize(at + 1);
+            states.push_back(state());
+            ++at;
+            continue;
+        }
+        const State now = state();
+        ASSERT_EQ(now.pixels.diff(states[at].pixels), "");
+        ASSERT_EQ(now.vectors, states[at].vectors);
+    }
+    // The history went every way.
+    EXPECT_GT(painted, 5);
+    EXPECT_GT(removed, 3);
+    EXPECT_GT(reshaped, 3);
+    EXPECT_GT(undone, 5);
+    EXPECT_GT(redone, 3);
 }
 
 } // namespace

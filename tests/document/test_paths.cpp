@@ -102,22 +102,69 @@ TEST(PicturePaths, NamedSubPathsGoToTheTemporaryPathMadeOnce)
     EXPECT_EQ(temp->sub_paths.size(), 3);
 }
 
-TEST(PicturePaths, DeletingANamedPathRefusesAndKeepsTheList)
+TEST(PicturePaths, DeletingANamedPathRemovesOnlyAPathOfTheList)
+{
+    // Paths "a" and "b" (as many as `paths` says), "a" current with one sub-path when
+    // `current`; `target` is the index of the path deleted, -1 a path of no list, -2 null.
+    struct Case {
+        const char* name;
+        int paths;
+        bool current;
+        int target;
+        std::vector<std::string> left;
+        bool current_after;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"the current path", 2, true, 0, {"b"}, false, {"current null #0"}},
+        {"another path", 2, true, 1, {"a"}, true, {}},
+        {"a path of no list", 2, true, -1, {"a", "b"}, true, {}},
+        {"null", 2, true, -2, {"a", "b"}, true, {}},
+        {"empty list", 0, false, -1, {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathDoc doc;
+        Pic& pic = doc.pic;
+        std::vector<Path*> paths;
+        for (int i = 0; i < c.paths; ++i)
+            paths.push_back(pic.add_named_path(i == 0 ? "a" : "b"));
+        if (c.current) {
+            pic.set_current_named_path(paths[0]);
+            pic.begin_named_sub_path();
+        }
+        std::unique_ptr<Path> stranger(new_path());
+        Path* target = c.target >= 0 ? paths[c.target] : c.target == -1 ? stranger.get() : nullptr;
+        doc.rec.names = {paths.empty() ? nullptr : paths[0]};
+        doc.rec.calls.clear();
+
+        EXPECT_NO_THROW(pic.delete_named_path(target));
+        std::vector<std::string> left;
+        for (int i = 0; i < pic.named_path_count(); ++i)
+            left.push_back(pic.named_path_at(i)->name);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(doc.rec.calls, c.calls);
+        EXPECT_EQ(pic.current_named_path, c.current_after ? paths[0] : nullptr);
+        EXPECT_EQ(pic.current_named_sub_path != nullptr, c.current_after);
+    }
+}
+
+TEST(PicturePaths, DeletingTheTemporaryPathMakesAFreshOneOnTheNextSubPath)
 {
     PathDoc doc;
-    Path* path = doc.pic.add_named_path("a");
-    doc.pic.set_current_named_path(path);
-    const size_t calls = doc.rec.calls.size();
-    try {
-        doc.pic.delete_named_path(path);
-        ADD_FAILURE() << "no exception";
-    } catch (const char* text) {
-        EXPECT_STREQ(text, "error");
-    }
-    EXPECT_EQ(doc.pic.named_path_count(), 1);
-    EXPECT_EQ(doc.pic.named_path_at(0), path);
-    EXPECT_EQ(doc.pic.current_named_path, path);
-    EXPECT_EQ(doc.rec.calls.size(), calls);
+    Pic& pic = doc.pic;
+    pic.begin_named_sub_path();
+    Path* temp = pic.temp_named_path;
+    ASSERT_NE(temp, nullptr);
+    pic.delete_named_path(temp);
+    EXPECT_EQ(pic.named_path_count(), 0);
+    EXPECT_EQ(pic.temp_named_path, nullptr);
+    EXPECT_EQ(pic.current_named_path, nullptr);
+    pic.begin_named_sub_path();
+    ASSERT_EQ(pic.named_path_count(), 1);
+    EXPECT_EQ(pic.named_path_at(0)->name, "temp");
+    EXPECT_EQ(pic.named_path_at(0)->sub_paths.size(), 1);
+    EXPECT_EQ(pic.current_named_path, pic.named_path_at(0));
 }
 
 TEST(PicturePaths, PathShownMarksOnlyTheFinalSubPathLast)
