@@ -40,6 +40,13 @@ enum : int {
     PSD_SECTION_END = 3,
 };
 
+// Compression words of channel data.  An empty channel (an empty rectangle) is written raw:
+// no rows follow it in either form, and some readers refuse a packed one without rows.
+enum : int {
+    PSD_COMPRESSION_RAW = 0,
+    PSD_COMPRESSION_RLE = 1,
+};
+
 // Mask flags.
 constexpr int PSD_MASK_DISABLED = 2;
 constexpr int PSD_MASK_INVERTED = 4;

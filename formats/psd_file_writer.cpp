@@ -345,7 +345,7 @@ void PsdFileWriter::write_packed_bytes(const std::vector<const psd_packed_rows*>
 void PsdFileWriter::write_packed_channel(const std::vector<const psd_packed_rows*>& bands, int length_field)
 {
     const int start = out_->tell();
-    write_u16(1);
+    write_u16(bands.empty() ? PSD_COMPRESSION_RAW : PSD_COMPRESSION_RLE);
     write_packed_counts(bands);
     write_packed_bytes(bands);
     patch_u32(length_field, static_cast<std::uint32_t>(out_->tell() - start));
@@ -354,8 +354,9 @@ void PsdFileWriter::write_packed_channel(const std::vector<const psd_packed_rows
 void PsdFileWriter::write_channel_data(const unsigned char* plane, int w, int h, int length_field)
 {
     int start = out_->tell();
-    write_u16(1);
-    if (w > 0 && h > 0) {
+    const bool empty = w <= 0 || h <= 0;
+    write_u16(empty ? PSD_COMPRESSION_RAW : PSD_COMPRESSION_RLE);
+    if (!empty) {
         write_row_counts(plane, w, h);
         write_packed_rows(plane, w, h);
     }

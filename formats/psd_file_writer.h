@@ -77,11 +77,11 @@ public:
 
     // Channel data of a layer: compression 1, row counts, packed rows of a w x h plane; then
     // the length field at `length_field` receives the bytes written (compression included).
-    // An empty plane writes the compression word alone.
+    // An empty plane writes the compression word alone, 0 (raw).
     void write_channel_data(const unsigned char* plane, int w, int h, int length_field);
     // Channel data packed beforehand (the bands of a plane in order): compression 1, the row
     // counts and the packed rows; the length field receives the bytes written.  No bands (an
-    // empty plane) write the compression word alone.
+    // empty plane) write the compression word alone, 0 (raw).
     void write_packed_channel(const std::vector<const psd_packed_rows*>& bands, int length_field);
     // The row counts, or the rows, of bands packed beforehand.
     void write_packed_counts(const std::vector<const psd_packed_rows*>& bands);

@@ -9,7 +9,11 @@ set -euo pipefail
 source "$(dirname "$0")/program_copy.sh"
 program_copy "$1" xvfb-run xdotool python3
 title=$2
-file=$(realpath -s "$3")
+# The program reads a file without sharing it, and other tests read the same corpus file at the
+# same time: the program opens a copy of its own.
+mkdir "$work/pictures"
+cp "$3" "$work/pictures/"
+file="$work/pictures/$(basename "$3")"
 
 # One run: start, wait for a window whose title holds the text, close it, expect exit code 0.
 # The server number starts at a random place, so that runs started together by ctest do not

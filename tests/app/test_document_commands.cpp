@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -114,6 +115,15 @@ protected:
         app_options_file()->set_string(key, value);
     }
     void set_option(const std::string& key, int value) { app_options_file()->set_int(key, value); }
+    // A copy of a corpus file in the test's folder, under the same name.  The program reads a
+    // file without sharing it, and other test programs read the corpus at the same time: an
+    // open of the corpus file itself would make theirs fail while it lasts (or fail itself).
+    std::string corpus_copy(const std::string& relative)
+    {
+        const std::string to = dir.file(relative.substr(relative.rfind('/') + 1));
+        copy_file(corpus(relative), to);
+        return to;
+    }
     // A picture of the program with a painted layer, saved nowhere yet.
     Pic* new_picture(int w, int h)
     {
@@ -208,7 +218,7 @@ TEST_F(DocumentCommands, OpensCorpusFiles)
     for (const char* file : {"generated/gen_ja-names_rgb8.psd", "gray8/pt_4x4_8bit_grayscale.psd",
                              "gray8/pt_threshold_grayscale.psd"}) {
         SCOPED_TRACE(file);
-        const std::string path = corpus(file);
+        const std::string path = corpus_copy(file);
         dialogs.open_answer = path;
         exec_command(33282);
         Pic* p = active();
@@ -251,10 +261,17 @@ TEST_F(DocumentCommands, OpensCorpusFiles)
 
 TEST_F(DocumentCommands, ARelativePathIsMadeAbsolute)
 {
-    const std::string relative = "..\\shared\\testdata\\psd\\gray8\\pt_4x4_8bit_grayscale.psd";
+    // The copy in the test's folder named from the working folder: up to the root, then down.
+    const std::string path = corpus_copy("gray8/pt_4x4_8bit_grayscale.psd");
+    char buf[PATH_MAX];
+    const std::string cwd = getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+    std::string relative;
+    const long levels = cwd == "/" ? 0 : std::count(cwd.begin(), cwd.end(), '/');
+    for (long i = 0; i < levels; ++i)
+        relative += "..\\";
+    relative += program(path.substr(1));
     CPicture* p = app->open_file(relative);
     ASSERT_NE(p, nullptr);
-    const std::string path = corpus("gray8/pt_4x4_8bit_grayscale.psd");
     EXPECT_EQ(p->folder, program(folder_of(path)) + "\\");
     EXPECT_EQ(app->open_file(program(path)), p);
     EXPECT_EQ(app->open_file(relative), p);
@@ -265,7 +282,7 @@ TEST_F(DocumentCommands, ARelativePathIsMadeAbsolute)
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(upper->file_name, "UPPER.PSD");
     // Files named on the command line or dropped open the same way.
-    app->open_dropped_file(program(corpus("gray8/pt_gray0.psd")));
+    app->open_dropped_file(program(corpus_copy("gray8/pt_gray0.psd")));
     ASSERT_NE(active(), nullptr);
     EXPECT_EQ(active()->file_name, "pt_gray0.psd");
 }

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 using namespace paint;
@@ -59,7 +62,14 @@ struct byte_walker {
     }
 };
 
+struct written_channel {
+    int id = 0;
+    std::uint32_t length = 0;
+    int compression = -1;  // the word at the start of the channel's data
+};
+
 struct written_layer {
+    std::vector<written_channel> channels;
     std::string luni;  // empty when the record has no 'luni' block
     bool has_luni = false;
     std::uint32_t lsct_length = 0;
@@ -103,7 +113,13 @@ written_file walk(const std::string& path)
         written_layer l;
         w.p += 16;
         const int channels = w.u16();
-        w.p += 6 * static_cast<std::size_t>(channels) + 12;
+        for (int c = 0; c < channels; ++c) {
+            written_channel ch;
+            ch.id = static_cast<std::int16_t>(w.u16());
+            ch.length = w.u32();
+            l.channels.push_back(ch);
+        }
+        w.p += 12;
         const std::uint32_t extra_length = w.u32();
         const std::size_t extra_end = w.p + extra_length;
         w.skip_block();  // mask data
@@ -131,6 +147,14 @@ written_file walk(const std::string& path)
         EXPECT_EQ(w.p, extra_end);
         f.layers.push_back(l);
     }
+    // The channel data, layer after layer, in the order of the records' entries.
+    for (auto& l : f.layers)
+        for (auto& c : l.channels) {
+            const std::size_t end = w.p + c.length;
+            if (c.length >= 2)
+                c.compression = w.u16();
+            w.p = end;
+        }
     return f;
 }
 
@@ -384,9 +408,61 @@ TEST(PsdInterchange, AMaskWithoutPixelsIsWrittenWithAnEmptyRectangle)
     l->mask = new LayerMask(l);
     l->mask->default_value = 0;
     l->mask->inverted = 1;
+    // A layer with pixels over a mask without any, and one with pixels above it.  (ImageMagick
+    // reads an empty mask of a layer with pixels as a plane of the layer's size, and puts the
+    // stream back afterwards: the bytes of the layer above keep it within the file.)
+    for (int i : {1, 2}) {
+        Layer* painted = pic.layers->insert_new_layer(i);
+        painted->name = i == 1 ? "p" : "q";
+        Tile* t = painted->raster_tile(1, 0);
+        pools.tiles.alloc_tile(t);
+        c_tile_access w(t);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int c = 0; c < PIXEL_BYTES; ++c)
+                    w.pixel(x, y)[c] = static_cast<unsigned char>(x * (c + 1) + y * y);
+    }
+    pic.layer_at(1)->mask = new LayerMask(pic.layer_at(1));
     pic.rebuild_layer_tree();
     const std::string path = dir.path() + "/mask.psd";
     psdtest::save(&pic, path);
+    // The same from the byte-level writer: a 2 x 2 layer with a mask of an empty rectangle.
+    const std::string made = dir.path() + "/made.psd";
+    {
+        psd_layer_record r = named_record("p", "");
+        r.has_mask = true;
+        r.mask.length = 20;
+        r.add_channel(PSD_CHANNEL_MASK, 0);
+        write_named_file(made, {r});
+    }
+    // Every channel with an empty rectangle is the compression word alone, 0 (raw), as other
+    // programs write it: some readers refuse the whole file over a packed one without rows.
+    for (const std::string& file : {path, made}) {
+        SCOPED_TRACE(file);
+        const written_file f = walk(file);
+        std::vector<std::string> got, want;
+        for (const written_layer& wl : f.layers)
+            for (const written_channel& c : wl.channels) {
+                got.push_back(std::to_string(c.id) + ":" + std::to_string(c.compression));
+                const bool empty = c.length == 2;
+                want.push_back(std::to_string(c.id) + ":" + (empty ? "0" : "1"));
+            }
+        EXPECT_EQ(got, want);
+        // One layer, "p", has pixels and an empty mask channel.
+        EXPECT_EQ(std::count_if(f.layers.begin(), f.layers.end(),
+                                [](const written_layer& wl) {
+                                    return wl.channels.front().length > 2 && wl.channels.back().id == PSD_CHANNEL_MASK
+                                           && wl.channels.back().length == 2;
+                                }),
+                  1);
+        EXPECT_EQ(psdtest::read_result(file), "ok");
+        // ImageMagick, when installed, decodes every layer (-verbose: without it, it reads the
+        // header alone).
+        if (std::system("command -v identify >/dev/null 2>&1") == 0) {
+            const int status = std::system(("identify -verbose '" + file + "' >/dev/null 2>&1").c_str());
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ImageMagick refuses the file";
+        }
+    }
     {
         auto o = psdtest::read_file(path);
         ASSERT_EQ(o.result, "ok");

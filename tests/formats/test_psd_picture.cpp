@@ -813,8 +813,9 @@ std::uint64_t fnv1a(const std::vector<unsigned char>& bytes)
 TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
 {
     // Hashes of files written by the writer as it was before its channels were packed in
-    // parallel: a sample picture and a larger one of several tile rows, and corpus files read
-    // and written again.  Any change in the bytes written shows here.
+    // parallel (since then only the compression word of empty channels went from 1 to 0): a
+    // sample picture and a larger one of several tile rows, and corpus files read and written
+    // again.  Any change in the bytes written shows here.
     psdtest::Pools pools;
     qvtest::TempDir dir;
     auto sample = sample_picture(&pools.tiles);
@@ -840,19 +841,19 @@ TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
 
     const std::vector<std::pair<std::string, std::uint64_t>> want = GRAY_EDITION
         ? std::vector<std::pair<std::string, std::uint64_t>>{
-              {"sample", 0x0b8fd547fb4142bdull},
+              {"sample", 0xf7804d4487bde475ull},
               {"big", 0xc5ec818a2a765162ull},
               {"rgb8/basic/cf_rle-3-layer-8x8.psd", 0x9d8de3382842fff1ull},
-              {"generated/gen_ja-names_rgb8.psd", 0x28a6a05ee33b521full},
-              {"rgb8/groups/pt_pass-through.psd", 0x6cf3634b7446b710ull},
+              {"generated/gen_ja-names_rgb8.psd", 0xfc9127c8c8892717ull},
+              {"rgb8/groups/pt_pass-through.psd", 0x899ba92f7ccfeb50ull},
               {"gray8/pt_gray0.psd", 0x717eb3a85b46caa6ull},
           }
         : std::vector<std::pair<std::string, std::uint64_t>>{
-              {"sample", 0x5b07b490c9113063ull},
+              {"sample", 0xdb41faa29945fbd3ull},
               {"big", 0x16d17c7ece0629acull},
               {"rgb8/basic/cf_rle-3-layer-8x8.psd", 0x45e59a615a50ec86ull},
-              {"generated/gen_ja-names_rgb8.psd", 0xcb1621f4b1825f47ull},
-              {"rgb8/groups/pt_pass-through.psd", 0xb1153c6d058f48c5ull},
+              {"generated/gen_ja-names_rgb8.psd", 0xaefd954475e3dc37ull},
+              {"rgb8/groups/pt_pass-through.psd", 0x9fc1a87741d27105ull},
               {"gray8/pt_gray0.psd", 0x3cee95c9106b5ca5ull},
           };
     // Read and written again with one processor and with several: the bands are packed and

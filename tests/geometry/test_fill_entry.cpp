@@ -9,6 +9,7 @@
 #include "platform/debug_output.h"
 #include "tests/document/doc_test_util.h"
 #include "tests/document/selection_test_util.h"
+#include "tests/support/sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -558,7 +559,7 @@ TEST(FillEntry, EachWandClickIsOneUndoStep)
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifndef QV_TEST_SANITIZED
 namespace {
 
 // In a child process whose address space is capped just above what it uses, the fill's
