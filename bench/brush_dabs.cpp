@@ -15,7 +15,7 @@
 //   BM_Strokes        the stroke calls alone (begin_paint and end_paint untimed)
 //   BM_Passes         the whole pass: begin_paint, the stroke, refresh_view and end_paint;
 //                     "outside%" is the share of begin_paint, refresh_view and end_paint,
-//                     "begin%", "refresh%" and "end%" each one's (the stroke's end included)
+//                     "begin%", "refresh%" and "end%" each one's
 //   BM_Reference      libmypaint: one stroke per pass, one event per point, the surface's
 //                     atomic bracket around each (where it renders), OpenMP threads limited
 //                     to the same processor count
