@@ -13,7 +13,9 @@
 // passes first, so that no case times the first touch of its picture's memory.
 //
 //   BM_Strokes        the stroke calls alone (begin_paint and end_paint untimed)
-//   BM_Passes         the whole pass: begin_paint, the stroke, refresh_view and end_paint
+//   BM_Passes         the whole pass: begin_paint, the stroke, refresh_view and end_paint;
+//                     "outside%" is the share of begin_paint, refresh_view and end_paint,
+//                     "begin%", "refresh%" and "end%" each one's
 //   BM_Reference      libmypaint: one stroke per pass, one event per point, the surface's
 //                     atomic bracket around each (where it renders), OpenMP threads limited
 //                     to the same processor count
@@ -191,25 +193,42 @@ void BM_Passes(benchmark::State& state)
     BrushRig rig(radius);
     rig.warm_up();
     long long dabs = 0;
+    // The part of the time outside the stroke calls: begin_paint, refresh_view and end_paint.
+    double outside = 0, total = 0, tb = 0, tr = 0, te = 0;
     for (auto _ : state) {
         double seconds = 0;
         for (int p = 0; p < PASSES; ++p) {
             const long long before = rig.rendered();
             const Clock::time_point start = Clock::now();
             rig.begin();
+            const Clock::time_point begun = Clock::now();
             rig.stroke(p);
+            const Clock::time_point stroked = Clock::now();
             rig.engine->refresh_view();
+            const Clock::time_point refreshed = Clock::now();
             rig.stroke_end(p);
+            const Clock::time_point ended = Clock::now();
             rig.engine->end_paint();
-            seconds += seconds_since(start);
+            const double pass = seconds_since(start);
+            seconds += pass;
+            outside += std::chrono::duration<double>((begun - start) + (refreshed - stroked)).count()
+                       + seconds_since(ended);
+            tb += std::chrono::duration<double>(begun - start).count();
+            tr += std::chrono::duration<double>(refreshed - stroked).count();
+            te += seconds_since(ended);
             dabs += rig.rendered() - before;
             rig.picture.pic->clear_undo();
         }
+        total += seconds;
         state.SetIterationTime(seconds);
     }
     if (dabs == 0)
         state.SkipWithError("no dab was rendered");
     report(state, static_cast<double>(dabs), radius);
+    state.counters["outside%"] = total > 0 ? 100.0 * outside / total : 0.0;
+    state.counters["begin%"] = total > 0 ? 100.0 * tb / total : 0.0;
+    state.counters["refresh%"] = total > 0 ? 100.0 * tr / total : 0.0;
+    state.counters["end%"] = total > 0 ? 100.0 * te / total : 0.0;
 }
 
 // ---- libmypaint ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "app/services/app_seam.h"
 #include "document/picture.h"
+#include "raster/byte_gather.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +20,19 @@ constexpr int COLOR_BYTES = COLOR_CHANNELS;
 
 // Bytes of the underlying selection bitmap beyond the window on the right and at the bottom.
 constexpr int SELECTION_MARGIN = 15;
+
+#if QV_BYTE_GATHER_SSSE3
+// The write-back on a little-endian processor: each tile pixel's bytes are the high bytes of
+// its working values (the colours, then the alpha), sixteen tile bytes at a time.
+static_assert(BE_PIXEL_VALUES == 6, "a working pixel is 12 bytes");
+constexpr int STORE_PIXELS = 16 / N;
+struct store_pattern {
+    static constexpr byte_pattern<STORE_PIXELS * 12, 16> value{[](int o) {
+        const int c = o % N;
+        return (o / N) * 12 + 2 * (c < COLOR_BYTES ? 1 + c : PAPER_ALPHA) + 1;
+    }};
+};
+#endif
 
 } // namespace
 
@@ -193,6 +207,23 @@ void c_paper::store_tile(Tile* tile, int x, int y)
     c_tile_access w(tile);
     if (!w.pixels)
         return;
+#if QV_BYTE_GATHER_SSSE3
+    if (processor_has_ssse3()) {
+        // Every row of the tile lies in its own stretch of the bitmap, out of the reach of the
+        // processor's own prefetching: the row after next is asked for ahead.
+        constexpr int ROW_BYTES = TILE_SIZE * BE_PIXEL_VALUES * 2;
+        for (int row = 0; row < TILE_SIZE; ++row) {
+            if (row + 2 < TILE_SIZE) {
+                const char* ahead = reinterpret_cast<const char*>(bitmap->pixel(x, y + row + 2));
+                for (int b = 0; b < ROW_BYTES; b += 64)
+                    __builtin_prefetch(ahead + b);
+            }
+            gather_bytes_ssse3<store_pattern>(w.row(row), reinterpret_cast<const std::uint8_t*>(bitmap->pixel(x, y + row)),
+                                              TILE_SIZE / STORE_PIXELS);
+        }
+        return;
+    }
+#endif
     for (int row = 0; row < TILE_SIZE; ++row) {
         const std::uint16_t* s = bitmap->pixel(x, y + row);
         unsigned char* d = w.row(row);

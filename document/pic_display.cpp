@@ -20,6 +20,7 @@
 #include "foundation/strings.h"
 #include "platform/mmsystem.h"
 #include "raster/blend.h"
+#include "raster/byte_gather.h"
 #include "raster/layer.h"
 #include "raster/layer_node.h"
 #include "view/tasks/task_mgr.h"
@@ -58,6 +59,11 @@ void start_from_background(Tile* scratch, const Tile* background)
         std::memcpy(w.pixels, r.pixels, static_cast<size_t>(Tile::RAW_SIZE));
 }
 
+// Sixteen composite pixels as display pixels: blue, green, red (grey three times), no alpha.
+struct display_pattern {
+    static constexpr byte_pattern<16 * N, 48> value{[](int o) { return (o / 3) * N + (GRAY_EDITION ? 0 : o % 3); }};
+};
+
 // Tile (tx, ty) of the composite into the display bitmap: picture pixel (x, y) at bitmap pixel
 // (x + 1, y + 1), alpha dropped; pixels beyond the picture are skipped.
 void copy_tile_to_display(c_dib24* display, const Tile* tile, int tx, int ty, int width, int height)
@@ -71,10 +77,14 @@ void copy_tile_to_display(c_dib24* display, const Tile* tile, int tx, int ty, in
     const int y0 = ty * TILE_SIZE;
     const int cols = std::min(TILE_SIZE, width - x0);
     const int rows = std::min(TILE_SIZE, height - y0);
+    const int whole = cols / 16 * 16;
     for (int row = 0; row < rows; ++row) {
         const unsigned char* s = r.row(row);
         unsigned char* d = display->pixel(x0 + 1, y0 + row + 1);
-        for (int col = 0; col < cols; ++col, s += N, d += 3) {
+        gather_bytes<display_pattern>(d, s, whole / 16);
+        s += whole * N;
+        d += whole * 3;
+        for (int col = whole; col < cols; ++col, s += N, d += 3) {
             if (GRAY_EDITION) {
                 d[0] = d[1] = d[2] = s[0];
             } else {
@@ -161,48 +171,84 @@ void Pic::update()
     Layer* layer = current_layer;
     if (!layer || !paper || !paper->bitmap)
         return;
-    // Only tiles on the canvas's changed list can be in PAPER_CHANGED.  The list is emptied once
-    // every tile on it is written back: after a failure the rest wait for the next call.
-    for (const c_tile_pos& t : paper->changed_tiles()) {
-        const int tx = t.tx, ty = t.ty;
-        if (paper->tile_state(tx, ty) != PAPER_CHANGED)
-            continue;
-        const int x = tx * TILE_SIZE;
-        const int y = ty * TILE_SIZE;
+    // Only tiles on the canvas's changed list can be in PAPER_CHANGED.
+    std::vector<c_tile_pos> due;
+    for (const c_tile_pos& t : paper->changed_tiles())
+        if (paper->tile_state(t.tx, t.ty) == PAPER_CHANGED)
+            due.push_back(t);
+    if (!due.empty()) {
+        // The records of the grid written are made here, before the tiles' work.
         if (mask_edit_mode) {
             if (!layer->mask)
                 layer->mask = new LayerMask(layer);
-            layer->mask->tiles->ensure_tile(tx, ty, 0);
-            paper->store_mask_tile(layer->mask->get_tile(tx, ty), x, y);
+            layer->mask->get_tile(0, 0);
         } else {
-            layer->image->raster->ensure_tile(tx, ty, 0);
-            Tile* tile = layer->raster_tile(tx, ty);
-            if (stroke_opacity_mode || !layer->preserve_transparency) {
-                paper->store_tile(tile, x, y);
-                if (stroke_opacity_mode)
-                    composite_stroke(tile, tx, ty);
-            } else {
-                // The alpha comes from the tile as it was before the edit.  Without a
-                // saved copy (an edit that keeps no record) the layer tile still holds
-                // that alpha itself, since only a record takes its buffer away.
-                const Tile* saved = tile;
-                if (open_paint_record && open_paint_record->is_saved(tx, ty)) {
-                    Tile* kept = open_paint_record->tile_at(tx, ty);
-                    kept->kind = tile->kind;
-                    std::memcpy(kept->color, tile->color, sizeof kept->color);
-                    saved = kept;
-                }
-                paper->store_tile_keep_alpha(tile, x, y, saved);
-            }
+            layer->raster_tile(0, 0);
         }
+    }
+    // The pixels of each tile are written on their own, as one batch of the pool when there
+    // are several; the bookkeeping follows on this thread, for every tile written even when
+    // another failed.  The changed list is emptied once every tile on it is written back:
+    // after a failure the rest wait for the next call.
+    std::vector<char> written(due.size(), 0);
+    try {
+        run_indexed("blend", static_cast<int>(due.size()), [&](int i) {
+            write_back_tile(layer, due[static_cast<std::size_t>(i)].tx, due[static_cast<std::size_t>(i)].ty);
+            written[static_cast<std::size_t>(i)] = 1;
+        });
+    } catch (...) {
+        finish_write_back(layer, due, written);
+        throw;
+    }
+    finish_write_back(layer, due, written);
+    paper->clear_changed_tiles();
+}
+
+void Pic::write_back_tile(Layer* layer, int tx, int ty)
+{
+    const int x = tx * TILE_SIZE;
+    const int y = ty * TILE_SIZE;
+    if (mask_edit_mode) {
+        layer->mask->tiles->ensure_tile(tx, ty, 0);
+        paper->store_mask_tile(layer->mask->get_tile(tx, ty), x, y);
+        return;
+    }
+    Tile* tile = layer->raster_tile(tx, ty);
+    if (stroke_opacity_mode || !layer->preserve_transparency) {
+        // store_tile writes every byte of the tile.
+        layer->image->raster->ensure_tile_unfilled(tx, ty);
+        paper->store_tile(tile, x, y);
+        return;
+    }
+    layer->image->raster->ensure_tile(tx, ty, 0);
+    // The alpha comes from the tile as it was before the edit.  Without a saved copy (an edit
+    // that keeps no record) the layer tile still holds that alpha itself, since only a record
+    // takes its buffer away.
+    const Tile* saved = tile;
+    if (open_paint_record && open_paint_record->is_saved(tx, ty)) {
+        Tile* kept = open_paint_record->tile_at(tx, ty);
+        kept->kind = tile->kind;
+        std::memcpy(kept->color, tile->color, sizeof kept->color);
+        saved = kept;
+    }
+    paper->store_tile_keep_alpha(tile, x, y, saved);
+}
+
+void Pic::finish_write_back(Layer* layer, const std::vector<c_tile_pos>& tiles, const std::vector<char>& written)
+{
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (!written[i])
+            continue;
+        const int tx = tiles[i].tx, ty = tiles[i].ty;
+        if (stroke_opacity_mode && !mask_edit_mode)
+            composite_stroke(layer->raster_tile(tx, ty), tx, ty);
         paper->set_tile_state(tx, ty, PAPER_LOADED);
         c_pic_tile_info& info = tile_states->at(tx, ty);
         if (!(info.flags & 2))
-            written_back.push_back(t);
+            written_back.push_back(tiles[i]);
         info.flags = 3;
         layer->set_tile_dirty(tx, ty, true);
     }
-    paper->clear_changed_tiles();
 }
 
 void Pic::composite_stroke(Tile* tile, int tx, int ty)

@@ -620,6 +620,13 @@ private:
     // Lays the stroke just written into the layer tile over the tile saved before the edit,
     // at the current brush's stroke opacity.
     void composite_stroke(Tile* tile, int tx, int ty);
+    // The write-back's work on tile (tx, ty) of the layer (or of its mask): only that tile's
+    // pixels, so that distinct tiles may be written at the same time.
+    void write_back_tile(Layer* layer, int tx, int ty);
+    // What the write-back records for each written tile (the stroke laid over in stroke
+    // opacity mode, the canvas state, the flags, the list of tiles written, the layer's dirty
+    // mark), on the calling thread.
+    void finish_write_back(Layer* layer, const std::vector<c_tile_pos>& tiles, const std::vector<char>& written);
     // Tile marking (document/pic_tiles.cpp).
     // Marks tile (tx, ty) changed: flags 1, counter raised, and the layer's tile dirty.
     void mark_tile(Layer* layer, int tx, int ty);

@@ -2,6 +2,8 @@
 
 #include "foundation/strings.h"
 
+#include "platform/large_pages.h"
+
 #include <cstdlib>
 
 namespace paint {
@@ -20,6 +22,7 @@ be_bitmap::be_bitmap(int w, int h) : pitch(w + 2), width(w), height(h)
         debug_print_int(static_cast<int>(pixel_bytes));
         throw "error";
     }
+    platform::advise_large_pages(block, static_cast<std::size_t>(bytes));
     origin = block + (static_cast<long long>(pitch) + 1) * BE_PIXEL_VALUES;
     // The top border row: alpha 0.
     for (int i = 0; i < pitch; ++i)

@@ -204,13 +204,24 @@ void t_tiles<S, N>::ensure_tile(int x, int y, unsigned char value)
     tile_type* t = get_tile(x, y);
     if (!t || t->data)
         return;
-    assert(pool_);
-    if (!pool_)
-        return;
-    pool_->alloc_tile(t);
+    ensure_tile_unfilled(x, y);
     // A reused block still holds its previous tile's pixels.
-    t_tile_write<S, N> w(t);
-    w.fill(value);
+    if (t->data) {
+        t_tile_write<S, N> w(t);
+        w.fill(value);
+    }
+}
+
+template <int S, int N>
+typename t_tiles<S, N>::tile_type* t_tiles<S, N>::ensure_tile_unfilled(int x, int y)
+{
+    tile_type* t = get_tile(x, y);
+    if (!t || t->data)
+        return t;
+    assert(pool_);
+    if (pool_)
+        pool_->alloc_tile(t);
+    return t;
 }
 
 template <int S, int N>

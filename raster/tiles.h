@@ -302,6 +302,9 @@ public:
     // Gives the tile at (x, y) a buffer from the pool, every byte set to value (picture grids
     // clear to 0), unless it lies outside the grid or already has one. Throws qv_bad_alloc.
     void ensure_tile(int x, int y, unsigned char value = 0);
+    // As ensure_tile, but a new buffer keeps whatever its block last held: for callers that
+    // write every byte of it at once.  Returns the tile (null outside the grid).
+    tile_type* ensure_tile_unfilled(int x, int y);
     // Hands every buffer back to the pool and frees the records; the grid is empty again.
     void release_all();
 

@@ -4,6 +4,7 @@
 // staying consistent when painting, writing back or applying fails.
 #include "document/stroke_source.h"
 #include "tests/support/app_pools.h"
+#include "tests/support/processors.h"
 #include "document/command_handler.h"
 #include "document/edit_scope.h"
 #include "document/paper.h"
@@ -849,6 +850,46 @@ TEST(EditFailures, EditLeftOpenIsClosedByTheNextOne)
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     EXPECT_TRUE(snapshot(pic, doc.layer) == before);
+}
+
+// The write-back writes its tiles' pixels as one batch of the pool: the layer, its mask, the
+// tiles written and the display come out the same on every processor count, for plain
+// strokes, strokes on a layer that keeps its transparency and strokes on the mask.
+TEST(EditsParallel, WriteBackIsTheSameOnEveryProcessorCount)
+{
+    qvtest::Processors processors;
+    std::vector<std::vector<TileState>> one;
+    for (int n : {1, 2, 3, 8}) {
+        processors.use(n);
+        Doc doc(1000, 700); // edges that are not tile multiples
+        Pic& pic = doc.pic;
+        for (int ty = 0; ty < pic.tiles_down; ++ty)
+            for (int tx = 0; tx < pic.tiles_across; ++tx)
+                if ((tx + ty) % 3 == 0)
+                    fill_pattern(doc.layer, tx, ty, 5);
+        std::vector<std::vector<TileState>> seen;
+        stroke(pic, wave(pic.width, pic.height, 5, 40), 200);
+        seen.push_back(snapshot(pic, doc.layer));
+        doc.layer->preserve_transparency = 1;
+        stroke(pic, wave(pic.width, pic.height / 2, 7, 30), 90);
+        seen.push_back(snapshot(pic, doc.layer));
+        doc.layer->preserve_transparency = 0;
+        doc.pools.mask_editing = true;
+        stroke(pic, wave(pic.width, pic.height, 9, 25), 77);
+        doc.pools.mask_editing = false;
+        seen.push_back(mask_snapshot(pic, doc.layer));
+        // What the display shows of it.
+        pic.update_tiles(3);
+        std::vector<TileState> display(1);
+        display[0].bytes.assign(pic.display->bits,
+                                pic.display->bits + static_cast<std::size_t>(pic.display->stride) * pic.display->height);
+        seen.push_back(display);
+        ASSERT_FALSE(seen[0] == seen[1]);
+        if (n == 1)
+            one = seen;
+        else
+            EXPECT_TRUE(seen == one) << n << " processors";
+    }
 }
 
 TEST(EditFailures, FailedWriteBackRestoresTheLayerAndClosesTheEdit)

@@ -151,6 +151,28 @@ TEST_F(PaperTest, TilePixelsLoadAtSixteenBitsAndStoreBack)
     EXPECT_EQ(out.px(3, 0)[A], 200);
 }
 
+// Every byte of the tile comes from the working pixel's high bytes, whatever the tile held and
+// whatever the low bytes, the work and the reference values are.
+TEST_F(PaperTest, StoreTileWritesEveryByteFromTheHighBytes)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = 0; y < TILE_SIZE; ++y)
+        for (int x = 0; x < TILE_SIZE; ++x)
+            for (int v = 0; v < BE_PIXEL_VALUES; ++v)
+                wp(64 + x, y)[v] = static_cast<std::uint16_t>(next() >> 8);
+    OwnTile out;
+    std::memset(out.tile.data, 0xA5, Tile::RAW_SIZE);
+    paper()->store_tile(&out.tile, 64, 0);
+    for (int y = 0; y < TILE_SIZE; ++y)
+        for (int x = 0; x < TILE_SIZE; ++x) {
+            const std::uint16_t* s = wp(64 + x, y);
+            for (int c = 0; c < COLOR_CHANNELS; ++c)
+                ASSERT_EQ(out.px(x, y)[c], s[1 + c] >> 8) << x << "," << y << " channel " << c;
+            ASSERT_EQ(out.px(x, y)[A], s[PAPER_ALPHA] >> 8) << x << "," << y;
+        }
+}
+
 TEST_F(PaperTest, MaskTilesAndReferenceBytes)
 {
     ScTile empty_mask;
