@@ -4,9 +4,9 @@
 //
 // It owns the tool controller (tools/ctools.h) and routes every left press, drag and release:
 // to a script waiting for a click, else to an active view mode, else to the ruler editing, else
-// to the handler of the tool in effect at the press (`tool_down`, `tool_drag`, `tool_up`); on a
-// vector layer to the vector editing.  The tool and the brush stroke mode are taken once at the
-// press.  It answers the view commands of the 0x8B block (canvas_view_commands.cpp).  The tool
+// to the tool family of the tool in effect at the press (`tool_down`, `tool_drag`, `tool_up`,
+// through the routes of view/tool_routes.h); on a vector layer to the vector editing.  The tool,
+// the brush stroke mode and the route are taken once at the press.  It answers the view commands of the 0x8B block (canvas_view_commands.cpp).  The tool
 // controller reaches this view through the canvas seam, which `canvas_view_services`
 // implements.
 //
