@@ -44,11 +44,10 @@ c_tool_family* g_installed[FAMILY_COUNT] = {};
 
 c_unbuilt_tool& unbuilt(tool_family_id id)
 {
-    static c_unbuilt_tool* objects[FAMILY_COUNT] = {};
-    c_unbuilt_tool*& object = objects[static_cast<int>(id)];
-    if (!object)
-        object = new c_unbuilt_tool(id); // lives as long as the process, like the built families
-    return *object;
+#define QV_UNBUILT_OBJECT(name, state) c_unbuilt_tool(tool_family_id::name),
+    static c_unbuilt_tool objects[] = {QV_TOOL_FAMILIES(QV_UNBUILT_OBJECT)};
+#undef QV_UNBUILT_OBJECT
+    return objects[static_cast<int>(id)];
 }
 
 } // namespace

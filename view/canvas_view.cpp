@@ -335,6 +335,7 @@ void CanvasView::tool_down(int x, int y, int flags)
         mode = press_mode;
     } else if ((press_tool == TOOL_BUCKET && !(layer && layer->visible)) ||
                (press_tool == TOOL_MOVE && layer && layer->is_folder() && layer->pass_through)) {
+        // The bucket on a hidden layer and the move tool on a pass-through folder do nothing.
         press_tool = 0;
         return;
     }
