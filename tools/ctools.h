@@ -6,9 +6,10 @@
 // The canvas view owns one controller and routes every left-button event to one of its
 // handlers, or activates one of its tool objects and sends the gesture to it (the active tool).
 // The controller reads its view (picture, canvas, transform) through the canvas seam
-// (tools/services/canvas_seam.h).  The handlers of the tool families are filled in family by
-// family; a handler whose tool is not built yet writes one debug line naming itself (for
-// example "c_ctools::line_down") and does nothing else.  GUI thread only.
+// (tools/services/canvas_seam.h).  Each handler below is one phase of a tool family and forwards
+// to that family (tools/tool_family.h, tools/ctools_handlers.cpp); a handler whose family is not
+// built yet writes one debug line naming itself (for example "c_ctools::line_down") and does
+// nothing else.  GUI thread only.
 #pragma once
 
 #include "document/command_handler.h"
@@ -377,7 +378,8 @@ public:
     c_ctool* active_tool = nullptr;
 };
 
-// Writes the debug line of a handler whose tool is not built yet: its name and a line end.
+// Writes the debug line of a handler whose tool is not built yet: its name and a line end (the
+// not-built tool families and the view's features still to be built).
 void report_unbuilt_handler(const char* name);
 
 } // namespace paint

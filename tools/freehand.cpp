@@ -3,7 +3,8 @@
 // point travels through the view's stroke input (its tablet context): pen packets arrive there
 // from the driver, mouse positions are pushed as synthetic packets here, and the view's packet
 // pump drains the queue into the engine, through the stroke correction when the brush asks for
-// it.  These handlers only open and close the stroke and feed the queue.
+// it.  This family only opens and closes the stroke and feeds the queue; its state between the
+// phases is the controller's (airbrush ticker, last point, last pressure).
 #include "tools/ctools.h"
 
 #include "brush/brush.h"
@@ -18,6 +19,7 @@
 #include "tools/services/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
+#include "tools/tool_family.h"
 
 namespace paint {
 
@@ -60,16 +62,24 @@ void push_mouse_packet(c_tablet* tablet, CanvasView* view, int x, int y, int pre
     tablet->push_packet(x + static_cast<int>(origin.x), y + static_cast<int>(origin.y), pressure);
 }
 
-} // namespace
+class c_freehand_family final : public c_tool_family {
+public:
+    void down(c_ctools& tools, const c_tool_event& e) override;
+    void drag(c_ctools& tools, const c_tool_event& e) override;
+    void up(c_ctools& tools, const c_tool_event& e) override;
+};
 
-void c_ctools::freehand_down(int x, int y, int)
+void c_freehand_family::down(c_ctools& tools, const c_tool_event& e)
 {
+    const int x = e.x, y = e.y;
+    CPicture* const pic = tools.pic;
+    CanvasView* const view = tools.view;
     c_canvas_seam& seam = canvas_seam();
     BrushEngine* engine = get_brush_engine();
     c_tablet* tablet = seam.tablet(view);
     if (!pic || !engine || !tablet)
         return;
-    const c_dpoint p = to_canvas(x, y);
+    const c_dpoint p = tools.to_canvas(x, y);
     c_brush* brush = current_brush();
 
     // Shift-click: a straight line from the end of the last stroke, outside any stroke.
@@ -91,12 +101,12 @@ void c_ctools::freehand_down(int x, int y, int)
     }
 
     pic->set_command(FREEHAND_COMMAND, nullptr);
-    if (brush && bp::i(brush, BP_BRUSH_TYPE) == BRUSH_TYPE_AIRBRUSH && !airbrush)
-        airbrush = new c_airbrush_timer(this);
+    if (brush && bp::i(brush, BP_BRUSH_TYPE) == BRUSH_TYPE_AIRBRUSH && !tools.airbrush)
+        tools.airbrush = new c_airbrush_timer(&tools);
     if (brush)
         tablet->set_correction(bp::i(brush, BP_CORRECTION) - 1, bp::i(brush, BP_CORRECTION_STRENGTH),
                                bp::i(brush, BP_CORRECTION_STYLE) != 0);
-    last_pressure = 0;
+    tools.last_pressure = 0;
     engine->begin_paint(pic, view, seam.press_tool(view));
     try {
         tablet->read_packets(x, y);
@@ -104,7 +114,7 @@ void c_ctools::freehand_down(int x, int y, int)
         tablet->begin_stroke();
         tablet->in_stroke = 1;
         seam.set_stroke_in_progress(view, true);
-        last_point = p;
+        tools.last_point = p;
         engine->stroke_begin(p.x, p.y, 0.0, message_time());
         if (!seam.pen_in_proximity(view))
             push_mouse_packet(tablet, view, x, y, 0);
@@ -115,8 +125,10 @@ void c_ctools::freehand_down(int x, int y, int)
     }
 }
 
-void c_ctools::freehand_drag(int x, int y, int)
+void c_freehand_family::drag(c_ctools& tools, const c_tool_event& e)
 {
+    const int x = e.x, y = e.y;
+    CanvasView* const view = tools.view;
     c_canvas_seam& seam = canvas_seam();
     c_tablet* tablet = seam.tablet(view);
     if (!tablet)
@@ -127,8 +139,10 @@ void c_ctools::freehand_drag(int x, int y, int)
     seam.pump_tablet_packets(view);
 }
 
-void c_ctools::freehand_up(int x, int y, int flags)
+void c_freehand_family::up(c_ctools& tools, const c_tool_event& e)
 {
+    const int x = e.x, y = e.y, flags = e.flags;
+    CanvasView* const view = tools.view;
     c_canvas_seam& seam = canvas_seam();
     BrushEngine* engine = get_brush_engine();
     c_tablet* tablet = seam.tablet(view);
@@ -136,9 +150,9 @@ void c_ctools::freehand_up(int x, int y, int flags)
         return;
     tablet->in_stroke = 0;
     tablet->read_packets(x, y);
-    delete airbrush;
-    airbrush = nullptr;
-    const c_dpoint p = to_canvas(x, y);
+    delete tools.airbrush;
+    tools.airbrush = nullptr;
+    const c_dpoint p = tools.to_canvas(x, y);
     engine->stroke_finished = 1;
     if (seam.pen_in_proximity(view)) {
         seam.pump_tablet_packets(view);
@@ -153,8 +167,16 @@ void c_ctools::freehand_up(int x, int y, int flags)
     engine->end_paint();
     seam.set_stroke_in_progress(view, false);
     set_last_stroke(p, brush_size(current_brush()));
-    if (pic)
-        pic->set_command(0, nullptr);
+    if (tools.pic)
+        tools.pic->set_command(0, nullptr);
+}
+
+} // namespace
+
+c_tool_family& freehand_family()
+{
+    static c_freehand_family family;
+    return family;
 }
 
 } // namespace paint

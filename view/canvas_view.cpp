@@ -20,7 +20,9 @@
 #include "tools/services/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
+#include "tools/tool_family.h"
 #include "view/sgui/control.h"
+#include "view/tool_routes.h"
 
 namespace paint {
 
@@ -305,6 +307,7 @@ void CanvasView::tool_down(int x, int y, int flags)
     if (!pic)
         return;
     publish_geometry();
+    press_route = nullptr;
     Layer* layer = pic->get_current_layer();
     if (layer && layer->vector_restricted) {
         vector_tool_down(x, y, flags);
@@ -324,219 +327,56 @@ void CanvasView::tool_down(int x, int y, int flags)
         return;
     }
 
-    if (is_brush_tool(press_tool)) {
-        brush_tool_down(layer, x, y, flags);
-        return;
-    }
-
     c_tool_data* tool_data = get_tool_data();
-    switch (press_tool) {
-    case TOOL_PANEL_GUIDE:
-        tools->panel_line_down(x, y, flags);
-        break;
-    case TOOL_ERASE_VECTOR_STROKE:
-        tools->erase_stroke_click(x, y, flags);
-        break;
-    case TOOL_SHAPE:
-        switch (tool_data ? tool_data->shape_mode() : 0) {
-        case 1:
-        case 2:
-            tools->activate(tools->circle_tool);
-            break;
-        case 3:
-        case 4:
-            tools->activate(tools->rect_tool);
-            break;
-        case 5:
-        case 6:
-            tools->activate(tools->curve_tool);
-            break;
-        case 7:
-        case 8:
-            tools->activate(tools->poly_tool);
-            break;
-        case 9:
-        case 10:
-            tools->activate(tools->trace_tool);
-            break;
-        default:
-            break;
-        }
-        if (c_ctool* shape = tools->active())
-            shape->press(x, y, flags);
-        break;
-    case TOOL_VECTOR:
-        switch (tool_data ? tool_data->vector_mode() : 0) {
-        case 2:
-            tools->activate(tools->circle_tool);
-            break;
-        case 4:
-            tools->activate(tools->rect_tool);
-            break;
-        case 6:
-            tools->activate(tools->vec_curve_tool);
-            break;
-        case 7:
-            tools->activate(tools->vec_freehand_tool);
-            break;
-        case 20:
-            tools->vector_fill_down(x, y, flags);
-            break;
-        default:
-            break;
-        }
-        if (c_ctool* shape = tools->active())
-            shape->press(x, y, flags);
-        break;
-    case TOOL_PATH:
-        tools->path_down(x, y, flags);
-        break;
-    case TOOL_LASSO:
-    case TOOL_LASSO_FILL:
-        tools->lasso_down(x, y, flags);
-        break;
-    case TOOL_MAGIC_WAND:
-        magic_wand_click(x, y);
-        break;
-    case TOOL_BUCKET:
-        if (layer && layer->visible)
-            bucket_click(x, y);
-        else
-            press_tool = 0;
-        break;
-    case TOOL_GRADATION:
-        tools->gradation_down(x, y, flags);
-        break;
-    case TOOL_HAND:
-        tools->hand_down(x, y, flags);
-        break;
-    case TOOL_ROTATE:
-        tools->rotate_down(x, y, flags);
-        break;
-    case TOOL_ROTATE2:
-        tools->rotate2_down(x, y, flags);
-        break;
-    case TOOL_ROTATE3:
-        tools->rotate3_down(x, y, flags);
-        break;
-    case TOOL_ROTATE4:
-        tools->rotate4_down(x, y, flags);
-        break;
-    case TOOL_ROTATE_ZOOM:
-        tools->rotate_zoom_down(x, y, flags);
-        break;
-    case TOOL_ZOOM3:
-        tools->zoom3_down(x, y, flags);
-        break;
-    case TOOL_CENTER_VIEW:
-        tools->center_view_click(x, y, flags);
-        break;
-    case TOOL_ZOOM:
-        tools->zoom_down(x, y, flags);
-        break;
-    case TOOL_ZOOM_BOX:
-        tools->zoom_box_down(x, y, flags);
-        break;
-    case TOOL_ZOOM_OUT:
-        tools->zoom_out_click(x, y, flags);
-        break;
-    case TOOL_MOVE:
-        if (layer && layer->is_folder() && layer->pass_through)
-            press_tool = 0;
-        else
-            tools->move_down(x, y, flags);
-        break;
-    case TOOL_SPUIT:
-        pick_color(x, y);
-        break;
-    case TOOL_SELECT_LAYER:
-        select_layer_at(x, y, false);
-        break;
-    case TOOL_SELECT_LAYER_IN_FOLDERS:
-        select_layer_at(x, y, true);
-        break;
-    case TOOL_BRUSH_SIZE:
-        brush_size_press(x, y);
-        break;
-    default:
-        break;
-    }
-}
-
-void CanvasView::brush_tool_down(Layer* layer, int x, int y, int flags)
-{
-    if (is_layer_edit_tool(press_tool) && (!layer || !layer->visible || layer->is_folder())) {
+    int mode = tool_data ? tool_data->tool_mode(press_tool) : 0;
+    if (is_brush_tool(press_tool)) {
+        if (!brush_tool_press(layer, x, y, flags))
+            return;
+        mode = press_mode;
+    } else if ((press_tool == TOOL_BUCKET && !(layer && layer->visible)) ||
+               (press_tool == TOOL_MOVE && layer && layer->is_folder() && layer->pass_through)) {
+        // The bucket on a hidden layer and the move tool on a pass-through folder do nothing.
         press_tool = 0;
         return;
     }
-    press_mode = get_brush_draw_mode();
-    switch (press_mode) {
-    case BRUSH_FREEHAND:
-        if (layer && layer->vector && exactly_held("shift")) {
-            tools->stroke_move_tool->mode = 0;
-            tools->activate(tools->stroke_move_tool);
-        } else if (layer && layer->vector && exactly_held("ctrl")) {
-            tools->stroke_move_tool->mode = 1;
-            tools->activate(tools->stroke_move_tool);
-        } else {
-            tools->freehand_down(x, y, flags);
-        }
-        break;
-    case BRUSH_LINE:
-        tools->line_down(x, y, flags);
-        break;
-    case BRUSH_POLYLINE:
-        tools->polyline_down(x, y, flags);
-        break;
-    case BRUSH_CURVE:
-        if (exactly_held("ctrl") && !pic->current_tool_sub_path)
-            tools->activate(tools->freehand_tool);
-        else
-            tools->activate(tools->curve_tool);
-        break;
-    case BRUSH_ELLIPSE:
-        tools->activate(tools->circle_tool);
-        break;
-    case BRUSH_RECTANGLE:
-        tools->activate(tools->rect_tool);
-        break;
-    case BRUSH_BEZIER_POINTS:
-        tools->bezier_point_down(x, y, flags);
-        break;
-    case BRUSH_SNAP_POLYLINE:
-        tools->snap_polyline_down(x, y, flags);
-        break;
-    case BRUSH_RECTANGLE2:
-        tools->activate(tools->rect2_tool);
-        break;
-    default:
-        break;
+    press_route = find_tool_route(press_tool, mode);
+    if (!press_route)
+        return;
+    if (press_route->object) {
+        tools->activate(press_route->object(*tools));
+        tools->active()->press(x, y, flags);
+    } else {
+        press_route->family().down(*tools, c_tool_event{x, y, flags});
     }
-    if (c_ctool* shape = tools->active())
-        shape->press(x, y, flags);
 }
 
-// The drag and release handlers of the brush stroke modes that have them; the freehand ones
-// only continue a stroke in progress.
-const CanvasView::brush_mode_handlers CanvasView::k_brush_mode_handlers[] = {
-    {BRUSH_FREEHAND, &c_ctools::freehand_drag, &c_ctools::freehand_up},
-    {BRUSH_LINE, &c_ctools::line_drag, &c_ctools::line_up},
-    {BRUSH_POLYLINE, &c_ctools::polyline_drag, &c_ctools::polyline_up},
-    {BRUSH_BEZIER_POINTS, &c_ctools::bezier_point_drag, &c_ctools::bezier_point_up},
-    {BRUSH_SNAP_POLYLINE, &c_ctools::snap_polyline_drag, nullptr},
-};
-
-void CanvasView::brush_mode_route(int mode, c_ctools_handler brush_mode_handlers::*phase, int x, int y,
-                                  int flags)
+bool CanvasView::brush_tool_press(Layer* layer, int x, int y, int flags)
 {
-    if (mode == BRUSH_FREEHAND && !stroke_in_progress)
-        return;
-    for (const brush_mode_handlers& h : k_brush_mode_handlers)
-        if (h.mode == mode) {
-            if (h.*phase)
-                (tools->*(h.*phase))(x, y, flags);
-            return;
-        }
+    if (is_layer_edit_tool(press_tool) && (!layer || !layer->visible || layer->is_folder())) {
+        press_tool = 0;
+        return false;
+    }
+    press_mode = get_brush_draw_mode();
+    const bool pen_strokes = layer && layer->vector;
+    if (press_mode == BRUSH_FREEHAND && pen_strokes && (exactly_held("shift") || exactly_held("ctrl"))) {
+        tools->stroke_move_tool->mode = exactly_held("shift") ? 0 : 1;
+        tools->activate(tools->stroke_move_tool);
+    } else if (press_mode == BRUSH_CURVE && exactly_held("ctrl") && !pic->current_tool_sub_path) {
+        tools->activate(tools->freehand_tool);
+    } else {
+        return true;
+    }
+    tools->active()->press(x, y, flags);
+    return false;
+}
+
+const c_tool_route* CanvasView::gesture_route() const
+{
+    if (!press_tool || !press_route)
+        return nullptr;
+    if (is_brush_tool(press_tool) && press_mode == BRUSH_FREEHAND && !stroke_in_progress)
+        return nullptr;
+    return press_route;
 }
 
 void CanvasView::tool_drag(int x, int y, int flags)
@@ -552,70 +392,10 @@ void CanvasView::tool_drag(int x, int y, int flags)
         plugin_tool_lbdrag(tool_name, x, y, flags);
         return;
     }
-    if (c_ctool* shape = tools->active()) {
+    if (c_ctool* shape = tools->active())
         shape->drag(x, y, flags);
-        return;
-    }
-    if (is_brush_tool(press_tool)) {
-        brush_mode_route(press_mode, &brush_mode_handlers::drag, x, y, flags);
-        return;
-    }
-    switch (press_tool) {
-    case TOOL_PANEL_GUIDE:
-        tools->panel_line_drag(x, y, flags);
-        break;
-    case TOOL_PATH:
-        tools->path_drag(x, y, flags);
-        break;
-    case TOOL_LASSO:
-    case TOOL_LASSO_FILL:
-        tools->lasso_drag(x, y, flags);
-        break;
-    case TOOL_HAND:
-        tools->hand_drag(x, y, flags);
-        break;
-    case TOOL_ROTATE:
-        tools->rotate_drag(x, y, flags);
-        break;
-    case TOOL_ROTATE2:
-        tools->rotate2_drag(x, y, flags);
-        break;
-    case TOOL_ROTATE3:
-        tools->rotate3_drag(x, y, flags);
-        break;
-    case TOOL_ROTATE4:
-        tools->rotate4_drag(x, y, flags);
-        break;
-    case TOOL_ROTATE_ZOOM:
-        tools->rotate_zoom_drag(x, y, flags);
-        break;
-    case TOOL_ZOOM3:
-        tools->zoom3_drag(x, y, flags);
-        break;
-    case TOOL_ZOOM:
-        tools->zoom_drag(x, y, flags);
-        break;
-    case TOOL_ZOOM_BOX:
-        tools->zoom_box_drag(x, y, flags);
-        break;
-    case TOOL_MOVE:
-        tools->move_drag(x, y, flags);
-        break;
-    case TOOL_SPUIT:
-        pick_color(x, y);
-        break;
-    case TOOL_SELECT_LAYER:
-        select_layer_at(x, y, false);
-        break;
-    case TOOL_SELECT_LAYER_IN_FOLDERS:
-        select_layer_at(x, y, true);
-        break;
-    case TOOL_BRUSH_SIZE:
-        brush_size_drag(x, y);
-        break;
-    default:
-        break;
-    }
+    else if (const c_tool_route* route = gesture_route())
+        route->family().drag(*tools, c_tool_event{x, y, flags});
 }
 
 void CanvasView::tool_up(int x, int y, int flags)
@@ -632,57 +412,12 @@ void CanvasView::tool_up(int x, int y, int flags)
         plugin_tool_lbup(tool_name, x, y, flags);
         return;
     }
-    if (c_ctool* shape = tools->active()) {
+    if (c_ctool* shape = tools->active())
         shape->release(x, y, flags);
-    } else if (is_brush_tool(press_tool)) {
-        brush_mode_route(press_mode, &brush_mode_handlers::up, x, y, flags);
-    } else {
-        switch (press_tool) {
-        case TOOL_PANEL_GUIDE:
-            tools->panel_line_up(x, y, flags);
-            break;
-        case TOOL_PATH:
-            tools->path_up(x, y, flags);
-            break;
-        case TOOL_LASSO:
-        case TOOL_LASSO_FILL:
-            tools->lasso_up(x, y, flags);
-            break;
-        case TOOL_GRADATION:
-            tools->gradation_up(x, y, flags);
-            break;
-        case TOOL_HAND:
-            tools->hand_up(x, y, flags);
-            break;
-        case TOOL_ROTATE:
-            tools->rotate_up(x, y, flags);
-            break;
-        case TOOL_ROTATE2:
-            tools->rotate2_up(x, y, flags);
-            break;
-        case TOOL_ROTATE3:
-            tools->rotate3_up(x, y, flags);
-            break;
-        case TOOL_ROTATE4:
-            tools->rotate4_up(x, y, flags);
-            break;
-        case TOOL_ROTATE_ZOOM:
-            tools->rotate_zoom_up(x, y, flags);
-            break;
-        case TOOL_ZOOM3:
-            tools->zoom3_up(x, y, flags);
-            break;
-        case TOOL_ZOOM_BOX:
-            tools->zoom_box_up(x, y, flags);
-            break;
-        case TOOL_BRUSH_SIZE:
-            brush_size_release();
-            break;
-        default:
-            break;
-        }
-    }
+    else if (const c_tool_route* route = gesture_route())
+        route->family().up(*tools, c_tool_event{x, y, flags});
     press_tool = 0;
+    press_route = nullptr;
 }
 
 // ---- The tools the view answers itself ----------------------------------------------------------------

@@ -4,9 +4,9 @@
 //
 // It owns the tool controller (tools/ctools.h) and routes every left press, drag and release:
 // to a script waiting for a click, else to an active view mode, else to the ruler editing, else
-// to the handler of the tool in effect at the press (`tool_down`, `tool_drag`, `tool_up`); on a
-// vector layer to the vector editing.  The tool and the brush stroke mode are taken once at the
-// press.  It answers the view commands of the 0x8B block (canvas_view_commands.cpp).  The tool
+// to the tool family of the tool in effect at the press (`tool_down`, `tool_drag`, `tool_up`,
+// through the routes of view/tool_routes.h); on a vector layer to the vector editing.  The tool,
+// the brush stroke mode and the route are taken once at the press.  It answers the view commands of the 0x8B block (canvas_view_commands.cpp).  The tool
 // controller reaches this view through the canvas seam, which `canvas_view_services`
 // implements.
 //
@@ -28,6 +28,7 @@ class c_canvas_seam;
 class c_ctools;
 class c_tablet;
 class c_pen_points;
+struct c_tool_route;
 class Layer;
 class SubPath;
 
@@ -114,6 +115,19 @@ public:
     void publish_geometry() const;
     void resize_to(int w, int h) { resize(w, h); }
 
+    // ---- The tools the view answers itself (their families are in view/tool_routes.cpp) -------
+    // The colour pick at the view point.
+    void pick_color(int x, int y);
+    // One click of the magic wand or the bucket.
+    void magic_wand_click(int x, int y);
+    void bucket_click(int x, int y);
+    // Tools 36 and 1100: the layer under the view point becomes current.
+    void select_layer_at(int x, int y, bool paint_layers_only);
+    // The brush-size drag.
+    void brush_size_press(int x, int y);
+    void brush_size_drag(int x, int y);
+    void brush_size_release();
+
     // Whether the view command is enabled; the view may be null.  The picture consulted is the
     // application's active picture.
     static bool is_view_command_enabled(CanvasView* view, int id);
@@ -167,6 +181,8 @@ public:
     // The tool and the brush stroke mode taken at the left press; tool 0 while none is active.
     int press_tool = 0;
     int press_mode = 0;
+    // The route taken at the left press (view/tool_routes.h), null when none.
+    const c_tool_route* press_route = nullptr;
     BYTE left_is_down = 0;
     BYTE right_is_down = 0;
     int perspective_edit = 0;
@@ -187,35 +203,21 @@ private:
     bool ruler_left_down(int x, int y, int flags);
     bool ruler_left_drag(int x, int y, int flags);
     bool ruler_left_up(int x, int y, int flags);
-    // The brush-tool part of tool_down.
-    void brush_tool_down(Layer* layer, int x, int y, int flags);
-    // The brush-tool part of tool_drag and tool_up: the phase's handler of the stroke mode.
-    using c_ctools_handler = void (c_ctools::*)(int x, int y, int flags);
-    struct brush_mode_handlers {
-        int mode;
-        c_ctools_handler drag;
-        c_ctools_handler up;
-    };
-    static const brush_mode_handlers k_brush_mode_handlers[];
-    void brush_mode_route(int mode, c_ctools_handler brush_mode_handlers::*phase, int x, int y, int flags);
-    // Tools 36 and 1100: the layer under the press becomes current.
-    void select_layer_at(int x, int y, bool paint_layers_only);
+    // The press of a brush-like tool before its route: false when the layer stops the tool (the
+    // press tool becomes 0) or the press activated the stroke move or the freehand shape tool.
+    bool brush_tool_press(Layer* layer, int x, int y, int flags);
+    // The route of the press tool's drag and release: the press's, while a press tool is set,
+    // and for the freehand stroke only while the stroke is open.
+    const c_tool_route* gesture_route() const;
     // Pump steps: one packet's position to the canvas and on to the engine.
     void send_packet_point(double sx, double sy, double pressure, double time, int status, int azimuth,
                            int altitude, bool raw);
     // The right button's ruler rotation, move and scaling.
     void ruler_right_down(int kind, int x, int y);
     void ruler_right_drag(int x, int y);
-    // The colour pick, the magic wand and the bucket click, the brush-size drag.
-    void pick_color(int x, int y);
-    void magic_wand_click(int x, int y);
-    void bucket_click(int x, int y);
     // The wand's and the bucket's bracket: the picture's command, one paint operation in the
     // mode, the engine's click at the view point's canvas pixel.
     void region_click(int x, int y, int command, int mode, void (BrushEngine::*click)(int, int));
-    void brush_size_press(int x, int y);
-    void brush_size_drag(int x, int y);
-    void brush_size_release();
     // The host control's window (created when needed), null without a host.
     HWND host_window();
 };

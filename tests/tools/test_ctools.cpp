@@ -1,6 +1,7 @@
 // The tool controller: what it takes from its view, activating a tool object, the point helpers
 // through the canvas seam, the nearest trace point, the pending-curve hook, and that it frees
-// every tool object, trace step and guide line it holds.
+// every tool object, trace step and guide line it holds; the handlers as phases of their
+// families, and the families not built yet.
 #include "tools/ctools.h"
 
 #include "platform/debug_output.h"
@@ -8,6 +9,8 @@
 #include "tests/support/alloc_meter.h"
 #include "document/picture.h"
 #include "tests/support/app_pools.h"
+#include "tests/tools/family_recorder.h"
+#include "tools/tool_family.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,8 @@ namespace {
 
 // A token the controller only passes back to the seam.
 CanvasView* const k_view = reinterpret_cast<CanvasView*>(0x1000);
+
+using lines = std::vector<std::string>;
 
 TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
 {
@@ -166,6 +171,77 @@ TEST(ToolController, ClearingThePanelGuidesDeletesTheLines)
     EXPECT_EQ(tools.panel_guides->lines.at(1)->p2.y, 8);
     tools.clear_panel_guides();
     EXPECT_EQ(tools.panel_guides->lines.size(), 0);
+}
+
+TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
+{
+    qvtest::AppSeams seams;
+    c_ctools tools(k_view);
+    {
+        // The tool object's slots and the family's other handlers reach the same family.
+        qvtest::family_recorder curve(tool_family_id::curve);
+        tools.activate(tools.curve_tool);
+        tools.curve_tool->press(1, 2, 0);
+        tools.curve_tool->drag(3, 4, 0);
+        tools.curve_tool->release(5, 6, 0);
+        tools.curve_tool->finish();
+        tools.curve_hover(7, 8, 0);
+        tools.curve_key(65);
+        EXPECT_EQ(curve.take(), (lines{"down 1 2", "drag 3 4", "up 5 6", "finish", "hover 7 8", "key 65"}));
+    }
+    {
+        qvtest::family_recorder move(tool_family_id::stroke_move);
+        qvtest::family_recorder polygon(tool_family_id::polygon);
+        tools.stroke_move_tool->mode = 1;
+        tools.activate(tools.stroke_move_tool);
+        tools.stroke_move_tool->press(3, 4, 0);
+        tools.stroke_move_key_up(16);
+        tools.polygon_right_down(9, 10, 0);
+        tools.render_pending_polygon();
+        EXPECT_EQ(move.take(), (lines{"down 3 4 mode 1", "key_up 16"}));
+        EXPECT_EQ(polygon.take(), (lines{"right_down 9 10", "finish"}));
+    }
+    // The recorders gone, the families not built yet name the handlers again.
+    lines out;
+    platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
+    tools.curve_tool->press(1, 2, 0);
+    tools.stroke_move_down(1, 3, 4, 0);
+    tools.lasso_finish();
+    platform::set_debug_output_hook({});
+    EXPECT_EQ(out, (lines{"c_ctools::curve_down\n", "c_ctools::stroke_move_down 1\n", "c_ctools::lasso_finish\n"}));
+}
+
+TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
+{
+    qvtest::AppSeams seams;
+    c_ctools tools(k_view);
+    for (int i = 0; i < static_cast<int>(tool_family_id::count); ++i) {
+        const auto id = static_cast<tool_family_id>(i);
+        int handlers = 0;
+        for (int p = 0; p < static_cast<int>(tool_phase::count); ++p)
+            handlers += tool_handler_name(id, static_cast<tool_phase>(p)) != nullptr;
+        EXPECT_GT(handlers, 0) << tool_family_name(id);
+        EXPECT_NE(std::string(tool_family_name(id)), "") << i;
+    }
+    EXPECT_TRUE(tool_family_built(tool_family_id::freehand));
+    EXPECT_FALSE(tool_family_built(tool_family_id::line));
+
+    lines out;
+    platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
+    c_tool_family& move = tool_family(tool_family_id::move);
+    move.down(tools, c_tool_event{1, 2, 0});
+    move.drag(tools, c_tool_event{1, 2, 0});
+    // The move tool has no release, hover, key or finish of its own.
+    move.up(tools, c_tool_event{1, 2, 0});
+    move.hover(tools, c_tool_event{1, 2, 0});
+    move.key(tools, c_tool_event{});
+    move.finish(tools, c_tool_event{});
+    tool_family(tool_family_id::center_view).down(tools, c_tool_event{});
+    tool_family(tool_family_id::curve).finish(tools, c_tool_event{});
+    platform::set_debug_output_hook({});
+    EXPECT_EQ(out, (lines{"c_ctools::move_down\n", "c_ctools::move_drag\n", "c_ctools::center_view_click\n",
+                          "c_ctools::render_pending_curve\n"}));
+    EXPECT_THROW(tool_family(tool_family_id::count), const char*);
 }
 
 } // namespace
