@@ -9,6 +9,7 @@
 #include "foundation/tool_ids.h"
 #include "platform/wingdi.h"
 #include "view/blit_kernels_avx2.h"
+#include "view/blit_kernels_avx512.h"
 #include "view/pic_view.h"
 
 #include <algorithm>
@@ -253,123 +254,153 @@ inline __m128i ss2_pixel_sse2(const source_view& src, const int* ramp, uint32_t 
 }
 #endif
 
-// The supersampling kernel for N x N subsamples.
-template <int N>
-void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* finer, blit_kernel_form form)
+// A floor and a ceiling division by a positive divisor.
+inline int64_t floor_div(int64_t a, int64_t b)
 {
-    if (!a.target || !a.source || !finer || !finer->bits || !a.target->bits)
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+inline int64_t ceil_div(int64_t a, int64_t b)
+{
+    return -floor_div(-a, b);
+}
+
+// Narrows [i0, i1) to the i for which lo <= start + i·step <= hi.
+void narrow_run(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t& i0, int64_t& i1)
+{
+    if (step == 0) {
+        if (start < lo || start > hi)
+            i1 = i0;
         return;
-    int ramp[256];
-    std::memcpy(ramp, ramp_in, sizeof ramp);
-    int R = N, S = 1;
-    if (N == 2 && finer->width == a.source->width) {
-        R = 1;
-        S = 2;
     }
-    const int F = R == 8 ? 3 : R == 4 ? 2 : R == 2 ? 1 : 0;
-    constexpr int SHIFT = N == 2 ? 2 : N == 4 ? 4 : 6;
-    const double K = (N - 1) / 2.0;
-    stepping st{};
-    make_steps(st, a.angle, a.step * 65536.0 / S);
+    const int64_t a = step > 0 ? ceil_div(lo - start, step) : ceil_div(start - hi, -step);
+    const int64_t b = step > 0 ? floor_div(hi - start, step) : floor_div(start - lo, -step);
+    i0 = std::max(i0, a);
+    i1 = std::min(i1, b + 1);
+}
+
+// The supersampling kernel for N x N subsamples: the walk over a call's pixels.  Pixel i of a
+// run starting at (x, y) has its first subsample at (x, y) plus i·N column steps; subsample
+// (sk, sj) lies sk column steps and sj row steps on, the same wrapping sums as walking them in
+// order.
+template <int N>
+struct ss_walk {
+    static constexpr int SHIFT = N == 2 ? 2 : N == 4 ? 4 : 6;
+
+    // The run [i0, i1) of the `count` pixels from (x, y) whose every subsample reads inside the
+    // source without the sums wrapping (empty when there is none): the positions are linear in
+    // i, so each corner subsample bounds an interval.
+    void inside_run(uint32_t x, uint32_t y, int count, int& i0, int& i1) const
     {
-        const int32_t x0 = fix((a.x + 0.5 / R) * 65536.0 * R);
-        const int32_t y0 = fix((a.y + 0.5 / R) * 65536.0 * R);
-        st.x0 = fix(double(x0) - K * st.dxc - K * st.dxr);
-        st.y0 = fix(double(y0) - K * st.dyc - K * st.dyr);
-    }
-    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v, N);
-    if (st.empty())
-        return;
-    const source_view src(finer);
-    const mask_reader mask(a.selection);
-    const bool tint = a.tint && mask.usable();
-    const c_tint_color tc = tint ? current_tint_color() : c_tint_color{};
-    // Pixel by pixel: subsample (sk, sj) of target column c lies at the row's origin plus
-    // (c·N + sk) column steps and sj row steps, the same wrapping sums as walking them in order.
-    const uint32_t cxs = static_cast<uint32_t>(st.dxc), cys = static_cast<uint32_t>(st.dyc);
-    const uint32_t rxs = static_cast<uint32_t>(st.dxr), rys = static_cast<uint32_t>(st.dyr);
-    uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
-    // The 4 x 4 rows go through AVX2 vectors of subsamples; 2 x 2 ones are faster through the
-    // SSE2 pixels below (measured, bench/view_render.cpp).
-    const bool wide = N == 4 && form == blit_kernel_form::best && blitk::avx2_available() &&
-                      blitk::wide_source_fits(finer->stride, finer->height);
-    for (int py = st.top; py < st.bottom; ++py) {
-        unsigned char* d = a.target->pixel(st.left, py);
-        uint32_t px_x = row_x, px_y = row_y;
-        if (!tint && span_inside(src, static_cast<int32_t>(row_x), static_cast<int32_t>(row_y), st.dxc, st.dyc,
-                                 int64_t(st.right - st.left) * N - 1, st.dxr, st.dyr, N - 1)) {
-            // The whole row reads inside: the same sums without the tests.
-            int c = st.left;
-            if (wide) {
-                const int n = blitk::ss4_row_avx2(blitk::wide_source{src.base, src.stride}, ramp,
-                                                  blitk::wide_steps{px_x, px_y, cxs, cys, rxs, rys},
-                                                  st.right - st.left, d);
-                c += n;
-                d += 3 * n;
-                px_x += cxs * N * static_cast<uint32_t>(n);
-                px_y += cys * N * static_cast<uint32_t>(n);
-            }
-#if defined(__SSE2__)
-            if (N == 2) {
-                for (; c < st.right; ++c, d += 3) {
-                    const __m128i v = ss2_pixel_sse2(src, ramp, px_x, px_y, cxs, cys, rxs, rys);
-                    if (GRAY_EDITION) {
-                        put_grey(d, _mm_cvtsi128_si32(v));
-                    } else {
-                        const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), v)));
-                        d[0] = static_cast<unsigned char>(bytes);
-                        d[1] = static_cast<unsigned char>(bytes >> 8);
-                        d[2] = static_cast<unsigned char>(bytes >> 16);
-                    }
-                    px_x += cxs * N;
-                    px_y += cys * N;
-                }
-                row_x += rxs * N;
-                row_y += rys * N;
-                continue;
-            }
-#endif
-            for (; c < st.right; ++c, d += 3) {
-                int s0 = 0, s1 = 0, s2 = 0;
-                uint32_t sub_x = px_x, sub_y = px_y;
-                for (int sj = 0; sj < N; ++sj) {
-                    uint32_t X = sub_x, Y = sub_y;
-                    for (int sk = 0; sk < N; ++sk) {
-                        const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
-                        const unsigned char* p00 = src.at(whole(static_cast<int32_t>(X)), whole(static_cast<int32_t>(Y)));
-                        const unsigned char* p01 = p00 + src.stride;
-                        const int ix = 255 - wx, iy = 255 - wy;
-                        s0 += ((p00[0] * ix + p00[3] * wx) * iy + (p01[0] * ix + p01[3] * wx) * wy) >> 16;
-                        if (!GRAY_EDITION) {
-                            s1 += ((p00[1] * ix + p00[4] * wx) * iy + (p01[1] * ix + p01[4] * wx) * wy) >> 16;
-                            s2 += ((p00[2] * ix + p00[5] * wx) * iy + (p01[2] * ix + p01[5] * wx) * wy) >> 16;
-                        }
-                        X += cxs;
-                        Y += cys;
-                    }
-                    sub_x += rxs;
-                    sub_y += rys;
-                }
-                if (GRAY_EDITION) {
-                    put_grey(d, s0 >> SHIFT);
-                } else {
-                    d[0] = static_cast<unsigned char>(s0 >> SHIFT);
-                    d[1] = static_cast<unsigned char>(s1 >> SHIFT);
-                    d[2] = static_cast<unsigned char>(s2 >> SHIFT);
-                }
-                px_x += cxs * N;
-                px_y += cys * N;
-            }
-            row_x += rxs * N;
-            row_y += rys * N;
-            continue;
+        int64_t a = 0, b = count;
+        const int64_t hx = (int64_t(src.limit_x) << 16) - 1, hy = (int64_t(src.limit_y) << 16) - 1;
+        for (int corner = 0; corner < 4 && a < b; ++corner) {
+            const int64_t k = (corner & 1) ? N - 1 : 0, j = (corner & 2) ? N - 1 : 0;
+            narrow_run(int64_t(int32_t(x)) + k * dxc + j * dxr, int64_t(N) * dxc, 0, hx, a, b);
+            narrow_run(int64_t(int32_t(y)) + k * dyc + j * dyr, int64_t(N) * dyc, 0, hy, a, b);
         }
-        for (int c = st.left; c < st.right; ++c, d += 3) {
+        if (a >= b) {
+            i0 = i1 = 0;
+            return;
+        }
+        i0 = static_cast<int>(a);
+        i1 = static_cast<int>(b);
+    }
+
+    uint32_t step_x(int i) const { return static_cast<uint32_t>(dxc) * N * static_cast<uint32_t>(i); }
+    uint32_t step_y(int i) const { return static_cast<uint32_t>(dyc) * N * static_cast<uint32_t>(i); }
+
+    // `count` pixels from (x, y) of a row: tested pixels around the run that reads inside, which
+    // takes the sums without tests.
+    void row_part(unsigned char* d, uint32_t x, uint32_t y, int count) const
+    {
+        if (count <= 0)
+            return;
+        int i0 = 0, i1 = 0;
+        if (!tint)
+            inside_run(x, y, count, i0, i1);
+        tested(d, x, y, i0 == i1 ? count : i0);
+        if (i0 == i1)
+            return;
+        inside(d + 3 * i0, x + step_x(i0), y + step_y(i0), i1 - i0);
+        tested(d + 3 * i1, x + step_x(i1), y + step_y(i1), count - i1);
+    }
+
+    // Pixels whose every subsample reads inside.
+    void inside(unsigned char* d, uint32_t x, uint32_t y, int count) const
+    {
+        const uint32_t cxs = static_cast<uint32_t>(dxc), cys = static_cast<uint32_t>(dyc);
+        const uint32_t rxs = static_cast<uint32_t>(dxr), rys = static_cast<uint32_t>(dyr);
+        int c = 0;
+        if (wide) {
+            c = blitk::ss4_row_avx2(blitk::wide_source{src.base, src.stride}, ramp,
+                                    blitk::wide_steps{x, y, cxs, cys, rxs, rys}, count, d);
+            d += 3 * c;
+            x += step_x(c);
+            y += step_y(c);
+        }
+#if defined(__SSE2__)
+        if (N == 2) {
+            for (; c < count; ++c, d += 3) {
+                const __m128i v = ss2_pixel_sse2(src, ramp, x, y, cxs, cys, rxs, rys);
+                if (GRAY_EDITION) {
+                    put_grey(d, _mm_cvtsi128_si32(v));
+                } else {
+                    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), v)));
+                    d[0] = static_cast<unsigned char>(bytes);
+                    d[1] = static_cast<unsigned char>(bytes >> 8);
+                    d[2] = static_cast<unsigned char>(bytes >> 16);
+                }
+                x += cxs * N;
+                y += cys * N;
+            }
+            return;
+        }
+#endif
+        for (; c < count; ++c, d += 3) {
+            int s0 = 0, s1 = 0, s2 = 0;
+            uint32_t sub_x = x, sub_y = y;
+            for (int sj = 0; sj < N; ++sj) {
+                uint32_t X = sub_x, Y = sub_y;
+                for (int sk = 0; sk < N; ++sk) {
+                    const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
+                    const unsigned char* p00 = src.at(whole(static_cast<int32_t>(X)), whole(static_cast<int32_t>(Y)));
+                    const unsigned char* p01 = p00 + src.stride;
+                    const int ix = 255 - wx, iy = 255 - wy;
+                    s0 += ((p00[0] * ix + p00[3] * wx) * iy + (p01[0] * ix + p01[3] * wx) * wy) >> 16;
+                    if (!GRAY_EDITION) {
+                        s1 += ((p00[1] * ix + p00[4] * wx) * iy + (p01[1] * ix + p01[4] * wx) * wy) >> 16;
+                        s2 += ((p00[2] * ix + p00[5] * wx) * iy + (p01[2] * ix + p01[5] * wx) * wy) >> 16;
+                    }
+                    X += cxs;
+                    Y += cys;
+                }
+                sub_x += rxs;
+                sub_y += rys;
+            }
+            if (GRAY_EDITION) {
+                put_grey(d, s0 >> SHIFT);
+            } else {
+                d[0] = static_cast<unsigned char>(s0 >> SHIFT);
+                d[1] = static_cast<unsigned char>(s1 >> SHIFT);
+                d[2] = static_cast<unsigned char>(s2 >> SHIFT);
+            }
+            x += cxs * N;
+            y += cys * N;
+        }
+    }
+
+    // Pixels with every subsample tested: the grey outside, and the tint.
+    void tested(unsigned char* d, uint32_t x, uint32_t y, int count) const
+    {
+        const uint32_t cxs = static_cast<uint32_t>(dxc), cys = static_cast<uint32_t>(dyc);
+        const uint32_t rxs = static_cast<uint32_t>(dxr), rys = static_cast<uint32_t>(dyr);
+        for (int c = 0; c < count; ++c, d += 3) {
             int s0 = 0, s1 = 0, s2 = 0;
             bool last_in = false;
             int last_xi = 0, last_yi = 0;
             bilinear_weights last_w{};
-            uint32_t sub_x = px_x, sub_y = px_y;
+            uint32_t sub_x = x, sub_y = y;
             for (int sj = 0; sj < N; ++sj) {
                 uint32_t X = sub_x, Y = sub_y;
                 for (int sk = 0; sk < N; ++sk) {
@@ -411,14 +442,122 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                 d[2] = static_cast<unsigned char>(s2 >> SHIFT);
             }
             if (tint && last_in)
-                tint_weighted(d, mask_share(mask, (a.level * last_xi) >> F, (a.level * last_yi) >> F, last_w.w00,
+                tint_weighted(d, mask_share(mask, (level * last_xi) >> F, (level * last_yi) >> F, last_w.w00,
                                             last_w.w10, last_w.w01, last_w.w11),
                               tc);
-            px_x += cxs * N;
-            px_y += cys * N;
+            x += cxs * N;
+            y += cys * N;
         }
-        row_x += rxs * N;
-        row_y += rys * N;
+    }
+
+    source_view src;
+    const int* ramp;
+    mask_reader mask;
+    bool tint;
+    c_tint_color tc;
+    int32_t dxc, dyc, dxr, dyr;
+    int level, F;
+    bool wide;
+};
+
+// The ramp as bytes for the byte-permute lookups; false when a weight does not fit a byte.
+bool ramp_bytes(const int* ramp, unsigned char* out)
+{
+    for (int i = 0; i < 256; ++i) {
+        if (ramp[i] < 0 || ramp[i] > 255)
+            return false;
+        out[i] = static_cast<unsigned char>(ramp[i]);
+    }
+    return true;
+}
+
+template <int N>
+void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* finer, blit_kernel_form form)
+{
+    if (!a.target || !a.source || !finer || !finer->bits || !a.target->bits)
+        return;
+    int ramp[256];
+    std::memcpy(ramp, ramp_in, sizeof ramp);
+    int R = N, S = 1;
+    if (N == 2 && finer->width == a.source->width) {
+        R = 1;
+        S = 2;
+    }
+    const double K = (N - 1) / 2.0;
+    stepping st{};
+    make_steps(st, a.angle, a.step * 65536.0 / S);
+    {
+        const int32_t x0 = fix((a.x + 0.5 / R) * 65536.0 * R);
+        const int32_t y0 = fix((a.y + 0.5 / R) * 65536.0 * R);
+        st.x0 = fix(double(x0) - K * st.dxc - K * st.dxr);
+        st.y0 = fix(double(y0) - K * st.dyc - K * st.dyr);
+    }
+    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v, N);
+    if (st.empty())
+        return;
+    const mask_reader mask(a.selection);
+    const bool tint = a.tint && mask.usable();
+    // The 4 x 4 rows go through AVX2 vectors of subsamples; 2 x 2 ones are faster through the
+    // SSE2 pixels (measured, bench/view_render.cpp).
+    const bool wide = N == 4 && form != blit_kernel_form::plain && blitk::avx2_available() &&
+                      blitk::wide_source_fits(finer->stride, finer->height);
+    const ss_walk<N> walk{source_view(finer),
+                          ramp,
+                          mask,
+                          tint,
+                          tint ? current_tint_color() : c_tint_color{},
+                          st.dxc,
+                          st.dyc,
+                          st.dxr,
+                          st.dyr,
+                          a.level,
+                          R == 8 ? 3 : R == 4 ? 2 : R == 2 ? 1 : 0,
+                          wide};
+    // Groups of pixels whose taps share a window of source rows go through AVX-512 vectors where
+    // the processor has them and the steps allow.
+    unsigned char ramp8[256];
+    blitk::window_plan plan;
+    const bool windows = !tint && form == blit_kernel_form::best && blitk::avx512_available() &&
+                         ramp_bytes(ramp, ramp8) && blitk::make_window_plan(plan, N, st.dxc, st.dyc, st.dxr, st.dyr);
+    const blitk::window_source wsrc{walk.src.base, walk.src.stride, finer->width, finer->height,
+                                    std::abs(walk.src.stride)};
+    const uint32_t rxs = static_cast<uint32_t>(st.dxr) * N, rys = static_cast<uint32_t>(st.dyr) * N;
+    const int count = st.right - st.left;
+    uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
+    for (int py = st.top; py < st.bottom;) {
+        if (windows && py + plan.down <= st.bottom) {
+            // The run that reads inside in every row of the band.
+            int i0 = 0, i1 = count;
+            for (int r = 0; r < plan.down; ++r) {
+                int r0 = 0, r1 = 0;
+                walk.inside_run(row_x + rxs * r, row_y + rys * r, count, r0, r1);
+                i0 = std::max(i0, r0);
+                i1 = std::min(i1, r1);
+            }
+            const int groups = i1 > i0 ? (i1 - i0) / plan.across : 0;
+            if (groups > 0) {
+                unsigned char* rows[2] = {a.target->pixel(st.left + i0, py),
+                                          a.target->pixel(st.left + i0, py + plan.down - 1)};
+                const int done = plan.across *
+                                 blitk::ss_groups_avx512(wsrc, ramp8, plan, row_x + walk.step_x(i0),
+                                                         row_y + walk.step_y(i0), groups, rows);
+                for (int r = 0; r < plan.down; ++r) {
+                    const uint32_t x = row_x + rxs * r, y = row_y + rys * r;
+                    unsigned char* d = a.target->pixel(st.left, py + r);
+                    walk.row_part(d, x, y, i0);
+                    walk.row_part(d + 3 * (i0 + done), x + walk.step_x(i0 + done), y + walk.step_y(i0 + done),
+                                  count - i0 - done);
+                }
+                py += plan.down;
+                row_x += rxs * plan.down;
+                row_y += rys * plan.down;
+                continue;
+            }
+        }
+        walk.row_part(a.target->pixel(st.left, py), row_x, row_y, count);
+        ++py;
+        row_x += rxs;
+        row_y += rys;
     }
 }
 

@@ -246,7 +246,7 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
     for (int N : {2, 4})
         for (const auto& r : rows)
             for (const c_dib24* f : {src.get(), N == 2 ? finer2.get() : finer4.get()})
-                for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::plain}) {
+                for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::avx2, blit_kernel_form::plain}) {
                     auto got = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
                     auto want = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
                     c_blit_args a = args(got.get(), src.get(), r.angle, r.step, r.x, r.y);
@@ -265,8 +265,8 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
                     for (int y = 0; y < 40; ++y)
                         for (int x = 0; x < 48; ++x)
                             ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
-                                << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " plain "
-                                << (form == blit_kernel_form::plain) << " at " << x << "," << y;
+                                << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " form "
+                                << static_cast<int>(form) << " at " << x << "," << y;
                 }
 }
 
