@@ -125,7 +125,7 @@ struct lanes16 {
 };
 
 // Four rows of 16 bytes from `p` on, `stride` apart, in one register.
-QV_BLIT_AVX512_FN inline __m512i four_rows(const unsigned char* p, std::ptrdiff_t stride)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i four_rows(const unsigned char* p, std::ptrdiff_t stride)
 {
     const __m512i r = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     const __m512i r1 = _mm512_inserti32x4(r, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride)), 1);
@@ -133,18 +133,11 @@ QV_BLIT_AVX512_FN inline __m512i four_rows(const unsigned char* p, std::ptrdiff_
     return _mm512_inserti32x4(r2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * stride)), 3);
 }
 
-// The window whose corner is source pixel (bx, by): `rows` rows of `cols` pixels.  Whole loads
-// where their bytes lie in the rows' own strides (four or eight rows), else loads cut to the
-// source (the rest of the registers zero); no subsample reads beyond the window's pixels.
-QV_BLIT_AVX512_FN inline window load_window(const window_source& src, int bx, int by, int cols, int rows)
+// The window cut to the source (the rest of the registers zero), for groups near its right or
+// bottom edge.
+QV_BLIT_AVX512_FN __attribute__((noinline)) void load_window_cut(const window_source& src, const unsigned char* p,
+                                                                 int bx, int by, int cols, int rows, window& w)
 {
-    const unsigned char* p = src.base + src.stride * by + 3 * std::ptrdiff_t(bx);
-    window w;
-    if (3 * std::ptrdiff_t(bx) + 16 <= src.row_bytes && by + (rows > 4 ? 8 : 4) <= src.height) {
-        w.a = four_rows(p, src.stride);
-        w.b = rows > 4 ? four_rows(p + 4 * src.stride, src.stride) : _mm512_setzero_si512();
-        return w;
-    }
     const int c = std::min(cols, src.width - bx), r = std::min(rows, src.height - by);
     const __mmask16 m = static_cast<__mmask16>((1u << (3 * c)) - 1);
     __m128i row[WINDOW_ROWS];
@@ -154,6 +147,22 @@ QV_BLIT_AVX512_FN inline window load_window(const window_source& src, int bx, in
                              row[3], 3);
     w.b = _mm512_inserti32x4(_mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(row[4]), row[5], 1), row[6], 2),
                              row[7], 3);
+}
+
+// The window whose corner is source pixel (bx, by): `rows` rows of `cols` pixels.  Whole loads
+// where their bytes lie in the rows' own strides (four or eight rows), else loads cut to the
+// source; no subsample reads beyond the window's pixels.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_window(const window_source& src, int bx, int by,
+                                                                           int cols, int rows)
+{
+    const unsigned char* p = src.base + src.stride * by + 3 * std::ptrdiff_t(bx);
+    window w;
+    if (__builtin_expect(3 * std::ptrdiff_t(bx) + 16 <= src.row_bytes && by + (rows > 4 ? 8 : 4) <= src.height, 1)) {
+        w.a = four_rows(p, src.stride);
+        w.b = rows > 4 ? four_rows(p + 4 * src.stride, src.stride) : _mm512_setzero_si512();
+    } else {
+        load_window_cut(src, p, bx, by, cols, rows, w);
+    }
     return w;
 }
 
@@ -177,21 +186,26 @@ template <bool Gray>
 QV_BLIT_AVX512_FN inline lanes16 bilinear16(const window& w, const ramp_regs& ramp, __m512i X, __m512i Y, int bx,
                                             int by)
 {
-    const __m512i ff = _mm512_set1_epi32(255);
-    // (fx, 0, fy, 0) a lane, looked up in the ramp bytewise: (wx, ., wy, .).
-    const __m512i f = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(X, 8), ff),
-                                      _mm512_and_si512(_mm512_slli_epi32(Y, 8), _mm512_set1_epi32(0x00FF0000)));
-    const __m512i lo = _mm512_permutex2var_epi8(ramp.r[0], f, ramp.r[1]);
-    const __m512i hi = _mm512_permutex2var_epi8(ramp.r[2], f, ramp.r[3]);
+    const __mmask64 even_bytes = 0x5555555555555555ull;
+    // (fx, 0, fy, 0) a lane: byte 1 of X and byte 1 of Y.
+    alignas(64) static const unsigned char fraction_bytes[64] = {
+        1,  0, 65, 0, 5,  0, 69, 0, 9,  0, 73, 0, 13, 0, 77, 0, 17, 0, 81, 0, 21, 0, 85,  0, 25, 0, 89,  0, 29, 0, 93,  0,
+        33, 0, 97, 0, 37, 0, 101, 0, 41, 0, 105, 0, 45, 0, 109, 0, 49, 0, 113, 0, 53, 0, 117, 0, 57, 0, 121, 0, 61, 0, 125, 0};
+    const __m512i f = _mm512_maskz_permutex2var_epi8(even_bytes, X, _mm512_load_si512(fraction_bytes), Y);
+    // Looked up in the ramp bytewise: (wx, 0, wy, 0), the words wx and wy.
+    const __m512i lo = _mm512_maskz_permutex2var_epi8(even_bytes, ramp.r[0], f, ramp.r[1]);
+    const __m512i hi = _mm512_maskz_permutex2var_epi8(even_bytes, ramp.r[2], f, ramp.r[3]);
     const __m512i wxy = _mm512_mask_blend_epi8(_mm512_movepi8_mask(f), lo, hi);
-    const __m512i wx = _mm512_and_si512(wxy, ff);
-    const __m512i wy = _mm512_and_si512(_mm512_srli_epi32(wxy, 16), ff);
-    const __m512i across = _mm512_or_si512(_mm512_sub_epi32(ff, wx), _mm512_slli_epi32(wx, 16));
-    const __m512i iy = _mm512_sub_epi32(ff, wy);
-    // The upper taps' byte in the window, for the pair (p00, p10) of channel 0.
-    const __m512i dx = _mm512_sub_epi32(_mm512_srai_epi32(X, 16), _mm512_set1_epi32(bx));
-    const __m512i dy = _mm512_sub_epi32(_mm512_srai_epi32(Y, 16), _mm512_set1_epi32(by));
-    const __m512i at = _mm512_add_epi32(_mm512_slli_epi32(dy, 4), _mm512_add_epi32(dx, _mm512_add_epi32(dx, dx)));
+    // The words (255 - wx, wx) (255 - v is 255 ^ v for a byte), and wy, 255 - wy.
+    const __m512i ff = _mm512_set1_epi32(255);
+    const __m512i across = _mm512_xor_si512(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(wxy, 0xA0), 0xA0), ff);
+    const __m512i wy = _mm512_srli_epi32(wxy, 16);
+    const __m512i iy = _mm512_xor_si512(wy, ff);
+    // The upper taps' byte in the window, 3·dx + 16·dy, from the words (xi - bx, yi - by); as the
+    // pair (p00, p10) of channel 0.
+    const __m512i xy = _mm512_sub_epi16(_mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(X, 16), Y),
+                                        _mm512_set1_epi32(int((uint32_t(bx) & 0xFFFF) | (uint32_t(by) << 16))));
+    const __m512i at = _mm512_madd_epi16(xy, _mm512_set1_epi32(3 | (16 << 16)));
     const __m512i upper = _mm512_or_si512(at, _mm512_slli_epi32(at, 16));
     const __m512i next = _mm512_set1_epi32(3 << 16);
     lanes16 s;
