@@ -38,7 +38,8 @@ constexpr int WINDOW_COLS = 5;
 constexpr int WINDOW_ROWS = 8;
 
 // Lane l's subsample as (column, row) in subsample steps from the group's origin, or false for
-// a lane the group leaves unused.
+// a lane the group leaves unused: 2 x 2 subsamples of each pixel for n 2, the first pixel's
+// 4 x 4 for n 4 (the next pixel's lie n column steps on).
 bool lane_subsample(int n, int across, int down, int l, int64_t& k, int64_t& j)
 {
     if (n == 4) {
@@ -58,48 +59,48 @@ bool lane_subsample(int n, int across, int down, int l, int64_t& k, int64_t& j)
 
 bool make_window_plan(window_plan& plan, int n, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys)
 {
+    // Shapes (across, down), the widest first.
     static const int shapes2[][2] = {{2, 2}, {2, 1}};
-    static const int shapes4[][2] = {{1, 1}};
-    const int count = n == 4 ? 1 : n == 2 ? 2 : 0;
-    for (int s = 0; s < count; ++s) {
-        const int across = n == 4 ? shapes4[s][0] : shapes2[s][0];
-        const int down = n == 4 ? shapes4[s][1] : shapes2[s][1];
-        int64_t ox[16], oy[16];
-        int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-        for (int l = 0; l < 16; ++l) {
-            int64_t k = 0, j = 0;
-            if (!lane_subsample(n, across, down, l, k, j)) {
-                // An unused lane repeats the first one.
-                ox[l] = ox[0];
-                oy[l] = oy[0];
-                continue;
+    static const int shapes4[][2] = {{2, 1}, {1, 1}};
+    if (n != 2 && n != 4)
+        return false;
+    for (const auto& shape : n == 4 ? shapes4 : shapes2) {
+        const int across = shape[0], down = shape[1];
+        // The span of every subsample of the group.
+        int64_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+        for (int64_t j = 0; j < int64_t(n) * down; ++j)
+            for (int64_t k = 0; k < int64_t(n) * across; ++k) {
+                const int64_t ox = k * cxs + j * rxs, oy = k * cys + j * rys;
+                min_x = std::min(min_x, ox);
+                max_x = std::max(max_x, ox);
+                min_y = std::min(min_y, oy);
+                max_y = std::max(max_y, oy);
             }
-            ox[l] = k * cxs + j * rxs;
-            oy[l] = k * cys + j * rys;
-            min_x = ox[l] < ox[min_x] ? l : min_x;
-            min_y = oy[l] < oy[min_y] ? l : min_y;
-            max_x = ox[l] > ox[max_x] ? l : max_x;
-            max_y = oy[l] > oy[max_y] ? l : max_y;
-        }
         // A subsample lies at most floor(span) + 1 whole pixels right of (below) the leftmost
         // (topmost) one, and its taps one further.
-        const int64_t cols = (ox[max_x] - ox[min_x]) / 65536 + 3;
-        const int64_t rows = (oy[max_y] - oy[min_y]) / 65536 + 3;
+        const int64_t cols = (max_x - min_x) / 65536 + 3;
+        const int64_t rows = (max_y - min_y) / 65536 + 3;
         if (cols > WINDOW_COLS || rows > WINDOW_ROWS)
             continue;
         plan.n = n;
         plan.across = across;
         plan.down = down;
         for (int l = 0; l < 16; ++l) {
-            plan.offx[l] = static_cast<uint32_t>(ox[l]);
-            plan.offy[l] = static_cast<uint32_t>(oy[l]);
+            int64_t k = 0, j = 0;
+            // An unused lane repeats the first one.
+            if (!lane_subsample(n, across, down, l, k, j))
+                k = j = 0;
+            plan.offx[l] = static_cast<uint32_t>(k * cxs + j * rxs);
+            plan.offy[l] = static_cast<uint32_t>(k * cys + j * rys);
         }
-        plan.min_x_lane = min_x;
-        plan.min_y_lane = min_y;
+        plan.corner_dx = static_cast<uint32_t>(min_x);
+        plan.corner_dy = static_cast<uint32_t>(min_y);
         plan.cols = static_cast<int>(cols);
         plan.rows = static_cast<int>(rows);
-        plan.group_dx = static_cast<uint32_t>(across) * static_cast<uint32_t>(n) * static_cast<uint32_t>(cxs);
-        plan.group_dy = static_cast<uint32_t>(across) * static_cast<uint32_t>(n) * static_cast<uint32_t>(cys);
+        plan.pixel_dx = static_cast<uint32_t>(n) * static_cast<uint32_t>(cxs);
+        plan.pixel_dy = static_cast<uint32_t>(n) * static_cast<uint32_t>(cys);
+        plan.group_dx = static_cast<uint32_t>(across) * plan.pixel_dx;
+        plan.group_dy = static_cast<uint32_t>(across) * plan.pixel_dy;
         return true;
     }
     return false;
@@ -240,8 +241,8 @@ QV_BLIT_AVX512_FN inline group_at place_group(const window_plan& plan, __m512i o
     group_at g;
     g.X = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(x)), ox);
     g.Y = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(y)), oy);
-    g.bx = static_cast<int32_t>(x + plan.offx[plan.min_x_lane]) >> 16;
-    g.by = static_cast<int32_t>(y + plan.offy[plan.min_y_lane]) >> 16;
+    g.bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
+    g.by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
     return g;
 }
 
@@ -315,13 +316,12 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
 {
     const ramp_regs ramp = load_ramp(ramp8);
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
+    const __m512i pdx = _mm512_set1_epi32(static_cast<int>(plan.pixel_dx));
+    const __m512i pdy = _mm512_set1_epi32(static_cast<int>(plan.pixel_dy));
     __m128i bg[4], r[4];
     unsigned char* d = rows[0];
     int held = 0;
-    for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
-        const group_at g = place_group(plan, ox, oy, x, y);
-        const window w = load_window(src, g.bx, g.by, plan.cols, plan.rows);
-        const lanes16 s = bilinear16<GRAY_EDITION != 0>(w, ramp, g.X, g.Y, g.bx, g.by);
+    auto hold = [&](const lanes16& s) QV_BLIT_AVX512_FN {
         bg[held] = fold16(GRAY_EDITION ? s.b : _mm512_or_si512(s.b, _mm512_slli_epi32(s.g, 16)));
         r[held] = GRAY_EDITION ? bg[held] : fold16(s.r);
         if (++held == 4) {
@@ -329,6 +329,14 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
             d += 12;
             held = 0;
         }
+    };
+    for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
+        const group_at g = place_group(plan, ox, oy, x, y);
+        const window w = load_window(src, g.bx, g.by, plan.cols, plan.rows);
+        hold(bilinear16<GRAY_EDITION != 0>(w, ramp, g.X, g.Y, g.bx, g.by));
+        if (plan.across == 2)
+            hold(bilinear16<GRAY_EDITION != 0>(w, ramp, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy), g.bx,
+                                               g.by));
     }
     if (held) {
         for (int i = held; i < 4; ++i)

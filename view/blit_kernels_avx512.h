@@ -4,8 +4,8 @@
 // baseline.
 //
 // The subsamples of a few neighbouring target pixels lie within a few source pixels of each
-// other: a group of pixels (one pixel of 4 x 4 subsamples, or 2 x 2 or 2 x 1 pixels of 2 x 2
-// subsamples) takes the sixteen lanes of a vector, the source rows under the group are loaded
+// other: a group of pixels (2 x 1 or one pixel of 4 x 4 subsamples, a vector each, or 2 x 2 or
+// 2 x 1 pixels of 2 x 2 subsamples in one vector) the source rows under the group are loaded
 // once into two registers (a window of up to 8 rows of 5 pixels), and every subsample's taps are
 // picked from that window by byte permutes instead of gathers.  The ramp weights come from the
 // ramp as a 256-byte table held in four registers.  Each subsample's channel sums are the plain
@@ -24,22 +24,26 @@ namespace blitk {
 // True when the processor runs the AVX-512 forms.
 bool avx512_available();
 
-// A group of pixels in the lanes of a vector: lane l reads the subsample at the group's origin
-// plus (offx[l], offy[l]) (16.16, the sums wrap); lanes 4q .. 4q + 3 are the 2 x 2 subsamples of
-// the group's pixel q (pixels across first) for n 2, all sixteen lanes the one pixel for n 4.
+// A group of pixels in the lanes of vectors: lane l reads the subsample at the group's origin
+// plus (offx[l], offy[l]) (16.16, the sums wrap).  For n 2, lanes 4q .. 4q + 3 are the 2 x 2
+// subsamples of the group's pixel q (pixels across first); for n 4 the sixteen lanes are the
+// first pixel's subsamples, and each pixel across lies (pixel_dx, pixel_dy) on in a vector of its
+// own.
 struct window_plan {
     int n = 0;
     int across = 0;
     int down = 0;
     uint32_t offx[16] = {};
     uint32_t offy[16] = {};
-    // The lanes whose subsamples lie leftmost and topmost: the window's corner.
-    int min_x_lane = 0;
-    int min_y_lane = 0;
+    // The smallest offsets of the group's subsamples: the window's corner.
+    uint32_t corner_dx = 0;
+    uint32_t corner_dy = 0;
     // The window's size in source pixels.
     int cols = 0;
     int rows = 0;
-    // From one group to the next along a row.
+    // From one pixel, and one group, to the next along a row.
+    uint32_t pixel_dx = 0;
+    uint32_t pixel_dy = 0;
     uint32_t group_dx = 0;
     uint32_t group_dy = 0;
 };
