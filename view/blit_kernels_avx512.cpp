@@ -151,16 +151,20 @@ QV_BLIT_AVX512_FN __attribute__((noinline)) void load_window_cut(const window_so
 }
 
 // The window whose corner is source pixel (bx, by): `rows` rows of `cols` pixels.  Whole loads
-// where their bytes lie in the rows' own strides (four or eight rows), else loads cut to the
+// where their bytes lie in the rows' own strides (four, five or eight rows), else loads cut to the
 // source; no subsample reads beyond the window's pixels.
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_window(const window_source& src, int bx, int by,
                                                                            int cols, int rows)
 {
     const unsigned char* p = src.base + src.stride * by + 3 * std::ptrdiff_t(bx);
     window w;
-    if (__builtin_expect(3 * std::ptrdiff_t(bx) + 16 <= src.row_bytes && by + (rows > 4 ? 8 : 4) <= src.height, 1)) {
+    const int loaded = rows <= 4 ? 4 : rows == 5 ? 5 : 8;
+    if (__builtin_expect(3 * std::ptrdiff_t(bx) + 16 <= src.row_bytes && by + loaded <= src.height, 1)) {
         w.a = four_rows(p, src.stride);
-        w.b = rows > 4 ? four_rows(p + 4 * src.stride, src.stride) : _mm512_setzero_si512();
+        if (loaded == 5)
+            w.b = _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * src.stride)));
+        else
+            w.b = loaded == 8 ? four_rows(p + 4 * src.stride, src.stride) : _mm512_setzero_si512();
     } else {
         load_window_cut(src, p, bx, by, cols, rows, w);
     }
