@@ -71,6 +71,30 @@ inline __m128i ss2_pixel_sse2(const source_view& src, const int* ramp, uint32_t 
 }
 #endif
 
+// Adds one subsample's bilinear sums of each channel (across, then down: the same sum as the four
+// products of the weights), shifted by 16, to s.
+inline void add_subsample(int* s, const unsigned char* p00, const unsigned char* p01, int wx, int wy)
+{
+    const int ix = 255 - wx, iy = 255 - wy;
+    s[0] += ((p00[0] * ix + p00[3] * wx) * iy + (p01[0] * ix + p01[3] * wx) * wy) >> 16;
+    if (!GRAY_EDITION) {
+        s[1] += ((p00[1] * ix + p00[4] * wx) * iy + (p01[1] * ix + p01[4] * wx) * wy) >> 16;
+        s[2] += ((p00[2] * ix + p00[5] * wx) * iy + (p01[2] * ix + p01[5] * wx) * wy) >> 16;
+    }
+}
+
+// A pixel from its channels' sums shifted by `shift`.
+inline void put_sums(unsigned char* d, const int* s, int shift)
+{
+    if (GRAY_EDITION) {
+        put_grey(d, s[0] >> shift);
+    } else {
+        d[0] = static_cast<unsigned char>(s[0] >> shift);
+        d[1] = static_cast<unsigned char>(s[1] >> shift);
+        d[2] = static_cast<unsigned char>(s[2] >> shift);
+    }
+}
+
 // A floor and a ceiling division by a positive divisor.
 inline int64_t floor_div(int64_t a, int64_t b)
 {
@@ -175,33 +199,21 @@ struct ss_walk {
         }
 #endif
         for (; c < count; ++c, d += 3) {
-            int s0 = 0, s1 = 0, s2 = 0;
+            int s[3] = {0, 0, 0};
             uint32_t sub_x = x, sub_y = y;
             for (int sj = 0; sj < N; ++sj) {
                 uint32_t X = sub_x, Y = sub_y;
                 for (int sk = 0; sk < N; ++sk) {
-                    const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
                     const unsigned char* p00 = src.at(whole(static_cast<int32_t>(X)), whole(static_cast<int32_t>(Y)));
-                    const unsigned char* p01 = p00 + src.stride;
-                    const int ix = 255 - wx, iy = 255 - wy;
-                    s0 += ((p00[0] * ix + p00[3] * wx) * iy + (p01[0] * ix + p01[3] * wx) * wy) >> 16;
-                    if (!GRAY_EDITION) {
-                        s1 += ((p00[1] * ix + p00[4] * wx) * iy + (p01[1] * ix + p01[4] * wx) * wy) >> 16;
-                        s2 += ((p00[2] * ix + p00[5] * wx) * iy + (p01[2] * ix + p01[5] * wx) * wy) >> 16;
-                    }
+                    add_subsample(s, p00, p00 + src.stride, ramp[frac8(static_cast<int32_t>(X))],
+                                  ramp[frac8(static_cast<int32_t>(Y))]);
                     X += cxs;
                     Y += cys;
                 }
                 sub_x += rxs;
                 sub_y += rys;
             }
-            if (GRAY_EDITION) {
-                put_grey(d, s0 >> SHIFT);
-            } else {
-                d[0] = static_cast<unsigned char>(s0 >> SHIFT);
-                d[1] = static_cast<unsigned char>(s1 >> SHIFT);
-                d[2] = static_cast<unsigned char>(s2 >> SHIFT);
-            }
+            put_sums(d, s, SHIFT);
             x += cxs * N;
             y += cys * N;
         }
@@ -213,7 +225,7 @@ struct ss_walk {
         const uint32_t cxs = static_cast<uint32_t>(dxc), cys = static_cast<uint32_t>(dyc);
         const uint32_t rxs = static_cast<uint32_t>(dxr), rys = static_cast<uint32_t>(dyr);
         for (int c = 0; c < count; ++c, d += 3) {
-            int s0 = 0, s1 = 0, s2 = 0;
+            int s[3] = {0, 0, 0};
             bool last_in = false;
             int last_xi = 0, last_yi = 0;
             bilinear_weights last_w{};
@@ -225,24 +237,15 @@ struct ss_walk {
                     const bool in = src.inside(xi, yi);
                     if (in) {
                         const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
-                        const unsigned char* p00 = src.at(xi, yi);
-                        const unsigned char* p01 = src.at(xi, yi + 1);
-                        const int ix = 255 - wx, iy = 255 - wy;
-                        // Across, then down: the same sum as the four products of the weights.
-                        s0 += ((p00[0] * ix + p00[3] * wx) * iy + (p01[0] * ix + p01[3] * wx) * wy) >> 16;
-                        if (!GRAY_EDITION) {
-                            s1 += ((p00[1] * ix + p00[4] * wx) * iy + (p01[1] * ix + p01[4] * wx) * wy) >> 16;
-                            s2 += ((p00[2] * ix + p00[5] * wx) * iy + (p01[2] * ix + p01[5] * wx) * wy) >> 16;
-                        }
+                        add_subsample(s, src.at(xi, yi), src.at(xi, yi + 1), wx, wy);
                         if (tint && sj == N - 1 && sk == N - 1) {
                             last_w = weights(wx, wy);
                             last_xi = xi;
                             last_yi = yi;
                         }
                     } else {
-                        s0 += VIEW_BACKGROUND_GREY;
-                        s1 += VIEW_BACKGROUND_GREY;
-                        s2 += VIEW_BACKGROUND_GREY;
+                        for (int& v : s)
+                            v += VIEW_BACKGROUND_GREY;
                     }
                     last_in = in;
                     X += cxs;
@@ -251,13 +254,7 @@ struct ss_walk {
                 sub_x += rxs;
                 sub_y += rys;
             }
-            if (GRAY_EDITION) {
-                put_grey(d, s0 >> SHIFT);
-            } else {
-                d[0] = static_cast<unsigned char>(s0 >> SHIFT);
-                d[1] = static_cast<unsigned char>(s1 >> SHIFT);
-                d[2] = static_cast<unsigned char>(s2 >> SHIFT);
-            }
+            put_sums(d, s, SHIFT);
             if (tint && last_in)
                 tint_weighted(d, mask_share(mask, (level * last_xi) >> F, (level * last_yi) >> F, last_w.w00,
                                             last_w.w10, last_w.w01, last_w.w11),
