@@ -36,6 +36,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -185,7 +186,16 @@ BENCHMARK(BM_QPainterReference)
 // 30-degree whole-window refresh at zoom 1 on one processor against QPainter::drawImage of the
 // same transform (smooth transformation for the high-quality pass, none for the fast one); arg:
 // high quality.  Counters: both sides' frames per second and "ratio", QPainter's time over ours
-// (1 or more: ours is at least as fast).
+// (1 or more: ours is at least as fast).  The same from the process's processor time, which a
+// machine shared with other work disturbs less: "cpu_fps", "qpainter_cpu_fps", "cpu_ratio" (one
+// processor: only the calling thread works).
+double process_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void BM_RotatedAgainstQPainter(benchmark::State& state)
 {
     using clock = std::chrono::steady_clock;
@@ -194,13 +204,15 @@ void BM_RotatedAgainstQPainter(benchmark::State& state)
     PicView& v = *s.view;
     const bool hq = state.range(0) != 0;
     v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, 1, PI / 6);
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, ours_cpu = 0, theirs_cpu = 0;
     for (auto _ : state) {
         const auto t0 = clock::now();
+        const double c0 = process_seconds();
         v.last_change_ms = hq ? timeGetTime() - 1000 : timeGetTime();
         v.mark_all_tiles_dirty();
         v.render_all(hq ? 1000000 : 0);
         const auto t1 = clock::now();
+        const double c1 = process_seconds();
         {
             QPainter p(&s.target);
             p.setRenderHint(QPainter::SmoothPixmapTransform, hq);
@@ -210,13 +222,19 @@ void BM_RotatedAgainstQPainter(benchmark::State& state)
             p.drawImage(0, 0, s.reference);
         }
         const auto t2 = clock::now();
+        const double c2 = process_seconds();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
+        ours_cpu += c1 - c0;
+        theirs_cpu += c2 - c1;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["fps"] = n / ours;
     state.counters["qpainter_fps"] = n / theirs;
     state.counters["ratio"] = theirs / ours;
+    state.counters["cpu_fps"] = n / ours_cpu;
+    state.counters["qpainter_cpu_fps"] = n / theirs_cpu;
+    state.counters["cpu_ratio"] = theirs_cpu / ours_cpu;
 }
 BENCHMARK(BM_RotatedAgainstQPainter)->ArgName("hq")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

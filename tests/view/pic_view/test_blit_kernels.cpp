@@ -9,6 +9,7 @@
 #include "foundation/params.h"
 #include "raster/bitmap.h"
 #include "view/blit_kernels.h"
+#include "view/blit_kernels_avx512.h"
 
 #include <cmath>
 #include <functional>
@@ -246,7 +247,7 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
     for (int N : {2, 4})
         for (const auto& r : rows)
             for (const c_dib24* f : {src.get(), N == 2 ? finer2.get() : finer4.get()})
-                for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::plain}) {
+                for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::avx2, blit_kernel_form::plain}) {
                     auto got = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
                     auto want = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
                     c_blit_args a = args(got.get(), src.get(), r.angle, r.step, r.x, r.y);
@@ -265,9 +266,74 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
                     for (int y = 0; y < 40; ++y)
                         for (int x = 0; x < 48; ++x)
                             ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
-                                << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " plain "
-                                << (form == blit_kernel_form::plain) << " at " << x << "," << y;
+                                << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " form "
+                                << static_cast<int>(form) << " at " << x << "," << y;
                 }
+}
+
+// The groups of pixels that share a window of source rows (2 x 2 and 2 x 1 pixels of 2 x 2
+// subsamples, 2 x 1 and one pixel of 4 x 4; windows of four and of five or more rows), and steps too wide
+// for any window, over a picture whose four edges cross the target, an odd number of rows and
+// columns and mirrors: the best form gives the written-out sums.  Each case asserts the group it
+// is meant to take.
+TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
+{
+    auto noise = [](int x, int y) {
+        const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
+        return bgr{int((h >> 3) & 255), int((h >> 11) & 255), int((h >> 19) & 255)};
+    };
+    auto src = make_dib(130, 100, noise);
+    auto finer4 = make_dib(520, 400, noise);
+    const struct {
+        int N;
+        double angle, step;
+        bool finer;
+        int across, down;
+        bool h, v;
+    } cases[] = {
+        {2, 0.52, 1.0, false, 2, 2, false, false}, {2, 2.5, 1.0, false, 2, 2, true, false},
+        {2, 0.8, 0.5, false, 2, 2, false, true},   {2, 0.52, 1.6, false, 2, 1, false, false},
+        {2, 4.0, 1.6, false, 2, 1, true, true},    {2, 0.5, 2.0, false, 0, 0, false, false},
+        {4, 0.52, 0.25, true, 2, 1, false, false}, {4, 2.5, 0.4, true, 2, 1, false, true},
+        {4, 2.5, 0.5, true, 1, 1, true, false},    {4, 5.9, 0.4, true, 1, 1, false, true},
+        {4, 0.5, 1.0, true, 0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        const c_dib24* f = c.finer ? finer4.get() : src.get();
+        const double scale = c.step * 65536.0 / (c.finer ? 1 : 2);
+        blitk::window_plan plan;
+        const bool planned =
+            blitk::make_window_plan(plan, c.N, int32_t(scale * std::cos(c.angle)), int32_t(scale * std::sin(c.angle)),
+                                    int32_t(scale * std::cos(c.angle + PI_2)), int32_t(scale * std::sin(c.angle + PI_2)));
+        ASSERT_EQ(planned, c.across > 0) << c.N << " " << c.angle << " " << c.step;
+        if (planned) {
+            ASSERT_EQ(plan.across, c.across);
+            ASSERT_EQ(plan.down, c.down);
+        }
+        // Centred on the source's corner or middle, so that rows leave it on every side.
+        for (double cx : {0.0, 0.5, 1.0})
+            for (double cy : {0.0, 0.5, 1.0}) {
+                auto got = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
+                auto want = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
+                const double half_w = 35.5 * c.step, half_h = 22.5 * c.step;
+                c_blit_args a = args(got.get(), src.get(), c.angle, c.step,
+                                     cx * 130 - half_w * std::cos(c.angle) + half_h * std::sin(c.angle),
+                                     cy * 100 - half_w * std::sin(c.angle) - half_h * std::cos(c.angle));
+                a.mirror_h = c.h;
+                a.mirror_v = c.v;
+                if (c.N == 2)
+                    blt_rot_ss2(a, ramp1, f);
+                else
+                    blt_rot_ss4(a, ramp1, f);
+                a.target = want.get();
+                reference_ss(c.N, a, f);
+                for (int y = 0; y < 45; ++y)
+                    for (int x = 0; x < 71; ++x)
+                        ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
+                            << "N " << c.N << " angle " << c.angle << " step " << c.step << " centre " << cx << ","
+                            << cy << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(BlitKernels, TheLastColumnAndRowAndBeyondShowTheFrameGrey)

@@ -1,0 +1,390 @@
+// The supersampling kernels (2 x 2 and 4 x 4 bilinear subsamples a target pixel): each row's run
+// that reads inside the source takes the sums without tests (AVX-512 groups of pixels, AVX2
+// vectors of subsamples or SSE2 pixels where the processor has them), the pixels around it are
+// tested one subsample at a time.
+#include "view/blit_kernels.h"
+
+#include "foundation/edition.h"
+#include "view/blit_kernel_parts.h"
+#include "view/blit_kernels_avx2.h"
+#include "view/blit_kernels_avx512.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace paint {
+
+using namespace blitk;
+
+namespace {
+
+#if defined(__SSE2__)
+// One 2 x 2 supersampled pixel whose subsamples all read inside the source: the four bilinear
+// sums of every channel, each shifted down by 16, added and divided by 4, as the plain loop
+// below does.  Per subsample the taps' bytes go into 16-bit lanes as (left, right) pairs of
+// each channel, a multiply-add with (255 - wx, wx) gives the sums across, and a second one
+// with (255 - wy, wy) those down.  The second one multiplies signed 16-bit values: the sums
+// across (up to 255 x 255) are taken less 32768, and 32768 x 255 is added back afterwards
+// (the two row weights always add up to 255).  The loads stay inside the source: the upper
+// row's eight bytes start two bytes early, in the row below it, and the lower row's end in the
+// row above it.
+inline __m128i ss2_pixel_sse2(const source_view& src, const int* ramp, uint32_t x, uint32_t y, uint32_t cxs,
+                              uint32_t cys, uint32_t rxs, uint32_t rys)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i unbias = _mm_set1_epi32(32768 * 255);
+    __m128i acc = zero;
+    for (int sj = 0; sj < 2; ++sj) {
+        uint32_t X = x, Y = y;
+        for (int sk = 0; sk < 2; ++sk) {
+            const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
+            const unsigned char* p00 = src.at(whole(static_cast<int32_t>(X)), whole(static_cast<int32_t>(Y)));
+            const unsigned char* p01 = p00 + src.stride;
+            __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p00 - 2)), zero);
+            upper = _mm_srli_si128(upper, 4);
+            const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p01)), zero);
+            // Lanes (b0, b1, g0, g1, r0, r1, ., .) of each row.
+            const __m128i u = _mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 6));
+            const __m128i l = _mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 6));
+            const __m128i across = _mm_set1_epi32((255 - wx) | (wx << 16));
+            const __m128i a = _mm_sub_epi32(_mm_madd_epi16(u, across), bias);
+            const __m128i b = _mm_sub_epi32(_mm_madd_epi16(l, across), bias);
+            const __m128i ab = _mm_packs_epi32(a, b);
+            const __m128i pairs = _mm_unpacklo_epi16(ab, _mm_srli_si128(ab, 8));
+            const __m128i down = _mm_set1_epi32((255 - wy) | (wy << 16));
+            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, down), unbias);
+            acc = _mm_add_epi32(acc, _mm_srli_epi32(sum, 16));
+            X += cxs;
+            Y += cys;
+        }
+        x += rxs;
+        y += rys;
+    }
+    return _mm_srli_epi32(acc, 2);
+}
+#endif
+
+// Adds one subsample's bilinear sums of each channel (across, then down: the same sum as the four
+// products of the weights), shifted by 16, to s.
+inline void add_subsample(int* s, const unsigned char* p00, const unsigned char* p01, int wx, int wy)
+{
+    const int ix = 255 - wx, iy = 255 - wy;
+    s[0] += ((p00[0] * ix + p00[3] * wx) * iy + (p01[0] * ix + p01[3] * wx) * wy) >> 16;
+    if (!GRAY_EDITION) {
+        s[1] += ((p00[1] * ix + p00[4] * wx) * iy + (p01[1] * ix + p01[4] * wx) * wy) >> 16;
+        s[2] += ((p00[2] * ix + p00[5] * wx) * iy + (p01[2] * ix + p01[5] * wx) * wy) >> 16;
+    }
+}
+
+// A pixel from its channels' sums shifted by `shift`.
+inline void put_sums(unsigned char* d, const int* s, int shift)
+{
+    if (GRAY_EDITION) {
+        put_grey(d, s[0] >> shift);
+    } else {
+        d[0] = static_cast<unsigned char>(s[0] >> shift);
+        d[1] = static_cast<unsigned char>(s[1] >> shift);
+        d[2] = static_cast<unsigned char>(s[2] >> shift);
+    }
+}
+
+// A floor and a ceiling division by a positive divisor.
+inline int64_t floor_div(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+inline int64_t ceil_div(int64_t a, int64_t b)
+{
+    return -floor_div(-a, b);
+}
+
+// Narrows [i0, i1) to the i for which lo <= start + i·step <= hi.
+void narrow_run(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t& i0, int64_t& i1)
+{
+    if (step == 0) {
+        if (start < lo || start > hi)
+            i1 = i0;
+        return;
+    }
+    const int64_t a = step > 0 ? ceil_div(lo - start, step) : ceil_div(start - hi, -step);
+    const int64_t b = step > 0 ? floor_div(hi - start, step) : floor_div(start - lo, -step);
+    i0 = std::max(i0, a);
+    i1 = std::min(i1, b + 1);
+}
+
+// The supersampling kernel for N x N subsamples: the walk over a call's pixels.  Pixel i of a
+// run starting at (x, y) has its first subsample at (x, y) plus i·N column steps; subsample
+// (sk, sj) lies sk column steps and sj row steps on, the same wrapping sums as walking them in
+// order.
+template <int N>
+struct ss_walk {
+    static constexpr int SHIFT = N == 2 ? 2 : N == 4 ? 4 : 6;
+
+    // The run [i0, i1) of the `count` pixels from (x, y) whose every subsample reads inside the
+    // source without the sums wrapping (empty when there is none): the positions are linear in
+    // i, so each corner subsample bounds an interval.
+    void inside_run(uint32_t x, uint32_t y, int count, int& i0, int& i1) const
+    {
+        int64_t a = 0, b = count;
+        const int64_t hx = (int64_t(src.limit_x) << 16) - 1, hy = (int64_t(src.limit_y) << 16) - 1;
+        for (int corner = 0; corner < 4 && a < b; ++corner) {
+            const int64_t k = (corner & 1) ? N - 1 : 0, j = (corner & 2) ? N - 1 : 0;
+            narrow_run(int64_t(int32_t(x)) + k * dxc + j * dxr, int64_t(N) * dxc, 0, hx, a, b);
+            narrow_run(int64_t(int32_t(y)) + k * dyc + j * dyr, int64_t(N) * dyc, 0, hy, a, b);
+        }
+        if (a >= b) {
+            i0 = i1 = 0;
+            return;
+        }
+        i0 = static_cast<int>(a);
+        i1 = static_cast<int>(b);
+    }
+
+    uint32_t step_x(int i) const { return static_cast<uint32_t>(dxc) * N * static_cast<uint32_t>(i); }
+    uint32_t step_y(int i) const { return static_cast<uint32_t>(dyc) * N * static_cast<uint32_t>(i); }
+
+    // `count` pixels from (x, y) of a row: tested pixels around the run that reads inside, which
+    // takes the sums without tests.
+    void row_part(unsigned char* d, uint32_t x, uint32_t y, int count) const
+    {
+        if (count <= 0)
+            return;
+        int i0 = 0, i1 = 0;
+        if (!tint)
+            inside_run(x, y, count, i0, i1);
+        tested(d, x, y, i0 == i1 ? count : i0);
+        if (i0 == i1)
+            return;
+        inside(d + 3 * i0, x + step_x(i0), y + step_y(i0), i1 - i0);
+        tested(d + 3 * i1, x + step_x(i1), y + step_y(i1), count - i1);
+    }
+
+    // Pixels whose every subsample reads inside.
+    void inside(unsigned char* d, uint32_t x, uint32_t y, int count) const
+    {
+        const uint32_t cxs = static_cast<uint32_t>(dxc), cys = static_cast<uint32_t>(dyc);
+        const uint32_t rxs = static_cast<uint32_t>(dxr), rys = static_cast<uint32_t>(dyr);
+        int c = 0;
+        if (wide) {
+            c = blitk::ss4_row_avx2(blitk::wide_source{src.base, src.stride}, ramp,
+                                    blitk::wide_steps{x, y, cxs, cys, rxs, rys}, count, d);
+            d += 3 * c;
+            x += step_x(c);
+            y += step_y(c);
+        }
+#if defined(__SSE2__)
+        if (N == 2) {
+            for (; c < count; ++c, d += 3) {
+                const __m128i v = ss2_pixel_sse2(src, ramp, x, y, cxs, cys, rxs, rys);
+                if (GRAY_EDITION) {
+                    put_grey(d, _mm_cvtsi128_si32(v));
+                } else {
+                    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), v)));
+                    d[0] = static_cast<unsigned char>(bytes);
+                    d[1] = static_cast<unsigned char>(bytes >> 8);
+                    d[2] = static_cast<unsigned char>(bytes >> 16);
+                }
+                x += cxs * N;
+                y += cys * N;
+            }
+            return;
+        }
+#endif
+        for (; c < count; ++c, d += 3) {
+            int s[3] = {0, 0, 0};
+            uint32_t sub_x = x, sub_y = y;
+            for (int sj = 0; sj < N; ++sj) {
+                uint32_t X = sub_x, Y = sub_y;
+                for (int sk = 0; sk < N; ++sk) {
+                    const unsigned char* p00 = src.at(whole(static_cast<int32_t>(X)), whole(static_cast<int32_t>(Y)));
+                    add_subsample(s, p00, p00 + src.stride, ramp[frac8(static_cast<int32_t>(X))],
+                                  ramp[frac8(static_cast<int32_t>(Y))]);
+                    X += cxs;
+                    Y += cys;
+                }
+                sub_x += rxs;
+                sub_y += rys;
+            }
+            put_sums(d, s, SHIFT);
+            x += cxs * N;
+            y += cys * N;
+        }
+    }
+
+    // Pixels with every subsample tested: the grey outside, and the tint.
+    void tested(unsigned char* d, uint32_t x, uint32_t y, int count) const
+    {
+        const uint32_t cxs = static_cast<uint32_t>(dxc), cys = static_cast<uint32_t>(dyc);
+        const uint32_t rxs = static_cast<uint32_t>(dxr), rys = static_cast<uint32_t>(dyr);
+        for (int c = 0; c < count; ++c, d += 3) {
+            int s[3] = {0, 0, 0};
+            bool last_in = false;
+            int last_xi = 0, last_yi = 0;
+            bilinear_weights last_w{};
+            uint32_t sub_x = x, sub_y = y;
+            for (int sj = 0; sj < N; ++sj) {
+                uint32_t X = sub_x, Y = sub_y;
+                for (int sk = 0; sk < N; ++sk) {
+                    const int xi = whole(static_cast<int32_t>(X)), yi = whole(static_cast<int32_t>(Y));
+                    const bool in = src.inside(xi, yi);
+                    if (in) {
+                        const int wx = ramp[frac8(static_cast<int32_t>(X))], wy = ramp[frac8(static_cast<int32_t>(Y))];
+                        add_subsample(s, src.at(xi, yi), src.at(xi, yi + 1), wx, wy);
+                        if (tint && sj == N - 1 && sk == N - 1) {
+                            last_w = weights(wx, wy);
+                            last_xi = xi;
+                            last_yi = yi;
+                        }
+                    } else {
+                        for (int& v : s)
+                            v += VIEW_BACKGROUND_GREY;
+                    }
+                    last_in = in;
+                    X += cxs;
+                    Y += cys;
+                }
+                sub_x += rxs;
+                sub_y += rys;
+            }
+            put_sums(d, s, SHIFT);
+            if (tint && last_in)
+                tint_weighted(d, mask_share(mask, (level * last_xi) >> F, (level * last_yi) >> F, last_w.w00,
+                                            last_w.w10, last_w.w01, last_w.w11),
+                              tc);
+            x += cxs * N;
+            y += cys * N;
+        }
+    }
+
+    source_view src;
+    const int* ramp;
+    mask_reader mask;
+    bool tint;
+    c_tint_color tc;
+    int32_t dxc, dyc, dxr, dyr;
+    int level, F;
+    bool wide;
+};
+
+// The ramp as bytes for the byte-permute lookups; false when a weight does not fit a byte.
+bool ramp_bytes(const int* ramp, unsigned char* out)
+{
+    for (int i = 0; i < 256; ++i) {
+        if (ramp[i] < 0 || ramp[i] > 255)
+            return false;
+        out[i] = static_cast<unsigned char>(ramp[i]);
+    }
+    return true;
+}
+
+template <int N>
+void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* finer, blit_kernel_form form)
+{
+    if (!a.target || !a.source || !finer || !finer->bits || !a.target->bits)
+        return;
+    int ramp[256];
+    std::memcpy(ramp, ramp_in, sizeof ramp);
+    int R = N, S = 1;
+    if (N == 2 && finer->width == a.source->width) {
+        R = 1;
+        S = 2;
+    }
+    const double K = (N - 1) / 2.0;
+    stepping st{};
+    make_steps(st, a.angle, a.step * 65536.0 / S);
+    {
+        const int32_t x0 = fix((a.x + 0.5 / R) * 65536.0 * R);
+        const int32_t y0 = fix((a.y + 0.5 / R) * 65536.0 * R);
+        st.x0 = fix(double(x0) - K * st.dxc - K * st.dxr);
+        st.y0 = fix(double(y0) - K * st.dyc - K * st.dyr);
+    }
+    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v, N);
+    if (st.empty())
+        return;
+    const mask_reader mask(a.selection);
+    const bool tint = a.tint && mask.usable();
+    // The 4 x 4 rows go through AVX2 vectors of subsamples; 2 x 2 ones are faster through the
+    // SSE2 pixels (measured, bench/view_render.cpp).
+    const bool wide = N == 4 && form != blit_kernel_form::plain && blitk::avx2_available() &&
+                      blitk::wide_source_fits(finer->stride, finer->height);
+    const ss_walk<N> walk{source_view(finer),
+                          ramp,
+                          mask,
+                          tint,
+                          tint ? current_tint_color() : c_tint_color{},
+                          st.dxc,
+                          st.dyc,
+                          st.dxr,
+                          st.dyr,
+                          a.level,
+                          R == 8 ? 3 : R == 4 ? 2 : R == 2 ? 1 : 0,
+                          wide};
+    // Groups of pixels whose taps share a window of source rows go through AVX-512 vectors where
+    // the processor has them and the steps allow.
+    unsigned char ramp8[256];
+    blitk::window_plan plan;
+    const bool windows = !tint && form == blit_kernel_form::best && blitk::avx512_available() &&
+                         ramp_bytes(ramp, ramp8) && blitk::make_window_plan(plan, N, st.dxc, st.dyc, st.dxr, st.dyr);
+    const blitk::window_source wsrc{walk.src.base, walk.src.stride, finer->width, finer->height,
+                                    std::abs(walk.src.stride)};
+    const uint32_t rxs = static_cast<uint32_t>(st.dxr) * N, rys = static_cast<uint32_t>(st.dyr) * N;
+    const int count = st.right - st.left;
+    uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
+    for (int py = st.top; py < st.bottom;) {
+        if (windows && py + plan.down <= st.bottom) {
+            // The run that reads inside in every row of the band.
+            int i0 = 0, i1 = count;
+            for (int r = 0; r < plan.down; ++r) {
+                int r0 = 0, r1 = 0;
+                walk.inside_run(row_x + rxs * r, row_y + rys * r, count, r0, r1);
+                i0 = std::max(i0, r0);
+                i1 = std::min(i1, r1);
+            }
+            const int groups = i1 > i0 ? (i1 - i0) / plan.across : 0;
+            if (groups > 0) {
+                unsigned char* rows[2] = {a.target->pixel(st.left + i0, py),
+                                          a.target->pixel(st.left + i0, py + plan.down - 1)};
+                const int done = plan.across *
+                                 blitk::ss_groups_avx512(wsrc, ramp8, plan, row_x + walk.step_x(i0),
+                                                         row_y + walk.step_y(i0), groups, rows);
+                for (int r = 0; r < plan.down; ++r) {
+                    const uint32_t x = row_x + rxs * r, y = row_y + rys * r;
+                    unsigned char* d = a.target->pixel(st.left, py + r);
+                    walk.row_part(d, x, y, i0);
+                    walk.row_part(d + 3 * (i0 + done), x + walk.step_x(i0 + done), y + walk.step_y(i0 + done),
+                                  count - i0 - done);
+                }
+                py += plan.down;
+                row_x += rxs * plan.down;
+                row_y += rys * plan.down;
+                continue;
+            }
+        }
+        walk.row_part(a.target->pixel(st.left, py), row_x, row_y, count);
+        ++py;
+        row_x += rxs;
+        row_y += rys;
+    }
+}
+
+} // namespace
+
+void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer, blit_kernel_form form)
+{
+    blt_rot_ss<2>(a, ramp, finer, form);
+}
+
+void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* finer, blit_kernel_form form)
+{
+    blt_rot_ss<4>(a, ramp, finer, form);
+}
+
+} // namespace paint
