@@ -66,6 +66,12 @@ void open(CanvasView& view, bool form, int kind)
     open_view(dynamic_cast<Pic*>(view.pic), kind);
 }
 
+// The enabled states of the commands that need a view, and of those that need none.
+bool with_view(CanvasView* view)
+{
+    return view != nullptr;
+}
+
 bool always(CanvasView*)
 {
     return true;
@@ -141,7 +147,7 @@ const CanvasView::view_command_row* CanvasView::find_view_command(int id)
     using V = CanvasView;
     using P = CanvasView*;
     static const view_command_row rows[] = {
-        {CMD_NEW_VIEW, [](V& v, int) { open(v, true, 0); }, [](P v) { return v != nullptr; }},
+        {CMD_NEW_VIEW, [](V& v, int) { open(v, true, 0); }, with_view},
         {CMD_NEW_MIRROR_VIEW,
          [](V& v, int) {
              open(v, true, 0);
@@ -153,10 +159,10 @@ const CanvasView::view_command_row* CanvasView::find_view_command(int id)
                  partner->redraw_everything();
              }
          },
-         [](P v) { return v != nullptr; }},
-        {CMD_NEW_TAB, [](V& v, int) { open(v, false, 0); }, [](P v) { return v != nullptr; }},
-        {CMD_NEW_QT_VIEW, [](V& v, int) { open(v, true, 1); }, [](P v) { return v != nullptr; }},
-        {CMD_NEW_QT_TAB, [](V& v, int) { open(v, false, 1); }, [](P v) { return v != nullptr; }},
+         with_view},
+        {CMD_NEW_TAB, [](V& v, int) { open(v, false, 0); }, with_view},
+        {CMD_NEW_QT_VIEW, [](V& v, int) { open(v, true, 1); }, with_view},
+        {CMD_NEW_QT_TAB, [](V& v, int) { open(v, false, 1); }, with_view},
         {CMD_RESET_VIEW,
          [](V& v, int) {
              if (!v.pic)
@@ -190,35 +196,35 @@ const CanvasView::view_command_row* CanvasView::find_view_command(int id)
          [](P v) { return v && v->zoom < zoom_max(); }},
         {CMD_ZOOM_OUT_AT_CURSOR, [](V& v, int) { v.zoom_out_about(v.cursor_pos()); },
          [](P v) { return v && v->zoom > zoom_min(); }},
-        {CMD_FLIP_VIEW_H, [](V& v, int) { v.set_hflip(!v.hflip); }, [](P v) { return v != nullptr; }},
-        {CMD_FLIP_VIEW_V, [](V& v, int) { v.set_vflip(!v.vflip); }, [](P v) { return v != nullptr; }},
-        {CMD_VIEW_ANTIALIAS, [](V& v, int) { v.set_antialias(!v.antialias); }, [](P v) { return v != nullptr; }},
+        {CMD_FLIP_VIEW_H, [](V& v, int) { v.set_hflip(!v.hflip); }, with_view},
+        {CMD_FLIP_VIEW_V, [](V& v, int) { v.set_vflip(!v.vflip); }, with_view},
+        {CMD_VIEW_ANTIALIAS, [](V& v, int) { v.set_antialias(!v.antialias); }, with_view},
         // The application switches to the next view.
         {CMD_NEXT_VIEW, nullptr, [](P) { return app_seam().document_view_count() > 1; }},
-        {CMD_VIEW_HQ_A, [](V& v, int) { v.set_hq_a(!v.hq_a); }, [](P v) { return v != nullptr; }},
-        {CMD_VIEW_HQ_B, [](V& v, int) { v.set_hq_b(!v.hq_b); }, [](P v) { return v != nullptr; }},
+        {CMD_VIEW_HQ_A, [](V& v, int) { v.set_hq_a(!v.hq_a); }, with_view},
+        {CMD_VIEW_HQ_B, [](V& v, int) { v.set_hq_b(!v.hq_b); }, with_view},
         {CMD_FLIP_VIEW_H_AT_CURSOR, [](V& v, int) { v.set_hflip_at(!v.hflip, v.cursor_pos()); },
-         [](P v) { return v != nullptr; }},
+         with_view},
         {CMD_FLIP_VIEW_V_AT_CURSOR, [](V& v, int) { v.set_vflip_at(!v.vflip, v.cursor_pos()); },
-         [](P v) { return v != nullptr; }},
-        {CMD_SCROLL_LEFT, [](V& v, int) { v.scroll_clamped(scroll_step(), 0); }, [](P v) { return v != nullptr; }},
-        {CMD_SCROLL_RIGHT, [](V& v, int) { v.scroll_clamped(-scroll_step(), 0); }, [](P v) { return v != nullptr; }},
-        {CMD_SCROLL_UP, [](V& v, int) { v.scroll_clamped(0, scroll_step()); }, [](P v) { return v != nullptr; }},
-        {CMD_SCROLL_DOWN, [](V& v, int) { v.scroll_clamped(0, -scroll_step()); }, [](P v) { return v != nullptr; }},
-        {CMD_ROTATE_CW, [](V& v, int) { v.rotate_by(TURN_SMALL); }, [](P v) { return v != nullptr; }},
-        {CMD_ROTATE_CCW, [](V& v, int) { v.rotate_by(-TURN_SMALL); }, [](P v) { return v != nullptr; }},
-        {CMD_ROTATE_LARGE_CW, [](V& v, int) { v.rotate_by(TURN_LARGE); }, [](P v) { return v != nullptr; }},
-        {CMD_ROTATE_LARGE_CCW, [](V& v, int) { v.rotate_by(-TURN_LARGE); }, [](P v) { return v != nullptr; }},
+         with_view},
+        {CMD_SCROLL_LEFT, [](V& v, int) { v.scroll_clamped(scroll_step(), 0); }, with_view},
+        {CMD_SCROLL_RIGHT, [](V& v, int) { v.scroll_clamped(-scroll_step(), 0); }, with_view},
+        {CMD_SCROLL_UP, [](V& v, int) { v.scroll_clamped(0, scroll_step()); }, with_view},
+        {CMD_SCROLL_DOWN, [](V& v, int) { v.scroll_clamped(0, -scroll_step()); }, with_view},
+        {CMD_ROTATE_CW, [](V& v, int) { v.rotate_by(TURN_SMALL); }, with_view},
+        {CMD_ROTATE_CCW, [](V& v, int) { v.rotate_by(-TURN_SMALL); }, with_view},
+        {CMD_ROTATE_LARGE_CW, [](V& v, int) { v.rotate_by(TURN_LARGE); }, with_view},
+        {CMD_ROTATE_LARGE_CCW, [](V& v, int) { v.rotate_by(-TURN_LARGE); }, with_view},
         {CMD_ROTATE_CW_AT_CURSOR, [](V& v, int) { v.rotate_at(TURN_SMALL, v.cursor_pos()); },
-         [](P v) { return v != nullptr; }},
+         with_view},
         {CMD_ROTATE_CCW_AT_CURSOR, [](V& v, int) { v.rotate_at(-TURN_SMALL, v.cursor_pos()); },
-         [](P v) { return v != nullptr; }},
+         with_view},
         {CMD_ROTATE_LARGE_CW_AT_CURSOR, [](V& v, int) { v.rotate_at(TURN_LARGE, v.cursor_pos()); },
-         [](P v) { return v != nullptr; }},
+         with_view},
         {CMD_ROTATE_LARGE_CCW_AT_CURSOR, [](V& v, int) { v.rotate_at(-TURN_LARGE, v.cursor_pos()); },
-         [](P v) { return v != nullptr; }},
+         with_view},
         {CMD_ROTATE_HALF_AT_CURSOR, [](V& v, int) { v.rotate_at(TURN_HALF, v.cursor_pos()); },
-         [](P v) { return v != nullptr; }},
+         with_view},
         // The six stored vanishing-point pairs: the ruler's points are loaded from or saved to
         // pair n, with or without a view.
         {CMD_LOAD_VANISHING_POINTS1, load_vanishing_points, always},

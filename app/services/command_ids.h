@@ -42,6 +42,8 @@ enum : unsigned {
 
 // clang-format off
 #define QV_COMMANDS(X) \
+    /*  name, id, shortcut label, default keys, menu item (Japanese, English), display name (Japanese, English), object, icon, flags */ \
+    /* Files and pages. */ \
     X(NEW, 33281, "新規作成...", "Ctrl + N", "新規(&N)...", "new(&N)...", "新規", "new", "new", nullptr, 0) \
     X(OPEN, 33282, "開く...", "Ctrl + O", "開く(&O)...", "open(&O)...", "開く", "open", "open", nullptr, 0) \
     X(SAVE, 33283, "保存", "Ctrl + S", "保存(&S)", "save(&S)", "保存", "save", "save", nullptr, 0) \
@@ -55,6 +57,7 @@ enum : unsigned {
     X(LAYOUT_PAGE, 36225, "レイアウト", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(PREFERENCES, 33297, "環境設定", "Ctrl + K", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(CLOSE, 33288, "閉じる", "Ctrl + W", "閉じる(&C)", "close(&C)", nullptr, nullptr, "close", nullptr, 0) \
+    /* Editing; the picture's size and filters. */ \
     X(UNDO, 33537, "取り消し", "Ctrl + Z", "取り消し", "undo", "取り消し", "undo", "undo", "cmd/undo.png", CMD_ON_VECTOR_LAYER) \
     X(REDO, 33538, "やり直し", "Ctrl + Shift + Z", "やり直し", "redo", "やり直し", "redo", "redo", "cmd/redo.png", CMD_ON_VECTOR_LAYER) \
     X(CLEAR_UNDO, 33539, nullptr, nullptr, "メモリ開放 Undo", "clear undo", nullptr, nullptr, nullptr, nullptr, 0) \
@@ -69,6 +72,7 @@ enum : unsigned {
     X(TONE_CURVE, 33794, nullptr, nullptr, "トーンカーブ(&V)...", "tone curve(&V)", nullptr, nullptr, nullptr, nullptr, 0) \
     X(TONE_CURVE_HSV, 33795, nullptr, nullptr, "トーンカーブ HSV...", "tone curve HSV", nullptr, nullptr, nullptr, nullptr, 0) \
     X(CROP_TO_SELECTION, 33796, nullptr, nullptr, "選択範囲でキャンバスをトリミング", "canvas size select", nullptr, nullptr, nullptr, nullptr, 0) \
+    /* Selecting, filling and the alpha channels. */ \
     X(SELECT_ALL, 34305, "すべて選択", "Ctrl + A", "すべて選択(&A)", "select all(&A)", "全て選択(&A)", "select all(&A)", "select all", nullptr, 0) \
     X(DESELECT, 34306, "選択解除", "Ctrl + D", "選択解除(&D)", "deselect(&D)", "選択解除(&D)", "deselect(&D)", "deselect", nullptr, 0) \
     X(SELECT_INVERSE, 34307, "選択範囲を反転", "Ctrl + Shift + I", "選択範囲を反転(&I)", "invert select(&I)", nullptr, nullptr, "select inverse", nullptr, 0) \
@@ -81,14 +85,17 @@ enum : unsigned {
     X(SELECT_LAYER_ALPHA, 34322, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(SELECT_EXPAND_1PX, 34352, "選択範囲を拡張1pixel", nullptr, "選択範囲を拡張 1pixel", "modify expand 1pixel", nullptr, nullptr, "select expand 1px", nullptr, 0) \
     X(SELECT_CONTRACT_1PX, 34353, "選択範囲を縮小1pixel", nullptr, "選択範囲を縮小 1pixel", "modify contract 1pixel", nullptr, nullptr, "select contract 1px", nullptr, 0) \
+    /* The built-in brush presets. */ \
     X(PRESET_QUOR_PEN4_WEAK, 35073, nullptr, nullptr, "サンプル クオーペン4 補正弱", "sample quor-pen4 correct weak", nullptr, nullptr, nullptr, nullptr, 0) \
     X(PRESET_QUOR_PEN4, 35074, nullptr, nullptr, "サンプル クオーペン4", "sample quor-pen4", nullptr, nullptr, nullptr, nullptr, 0) \
+    /* Brush size and colour picking. */ \
     X(BRUSH_SIZE_DOWN, 36882, "ブラシサイズ 縮小", "[", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, CMD_ON_VECTOR_LAYER) \
     X(BRUSH_SIZE_UP, 36881, "ブラシサイズ 拡大", "]", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, CMD_ON_VECTOR_LAYER) \
     X(SPUIT_SCREEN, 36898, "スポイト スクリーン", "@", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(SPUIT_LAYER, 36905, "スポイト アクティブレイヤ", "Ctrl + @", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(SPUIT_BACK_SCREEN, 36888, "スポイト 背景色 スクリーン", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(SPUIT_BACK_LAYER, 36889, "スポイト 背景色 アクティブレイヤ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
+    /* Docks, pages and layouts; the sound switch. */ \
     X(TOGGLE_BRUSH_SET_DOCKS, 36103, "ブラシセット表示切り替え", "F4", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(TOGGLE_BRUSH_DOCKS, 36097, "ブラシ表示切り替え", "F5", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(TOGGLE_COLOR_DOCKS, 36099, "色表示切り替え", "F6", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
@@ -114,6 +121,7 @@ enum : unsigned {
     X(LOAD_LAYOUT6, 36166, "レイアウト読み込み6", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(SOUND_OFF, 36373, nullptr, nullptr, "音声OFF", "sound off", nullptr, nullptr, nullptr, nullptr, 0) \
     X(SOUND_ON, 36374, nullptr, nullptr, "音声ON", "sound on", nullptr, nullptr, nullptr, nullptr, 0) \
+    /* Views: new views, scrolling, zoom, rotation, rulers and vanishing points. */ \
     X(NEW_VIEW, 35585, nullptr, nullptr, "新規ﾋﾞｭｰ(&V)", "new view(&V)", nullptr, nullptr, nullptr, nullptr, 0) \
     X(NEW_MIRROR_VIEW, 35586, nullptr, nullptr, "左右反転ﾋﾞｭｰ", "mirror vie", nullptr, nullptr, nullptr, nullptr, 0) \
     X(NEW_TAB, 35587, "新規タブ", nullptr, "新規ﾀﾌﾞ", "new tab", nullptr, nullptr, nullptr, nullptr, 0) \
@@ -126,10 +134,12 @@ enum : unsigned {
     X(SCROLL_DOWN, 35635, "スクロール ↓", "↓", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(ROTATE_STEP_CW, 35640, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "rotate_cw.bmp", 0) \
     X(ROTATE_STEP_CCW, 35641, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "rotate_ccw.bmp", 0) \
+    /* Nudging the selection by the arrow keys (entries without a label). */ \
     X(NUDGE_LEFT, 33560, "", "Ctrl + ←", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(NUDGE_RIGHT, 33561, "", "Ctrl + →", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(NUDGE_UP, 33558, "", "Ctrl + ↑", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(NUDGE_DOWN, 33559, "", "Ctrl + ↓", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
+    /* More of the views. */ \
     X(ZOOM_IN, 35602, "ズームイン", "PageUp", "ズームイン(&I)", "zoom in(&I)", "ズームイン", "zoomin", nullptr, "zoomin_s.bmp", 0) \
     X(ZOOM_OUT, 35603, "ズームアウト", "PageDown", "ズームアウト(&O)", "zoom out(&O)", "ズームアウト", "zoomout", nullptr, "zoomout_s.bmp", 0) \
     X(ZOOM_IN_AT_CURSOR, 35608, "カーソルを中心にズームイン", nullptr, nullptr, nullptr, "カーソルを中心にズームイン", "zoomin cursor", nullptr, nullptr, 0) \
@@ -163,6 +173,7 @@ enum : unsigned {
     X(LOAD_VANISHING_POINTS4, 35684, "読み込み 消失点4", nullptr, "読み込み 消失点4", "load vp4", nullptr, nullptr, nullptr, nullptr, 0) \
     X(LOAD_VANISHING_POINTS5, 35685, "読み込み 消失点5", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(LOAD_VANISHING_POINTS6, 35686, "読み込み 消失点6", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
+    /* Layers and layer masks. */ \
     X(NEW_LAYER, 34049, "新規レイヤー", "Ctrl + Shift + N", "新規ﾚｲﾔｰ(&N)", "new layer(&N)", "新規ﾚｲﾔｰ(&N)", "new layer(&N)", "new layer", "new_layer.bmp", 0) \
     X(NEW_LAYER_1BIT, 34067, "新規レイヤー(1bit)", nullptr, "新規ﾚｲﾔｰ 1bit(test)", "new layer 1bit", nullptr, nullptr, nullptr, nullptr, 0) \
     X(NEW_LAYER_8BIT, 34068, "新規レイヤー(8bit)", nullptr, "新規ﾚｲﾔｰ 8bit(test)", "new layer 8bit", nullptr, nullptr, nullptr, nullptr, 0) \
@@ -194,6 +205,7 @@ enum : unsigned {
     X(EXTRACT_LINE, 34064, nullptr, nullptr, "線画抽出", "extract line", nullptr, nullptr, nullptr, nullptr, 0) \
     X(FLIP_LAYER_H, 34065, nullptr, nullptr, "左右反転", "invert h", nullptr, nullptr, nullptr, nullptr, 0) \
     X(FLIP_LAYER_V, 34066, nullptr, nullptr, "上下反転", "invert v", nullptr, nullptr, nullptr, nullptr, 0) \
+    /* Tools and the brush stroke modes. */ \
     X(BRUSH_TOOL, 35841, "ブラシツール", "B", nullptr, nullptr, "ブラシツール", "brush tool", nullptr, nullptr, CMD_ON_VECTOR_LAYER) \
     X(ERASER_TOOL, 35842, "消しゴムツール", "E", nullptr, nullptr, "消しゴムツール", "erase tool", nullptr, nullptr, 0) \
     X(SELECT_BRUSH_TOOL, 35843, "選択ブラシツール", "C", nullptr, nullptr, "選択ブラシツール", "select brush tool", nullptr, nullptr, 0) \
@@ -217,16 +229,15 @@ enum : unsigned {
     X(ROTATE_TOOL, 35890, "回転ツール", "R", nullptr, nullptr, "回転ツール", "rotate tool", nullptr, nullptr, 0) \
     X(MOVE_TOOL, 35904, "移動ツール", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(PANEL_GUIDE_TOOL, 35936, "コマ割りガイドツール", nullptr, "コマ割りガイドツール", "koma guide", nullptr, nullptr, nullptr, nullptr, 0) \
+    /* Colours. */ \
     X(SWAP_COLORS, 36897, "描画色・背景色切り替え", "X", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(DEFAULT_COLORS, 36899, "描画色を黒・背景色を白に変更", "D", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
-    X(TRANSFORM_VECTOR_STROKE, 36900, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
-    X(REDO_VECTOR_STROKE, 36901, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(TRANSPARENT_COLOR, 36944, "透明色切り替え", nullptr, nullptr, nullptr, nullptr, nullptr, "transparent color", nullptr, 0) \
     X(LINK_COLORS, 36945, "前景色 背景色 リンク", nullptr, nullptr, nullptr, "前景色、背景色 連動", "link color", nullptr, nullptr, CMD_IS_CHECKABLE) \
     X(LINK_HUE, 36946, nullptr, nullptr, nullptr, nullptr, "連動 H", "link H", nullptr, nullptr, CMD_IS_CHECKABLE) \
     X(LINK_SATURATION, 36947, nullptr, nullptr, nullptr, nullptr, "連動 S", "link S", nullptr, nullptr, CMD_IS_CHECKABLE) \
     X(LINK_VALUE, 36948, nullptr, nullptr, nullptr, nullptr, "連動 V", "link V", nullptr, nullptr, CMD_IS_CHECKABLE) \
-    X(HAND_MULTI_TOUCH, 36949, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, CMD_IS_CHECKABLE) \
+    /* View switches and symmetry. */ \
     X(FLIP_VIEW_H, 35616, "左右反転", "H", "左右反転", "mirror", "左右反転", "invert horizontal", nullptr, "cmd/hreverse.png", CMD_IS_CHECKABLE) \
     X(FLIP_VIEW_V, 35617, "上下反転", "V", "上下反転", "mirror vert", "上下反転", "invert vertical", nullptr, nullptr, CMD_IS_CHECKABLE | CMD_NOT_ON_VECTOR_LAYER) \
     X(VIEW_ANTIALIAS, 35618, "キャンバス アンチエイリアス ON/OFF", "Shift + A", "アンチエイリアス", "antialias", nullptr, nullptr, nullptr, nullptr, CMD_IS_CHECKABLE) \
@@ -237,6 +248,7 @@ enum : unsigned {
     X(MIRROR_SYMMETRY_AXIS, 35665, "左右対称 軸", nullptr, "左右対称 軸", "mirror axis", nullptr, nullptr, nullptr, nullptr, 0) \
     X(ROTATION_SYMMETRY_CENTER_AT_CURSOR, 35666, "カーソルの位置を回転対称の中心に設定", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(MIRROR_SYMMETRY_AXIS_AT_CURSOR, 35667, "カーソルの位置を左右対称の軸に設定", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
+    /* Settings. */ \
     X(BRUSH_DENSITY_10, 36913, "ブラシ濃度10%", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(BRUSH_DENSITY_20, 36914, "ブラシ濃度20%", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(BRUSH_DENSITY_30, 36915, "ブラシ濃度30%", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
@@ -248,6 +260,9 @@ enum : unsigned {
     X(BRUSH_DENSITY_90, 36921, "ブラシ濃度90%", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(BRUSH_DENSITY_100, 36928, "ブラシ濃度100%", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(VECTOR_AUTO_DESELECT, 36954, "ベクター 自動選択解除ON/OFF", "Ctrl + Shift + V", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, CMD_ON_VECTOR_LAYER) \
+    X(HAND_MULTI_TOUCH, 36949, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, CMD_IS_CHECKABLE) \
+    X(TRANSFORM_VECTOR_STROKE, 36900, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
+    X(REDO_VECTOR_STROKE, 36901, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(DIVIDE_CROP, 36960, nullptr, nullptr, "分割 切り抜き", "div crop", nullptr, nullptr, nullptr, nullptr, CMD_BRACKETED) \
     X(DIVIDE_NONE, 36961, nullptr, nullptr, "分割 なし", "div none", nullptr, nullptr, nullptr, nullptr, 0) \
     X(DIVIDE_2X2, 36962, nullptr, nullptr, "分割 2x2", "div 2x2", nullptr, nullptr, nullptr, nullptr, 0) \
