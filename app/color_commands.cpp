@@ -9,7 +9,7 @@ namespace {
 // Switches the transparent colour on or off; enabled while the colour model exists.
 class TransparentColorCmd : public Command {
 public:
-    std::string name() override { return "transparent color"; }
+    std::string name() override { return command_object_name(CMD_TRANSPARENT_COLOR); }
     void execute() override
     {
         if (ColorMgr* mgr = get_color_mgr())

@@ -3,12 +3,11 @@
 #pragma once
 
 #include "app/registered_commands.h"
+#include "app/services/command_ids.h"
 
 #include <map>
 
 namespace paint {
-
-constexpr int CMD_TRANSPARENT_COLOR = 0x9050;
 
 // Adds the colour commands to the registry.
 void register_color_commands(std::map<int, Command*>& registry);

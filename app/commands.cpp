@@ -2,6 +2,7 @@
 
 #include "app/registered_commands.h"
 #include "app/services/app_seam.h"
+#include "app/services/command_ids.h"
 #include "app/services/show_message.h"
 #include "document/picture.h"
 #include "raster/layer.h"
@@ -98,28 +99,18 @@ bool is_setting_command(int id)
 
 bool command_opens_bracket(int id)
 {
-    if (id == 36960)
+    if (command_flags(id) & CMD_BRACKETED)
         return true;
     return !is_view_command(id) && !is_window_command(id) && !is_setting_command(id);
 }
 
 bool allowed_on_vector_layer(int id)
 {
-    switch (id) {
-    case 33537: // undo
-    case 33538: // redo
-    case 35841: // brush tool
-    case 36881: // brush size up
-    case 36882: // brush size down
-    case 36954: // vector auto-deselect switch
-    case 36001: // freehand drawing mode
-    case 36004: // curve drawing mode
+    const unsigned flags = command_flags(id);
+    if (flags & CMD_ON_VECTOR_LAYER)
         return true;
-    case 35617: // flip view vertically
+    if (flags & CMD_NOT_ON_VECTOR_LAYER)
         return false;
-    default:
-        break;
-    }
     const int block = command_block_of(id);
     return block == CMD_BLOCK_FILE || block == CMD_BLOCK_LAYER || block == CMD_BLOCK_WINDOW ||
            block == CMD_BLOCK_SOUND || block == CMD_BLOCK_VIEW;
@@ -170,7 +161,7 @@ void dispatch_command(int id)
             return;
         Pic* picture = get_active_pic();
         // The transform works on layer pixels: a floating object goes down first.
-        if (id == 33572 && picture && picture->floating)
+        if (id == CMD_TRANSFORM && picture && picture->floating)
             picture->commit_floating();
         // The plug-in's answer does not stop the command.
         plugins_on_cmd_exec(id);

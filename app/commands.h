@@ -56,9 +56,12 @@ int command_block_of(int id);
 bool is_window_command(int id);
 bool is_view_command(int id);
 bool is_setting_command(int id);
-// False for the view, window and settings blocks except 36960; true for every other id.
+// False for the view, window and settings blocks except the commands marked CMD_BRACKETED in
+// the command table (app/services/command_ids.h); true for every other id.
 bool command_opens_bracket(int id);
-// The ids still enabled while the current layer is a vector-edit layer.
+// The ids still enabled while the current layer is a vector-edit layer: the file, layer, window,
+// sound and view blocks, with the exceptions the command table marks (CMD_ON_VECTOR_LAYER,
+// CMD_NOT_ON_VECTOR_LAYER).
 bool allowed_on_vector_layer(int id);
 
 // The registered command object of the id, or null; the registry is made on the first call

@@ -9,6 +9,7 @@
 #include "app/document_commands.h"
 #include "app/document_dialogs.h"
 #include "app/line_lists.h"
+#include "app/services/command_ids.h"
 #include "app/services/show_message.h"
 #include "document/picture.h"
 #include "formats/image_files.h"
@@ -323,7 +324,7 @@ bool save_by_extension(paint::CPicture* picture, const std::string& path)
     if (!picture)
         return false;
     // Inside exec_command's bracket no second one is opened.
-    c_pic_set_cmd bracket(picture, picture->command_id == 0 ? 33283 : 0);
+    c_pic_set_cmd bracket(picture, picture->command_id == 0 ? CMD_SAVE : 0);
     picture->finish_edit();
     const std::string ext = to_lower(extension_part(path));
     if (ext == ".psd") {

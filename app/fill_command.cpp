@@ -21,7 +21,7 @@ bool current_layer_visible(Pic* picture)
 
 class FillCmd : public Command {
 public:
-    std::string name() override { return "fill"; }
+    std::string name() override { return command_object_name(CMD_FILL); }
     void execute() override { fill_selection_command(get_active_pic()); }
     // The canvas is idle until canvas views report their drags.
     bool is_enabled() override { return current_layer_visible(get_active_pic()); }

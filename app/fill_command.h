@@ -4,14 +4,13 @@
 #pragma once
 
 #include "app/registered_commands.h"
+#include "app/services/command_ids.h"
 
 #include <map>
 
 namespace paint {
 
 class Pic;
-
-constexpr int CMD_FILL = 0x830A;
 
 // Fills when the active canvas view shows the picture and its current layer is visible;
 // nothing otherwise. A failing fill closes the operation (what was painted stays one step)

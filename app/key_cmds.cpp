@@ -5,6 +5,7 @@
 #include "app/app_helpers.h"
 #include "app/brush_text.h"
 #include "app/services/app_commands.h"
+#include "app/services/command_ids.h"
 #include "app/services/show_message.h"
 #include "brush/brush_records.h"
 #include "document/picture.h"
@@ -232,7 +233,7 @@ void c_app0::on_key_down(int vk, int flags)
         return;
     const int command =
         config_ ? config_->command_for_key(vk, key_state.ctrl != 0, key_state.shift != 0, key_state.alt != 0) : NO_COMMAND;
-    if (command == 35874)
+    if (command == CMD_LASSO_TOOL)
         tool_data_->lasso_hold_key = vk;
     if (command == NO_COMMAND)
         return;

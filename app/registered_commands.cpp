@@ -3,6 +3,7 @@
 #include "app/app_object.h"
 #include "app/color_commands.h"
 #include "app/fill_command.h"
+#include "app/services/command_ids.h"
 #include "document/picture.h"
 #include "foundation/params.h"
 #include "raster/layer.h"
@@ -147,51 +148,48 @@ void select_show_cmd()
 
 } // namespace
 
-// Each command class answers with one enable test and runs one body.
-#define QV_COMMAND(Class, text, enabled, body)                   \
-    class Class : public Command {                               \
-    public:                                                      \
-        std::string name() override { return text; }             \
-        void execute() override { body(); }                      \
-        bool is_enabled() override { return enabled(); }         \
-    };
+// The command objects of this file, one row each: X(class, id, enable test, body).  A command's
+// object name is its row's in the command table.
+#define QV_REGISTERED_COMMANDS(X)                                              \
+    X(NewCmd, CMD_NEW, idle_only, new_cmd)                                     \
+    X(New2Cmd, CMD_NEW_PRESET, idle_only, new2_cmd)                            \
+    X(OpenCmd, CMD_OPEN, idle_only, open_cmd)                                  \
+    X(SaveCmd, CMD_SAVE, idle_with_view, save_cmd)                             \
+    X(SaveAsCmd, CMD_SAVE_AS, idle_with_view, save_as_cmd)                     \
+    X(CloseCmd, CMD_CLOSE, idle_with_view, close_cmd)                          \
+    X(UndoCmd, CMD_UNDO, undo_enabled, undo_cmd)                               \
+    X(RedoCmd, CMD_REDO, redo_enabled, redo_cmd)                               \
+    X(NewLayerCmd, CMD_NEW_LAYER, idle_with_picture, new_layer_cmd)            \
+    X(NewGroupCmd, CMD_NEW_GROUP, idle_with_picture, new_group_cmd)            \
+    X(SelectAllCmd, CMD_SELECT_ALL, idle_with_picture, select_all_cmd)         \
+    X(DeselectCmd, CMD_DESELECT, idle_with_selection, deselect_cmd)            \
+    X(SelectInverseCmd, CMD_SELECT_INVERSE, idle_with_selection, select_inverse_cmd) \
+    X(SelectModifyExpand1pxCmd, CMD_SELECT_EXPAND_1PX, idle_with_selection, expand_1px_cmd) \
+    X(SelectModifyContract1pxCmd, CMD_SELECT_CONTRACT_1PX, idle_with_selection, contract_1px_cmd) \
+    X(SelectShowCmd, CMD_SHOW_SELECTION, idle_only, select_show_cmd)
 
-QV_COMMAND(NewCmd, "new", idle_only, new_cmd)
-QV_COMMAND(New2Cmd, "new2", idle_only, new2_cmd)
-QV_COMMAND(OpenCmd, "open", idle_only, open_cmd)
-QV_COMMAND(SaveCmd, "save", idle_with_view, save_cmd)
-QV_COMMAND(SaveAsCmd, "save as", idle_with_view, save_as_cmd)
-QV_COMMAND(CloseCmd, "close", idle_with_view, close_cmd)
-QV_COMMAND(UndoCmd, "undo", undo_enabled, undo_cmd)
-QV_COMMAND(RedoCmd, "redo", redo_enabled, redo_cmd)
-QV_COMMAND(NewLayerCmd, "new layer", idle_with_picture, new_layer_cmd)
-QV_COMMAND(NewGroupCmd, "new group", idle_with_picture, new_group_cmd)
-QV_COMMAND(SelectAllCmd, "select all", idle_with_picture, select_all_cmd)
-QV_COMMAND(DeselectCmd, "deselect", idle_with_selection, deselect_cmd)
-QV_COMMAND(SelectInverseCmd, "select inverse", idle_with_selection, select_inverse_cmd)
-QV_COMMAND(SelectModifyExpand1pxCmd, "select expand 1px", idle_with_selection, expand_1px_cmd)
-QV_COMMAND(SelectModifyContract1pxCmd, "select contract 1px", idle_with_selection, contract_1px_cmd)
-QV_COMMAND(SelectShowCmd, "show select", idle_only, select_show_cmd)
-#undef QV_COMMAND
+// Each command class answers with one enable test and runs one body.
+#define QV_COMMAND_CLASS(Class, id, enabled, body)                             \
+    class Class : public Command {                                             \
+    public:                                                                    \
+        std::string name() override { return command_object_name(id); }       \
+        void execute() override { body(); }                                    \
+        bool is_enabled() override { return enabled(); }                       \
+    };
+QV_REGISTERED_COMMANDS(QV_COMMAND_CLASS)
+#undef QV_COMMAND_CLASS
+
+std::string command_object_name(int id)
+{
+    const command_row* row = find_command_row(id);
+    return row && row->object ? row->object : std::string();
+}
 
 void register_commands(std::map<int, Command*>& registry)
 {
-    registry[33281] = new NewCmd;
-    registry[33285] = new New2Cmd;
-    registry[33282] = new OpenCmd;
-    registry[33283] = new SaveCmd;
-    registry[33284] = new SaveAsCmd;
-    registry[33288] = new CloseCmd;
-    registry[33537] = new UndoCmd;
-    registry[33538] = new RedoCmd;
-    registry[34049] = new NewLayerCmd;
-    registry[34105] = new NewGroupCmd;
-    registry[34305] = new SelectAllCmd;
-    registry[34306] = new DeselectCmd;
-    registry[34307] = new SelectInverseCmd;
-    registry[34352] = new SelectModifyExpand1pxCmd;
-    registry[34353] = new SelectModifyContract1pxCmd;
-    registry[34323] = new SelectShowCmd;
+#define QV_REGISTER_COMMAND(Class, id, enabled, body) registry[id] = new Class;
+    QV_REGISTERED_COMMANDS(QV_REGISTER_COMMAND)
+#undef QV_REGISTER_COMMAND
     register_color_commands(registry);
     register_fill_commands(registry);
 }

@@ -21,6 +21,10 @@ public:
     virtual bool is_checked() { return false; }
 };
 
+// The English name of the command's object: its row's in the command table
+// (app/services/command_ids.h), empty for a command without one.
+std::string command_object_name(int id);
+
 // Fills an empty registry with the command objects (created once, never deleted).
 void register_commands(std::map<int, Command*>& registry);
 

@@ -6,6 +6,7 @@
 #include "document/picture.h"
 
 #include "app/services/app_seam.h"
+#include "app/services/command_ids.h"
 #include "document/undo_paint.h"
 #include "document/undo_vector.h"
 #include "foundation/path_records.h"
@@ -17,9 +18,6 @@
 namespace paint {
 
 namespace {
-
-constexpr int CMD_TRANSFORM_VECTOR_STROKE = 36900;
-constexpr int CMD_REDO_VECTOR_STROKE = 36901;
 
 // Sets the picture's vector replay flag for the life of the guard, so that the edit a replay
 // opens and pushes leaves the redo stack alone.

@@ -77,7 +77,7 @@ public:
     // One zoom-list step per message: down for a delta below 1, else up, about the centre.
     virtual void wheel(int x, int y, int delta);
     virtual void pen_hover(int x, int y, int flags);
-    // The view commands 35585 to 35702 (canvas_view_commands.cpp).
+    // The view commands of the 0x8B block (canvas_view_commands.cpp).
     virtual void view_command(int id);
     virtual void tool_key_down(int key);
     virtual void tool_key_up(int key);
@@ -131,6 +131,10 @@ public:
     // Whether the view command is enabled; the view may be null.  The picture consulted is the
     // application's active picture.
     static bool is_view_command_enabled(CanvasView* view, int id);
+    // The view commands' rows, one a command with its work and its enabled state; null for an id
+    // without one (canvas_view_commands.cpp).
+    struct view_command_row;
+    static const view_command_row* find_view_command(int id);
 
     // ---- View state ---------------------------------------------------------------------------
     double get_rotation() const { return angle; }

@@ -3,6 +3,7 @@
 #include "view/canvas_view.h"
 
 #include "app/services/app_seam.h"
+#include "app/services/command_ids.h"
 #include "app/services/zoom_list.h"
 #include "brush/brush_engine.h"
 #include "document/picture.h"
@@ -26,7 +27,7 @@ constexpr DWORD STALE_SCROLL_MS = 100;
 
 bool is_scroll_command(int id)
 {
-    return id >= 35632 && id <= 35635;
+    return id >= CMD_SCROLL_LEFT && id <= CMD_SCROLL_DOWN;
 }
 
 int scroll_step()
@@ -54,6 +55,47 @@ void save_vp(c_config_file* file, int n, int point, c_dpoint p)
         return;
     file->set_double(vp_key(n, point, ".x"), p.x);
     file->set_double(vp_key(n, point, ".y"), p.y);
+}
+
+// A new view of the view's picture: in a new main window (form) or as a page of the current
+// one; kind 1 is the Qt-native view.
+void open(CanvasView& view, bool form, int kind)
+{
+    if (form)
+        new_form();
+    open_view(dynamic_cast<Pic*>(view.pic), kind);
+}
+
+// The enabled states of the commands that need a view, and of those that need none.
+bool with_view(CanvasView* view)
+{
+    return view != nullptr;
+}
+
+bool always(CanvasView*)
+{
+    return true;
+}
+
+// The ruler's points from or to the stored pair of a vanishing-point command.
+void load_vanishing_points(CanvasView& view, int id)
+{
+    c_config_file* file = get_main_config_file();
+    const int n = id - CMD_LOAD_VANISHING_POINTS1 + 1;
+    view.ruler_a = load_vp(file, n, 1);
+    view.ruler_b = load_vp(file, n, 2);
+    if (BrushEngine* engine = get_app_brush_engine()) {
+        engine->ruler_point1 = view.ruler_a;
+        engine->ruler_point2 = view.ruler_b;
+    }
+}
+
+void save_vanishing_points(CanvasView& view, int id)
+{
+    c_config_file* file = get_main_config_file();
+    const int n = id - CMD_SAVE_VANISHING_POINTS1 + 1;
+    save_vp(file, n, 1, view.ruler_a);
+    save_vp(file, n, 2, view.ruler_b);
 }
 
 // The view sits at the picture's integer centre, zoom 1, angle 0.
@@ -92,213 +134,134 @@ void CanvasView::zoom_out_about(c_dpoint p)
     zoom_at(zoom_step_down(zoom), p);
 }
 
+// A view command: its work on the view (none for a command this view leaves to others) and
+// whether it is enabled, for a view that may be null.
+struct CanvasView::view_command_row {
+    int id;
+    void (*exec)(CanvasView& view, int id);
+    bool (*enabled)(CanvasView* view);
+};
+
+const CanvasView::view_command_row* CanvasView::find_view_command(int id)
+{
+    using V = CanvasView;
+    using P = CanvasView*;
+    static const view_command_row rows[] = {
+        {CMD_NEW_VIEW, [](V& v, int) { open(v, true, 0); }, with_view},
+        {CMD_NEW_MIRROR_VIEW,
+         [](V& v, int) {
+             open(v, true, 0);
+             CanvasView* partner = get_active_canvas_view2();
+             if (partner && partner != &v) {
+                 v.mirror_partner = partner;
+                 partner->hflip = v.hflip ? 0 : 1;
+                 partner->set_view(v.center.x, v.center.y, v.zoom, v.angle);
+                 partner->redraw_everything();
+             }
+         },
+         with_view},
+        {CMD_NEW_TAB, [](V& v, int) { open(v, false, 0); }, with_view},
+        {CMD_NEW_QT_VIEW, [](V& v, int) { open(v, true, 1); }, with_view},
+        {CMD_NEW_QT_TAB, [](V& v, int) { open(v, false, 1); }, with_view},
+        {CMD_RESET_VIEW,
+         [](V& v, int) {
+             if (!v.pic)
+                 return;
+             v.hflip = 0;
+             v.vflip = 0;
+             v.set_view(v.pic->width / 2, v.pic->height / 2, 1.0, 0.0);
+             v.mark_all_tiles_dirty();
+             v.repaint();
+             v.view_changed();
+         },
+         [](P v) { return v && get_active_pic() && v->pic && !is_reset(v); }},
+        {CMD_ZOOM_IN, [](V& v, int) { v.zoom_step_in(); }, [](P v) { return v && v->zoom < zoom_max(); }},
+        {CMD_ZOOM_OUT, [](V& v, int) { v.zoom_step_out(); }, [](P v) { return v && v->zoom > zoom_min(); }},
+        {CMD_ZOOM_100, [](V& v, int) { v.apply_zoom(1.0); }, [](P v) { return v && v->zoom != 1.0; }},
+        // Fitting needs the picture and the host's client size.
+        {CMD_FIT_ROTATED,
+         [](V& v, int) {
+             if (v.pic && v.host)
+                 v.fit_rotated();
+         },
+         [](P v) { return v && v->pic && v->host && !v->is_fit_rotated(); }},
+        {CMD_FIT,
+         [](V& v, int) {
+             if (v.pic && v.host)
+                 v.fit();
+         },
+         [](P v) { return v && v->pic && v->host && !v->is_fit(); }},
+        {CMD_RESET_ROTATION, [](V& v, int) { v.set_angle(0.0, true); }, [](P v) { return v && v->angle != 0.0; }},
+        {CMD_ZOOM_IN_AT_CURSOR, [](V& v, int) { v.zoom_in_about(v.cursor_pos()); },
+         [](P v) { return v && v->zoom < zoom_max(); }},
+        {CMD_ZOOM_OUT_AT_CURSOR, [](V& v, int) { v.zoom_out_about(v.cursor_pos()); },
+         [](P v) { return v && v->zoom > zoom_min(); }},
+        {CMD_FLIP_VIEW_H, [](V& v, int) { v.set_hflip(!v.hflip); }, with_view},
+        {CMD_FLIP_VIEW_V, [](V& v, int) { v.set_vflip(!v.vflip); }, with_view},
+        {CMD_VIEW_ANTIALIAS, [](V& v, int) { v.set_antialias(!v.antialias); }, with_view},
+        // The application switches to the next view.
+        {CMD_NEXT_VIEW, nullptr, [](P) { return app_seam().document_view_count() > 1; }},
+        {CMD_VIEW_HQ_A, [](V& v, int) { v.set_hq_a(!v.hq_a); }, with_view},
+        {CMD_VIEW_HQ_B, [](V& v, int) { v.set_hq_b(!v.hq_b); }, with_view},
+        {CMD_FLIP_VIEW_H_AT_CURSOR, [](V& v, int) { v.set_hflip_at(!v.hflip, v.cursor_pos()); },
+         with_view},
+        {CMD_FLIP_VIEW_V_AT_CURSOR, [](V& v, int) { v.set_vflip_at(!v.vflip, v.cursor_pos()); },
+         with_view},
+        {CMD_SCROLL_LEFT, [](V& v, int) { v.scroll_clamped(scroll_step(), 0); }, with_view},
+        {CMD_SCROLL_RIGHT, [](V& v, int) { v.scroll_clamped(-scroll_step(), 0); }, with_view},
+        {CMD_SCROLL_UP, [](V& v, int) { v.scroll_clamped(0, scroll_step()); }, with_view},
+        {CMD_SCROLL_DOWN, [](V& v, int) { v.scroll_clamped(0, -scroll_step()); }, with_view},
+        {CMD_ROTATE_CW, [](V& v, int) { v.rotate_by(TURN_SMALL); }, with_view},
+        {CMD_ROTATE_CCW, [](V& v, int) { v.rotate_by(-TURN_SMALL); }, with_view},
+        {CMD_ROTATE_LARGE_CW, [](V& v, int) { v.rotate_by(TURN_LARGE); }, with_view},
+        {CMD_ROTATE_LARGE_CCW, [](V& v, int) { v.rotate_by(-TURN_LARGE); }, with_view},
+        {CMD_ROTATE_CW_AT_CURSOR, [](V& v, int) { v.rotate_at(TURN_SMALL, v.cursor_pos()); },
+         with_view},
+        {CMD_ROTATE_CCW_AT_CURSOR, [](V& v, int) { v.rotate_at(-TURN_SMALL, v.cursor_pos()); },
+         with_view},
+        {CMD_ROTATE_LARGE_CW_AT_CURSOR, [](V& v, int) { v.rotate_at(TURN_LARGE, v.cursor_pos()); },
+         with_view},
+        {CMD_ROTATE_LARGE_CCW_AT_CURSOR, [](V& v, int) { v.rotate_at(-TURN_LARGE, v.cursor_pos()); },
+         with_view},
+        {CMD_ROTATE_HALF_AT_CURSOR, [](V& v, int) { v.rotate_at(TURN_HALF, v.cursor_pos()); },
+         with_view},
+        // The six stored vanishing-point pairs: the ruler's points are loaded from or saved to
+        // pair n, with or without a view.
+        {CMD_LOAD_VANISHING_POINTS1, load_vanishing_points, always},
+        {CMD_LOAD_VANISHING_POINTS2, load_vanishing_points, always},
+        {CMD_LOAD_VANISHING_POINTS3, load_vanishing_points, always},
+        {CMD_LOAD_VANISHING_POINTS4, load_vanishing_points, always},
+        {CMD_LOAD_VANISHING_POINTS5, load_vanishing_points, always},
+        {CMD_LOAD_VANISHING_POINTS6, load_vanishing_points, always},
+        {CMD_SAVE_VANISHING_POINTS1, save_vanishing_points, always},
+        {CMD_SAVE_VANISHING_POINTS2, save_vanishing_points, always},
+        {CMD_SAVE_VANISHING_POINTS3, save_vanishing_points, always},
+        {CMD_SAVE_VANISHING_POINTS4, save_vanishing_points, always},
+        {CMD_SAVE_VANISHING_POINTS5, save_vanishing_points, always},
+        {CMD_SAVE_VANISHING_POINTS6, save_vanishing_points, always},
+        // The rulers, the rotation steps and the symmetry settings have no row until their
+        // features exist: they are disabled.
+    };
+    for (const view_command_row& row : rows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
 void CanvasView::view_command(int id)
 {
     const DWORD since_message = timeGetTime() - static_cast<DWORD>(GetMessageTime());
     if (is_scroll_command(id) && since_message >= STALE_SCROLL_MS)
         return;
-    const int s = scroll_step();
-    switch (id) {
-    case 35585:
-    case 35586: {
-        new_form();
-        open_view(dynamic_cast<Pic*>(pic), 0);
-        if (id == 35586) {
-            CanvasView* partner = get_active_canvas_view2();
-            if (partner && partner != this) {
-                mirror_partner = partner;
-                partner->hflip = hflip ? 0 : 1;
-                partner->set_view(center.x, center.y, zoom, angle);
-                partner->redraw_everything();
-            }
-        }
-        break;
-    }
-    case 35587:
-        open_view(dynamic_cast<Pic*>(pic), 0);
-        break;
-    case 35588:
-        new_form();
-        open_view(dynamic_cast<Pic*>(pic), 1);
-        break;
-    case 35589:
-        open_view(dynamic_cast<Pic*>(pic), 1);
-        break;
-    case 35601:
-        if (!pic)
-            break;
-        hflip = 0;
-        vflip = 0;
-        set_view(pic->width / 2, pic->height / 2, 1.0, 0.0);
-        mark_all_tiles_dirty();
-        repaint();
-        view_changed();
-        break;
-    case 35602:
-        zoom_step_in();
-        break;
-    case 35603:
-        zoom_step_out();
-        break;
-    case 35604:
-        apply_zoom(1.0);
-        break;
-    case 35605:
-        if (pic && host)
-            fit_rotated();
-        break;
-    case 35606:
-        if (pic && host)
-            fit();
-        break;
-    case 35607:
-        set_angle(0.0, true);
-        break;
-    case 35608:
-        zoom_in_about(cursor_pos());
-        break;
-    case 35609:
-        zoom_out_about(cursor_pos());
-        break;
-    case 35616:
-        set_hflip(!hflip);
-        break;
-    case 35617:
-        set_vflip(!vflip);
-        break;
-    case 35618:
-        set_antialias(!antialias);
-        break;
-    case 35622:
-        set_hq_a(!hq_a);
-        break;
-    case 35623:
-        set_hq_b(!hq_b);
-        break;
-    case 35624:
-        set_hflip_at(!hflip, cursor_pos());
-        break;
-    case 35625:
-        set_vflip_at(!vflip, cursor_pos());
-        break;
-    case 35632:
-        scroll_clamped(s, 0);
-        break;
-    case 35633:
-        scroll_clamped(-s, 0);
-        break;
-    case 35634:
-        scroll_clamped(0, s);
-        break;
-    case 35635:
-        scroll_clamped(0, -s);
-        break;
-    case 35648:
-        rotate_by(TURN_SMALL);
-        break;
-    case 35649:
-        rotate_by(-TURN_SMALL);
-        break;
-    case 35650:
-        rotate_by(TURN_LARGE);
-        break;
-    case 35651:
-        rotate_by(-TURN_LARGE);
-        break;
-    case 35652:
-        rotate_at(TURN_SMALL, cursor_pos());
-        break;
-    case 35653:
-        rotate_at(-TURN_SMALL, cursor_pos());
-        break;
-    case 35654:
-        rotate_at(TURN_LARGE, cursor_pos());
-        break;
-    case 35655:
-        rotate_at(-TURN_LARGE, cursor_pos());
-        break;
-    case 35656:
-        rotate_at(TURN_HALF, cursor_pos());
-        break;
-    default:
-        if (id >= 35681 && id <= 35686) {
-            c_config_file* file = get_main_config_file();
-            const int n = id - 35680;
-            ruler_a = load_vp(file, n, 1);
-            ruler_b = load_vp(file, n, 2);
-            if (BrushEngine* engine = get_app_brush_engine()) {
-                engine->ruler_point1 = ruler_a;
-                engine->ruler_point2 = ruler_b;
-            }
-        } else if (id >= 35697 && id <= 35702) {
-            c_config_file* file = get_main_config_file();
-            const int n = id - 35696;
-            save_vp(file, n, 1, ruler_a);
-            save_vp(file, n, 2, ruler_b);
-        }
-        // 35619 (next view) is the application's; the rulers (35620, 35621), the rotation steps
-        // (35640, 35641) and the symmetry settings (35664 to 35667) are disabled until their
-        // features exist.
-        break;
-    }
+    const view_command_row* row = find_view_command(id);
+    if (row && row->exec)
+        row->exec(*this, id);
 }
 
 bool CanvasView::is_view_command_enabled(CanvasView* view, int id)
 {
-    if (id == 35619)
-        return app_seam().document_view_count() > 1;
-    if ((id >= 35681 && id <= 35686) || (id >= 35697 && id <= 35702))
-        return true;
-    if (!view)
-        return false;
-    switch (id) {
-    case 35585:
-    case 35586:
-    case 35587:
-    case 35588:
-    case 35589:
-        return true;
-    case 35601:
-        return get_active_pic() && view->pic && !is_reset(view);
-    case 35602:
-    case 35608:
-        return view->zoom < zoom_max();
-    case 35603:
-    case 35609:
-        return view->zoom > zoom_min();
-    case 35604:
-        return view->zoom != 1.0;
-    // Fitting needs the picture and the host's client size.
-    case 35605:
-        return view->pic && view->host && !view->is_fit_rotated();
-    case 35606:
-        return view->pic && view->host && !view->is_fit();
-    case 35607:
-        return view->angle != 0.0;
-    case 35616:
-    case 35617:
-    case 35618:
-    case 35622:
-    case 35623:
-    case 35624:
-    case 35625:
-    case 35632:
-    case 35633:
-    case 35634:
-    case 35635:
-    case 35648:
-    case 35649:
-    case 35650:
-    case 35651:
-    case 35652:
-    case 35653:
-    case 35654:
-    case 35655:
-    case 35656:
-        return true;
-    default:
-        return false;
-    }
+    const view_command_row* row = find_view_command(id);
+    return row && row->enabled(view);
 }
 
 } // namespace paint

@@ -1,5 +1,6 @@
 #include "app/cmd_info.h"
 
+#include "app/services/command_ids.h"
 #include "foundation/config.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/test_support.h"
@@ -146,6 +147,19 @@ TEST(CommandTable, KeyComboTextRoundTrips)
     pos = 1;
     EXPECT_EQ(parse_key_group(line, pos).value(), make_key_combo(CTRL, 'Z').value());
     EXPECT_EQ(pos, 9u);
+}
+
+// Every default key of the command ids' table names a real key and is written back as it is
+// written there: a misspelt key name would read as no key at all.
+TEST(CommandTable, EveryDefaultKeyReadsBackAsWritten)
+{
+    for (const paint::command_row& row : paint::COMMAND_ROWS) {
+        if (!row.keys)
+            continue;
+        const c_key_combo combo = parse_key_combo_text(row.keys);
+        EXPECT_NE(combo.key, 0) << row.id;
+        EXPECT_EQ(key_combo_to_text(combo), row.keys) << row.id;
+    }
 }
 
 TEST(CommandTable, SettingsOwnTheTableAndAnswerKeys)

@@ -3,6 +3,7 @@
 #include "app/app_install.h"
 #include "app/commands.h"
 #include "app/registered_commands.h"
+#include "app/services/command_ids.h"
 #include "document/command_handler.h"
 #include "document/picture.h"
 #include "raster/layer.h"
@@ -224,6 +225,20 @@ TEST_F(Dispatcher, RegisteredCommandsAnswerForThemselvesWithoutABracket)
     for (int id : {33537, 33538, 34049, 34105, 34305, 34306, 34307, 34352, 34353})
         EXPECT_FALSE(command_enabled(id)) << id;
     EXPECT_TRUE(command_enabled(34323));
+}
+
+// The command objects and the object names of the command ids' table name the same commands.
+TEST(RegisteredCommands, EveryObjectHasItsNameInTheCommandTableAndEveryNameItsObject)
+{
+    for (int id = 0; id <= 0xFFFF; ++id) {
+        const command_row* row = find_command_row(id);
+        const char* object = row ? row->object : nullptr;
+        Command* command = find_command(id);
+        ASSERT_EQ(command != nullptr, object != nullptr) << id;
+        if (command) {
+            EXPECT_EQ(command->name(), object) << id;
+        }
+    }
 }
 
 TEST_F(Dispatcher, VectorEditLayersAllowOnlyTheirCommands)

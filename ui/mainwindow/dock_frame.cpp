@@ -1,5 +1,6 @@
 #include "ui/mainwindow/dock_frame.h"
 
+#include "app/services/command_ids.h"
 #include "ui/mainwindow/cmd_button.h"
 #include "ui/mainwindow/fesk_base.h"
 #include "ui/mainwindow/services/fesk_panel.h"
@@ -135,7 +136,7 @@ void NToolBar::show_hide()
 namespace {
 
 // The main toolbar: undo, redo, invert horizontal, clear layer.
-const int k_main_bar_commands[] = {33537, 33538, 35616, 34058};
+const int k_main_bar_commands[] = {paint::CMD_UNDO, paint::CMD_REDO, paint::CMD_FLIP_VIEW_H, paint::CMD_CLEAR_LAYER};
 // The tool-box toolbar: brush, erase, select brush, select erase, hand, rotate, zoom, spuit,
 // move, gradation, bucket, magic wand, lasso, lasso fill, shape.
 const int k_tool_box_bar_tools[] = {2, 3, 5, 6, 1, 10, 9, 11, 4, 17, 8, 7, 13, 33, 15};

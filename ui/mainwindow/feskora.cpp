@@ -1,6 +1,7 @@
 #include "ui/mainwindow/feskora.h"
 
 #include "app/services/app_seam.h"
+#include "app/services/command_ids.h"
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
@@ -18,8 +19,11 @@
 namespace {
 
 // The window-level command actions, in the order they are made.
-const int k_window_actions[] = {35608, 35609, 36913, 36914, 36915, 36916, 36917, 36918,
-                                36919, 36920, 36921, 36928, 36944, 36899, 36897, 36102};
+const int k_window_actions[] = {
+    paint::CMD_ZOOM_IN_AT_CURSOR, paint::CMD_ZOOM_OUT_AT_CURSOR, paint::CMD_BRUSH_DENSITY_10, paint::CMD_BRUSH_DENSITY_20,
+    paint::CMD_BRUSH_DENSITY_30,  paint::CMD_BRUSH_DENSITY_40,   paint::CMD_BRUSH_DENSITY_50, paint::CMD_BRUSH_DENSITY_60,
+    paint::CMD_BRUSH_DENSITY_70,  paint::CMD_BRUSH_DENSITY_80,   paint::CMD_BRUSH_DENSITY_90, paint::CMD_BRUSH_DENSITY_100,
+    paint::CMD_TRANSPARENT_COLOR, paint::CMD_DEFAULT_COLORS,     paint::CMD_SWAP_COLORS,      paint::CMD_TOGGLE_TOOL_DOCKS};
 
 // The first id of the script entries: entry i runs command 37120 + i.
 constexpr int SCRIPT_COMMAND_BASE = 0x9100;
@@ -91,14 +95,7 @@ void Feskora::build_main_menus()
 {
     QMenu* menu = menuBar()->addMenu(paint::interface_is_japanese() ? QString::fromUtf8("ファイル(&F)") : tr("&file"));
     file_menu_.attach(menu);
-    file_menu_.add_item("新規(&N)...", "new(&N)...", 33281);
-    file_menu_.add_item("開く(&O)...", "open(&O)...", 33282);
-    file_menu_.add_separator();
-    file_menu_.add_item("閉じる(&C)", "close(&C)", 33288);
-    file_menu_.add_item("保存(&S)", "save(&S)", 33283);
-    file_menu_.add_item("別名で保存(&A)...", "save as(&A)...", 33284);
-    file_menu_.add_item("web用に保存...", "save web as...", 33286);
-    file_menu_.add_separator();
+    add_file_menu_commands();
 
     const int width = paint::prm::new_picture_width;
     const int height = paint::prm::new_picture_height;

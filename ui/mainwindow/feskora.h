@@ -74,6 +74,8 @@ private:
     void create_menus();
     void create_window_actions();
     void build_main_menus();
+    // The file menu's command items (feskora_menus.cpp).
+    void add_file_menu_commands();
     void build_edit_menu();
     void build_image_menu();
     void build_layer_menu();

@@ -1,203 +1,251 @@
-// The fixed menus of the menu bar: one table of items per menu, id 0 standing for a separator.
+// The fixed menus of the menu bar: one list of command ids per menu, id 0 standing for a
+// separator; the items' texts are the commands' menu texts in the command table.
 #include "ui/mainwindow/feskora.h"
 
+#include "app/services/command_ids.h"
 #include "foundation/interface_language.h"
 #include "ui/mainwindow/dock_frame.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
+namespace paint {
 namespace {
 
-struct c_menu_item {
-    int id; // 0: a separator
-    const char* japanese;
-    const char* english;
-};
+// Stands for a separator in the lists of menu items.
+constexpr int SEPARATOR = 0;
 
-constexpr c_menu_item SEPARATOR = {0, "", ""};
+// Every command of a menu list has its item texts in the command table.
+template <std::size_t N>
+constexpr bool has_menu_texts(const int (&items)[N])
+{
+    for (int id : items) {
+        if (id == SEPARATOR)
+            continue;
+        const command_row* row = find_command_row(id);
+        if (!row || !row->menu_japanese || !row->menu_english)
+            return false;
+    }
+    return true;
+}
 
 template <std::size_t N>
-void add_items(FeskMenu& wrapper, const c_menu_item (&items)[N])
+void add_items(FeskMenu& wrapper, const int (&items)[N])
 {
-    for (const c_menu_item& item : items) {
-        if (item.id == 0)
+    for (int id : items) {
+        if (id == SEPARATOR) {
             wrapper.add_separator();
-        else
-            wrapper.add_item(item.japanese, item.english, item.id);
+        } else {
+            const command_row* row = find_command_row(id);
+            wrapper.add_item(row->menu_japanese, row->menu_english, id);
+        }
     }
 }
 
 // clang-format off
-const c_menu_item k_edit[] = {
-    {33537, "取り消し", "undo"},
-    {33538, "やり直し", "redo"},
+// The file menu's commands; its entries of pictures and folders follow them.
+constexpr int k_file[] = {
+    CMD_NEW,
+    CMD_OPEN,
     SEPARATOR,
-    {33554, "カット(&T)", "cut(&T)"},
-    {33553, "コピー(&P)", "copy(&C)"},
-    {33574, "コピー(透明度付き)", "copy with alpha"},
-    {33555, "ペースト(&P)", "paste(&P)"},
-    {33573, "ペースト(透明度付き)", "paste with alpha"},
-    {33556, "消去(&E)", "erase(&E)"},
-    SEPARATOR,
-    {33546, "塗りつぶし(&L)", "fill(&f)"},
-    SEPARATOR,
-    {33572, "変形 拡大縮小回転", "transform"},
-    SEPARATOR,
-    {33539, "メモリ開放 Undo", "clear undo"},
-};
-
-const c_menu_item k_image[] = {
-    {33793, "キャンバスサイズ(&C)...", "canvas size(&C)..."},
-    {33796, "選択範囲でキャンバスをトリミング", "canvas size select"},
-    SEPARATOR,
-    {33794, "トーンカーブ(&V)...", "tone curve(&V)"},
-    {33795, "トーンカーブ HSV...", "tone curve HSV"},
-};
-
-const c_menu_item k_layer_top[] = {
-    {34049, "新規ﾚｲﾔｰ(&N)", "new layer(&N)"},
-    {34055, "新規ﾍﾞｸﾀﾚｲﾔｰ(test)", "new vector layer"},
-    {34070, "レイヤー色変更", "change layer color"},
-    {34067, "新規ﾚｲﾔｰ 1bit(test)", "new layer 1bit"},
-    {34068, "新規ﾚｲﾔｰ 8bit(test)", "new layer 8bit"},
-    {34105, "新規ｸﾞﾙｰﾌﾟﾌｫﾙﾀﾞ", "new group folder"},
-    {34050, "ﾚｲﾔｰを複製(&D)", "duplicate layer(&D)"},
-    {34071, "フォルダを複製", "duplicate folder"},
-    {34072, "フォルダを複製(表示レイヤーのみ)", "duplicate folder (visible layer only)"},
-    {34051, "ﾚｲﾔｰを削除(&L)", "delete layer(&L)"},
-    SEPARATOR,
-    {34052, "下のﾚｲﾔｰと結合(&E)", "merge down(&E)"},
-    {34130, "乾燥", "dry"},
+    CMD_CLOSE,
+    CMD_SAVE,
+    CMD_SAVE_AS,
+    CMD_SAVE_WEB_AS,
     SEPARATOR,
 };
 
-const c_menu_item k_layer_mask[] = {
-    {34160, "編集 レイヤーマスク", "paint layer mask"},
-    {34162, "選択範囲をレイヤーマスクにコピー", "select to layer mask"},
-    {34165, "選択範囲をレイヤーマスクに追加", "add selection to layer mask"},
-    {34166, "選択範囲をレイヤーマスクから削除", "subtract selection from layer mask"},
-    {34161, "レイヤーマスクを選択範囲にコピー", "layer mask to select"},
-    {34163, "レイヤーマスクを選択範囲に追加", "add layer mask to selection"},
-    {34164, "レイヤーマスクを選択範囲から削除", "subtract layer mask form selection"},
+constexpr int k_edit[] = {
+    CMD_UNDO,
+    CMD_REDO,
+    SEPARATOR,
+    CMD_CUT,
+    CMD_COPY,
+    CMD_COPY_WITH_ALPHA,
+    CMD_PASTE,
+    CMD_PASTE_WITH_ALPHA,
+    CMD_ERASE,
+    SEPARATOR,
+    CMD_FILL,
+    SEPARATOR,
+    CMD_TRANSFORM,
+    SEPARATOR,
+    CMD_CLEAR_UNDO,
 };
 
-const c_menu_item k_layer_bottom[] = {
+constexpr int k_image[] = {
+    CMD_CANVAS_SIZE,
+    CMD_CROP_TO_SELECTION,
     SEPARATOR,
-    {34103, "ﾚｲﾔｰを保存...", "save layer..."},
-    {34112, "ﾍﾞｸﾀｰﾚｲﾔ読み込み...", "load vector layer..."},
-    {34113, "ﾍﾞｸﾀｰﾚｲﾔ保存...", "save vector layer..."},
-    SEPARATOR,
-    {34064, "線画抽出", "extract line"},
-    {34065, "左右反転", "invert h"},
-    {34066, "上下反転", "invert v"},
-    {34104, "アクティブレイヤーのみ表示", "show active layer"},
+    CMD_TONE_CURVE,
+    CMD_TONE_CURVE_HSV,
 };
 
-const c_menu_item k_select[] = {
-    {34305, "すべて選択(&A)", "select all(&A)"},
-    {34306, "選択解除(&D)", "deselect(&D)"},
-    {34307, "選択範囲を反転(&I)", "invert select(&I)"},
-    {34320, "選択範囲を拡張...", "modify expand..."},
-    {34321, "選択範囲を縮小...", "modify contract..."},
-    {34352, "選択範囲を拡張 1pixel", "modify expand 1pixel"},
-    {34353, "選択範囲を縮小 1pixel", "modify contract 1pixel"},
+constexpr int k_layer_top[] = {
+    CMD_NEW_LAYER,
+    CMD_NEW_VECTOR_EDIT_LAYER,
+    CMD_CHANGE_LAYER_COLOR,
+    CMD_NEW_LAYER_1BIT,
+    CMD_NEW_LAYER_8BIT,
+    CMD_NEW_GROUP,
+    CMD_DUPLICATE_LAYER,
+    CMD_DUPLICATE_FOLDER,
+    CMD_DUPLICATE_FOLDER_VISIBLE,
+    CMD_DELETE_LAYER,
     SEPARATOR,
-    {34323, "選択範囲表示", "show select"},
-};
-
-const c_menu_item k_view[] = {
-    {35585, "新規ﾋﾞｭｰ(&V)", "new view(&V)"},
-    {35587, "新規ﾀﾌﾞ", "new tab"},
-    {35586, "左右反転ﾋﾞｭｰ", "mirror vie"},
-    SEPARATOR,
-    {35602, "ズームイン(&I)", "zoom in(&I)"},
-    {35603, "ズームアウト(&O)", "zoom out(&O)"},
-    {35604, "等倍(&A)", "100%(&A)"},
-    {35606, "全体表示 0°", "view whole rotate reset"},
-    {35605, "全体表示", "view whole"},
-    {35607, "回転リセット", "rotate reset"},
-    SEPARATOR,
-    {35616, "左右反転", "mirror"},
-    {35617, "上下反転", "mirror vert"},
-    SEPARATOR,
-    {35618, "アンチエイリアス", "antialias"},
-    {35622, "高画質A(高速なPC向け)", "HQ A"},
-    {35623, "高画質B", "HQ B"},
-    SEPARATOR,
-    {35620, "定規", "ruler"},
-    {35621, "定規 軸変更", "ruler change axis"},
-    {35697, "保存 消失点1", "save vp1"},
-    {35698, "保存 消失点2", "save vp2"},
-    {35699, "保存 消失点3", "save vp3"},
-    {35700, "保存 消失点4", "save vp4"},
-    {35681, "読み込み 消失点1", "load vp1"},
-    {35682, "読み込み 消失点2", "load vp2"},
-    {35683, "読み込み 消失点3", "load vp3"},
-    {35684, "読み込み 消失点4", "load vp4"},
-    SEPARATOR,
-    {35665, "左右対称 軸", "mirror axis"},
-    {35664, "回転対称 中心", "brush rotate center"},
-    SEPARATOR,
-    {35619, "次のﾋﾞｭｰ", "next view"},
-};
-
-const c_menu_item k_brush[] = {
-    {36977, "クオー補正 品質 低", "quor correct LQ"},
-    {36981, "クオー補正 品質 中", "quor correct MQ"},
-    {36986, "クオー補正 品質 高", "quor correct HQ"},
-    SEPARATOR,
-    {37027, "ブラシ 筆圧 間隔", "brush prs spacing"},
-    {37026, "ブラシ 筆圧 補充", "brush prs supplement"},
-    {37024, "ブラシ 筆圧 ジッター", "brush prs jitter"},
-    {37025, "ブラシ 筆圧 格子", "brush prs lattice"},
-    SEPARATOR,
-    {37040, "ブラシ レイヤー透明度 ジッター", "brush layer-alpha jitter"},
-    SEPARATOR,
-    {37011, "ブラシ設定をコピー", "copy brush param"},
-    {37010, "ブラシ設定を貼り付け", "paste brush param"},
-    SEPARATOR,
-    {35073, "サンプル クオーペン4 補正弱", "sample quor-pen4 correct weak"},
-    {35074, "サンプル クオーペン4", "sample quor-pen4"},
-};
-
-const c_menu_item k_alpha_top[] = {
-    {36994, "線消しゴムを使用する", "use line eraser"},
-    {36995, "ブラシをスタンプ風に利用する", "brush stamp"},
-    SEPARATOR,
-    {35936, "コマ割りガイドツール", "koma guide"},
-    {36997, "コマ割りガイド 削除", "clear koma guide"},
+    CMD_MERGE_DOWN,
+    CMD_DRY_LAYER,
     SEPARATOR,
 };
 
-const c_menu_item k_auto_save[] = {
-    {37056, "なし", "none"}, {37057, "5分", "5min"}, {37058, "10分", "10min"},
-    {37059, "15分", "15min"}, {37060, "20分", "20min"},
+constexpr int k_layer_mask[] = {
+    CMD_EDIT_LAYER_MASK,
+    CMD_SELECTION_TO_LAYER_MASK,
+    CMD_ADD_SELECTION_TO_LAYER_MASK,
+    CMD_SUBTRACT_SELECTION_FROM_LAYER_MASK,
+    CMD_LAYER_MASK_TO_SELECTION,
+    CMD_ADD_LAYER_MASK_TO_SELECTION,
+    CMD_SUBTRACT_LAYER_MASK_FROM_SELECTION,
 };
 
-const c_menu_item k_correction[] = {
-    {37072, "0", "0"}, {37073, "5", "5"}, {37074, "10", "10"}, {37075, "15", "15"}, {37076, "20", "20"},
+constexpr int k_layer_bottom[] = {
+    SEPARATOR,
+    CMD_SAVE_LAYER,
+    CMD_LOAD_VECTOR_LAYER,
+    CMD_SAVE_VECTOR_LAYER,
+    SEPARATOR,
+    CMD_EXTRACT_LINE,
+    CMD_FLIP_LAYER_H,
+    CMD_FLIP_LAYER_V,
+    CMD_SHOW_CURRENT_LAYER_ONLY,
 };
 
-const c_menu_item k_temp_tool[] = {
-    {37066, "なし", "none"}, {37067, "300", "300"}, {37068, "500", "500"},
+constexpr int k_select[] = {
+    CMD_SELECT_ALL,
+    CMD_DESELECT,
+    CMD_SELECT_INVERSE,
+    CMD_SELECT_EXPAND,
+    CMD_SELECT_CONTRACT,
+    CMD_SELECT_EXPAND_1PX,
+    CMD_SELECT_CONTRACT_1PX,
+    SEPARATOR,
+    CMD_SHOW_SELECTION,
 };
 
-const c_menu_item k_alpha_bottom[] = {
+constexpr int k_view[] = {
+    CMD_NEW_VIEW,
+    CMD_NEW_TAB,
+    CMD_NEW_MIRROR_VIEW,
     SEPARATOR,
-    {36961, "分割 なし", "div none"},
-    {36962, "分割 2x2", "div 2x2"},
-    {36963, "分割 4x4", "div 4x4"},
-    {36964, "分割 4x4 B", "div 4x4 B"},
-    {36960, "分割 切り抜き", "div crop"},
-    {36968, "着せ替え書きだし", "output kisekae"},
-    {36969, "着せ替え補助", "support kisekae"},
+    CMD_ZOOM_IN,
+    CMD_ZOOM_OUT,
+    CMD_ZOOM_100,
+    CMD_FIT,
+    CMD_FIT_ROTATED,
+    CMD_RESET_ROTATION,
     SEPARATOR,
-    {36993, "temp dir(要再起動)", "temp dir"},
+    CMD_FLIP_VIEW_H,
+    CMD_FLIP_VIEW_V,
+    SEPARATOR,
+    CMD_VIEW_ANTIALIAS,
+    CMD_VIEW_HQ_A,
+    CMD_VIEW_HQ_B,
+    SEPARATOR,
+    CMD_RULER,
+    CMD_RULER_CHANGE_AXIS,
+    CMD_SAVE_VANISHING_POINTS1,
+    CMD_SAVE_VANISHING_POINTS2,
+    CMD_SAVE_VANISHING_POINTS3,
+    CMD_SAVE_VANISHING_POINTS4,
+    CMD_LOAD_VANISHING_POINTS1,
+    CMD_LOAD_VANISHING_POINTS2,
+    CMD_LOAD_VANISHING_POINTS3,
+    CMD_LOAD_VANISHING_POINTS4,
+    SEPARATOR,
+    CMD_MIRROR_SYMMETRY_AXIS,
+    CMD_ROTATION_SYMMETRY_CENTER,
+    SEPARATOR,
+    CMD_NEXT_VIEW,
+};
+
+constexpr int k_brush[] = {
+    CMD_CORRECTION_QUALITY_LOW,
+    CMD_CORRECTION_QUALITY_MEDIUM,
+    CMD_CORRECTION_QUALITY_HIGH,
+    SEPARATOR,
+    CMD_BRUSH_PRESSURE_SPACING,
+    CMD_BRUSH_PRESSURE_SUPPLEMENT,
+    CMD_BRUSH_PRESSURE_JITTER,
+    CMD_BRUSH_PRESSURE_LATTICE,
+    SEPARATOR,
+    CMD_BRUSH_LAYER_ALPHA_JITTER,
+    SEPARATOR,
+    CMD_COPY_BRUSH_PARAMS,
+    CMD_PASTE_BRUSH_PARAMS,
+    SEPARATOR,
+    CMD_PRESET_QUOR_PEN4_WEAK,
+    CMD_PRESET_QUOR_PEN4,
+};
+
+constexpr int k_alpha_top[] = {
+    CMD_LINE_ERASER,
+    CMD_BRUSH_STAMP,
+    SEPARATOR,
+    CMD_PANEL_GUIDE_TOOL,
+    CMD_CLEAR_PANEL_GUIDES,
+    SEPARATOR,
+};
+
+constexpr int k_auto_save[] = {
+    CMD_AUTO_SAVE_OFF, CMD_AUTO_SAVE_5MIN, CMD_AUTO_SAVE_10MIN,
+    CMD_AUTO_SAVE_15MIN, CMD_AUTO_SAVE_20MIN,
+};
+
+constexpr int k_correction[] = {
+    CMD_CORRECTION_0, CMD_CORRECTION_5, CMD_CORRECTION_10, CMD_CORRECTION_15, CMD_CORRECTION_20,
+};
+
+constexpr int k_temp_tool[] = {
+    CMD_TEMP_TOOL_OFF, CMD_TEMP_TOOL_300MS, CMD_TEMP_TOOL_500MS,
+};
+
+constexpr int k_alpha_bottom[] = {
+    SEPARATOR,
+    CMD_DIVIDE_NONE,
+    CMD_DIVIDE_2X2,
+    CMD_DIVIDE_4X4,
+    CMD_DIVIDE_4X4_B,
+    CMD_DIVIDE_CROP,
+    CMD_EXPORT_DRESS_UP,
+    CMD_DRESS_UP_ASSIST,
+    SEPARATOR,
+    CMD_TEMP_DIR,
     SEPARATOR,
     SEPARATOR,
 };
 
+constexpr int k_window[] = {CMD_KEY_SETTINGS, SEPARATOR};
+
+constexpr int k_color[] = {CMD_LINK_COLORS, CMD_LINK_HUE, CMD_LINK_SATURATION, CMD_LINK_VALUE};
+
+constexpr int k_help[] = {CMD_SOUND_OFF, CMD_SOUND_ON, CMD_SAVE2};
+
+// clang-format on
+
+static_assert(has_menu_texts(k_file) && has_menu_texts(k_edit) && has_menu_texts(k_image) &&
+                  has_menu_texts(k_layer_top) && has_menu_texts(k_layer_mask) && has_menu_texts(k_layer_bottom) &&
+                  has_menu_texts(k_select) && has_menu_texts(k_view) && has_menu_texts(k_window) &&
+                  has_menu_texts(k_help) && has_menu_texts(k_brush) && has_menu_texts(k_alpha_top) &&
+                  has_menu_texts(k_auto_save) && has_menu_texts(k_correction) && has_menu_texts(k_temp_tool) &&
+                  has_menu_texts(k_alpha_bottom),
+              "a menu lists a command without item texts in the command table");
+
+} // namespace
+} // namespace paint
+
+namespace {
+
+// clang-format off
 // The window menu's dock toggles by panel name, null ending a group (a separator follows it).
 const char* const k_window_docks[] = {
     "color_panel", "color_list_panel", "rgb_slider_panel", "hsv_slider_panel", "swatch_panel", nullptr,
@@ -209,6 +257,7 @@ const char* const k_window_docks[] = {
 };
 // clang-format on
 
+
 QString title_text(const char* japanese, const char* english, bool translated)
 {
     if (paint::interface_is_japanese())
@@ -217,6 +266,11 @@ QString title_text(const char* japanese, const char* english, bool translated)
 }
 
 } // namespace
+
+void Feskora::add_file_menu_commands()
+{
+    paint::add_items(file_menu_, paint::k_file);
+}
 
 QMenu* Feskora::add_menu(FeskMenu& wrapper, const QString& title)
 {
@@ -228,41 +282,40 @@ QMenu* Feskora::add_menu(FeskMenu& wrapper, const QString& title)
 void Feskora::build_edit_menu()
 {
     add_menu(edit_menu_, title_text("編集(&E)", "&edit", true));
-    add_items(edit_menu_, k_edit);
+    paint::add_items(edit_menu_, paint::k_edit);
 }
 
 void Feskora::build_image_menu()
 {
     add_menu(image_menu_, title_text("ｲﾒｰｼﾞ(&I)", "image(&I)", false));
-    add_items(image_menu_, k_image);
+    paint::add_items(image_menu_, paint::k_image);
 }
 
 void Feskora::build_layer_menu()
 {
     add_menu(layer_menu_, title_text("ﾚｲﾔｰ(&L)", "&layer", true));
-    add_items(layer_menu_, k_layer_top);
+    paint::add_items(layer_menu_, paint::k_layer_top);
     layer_mask_menu_.attach(layer_menu_.add_submenu("レイヤーマスク", "layer mask"));
-    add_items(layer_mask_menu_, k_layer_mask);
-    add_items(layer_menu_, k_layer_bottom);
+    paint::add_items(layer_mask_menu_, paint::k_layer_mask);
+    paint::add_items(layer_menu_, paint::k_layer_bottom);
 }
 
 void Feskora::build_select_menu()
 {
     add_menu(select_menu_, title_text("選択範囲(&S)", "&select", true));
-    add_items(select_menu_, k_select);
+    paint::add_items(select_menu_, paint::k_select);
 }
 
 void Feskora::build_view_menu()
 {
     add_menu(view_menu_, title_text("ビュー(&V)", "&view", true));
-    add_items(view_menu_, k_view);
+    paint::add_items(view_menu_, paint::k_view);
 }
 
 void Feskora::build_window_menu()
 {
     QMenu* menu = add_menu(window_menu_, title_text("ウィンドウ(&W)", "&window", true));
-    window_menu_.add_item("キー設定2", "key", 36129);
-    window_menu_.add_separator();
+    paint::add_items(window_menu_, paint::k_window);
     add_dock_toggles(menu, [this](const char* name) -> QAction* {
         NDockWidget* dock = find_dock(QString::fromLatin1(name));
         return dock ? dock->toggle_action : nullptr;
@@ -293,14 +346,14 @@ void Feskora::build_script_menu()
 void Feskora::build_color_menu()
 {
     add_menu(color_menu_, title_text("色(&C)", "&color", true));
-    for (int id : {36945, 36946, 36947, 36948})
+    for (int id : paint::k_color)
         color_menu_.add_command(id);
 }
 
 void Feskora::build_brush_menu()
 {
     add_menu(brush_menu_, title_text("ブラシ", "brush", false));
-    add_items(brush_menu_, k_brush);
+    paint::add_items(brush_menu_, paint::k_brush);
 }
 
 void Feskora::build_config_menu()
@@ -318,22 +371,20 @@ void Feskora::build_help_menu()
     menu->addAction(ui_text("Qtについて", "about Qt"), this, &Feskora::about_qt);
     menu->addAction(ui_text("Quorvelについて", "about Quorvel"), this, &Feskora::about);
     help_menu_.add_separator();
-    help_menu_.add_item("音声OFF", "sound off", 36373);
-    help_menu_.add_item("音声ON", "sound on", 36374);
-    help_menu_.add_item("保存", "save", 33300);
+    paint::add_items(help_menu_, paint::k_help);
 }
 
 void Feskora::build_alpha_menu()
 {
     add_menu(alpha_menu_, title_text("α", "alpha", false));
-    add_items(alpha_menu_, k_alpha_top);
+    paint::add_items(alpha_menu_, paint::k_alpha_top);
     auto_save_menu_.attach(alpha_menu_.add_submenu("自動保存", "auto save"));
-    add_items(auto_save_menu_, k_auto_save);
+    paint::add_items(auto_save_menu_, paint::k_auto_save);
     correction_menu_.attach(alpha_menu_.add_submenu("補正S", "Correct S"));
-    add_items(correction_menu_, k_correction);
+    paint::add_items(correction_menu_, paint::k_correction);
     temp_tool_menu_.attach(alpha_menu_.add_submenu("ツール一時切り替え", "temp tool change"));
-    add_items(temp_tool_menu_, k_temp_tool);
-    add_items(alpha_menu_, k_alpha_bottom);
+    paint::add_items(temp_tool_menu_, paint::k_temp_tool);
+    paint::add_items(alpha_menu_, paint::k_alpha_bottom);
 }
 
 void Feskora::build_test_menu()

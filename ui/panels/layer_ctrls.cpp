@@ -1,6 +1,7 @@
 #include "ui/panels/layer_ctrls.h"
 
 #include "app/services/app_seam.h"
+#include "app/services/command_ids.h"
 #include "document/layer_ops.h"
 #include "document/pic_command.h"
 #include "document/picture.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-// The command a thumbnail click builds its selection under.
-constexpr int CMD_SELECT_LAYER_ALPHA = 34322;
 // The side of the thumbnail box and the least row height.
 constexpr int THUMBNAIL_BOX = 40;
 constexpr int MIN_ROW_HEIGHT = 20;
@@ -264,7 +263,7 @@ void LayerThumbnail::left_down(int, int)
     const bool shift = paint::key_state.shift != 0;
     if (!alt && !ctrl)
         return;
-    paint::c_pic_set_cmd bracket(pic, CMD_SELECT_LAYER_ALPHA);
+    paint::c_pic_set_cmd bracket(pic, paint::CMD_SELECT_LAYER_ALPHA);
     if (alt && ctrl)
         pic->selection_subtract_clayer(layer);
     else

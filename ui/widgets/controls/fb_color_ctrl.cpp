@@ -1,6 +1,7 @@
 #include "ui/widgets/controls/fb_color_ctrl.h"
 
 #include "app/services/app_commands.h"
+#include "app/services/command_ids.h"
 #include "ui/widgets/base/painter.h"
 #include "ui/widgets/services/color_mgr.h"
 
@@ -13,7 +14,7 @@ void CFBColorCtrl::CColorCtrl::left_down(int, int)
         return;
     mgr->select_index(index);
     if (mgr->transparent())
-        exec_command(CMD_TOGGLE_TRANSPARENT_COLOR);
+        exec_command(paint::CMD_TRANSPARENT_COLOR);
 }
 
 void CFBColorCtrl::CColorCtrl::paintEvent(QPaintEvent*)
@@ -25,7 +26,7 @@ void CFBColorCtrl::CColorCtrl::paintEvent(QPaintEvent*)
 
 void CFBColorCtrl::CTpColorCtrl::left_down(int, int)
 {
-    exec_command(CMD_TOGGLE_TRANSPARENT_COLOR);
+    exec_command(paint::CMD_TRANSPARENT_COLOR);
 }
 
 void CFBColorCtrl::CTpColorCtrl::paintEvent(QPaintEvent*)

@@ -7,9 +7,6 @@
 #include "ui/widgets/base/listeners.h"
 #include "ui/widgets/base/widget.h"
 
-// The command that toggles the colour model's transparent switch.
-constexpr int CMD_TOGGLE_TRANSPARENT_COLOR = 0x9050;
-
 class CFBColorCtrl : public CWidget, public QColorListener {
     Q_OBJECT
 public:

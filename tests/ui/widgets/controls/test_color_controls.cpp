@@ -2,6 +2,7 @@
 // the sliders store and show, linked mode, the squares' clicks, stacking and repaints.
 #include "tests/ui/widgets/controls/controls_test.h"
 
+#include "app/services/command_ids.h"
 #include "foundation/interface_language.h"
 #include "tests/support/app_fixture.h"
 #include "ui/widgets/controls/color_sliders.h"
@@ -29,7 +30,7 @@ public:
     void exec_command(int id) override
     {
         commands.push_back(id);
-        if (id == CMD_TOGGLE_TRANSPARENT_COLOR)
+        if (id == paint::CMD_TRANSPARENT_COLOR)
             if (ColorMgr* mgr = get_color_mgr())
                 mgr->set_transparent(!mgr->transparent());
     }
@@ -143,7 +144,7 @@ TEST_F(ColorControls, ClickingTheBackgroundSquareMakesItActiveOnTopAndOpaque)
     EXPECT_EQ(mgr.active_index(), 1);
     EXPECT_EQ(ctrl.childAt(20, 20), ctrl.squares[1]);
     EXPECT_FALSE(mgr.transparent());
-    EXPECT_EQ(seams.commands, (std::vector<int>{CMD_TOGGLE_TRANSPARENT_COLOR}));
+    EXPECT_EQ(seams.commands, (std::vector<int>{paint::CMD_TRANSPARENT_COLOR}));
     // Without transparency a click only selects.
     click(ctrl.squares[0], 10, 10);
     EXPECT_EQ(mgr.active_index(), 0);
