@@ -37,8 +37,11 @@ export CCACHE_NOHASHDIR=1
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$option" -DQV_BUILD_BENCH=OFF || exit 1
 
 export QT_QPA_PLATFORM=offscreen
-# A report fails the test that made it; the stacks name their functions.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}
+# A report fails the test that made it; the stacks name their functions. Strict string checks
+# make strndup's check read its source to the terminator, past the count it was given:
+# libxkbcommon-x11 copies counted, unterminated key names that way when Qt connects to the X
+# server, so strndup goes unchecked (the program itself calls no strndup).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_strndup=0:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1:history_size=4}
 # What the libraries below the program keep for the life of the process (scripts/*.supp).

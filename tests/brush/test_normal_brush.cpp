@@ -6,12 +6,14 @@
 #include "tests/brush/dab_test_util.h"
 #include "tests/support/alloc_meter.h"
 #include "tests/support/processors.h"
+#include "tests/support/sanitizer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -181,7 +183,13 @@ TEST(NormalBrush, ProvisionalTailComesBackByteForByte)
 TEST(NormalBrush, DabsAllocateNothingOnceTheTipsAreCached)
 {
     qvtest::Processors processors;
-    for (int n : {1, 4}) {
+#ifdef QV_TEST_SANITIZED
+    // The sanitizer's runtime allocates as each worker thread starts, inside the count.
+    const std::initializer_list<int> counts = {1};
+#else
+    const std::initializer_list<int> counts = {1, 4};
+#endif
+    for (int n : counts) {
         SCOPED_TRACE(n);
         processors.use(n);
         DabRig rig(256, 256);

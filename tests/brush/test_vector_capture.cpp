@@ -2,6 +2,7 @@
 // their own object and undo removes them; the picture's vector-stroke edits replay them through
 // the real engine (key points, and paths in quarters) and undo and redo them byte for byte;
 // other modes, raster layers, mask editing and brushes without a type record nothing.
+#include "brush/brush_mgr.h"
 #include "document/undo_paint.h"
 #include "document/undo_vector.h"
 #include "tests/brush/engine_test_util.h"
@@ -47,6 +48,7 @@ struct VectorCapture : ::testing::Test {
         segment_type = new SegmentDiscType;
         rig.engine->add_brush_type(segment_type);
         d.pools.engine = rig.engine.get();
+        d.pools.free_brush = [](c_brush* b) { c_brush_mgr::delete_object(b); };
         d.pools.on_replay_stroke = [this](Pic* pic, CanvasView* view, c_pen_points* s) {
             rig.engine->replay_stroke(pic, view, s);
         };

@@ -63,8 +63,14 @@ public:
     void set_filter_preview(paint::Filter* f) override { filter = f; }
     paint::Filter* filter_preview() override { return filter; }
     bool app_object_exists() override { return app_object; }
-    // Recorded in `deleted_brushes` (test brushes are tokens: nothing is freed).
-    void delete_brush(paint::c_brush* b) override { deleted_brushes.push_back(b); }
+    // Recorded in `deleted_brushes`, then handed to `free_brush` when set (most tests hand in
+    // tokens, which must not be freed).
+    void delete_brush(paint::c_brush* b) override
+    {
+        deleted_brushes.push_back(b);
+        if (free_brush)
+            free_brush(b);
+    }
     paint::c_temp_files* temp_files() override { return swap_files; }
     paint::BrushEngine* brush_engine() override { return engine; }
     // Through `on_replay_stroke` / `on_replay_stroke_record`; "program error" without them.
@@ -160,6 +166,8 @@ public:
     bool app_object = false;
     // Brush copies that strokes handed back, in order.
     std::vector<paint::c_brush*> deleted_brushes;
+    // Set by tests whose brushes are the engine's own copies, to free them as the program does.
+    std::function<void(paint::c_brush*)> free_brush;
     paint::c_temp_files* swap_files = nullptr;
     paint::BrushEngine* engine = nullptr;
     std::function<void(paint::Pic*, paint::CanvasView*, paint::c_pen_points*)> on_replay_stroke;
