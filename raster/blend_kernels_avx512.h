@@ -71,14 +71,14 @@ QV_AVX512_FN inline __m512i map_alpha16(const alpha_map& map, __m512i a)
     return _mm512_i32gather_epi32(a, map.wide, 4);
 }
 
-// Byte k of every 32-bit lane moved to the lane's byte `to`, the other bytes 0.
-QV_AVX512_FN inline __m512i channel_bytes16(int k, int to)
+// Byte k of every 32-bit lane moved to the lane's low byte, the other bytes 0.
+QV_AVX512_FN inline __m512i channel_bytes16(int k)
 {
     const char z = static_cast<char>(0x80);
     char m[16];
     for (int l = 0; l < 4; ++l)
         for (int j = 0; j < 4; ++j)
-            m[4 * l + j] = j == to ? static_cast<char>(4 * l + k) : z;
+            m[4 * l + j] = j == 0 ? static_cast<char>(4 * l + k) : z;
     return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m)));
 }
 
@@ -96,21 +96,35 @@ QV_AVX512_FN inline void store_channels16(std::uint8_t* p, const __m512i* q, __m
 }
 
 // Sixteen pixels' colours (w s + (255 - w) d) / 255 truncated, with w and the alphas in 32-bit
-// lanes: each channel's source and destination bytes side by side in a lane's two 16-bit
-// halves, one multiply-add with (w, 255 - w) gives w s + (255 - w) d, and (x + 1) * 257 >> 16
-// is x / 255 for x up to 65025.
-QV_AVX512_FN inline __m512i easy_blend16(__m512i s, __m512i d, __m512i w, __m512i alpha, const __m512i* from_s,
-                                         const __m512i* from_d)
+// lanes, as easy_blend8: the colour edition pairs each source byte with its destination byte,
+// both less 128, for one multiply-add by (w, 255 - w) a pair; the grayscale edition puts its
+// grey pair in a lane's two 16-bit halves.  (x + 1) * 257 >> 16 is x / 255 for x up to 65025.
+QV_AVX512_FN inline __m512i easy_blend16(__m512i s, __m512i d, __m512i w, __m512i alpha)
 {
     const __m512i k255 = _mm512_set1_epi32(255);
+    const __m512i k257 = _mm512_set1_epi16(257);
+#if QV_GRAY
     const __m512i wv = _mm512_or_si512(w, _mm512_slli_epi32(_mm512_sub_epi32(k255, w), 16));
-    __m512i out = _mm512_slli_epi32(alpha, 8 * ALPHA);
-    for (int k = 0; k < CH; ++k) {
-        const __m512i pair = _mm512_or_si512(_mm512_shuffle_epi8(s, from_s[k]), _mm512_shuffle_epi8(d, from_d[k]));
-        const __m512i x = _mm512_add_epi32(_mm512_madd_epi16(pair, wv), _mm512_set1_epi32(1));
-        out = _mm512_or_si512(out, _mm512_slli_epi32(_mm512_mulhi_epu16(x, _mm512_set1_epi32(257)), 8 * k));
-    }
-    return out;
+    const __m512i pair = _mm512_or_si512(_mm512_and_si512(s, k255), _mm512_slli_epi32(_mm512_and_si512(d, k255), 16));
+    const __m512i x = _mm512_add_epi32(_mm512_madd_epi16(pair, wv), _mm512_set1_epi32(1));
+    const __m512i q = _mm512_and_si512(_mm512_mulhi_epu16(x, k257), k255);
+    return _mm512_or_si512(q, _mm512_slli_epi32(alpha, 8));
+#else
+    const __m512i wv = _mm512_or_si512(w, _mm512_slli_epi32(_mm512_sub_epi32(k255, w), 8));
+    const __m512i w_lo = _mm512_shuffle_epi8(
+        wv, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+    const __m512i w_hi = _mm512_shuffle_epi8(
+        wv, _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
+    const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i sb = _mm512_xor_si512(s, bias), db = _mm512_xor_si512(d, bias);
+    const __m512i back = _mm512_set1_epi16(32641);
+    const __m512i q_lo = _mm512_mulhi_epu16(
+        _mm512_add_epi16(_mm512_maddubs_epi16(w_lo, _mm512_unpacklo_epi8(sb, db)), back), k257);
+    const __m512i q_hi = _mm512_mulhi_epu16(
+        _mm512_add_epi16(_mm512_maddubs_epi16(w_hi, _mm512_unpackhi_epi8(sb, db)), back), k257);
+    const __m512i q = _mm512_packus_epi16(q_lo, q_hi);
+    return _mm512_or_si512(_mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF)), _mm512_slli_epi32(alpha, 24));
+#endif
 }
 
 // The whole blocks of combine_norm_avx512, the tables' kinds fixed; each block takes the
@@ -127,12 +141,9 @@ QV_AVX512_FN void combine_norm_blocks16(std::uint8_t* out, const std::uint8_t* d
     const __m512 f1 = _mm512_set1_ps(1.0f);
     const __m512 f_inv255 = _mm512_set1_ps(1.0f / 255.0f);
     const __m512 f_half255 = _mm512_set1_ps(0.5f / 255.0f);
-    __m512i low[CH], from_s[CH], from_d[CH];
-    for (int k = 0; k < CH; ++k) {
-        low[k] = channel_bytes16(k, 0);
-        from_s[k] = low[k];
-        from_d[k] = channel_bytes16(k, 2);
-    }
+    __m512i low[CH];
+    for (int k = 0; k < CH; ++k)
+        low[k] = channel_bytes16(k);
     for (int i = 0; i + 16 <= n; i += 16) {
         const std::uint8_t* dp = dst + i * PB;
         const std::uint8_t* sp = src + i * PB;
@@ -160,7 +171,7 @@ QV_AVX512_FN void combine_norm_blocks16(std::uint8_t* out, const std::uint8_t* d
             // w = 0 where c = 0, else 255 where b = 0, else c.
             const __m512i w = _mm512_maskz_mov_epi32(static_cast<__mmask16>(~c_zero),
                                                      _mm512_mask_mov_epi32(c, b_zero, k255));
-            store_px16(op, easy_blend16(s, d, w, _mm512_max_epi32(b, c), from_s, from_d));
+            store_px16(op, easy_blend16(s, d, w, _mm512_max_epi32(b, c)));
             continue;
         }
         const __m512 fc = _mm512_cvtepi32_ps(c);
