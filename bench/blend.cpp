@@ -9,7 +9,8 @@
 //
 // Names: keep/<mode> and combine/<mode> are the kernels the program uses, plain/keep/<mode>
 // and plain/combine/<mode> the plain loops where they differ, sse2/... the SSE2 loops of the
-// normal kernels where the processor runs faster ones, pixman/<op> the reference.
+// normal kernels where the processor runs faster ones, avx2/... the AVX2 loop of the normal
+// combining kernel where the processor runs the AVX-512 one, pixman/<op> the reference.
 #include "raster/blend.h"
 
 #include "foundation/edition.h"
@@ -202,6 +203,13 @@ int register_all()
         benchmark::RegisterBenchmark("sse2/combine/norm", bm_combine, paint::BLEND_NORM, sse2,
                                      rnd);
     }
+    // The AVX2 loop of the normal combining kernel where the processor runs the AVX-512 one.
+    const auto avx2 = paint::blend_kernel_form::avx2;
+    const bool own_avx2 = paint::blend_kernel_form_available(paint::blend_kernel_form::avx512)
+                          && paint::blend_alpha_kernel(paint::BLEND_NORM, avx2)
+                                 != paint::blend_alpha_kernel(paint::BLEND_NORM, best);
+    if (own_avx2)
+        benchmark::RegisterBenchmark("avx2/combine/norm", bm_combine, paint::BLEND_NORM, avx2, rnd);
     benchmark::RegisterBenchmark("over_row", bm_over);
     // The normal kernels and pixman's OVER again on a typical layer.
     const data typ = data::typical;
@@ -213,6 +221,9 @@ int register_all()
                                  typ);
     benchmark::RegisterBenchmark("typical/plain/combine/norm", bm_combine, paint::BLEND_NORM,
                                  plain, typ);
+    if (own_avx2)
+        benchmark::RegisterBenchmark("typical/avx2/combine/norm", bm_combine, paint::BLEND_NORM,
+                                     avx2, typ);
     if (own_sse2) {
         benchmark::RegisterBenchmark("typical/sse2/keep/norm", bm_keep, paint::BLEND_NORM, sse2,
                                      typ);

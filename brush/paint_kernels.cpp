@@ -1,5 +1,6 @@
 #include "brush/paint_kernels.h"
 
+#include "brush/kernel_normal_avx2.h"
 #include "brush/kernel_pixel.h"
 #include "document/stroke_source.h"
 
@@ -41,11 +42,14 @@ inline u32 erased_alpha(u32 a, u32 c)
 
 void kernel_normal(c_dab_row* row)
 {
+    // Whole blocks of eight pixels in vectors where the processor has them, the rest here.
+    static const bool wide = normal_kernel_avx2_available();
+    const int first = wide && row->count >= 8 ? kernel_normal_avx2_blocks(row) : 0;
     const std::uint16_t* cov = row->coverage;
-    std::uint16_t* cell = row->cells;
-    const std::uint16_t* src = row->colour_source;
     const int stride = row->colour_stride;
-    for (int i = 0; i < row->count; ++i, cell += CELL_VALUES, src += stride)
+    std::uint16_t* cell = row->cells + static_cast<std::ptrdiff_t>(first) * CELL_VALUES;
+    const std::uint16_t* src = row->colour_source + static_cast<std::ptrdiff_t>(first) * stride;
+    for (int i = first; i < row->count; ++i, cell += CELL_VALUES, src += stride)
         normal_pixel(cov[i], src, cell);
 }
 

@@ -2,6 +2,7 @@
 
 #include "raster/blend_kernels.h"
 #include "raster/blend_kernels_avx2.h"
+#include "raster/blend_kernels_avx512.h"
 
 #include <cstring>
 
@@ -79,13 +80,25 @@ bool processor_has_avx2()
 #endif
 }
 
+bool processor_has_avx512()
+{
+#if QV_BLEND_AVX512
+    static const bool has = processor_has_avx2() && __builtin_cpu_supports("avx512f")
+                            && __builtin_cpu_supports("avx512bw");
+    return has;
+#else
+    return false;
+#endif
+}
+
 // The form whose loops run for `form`: best and the forms this build or processor lack become
 // the best one available.
 blend_kernel_form resolved(blend_kernel_form form)
 {
-    const blend_kernel_form top = processor_has_avx2() ? blend_kernel_form::avx2
-                                  : QV_BLEND_SSE2      ? blend_kernel_form::sse2
-                                                       : blend_kernel_form::plain;
+    const blend_kernel_form top = processor_has_avx512() ? blend_kernel_form::avx512
+                                  : processor_has_avx2() ? blend_kernel_form::avx2
+                                  : QV_BLEND_SSE2        ? blend_kernel_form::sse2
+                                                         : blend_kernel_form::plain;
     if (form == blend_kernel_form::best || !blend_kernel_form_available(form))
         return top;
     return form;
@@ -138,6 +151,7 @@ struct mode_kernels<channel_mix<mode_norm>> {
     {
         switch (resolved(form)) {
 #if QV_BLEND_AVX2
+        case blend_kernel_form::avx512:
         case blend_kernel_form::avx2: return keep_norm_avx2;
 #endif
 #if QV_BLEND_SSE2
@@ -149,6 +163,9 @@ struct mode_kernels<channel_mix<mode_norm>> {
     static blend_alpha_kernel_t combine(blend_kernel_form form)
     {
         switch (resolved(form)) {
+#if QV_BLEND_AVX512
+        case blend_kernel_form::avx512: return combine_norm_avx512;
+#endif
 #if QV_BLEND_AVX2
         case blend_kernel_form::avx2: return combine_norm_avx2;
 #endif
@@ -183,6 +200,7 @@ bool blend_kernel_form_available(blend_kernel_form form)
     switch (form) {
     case blend_kernel_form::sse2: return QV_BLEND_SSE2;
     case blend_kernel_form::avx2: return processor_has_avx2();
+    case blend_kernel_form::avx512: return processor_has_avx512();
     default: return true;
     }
 }

@@ -102,10 +102,11 @@ using blend_alpha_kernel_t = void (*)(std::uint8_t* out, const std::uint8_t* dst
                                       const std::uint8_t* src_table);
 
 // Which form of a kernel: the fastest this build and processor have, the plain loops (every
-// build has them), the SSE2 loops (the x86-64 baseline) or the AVX2 loops (processors with AVX2
-// and FMA, asked once).  Every form gives the same bytes.  A form without a loop of its own for
-// a key gives the next simpler one's; a form the build or processor lacks gives the best it has.
-enum class blend_kernel_form { best, plain, sse2, avx2 };
+// build has them), the SSE2 loops (the x86-64 baseline), the AVX2 loops (processors with AVX2
+// and FMA, asked once) or the AVX-512 loops (processors that also have AVX-512 F and BW).
+// Every form gives the same bytes.  A form without a loop of its own for a key gives the next
+// simpler one's; a form the build or processor lacks gives the best it has.
+enum class blend_kernel_form { best, plain, sse2, avx2, avx512 };
 
 // Whether this build and processor run the loops of `form` (best and plain always).
 bool blend_kernel_form_available(blend_kernel_form form);

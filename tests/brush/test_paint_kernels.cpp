@@ -307,6 +307,66 @@ TEST(PaintKernels, NormalColourIsExactForEveryPairOfWeights)
     run.expect_cells(want, "normal");
 }
 
+TEST(PaintKernels, NormalGivesTheSameCellsForEveryRowLengthAndColourStride)
+{
+    // The table's pixels, and coverages beyond 65280 (weight 256, outside the formula's range),
+    // painted in rows of 1 to 25 pixels (short rows and row tails take the per-pixel loop,
+    // long rows blocks of eight) with one colour for the row (stride 0) or one a pixel
+    // (strides 3 and 4): every cell is the reference's, and the cells beyond the range are
+    // those of one-pixel rows.
+    std::vector<Pixel> in = table();
+    const std::size_t in_range = in.size();
+    for (std::size_t i = 0; i < in_range; i += 7) {
+        Pixel p = in[i];
+        p.cov = std::uint16_t(65409 + i % 127);
+        in.push_back(p);
+    }
+    const std::uint16_t one_colour[3] = {30000, 65280, 7};
+    for (int stride : {0, 3, 4}) {
+        std::vector<std::uint16_t> src;
+        for (const Pixel& p : in)
+            src.insert(src.end(), p.src, p.src + (stride ? stride : 0));
+        if (!stride)
+            src.assign(one_colour, one_colour + 3);
+        std::vector<std::uint16_t> cov;
+        for (const Pixel& p : in)
+            cov.push_back(p.cov);
+        auto paint_rows = [&](int length) {
+            std::vector<std::uint16_t> cells;
+            for (const Pixel& p : in)
+                cells.insert(cells.end(), p.cell, p.cell + CELL_VALUES);
+            for (std::size_t first = 0; first < in.size(); first += std::size_t(length)) {
+                c_dab_row row;
+                row.coverage = cov.data() + first;
+                row.cells = cells.data() + first * CELL_VALUES;
+                row.colour_source = src.data() + first * std::size_t(stride);
+                row.colour_stride = stride;
+                row.count = int(std::min(in.size() - first, std::size_t(length)));
+                kernel_normal(&row);
+            }
+            return cells;
+        };
+        const std::vector<std::uint16_t> single = paint_rows(1);
+        for (int length : {1, 5, 7, 8, 9, 15, 16, 17, 25}) {
+            const std::vector<std::uint16_t> cells = paint_rows(length);
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                Pixel want = in[i];
+                if (i < in_range)
+                    ref_normal(want, stride ? want.src : one_colour);
+                const std::uint16_t* expected = i < in_range ? want.cell : &single[i * CELL_VALUES];
+                for (int v = 0; v < CELL_VALUES; ++v) {
+                    if (GRAY_EDITION && (v == 2 || v == 3))
+                        continue;
+                    ASSERT_EQ(cells[i * CELL_VALUES + v], expected[v])
+                        << "stride " << stride << ", rows of " << length << ", pixel " << i << ", value " << v
+                        << " (alpha " << in[i].cell[0] << ", colour " << in[i].cell[1] << ", cov " << in[i].cov
+                        << ")";
+                }
+            }
+        }
+    }
+}
+
 TEST(PaintKernels, BlendFrameMatchesTheReferenceForEveryChannelFunction)
 {
     const std::vector<Pixel> in = table();

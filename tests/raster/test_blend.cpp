@@ -192,13 +192,14 @@ std::vector<std::uint32_t> keep_keys()
 }
 
 // Every form of the kernels this build and processor run: the dispatch's choice, the plain
-// loops and each vector form (SSE2 on x86-64, AVX2 where the processor has it).
+// loops and each vector form (SSE2 on x86-64, AVX2 and AVX-512 where the processor has them).
 std::vector<paint::blend_kernel_form> all_kernel_forms()
 {
     using paint::blend_kernel_form;
     std::vector<blend_kernel_form> forms;
     for (blend_kernel_form f : {blend_kernel_form::best, blend_kernel_form::plain,
-                                blend_kernel_form::sse2, blend_kernel_form::avx2}) {
+                                blend_kernel_form::sse2, blend_kernel_form::avx2,
+                                blend_kernel_form::avx512}) {
         if (paint::blend_kernel_form_available(f))
             forms.push_back(f);
     }
@@ -224,6 +225,7 @@ const char* form_name(paint::blend_kernel_form form)
     case paint::blend_kernel_form::plain: return "plain";
     case paint::blend_kernel_form::sse2: return "sse2";
     case paint::blend_kernel_form::avx2: return "avx2";
+    case paint::blend_kernel_form::avx512: return "avx512";
     }
     return "?";
 }
@@ -535,16 +537,19 @@ TEST(BlendForms, OddLengthsOffsetsAndStridesMatchThePlainLoops)
 
 TEST(BlendForms, OpaqueAndTransparentRunsMatchThePlainLoops)
 {
-    // Whole blocks of weight 0 or 255 (source alpha 0 or 255) take shortcuts in the vector
-    // loops; runs of each, and mixed blocks beside them, give the plain loops' bytes.
+    // Whole blocks of weight 0 or 255 (source alpha 0 or 255) and of destination alpha 0 or
+    // 255 take shortcuts in the vector loops; runs of each, crossing one another, and mixed
+    // blocks beside them, give the plain loops' bytes.
     Rng rng;
-    const int n = 512;
+    const int n = 1024;
     Bytes src = rng.bytes(n * PB);
+    Bytes dst0 = rng.bytes(n * PB);
     for (int i = 0; i < n; ++i) {
         const int run = (i / 24) % 3;
         src[i * PB + AL] = run == 0 ? 0 : run == 1 ? 255 : src[i * PB + AL];
+        const int dst_run = (i / 40) % 4;
+        dst0[i * PB + AL] = dst_run == 0 ? 0 : dst_run == 1 ? 255 : dst0[i * PB + AL];
     }
-    const Bytes dst0 = rng.bytes(n * PB);
     const auto half = opacity_table(128);
     const auto plain = paint::blend_kernel_form::plain;
     for (paint::blend_kernel_form form : vector_forms()) {
