@@ -135,3 +135,27 @@ TEST(BrushParamTable, EveryParameterIsWrittenAsBeforeAndReadBackWhole)
     load_brush(map, "b", read);
     EXPECT_EQ(record_text(read), every_parameter_record);
 }
+
+TEST(BrushParamTable, ANewBrushStartsAtEveryRowsStart)
+{
+    qvtest::BrushFolder folder;
+    c_brush_mgr mgr;
+    c_brush brush;
+    for (const brush_param_row& row : BRUSH_PARAM_ROWS) {
+        SCOPED_TRACE(row.id);
+        if (row.start_text) {
+            EXPECT_EQ(brush.get_string_param(row.id), row.start_text);
+        } else if (row.id == BP_TEXTURE || row.id == BP_TIP) {
+            EXPECT_EQ(row.start, 0.0);
+            EXPECT_EQ(row.id == BP_TIP ? static_cast<const void*>(brush.tip) : brush.texture, nullptr);
+        } else if (row.id == BP_PRESSURE_MODE) {
+            EXPECT_EQ(brush.pressure_flags, row.start);
+        } else if (row.id == BP_PRESSURE_SIZE || row.id == BP_PRESSURE_OPACITY) {
+            // The switches are bits of the pressure mode: only whether they are set counts.
+            EXPECT_EQ(mgr.get_param(&brush, row.id) != 0, row.start != 0);
+        } else {
+            // Every other parameter, slot or field, reads back by id.
+            EXPECT_EQ(mgr.get_param(&brush, row.id), row.start);
+        }
+    }
+}
