@@ -19,23 +19,7 @@ const char* const PRESSURE_OPACITY_NAME = "濃度";
 namespace {
 
 const char* const NO_PICTURE_NAME = "なし";
-const char* const DEFAULT_BLEND = "通常";
-const char* const ZERO_CURVE = "0 0 4096 0";
 constexpr double MIN_BRUSH_SIZE = 0.1;
-
-// Start values of the slots: the storage a parameter uses, with its value. Slots of ids without
-// an entry (among them 25, 60, 61 and the unused ones) start at 0.
-struct slot_start {
-    int id;
-    int kind;
-    double value;
-};
-
-const slot_start slot_starts[] = {
-    {2, 0, 32},   {3, 3, 20.0},  {12, 1, 1},   {14, 0, 256}, {16, 1, 4},   {21, 1, 1},
-    {22, 1, 1},   {26, 3, 100.0}, {30, 1, 1},  {34, 1, 1},   {36, 3, 1.0}, {37, 3, 4.0},
-    {38, 1, 140}, {44, 1, 1},    {45, 1, 4},   {48, 0, 256}, {51, 1, 256},
-};
 
 bool in_slots(int id) { return id >= 0 && id < BRUSH_SLOTS; }
 
@@ -59,19 +43,19 @@ void load_texture(c_texture_bitmap* texture)
 
 } // namespace
 
-c_brush::c_brush() : blend_name(DEFAULT_BLEND), dab_kernel(kernel_normal), fill_kernel(kernel_normal)
+c_brush::c_brush()
+    : blend_name(brush_param_start_text(BP_BLEND)), dab_kernel(kernel_normal), fill_kernel(kernel_normal)
 {
-    for (const slot_start& s : slot_starts) {
-        c_brush_slot& slot = param_slots[s.id];
-        if (s.kind == STORAGE_UNSIGNED)
-            slot.u = static_cast<std::uint32_t>(s.value);
-        else if (s.kind == STORAGE_SIGNED)
-            slot.i = static_cast<std::int32_t>(s.value);
-        else
-            slot.d = s.value;
+    for (const brush_param_row& row : BRUSH_PARAM_ROWS) {
+        if (row.storage == STORAGE_UNSIGNED)
+            param_slots[row.id].u = static_cast<std::uint32_t>(row.start);
+        else if (row.storage == STORAGE_SIGNED)
+            param_slots[row.id].i = static_cast<std::int32_t>(row.start);
+        else if (row.storage == STORAGE_REAL)
+            param_slots[row.id].d = row.start;
+        else if (row.storage == STORAGE_TEXT)
+            curves[row.id - BP_CURVE_FIRST] = row.start_text;
     }
-    curves[3] = ZERO_CURVE;
-    curves[4] = ZERO_CURVE;
 }
 
 void c_brush::copy_fields(const c_brush& source)

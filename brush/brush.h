@@ -2,16 +2,18 @@
 // mode, the blend name with the two painting kernels picked from it, the library tip and
 // texture it paints with, a name and five pressure-curve texts.
 //
-// Parameters are addressed by id. Ids 0 to 61 own one slot of the slot array (three storages
-// side by side: an unsigned integer, a signed integer and a real, of which a registered
-// parameter uses the one its registry entry names, brush/brush_mgr.h); ids 1, 7, 8, 9, 10, 11,
-// 15, 98 and 99 live in fields of their own, 201 to 205 are the curve texts. A notification
-// with id 999 means that any parameter may have changed.
+// Parameters are addressed by id, as the parameter table lists them (brush/brush_params.h):
+// ids below BRUSH_SLOTS own one slot of the slot array (three storages side by side: an
+// unsigned integer, a signed integer and a real, of which a slot parameter uses the one its
+// row names); the size, blend name, tip, texture, pressure switches, antialias and mix mode
+// live in fields of their own, the pressure curves are texts. A notification with BP_ALL means
+// that any parameter may have changed.
 //
 // Setters with a notify flag tell the brush widgets through the brush manager, only when the
 // flag is set and a manager exists. GUI thread only.
 #pragma once
 
+#include "brush/brush_params.h"
 #include "brush/dab_row.h"
 #include "raster/bitmap.h"
 
@@ -22,46 +24,6 @@ namespace paint {
 
 class BrushBitmapSource;
 class c_texture_bitmap;
-
-constexpr int BRUSH_SLOTS = 62;
-constexpr int BRUSH_CURVES = 5;
-// Parameter ids the code names.
-constexpr int BP_SIZE = 1;
-constexpr int BP_OPACITY = 2;
-constexpr int BP_SPACING = 3;
-constexpr int BP_MIX = 4;
-constexpr int BP_SUPPLEMENT = 5;
-constexpr int BP_TEXTURE_AMOUNT = 6;
-constexpr int BP_TEXTURE = 7;
-constexpr int BP_BLEND = 8;
-constexpr int BP_TIP = 9;
-constexpr int BP_PRESSURE_MODE = 10;
-constexpr int BP_ANTIALIAS = 11;
-constexpr int BP_CURVE_INTERPOLATION = 12;
-constexpr int BP_MIX_S = 13;
-constexpr int BP_SUPPLEMENT_S = 14;
-constexpr int BP_MIX_MODE = 15;
-constexpr int BP_CORRECTION = 16;
-constexpr int BP_TEXTURE_EFFECT = 21;
-constexpr int BP_BRUSH_TYPE = 22;
-constexpr int BP_ROTATION_MODE = 25;
-constexpr int BP_MIN_SIZE = 28;
-constexpr int BP_TEXTURE_INVERT = 30;
-constexpr int BP_BRUSH_CIRCLE = 33;
-constexpr int BP_CORRECTION_STYLE = 34;
-constexpr int BP_BORDER_DENSITY = 38;
-constexpr int BP_PRESSURE_SUPPLEMENT = 41;
-constexpr int BP_CORRECTION_QUALITY = 44;
-constexpr int BP_CORRECTION_STRENGTH = 45;
-constexpr int BP_STROKE_OPACITY = 48;
-constexpr int BP_MIX_ALPHA_PICKUP = 49;
-constexpr int BP_MIX_ALPHA_STRENGTH = 50;
-constexpr int BP_ERASE = 51;
-constexpr int BP_PRESSURE_OPACITY = 98;
-constexpr int BP_PRESSURE_SIZE = 99;
-constexpr int BP_CURVE_FIRST = 201;
-constexpr int BP_CURVE_LAST = 205;
-constexpr int BP_ALL = 999;
 
 // Pressure flags: bit 0 pressure drives the size, bit 1 the opacity.
 constexpr int PRESSURE_SIZE_BIT = 1;
@@ -138,10 +100,10 @@ public:
     c_kernel_brush kernel_params() const;
 
     c_brush_slot param_slots[BRUSH_SLOTS];
-    double size = 5.0;
-    int pressure_flags = PRESSURE_SIZE_BIT;
-    std::uint8_t antialias = 1;
-    int mix_mode = 1;
+    double size = brush_param_start(BP_SIZE);
+    int pressure_flags = static_cast<int>(brush_param_start(BP_PRESSURE_MODE));
+    std::uint8_t antialias = static_cast<std::uint8_t>(brush_param_start(BP_ANTIALIAS));
+    int mix_mode = static_cast<int>(brush_param_start(BP_MIX_MODE));
     std::string blend_name;
     paint_kernel dab_kernel;
     paint_kernel fill_kernel;

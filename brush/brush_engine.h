@@ -18,6 +18,7 @@
 
 #include "brush/brush_color_data.h"
 #include "brush/brush_data.h"
+#include "brush/brush_params.h"
 #include "brush/dab_row.h"
 #include "brush/paint_kernels.h"
 #include "brush/pressure_tables.h"
@@ -85,8 +86,14 @@ public:
     c_dpoint ruler_point2;
 };
 
-// The pressure curve ids 201 to 205, as indices.
-enum : int { CURVE_SIZE = 0, CURVE_OPACITY, CURVE_SUPPLEMENT, CURVE_SUPPLEMENT_BACK, CURVE_ERASE };
+// The pressure curves' ids as indices.
+enum : int {
+    CURVE_SIZE = BP_CURVE_SIZE - BP_CURVE_FIRST,
+    CURVE_OPACITY = BP_CURVE_OPACITY - BP_CURVE_FIRST,
+    CURVE_SUPPLEMENT = BP_CURVE_SUPPLEMENT - BP_CURVE_FIRST,
+    CURVE_SUPPLEMENT_BACK = BP_CURVE_SUPPLEMENT_BACK - BP_CURVE_FIRST,
+    CURVE_ERASE = BP_CURVE_ERASE - BP_CURVE_FIRST,
+};
 
 class BrushEngine : public CBrushEngine {
 public:
@@ -312,9 +319,9 @@ private:
     // the next one; painting_ points to them while an operation is open.
     std::unique_ptr<c_brush> op_values_;
     c_brush* painting_ = nullptr;
-    std::string curve_texts_[5];
-    c_prs_table tables_[5];
-    c_prs_table_cache_list caches_[5];
+    std::string curve_texts_[BRUSH_CURVES];
+    c_prs_table tables_[BRUSH_CURVES];
+    c_prs_table_cache_list caches_[BRUSH_CURVES];
 };
 
 // An 8-bit colour on the 16-bit scale of the dab chain; the grayscale edition takes its luma.

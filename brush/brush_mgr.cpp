@@ -19,17 +19,6 @@ namespace {
 
 c_brush_mgr* g_brush_mgr = nullptr;
 
-// The numeric parameters in registry order, with their storage kinds; everything that walks
-// the registry (copies, records, stroke files) walks it in this order.
-const int registry_order[][2] = {
-    {2, 0},  {48, 0}, {6, 0},  {4, 0},  {13, 0}, {52, 0}, {53, 0}, {54, 0}, {55, 0}, {5, 0},
-    {14, 0}, {49, 1}, {50, 1}, {51, 1}, {18, 1}, {17, 1}, {16, 1}, {12, 1}, {3, 3},  {21, 1},
-    {22, 1}, {23, 1}, {24, 3}, {25, 1}, {31, 3}, {28, 3}, {26, 3}, {27, 3}, {29, 3}, {30, 1},
-    {33, 1}, {32, 3}, {34, 1}, {35, 3}, {36, 3}, {37, 3}, {38, 1}, {60, 3}, {61, 3}, {39, 1},
-    {40, 1}, {41, 1}, {42, 1}, {43, 1}, {44, 1}, {45, 1}, {46, 1}, {56, 3}, {57, 3}, {58, 3},
-    {59, 3},
-};
-
 // A double as the slot's integers take it: truncated toward zero, the unsigned one wrapping
 // around for negative values. Values past the 64-bit range (and NaN) are bounded first.
 std::int64_t truncated(double value)
@@ -69,10 +58,12 @@ c_brush_mgr* get_brush_mgr()
 
 c_brush_mgr::c_brush_mgr() : app_ui_(this)
 {
-    for (const auto& entry : registry_order)
-        register_param(entry[0], entry[1]);
-    for (int id = BP_CURVE_FIRST; id <= BP_CURVE_LAST; ++id)
-        register_string_param(id);
+    for (const brush_param_row& row : BRUSH_PARAM_ROWS)
+        if (is_slot_storage(row.storage))
+            register_param(row.id, row.storage);
+    for (const brush_param_row& row : BRUSH_PARAM_ROWS)
+        if (row.storage == STORAGE_TEXT)
+            register_string_param(row.id);
     g_brush_mgr = this;
 }
 
@@ -429,7 +420,7 @@ bool current_stroke_brush(c_stroke_brush& out)
     const c_brush* brush = current_brush();
     if (!brush)
         return false;
-    const std::uint32_t opacity = brush->param_slots[BRUSH_PARAM_STROKE_OPACITY].u;
+    const std::uint32_t opacity = brush->param_slots[BP_STROKE_OPACITY].u;
     out.stroke_opacity = opacity > FULL_STROKE_OPACITY ? FULL_STROKE_OPACITY : static_cast<int>(opacity);
     out.kernel = kernel_kind_of(brush->dab_kernel);
     return true;

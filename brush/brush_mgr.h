@@ -22,12 +22,8 @@ class c_brush_set;
 class c_config_file;
 struct c_stroke_brush;
 
-// Storage kinds of a registered numeric parameter: the slot's first integer (unsigned), its
-// second integer (signed) or its real.
-constexpr int STORAGE_UNSIGNED = 0;
-constexpr int STORAGE_SIGNED = 1;
-constexpr int STORAGE_REAL = 3;
-
+// A registered slot parameter: its storage kind (STORAGE_UNSIGNED, STORAGE_SIGNED or
+// STORAGE_REAL, brush/brush_params.h) and id.
 struct c_brush_param_info {
     c_brush_param_info(int k, int i) : kind(k), id(i) {}
     virtual ~c_brush_param_info() = default;
@@ -76,6 +72,8 @@ public:
     c_brush_mgr& operator=(const c_brush_mgr&) = delete;
 
     // ---- Registry ----
+    // The constructor registers the parameter table's slot parameters, in its order, and then
+    // its pressure curves.
     void register_param(int id, int kind);
     void register_string_param(int id);
     c_brush_param_info* find_param(int id) const;
@@ -84,7 +82,8 @@ public:
     const ptrvector<c_brush_param_info_s>& string_params() const { return string_params_; }
 
     // ---- Parameters by id ----
-    // Throws "error" for an id that is neither 1, 11, 15, 98, 99 nor registered.
+    // Throws "error" for an id that is neither registered nor one of the fields size,
+    // antialias, mix mode and the two pressure switches.
     double get_param(const c_brush* brush, int id) const;
     // Nothing for null. Sizes are stored unclamped.
     void set_param(c_brush* brush, int id, double value);
@@ -178,7 +177,7 @@ void remove_brush_ui(c_brush_ui* ui);
 // Makes the tool's brush current, for the tool state's temporary tools.
 void select_tool_brush(int tool);
 
-// What the picture reads of the current brush: its stroke opacity (parameter 48, within
+// What the picture reads of the current brush: its stroke opacity (BP_STROKE_OPACITY, within
 // 0..256) and whether its dab kernel is the multiply or the screen kernel. False, leaving
 // `brush` alone, while there is no current brush.
 bool current_stroke_brush(c_stroke_brush& brush);

@@ -15,15 +15,6 @@
 
 namespace paint {
 
-namespace {
-
-constexpr int BP_LATTICE = 35;
-constexpr int BP_LATTICE_SNAP = 36;
-constexpr int BP_LATTICE_BY_PRESSURE = 40;
-constexpr int BP_SPRAY = 23;
-
-} // namespace
-
 double pressure_radius(double r, double t, double m, int aa)
 {
     double v = r * m / 100 + r * (1 - m / 100) * t / 4096;

@@ -1,7 +1,7 @@
 // How each brush parameter id is presented: its caption, the range of its slider, the number
 // shown at the slider's maximum, the slider's bar colour, and (c_brush::is_param_enabled)
-// whether its control is enabled for a brush. Pure look-ups; an id the table does not name
-// gives the empty caption, 0 .. 256, scale 256, colour (180, 180, 255) and is enabled.
+// whether its control is enabled for a brush, as the parameter table gives them
+// (brush/brush_params.h). Pure look-ups; an id the table does not name gives the empty caption, 0 .. 256, scale 256, colour (180, 180, 255) and is enabled.
 #pragma once
 
 #include "foundation/rgb.h"

@@ -16,11 +16,6 @@ namespace paint {
 
 namespace {
 
-constexpr int BP_MIX_LAYER = 52;
-constexpr int BP_HUE_JITTER = 53;
-constexpr int BP_SATURATION_JITTER = 54;
-constexpr int BP_VALUE_JITTER = 55;
-
 // The layer the mix-layer step samples: the reference layer, else the layer under the current
 // one.
 const Layer* sample_layer(CPicture* pic)

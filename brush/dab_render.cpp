@@ -19,18 +19,6 @@ namespace paint {
 
 namespace {
 
-constexpr int BP_BLUR = 18;
-constexpr int BP_JITTER = 24;
-constexpr int BP_RANDOM_SIZE = 26;
-constexpr int BP_RANDOM_ANGLE = 27;
-constexpr int BP_ANGLE = 31;
-constexpr int BP_ROTATION_STEP = 32;
-constexpr int BP_JITTER_BY_PRESSURE = 39;
-constexpr int BP_JITTER_BY_COVERAGE = 46;
-constexpr int BP_SIN_STEP = 56;
-constexpr int BP_SIN_AMOUNT = 57;
-constexpr int BP_COS_STEP = 58;
-constexpr int BP_COS_AMOUNT = 59;
 constexpr int MAX_JITTER_REDRAWS = 10;
 
 // The toolkit's sequence, 0 to 65535.

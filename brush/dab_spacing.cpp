@@ -22,8 +22,6 @@ namespace paint {
 
 namespace {
 
-constexpr int BP_MIN_OPACITY = 29;
-constexpr int BP_SPACING_BY_PRESSURE = 42;
 constexpr double TANGENT = 0.3889;
 // A cubic is halved at most this often: a span of a million pixels is then below 0.5 px.
 constexpr int MAX_BEZIER_DEPTH = 22;

@@ -16,9 +16,6 @@ namespace paint {
 
 namespace {
 
-constexpr int BP_BORDER_WIDTH = 37;
-constexpr int BP_BORDER_BY_PRESSURE = 43;
-
 // Lowers v into (0, cell] by whole cells, answering the cells taken off; nothing for v <= cell.
 int reduce_down(double& v, int cell)
 {

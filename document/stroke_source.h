@@ -11,9 +11,8 @@
 
 namespace paint {
 
-// Brush parameter 48 "ps opacity": the opacity at which a whole stroke is laid over the layer,
-// 0 to 256, 256 meaning full.
-constexpr int BRUSH_PARAM_STROKE_OPACITY = 48;
+// The brush's stroke opacity ("ps opacity") is the opacity at which a whole stroke is laid over
+// the layer, 0 to 256, 256 meaning full.
 constexpr int FULL_STROKE_OPACITY = 256;
 
 // The painting kernels a brush can composite with, as far as the picture tells them apart.
@@ -25,7 +24,7 @@ enum class brush_kernel_kind {
 
 // What a stroke takes from the current brush.
 struct c_stroke_brush {
-    int stroke_opacity = FULL_STROKE_OPACITY; // parameter 48, 0 .. 256
+    int stroke_opacity = FULL_STROKE_OPACITY; // 0 .. 256
     brush_kernel_kind kernel = brush_kernel_kind::other;
 };
 
