@@ -3,6 +3,7 @@
 #include "app/app_object.h"
 #include "app/color_commands.h"
 #include "app/fill_command.h"
+#include "app/services/document_host.h"
 #include "document/picture.h"
 #include "foundation/params.h"
 #include "raster/layer.h"

@@ -246,7 +246,7 @@ void CanvasView::view_command(int id)
 bool CanvasView::is_view_command_enabled(CanvasView* view, int id)
 {
     if (id == 35619)
-        return app_seam().document_view_count() > 1;
+        return view_host().document_view_count() > 1;
     if ((id >= 35681 && id <= 35686) || (id >= 35697 && id <= 35702))
         return true;
     if (!view)

@@ -178,7 +178,7 @@ bool c_cmd_mgr::is_checked(int id) const
     case 36981: return brush_int_param_is(44, 5);
     case 36986: return brush_int_param_is(44, 10);
     case 36994: return setting_on(line_eraser);
-    case 36995: return paint::app_seam().brush_stamp_mode();
+    case 36995: return paint::command_host().brush_stamp_mode();
     case 37024: return brush_param_set(39);
     case 37025: return brush_param_set(40);
     case 37026: return brush_param_set(41);
