@@ -1,34 +1,16 @@
 #include "app/app_state.h"
 
 #include "app/app_object.h"
+#include "app/app_parts.h"
 #include "app/cmd_info.h"
 #include "brush/brush_mgr.h"
 #include "platform/debug_output.h"
-#include "platform/winbase.h"
 #include "tools/tool_data.h"
 #include "ui/widgets/services/color_mgr.h"
-
-#include <vector>
 
 namespace paint {
 
 namespace {
-std::string executable_dir()
-{
-    std::vector<char> buf(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0)
-            return std::string();
-        if (n < buf.size())
-            break;
-        buf.resize(buf.size() * 2);
-    }
-    std::string path(buf.data());
-    size_t last = path.rfind('\\');
-    return last == std::string::npos ? std::string() : path.substr(0, last);
-}
-
 // The application's answer while the application object lives, else `otherwise`.
 template <class R, class F>
 R ask_app(F question, R otherwise)
@@ -64,7 +46,8 @@ std::string c_app_state::app_dir()
 {
     if (c_app0* app = get_app())
         return app->program_dir();
-    static const std::string dir = executable_dir();
+    // The folder of the running executable.
+    static const std::string dir = default_app_parts().program_dir();
     return dir;
 }
 

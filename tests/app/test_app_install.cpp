@@ -1,6 +1,7 @@
 #include "app/app_install.h"
 #include "app/cmd_info.h"
 #include "app/services/app_seam.h"
+#include "app/services/pic_registry.h"
 #include "app/services/show_message.h"
 #include "brush/brush_mgr.h"
 #include "formats/psd_progress.h"
