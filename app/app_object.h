@@ -16,9 +16,9 @@
 
 #include "app/key_cmd.h"
 #include "app/services/app_clients.h"
-#include "platform/cursor.h"
 #include "app/services/layer_registry.h"
 #include "app/services/pic_registry.h"
+#include "platform/cursor.h"
 
 #include <QPixmap>
 

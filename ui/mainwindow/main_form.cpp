@@ -1,8 +1,8 @@
 #include "ui/mainwindow/main_form.h"
 
-#include "app/services/show_message.h"
 #include "app/services/document_host.h"
 #include "app/services/main_window_host.h"
+#include "app/services/show_message.h"
 #include "app/services/tool_host.h"
 #include "document/picture.h"
 #include "foundation/four_cc.h"
