@@ -124,11 +124,6 @@ void c_app0::build()
     // 8: the application becomes reachable.
     parts_.step("app_pointer");
     g_app = this;
-    saved_seams_ = seams();
-    c_seams table = saved_seams_;
-    table.app = this;
-    install_seams(table);
-    seams_installed_ = true;
 
     // 9 to 11: the line lists.
     parts_.step("zoom_list");
@@ -305,12 +300,6 @@ void c_app0::shut_down() noexcept
     run_down_step("app_pointer", [](c_app0& a) {
         if (g_app == &a)
             g_app = nullptr;
-        if (a.seams_installed_) {
-            c_seams table = seams();
-            table.app = a.saved_seams_.app;
-            install_seams(table);
-            a.seams_installed_ = false;
-        }
     });
     // 18: the members, in reverse order of construction, then CApp.
 }
@@ -483,11 +472,6 @@ void c_app0::notify_ruler_changed()
         l->on_rulers_toggled();
 }
 
-void c_app0::delete_brush(c_brush* brush)
-{
-    c_brush_mgr::delete_object(brush);
-}
-
 void c_app0::replay_stroke(BrushEngine* engine, Pic* picture, CanvasView* view, c_pen_points* stroke)
 {
     if (!engine)
@@ -606,11 +590,6 @@ void c_app0::set_main_window_title(const std::string& text)
 {
     if (ui_mgr_ && ui_mgr_->current())
         ui_mgr_->current()->setWindowTitle(QString::fromLocal8Bit(text.c_str()));
-}
-
-std::string c_app0::command_label(int id)
-{
-    return ::command_label(id);
 }
 
 void c_app0::open_files(const std::vector<std::string>& paths)

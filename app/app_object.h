@@ -1,9 +1,10 @@
 // The application object: the one paint::c_paint_app that start-up creates and shutdown
 // deletes.  Its constructor builds every singleton of the program in a fixed order and its
 // destructor takes them down in another, writing back the settings, the shortcut file and the
-// recent lists on the way.  While it lives it is the application seam (app/services/app_seam.h)
-// through which the lower subsystems reach the active view and picture, the registries, the
-// listener lists, the idle clients and the cursors.
+// recent lists on the way.  It owns the state behind the application's seams: the installed
+// application state (app/app_state.h) answers every slot from the object that `get_app` gives
+// while it lives, so the lower subsystems reach the active view and picture, the registries,
+// the listener lists, the idle clients and the cursors through it.
 //
 // Class chain: CApp (listener list, one-channel pool) <- c_app0 (singletons, views,
 // pictures, registries, lists, idle pass) <- c_paint_app (layer icons).
@@ -17,6 +18,7 @@
 #include "app/services/app_clients.h"
 #include "app/services/layer_registry.h"
 #include "app/services/pic_registry.h"
+#include "platform/cursor.h"
 
 #include <QPixmap>
 
@@ -45,6 +47,12 @@ class TileMgr;
 class ScTileMgr;
 class Pic;
 class a_pic;
+class CanvasView;
+class Filter;
+class c_pen_points;
+class c_vec_object;
+class c_view;
+class CPicture;
 namespace qas {
 class n_angel_script;
 }
@@ -74,7 +82,7 @@ protected:
     ScTileMgr* sc_tile_mgr_ = nullptr;
 };
 
-class c_app0 : public CApp, public c_app_seam {
+class c_app0 : public CApp {
 public:
     // Builds the application core in order (see app_object.cpp); a failing step unwinds what
     // was built and the exception goes on.
@@ -99,10 +107,10 @@ public:
     // Every navigator and sub-view control follows the view, every listener hears of its
     // picture (also when the view does not change); then the displays switch and the view
     // becomes the active one, last in the list.
-    void set_active_view(c_view* view) override;
+    void set_active_view(c_view* view);
     // Moves the view, and its picture when no other view shows it, to the delete lists; the
     // next idle pass deletes them.  The active view stays until another is set.
-    void close_view(c_view* view) override;
+    void close_view(c_view* view);
     c_view* get_active_view() const { return active_view_; }
     CPicture* get_active_cpicture() const;
     const std::vector<c_view*>& views() const { return views_; }
@@ -195,89 +203,84 @@ public:
     void show_key_form();
     const c_key_cmd_state& key_cmd_state() const { return key_cmd_state_; }
 
-    // ---- c_app_seam --------------------------------------------------------------------------
-    TileMgr* tile_mgr() override { return tile_mgr_; }
-    ScTileMgr* sc_tile_mgr() override { return sc_tile_mgr_; }
-    std::string app_dir() override { return program_dir_; }
-    std::string data_dir() override { return program_dir_; }
-    int message_box(const std::string& caption, const std::string& text, int flags) override;
-    Pic* active_pic() override;
-    CanvasView* active_canvas_view() override;
-    c_layer_registry* layer_registry() override { return &layer_registry_; }
-    c_pic_registry* pic_registry() override { return &pic_registry_; }
-    void set_main_window_title(const std::string& text) override;
-    std::string command_label(int id) override;
-    bool layer_mask_editing() override { return layer_mask_editing_; }
-    void set_filter_preview(Filter* filter) override { filter_preview_ = filter; }
-    Filter* filter_preview() override { return filter_preview_; }
-    void delete_brush(c_brush* brush) override;
-    c_temp_files* temp_files() override { return temp_files_; }
-    BrushEngine* brush_engine() override { return brush_engine_; }
+    // ---- What the application's seams reach (app/app_state.h) --------------------------------
+    TileMgr* tile_mgr() const { return tile_mgr_; }
+    ScTileMgr* sc_tile_mgr() const { return sc_tile_mgr_; }
+    // The application's message box (MessageBoxA without owner window).
+    int message_box(const std::string& caption, const std::string& text, int flags);
+    Pic* active_pic();
+    virtual CanvasView* active_canvas_view();
+    c_layer_registry* layer_registry() { return &layer_registry_; }
+    c_pic_registry* pic_registry() { return &pic_registry_; }
+    // The title of the current main window; nothing while there is none.
+    void set_main_window_title(const std::string& text);
+    bool layer_mask_editing() const { return layer_mask_editing_; }
+    void set_filter_preview(Filter* filter) { filter_preview_ = filter; }
+    Filter* filter_preview() const { return filter_preview_; }
+    c_temp_files* temp_files() const { return temp_files_; }
+    BrushEngine* brush_engine() const { return brush_engine_; }
     // The vector-stroke replays, by the given engine or else the application's own;
     // "program error" without either.
-    void replay_stroke(BrushEngine* engine, Pic* picture, CanvasView* view, c_pen_points* stroke) override;
-    c_vec_object* replay_stroke_record(BrushEngine* engine, Pic* picture, CanvasView* view,
-                                       c_pen_points* stroke) override;
-    void notify_tool_mode(int tool, int what) override;
-    void refresh_cursor() override;
-    bool app_object_exists() override { return true; }
-    c_view* active_view() override { return active_view_; }
-    int document_view_count() override { return static_cast<int>(views_.size()); }
-    void open_in_form(c_view* view) override;
-    void show_view_cursor(c_view* view, int kind) override;
-    std::vector<CPicture*> open_pictures() override { return pictures_; }
-    bool save_picture(CPicture* picture) override { return save(picture); }
-    int canvas_view_count(const CPicture* picture) override;
+    void replay_stroke(BrushEngine* engine, Pic* picture, CanvasView* view, c_pen_points* stroke);
+    c_vec_object* replay_stroke_record(BrushEngine* engine, Pic* picture, CanvasView* view, c_pen_points* stroke);
+    // The listeners hear of a changed tool mode (what: 0 brush stroke, 1 lasso, 2 shape,
+    // 3 gradation).
+    void notify_tool_mode(int tool, int what);
+    // The cursor of the effective tool, applied even when its kind did not change.
+    void refresh_cursor();
+    // A new document view goes into a page of a main window (the window manager's choice).
+    void open_in_form(c_view* view);
+    // The main window that holds the view shows the cursor kind.
+    void show_view_cursor(c_view* view, int kind);
+    // The document views of the picture that show it in a canvas view of the own toolkit.
+    int canvas_view_count(const CPicture* picture);
     // The docks of every main window hidden (stashed) or shown again.
-    bool docks_hidden() override { return docks_hidden_; }
-    void show_docks() override;
+    bool docks_hidden() const { return docks_hidden_; }
+    void show_docks();
     void hide_docks();
     // A new main window with the first free number, made current.
-    void new_form() override;
+    void new_form();
     // The save dialog of the program's own exports (dialog id "file_dialog").
     c_qv_save_dialog* file_dialog() const { return file_dialog_.get(); }
     // The registry of resource bitmaps by number (app/app_resources.h); empty unless loaded.
     c_app_resource* resources() const { return resources_.get(); }
-    void set_tool(int tool) override;
-    void add_listener(AppListener* listener) override { CApp::add_listener(listener); }
-    void remove_listener(AppListener* listener) override { CApp::remove_listener(listener); }
-    void add_idle_handler(c_idle_handler* handler) override;
-    void remove_idle_handler(c_idle_handler* handler) override;
-    void add_idle_control(c_idle_control* control) override;
-    void remove_idle_control(c_idle_control* control) override;
-    void add_idle_graphic(c_idle_control* control) override;
-    void remove_idle_graphic(c_idle_control* control) override;
-    void add_navi_ctrl(c_view_ctrl* control) override;
-    void remove_navi_ctrl(c_view_ctrl* control) override;
-    void add_sub_view_ctrl(c_view_ctrl* control) override;
-    void remove_sub_view_ctrl(c_view_ctrl* control) override;
-    void add_timer_ui(c_timer_ui* client) override;
-    void remove_timer_ui(c_timer_ui* client) override;
-    void post_message(c_app_message* message) override;
-    // The file menu's lists and entries (app/document_commands.cpp).
-    const TStringList* recent_files_list() override { return recent_files_; }
-    const TStringList* recent_folders_list() override { return recent_folders_; }
-    void new_picture_sized(int width, int height, double resolution) override;
-    void open_recent_file(const std::string& path) override;
-    void save_to_folder(const std::string& folder) override;
-    bool brush_stamp_mode() override { return brush_stamp_mode_; }
+    // Selects a tool: the tool state, the cursor, the picture's floating selection and the
+    // listeners follow.
+    void set_tool(int tool);
+    // The clients of the idle pass and the 400 ms tick, and the deferred messages (owned once
+    // posted).
+    void add_idle_handler(c_idle_handler* handler);
+    void remove_idle_handler(c_idle_handler* handler);
+    void add_idle_control(c_idle_control* control);
+    void remove_idle_control(c_idle_control* control);
+    void add_idle_graphic(c_idle_control* control);
+    void remove_idle_graphic(c_idle_control* control);
+    void add_navi_ctrl(c_view_ctrl* control);
+    void remove_navi_ctrl(c_view_ctrl* control);
+    void add_sub_view_ctrl(c_view_ctrl* control);
+    void remove_sub_view_ctrl(c_view_ctrl* control);
+    void add_timer_ui(c_timer_ui* client);
+    void remove_timer_ui(c_timer_ui* client);
+    void post_message(c_app_message* message);
+    // The file menu's entries (app/document_commands.cpp).
+    void new_picture_sized(int width, int height, double resolution);
+    void open_recent_file(const std::string& path);
+    void save_to_folder(const std::string& folder);
+    bool brush_stamp_mode() const { return brush_stamp_mode_; }
     void set_brush_stamp_mode(bool on) { brush_stamp_mode_ = on; }
     // One idle pass (app/idle_pass.cpp).
-    void on_idle(bool* done) override;
+    void on_idle(bool* done);
     // The 400 ms tick: every timer client, unless the active picture has an open edit.
-    void timer_tick() override;
-    void open_dropped_file(const std::string& path) override;
-    HCURSOR cursor(int kind) override { return get_cursor(kind); }
-    int cursor_kind() override { return cursor_kind_; }
+    void timer_tick();
+    // Opens a file named on the command line or dropped on a main window; a failure is
+    // reported and does not throw.
+    void open_dropped_file(const std::string& path);
     // The command dispatcher (app/commands.h).
-    void exec_command(int id) override;
-    bool is_command_enabled(int id) override;
+    virtual void exec_command(int id);
+    bool is_command_enabled(int id);
     // The external recorder (app/recorder.h).
-    bool recorder_enabled() override;
-    void recorder_notify() override;
-
-    void key_down(int vk, int flags) override { on_key_down(vk, flags); }
-    void key_up(int vk, int flags) override { on_key_up(vk, flags); }
+    bool recorder_enabled();
+    void recorder_notify();
 
 private:
     // Registers a picture that entered the program, listens to it and opens its view.
@@ -289,8 +292,6 @@ private:
     void save_recent_lists();
 
     std::string program_dir_;
-    c_seams saved_seams_{};
-    bool seams_installed_ = false;
 
     // Singletons: owned.  Null ones are not built yet: the tool state, the colour model, the
     // brush manager, the undo swap-file manager, the brush engine, the plug-in manager and
@@ -354,7 +355,7 @@ public:
 
     // The layer panel's icons: hidden layer, visible layer, open folder, closed folder.
     const QPixmap& layer_icon(int i) const { return layer_icons_[i]; }
-    const QPixmap* layer_pixmap(int index) override
+    const QPixmap* layer_pixmap(int index) const
     {
         return index >= 0 && index < 4 ? &layer_icons_[index] : nullptr;
     }

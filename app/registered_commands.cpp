@@ -4,6 +4,7 @@
 #include "app/color_commands.h"
 #include "app/fill_command.h"
 #include "app/services/command_ids.h"
+#include "app/services/document_host.h"
 #include "document/picture.h"
 #include "foundation/params.h"
 #include "raster/layer.h"

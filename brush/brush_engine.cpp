@@ -333,8 +333,8 @@ void BrushEngine::end_paint()
         throw;
     }
     picture->end_edit();
-    if (app_seam().recorder_enabled())
-        app_seam().recorder_notify();
+    if (recorder_link().recorder_enabled())
+        recorder_link().recorder_notify();
 }
 
 void BrushEngine::abort_paint() noexcept

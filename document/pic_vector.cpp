@@ -104,7 +104,7 @@ UndoData* Pic::apply_vector_stroke(BrushEngine* engine, Layer* layer, c_pen_poin
     std::unique_ptr<c_undo_vec_brush> inverse(new c_undo_vec_brush(layer, stroke));
     {
         c_vector_replay_scope replay(*this);
-        app_seam().replay_stroke(engine, this, nullptr, stroke);
+        stroke_replay().replay_stroke(engine, this, nullptr, stroke);
     }
     std::unique_ptr<UndoPaintData> record = pop_replay_record(*this);
     c_pen_points* captured = record->stroke;
@@ -117,7 +117,7 @@ UndoData* Pic::apply_vector_stroke(BrushEngine* engine, Layer* layer, c_pen_poin
     record.reset();
     if (stroke->path) {
         drop_vec_object(layer, stroke);
-        stroke->vec_object = app_seam().replay_stroke_record(engine, this, nullptr, stroke);
+        stroke->vec_object = stroke_replay().replay_stroke_record(engine, this, nullptr, stroke);
         update();
     }
     return inverse.release();
@@ -159,7 +159,7 @@ UndoData* Pic::do_transform_vector_stroke(BrushEngine* engine, Layer* layer, Can
     c_pen_points::swap_geometry(stroke, holder);
     {
         c_vector_replay_scope replay(*this);
-        app_seam().replay_stroke(engine, this, view, stroke);
+        stroke_replay().replay_stroke(engine, this, view, stroke);
     }
     std::unique_ptr<UndoPaintData> record = pop_replay_record(*this);
     stroke->vec_object = record->stroke->vec_object;
@@ -202,7 +202,7 @@ UndoData* record_vec_transform_undo(Pic& pic, Layer* layer, c_pen_points* stroke
     const int place = object_place(layer, stroke);
     drop_vec_object(layer, stroke);
     pic.change_current_layer(layer);
-    stroke->vec_object = app_seam().replay_stroke_record(get_app_brush_engine(), &pic, nullptr, stroke);
+    stroke->vec_object = stroke_replay().replay_stroke_record(get_app_brush_engine(), &pic, nullptr, stroke);
     layer->move_vec_object(stroke->vec_object, place);
     pic.redraw_all();
     return record.release();

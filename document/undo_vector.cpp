@@ -66,7 +66,7 @@ UndoData* c_undo_vec_brush_transform::apply(Pic& pic)
 c_undo_vec_transform3::~c_undo_vec_transform3()
 {
     if (brush)
-        app_seam().delete_brush(brush);
+        stroke_replay().delete_brush(brush);
     delete path;
 }
 

@@ -33,7 +33,7 @@ c_pen_points::~c_pen_points()
     delete_all(key_points);
     delete_all(points);
     if (brush)
-        app_seam().delete_brush(brush);
+        stroke_replay().delete_brush(brush);
     delete path;
 }
 

@@ -163,7 +163,7 @@ c_view::c_view(CPicture* picture, int kind) : id(g_next_view_id++), picture_(pic
     host_ = new TCUI;
     host_->owner = this;
     // The page gives the control its window.
-    app_seam().open_in_form(this);
+    view_host().open_in_form(this);
     canvas_view_ = new CanvasView(host_, host_->get_canvas(), picture);
     host_->canvas_view = canvas_view_;
     host_->picture = picture;
@@ -202,7 +202,7 @@ void c_view::idle(int* budget, bool* done)
         return;
     canvas_view_->idle_render(budget, done);
     if (canvas_view_->pic && canvas_view_->mirror_partner)
-        app_seam().sync_view(canvas_view_);
+        view_host().sync_view(canvas_view_);
 }
 
 void c_view::set_cursor(int kind)
@@ -210,7 +210,7 @@ void c_view::set_cursor(int kind)
     cursor_kind_ = kind;
     if (host_)
         host_->set_cursor_kind(kind);
-    app_seam().show_view_cursor(this, kind);
+    view_host().show_view_cursor(this, kind);
 }
 
 void c_view::get_screen_mapping(TCUI::c_keep_position* record, QWidget* widget, bool suspend)

@@ -200,7 +200,7 @@ const CanvasView::view_command_row* CanvasView::find_view_command(int id)
         {CMD_FLIP_VIEW_V, [](V& v, int) { v.set_vflip(!v.vflip); }, with_view},
         {CMD_VIEW_ANTIALIAS, [](V& v, int) { v.set_antialias(!v.antialias); }, with_view},
         // The application switches to the next view.
-        {CMD_NEXT_VIEW, nullptr, [](P) { return app_seam().document_view_count() > 1; }},
+        {CMD_NEXT_VIEW, nullptr, [](P) { return view_host().document_view_count() > 1; }},
         {CMD_VIEW_HQ_A, [](V& v, int) { v.set_hq_a(!v.hq_a); }, with_view},
         {CMD_VIEW_HQ_B, [](V& v, int) { v.set_hq_b(!v.hq_b); }, with_view},
         {CMD_FLIP_VIEW_H_AT_CURSOR, [](V& v, int) { v.set_hflip_at(!v.hflip, v.cursor_pos()); },

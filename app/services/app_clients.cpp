@@ -7,29 +7,14 @@ bool g_gamepad_moving = false;
 bool g_3d_mouse_moving = false;
 } // namespace
 
-void c_app_seam::post_message(c_app_message* message)
-{
-    delete message;
-}
-
-void c_app_seam::replay_stroke(BrushEngine*, Pic*, CanvasView*, c_pen_points*)
-{
-    throw "program error";
-}
-
-c_vec_object* c_app_seam::replay_stroke_record(BrushEngine*, Pic*, CanvasView*, c_pen_points*)
-{
-    throw "program error";
-}
-
 c_timer_ui::c_timer_ui()
 {
-    app_seam().add_timer_ui(this);
+    client_registry().add_timer_ui(this);
 }
 
 c_timer_ui::~c_timer_ui()
 {
-    app_seam().remove_timer_ui(this);
+    client_registry().remove_timer_ui(this);
 }
 
 void set_gamepad_moving(bool moving)
@@ -59,5 +44,5 @@ void app_add_idle_handler(paint::c_idle_handler* handler, int kind)
     if (!handler)
         return;
     handler->kind = kind;
-    paint::app_seam().add_idle_handler(handler);
+    paint::client_registry().add_idle_handler(handler);
 }

@@ -1,17 +1,58 @@
 // The application's observers and the clients of its idle pass and 400 ms tick, with the front
-// ends through which the lower subsystems register them.
+// ends through which the lower subsystems register them (slot `clients` of the seam table).
 //
-// Everything here goes through the application seam (app/services/app_seam.h): without an
-// application object nothing is listed and a posted message is deleted unrun.  Every call runs
-// on the GUI thread.
+// Without an application object nothing is listed and a posted message is deleted unrun.
+// Every call runs on the GUI thread.
 #pragma once
 
-#include "app/services/app_seam.h"
+#include "app/services/seams.h"
 
 namespace paint {
 
 class CPicture;
 class CanvasView;
+class c_view;
+class AppListener;
+class c_idle_handler;
+class c_timer_ui;
+class c_app_message;
+class c_idle_control;
+class c_view_ctrl;
+
+// The application's lists of observers and idle and tick clients.  Adding one that is listed
+// or removing one that is not changes nothing; none of the lists owns its clients.
+class c_client_registry {
+public:
+    // Whether the application object exists (the listener bases register only with it).
+    virtual bool app_object_exists() = 0;
+    // The application's observers, in registration order.
+    virtual void add_listener(AppListener* listener) = 0;
+    virtual void remove_listener(AppListener* listener) = 0;
+    // Clients of the idle pass and of the 400 ms tick.
+    virtual void add_idle_handler(c_idle_handler* handler) = 0;
+    virtual void remove_idle_handler(c_idle_handler* handler) = 0;
+    virtual void add_idle_control(c_idle_control* control) = 0;
+    virtual void remove_idle_control(c_idle_control* control) = 0;
+    virtual void add_idle_graphic(c_idle_control* control) = 0;
+    virtual void remove_idle_graphic(c_idle_control* control) = 0;
+    virtual void add_navi_ctrl(c_view_ctrl* control) = 0;
+    virtual void remove_navi_ctrl(c_view_ctrl* control) = 0;
+    virtual void add_sub_view_ctrl(c_view_ctrl* control) = 0;
+    virtual void remove_sub_view_ctrl(c_view_ctrl* control) = 0;
+    virtual void add_timer_ui(c_timer_ui* client) = 0;
+    virtual void remove_timer_ui(c_timer_ui* client) = 0;
+    // Takes the deferred message; without an application object it is deleted unrun.
+    virtual void post_message(c_app_message* message) = 0;
+
+protected:
+    ~c_client_registry() = default;
+};
+
+// The installed registry; throws "program error" when none is installed.
+inline c_client_registry& client_registry()
+{
+    return require_seam(seams().clients, "clients");
+}
 
 // The application observer.  Every notification goes to every registered listener in
 // registration order, synchronously; a listener must not add or remove listeners while it is
@@ -99,85 +140,51 @@ bool mouse_3d_moving();
 
 inline void app_add_listener(paint::AppListener* listener)
 {
-    paint::app_seam().add_listener(listener);
+    paint::client_registry().add_listener(listener);
 }
 inline void app_remove_listener(paint::AppListener* listener)
 {
-    paint::app_seam().remove_listener(listener);
+    paint::client_registry().remove_listener(listener);
 }
 // Every caller passes kind 3.
 void app_add_idle_handler(paint::c_idle_handler* handler, int kind);
 inline void app_remove_idle_handler(paint::c_idle_handler* handler)
 {
-    paint::app_seam().remove_idle_handler(handler);
+    paint::client_registry().remove_idle_handler(handler);
 }
 inline void app_add_idle_control(paint::c_idle_control* control)
 {
-    paint::app_seam().add_idle_control(control);
+    paint::client_registry().add_idle_control(control);
 }
 inline void app_remove_idle_control(paint::c_idle_control* control)
 {
-    paint::app_seam().remove_idle_control(control);
+    paint::client_registry().remove_idle_control(control);
 }
 inline void app_add_idle_graphic(paint::c_idle_control* control)
 {
-    paint::app_seam().add_idle_graphic(control);
+    paint::client_registry().add_idle_graphic(control);
 }
 inline void app_remove_idle_graphic(paint::c_idle_control* control)
 {
-    paint::app_seam().remove_idle_graphic(control);
+    paint::client_registry().remove_idle_graphic(control);
 }
 inline void app_add_navi_ctrl(paint::c_view_ctrl* control)
 {
-    paint::app_seam().add_navi_ctrl(control);
+    paint::client_registry().add_navi_ctrl(control);
 }
 inline void app_remove_navi_ctrl(paint::c_view_ctrl* control)
 {
-    paint::app_seam().remove_navi_ctrl(control);
+    paint::client_registry().remove_navi_ctrl(control);
 }
 inline void app_add_sub_view_ctrl(paint::c_view_ctrl* control)
 {
-    paint::app_seam().add_sub_view_ctrl(control);
+    paint::client_registry().add_sub_view_ctrl(control);
 }
 inline void app_remove_sub_view_ctrl(paint::c_view_ctrl* control)
 {
-    paint::app_seam().remove_sub_view_ctrl(control);
+    paint::client_registry().remove_sub_view_ctrl(control);
 }
 inline void app_post_message(paint::c_app_message* message)
 {
-    paint::app_seam().post_message(message);
-}
-// The main windows' timers: one idle pass, one 400 ms tick.
-inline void app_on_idle(bool* done)
-{
-    paint::app_seam().on_idle(done);
-}
-inline void app_timer_tick()
-{
-    paint::app_seam().timer_tick();
-}
-// A file dropped on a main window, in the program's path form.
-inline void app_open_dropped_file(const std::string& path)
-{
-    paint::app_seam().open_dropped_file(path);
-}
-// The application's cursor of a kind (see c_app_seam::cursor).
-inline HCURSOR app_get_cursor(int kind)
-{
-    return paint::app_seam().cursor(kind);
-}
-// The cursor kind the main windows show.
-inline int app_cursor_kind()
-{
-    return paint::app_seam().cursor_kind();
-}
-// The main windows' key events, as virtual-key codes with the event's flags byte; nothing
-// without an application object.
-inline void app_key_down(int vk, int flags)
-{
-    paint::app_seam().key_down(vk, flags);
-}
-inline void app_key_up(int vk, int flags)
-{
-    paint::app_seam().key_up(vk, flags);
+    paint::client_registry().post_message(message);
 }

@@ -1,6 +1,6 @@
 #include "app/services/layer_registry.h"
 
-#include "app/services/app_seam.h"
+#include "app/services/registries.h"
 
 namespace paint {
 
@@ -42,7 +42,7 @@ void c_layer_registry::mark_removed(int id)
 
 void app_register_layer(paint::CLayer* layer, std::int32_t* id)
 {
-    paint::c_layer_registry* r = paint::app_seam().layer_registry();
+    paint::c_layer_registry* r = paint::registries().layer_registry();
     if (!r || !id)
         return;
     *id = r->add(layer);
@@ -50,6 +50,6 @@ void app_register_layer(paint::CLayer* layer, std::int32_t* id)
 
 void app_unregister_layer(std::int32_t id)
 {
-    if (paint::c_layer_registry* r = paint::app_seam().layer_registry())
+    if (paint::c_layer_registry* r = paint::registries().layer_registry())
         r->mark_removed(id);
 }

@@ -3,7 +3,7 @@
 // Every layer registers itself when it is made and marks its entry removed when it dies.
 // Entries are never erased, so a layer's registry index (its id, the handle scripts and
 // plug-ins use) is never given to another layer.  The registry belongs to the application
-// object, which gives it through its seam (app/services/app_seam.h); without one, layers keep
+// object, which gives it through its seam (app/services/registries.h); without one, layers keep
 // the id -1.
 #pragma once
 

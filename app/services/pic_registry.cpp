@@ -1,10 +1,10 @@
 #include "app/services/pic_registry.h"
 
-#include "app/services/app_seam.h"
+#include "app/services/registries.h"
 
 int app_register_pic(paint::CPicture* picture)
 {
-    paint::c_pic_registry* registry = paint::app_seam().pic_registry();
+    paint::c_pic_registry* registry = paint::registries().pic_registry();
     if (!registry)
         return -1;
     int index = static_cast<int>(registry->entries.size());
@@ -14,7 +14,7 @@ int app_register_pic(paint::CPicture* picture)
 
 void app_unregister_pic(int registry_index)
 {
-    paint::c_pic_registry* registry = paint::app_seam().pic_registry();
+    paint::c_pic_registry* registry = paint::registries().pic_registry();
     if (!registry || registry_index < 0 || registry_index >= static_cast<int>(registry->entries.size()))
         return;
     registry->entries[static_cast<std::size_t>(registry_index)].removed = true;

@@ -2,7 +2,7 @@
 // destroyed leaves its entry flagged as removed, so a registry index names one picture for the
 // whole run (scripts name pictures by it).
 //
-// The application object gives its registry through its seam (app/services/app_seam.h);
+// The application object gives its registry through its seam (app/services/registries.h);
 // without one registering does nothing and pictures keep the index -1.
 #pragma once
 

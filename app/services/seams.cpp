@@ -2,6 +2,8 @@
 
 #include "platform/debug_output.h"
 
+#include <utility>
+
 namespace paint {
 
 namespace {
@@ -20,21 +22,31 @@ void install_seams(const c_seams& table)
 
 std::vector<std::string> missing_seams()
 {
+    const std::pair<const char*, const void*> slots[] = {
+        {"pools", g_seams.pools},
+        {"program", g_seams.program},
+        {"registries", g_seams.registries},
+        {"document", g_seams.document},
+        {"replay", g_seams.replay},
+        {"tool_host", g_seams.tool_host},
+        {"clients", g_seams.clients},
+        {"views", g_seams.views},
+        {"command_host", g_seams.command_host},
+        {"file_menu", g_seams.file_menu},
+        {"main_window", g_seams.main_window},
+        {"recorder", g_seams.recorder},
+        {"layer_panel", g_seams.layer_panel},
+        {"tools", g_seams.tools},
+        {"strokes", g_seams.strokes},
+        {"colors", g_seams.colors},
+        {"commands", g_seams.commands},
+        {"canvas", g_seams.canvas},
+        {"scripts", g_seams.scripts},
+    };
     std::vector<std::string> names;
-    if (!g_seams.app)
-        names.push_back("app");
-    if (!g_seams.tools)
-        names.push_back("tools");
-    if (!g_seams.strokes)
-        names.push_back("strokes");
-    if (!g_seams.colors)
-        names.push_back("colors");
-    if (!g_seams.commands)
-        names.push_back("commands");
-    if (!g_seams.canvas)
-        names.push_back("canvas");
-    if (!g_seams.scripts)
-        names.push_back("scripts");
+    for (const auto& slot : slots)
+        if (!slot.second)
+            names.push_back(slot.first);
     return names;
 }
 

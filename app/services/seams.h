@@ -8,8 +8,24 @@
 // accessor throws "program error", and `missing_seams` names every empty slot so that start-up
 // can refuse to run without them.
 //
-// The interfaces, each declared by the subsystem that owns it:
-//   app       c_app_seam       app/services/app_seam.h     the application object
+// The interfaces, each declared by the subsystem that owns it.  The application's, one for each
+// kind of client (app/services/app_seam.h includes them all):
+//   pools        c_tile_pools        tile_pools.h        the two tile pools
+//   program      c_program_seam      program_seam.h      folders, message box, command labels
+//   registries   c_registries        registries.h        the layer and picture registries
+//   document     c_document_host     document_host.h     active view and picture, mask editing,
+//                                                         filter preview, swap files, brush engine
+//   replay       c_stroke_replay     stroke_replay.h     brush copies freed, strokes painted again
+//   tool_host    c_tool_host         tool_host.h         tool selection and modes, tool cursors
+//   clients      c_client_registry   app_clients.h       listeners, idle and tick clients, messages
+//   views        c_view_host         view_host.h         document views, open pictures, docks
+//   command_host c_command_host      app_commands.h      the command dispatcher
+//   file_menu    c_file_menu_host    file_menu_host.h    recent lists, file and script menu entries
+//   main_window  c_main_window_host  main_window_host.h  a main window's timers, drops and keys
+//   recorder     c_recorder_link     recorder_link.h     the external recorder's link
+//   layer_panel  c_layer_panel_host  layer_panel_host.h  the layer list's pictures and dialog
+// (all in app/services/); the application state (app/app_state.h) implements every one of
+// them.  The others:
 //   tools     c_tool_seam      tools/services/tool_seam.h  the tool state
 //   strokes   c_stroke_source  document/stroke_source.h    the current brush, as the picture reads it
 //   colors    c_color_source   document/stroke_source.h    the colour model's transparent switch
@@ -26,7 +42,19 @@
 
 namespace paint {
 
-class c_app_seam;
+class c_tile_pools;
+class c_program_seam;
+class c_registries;
+class c_document_host;
+class c_stroke_replay;
+class c_tool_host;
+class c_client_registry;
+class c_view_host;
+class c_command_host;
+class c_file_menu_host;
+class c_main_window_host;
+class c_recorder_link;
+class c_layer_panel_host;
 class c_tool_seam;
 class c_stroke_source;
 class c_color_source;
@@ -35,7 +63,19 @@ class c_canvas_seam;
 class c_script_seam;
 
 struct c_seams {
-    c_app_seam* app = nullptr;
+    c_tile_pools* pools = nullptr;
+    c_program_seam* program = nullptr;
+    c_registries* registries = nullptr;
+    c_document_host* document = nullptr;
+    c_stroke_replay* replay = nullptr;
+    c_tool_host* tool_host = nullptr;
+    c_client_registry* clients = nullptr;
+    c_view_host* views = nullptr;
+    c_command_host* command_host = nullptr;
+    c_file_menu_host* file_menu = nullptr;
+    c_main_window_host* main_window = nullptr;
+    c_recorder_link* recorder = nullptr;
+    c_layer_panel_host* layer_panel = nullptr;
     c_tool_seam* tools = nullptr;
     c_stroke_source* strokes = nullptr;
     c_color_source* colors = nullptr;
@@ -48,7 +88,7 @@ struct c_seams {
 const c_seams& seams();
 // Replaces the whole table.
 void install_seams(const c_seams& table);
-// The names of the empty slots ("app", "tools", ...), in table order; empty when all are filled.
+// The names of the empty slots ("pools", "program", ...), in table order; empty when all are filled.
 std::vector<std::string> missing_seams();
 
 // Reports a call through an empty slot: writes the slot's name to the debug output and throws

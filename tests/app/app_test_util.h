@@ -5,6 +5,7 @@
 
 #include "app/app_object.h"
 #include "app/app_parts.h"
+#include "app/app_state.h"
 #include "app/cmd_info.h"
 #include "platform/path_map.h"
 #include "tests/support/app_fixture.h"
@@ -99,11 +100,19 @@ private:
     std::string dir_;
 };
 
-// The seams of a test with the real command table, so that the settings write the shortcut
-// file.
+// The seams of a test of the application object: the application state answers the
+// application's slots from the object under test (nothing while there is none), and the real
+// command table lets the settings write the shortcut file; the tool, brush, colour, canvas and
+// script slots are the fake's.
 class AppTestSeams : public AppSeams {
 public:
-    AppTestSeams() { use_commands(paint::command_table()); }
+    AppTestSeams()
+    {
+        use_commands(paint::command_table());
+        paint::c_seams table = paint::seams();
+        paint::put_app_state(table);
+        paint::install_seams(table);
+    }
 };
 
 } // namespace qvtest

@@ -1,6 +1,7 @@
 #include "app/app_install.h"
 #include "app/cmd_info.h"
-#include "app/services/app_clients.h"
+#include "app/services/app_seam.h"
+#include "app/services/pic_registry.h"
 #include "app/services/show_message.h"
 #include "brush/brush_mgr.h"
 #include "formats/psd_progress.h"
@@ -23,7 +24,7 @@ TEST(AppInstall, FillsEverySeam)
 {
     paint::c_seam_guard guard;
     paint::install_seams(paint::c_seams());
-    ASSERT_EQ(paint::missing_seams().size(), 7u);
+    ASSERT_EQ(paint::missing_seams().size(), 19u);
     paint::psd_progress* before = paint::set_psd_progress(nullptr);
 
     paint::install_app_seams();
@@ -32,15 +33,28 @@ TEST(AppInstall, FillsEverySeam)
     EXPECT_NE(paint::installed_psd_progress(), nullptr);
     paint::set_psd_progress(before);
     paint::c_app_state& state = paint::app_state();
-    EXPECT_EQ(&paint::app_seam(), static_cast<paint::c_app_seam*>(&state));
+    // The application state is the one implementation of every application slot.
+    EXPECT_EQ(&paint::tile_pools(), static_cast<paint::c_tile_pools*>(&state));
+    EXPECT_EQ(&paint::program_seam(), static_cast<paint::c_program_seam*>(&state));
+    EXPECT_EQ(&paint::registries(), static_cast<paint::c_registries*>(&state));
+    EXPECT_EQ(&paint::document_host(), static_cast<paint::c_document_host*>(&state));
+    EXPECT_EQ(&paint::stroke_replay(), static_cast<paint::c_stroke_replay*>(&state));
+    EXPECT_EQ(&paint::tool_host(), static_cast<paint::c_tool_host*>(&state));
+    EXPECT_EQ(&paint::client_registry(), static_cast<paint::c_client_registry*>(&state));
+    EXPECT_EQ(&paint::view_host(), static_cast<paint::c_view_host*>(&state));
+    EXPECT_EQ(&paint::command_host(), static_cast<paint::c_command_host*>(&state));
+    EXPECT_EQ(&paint::file_menu_host(), static_cast<paint::c_file_menu_host*>(&state));
+    EXPECT_EQ(&paint::main_window_host(), static_cast<paint::c_main_window_host*>(&state));
+    EXPECT_EQ(&paint::recorder_link(), static_cast<paint::c_recorder_link*>(&state));
+    EXPECT_EQ(&paint::layer_panel_host(), static_cast<paint::c_layer_panel_host*>(&state));
     EXPECT_EQ(&paint::tool_seam(), static_cast<paint::c_tool_seam*>(&state));
     EXPECT_EQ(&paint::stroke_source(), static_cast<paint::c_stroke_source*>(&state));
     EXPECT_EQ(&paint::color_source(), static_cast<paint::c_color_source*>(&state));
     EXPECT_EQ(&paint::command_table_ops(), paint::command_table());
 
-    // What the application has so far: its registries, no pools until it makes them, no
-    // current brush, the switches off, labels from the command table.
-    EXPECT_NE(app_register_pic(nullptr), -1);
+    // Without the application object: no registries, no pools, no current brush, the switches
+    // off, labels from the command table.
+    EXPECT_EQ(app_register_pic(nullptr), -1);
     EXPECT_EQ(get_tile_mgr(), nullptr);
     paint::c_stroke_brush brush;
     EXPECT_FALSE(paint::stroke_source().current_brush(brush));
@@ -49,9 +63,6 @@ TEST(AppInstall, FillsEverySeam)
     EXPECT_EQ(paint::tool_seam().lasso_mode(), 1);
     EXPECT_EQ(paint::command_label_text(0), "");
     EXPECT_EQ(paint::command_label_text(40000), "40000");
-    state.set_layer_mask_editing(true);
-    EXPECT_TRUE(layer_mask_editing());
-    state.set_layer_mask_editing(false);
 
     // Without a dialog a message is one debug line, answered.
     std::vector<std::string> lines;
@@ -75,10 +86,6 @@ TEST(AppInstall, ProgramFolderIsTheExecutablesInProgramForm)
     paint::c_app_state state;
     EXPECT_EQ(state.app_dir(), folder);
     EXPECT_NE(state.app_dir().back(), '\\');
-    EXPECT_EQ(state.data_dir(), folder);
-    state.set_data_dir("\\data");
-    EXPECT_EQ(state.data_dir(), "\\data");
-    state.set_data_dir("");
     EXPECT_EQ(state.data_dir(), folder);
 }
 
@@ -127,34 +134,43 @@ TEST(AppInstall, StrokeSeamAnswersWithTheCurrentBrush)
     EXPECT_EQ(out.stroke_opacity, 7);
 }
 
-TEST(AppInstall, ApplicationListenersHearToolChangesInOrder)
+// Without the application object the application's slots run nothing and list nothing: a
+// posted message is deleted unrun, a stroke cannot be replayed.
+TEST(AppInstall, WithoutTheApplicationObjectNothingRuns)
 {
     struct Listener : paint::AppListener {
-        Listener(std::vector<std::string>* l, const char* n) : log(l), name(n) {}
-        void on_tool_changed(int tool) override { log->push_back(name + std::to_string(tool)); }
-        std::vector<std::string>* log;
-        std::string name;
+        void on_tool_changed(int) override { ++heard; }
+        int heard = 0;
+    };
+    struct Message : paint::c_app_message {
+        explicit Message(int* d) : deleted(d) {}
+        ~Message() override { ++*deleted; }
+        void execute() override { ADD_FAILURE() << "ran without the application"; }
+        int* deleted;
     };
     paint::c_seam_guard guard;
     paint::psd_progress* before = paint::set_psd_progress(nullptr);
     paint::install_app_seams();
     paint::set_psd_progress(before);
-    std::vector<std::string> log;
-    Listener a(&log, "a"), b(&log, "b");
-    app_add_listener(&a);
-    app_add_listener(&b);
-    app_add_listener(nullptr);
-    app_add_listener(&b); // listed already
-    paint::app_state().notify_tool_changed(3);
-    app_remove_listener(&a);
-    app_remove_listener(&a);
-    paint::app_state().notify_tool_changed(5);
-    app_remove_listener(&b);
-    paint::app_state().notify_tool_changed(6);
-    EXPECT_EQ(log, (std::vector<std::string>{"a3", "b3", "b5"}));
-    EXPECT_EQ(paint::app_state().listeners().size(), 0);
+    Listener listener;
+    EXPECT_FALSE(paint::client_registry().app_object_exists());
+    app_add_listener(&listener);
+    app_set_tool(3);
+    EXPECT_EQ(listener.heard, 0);
+    int deleted = 0;
+    app_post_message(new Message(&deleted));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(get_active_view(), nullptr);
+    EXPECT_EQ(get_temp_files(), nullptr);
+    EXPECT_EQ(paint::view_host().document_view_count(), 0);
+    EXPECT_FALSE(is_command_enabled(33281));
+    EXPECT_EQ(paint::file_menu_host().recent_files_list(), nullptr);
+    EXPECT_EQ(app_get_cursor(1), nullptr);
+    EXPECT_EQ(app_layer_pixmap(0), nullptr);
+    EXPECT_FALSE(paint::recorder_link().recorder_enabled());
+    EXPECT_THROW(paint::stroke_replay().replay_stroke(nullptr, nullptr, nullptr, nullptr), const char*);
+    app_remove_listener(&listener);
 }
-
 
 // While the tool state and the colour model exist, they answer the tool and colour slots that
 // the application installed: the cursor reads the lasso mode and the alternate flag, the picture

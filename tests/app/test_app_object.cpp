@@ -2,6 +2,7 @@
 #include "app/app_helpers.h"
 #include "app/app_impl.h"
 #include "app/app_object.h"
+#include "app/services/pic_registry.h"
 #include "app/services/show_message.h"
 #include "brush/brush_engine.h"
 #include "document/picture.h"
@@ -83,8 +84,10 @@ TEST_F(AppObject, BuildsAndTakesDownInItsOrders)
     EXPECT_EQ(paint::get_app(), nullptr);
     EXPECT_EQ(paint::g_config, nullptr);
     EXPECT_EQ(paint::get_ui_mgr(), nullptr);
-    // The seam is the test's again.
-    EXPECT_EQ(&paint::app_seam(), static_cast<paint::c_app_seam*>(&seams));
+    // The application's slots answer nothing once it is gone.
+    EXPECT_EQ(get_tile_mgr(), nullptr);
+    EXPECT_EQ(app_register_pic(nullptr), -1);
+    EXPECT_FALSE(paint::client_registry().app_object_exists());
     // Written on the way: settings, shortcut file, recent lists.
     EXPECT_TRUE(qvtest::exists(dir.file("config/qv.cfg")));
     EXPECT_TRUE(qvtest::exists(dir.file("config/key.txt")));
@@ -103,7 +106,7 @@ TEST_F(AppObject, AFailingStepUnwindsWhatWasBuilt)
         EXPECT_EQ(paint::g_config, nullptr);
         EXPECT_EQ(paint::get_ui_mgr(), nullptr);
         EXPECT_TRUE(parts.color_listeners.empty());
-        EXPECT_EQ(&paint::app_seam(), static_cast<paint::c_app_seam*>(&seams));
+        EXPECT_EQ(get_tile_mgr(), nullptr);
         // The take-down ran after the failing step (ASan builds check nothing leaked).
         EXPECT_EQ(parts.steps.back(), "app_pointer");
     }

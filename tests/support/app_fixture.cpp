@@ -55,7 +55,19 @@ AppSeams::~AppSeams()
 void AppSeams::install()
 {
     paint::c_seams table;
-    table.app = this;
+    table.pools = this;
+    table.program = this;
+    table.registries = this;
+    table.document = this;
+    table.replay = this;
+    table.tool_host = this;
+    table.clients = this;
+    table.views = this;
+    table.command_host = this;
+    table.file_menu = this;
+    table.main_window = this;
+    table.recorder = this;
+    table.layer_panel = this;
     table.tools = this;
     table.strokes = this;
     table.colors = this;
@@ -110,18 +122,23 @@ bool AppSeams::current_brush(paint::c_stroke_brush& out)
     return true;
 }
 
-void AppSeams::replay_stroke(paint::BrushEngine* e, paint::Pic* p, paint::CanvasView* v, paint::c_pen_points* s)
+void AppSeams::post_message(paint::c_app_message* message)
+{
+    delete message;
+}
+
+void AppSeams::replay_stroke(paint::BrushEngine*, paint::Pic* p, paint::CanvasView* v, paint::c_pen_points* s)
 {
     if (!on_replay_stroke)
-        return c_app_seam::replay_stroke(e, p, v, s);
+        throw "program error";
     on_replay_stroke(p, v, s);
 }
 
-paint::c_vec_object* AppSeams::replay_stroke_record(paint::BrushEngine* e, paint::Pic* p, paint::CanvasView* v,
+paint::c_vec_object* AppSeams::replay_stroke_record(paint::BrushEngine*, paint::Pic* p, paint::CanvasView* v,
                                                     paint::c_pen_points* s)
 {
     if (!on_replay_stroke_record)
-        return c_app_seam::replay_stroke_record(e, p, v, s);
+        throw "program error";
     return on_replay_stroke_record(p, v, s);
 }
 

@@ -10,7 +10,6 @@
 // `AppFixture` (tests/support/app_pools.h) adds the application's two tile pools.
 #pragma once
 
-#include "app/services/app_clients.h"
 #include "app/services/app_seam.h"
 #include "document/stroke_source.h"
 #include "foundation/config.h"
@@ -27,7 +26,19 @@
 
 namespace qvtest {
 
-class AppSeams : public paint::c_app_seam,
+class AppSeams : public paint::c_tile_pools,
+                 public paint::c_program_seam,
+                 public paint::c_registries,
+                 public paint::c_document_host,
+                 public paint::c_stroke_replay,
+                 public paint::c_tool_host,
+                 public paint::c_client_registry,
+                 public paint::c_view_host,
+                 public paint::c_command_host,
+                 public paint::c_file_menu_host,
+                 public paint::c_main_window_host,
+                 public paint::c_recorder_link,
+                 public paint::c_layer_panel_host,
                  public paint::c_tool_seam,
                  public paint::c_stroke_source,
                  public paint::c_color_source,
@@ -45,7 +56,7 @@ public:
     // Puts this object in every slot again (after a test emptied one).
     void install();
 
-    // c_app_seam, from the fields below.
+    // The application's seams (app/services/app_seam.h), from the fields below.
     paint::TileMgr* tile_mgr() override { return tile_pool; }
     paint::ScTileMgr* sc_tile_mgr() override { return sc_tile_pool; }
     // The executable's folder unless `app_dir_override` is set.
@@ -91,6 +102,56 @@ public:
     // Recorded in `tool_modes` as (tool, what) pairs and counted in `cursor_refreshes`.
     void notify_tool_mode(int tool, int what) override { tool_modes.push_back({tool, what}); }
     void refresh_cursor() override { ++cursor_refreshes; }
+    // The rest is a program without an application object: nothing happens, nothing is listed,
+    // every answer is null, 0 or false; a posted message is deleted unrun.
+    void topmost_hook(bool) override {}
+    paint::c_view* active_view() override { return nullptr; }
+    void set_tool(int) override {}
+    HCURSOR cursor(int) override { return nullptr; }
+    int cursor_kind() override { return 0; }
+    void add_idle_handler(paint::c_idle_handler*) override {}
+    void remove_idle_handler(paint::c_idle_handler*) override {}
+    void add_idle_control(paint::c_idle_control*) override {}
+    void remove_idle_control(paint::c_idle_control*) override {}
+    void add_idle_graphic(paint::c_idle_control*) override {}
+    void remove_idle_graphic(paint::c_idle_control*) override {}
+    void add_navi_ctrl(paint::c_view_ctrl*) override {}
+    void remove_navi_ctrl(paint::c_view_ctrl*) override {}
+    void add_sub_view_ctrl(paint::c_view_ctrl*) override {}
+    void remove_sub_view_ctrl(paint::c_view_ctrl*) override {}
+    void add_timer_ui(paint::c_timer_ui*) override {}
+    void remove_timer_ui(paint::c_timer_ui*) override {}
+    void post_message(paint::c_app_message* message) override;
+    void open_view(paint::Pic*, int) override {}
+    void set_active_view(paint::c_view*) override {}
+    void close_view(paint::c_view*) override {}
+    void open_in_form(paint::c_view*) override {}
+    void show_view_cursor(paint::c_view*, int) override {}
+    void sync_view(paint::PicView*) override {}
+    void new_form() override {}
+    std::vector<paint::CPicture*> open_pictures() override { return {}; }
+    bool save_picture(paint::CPicture*) override { return false; }
+    int canvas_view_count(const paint::CPicture*) override { return 0; }
+    bool docks_hidden() override { return false; }
+    void show_docks() override {}
+    void exec_command(int) override {}
+    bool is_command_enabled(int) override { return false; }
+    bool brush_stamp_mode() override { return false; }
+    const TStringList* recent_files_list() override { return nullptr; }
+    const TStringList* recent_folders_list() override { return nullptr; }
+    void new_picture_sized(int, int, double) override {}
+    void open_recent_file(const std::string&) override {}
+    void save_to_folder(const std::string&) override {}
+    bool script_menu_titles(std::vector<std::string>&) override { return false; }
+    void on_idle(bool*) override {}
+    void timer_tick() override {}
+    void open_dropped_file(const std::string&) override {}
+    void key_down(int, int) override {}
+    void key_up(int, int) override {}
+    bool recorder_enabled() override { return false; }
+    void recorder_notify() override {}
+    const QPixmap* layer_pixmap(int) override { return nullptr; }
+    void open_layer_option_form(paint::Layer*) override {}
     // c_tool_seam
     bool alternate_action() override { return alternate; }
     int lasso_mode() override { return lasso; }

@@ -103,7 +103,7 @@ bool c_cmd_mgr::is_checked(int id) const
     case paint::CMD_CORRECTION_QUALITY_MEDIUM: return brush_int_param_is(44, 5);
     case paint::CMD_CORRECTION_QUALITY_HIGH: return brush_int_param_is(44, 10);
     case paint::CMD_LINE_ERASER: return setting_on(line_eraser);
-    case paint::CMD_BRUSH_STAMP: return paint::app_seam().brush_stamp_mode();
+    case paint::CMD_BRUSH_STAMP: return paint::command_host().brush_stamp_mode();
     case paint::CMD_BRUSH_PRESSURE_JITTER: return brush_param_set(39);
     case paint::CMD_BRUSH_PRESSURE_LATTICE: return brush_param_set(40);
     case paint::CMD_BRUSH_PRESSURE_SUPPLEMENT: return brush_param_set(41);

@@ -119,7 +119,7 @@ void Feskora::build_main_menus()
         }
     }
 
-    if (const TStringList* files = paint::app_seam().recent_files_list()) {
+    if (const TStringList* files = paint::file_menu_host().recent_files_list()) {
         for (int i = files->size() - 1; i >= 0; --i) {
             const std::string path = files->get(i);
             if (path.empty())
@@ -131,7 +131,7 @@ void Feskora::build_main_menus()
                 recent_anchor_ = entry;
         }
     }
-    if (const TStringList* folders = paint::app_seam().recent_folders_list()) {
+    if (const TStringList* folders = paint::file_menu_host().recent_folders_list()) {
         if (folders->size() > 0)
             menu->addSeparator();
         for (int i = folders->size() - 1; i >= 0; --i) {
@@ -247,7 +247,7 @@ void Feskora::script_menu_show()
     if (number_ != 0 || script_menu_built_)
         return;
     std::vector<std::string> titles;
-    if (!paint::app_seam().script_menu_titles(titles))
+    if (!paint::file_menu_host().script_menu_titles(titles))
         return;
     script_menu_built_ = true;
     for (std::size_t i = 0; i < titles.size(); ++i)

@@ -1,6 +1,9 @@
 #include "ui/mainwindow/main_form.h"
 
+#include "app/services/document_host.h"
+#include "app/services/main_window_host.h"
 #include "app/services/show_message.h"
+#include "app/services/tool_host.h"
 #include "document/picture.h"
 #include "foundation/four_cc.h"
 #include "platform/cursor.h"
@@ -71,7 +74,7 @@ QString NSettings::folder()
         return forced;
     // The application's program folder is the executable's; tests give theirs a folder of
     // their own.
-    if (paint::seams().app && paint::app_seam().app_object_exists())
+    if (paint::seams().clients && paint::client_registry().app_object_exists())
         return QString::fromLocal8Bit(platform::to_system_path(get_app_dir()).c_str());
     return QCoreApplication::applicationDirPath();
 }

@@ -16,7 +16,7 @@ NewPicAction::NewPicAction(const QString& text, int w, int h, int dpi)
 
 void NewPicAction::new_pic()
 {
-    paint::app_seam().new_picture_sized(width, height, resolution);
+    paint::file_menu_host().new_picture_sized(width, height, resolution);
 }
 
 OpenRecentAction::OpenRecentAction(const std::string& file)
@@ -27,7 +27,7 @@ OpenRecentAction::OpenRecentAction(const std::string& file)
 
 void OpenRecentAction::open()
 {
-    paint::app_seam().open_recent_file(path);
+    paint::file_menu_host().open_recent_file(path);
 }
 
 SaveToFolderAction::SaveToFolderAction(const std::string& to)
@@ -41,7 +41,7 @@ SaveToFolderAction::SaveToFolderAction(const std::string& to)
 
 void SaveToFolderAction::save_to()
 {
-    paint::app_seam().save_to_folder(folder);
+    paint::file_menu_host().save_to_folder(folder);
 }
 
 bool parse_preset_size(const std::string& line, int& width, int& height, int& resolution)

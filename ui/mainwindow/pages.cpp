@@ -1,5 +1,6 @@
 #include "ui/mainwindow/pages.h"
 
+#include "app/services/view_host.h"
 #include "document/picture.h"
 #include "foundation/interface_language.h"
 #include "platform/memory_status.h"
@@ -30,7 +31,7 @@ int memory_load()
 
 void activate(paint::c_view* view)
 {
-    paint::app_seam().set_active_view(view);
+    paint::view_host().set_active_view(view);
 }
 
 // A removed page's tab and host are deleted at the end of the idle pass; without a window

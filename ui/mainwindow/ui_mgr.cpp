@@ -1,7 +1,9 @@
 #include "ui/mainwindow/ui_mgr.h"
 
 #include "app/services/app_clients.h"
+#include "app/services/document_host.h"
 #include "app/services/show_message.h"
+#include "app/services/view_host.h"
 #include "brush/brush_vocabulary.h"
 #include "document/picture.h"
 #include "foundation/config_file.h"
@@ -158,7 +160,7 @@ void c_ui_mgr::set_current_form(TQuorvelForm* form)
         return;
     current_ = form;
     if (form)
-        app_seam().set_active_view(form->pages() ? form->pages()->current_view : nullptr);
+        view_host().set_active_view(form->pages() ? form->pages()->current_view : nullptr);
 }
 
 void c_ui_mgr::close_form(TQuorvelForm* form)
@@ -197,7 +199,7 @@ void c_ui_mgr::close_form_pages(TQuorvelForm* form)
         c_view* view = (*it)->view;
         pages->remove_page(*it);
         if (view) {
-            app_seam().close_view(view);
+            view_host().close_view(view);
             pages->release_removed(view);
         }
     }
@@ -205,8 +207,8 @@ void c_ui_mgr::close_form_pages(TQuorvelForm* form)
         close_form(form);
     if (current_ == form)
         current_ = nullptr;
-    if (forms_.empty() && app_seam().docks_hidden())
-        app_seam().show_docks();
+    if (forms_.empty() && view_host().docks_hidden())
+        view_host().show_docks();
 }
 
 void c_ui_mgr::close_all_forms()
@@ -278,7 +280,7 @@ void c_ui_mgr::close_view(c_view* view)
     pages->remove_page(form->page_of_view(view));
     if (pages->pages.empty() && !(first_window_stays() && form->number() == 0))
         close_form(form);
-    app_seam().close_view(view);
+    view_host().close_view(view);
     // The page's tab and host are the manager's from now on; the idle pass deletes them after
     // the view.
     pages->release_removed(view);
@@ -286,7 +288,7 @@ void c_ui_mgr::close_view(c_view* view)
 
 void c_ui_mgr::close_current_view()
 {
-    close_view(app_seam().active_view());
+    close_view(document_host().active_view());
 }
 
 // ---- Save questions ---------------------------------------------------------------------------
@@ -298,7 +300,7 @@ void c_ui_mgr::ask_save_before_close(CPicture* picture, bool* proceed)
     c_modal_topmost modal;
     switch (ask_yes_no_cancel(product_title(), save_question(picture))) {
     case IDYES:
-        if (!app_seam().save_picture(picture))
+        if (!view_host().save_picture(picture))
             *proceed = false;
         break;
     case IDNO:
@@ -312,7 +314,7 @@ void c_ui_mgr::ask_save_before_close(CPicture* picture, bool* proceed)
 void c_ui_mgr::ask_save_if_last_view(c_view* view, bool* proceed)
 {
     CPicture* picture = get_view_picture(view);
-    if (picture && app_seam().canvas_view_count(picture) == 1)
+    if (picture && view_host().canvas_view_count(picture) == 1)
         ask_save_before_close(picture, proceed);
 }
 
@@ -342,7 +344,7 @@ bool c_ui_mgr::ask_save_all_documents(bool* proceed)
 {
     if (all_documents_asked)
         return true;
-    for (CPicture* picture : app_seam().open_pictures()) {
+    for (CPicture* picture : view_host().open_pictures()) {
         TQVTab* tab = find_page_of_pic(picture);
         if (tab && !is_unmodified(picture))
             tab->container->set_current_page(tab, false);

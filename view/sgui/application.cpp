@@ -137,8 +137,8 @@ void TApplication::quit()
 
 int toolkit_message_box(const std::string& text, const std::string& caption, UINT style)
 {
-    if (paint::seams().app)
-        return paint::app_seam().message_box(caption, text, static_cast<int>(style));
+    if (paint::seams().program)
+        return paint::program_seam().message_box(caption, text, static_cast<int>(style));
     return message_box(text, caption, style);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/config.h"
 #include "platform/debug_output.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/fake_slot.h"
 #include "tools/services/tool_seam.h"
 
 #include <gtest/gtest.h>
@@ -72,20 +73,54 @@ TEST(Seams, EverySlotIsNamedWhenEmptyAndACallThroughItIsAProgramError)
         paint::c_seam_guard guard;
         paint::install_seams(paint::c_seams());
         EXPECT_EQ(paint::missing_seams(),
-                  (std::vector<std::string>{"app", "tools", "strokes", "colors", "commands", "canvas", "scripts"}));
-        std::vector<std::string> lines;
-        platform::set_debug_output_hook([&](const std::string& s) { lines.push_back(s); });
+                  (std::vector<std::string>{"pools", "program", "registries", "document", "replay", "tool_host",
+                                            "clients", "views", "command_host", "file_menu", "main_window",
+                                            "recorder", "layer_panel", "tools", "strokes", "colors", "commands",
+                                            "canvas", "scripts"}));
+        // Each front end names the slot it needed.
+        const struct {
+            const char* slot;
+            std::function<void()> call;
+        } calls[] = {
+            {"pools", [] { get_tile_mgr(); }},
+            {"program", [] { show_message("x", 0); }},
+            {"registries", [] { app_register_pic(nullptr); }},
+            {"document", [] { get_active_pic(); }},
+            {"replay", [] { paint::stroke_replay().delete_brush(nullptr); }},
+            {"tool_host", [] { app_set_tool(2); }},
+            {"clients", [] { app_add_listener(nullptr); }},
+            {"views", [] { new_form(); }},
+            {"command_host", [] { exec_command(33281); }},
+            {"file_menu", [] { paint::file_menu_host().recent_files_list(); }},
+            {"main_window", [] { app_timer_tick(); }},
+            {"recorder", [] { paint::recorder_link().recorder_enabled(); }},
+            {"layer_panel", [] { app_layer_pixmap(0); }},
+            {"tools", [] { paint::tool_seam(); }},
+            {"strokes", [] { paint::stroke_source(); }},
+            {"colors", [] { paint::is_transparent_color(); }},
+            {"commands", [] { paint::command_table_ops(); }},
+        };
+        for (const auto& c : calls) {
+            SCOPED_TRACE(c.slot);
+            std::vector<std::string> lines;
+            platform::set_debug_output_hook([&](const std::string& s) { lines.push_back(s); });
+            EXPECT_TRUE(throws_program_error(c.call));
+            platform::set_debug_output_hook({});
+            EXPECT_EQ(lines, std::vector<std::string>{std::string("seam not installed: ") + c.slot + "\n"});
+        }
+
+        // A test fakes only the slot it uses: the pools alone answer, the rest still refuses.
+        struct Pools : paint::c_tile_pools {
+            paint::TileMgr* tile_mgr() override { return reinterpret_cast<paint::TileMgr*>(this); }
+            paint::ScTileMgr* sc_tile_mgr() override { return nullptr; }
+        } pools;
+        {
+            qvtest::FakeSlot<paint::c_tile_pools> only_pools(&paint::c_seams::pools, &pools);
+            EXPECT_EQ(get_tile_mgr(), reinterpret_cast<paint::TileMgr*>(&pools));
+            EXPECT_NO_THROW(get_sc_tile_mgr());
+            EXPECT_TRUE(throws_program_error([] { show_message("x", 0); }));
+        }
         EXPECT_TRUE(throws_program_error([] { get_tile_mgr(); }));
-        EXPECT_TRUE(throws_program_error([] { show_message("x", 0); }));
-        EXPECT_TRUE(throws_program_error([] { app_register_pic(nullptr); }));
-        EXPECT_TRUE(throws_program_error([] { paint::tool_seam(); }));
-        EXPECT_TRUE(throws_program_error([] { paint::stroke_source(); }));
-        EXPECT_TRUE(throws_program_error([] { paint::is_transparent_color(); }));
-        EXPECT_TRUE(throws_program_error([] { paint::command_table_ops(); }));
-        platform::set_debug_output_hook({});
-        ASSERT_EQ(lines.size(), 7u);
-        EXPECT_EQ(lines[0], "seam not installed: app\n");
-        EXPECT_EQ(lines[6], "seam not installed: commands\n");
 
         // One slot left empty is the only one named.
         qvtest::AppSeams app;
@@ -109,12 +144,15 @@ TEST(Seams, AFixtureRestoresTheTableItFound)
         {
             qvtest::AppSeams inner;
             EXPECT_FALSE(layer_mask_editing());
-            EXPECT_EQ(&paint::app_seam(), static_cast<paint::c_app_seam*>(&inner));
+            EXPECT_EQ(&paint::document_host(), static_cast<paint::c_document_host*>(&inner));
         }
         EXPECT_TRUE(layer_mask_editing());
-        EXPECT_EQ(&paint::app_seam(), static_cast<paint::c_app_seam*>(&outer));
+        EXPECT_EQ(&paint::document_host(), static_cast<paint::c_document_host*>(&outer));
     }
-    EXPECT_EQ(paint::seams().app, before.app);
+    EXPECT_EQ(paint::seams().pools, before.pools);
+    EXPECT_EQ(paint::seams().document, before.document);
+    EXPECT_EQ(paint::seams().clients, before.clients);
+    EXPECT_EQ(paint::seams().layer_panel, before.layer_panel);
     EXPECT_EQ(paint::seams().tools, before.tools);
     EXPECT_EQ(paint::seams().strokes, before.strokes);
     EXPECT_EQ(paint::seams().colors, before.colors);

@@ -6,13 +6,13 @@
 
 QAppListener::QAppListener()
 {
-    if (paint::app_seam().app_object_exists())
+    if (paint::client_registry().app_object_exists())
         app_add_listener(this);
 }
 
 QAppListener::~QAppListener()
 {
-    if (paint::app_seam().app_object_exists())
+    if (paint::client_registry().app_object_exists())
         app_remove_listener(this);
 }
 
