@@ -1,6 +1,6 @@
 #include "app/a_pic.h"
 
-#include "app/services/pic_registry.h"
+#include "seams/app/pic_registry.h"
 #include "document/picture.h"
 
 namespace paint {

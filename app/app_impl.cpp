@@ -1,11 +1,11 @@
 #include "app/app_impl.h"
 
 #include "app/app_object.h"
-#include "app/services/tool_table.h"
+#include "seams/app/tool_table.h"
 #include "brush/brush_engine.h"
 #include "foundation/files.h"
-#include "tools/services/tool_cursor.h"
-#include "tools/services/tool_seam.h"
+#include "seams/tools/tool_cursor.h"
+#include "seams/tools/tool_seam.h"
 
 namespace paint {
 

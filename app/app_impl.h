@@ -5,7 +5,7 @@
 
 #include "document/pic_listener.h"
 #include "platform/cursor.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include <map>
 #include <string>
@@ -46,7 +46,7 @@ private:
 PicListener* app_impl_pic_listener(c_app_impl* impl);
 
 // The cursor files in the order they load, with their kinds (QV_TOOL_CURSORS,
-// app/services/tool_table.h).
+// seams/app/tool_table.h).
 struct c_cursor_file {
     int kind;
     const char* file;

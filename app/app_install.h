@@ -1,5 +1,5 @@
 // The application's installation of every seam: the implementations of the interfaces that the
-// lower subsystems call (app/services/seams.h), as far as the application has them.
+// lower subsystems call (seams/app/seams.h), as far as the application has them.
 //
 // `install_app_seams` fills every slot of the seam table with the application state
 // (app/app_state.h), the command table and the canvas view's services; start-up calls it first

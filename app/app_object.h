@@ -15,9 +15,9 @@
 #pragma once
 
 #include "app/key_cmd.h"
-#include "app/services/app_clients.h"
-#include "app/services/layer_registry.h"
-#include "app/services/pic_registry.h"
+#include "seams/app/app_clients.h"
+#include "seams/app/layer_registry.h"
+#include "seams/app/pic_registry.h"
 #include "platform/cursor.h"
 
 #include <QPixmap>

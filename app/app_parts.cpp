@@ -4,7 +4,7 @@
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
 #include "tools/tool_data.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include "foundation/config.h"
 #include "platform/winbase.h"

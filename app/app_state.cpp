@@ -6,7 +6,7 @@
 #include "brush/brush_mgr.h"
 #include "platform/debug_output.h"
 #include "tools/tool_data.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 namespace paint {
 

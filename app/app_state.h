@@ -1,5 +1,5 @@
 // The application state: the one implementation of every seam through which the lower
-// subsystems reach the application (app/services/app_seam.h), and of the tool, brush, colour
+// subsystems reach the application (seams/app/app_seam.h), and of the tool, brush, colour
 // and script seams.
 //
 // `install_app_seams` (app/app_install.h) puts it in those slots at start-up and it stays there
@@ -10,10 +10,10 @@
 // colour model while they exist.
 #pragma once
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/stroke_source.h"
-#include "scripting/services/script_seam.h"
-#include "tools/services/tool_seam.h"
+#include "seams/scripting/script_seam.h"
+#include "seams/tools/tool_seam.h"
 
 #include <string>
 
@@ -194,7 +194,7 @@ private:
 c_app_state& app_state();
 
 // Puts the application state in the application's slots of the table (the thirteen of
-// app/services/app_seam.h), leaving the others as they are.
+// seams/app/app_seam.h), leaving the others as they are.
 void put_app_state(c_seams& table);
 
 } // namespace paint

@@ -1,6 +1,6 @@
 #include "app/auto_save.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/picture.h"
 #include "document/undo_stack.h"
 #include "formats/psd_writer.h"

@@ -4,8 +4,8 @@
 #include "foundation/string_list.h"
 #include "foundation/strings.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/command_ids.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 #include "foundation/key_names.h"
 
 #include <climits>

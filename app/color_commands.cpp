@@ -1,6 +1,6 @@
 #include "app/color_commands.h"
 
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 namespace paint {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/registered_commands.h"
-#include "app/services/command_ids.h"
+#include "seams/app/command_ids.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
 #include "app/commands.h"
 
 #include "app/registered_commands.h"
-#include "app/services/app_seam.h"
-#include "app/services/command_ids.h"
-#include "app/services/show_message.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
+#include "seams/app/show_message.h"
 #include "document/picture.h"
 #include "raster/layer.h"
 #include "scripting/plugin_host.h"

@@ -57,7 +57,7 @@ bool is_window_command(int id);
 bool is_view_command(int id);
 bool is_setting_command(int id);
 // False for the view, window and settings blocks except the commands marked CMD_BRACKETED in
-// the command table (app/services/command_ids.h); true for every other id.
+// the command table (seams/app/command_ids.h); true for every other id.
 bool command_opens_bracket(int id);
 // The ids still enabled while the current layer is a vector-edit layer: the file, layer, window,
 // sound and view blocks, with the exceptions the command table marks (CMD_ON_VECTOR_LAYER,

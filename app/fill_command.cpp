@@ -1,6 +1,6 @@
 #include "app/fill_command.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "raster/layer.h"

@@ -9,7 +9,7 @@
 #include "document/picture.h"
 #include "document/temp_files.h"
 #include "platform/mmsystem.h"
-#include "tools/services/tool_seam.h"
+#include "seams/tools/tool_seam.h"
 #include "tools/tool_data.h"
 #include "ui/mainwindow/dock_autohide.h"
 #include "ui/mainwindow/ui_mgr.h"

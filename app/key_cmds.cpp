@@ -4,9 +4,9 @@
 
 #include "app/app_helpers.h"
 #include "app/brush_text.h"
-#include "app/services/app_commands.h"
-#include "app/services/command_ids.h"
-#include "app/services/show_message.h"
+#include "seams/app/app_commands.h"
+#include "seams/app/command_ids.h"
+#include "seams/app/show_message.h"
 #include "brush/brush_records.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
@@ -16,10 +16,10 @@
 #include "foundation/stream.h"
 #include "platform/debug_output.h"
 #include "platform/mmsystem.h"
-#include "tools/services/tool_cursor.h"
-#include "tools/services/tool_seam.h"
+#include "seams/tools/tool_cursor.h"
+#include "seams/tools/tool_seam.h"
 #include "tools/tool_data.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 #include "view/canvas_view.h"
 
 namespace paint {

@@ -11,7 +11,7 @@
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/panels/panels.h"
 #include "ui/widgets/controls/control_panels.h"
-#include "view/sgui/application.h"
+#include "toolkit/sgui/application.h"
 
 #include <QDockWidget>
 #include <QKeyEvent>

@@ -22,7 +22,7 @@ public:
 };
 
 // The English name of the command's object: its row's in the command table
-// (app/services/command_ids.h), empty for a command without one.
+// (seams/app/command_ids.h), empty for a command without one.
 std::string command_object_name(int id);
 
 // Fills an empty registry with the command objects (created once, never deleted).

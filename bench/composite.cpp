@@ -14,7 +14,7 @@
 #include "raster/compositor.h"
 #include "raster/tile_mgr.h"
 #include "tests/document/sample_picture.h"
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <benchmark/benchmark.h>
 

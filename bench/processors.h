@@ -1,7 +1,7 @@
 // The worker pool's processor count for a benchmark: one, or every processor of the machine.
 #pragma once
 
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <cstdlib>
 #include <string>

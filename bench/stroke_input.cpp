@@ -56,10 +56,10 @@
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
 #include "view/canvas_view.h"
-#include "view/sgui/application.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/application.h"
+#include "toolkit/sgui/control.h"
 #include "platform/window.h"
-#include "view/tablet/wintab_binding.h"
+#include "tablet/wintab_binding.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // on one processor, and on the pool with 2 processors and with every processor of the
 // machine.  The tasks are built in place for every batch, as the compositor builds its chunk
 // tasks on the stack.
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,9 +22,9 @@
 #include "raster/tile_mgr.h"
 #include "view/blit_kernels.h"
 #include "view/pic_view.h"
-#include "view/sgui/application.h"
-#include "view/sgui/canvas.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/application.h"
+#include "toolkit/sgui/canvas.h"
+#include "toolkit/sgui/control.h"
 
 #include <QApplication>
 #include <QCoreApplication>

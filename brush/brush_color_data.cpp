@@ -4,7 +4,7 @@
 #include "brush/library_pictures.h"
 #include "document/picture.h"
 #include "raster/bitmap.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "brush/brush_engine.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "brush/bitmap_factory.h"
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
@@ -18,7 +18,7 @@
 #include "foundation/path_records.h"
 #include "raster/layer.h"
 #include "raster/pen_points.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The start-up load of the brush library and the tool brush file.
 #include "brush/brush_mgr.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "brush/brush_records.h"
 #include "brush/library_pictures.h"
 #include "foundation/config_file.h"

@@ -1,6 +1,6 @@
 #include "brush/brush_mgr.h"
 
-#include "app/services/tool_table.h"
+#include "seams/app/tool_table.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_set.h"
 #include "brush/kernel_kind.h"

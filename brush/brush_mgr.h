@@ -9,7 +9,7 @@
 // notifications are synchronous and in registration order.
 #pragma once
 
-#include "app/services/app_clients.h"
+#include "seams/app/app_clients.h"
 #include "brush/brush.h"
 #include "foundation/ptrvector.h"
 #include "foundation/string_list.h"
@@ -56,7 +56,7 @@ public:
 
 // The tool brush slots: 0 brush, 1 eraser, 2 selection brush, 3 selection eraser, 4 lasso,
 // 5 lasso fill, 6 rectangle selection and shapes, 7 bucket (the slot column of the tool table,
-// app/services/tool_table.h).
+// seams/app/tool_table.h).
 constexpr int TOOL_BRUSHES = 8;
 // The slot of a tool's brush, -1 for a tool without one.
 int tool_brush_slot(int tool);

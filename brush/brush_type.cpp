@@ -8,7 +8,7 @@
 #include "document/picture.h"
 #include "document/stroke_source.h"
 #include "raster/pen_points.h"
-#include "tools/services/tool_seam.h"
+#include "seams/tools/tool_seam.h"
 
 #include <algorithm>
 #include <cmath>

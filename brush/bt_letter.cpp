@@ -1,6 +1,6 @@
 #include "brush/bt_letter.h"
 
-#include "app/services/letter_brush.h"
+#include "brush/letter_brush.h"
 #include "brush/bitmap_factory.h"
 #include "brush/brush_bitmap.h"
 #include "brush/brush_engine.h"

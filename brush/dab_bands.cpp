@@ -1,7 +1,7 @@
 #include "brush/dab_bands.h"
 
 #include "foundation/strings.h"
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 // The rows of one dab, run one after another or in bands on the worker pool.
 #pragma once
 
-#include "view/tasks/task.h"
+#include "tasks/task.h"
 
 namespace paint {
 

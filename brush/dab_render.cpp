@@ -1,7 +1,7 @@
 // One dab, from its centre and radius to the working canvas: the line-eraser key, jitter, size
 // randomisation, rotation, the tip, the coverage, the blit through the kernels (large dabs in
 // bands on the worker pool) and the blur.
-#include "app/services/view_geometry.h"
+#include "brush/view_geometry.h"
 #include "brush/bitmap_factory.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_params_read.h"
@@ -10,7 +10,7 @@
 #include "document/paper.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
-#include "view/sgui/application.h"
+#include "toolkit/sgui/application.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "brush/brush_params_read.h"
 #include "brush/brush_type.h"
 #include "brush/ruler_snap.h"
-#include "app/services/brush_options.h"
+#include "brush/brush_options.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"

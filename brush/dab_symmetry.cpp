@@ -1,7 +1,7 @@
 // The copies of a dab: rotational and mirror symmetry about the current view's centre or
 // mirror line, the pattern tiling over the picture, and the inner dab of the border blend.
-#include "app/services/brush_options.h"
-#include "app/services/view_geometry.h"
+#include "brush/brush_options.h"
+#include "brush/view_geometry.h"
 #include "brush/brush_params_read.h"
 #include "brush/brush_type.h"
 #include "brush/paint_kernels.h"

@@ -1,6 +1,6 @@
 #include "brush/letter_glyph.h"
 
-#include "app/services/letter_brush.h"
+#include "brush/letter_brush.h"
 #include "foundation/dib.h"
 #include "foundation/gdi_helpers.h"
 #include "foundation/params.h"

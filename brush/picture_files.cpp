@@ -1,6 +1,6 @@
 #include "brush/picture_files.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "foundation/files.h"
 
 namespace paint {

@@ -10,7 +10,7 @@
 #include "document/picture.h"
 #include "document/stroke_source.h"
 #include "raster/tiles.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "foundation/config.h"
 #include "foundation/params.h"
 #include "foundation/gdi_helpers.h"
-#include "view/screen/busy_cursor.h"
+#include "toolkit/screen/busy_cursor.h"
 
 #include <cstring>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "document/filter.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/filter_preview.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/filter_preview.h"
 #include "document/bitmap_shift.h"
 #include "document/paper.h"
 #include "document/picture.h"
@@ -9,7 +9,7 @@
 #include "foundation/hsv.h"
 #include "platform/mmsystem.h"
 #include "raster/layer.h"
-#include "ui/widgets/services/hsv_fixed.h"
+#include "color/hsv_fixed.h"
 
 #include <memory>
 

@@ -101,7 +101,7 @@ inline int mix_selected(int source, int mapped, int selected)
 
 // The idle pass's budget for the filter preview, in milliseconds.
 constexpr int FILTER_PREVIEW_BUDGET_MS = 40;
-// One idle step of the registered filter preview (app/services/filter_preview.h) with the
+// One idle step of the registered filter preview (seams/app/filter_preview.h) with the
 // budget above; true when nothing is registered or every tile is previewed.
 bool idle_filter_preview();
 

@@ -1,6 +1,6 @@
 #include "document/paper.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/picture.h"
 #include "raster/byte_gather.h"
 

@@ -23,7 +23,7 @@
 #include "raster/byte_gather.h"
 #include "raster/layer.h"
 #include "raster/layer_node.h"
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include "document/undo_paint.h"
 #include "document/undo_selection.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/stroke_source.h"
 #include "raster/layer.h"
 #include "raster/layer_storage.h"

@@ -3,7 +3,7 @@
 // and mirroring left-right or top-bottom over the picture's width or height.
 #include "document/picture.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/undo_layer_ops.h"
 #include "document/undo_paint.h"
 #include "foundation/tool_ids.h"

@@ -1,7 +1,7 @@
 // Tiles of the current layer moving into the working canvas for reading, and the canvas's
 // copy of the reference layer, over the rectangle an operation is about to touch.
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "raster/layer.h"

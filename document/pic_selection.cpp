@@ -11,7 +11,7 @@
 #include "document/picture.h"
 #include "document/undo_selection.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "raster/mask_growth.h"
 #include "raster/bitmap.h"
 #include "raster/layer.h"

@@ -5,8 +5,8 @@
 // into the stroke they were asked about and throw the replay's own record away.
 #include "document/picture.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/command_ids.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 #include "document/undo_paint.h"
 #include "document/undo_vector.h"
 #include "foundation/path_records.h"

@@ -11,8 +11,8 @@
 // temp_files.cpp (undo swap files).
 #include "document/picture.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/pic_registry.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/pic_registry.h"
 #include "document/alpha_channel.h"
 #include "document/paper.h"
 #include "document/undo.h"

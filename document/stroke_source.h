@@ -3,10 +3,10 @@
 // the grey painted on layer masks.
 //
 // The brush library and the colour model implement these; the application installs them in the
-// `strokes` and `colors` slots of the seam table (app/services/seams.h).
+// `strokes` and `colors` slots of the seam table (seams/app/seams.h).
 #pragma once
 
-#include "app/services/seams.h"
+#include "seams/app/seams.h"
 #include "foundation/rgb.h"
 
 namespace paint {

@@ -1,6 +1,6 @@
 #include "document/temp_files.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/undo.h"
 #include "document/undo_paint.h"
 #include "document/undo_selection.h"

@@ -7,7 +7,7 @@
 // they were.
 #include "document/undo_stack.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/command_handler.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"

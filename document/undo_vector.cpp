@@ -1,6 +1,6 @@
 #include "document/undo_vector.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/picture.h"
 #include "foundation/path_records.h"
 #include "raster/layer.h"

@@ -1,6 +1,6 @@
 #include "formats/image_files.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/picture.h"
 #include "foundation/cx_image.h"
 #include "foundation/dib.h"

@@ -2,8 +2,8 @@
 
 #include "formats/psd_tasks.h"
 
-#include "app/blend/blend_names.h"
-#include "app/services/show_message.h"
+#include "formats/blend/blend_names.h"
+#include "seams/app/show_message.h"
 #include "document/alpha_channel.h"
 #include "document/picture.h"
 #include "foundation/edition.h"

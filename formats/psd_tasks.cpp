@@ -1,6 +1,6 @@
 #include "formats/psd_tasks.h"
 
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "foundation/params.h"
 #include "foundation/strings.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "foundation/config_files.h"
 
 #include <climits>

@@ -11,7 +11,7 @@
 
 #include "foundation/key_combo.h"
 #include "foundation/ptrvector.h"
-#include "app/services/seams.h"
+#include "seams/app/seams.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "foundation/config_file.h"
 
 #include "foundation/config_files.h"
-#include "app/services/show_message.h"
+#include "seams/app/show_message.h"
 #include "foundation/files.h"
 #include "foundation/stream.h"
 #include "foundation/string_list.h"

@@ -1,8 +1,8 @@
 // The classes of tools that the picture, the brushes and the tools tell apart, from the tool
-// table (app/services/tool_table.h).
+// table (seams/app/tool_table.h).
 #pragma once
 
-#include "app/services/tool_table.h"
+#include "seams/app/tool_table.h"
 
 namespace paint {
 // The brush-like tools, which paint with a brush in the brush stroke mode: brush, eraser,

@@ -12,7 +12,7 @@
 #include "platform/mmsystem.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
-#include "view/screen/busy_cursor.h"
+#include "toolkit/screen/busy_cursor.h"
 
 #include <algorithm>
 #include <cmath>

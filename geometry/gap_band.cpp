@@ -1,7 +1,7 @@
 #include "geometry/gap_band.h"
 
 #include "raster/mask_growth.h"
-#include "view/screen/busy_cursor.h"
+#include "toolkit/screen/busy_cursor.h"
 
 #include <algorithm>
 #include <cstdlib>

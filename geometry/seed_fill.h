@@ -26,7 +26,7 @@
 #include "foundation/edition.h"
 #include "foundation/rgb.h"
 #include "raster/bitmap.h"
-#include "view/screen/busy_cursor.h"
+#include "toolkit/screen/busy_cursor.h"
 
 #include <cstdint>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include "foundation/edition.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <climits>
 #include <cstdint>

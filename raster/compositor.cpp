@@ -6,7 +6,7 @@
 #include "raster/layer_node.h"
 #include "raster/layer_storage.h"
 #include "raster/pic_base.h"
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <cstdint>
 

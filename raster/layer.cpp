@@ -1,7 +1,7 @@
 #include "raster/layer.h"
 
 #include "foundation/rgb.h"
-#include "app/services/layer_registry.h"
+#include "seams/app/layer_registry.h"
 #include "foundation/dib.h"
 #include "foundation/strings.h"
 #include "raster/blend.h"

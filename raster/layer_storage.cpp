@@ -1,6 +1,6 @@
 #include "raster/layer_storage.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "foundation/params.h"
 #include "platform/mmsystem.h"
 #include "raster/blend.h"

@@ -1,6 +1,6 @@
 #include "raster/pen_points.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "foundation/geometry.h"
 #include "foundation/path_records.h"
 

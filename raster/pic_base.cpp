@@ -1,6 +1,6 @@
 #include "raster/pic_base.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 
 namespace paint {
 

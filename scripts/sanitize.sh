@@ -68,7 +68,7 @@ if [ "$mode" = asan ]; then
   pattern='^(==[0-9]+==ERROR: (AddressSanitizer|LeakSanitizer)|.*: runtime error: )'
 else
   # The test programs that run work on the worker pool.
-  folders=(view_tasks raster document view_screen view_pic_view view_canvas formats brush)
+  folders=(tasks raster document toolkit_screen view_pic_view view_canvas formats brush)
   targets=()
   for f in "${folders[@]}"; do
     targets+=("test_${f}_color" "test_${f}_gray")

@@ -3,7 +3,7 @@
 #include "document/picture.h"
 #include "platform/debug_output.h"
 #include "raster/pen_points.h"
-#include "tools/services/canvas_seam.h"
+#include "seams/tools/canvas_seam.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 // The canvas view owns one controller and routes every left-button event to one of its
 // handlers, or activates one of its tool objects and sends the gesture to it (the active tool).
 // The controller reads its view (picture, canvas, transform) through the canvas seam
-// (tools/services/canvas_seam.h).  Each handler below is one phase of a tool family and forwards
+// (seams/tools/canvas_seam.h).  Each handler below is one phase of a tool family and forwards
 // to that family (tools/tool_family.h, tools/ctools_handlers.cpp); a handler whose family is not
 // built yet writes one debug line naming itself (for example "c_ctools::line_down") and does
 // nothing else.  GUI thread only.

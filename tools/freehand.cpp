@@ -16,7 +16,7 @@
 #include "foundation/gdi_helpers.h"
 #include "foundation/params.h"
 #include "platform/window.h"
-#include "tools/services/canvas_seam.h"
+#include "seams/tools/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
 #include "tools/tool_family.h"

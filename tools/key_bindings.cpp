@@ -1,7 +1,7 @@
 // The modifier-key bindings of the tool state and the temporary tool they give.
 #include "tools/tool_data.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "brush/brush_mgr.h"
 #include "document/picture.h"
 #include "foundation/params.h"

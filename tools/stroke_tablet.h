@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tools/stroke_correction.h"
-#include "view/tablet/tablet_context.h"
+#include "tablet/tablet_context.h"
 
 namespace paint {
 

@@ -1,6 +1,6 @@
 #include "tools/tool_data.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 #include "foundation/tool_ids.h"

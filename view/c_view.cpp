@@ -1,6 +1,6 @@
 #include "view/c_view.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "view/canvas_view.h"
 
 #include <QWidget>

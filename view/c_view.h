@@ -8,7 +8,7 @@
 // is not part of this program yet).
 #pragma once
 
-#include "view/sgui/control.h"
+#include "toolkit/sgui/control.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "view/canvas_view.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/view_geometry.h"
+#include "seams/app/app_seam.h"
+#include "brush/view_geometry.h"
 #include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "foundation/config_file.h"
@@ -14,14 +14,14 @@
 #include "platform/window.h"
 #include "raster/image_object.h"
 #include "raster/layer.h"
-#include "scripting/services/script_seam.h"
-#include "scripting/services/tool_names.h"
+#include "seams/scripting/script_seam.h"
+#include "seams/scripting/tool_names.h"
 #include "tools/ctools.h"
-#include "tools/services/canvas_seam.h"
+#include "seams/tools/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
 #include "tools/tool_family.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/control.h"
 #include "view/tool_routes.h"
 
 namespace paint {

@@ -2,9 +2,9 @@
 // display switches and the six stored vanishing-point pairs.
 #include "view/canvas_view.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/command_ids.h"
-#include "app/services/zoom_list.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
+#include "seams/app/zoom_list.h"
 #include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "foundation/config.h"

@@ -3,7 +3,7 @@
 // outline, pointer moves without a button, keys, the right button and the wheel.
 #include "view/canvas_view.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "brush/brush.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
@@ -18,12 +18,12 @@
 #include "platform/debug_output.h"
 #include "platform/keyboard.h"
 #include "raster/layer.h"
-#include "scripting/services/script_seam.h"
+#include "seams/scripting/script_seam.h"
 #include "tools/ctools.h"
-#include "tools/services/canvas_seam.h"
+#include "seams/tools/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/control.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // The picture view: construction, the picture, and the view transform.
 #include "view/pic_view.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/picture.h"
 #include "foundation/path_records.h"
 #include "platform/cursor.h"
 #include "platform/mmsystem.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/control.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,9 +13,9 @@
 #include "platform/wingdi.h"
 #include "view/blit_kernels.h"
 #include "view/render_tasks.h"
-#include "view/sgui/canvas.h"
-#include "view/sgui/control.h"
-#include "view/tasks/task_mgr.h"
+#include "toolkit/sgui/canvas.h"
+#include "toolkit/sgui/control.h"
+#include "tasks/task_mgr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/win_types.h"
-#include "view/tasks/task.h"
+#include "tasks/task.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // Where the canvas view sends a left press, drag and release: one route for each id of the tool
-// table (app/services/tool_table.h), and for the tools with modes one route for each mode (the
+// table (seams/app/tool_table.h), and for the tools with modes one route for each mode (the
 // brush-like tools by their group id and brush stroke mode, the shape tool by its shape mode,
 // the vector tool by its vector mode).  A route names the tool family that gets the gesture,
 // and, for the tools the tool controller keeps as tool objects (ellipse, rectangle, curve ...),

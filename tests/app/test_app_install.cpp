@@ -1,15 +1,15 @@
 #include "app/app_install.h"
 #include "app/cmd_info.h"
-#include "app/services/app_seam.h"
-#include "app/services/pic_registry.h"
-#include "app/services/show_message.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/pic_registry.h"
+#include "seams/app/show_message.h"
 #include "brush/brush_mgr.h"
 #include "formats/psd_progress.h"
 #include "foundation/config.h"
 #include "platform/debug_output.h"
 #include "platform/keyboard.h"
 #include "tools/tool_data.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/cmd_info.h"
 
-#include "app/services/command_ids.h"
+#include "seams/app/command_ids.h"
 #include "foundation/config.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/test_support.h"

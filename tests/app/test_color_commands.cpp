@@ -2,7 +2,7 @@
 #include "app/color_commands.h"
 #include "app/commands.h"
 #include "tests/support/app_fixture.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/app_install.h"
 #include "app/commands.h"
 #include "app/registered_commands.h"
-#include "app/services/command_ids.h"
+#include "seams/app/command_ids.h"
 #include "document/command_handler.h"
 #include "document/picture.h"
 #include "raster/layer.h"

@@ -4,7 +4,7 @@
 #include "app/app_object.h"
 #include "app/document_commands.h"
 #include "app/document_dialogs.h"
-#include "app/services/app_commands.h"
+#include "seams/app/app_commands.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "formats/image_files.h"

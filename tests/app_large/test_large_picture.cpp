@@ -3,7 +3,7 @@
 // RUN_SERIAL) and skips itself when the machine has too little memory available.
 #include "app/app_object.h"
 #include "app/document_dialogs.h"
-#include "app/services/app_commands.h"
+#include "seams/app/app_commands.h"
 #include "document/picture.h"
 #include "foundation/dib.h"
 #include "platform/winuser.h"

@@ -19,7 +19,7 @@
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "tests/support/event_wait.h"
-#include "tools/services/tool_seam.h"
+#include "seams/tools/tool_seam.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
@@ -29,10 +29,10 @@
 #include "ui/panels/tool_box.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/widgets/controls/control_panels.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 #include "view/c_view.h"
 #include "view/canvas_view.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/control.h"
 
 #include <QAction>
 #include <QDateTime>

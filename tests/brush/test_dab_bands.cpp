@@ -4,7 +4,7 @@
 #include "brush/paint_kernels.h"
 
 #include "tests/support/processors.h"
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <gtest/gtest.h>
 

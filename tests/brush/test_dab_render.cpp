@@ -1,8 +1,8 @@
 // One dab: jitter and size randomisation, the erase curve's kernels, the line eraser's key,
 // oversized brushes; the colour step (HSV jitter, canvas mixing, mix layer, texture colour);
 // the symmetry and tiling copies with the border pair.
-#include "app/services/brush_options.h"
-#include "app/services/view_geometry.h"
+#include "brush/brush_options.h"
+#include "brush/view_geometry.h"
 #include "brush/bitmap_factory.h"
 #include "brush/library_pictures.h"
 #include "brush/paint_kernels.h"
@@ -10,7 +10,7 @@
 #include "foundation/hsv.h"
 #include "foundation/params.h"
 #include "tests/brush/dab_test_util.h"
-#include "view/sgui/application.h"
+#include "toolkit/sgui/application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where the dabs of a stroke fall: spacing by distance and by time, pressure-driven radius and
 // spacing, the brush stamp, the curve through the last four points, the single-pixel rule,
 // the lattice, strokes that paint nothing, and cubics that could never end.
-#include "app/services/brush_options.h"
+#include "brush/brush_options.h"
 #include "tests/brush/dab_test_util.h"
 
 #include <gtest/gtest.h>

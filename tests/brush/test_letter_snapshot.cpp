@@ -1,5 +1,5 @@
 // The letter brush's glyph tips and the snapshot brush's canvas capture.
-#include "app/services/letter_brush.h"
+#include "brush/letter_brush.h"
 #include "brush/bitmap_factory.h"
 #include "brush/brush_bitmap.h"
 #include "brush/bt_letter.h"

@@ -11,7 +11,7 @@
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 #include "tests/brush/fill_test_util.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include <gtest/gtest.h>
 

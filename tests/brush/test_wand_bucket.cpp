@@ -14,8 +14,8 @@
 #include "tests/brush/fill_test_util.h"
 #include "tests/document/doc_test_util.h"
 #include "tests/support/alloc_meter.h"
-#include "view/screen/busy_cursor.h"
-#include "view/screen/screen.h"
+#include "toolkit/screen/busy_cursor.h"
+#include "toolkit/screen/screen.h"
 
 #include <gtest/gtest.h>
 

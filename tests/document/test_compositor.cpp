@@ -7,7 +7,7 @@
 #include "raster/image_object.h"
 #include "raster/layer_node.h"
 #include "tests/support/processors.h"
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <gtest/gtest.h>
 

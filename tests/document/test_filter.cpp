@@ -2,12 +2,12 @@
 // step, cancel, the selection mix and both editions' pixel layouts.
 #include "document/filter.h"
 
-#include "app/services/filter_preview.h"
+#include "seams/app/filter_preview.h"
 #include "document/undo_paint.h"
 #include "foundation/hsv.h"
 #include "platform/mmsystem.h"
 #include "tests/document/selection_test_util.h"
-#include "ui/widgets/services/hsv_fixed.h"
+#include "color/hsv_fixed.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "doc_test_util.h"
 
-#include "app/services/pic_registry.h"
+#include "seams/app/pic_registry.h"
 #include "document/pic_listener.h"
 #include "document/undo_layer.h"
 #include "foundation/app_config.h"

@@ -2,8 +2,8 @@
 // merged images the files carry, pictures written and read back.
 #include "psd_picture_util.h"
 
-#include "app/services/pic_registry.h"
-#include "app/services/show_message.h"
+#include "seams/app/pic_registry.h"
+#include "seams/app/show_message.h"
 #include "formats/psd_blend_keys.h"
 #include "formats/psd_dump.h"
 #include "tests/support/alloc_meter.h"

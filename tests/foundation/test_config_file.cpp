@@ -1,5 +1,5 @@
 #include "foundation/config_files.h"
-#include "app/services/show_message.h"
+#include "seams/app/show_message.h"
 #include "tests/support/app_fixture.h"
 #include "foundation/config_file.h"
 #include "foundation/stream.h"

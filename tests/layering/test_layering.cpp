@@ -5,6 +5,9 @@
 // library: "name|folder|dep,dep,...".  A source file may include headers of its own folder and
 // of the folders of the libraries its library reaches through DEPS, directly or further down;
 // any other "..." include is a layering fault.  System includes (<...>) are not checked.
+//
+// The top folders keep the same order: each holds a run of consecutive libraries of the link
+// order, so a file read by its folder never includes a header of a folder above its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +120,62 @@ std::vector<std::string> layering_faults(const fs::path& root, const std::vector
     return faults;
 }
 
+std::string top_folder(const std::string& path)
+{
+    return path.substr(0, path.find('/'));
+}
+
+// The top folders in the libraries' order, and every fault: a folder whose libraries do not
+// follow one another ("folder: split by lib"), a source under a top folder including a header
+// of a folder above it ("file: includes \"header\"").
+std::vector<std::string> folder_faults(const fs::path& root, const std::vector<Library>& libs,
+                                       std::vector<std::string>* order = nullptr)
+{
+    std::vector<std::string> faults;
+    std::vector<std::string> tops{"platform"};
+    for (const Library& l : libs) {
+        const std::string top = top_folder(l.folder);
+        if (tops.back() == top)
+            continue;
+        if (std::find(tops.begin(), tops.end(), top) != tops.end())
+            faults.push_back(top + ": split by " + l.name);
+        else
+            tops.push_back(top);
+    }
+    std::map<std::string, std::size_t> rank;
+    for (std::size_t i = 0; i < tops.size(); ++i)
+        rank.emplace(tops[i], i);
+    for (const std::string& top : tops) {
+        const fs::path dir = root / top;
+        if (!fs::is_directory(dir))
+            continue;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+                continue;
+            std::ifstream in(e.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                std::size_t p = line.find_first_not_of(" \t");
+                if (p == std::string::npos || line.compare(p, 8, "#include") != 0)
+                    continue;
+                std::size_t open = line.find('"', p);
+                if (open == std::string::npos)
+                    continue;
+                std::size_t close = line.find('"', open + 1);
+                const std::string header = line.substr(open + 1, close - open - 1);
+                auto to = rank.find(top_folder(header));
+                if (to != rank.end() && to->second > rank[top])
+                    faults.push_back(fs::relative(e.path(), root).generic_string() + ": includes \"" + header + "\"");
+            }
+        }
+    }
+    std::sort(faults.begin(), faults.end());
+    if (order)
+        *order = tops;
+    return faults;
+}
+
 void write(const fs::path& file, const std::string& text)
 {
     fs::create_directories(file.parent_path());
@@ -134,6 +193,47 @@ TEST(Layering, EveryIncludeOfTheSourceFoldersGoesDown)
     for (const std::string& f : faults)
         text += f + "\n";
     EXPECT_TRUE(faults.empty()) << text;
+}
+
+TEST(Layering, NoIncludeRunsFromALowerFolderToAHigherOne)
+{
+    std::ifstream in(QV_LAYERS_FILE);
+    ASSERT_TRUE(in) << QV_LAYERS_FILE;
+    const std::vector<Library> libs = read_layers(in);
+    std::vector<std::string> order;
+    const std::vector<std::string> faults = folder_faults(QV_SOURCE_DIR, libs, &order);
+    std::string text;
+    for (const std::string& f : faults)
+        text += f + "\n";
+    EXPECT_TRUE(faults.empty()) << text;
+    EXPECT_EQ(order.front(), "platform");
+    EXPECT_EQ(order.back(), "app");
+}
+
+TEST(Layering, AFolderAboveItsIncludeOrSplitByAnotherIsAFault)
+{
+    const fs::path root = fs::temp_directory_path() / ("qv-folders-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    // Folders low < mid < top; mid holds two libraries, the second one in a subfolder.
+    write(root / "low/a.h", "#pragma once\n");
+    write(root / "mid/b.h", "#include \"low/a.h\"\n");
+    write(root / "mid/sub/c.cpp", "#include \"mid/b.h\"\n#include \"low/a.h\"\n");
+    write(root / "top/d.cpp", "#include \"mid/sub/c.h\"\n#include <vector>\n");
+    std::istringstream layers("low|low|\nmid|mid|low\nmid_sub|mid/sub|mid\ntop|top|mid_sub\n");
+    const std::vector<Library> libs = read_layers(layers);
+    std::vector<std::string> order;
+    EXPECT_TRUE(folder_faults(root, libs, &order).empty());
+    EXPECT_EQ(order, (std::vector<std::string>{"platform", "low", "mid", "top"}));
+
+    // A header of a higher folder, from a file deep in a lower one.
+    write(root / "mid/sub/deep/e.h", "#include \"top/d.h\"\n");
+    EXPECT_EQ(folder_faults(root, libs), (std::vector<std::string>{"mid/sub/deep/e.h: includes \"top/d.h\""}));
+    fs::remove(root / "mid/sub/deep/e.h");
+
+    // A folder whose libraries are not consecutive in the link order.
+    std::istringstream split_layers("low|low|\nmid|mid|low\ntop|top|mid\nmid_sub|mid/sub|top\n");
+    EXPECT_EQ(folder_faults(root, read_layers(split_layers)), (std::vector<std::string>{"mid: split by mid_sub"}));
+    fs::remove_all(root);
 }
 
 TEST(Layering, AnIncludeOfAHigherOrUnlistedFolderIsAFault)

@@ -4,8 +4,8 @@
 #include "raster/pic_base.h"
 #include "tests/raster/tile_test_util.h"
 #include "tests/support/sanitizer.h"
-#include "view/tasks/task.h"
-#include "view/tasks/task_mgr.h"
+#include "tasks/task.h"
+#include "tasks/task_mgr.h"
 
 #include <gtest/gtest.h>
 

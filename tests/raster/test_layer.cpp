@@ -2,7 +2,7 @@
 #include "layer_test_util.h"
 
 #include "foundation/rgb.h"
-#include "app/services/layer_registry.h"
+#include "seams/app/layer_registry.h"
 #include "raster/blend.h"
 #include "raster/layer_node.h"
 

@@ -1,4 +1,4 @@
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "tests/support/app_pools.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"

@@ -1,6 +1,6 @@
 // The application's seams as the tests fill them.
 //
-// `AppSeams` implements every interface of the seam table (app/services/seams.h) with plain
+// `AppSeams` implements every interface of the seam table (seams/app/seams.h) with plain
 // fields a test sets, installs itself in every slot when it is made and puts back the table it
 // found when it goes.  Its defaults are the state of a program without an application object:
 // no pools, no registries, no active view, no current brush, messages to the debug output,
@@ -10,12 +10,13 @@
 // `AppFixture` (tests/support/app_pools.h) adds the application's two tile pools.
 #pragma once
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "document/stroke_source.h"
 #include "foundation/config.h"
-#include "scripting/services/script_seam.h"
-#include "tools/services/canvas_seam.h"
-#include "tools/services/tool_seam.h"
+#include "foundation/points.h"
+#include "seams/scripting/script_seam.h"
+#include "seams/tools/canvas_seam.h"
+#include "seams/tools/tool_seam.h"
 
 #include <algorithm>
 #include <functional>
@@ -56,7 +57,7 @@ public:
     // Puts this object in every slot again (after a test emptied one).
     void install();
 
-    // The application's seams (app/services/app_seam.h), from the fields below.
+    // The application's seams (seams/app/app_seam.h), from the fields below.
     paint::TileMgr* tile_mgr() override { return tile_pool; }
     paint::ScTileMgr* sc_tile_mgr() override { return sc_tile_pool; }
     // The executable's folder unless `app_dir_override` is set.

@@ -1,7 +1,7 @@
 // One fake in one slot of the seam table, for a test that needs a single seam.
 #pragma once
 
-#include "app/services/seams.h"
+#include "seams/app/seams.h"
 
 namespace qvtest {
 

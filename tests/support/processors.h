@@ -2,7 +2,7 @@
 // with a fresh pool, when it goes.
 #pragma once
 
-#include "view/tasks/task_mgr.h"
+#include "tasks/task_mgr.h"
 
 #include <cstdlib>
 #include <memory>

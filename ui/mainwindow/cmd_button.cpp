@@ -1,6 +1,6 @@
 #include "ui/mainwindow/cmd_button.h"
 
-#include "app/services/app_commands.h"
+#include "seams/app/app_commands.h"
 #include "ui/mainwindow/cmd_icons.h"
 #include "ui/mainwindow/cmd_mgr.h"
 

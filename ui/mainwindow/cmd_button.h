@@ -2,7 +2,7 @@
 // the tool tip.  At every 400 ms tick it enables itself exactly when the command can run.
 #pragma once
 
-#include "app/services/app_clients.h"
+#include "seams/app/app_clients.h"
 
 #include <QPushButton>
 

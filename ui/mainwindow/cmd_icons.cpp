@@ -1,6 +1,6 @@
 #include "ui/mainwindow/cmd_icons.h"
 
-#include "app/services/command_ids.h"
+#include "seams/app/command_ids.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

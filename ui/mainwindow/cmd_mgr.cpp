@@ -1,13 +1,13 @@
 #include "ui/mainwindow/cmd_mgr.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/command_ids.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 #include "brush/brush_mgr.h"
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 #include "view/canvas_view.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/dock_frame.h"
 
-#include "app/services/command_ids.h"
+#include "seams/app/command_ids.h"
 #include "ui/mainwindow/cmd_button.h"
 #include "ui/mainwindow/fesk_base.h"
 #include "ui/mainwindow/services/fesk_panel.h"

@@ -1,10 +1,10 @@
 #include "ui/mainwindow/fesk_base.h"
 
-#include "app/services/app_commands.h"
-#include "app/services/app_seam.h"
+#include "seams/app/app_commands.h"
+#include "seams/app/app_seam.h"
 #include "document/picture.h"
 #include "foundation/tool_ids.h"
-#include "tools/services/tool_seam.h"
+#include "seams/tools/tool_seam.h"
 #include "view/canvas_view.h"
 #include "foundation/interface_language.h"
 #include "ui/mainwindow/dock_frame.h"

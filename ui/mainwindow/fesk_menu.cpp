@@ -1,6 +1,6 @@
 #include "ui/mainwindow/fesk_menu.h"
 
-#include "app/services/app_commands.h"
+#include "seams/app/app_commands.h"
 #include "foundation/interface_language.h"
 #include "ui/mainwindow/cmd_mgr.h"
 

@@ -1,7 +1,7 @@
 #include "ui/mainwindow/feskora.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/command_ids.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"

@@ -2,7 +2,7 @@
 // separator; the items' texts are the commands' menu texts in the command table.
 #include "ui/mainwindow/feskora.h"
 
-#include "app/services/command_ids.h"
+#include "seams/app/command_ids.h"
 #include "foundation/interface_language.h"
 #include "ui/mainwindow/dock_frame.h"
 

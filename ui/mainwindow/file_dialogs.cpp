@@ -1,10 +1,10 @@
 #include "ui/mainwindow/file_dialogs.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 #include "platform/winnls.h"
-#include "view/sgui/file_dialog.h"
+#include "toolkit/sgui/file_dialog.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #include "ui/mainwindow/main_form.h"
 
-#include "app/services/document_host.h"
-#include "app/services/main_window_host.h"
-#include "app/services/show_message.h"
-#include "app/services/tool_host.h"
+#include "seams/app/document_host.h"
+#include "seams/app/main_window_host.h"
+#include "seams/app/show_message.h"
+#include "seams/app/tool_host.h"
 #include "document/picture.h"
 #include "foundation/four_cc.h"
 #include "platform/cursor.h"

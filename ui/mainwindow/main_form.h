@@ -8,7 +8,7 @@
 // fold settings of its docks.  Windows are made and deleted by the window manager only.
 #pragma once
 
-#include "app/services/app_clients.h"
+#include "seams/app/app_clients.h"
 #include "ui/mainwindow/feskora.h"
 
 #include <QByteArray>

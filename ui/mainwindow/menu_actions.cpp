@@ -1,6 +1,6 @@
 #include "ui/mainwindow/menu_actions.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
 #include "foundation/strings.h"

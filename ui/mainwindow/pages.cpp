@@ -1,6 +1,6 @@
 #include "ui/mainwindow/pages.h"
 
-#include "app/services/view_host.h"
+#include "seams/app/view_host.h"
 #include "document/picture.h"
 #include "foundation/interface_language.h"
 #include "platform/memory_status.h"
@@ -8,7 +8,7 @@
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/widgets/base/painter.h"
 #include "ui/widgets/base/win_host.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 #include "view/c_view.h"
 
 #include <QPaintEvent>

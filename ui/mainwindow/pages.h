@@ -11,7 +11,7 @@
 // deletion list once nothing refers to them, so closed documents leave no widgets behind.
 #pragma once
 
-#include "app/services/app_clients.h"
+#include "seams/app/app_clients.h"
 #include "ui/widgets/base/buttons.h"
 #include "ui/widgets/base/widget.h"
 

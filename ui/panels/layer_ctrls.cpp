@@ -1,7 +1,7 @@
 #include "ui/panels/layer_ctrls.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/command_ids.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 #include "document/layer_ops.h"
 #include "document/pic_command.h"
 #include "document/picture.h"

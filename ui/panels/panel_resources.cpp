@@ -1,6 +1,6 @@
 #include "ui/panels/panel_resources.h"
 
-#include "app/services/app_seam.h"
+#include "seams/app/app_seam.h"
 #include "platform/path_map.h"
 
 #include <QPixmap>

@@ -1,8 +1,8 @@
 #include "ui/panels/tool_box.h"
 
-#include "app/services/app_seam.h"
-#include "app/services/tool_table.h"
-#include "tools/services/tool_seam.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/tool_table.h"
+#include "seams/tools/tool_seam.h"
 #include "ui/panels/panel_resources.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "document/picture.h"
 #include "tests/support/app_pools.h"
 #include "tests/support/test_support.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 #include "view/canvas_view.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/commdlg.h"
 #include "tests/support/app_fixture.h"
 #include "ui/mainwindow/file_dialogs.h"
-#include "view/sgui/file_dialog.h"
+#include "toolkit/sgui/file_dialog.h"
 
 #include <gtest/gtest.h>
 

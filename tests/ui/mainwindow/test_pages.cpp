@@ -212,7 +212,7 @@ TEST_F(Pages, SpecialPagesAreFoundAndRemovedWithTheirWidget)
 
 } // namespace
 
-#include "scripting/services/plugin_forms.h"
+#include "seams/scripting/plugin_forms.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/config_files.h"
 #include "foundation/params.h"
 #include "platform/winuser.h"
-#include "app/services/show_message.h"
+#include "seams/app/show_message.h"
 #include "brush/brush_vocabulary.h"
 #include "tests/app/app_test_util.h"
 #include "ui/mainwindow/main_form.h"

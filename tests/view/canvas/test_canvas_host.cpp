@@ -4,7 +4,7 @@
 #include "tests/support/gui_app.h"
 
 #include "platform/window.h"
-#include "view/sgui/application.h"
+#include "toolkit/sgui/application.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // and the display switches kept in the settings.
 #include "tests/view/canvas/canvas_test_util.h"
 
-#include "app/services/view_geometry.h"
+#include "brush/view_geometry.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 #include "platform/keyboard.h"

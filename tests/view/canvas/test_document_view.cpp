@@ -6,7 +6,7 @@
 
 #include "platform/window.h"
 #include "view/c_view.h"
-#include "view/sgui/application.h"
+#include "toolkit/sgui/application.h"
 
 #include <QApplication>
 #include <QCoreApplication>

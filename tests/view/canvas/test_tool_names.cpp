@@ -1,8 +1,8 @@
 // What the tool table gives the names scripts and plug-ins use and the brush library's tool
 // brush slots.
-#include "app/services/tool_table.h"
+#include "seams/app/tool_table.h"
 #include "brush/brush_mgr.h"
-#include "scripting/services/tool_names.h"
+#include "seams/scripting/tool_names.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // route's family; and a family put in the registry receives the gestures of its tools.
 #include "tests/view/canvas/canvas_test_util.h"
 
-#include "app/services/tool_table.h"
+#include "seams/app/tool_table.h"
 #include "tests/tools/family_recorder.h"
 #include "tools/tool_data.h"
 #include "tools/tool_family.h"

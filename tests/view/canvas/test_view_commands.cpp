@@ -3,7 +3,7 @@
 // zoom-list bounds.
 #include "tests/view/canvas/canvas_test_util.h"
 
-#include "app/services/zoom_list.h"
+#include "seams/app/zoom_list.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 #include "platform/cursor.h"

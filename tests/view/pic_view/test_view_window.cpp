@@ -6,8 +6,8 @@
 #include "platform/cursor.h"
 #include "platform/window.h"
 #include "tests/support/processors.h"
-#include "view/sgui/application.h"
-#include "view/sgui/canvas.h"
+#include "toolkit/sgui/application.h"
+#include "toolkit/sgui/canvas.h"
 
 #include <QApplication>
 #include <QCoreApplication>

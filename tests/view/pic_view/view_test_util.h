@@ -9,7 +9,7 @@
 #include "raster/tiles.h"
 #include "tests/support/app_pools.h"
 #include "view/pic_view.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/control.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "platform/window.h"
 #include "raster/layer.h"
 #include "view/pic_view.h"
-#include "view/sgui/application.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/application.h"
+#include "toolkit/sgui/control.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,11 +13,11 @@
 #include "raster/tiles.h"
 #include "tests/brush/engine_test_util.h"
 #include "tools/ctools.h"
-#include "tools/services/canvas_seam.h"
+#include "seams/tools/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
 #include "view/canvas_view.h"
-#include "view/tablet/wintab_binding.h"
+#include "tablet/wintab_binding.h"
 
 #include <memory>
 #include <string>

@@ -6,9 +6,9 @@
 #include "tests/support/gui_app.h"
 
 #include "platform/window.h"
-#include "view/sgui/application.h"
-#include "view/sgui/control.h"
-#include "view/tablet/wintab_binding.h"
+#include "toolkit/sgui/application.h"
+#include "toolkit/sgui/control.h"
+#include "tablet/wintab_binding.h"
 
 #include <QApplication>
 #include <QCoreApplication>

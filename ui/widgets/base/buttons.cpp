@@ -1,6 +1,6 @@
 #include "ui/widgets/base/buttons.h"
 
-#include "app/services/app_commands.h"
+#include "seams/app/app_commands.h"
 
 #include <QAction>
 #include <QMenu>

@@ -8,9 +8,9 @@
 // the same with the colour model, while one exists.
 #pragma once
 
-#include "app/services/app_clients.h"
+#include "seams/app/app_clients.h"
 #include "foundation/dib_fwd.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 class QImage;
 

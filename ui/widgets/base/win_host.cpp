@@ -2,8 +2,8 @@
 
 #include "platform/debug_output.h"
 #include "platform/key_event.h"
-#include "view/sgui/application.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/application.h"
+#include "toolkit/sgui/control.h"
 
 #include <QEvent>
 #include <QFocusEvent>

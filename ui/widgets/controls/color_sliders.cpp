@@ -2,7 +2,7 @@
 
 #include "foundation/interface_language.h"
 #include "ui/widgets/base/ui_metrics.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "ui/widgets/controls/fb_color_ctrl.h"
 
-#include "app/services/app_commands.h"
-#include "app/services/command_ids.h"
+#include "seams/app/app_commands.h"
+#include "seams/app/command_ids.h"
 #include "ui/widgets/base/painter.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include <QPaintEvent>
 

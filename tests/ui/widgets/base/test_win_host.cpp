@@ -7,8 +7,8 @@
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"
 #include "ui/widgets/base/win_host.h"
-#include "view/sgui/application.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/application.h"
+#include "toolkit/sgui/control.h"
 
 #include <QDialog>
 #include <QKeyEvent>

@@ -5,9 +5,9 @@
 #include "tests/support/event_wait.h"
 #include "tests/support/app_fixture.h"
 #include "ui/widgets/base/win_host.h"
-#include "view/sgui/application.h"
-#include "view/sgui/canvas.h"
-#include "view/sgui/control.h"
+#include "toolkit/sgui/application.h"
+#include "toolkit/sgui/canvas.h"
+#include "toolkit/sgui/control.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

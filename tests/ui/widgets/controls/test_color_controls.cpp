@@ -2,12 +2,12 @@
 // the sliders store and show, linked mode, the squares' clicks, stacking and repaints.
 #include "tests/ui/widgets/controls/controls_test.h"
 
-#include "app/services/command_ids.h"
+#include "seams/app/command_ids.h"
 #include "foundation/interface_language.h"
 #include "tests/support/app_fixture.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/widgets/controls/fb_color_ctrl.h"
-#include "ui/widgets/services/color_mgr.h"
+#include "color/color_mgr.h"
 
 #include <QEvent>
 #include <QPaintEvent>

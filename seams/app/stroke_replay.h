@@ -1,0 +1,40 @@
+// What the vector strokes of the raster and the picture document ask of the application's
+// brush library and brush engine: freeing a stroke's brush copy and painting a stroke again
+// (slot `replay` of the seam table).
+#pragma once
+
+#include "seams/app/seams.h"
+
+namespace paint {
+
+class BrushEngine;
+class Pic;
+class CanvasView;
+class c_brush;
+class c_pen_points;
+class c_vec_object;
+
+class c_stroke_replay {
+public:
+    // Deletes a brush copy that a pen stroke owned (the brush library's deleter); nothing for
+    // null.
+    virtual void delete_brush(c_brush* brush) = 0;
+    // The engine (null: the application's own) replays a pen stroke as one paint edit of the
+    // picture and captures it as a new stroke attached to the edit's pixel record; or paints
+    // the stroke's bezier path without an undo record and returns the new raster object.
+    // "program error" without an engine that replays strokes.
+    virtual void replay_stroke(BrushEngine* engine, Pic* picture, CanvasView* view, c_pen_points* stroke) = 0;
+    virtual c_vec_object* replay_stroke_record(BrushEngine* engine, Pic* picture, CanvasView* view,
+                                               c_pen_points* stroke) = 0;
+
+protected:
+    ~c_stroke_replay() = default;
+};
+
+// The installed replay; throws "program error" when none is installed.
+inline c_stroke_replay& stroke_replay()
+{
+    return require_seam(seams().replay, "replay");
+}
+
+} // namespace paint

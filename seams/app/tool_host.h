@@ -1,0 +1,58 @@
+// What the tool state, the tool box and the views tell the application about tools, and the
+// tool cursors it keeps (slot `tool_host` of the seam table).
+#pragma once
+
+#include "seams/app/seams.h"
+#include "platform/cursor.h"
+
+namespace paint {
+
+class c_tool_host {
+public:
+    // Selects a tool: the tool state, the cursor, the active view and the listeners follow.
+    virtual void set_tool(int tool) = 0;
+    // The tool state's mode setters report a changed mode (what: 0 brush stroke, 1 lasso,
+    // 2 shape, 3 gradation) to the application's listeners.
+    virtual void notify_tool_mode(int tool, int what) = 0;
+    // Applies the cursor of the effective tool again, even when its kind did not change.
+    virtual void refresh_cursor() = 0;
+    // The cursor of a cursor kind: null for a kind whose file was missing, the arrow for a
+    // kind without an entry.
+    virtual HCURSOR cursor(int kind) = 0;
+    // The cursor kind the main windows show now (that of the effective tool).
+    virtual int cursor_kind() = 0;
+
+protected:
+    ~c_tool_host() = default;
+};
+
+// The installed host; throws "program error" when none is installed.
+inline c_tool_host& tool_host()
+{
+    return require_seam(seams().tool_host, "tool_host");
+}
+
+} // namespace paint
+
+inline void app_set_tool(int tool)
+{
+    paint::tool_host().set_tool(tool);
+}
+inline void app_notify_tool_mode(int tool, int what)
+{
+    paint::tool_host().notify_tool_mode(tool, what);
+}
+inline void app_refresh_cursor()
+{
+    paint::tool_host().refresh_cursor();
+}
+// The application's cursor of a kind (see c_tool_host::cursor).
+inline HCURSOR app_get_cursor(int kind)
+{
+    return paint::tool_host().cursor(kind);
+}
+// The cursor kind the main windows show.
+inline int app_cursor_kind()
+{
+    return paint::tool_host().cursor_kind();
+}

@@ -1,0 +1,53 @@
+// What the tools' low library calls of the tool state: the flags its modifier bindings and its
+// lasso options set.  The tool state implements it and the application installs it in the
+// `tools` slot of the seam table (seams/app/seams.h).
+#pragma once
+
+#include "seams/app/seams.h"
+
+namespace paint {
+
+class c_tool_seam {
+public:
+    // The alternate flag, set by the modifier bindings (erase instead of fill, deselect instead
+    // of select).
+    virtual bool alternate_action() = 0;
+    // The lasso tool's stroke mode: 1 fill, 2 select.
+    virtual int lasso_mode() = 0;
+    // The selected tool, the temporary tool that held keys make effective (0 none, 40 erase)
+    // and the brush stroke mode (1 freehand .. 6 rectangle).  Without a tool state: 0, 0, 1.
+    virtual int selected_tool() = 0;
+    virtual int temporary_tool() = 0;
+    virtual int brush_draw_mode() = 0;
+
+protected:
+    ~c_tool_seam() = default;
+};
+
+// The installed tool seam; throws "program error" when none is installed.
+inline c_tool_seam& tool_seam()
+{
+    return require_seam(seams().tools, "tools");
+}
+
+// The tool that input applies now: the temporary tool when one is set, else the selected tool;
+// temporary tool 40 (erase) gives the selection eraser (6) while the selection brush (5) is
+// selected, else the eraser (3).
+inline int effective_tool(int selected, int temporary)
+{
+    if (temporary == 40)
+        return selected == 5 ? 6 : 3;
+    return temporary != 0 ? temporary : selected;
+}
+
+} // namespace paint
+
+inline int get_effective_tool()
+{
+    paint::c_tool_seam& t = paint::tool_seam();
+    return paint::effective_tool(t.selected_tool(), t.temporary_tool());
+}
+inline int get_brush_draw_mode()
+{
+    return paint::tool_seam().brush_draw_mode();
+}
