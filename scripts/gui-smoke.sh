@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The programs as a person sees them: each step starts a built program (build/<program>/<program>,
-# as the README's "run" does) on a virtual X screen, waits for its main window, grabs the screen
-# with ImageMagick's `import` and checks what shows.  The screenshots stay in
+# as the README's "run" does) on a virtual X screen of its own, waits for its main window, grabs
+# the screen with ImageMagick's `import` and checks what shows.  The steps run side by side
+# (SMOKE_JOBS at a time, default the processor count).  The screenshots stay in
 # <build>/gui-smoke/ as artefacts.
 #
 #   scripts/gui-smoke.sh [build folder] [step...]   (default: build, every step)
@@ -526,15 +527,9 @@ step_gray_sliders_stroke() {
   sliders_stroke "$build/ashquor/ashquor" Ashquor sliders_gray.psd gray
 }
 
-main() {
-  for tool in xvfb-run xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
-  done
-  if [ -z "${SMOKE_IN_X:-}" ]; then
-    # One virtual screen for the whole run; the steps follow each other on it.
-    exec env SMOKE_IN_X=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "${BASH_SOURCE[0]}" "$build" "$@"
-  fi
-  # The pictures are opened from copies, so that nothing the program does touches the corpus.
+# The pictures are opened from copies, so that nothing the program does touches the corpus;
+# each run of steps has its own copies and its own scratch files.
+copy_pictures() {
   SMOKE_COPY_DIR=$(mktemp -d)
   trap 'rm -rf "$SMOKE_COPY_DIR"' EXIT
   cp "$testdata/psd/rgb8/basic/pt_hidden-layer.psd" "$testdata/psd/gray8/pt_gray0.psd" \
@@ -543,13 +538,55 @@ main() {
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/sliders.psd"
   cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/sliders_gray.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
+}
+
+# The steps side by side, each on a virtual screen of its own (scripts/xvfb.sh), at most
+# SMOKE_JOBS at a time (default: the processor count); the steps' output follows in their order.
+run_steps_apart() {
+  local jobs=${SMOKE_JOBS:-$(nproc)} step pid failed=() running=0
+  local -A step_of=()
+  SMOKE_LOGS=$(mktemp -d)
+  trap 'rm -rf "$SMOKE_LOGS"' EXIT
+  for step in "$@"; do
+    if [ "$running" -ge "$jobs" ]; then
+      # The step's result is read below: wait keeps it.
+      wait -n || true
+      running=$((running - 1))
+    fi
+    SMOKE_IN_X=1 bash "$root/scripts/xvfb.sh" -s "-screen 0 1600x1000x24" \
+      bash "${BASH_SOURCE[0]}" "$build" "$step" > "$SMOKE_LOGS/$step.log" 2>&1 &
+    step_of[$!]=$step
+    running=$((running + 1))
+  done
+  for pid in "${!step_of[@]}"; do
+    wait "$pid" || failed+=("${step_of[$pid]}")
+  done
+  for step in "$@"; do
+    cat "$SMOKE_LOGS/$step.log"
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "gui smoke: failed: ${failed[*]}"
+    return 1
+  fi
+  echo "gui smoke: $# steps passed"
+}
+
+main() {
+  for tool in Xvfb xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
+  done
   local steps=("$@")
   [ ${#steps[@]} -gt 0 ] || steps=("${SMOKE_STEPS[@]}")
+  if [ -z "${SMOKE_IN_X:-}" ]; then
+    run_steps_apart "${steps[@]}"
+    return
+  fi
+  # On a virtual screen: the steps follow each other on it.
+  copy_pictures
   for step in "${steps[@]}"; do
     echo "== $step"
     "step_$step"
   done
-  echo "gui smoke: ${#steps[@]} steps passed"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
