@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The programs as a person sees them: each step starts a built program (build/<program>/<program>,
-# as the README's "run" does) on a virtual X screen, waits for its main window, grabs the screen
-# with ImageMagick's `import` and checks what shows.  The screenshots stay in
+# as the README's "run" does) on a virtual X screen of its own, waits for its main window, grabs
+# the screen with ImageMagick's `import` and checks what shows.  The steps run side by side
+# (SMOKE_JOBS at a time, default the processor count).  The screenshots stay in
 # <build>/gui-smoke/ as artefacts.
 #
 #   scripts/gui-smoke.sh [build folder] [step...]   (default: build, every step)
@@ -14,6 +15,7 @@
 #   smoke_wait_snapshot <text>          the program's own rendering mentions the text
 #   smoke_screenshot <name>             prints the path of <build>/gui-smoke/<name>.png
 #   smoke_pixel <png> <x> <y>           prints the pixel as RRGGBB
+#   smoke_pixels <png> <x> <y> [...]    one RRGGBB line a point, in one ImageMagick call
 #   smoke_drag <x1> <y1> <x2> <y2>      a left-button drag in screen coordinates, in steps
 #   smoke_key <keys...>                 xdotool key names sent to the main window ("ctrl+z")
 #   smoke_close                         closes the window as a window manager would; exit 0
@@ -85,8 +87,29 @@ smoke_screenshot() {
   echo "$out/$1.png"
 }
 
+smoke_pixels() {
+  local png=$1 format="%w %h" w h values hex x y i
+  shift
+  local -a points=("$@")
+  for ((i = 0; i + 1 < ${#points[@]}; i += 2)); do
+    format+=" %[hex:p{${points[i]},${points[i + 1]}}]"
+  done
+  read -r w h values < <(convert "$png" -depth 8 -format "$format\n" info:) || fail "ImageMagick cannot read $png"
+  local -a read_values=($values)
+  [ ${#read_values[@]} -eq $((${#points[@]} / 2)) ] || fail "ImageMagick read ${#read_values[@]} pixels of $png, not $((${#points[@]} / 2))"
+  for ((i = 0; i + 1 < ${#points[@]}; i += 2)); do
+    x=${points[i]} y=${points[i + 1]}
+    [ "$x" -ge 0 ] && [ "$x" -lt "$w" ] && [ "$y" -ge 0 ] && [ "$y" -lt "$h" ] ||
+      fail "the point ($x, $y) is outside the ${w}x${h} picture $png"
+  done
+  # RRGGBB, without the alpha of a picture that has one.
+  for hex in "${read_values[@]}"; do
+    echo "${hex:0:6}"
+  done
+}
+
 smoke_pixel() {
-  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | tail -1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -1 | tr -d '#'
+  smoke_pixels "$1" "$2" "$3"
 }
 
 smoke_drag() {
@@ -127,19 +150,27 @@ smoke_canvas_rect() {
 }
 
 smoke_compare_canvas() {
-  local shot=$1 own="$SMOKE_WORK/debug/snapshot.png" fx fy x y screen mine grey=0 n=0
+  local shot=$1 own="$SMOKE_WORK/debug/snapshot.png" fx fy x y i grey=0 n=0 found
+  local -a at=() on_screen=() screen=() mine=()
   smoke_canvas_rect
   [ "$SMOKE_CW" -gt 20 ] && [ "$SMOKE_CH" -gt 20 ] || fail "canvas of ${SMOKE_CW}x${SMOKE_CH}"
   for fx in 1 3 5 7; do
     for fy in 1 3 5 7; do
       x=$((SMOKE_CX + SMOKE_CW * fx / 8))
       y=$((SMOKE_CY + SMOKE_CH * fy / 8))
-      screen=$(smoke_pixel "$shot" $((SMOKE_WIN_X + x)) $((SMOKE_WIN_Y + y)))
-      mine=$(smoke_pixel "$own" "$x" "$y")
-      [ "${screen^^}" = "${mine^^}" ] || fail "canvas pixel ($x, $y): screen $screen, the program's rendering $mine"
-      [ "${screen^^}" = BBBBBB ] && grey=$((grey + 1))
-      n=$((n + 1))
+      at+=("$x" "$y")
+      on_screen+=($((SMOKE_WIN_X + x)) $((SMOKE_WIN_Y + y)))
     done
+  done
+  found=$(smoke_pixels "$shot" "${on_screen[@]}")
+  mapfile -t screen <<< "$found"
+  found=$(smoke_pixels "$own" "${at[@]}")
+  mapfile -t mine <<< "$found"
+  for ((i = 0; i < ${#at[@]} / 2; i++)); do
+    x=${at[2 * i]} y=${at[2 * i + 1]}
+    [ "${screen[i]^^}" = "${mine[i]^^}" ] || fail "canvas pixel ($x, $y): screen ${screen[i]}, the program's rendering ${mine[i]}"
+    [ "${screen[i]^^}" = BBBBBB ] && grey=$((grey + 1))
+    n=$((n + 1))
   done
   [ $grey -lt $n ] || fail "the canvas is empty grey"
   echo "canvas: $n samples equal the program's rendering"
@@ -338,20 +369,32 @@ road_walk() {
   last=$(smoke_screenshot "road-$title-8-saved")
   save_and_close
   # The merged image of the saved file against the last screen.
-  local merged="$SMOKE_COPY_DIR/merged.txt" x y hex screen n=0
+  local merged="$SMOKE_COPY_DIR/merged.txt" x y hex found n=0
+  local -a pic=() on_screen=() saved=() screen=()
   convert "$SMOKE_COPY_DIR/$name[0]" -colorspace sRGB -type TrueColorAlpha -depth 8 txt:- > "$merged" ||
     fail "ImageMagick cannot read the saved file"
-  for y in 2 10 18 26 34 42 50 58; do
-    for x in 2 10 18 26 34 42 50 58; do
-      hex=$(grep "^$x,$y:" "$merged" | grep -o '#[0-9A-Fa-f]\{8\}' | head -1 | tr -d '#')
-      [ -n "$hex" ] || fail "no merged pixel ($x, $y)"
-      hex=${hex^^}
-      [ "${hex:6:2}" = FF ] || continue
-      road_point "$x" "$y"
-      screen=$(smoke_pixel "$last" "$RX" "$RY")
-      [ "${screen^^}" = "${hex:0:6}" ] || fail "picture pixel ($x, $y): saved $hex, the screen showed $screen"
-      n=$((n + 1))
-    done
+  # "x,y: (...)  #RRGGBBAA  ..." of the sampled pixels, in the order of the loops below.
+  found=$(awk '
+    BEGIN { for (y = 2; y < 64; y += 8) for (x = 2; x < 64; x += 8) want[x "," y ":"] = 1 }
+    ($1 in want) && $3 ~ /^#[0-9A-Fa-f]+$/ && length($3) == 9 { hex[$1] = substr($3, 2) }
+    END { for (y = 2; y < 64; y += 8) for (x = 2; x < 64; x += 8) print x, y, hex[x "," y ":"] }' "$merged")
+  while read -r x y hex; do
+    [ -n "$hex" ] || fail "no merged pixel ($x, $y)"
+    hex=${hex^^}
+    [ "${hex:6:2}" = FF ] || continue
+    road_point "$x" "$y"
+    pic+=("$x" "$y")
+    on_screen+=("$RX" "$RY")
+    saved+=("$hex")
+  done <<< "$found"
+  n=${#saved[@]}
+  if [ "$n" -gt 0 ]; then
+    found=$(smoke_pixels "$last" "${on_screen[@]}")
+    mapfile -t screen <<< "$found"
+  fi
+  for ((i = 0; i < n; i++)); do
+    [ "${screen[i]^^}" = "${saved[i]:0:6}" ] ||
+      fail "picture pixel (${pic[2 * i]}, ${pic[2 * i + 1]}): saved ${saved[i]}, the screen showed ${screen[i]}"
   done
   [ $n -ge 16 ] || fail "only $n opaque samples in the saved picture"
   echo "ok: $title walks the road on $name ($n saved samples equal the screen)"
@@ -433,7 +476,7 @@ slider_on_screen() {
 # its middle has the colour and it is as wide as the size at the view's zoom.  The grayscale
 # program shows the same sliders and paints the colour's grey (its luma).
 sliders_stroke() {
-  local program=$1 title=$2 name=$3 edition=$4 shot size zoom cx cy x d want top bottom i px expected
+  local program=$1 title=$2 name=$3 edition=$4 shot size zoom cx cy x d want top bottom i p px expected
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
@@ -492,9 +535,11 @@ sliders_stroke() {
   sleep 1
   shot=$(smoke_screenshot "$edition-sliders-4-stroke")
   canvas_crop "$shot" "$SMOKE_COPY_DIR/s1.png"
-  for x in $((cx - 10)) "$cx" $((cx + 10)); do
-    px=$(smoke_pixel "$shot" "$x" "$cy")
-    [ "${px^^}" = "$expected" ] || fail "the stroke's middle at ($x, $cy) is $px, not $expected"
+  px=$(smoke_pixels "$shot" $((cx - 10)) "$cy" "$cx" "$cy" $((cx + 10)) "$cy")
+  i=-10
+  for p in $px; do
+    [ "${p^^}" = "$expected" ] || fail "the stroke's middle at ($((cx + i)), $cy) is $p, not $expected"
+    i=$((i + 10))
   done
   # Its width: the pixels of the canvas column through the middle that the stroke changed.
   x=$((SMOKE_CW / 2))
@@ -526,15 +571,9 @@ step_gray_sliders_stroke() {
   sliders_stroke "$build/ashquor/ashquor" Ashquor sliders_gray.psd gray
 }
 
-main() {
-  for tool in xvfb-run xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
-  done
-  if [ -z "${SMOKE_IN_X:-}" ]; then
-    # One virtual screen for the whole run; the steps follow each other on it.
-    exec env SMOKE_IN_X=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "${BASH_SOURCE[0]}" "$build" "$@"
-  fi
-  # The pictures are opened from copies, so that nothing the program does touches the corpus.
+# The pictures are opened from copies, so that nothing the program does touches the corpus;
+# each run of steps has its own copies and its own scratch files.
+copy_pictures() {
   SMOKE_COPY_DIR=$(mktemp -d)
   trap 'rm -rf "$SMOKE_COPY_DIR"' EXIT
   cp "$testdata/psd/rgb8/basic/pt_hidden-layer.psd" "$testdata/psd/gray8/pt_gray0.psd" \
@@ -543,13 +582,55 @@ main() {
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/sliders.psd"
   cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/sliders_gray.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
+}
+
+# The steps side by side, each on a virtual screen of its own (scripts/xvfb.sh), at most
+# SMOKE_JOBS at a time (default: the processor count); the steps' output follows in their order.
+run_steps_apart() {
+  local jobs=${SMOKE_JOBS:-$(nproc)} step pid failed=() running=0
+  local -A step_of=()
+  SMOKE_LOGS=$(mktemp -d)
+  trap 'rm -rf "$SMOKE_LOGS"' EXIT
+  for step in "$@"; do
+    if [ "$running" -ge "$jobs" ]; then
+      # The step's result is read below: wait keeps it.
+      wait -n || true
+      running=$((running - 1))
+    fi
+    SMOKE_IN_X=1 bash "$root/scripts/xvfb.sh" -s "-screen 0 1600x1000x24" \
+      bash "${BASH_SOURCE[0]}" "$build" "$step" > "$SMOKE_LOGS/$step.log" 2>&1 &
+    step_of[$!]=$step
+    running=$((running + 1))
+  done
+  for pid in "${!step_of[@]}"; do
+    wait "$pid" || failed+=("${step_of[$pid]}")
+  done
+  for step in "$@"; do
+    cat "$SMOKE_LOGS/$step.log"
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "gui smoke: failed: ${failed[*]}"
+    return 1
+  fi
+  echo "gui smoke: $# steps passed"
+}
+
+main() {
+  for tool in Xvfb xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
+  done
   local steps=("$@")
   [ ${#steps[@]} -gt 0 ] || steps=("${SMOKE_STEPS[@]}")
+  if [ -z "${SMOKE_IN_X:-}" ]; then
+    run_steps_apart "${steps[@]}"
+    return
+  fi
+  # On a virtual screen: the steps follow each other on it.
+  copy_pictures
   for step in "${steps[@]}"; do
     echo "== $step"
     "step_$step"
   done
-  echo "gui smoke: ${#steps[@]} steps passed"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

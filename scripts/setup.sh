@@ -49,6 +49,9 @@ fi
 # ccache serves clones in other folders too.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
+# On a miss ccache compiles at once and takes the headers from the compiler's dependency file,
+# instead of running the preprocessor first (a tenth of a compile here).
+export CCACHE_DEPEND=1
 build_dir=${BUILD_DIR:-build}
 
 # shellcheck disable=SC2086

@@ -3,7 +3,7 @@
 
     close_window.py <window id>
 
-There is no window manager under xvfb-run, and xdotool's windowclose destroys the window
+There is no window manager on the virtual X screen, and xdotool's windowclose destroys the window
 instead of asking the program, so the window test sends the message itself (libX11 through
 ctypes; no extra package needed).
 """

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The key-binding file of a program of the build, under xvfb-run: a first start without
-# "config/key2.dat" writes the defaults to "key2.dat.bak" and, at exit, "key2.dat"
-# (121604 bytes each); a second start reads them without a message box (the first window titled
-# with the product name is the main window); with both files damaged the start shows the
-# message, and the main window follows once it is answered.
+# The key-binding file of a program of the build, on a virtual X screen of its own: a first start
+# without "config/key2.dat" writes the defaults to "key2.dat.bak" and, at exit, "key2.dat" (121604
+# bytes each); a second start reads them without a message box (the first window titled with the
+# product name is the main window); with both files damaged the start shows the message, and the
+# main window follows once it is answered.
 #
 #   key_test.sh <program> <title>   e.g. build/quorvel/quorvel Quorvel
 set -euo pipefail
 source "$(dirname "$0")/program_copy.sh"
-program_copy "$1" xvfb-run xdotool python3
+program_copy "$1" Xvfb xdotool python3
 title=$2
 
 size() { stat -c %s "$1" 2>/dev/null || echo missing; }
@@ -18,7 +18,7 @@ size() { stat -c %s "$1" 2>/dev/null || echo missing; }
 # start must show the message box first.
 run() {
   export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work" EXPECT="$1"
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  bash "$xvfb" -s "-screen 0 1280x1024x24" bash -c '
     set -u
     QT_QPA_PLATFORM=xcb "$EXE" > "$WORK/out.txt" 2>&1 &
     pid=$!

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Starts a program of the build under xvfb-run with a file named on the command line, waits for
-# the main window whose title shows the file's name, closes it and checks that the file is
-# listed in "config/recent_files.txt"; then starts the program again without a file, closes it
-# and checks that the file is still listed.
+# Starts a program of the build on a virtual X screen of its own with a file named on the command
+# line, waits for the main window whose title shows the file's name, closes it and checks that the
+# file is listed in "config/recent_files.txt"; then starts the program again without a file, closes
+# it and checks that the file is still listed.
 #
 #   open_file_test.sh <program> <title> <file>
 set -euo pipefail
 source "$(dirname "$0")/program_copy.sh"
-program_copy "$1" xvfb-run xdotool python3
+program_copy "$1" Xvfb xdotool python3
 title=$2
 # The program reads a file without sharing it, and other tests read the same corpus file at the
 # same time: the program opens a copy of its own.
@@ -16,12 +16,10 @@ cp "$3" "$work/pictures/"
 file="$work/pictures/$(basename "$3")"
 
 # One run: start, wait for a window whose title holds the text, close it, expect exit code 0.
-# The server number starts at a random place, so that runs started together by ctest do not
-# race for the same display.
 run() {
   local expect=$1
   shift
-  HERE="$here" EXE="$exe" EXPECT="$expect" WORK="$work" xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 1280x1024x24" bash -c '
+  HERE="$here" EXE="$exe" EXPECT="$expect" WORK="$work" bash "$xvfb" -s "-screen 0 1280x1024x24" bash -c '
     set -u
     QT_QPA_PLATFORM=xcb "$EXE" "$@" > "$WORK/out.txt" 2>&1 &
     pid=$!

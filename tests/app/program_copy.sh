@@ -2,6 +2,8 @@
 # exit), so that the settings a run writes are that run's, and the tools the test needs.
 #
 #   program_copy <program> <tool>...   sets: here, work, exe
+#
+# xvfb: the script that runs a command on a virtual X screen of its own (scripts/xvfb.sh).
 program_copy() {
   local program folder tool
   program=$(realpath "$1")
@@ -17,3 +19,4 @@ program_copy() {
   done
 }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+xvfb="$here/../../scripts/xvfb.sh"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Shortcuts of a program of the build, under xvfb-run, with real X key events: the program opens
-# a two-layer PSD named on its command line, Ctrl+Shift+N makes a new layer, Ctrl+Z undoes it
-# and Ctrl+S saves the picture in place; the saved file has two layers.  Without Ctrl+Z the
-# same run saves three, so the keys are known to arrive.  A screenshot is taken after Ctrl+Z.
+# Shortcuts of a program of the build, on a virtual X screen of its own, with real X key events: the
+# program opens a two-layer PSD named on its command line, Ctrl+Shift+N makes a new layer, Ctrl+Z
+# undoes it and Ctrl+S saves the picture in place; the saved file has two layers.  Without Ctrl+Z
+# the same run saves three, so the keys are known to arrive.  A screenshot is taken after Ctrl+Z.
 #
 #   undo_key_test.sh <program> <title> <psd file>
 set -euo pipefail
 source "$(dirname "$0")/program_copy.sh"
-program_copy "$1" xvfb-run xdotool import python3
+program_copy "$1" Xvfb xdotool import python3
 title=$2
 psd=$(realpath "$3")
 
@@ -33,7 +33,7 @@ run() {
   cp "$psd" "$work/pic.psd"
   chmod u+w "$work/pic.psd"
   export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work" KEYS="$1"
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  bash "$xvfb" -s "-screen 0 1280x1024x24" bash -c '
     set -u
     QT_QPA_PLATFORM=xcb "$EXE" "$WORK/pic.psd" > "$WORK/out.txt" 2>&1 &
     pid=$!

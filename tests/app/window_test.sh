@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts a program of the build under xvfb-run, takes a screenshot, checks the main window's
-# title, closes the window as a window manager would and checks that the program ends with
-# exit code 0 after writing its settings files and "config/key.txt".
+# Starts a program of the build on a virtual X screen of its own, takes a screenshot, checks the
+# main window's title, closes the window as a window manager would and checks that the program
+# ends with exit code 0 after writing its settings files and "config/key.txt".
 #
 #   window_test.sh <program> <title> [term]   e.g. build/quorvel/quorvel Quorvel
 #
@@ -11,7 +11,7 @@
 # seconds, the same way.
 set -euo pipefail
 source "$(dirname "$0")/program_copy.sh"
-program_copy "$1" xvfb-run xdotool import python3
+program_copy "$1" Xvfb xdotool import python3
 title=$2
 how=${3:-close}
 
@@ -24,9 +24,7 @@ if [ "$how" = term-message ]; then
 fi
 
 export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work" HOW="$how"
-# The server number starts at a random place, so that programs started meanwhile by other
-# test runs do not race for the same display.
-xvfb-run -a -n $((200 + RANDOM % 700)) -s "-screen 0 1280x1024x24" bash -c '
+bash "$xvfb" -s "-screen 0 1280x1024x24" bash -c '
   set -u
   # The real X platform, whatever the test environment chose; the debug lines tell when the
   # file has failed to open.
