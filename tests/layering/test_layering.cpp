@@ -60,6 +60,28 @@ std::vector<Library> read_layers(std::istream& in)
     return libs;
 }
 
+// The "..." includes of a source or header file, in order; other files give none.
+std::vector<std::string> quoted_includes(const fs::directory_entry& e)
+{
+    std::vector<std::string> headers;
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+        return headers;
+    std::ifstream in(e.path());
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t p = line.find_first_not_of(" \t");
+        if (p == std::string::npos || line.compare(p, 8, "#include") != 0)
+            continue;
+        std::size_t open = line.find('"', p);
+        if (open == std::string::npos)
+            continue;
+        std::size_t close = line.find('"', open + 1);
+        headers.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return headers;
+}
+
 // Every fault under the root: "file: includes \"header\"".
 std::vector<std::string> layering_faults(const fs::path& root, const std::vector<Library>& libs)
 {
@@ -96,20 +118,7 @@ std::vector<std::string> layering_faults(const fs::path& root, const std::vector
         if (!fs::is_directory(dir))
             continue;
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-            const std::string ext = e.path().extension().string();
-            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-                continue;
-            std::ifstream in(e.path());
-            std::string line;
-            while (std::getline(in, line)) {
-                std::size_t p = line.find_first_not_of(" \t");
-                if (p == std::string::npos || line.compare(p, 8, "#include") != 0)
-                    continue;
-                std::size_t open = line.find('"', p);
-                if (open == std::string::npos)
-                    continue;
-                std::size_t close = line.find('"', open + 1);
-                const std::string header = line.substr(open + 1, close - open - 1);
+            for (const std::string& header : quoted_includes(e)) {
                 const std::string folder = fs::path(header).parent_path().generic_string();
                 if (!allowed[l.folder].count(folder))
                     faults.push_back(l.folder + "/" + e.path().filename().string() + ": includes \"" + header + "\"");
@@ -150,20 +159,7 @@ std::vector<std::string> folder_faults(const fs::path& root, const std::vector<L
         if (!fs::is_directory(dir))
             continue;
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
-            const std::string ext = e.path().extension().string();
-            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-                continue;
-            std::ifstream in(e.path());
-            std::string line;
-            while (std::getline(in, line)) {
-                std::size_t p = line.find_first_not_of(" \t");
-                if (p == std::string::npos || line.compare(p, 8, "#include") != 0)
-                    continue;
-                std::size_t open = line.find('"', p);
-                if (open == std::string::npos)
-                    continue;
-                std::size_t close = line.find('"', open + 1);
-                const std::string header = line.substr(open + 1, close - open - 1);
+            for (const std::string& header : quoted_includes(e)) {
                 auto to = rank.find(top_folder(header));
                 if (to != rank.end() && to->second > rank[top])
                     faults.push_back(fs::relative(e.path(), root).generic_string() + ": includes \"" + header + "\"");
