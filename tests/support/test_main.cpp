@@ -11,13 +11,18 @@
 #include <unistd.h>
 
 // Leak checks of sanitizer builds: Qt and the libraries it loads keep a few objects for the
-// life of the process (screens, font caches); they are not the program's.
+// life of the process (screens, font caches, on X11 the platform plugin's D-Bus connection);
+// they are not the program's.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libQt5Core\n"
            "leak:libQt5Gui\n"
            "leak:libQt5Widgets\n"
            "leak:libqoffscreen\n"
+           "leak:libqxcb\n"
+           "leak:libQt5XcbQpa\n"
+           "leak:libQt5DBus\n"
+           "leak:libdbus-1\n"
            "leak:libfontconfig\n";
 }
 
