@@ -337,20 +337,29 @@ struct command_row {
 inline constexpr command_row COMMAND_ROWS[] = {QV_COMMANDS(QV_COMMAND_ROW)};
 #undef QV_COMMAND_ROW
 
+// The index of the command id's row, -1 for an id not in the table.  Checks made while
+// compiling go by index: a sanitizing compiler does not take the comparison of a table row's
+// address with null for a constant.
+constexpr int command_row_index(int id)
+{
+    for (int i = 0; i < static_cast<int>(sizeof(COMMAND_ROWS) / sizeof(COMMAND_ROWS[0])); ++i)
+        if (COMMAND_ROWS[i].id == id)
+            return i;
+    return -1;
+}
+
 // The row of the command id, null for an id not in the table.
 constexpr const command_row* find_command_row(int id)
 {
-    for (const command_row& row : COMMAND_ROWS)
-        if (row.id == id)
-            return &row;
-    return nullptr;
+    const int i = command_row_index(id);
+    return i < 0 ? nullptr : &COMMAND_ROWS[i];
 }
 
 // The CMD_IS_CHECKABLE .. CMD_BRACKETED bits of the command id, 0 for an id not in the table.
 constexpr unsigned command_flags(int id)
 {
-    const command_row* row = find_command_row(id);
-    return row ? row->flags : 0u;
+    const int i = command_row_index(id);
+    return i < 0 ? 0u : COMMAND_ROWS[i].flags;
 }
 
 } // namespace paint
