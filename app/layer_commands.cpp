@@ -38,12 +38,16 @@ Layer* find_listed_layer(Pic* picture, Layer* layer, int step)
 {
     if (!picture || !layer)
         return nullptr;
-    // The listed flags follow the folders' states at the tree's rebuild.
+    // The tree gives every layer its folder; a folder opened or closed since its rebuild
+    // changes only the listed flags, which are taken again here.
     picture->layer_tree();
     const int count = picture->layer_count();
-    for (int i = picture->index_of_layer(layer) + step; i >= 0 && i < count; i += step)
-        if (picture->layer_at(i)->listed)
-            return picture->layer_at(i);
+    for (int i = picture->index_of_layer(layer) + step; i >= 0 && i < count; i += step) {
+        Layer* next = picture->layer_at(i);
+        next->update_listed();
+        if (next->listed)
+            return next;
+    }
     return nullptr;
 }
 
