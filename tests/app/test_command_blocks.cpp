@@ -3,6 +3,7 @@
 // go, the layer above and below, the nudge step, the layer colour, showing the current layer
 // alone, the layer-mask commands, the dry, one undo step per command, and the idle canvas
 // that a press on a real canvas view takes away.
+#include "app/app_object.h"
 #include "app/command_blocks.h"
 #include "app/commands.h"
 #include "app/layer_commands.h"
@@ -16,6 +17,7 @@
 #include "raster/image_object.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
+#include "tests/app/app_test_util.h"
 #include "tests/support/app_pools.h"
 #include "tests/view/canvas/canvas_test_util.h"
 #include "view/canvas_view.h"
@@ -534,6 +536,27 @@ TEST(CommandBlocks, APressOnTheCanvasDisablesTheIdleCommandsUntilTheRelease)
         EXPECT_TRUE(command_enabled(id)) << id;
     f.seams().view = nullptr;
     EXPECT_FALSE(is_view_dragging());
+}
+
+// In the program: the layer-mask editing switch and the close command of the file block.
+TEST(CommandBlocks, TheMaskSwitchTogglesAndCloseClosesTheViewInTheProgram)
+{
+    qvtest::ensure_qapp();
+    qvtest::AppTestSeams seams;
+    qvtest::ProgramDir dir;
+    qvtest::RecordingParts parts{dir.program()};
+    installed_blocks blocks;
+    c_paint_app app(parts);
+    ASSERT_NE(app.new_picture(64, 64, 72, ""), nullptr);
+    ASSERT_NE(get_active_canvas_view2(), nullptr);
+    ASSERT_TRUE(is_command_enabled(CMD_EDIT_LAYER_MASK));
+    exec_command(CMD_EDIT_LAYER_MASK);
+    EXPECT_TRUE(app.layer_mask_editing());
+    exec_command(CMD_EDIT_LAYER_MASK);
+    EXPECT_FALSE(app.layer_mask_editing());
+    ASSERT_TRUE(is_command_enabled(CMD_CLOSE));
+    exec_command(CMD_CLOSE);
+    EXPECT_EQ(app.views_to_delete(), 1);
 }
 
 } // namespace
