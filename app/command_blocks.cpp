@@ -6,7 +6,6 @@
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
 #include "document/picture.h"
-#include "raster/layer.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/canvas_view.h"
 
@@ -31,12 +30,6 @@ constexpr int EDIT_SELECTION_LAST = 33571;
 bool canvas_view_exists()
 {
     return get_active_canvas_view2() != nullptr;
-}
-
-bool current_layer_visible(Pic* picture)
-{
-    Layer* layer = picture ? picture->get_current_layer() : nullptr;
-    return layer && layer->visible;
 }
 
 } // namespace
@@ -119,7 +112,7 @@ bool is_edit_command_enabled(int id)
     if (!picture)
         return false;
     if (id >= EDIT_SELECTION_FIRST && id <= EDIT_SELECTION_LAST)
-        return picture->has_selection && current_layer_visible(picture);
+        return picture->has_selection && is_current_layer_visible(picture);
     switch (id) {
     case CMD_CLEAR_UNDO:
         // Clearing leaves one empty record: a history of that alone has nothing to clear.
