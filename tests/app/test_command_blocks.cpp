@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/layer_commands.h"
 #include "app/registered_commands.h"
+#include "brush/brush_type.h"
 #include "seams/app/command_ids.h"
 #include "document/layer_ops.h"
 #include "document/picture.h"
@@ -18,6 +19,7 @@
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "tests/app/app_test_util.h"
+#include "tests/brush/engine_test_util.h"
 #include "tests/support/app_pools.h"
 #include "tests/view/canvas/canvas_test_util.h"
 #include "view/canvas_view.h"
@@ -557,6 +559,33 @@ TEST(CommandBlocks, TheMaskSwitchTogglesAndCloseClosesTheViewInTheProgram)
     ASSERT_TRUE(is_command_enabled(CMD_CLOSE));
     exec_command(CMD_CLOSE);
     EXPECT_EQ(app.views_to_delete(), 1);
+}
+
+// A brush type that records the layers cleared while it is the engine's type.
+class ClearWatcher : public c_brush_type {
+public:
+    ClearWatcher() : c_brush_type(9001) {}
+    void layer_cleared(Layer* layer) override { cleared.push_back(layer); }
+    std::vector<Layer*> cleared;
+};
+
+TEST(CommandBlocks, ClearingTheLayerTellsTheBrushTypeOfThePaint)
+{
+    qvtest::EngineRig rig;
+    qvtest::EngineDoc doc{64, 64};
+    auto* watcher = new ClearWatcher;
+    rig.engine->add_brush_type(watcher);
+    rig.brush.param_slots[BP_BRUSH_TYPE].i = 9001;
+    doc.pools.engine = rig.engine.get();
+    doc.pools.active = &doc.pic;
+    CanvasView view(nullptr, nullptr, &doc.pic);
+    dispatch_command(CMD_CLEAR_LAYER);
+    EXPECT_TRUE(watcher->cleared.empty()) << "no paint, no type";
+    rig.engine->begin_paint(&doc.pic, &view, 2);
+    rig.engine->end_paint();
+    ASSERT_EQ(rig.engine->brush_type(), watcher);
+    dispatch_command(CMD_CLEAR_LAYER);
+    EXPECT_EQ(watcher->cleared, std::vector<Layer*>{doc.layer});
 }
 
 } // namespace
