@@ -13,7 +13,6 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace paint {
 
@@ -130,11 +129,18 @@ void c_one_undo_step::group()
     if (stack.size() - first < 2)
         return;
     std::unique_ptr<UndoSet> set(new UndoSet);
-    std::vector<UndoData*> taken;
+    // The group takes the records only once it lists them all: until then the history owns
+    // them, and a failure leaves it as it was.
+    try {
+        for (int i = first; i < stack.size(); ++i)
+            set->records.push_back(stack.at(i));
+    } catch (...) {
+        set->records.erase_range(0, set->records.size());
+        throw;
+    }
     while (stack.size() > first)
-        taken.push_back(picture_->pop_undo());
-    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-        set->records.push_back(*it);
+        picture_->pop_undo();
+    // The history has just given up room for more than this one record.
     picture_->push_undo(set.release(), 0);
 }
 
