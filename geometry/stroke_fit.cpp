@@ -90,10 +90,19 @@ private:
     std::vector<ipoint> buffer_;
 };
 
+// What a count adds up to: the leaves counted so far.  A count with a target stops as soon as
+// the leaves reach it: the leaves counted are part of the final score whatever follows, so the
+// score is known to be at least the target.
+struct tally {
+    int sum = 0;
+    int target = std::numeric_limits<int>::max();
+    bool reached = false;
+};
+
 // The points of `in` inside the box of the cubic, written to `out`, scored at the depth: at
 // depth 0 the number kept, else the first half's score and (unless pruned) the second's.
 int count_in_boxes(const icubic& c, const ipoint* in, int count, int depth, int n, ipoint* out, int capacity,
-                   bool prune)
+                   bool prune, tally& t)
 {
     std::int32_t x0 = c.x[0], x1 = c.x[0], y0 = c.y[0], y1 = c.y[0];
     for (int k = 1; k < 4; ++k) {
@@ -109,15 +118,18 @@ int count_in_boxes(const icubic& c, const ipoint* in, int count, int depth, int 
         kept += p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
     }
     // Nothing kept: every deeper box keeps nothing either.
-    if (depth == 0 || kept == 0)
+    if (depth == 0 || kept == 0) {
+        t.sum += kept;
+        t.reached = t.sum >= t.target;
         return kept;
+    }
     icubic first, second;
     split_half(c, first, second);
     const int half = n / 2;
-    const int a = count_in_boxes(first, out, kept, depth - 1, half, out + capacity, capacity, prune);
-    if (prune && n > 20 && 0.2 * n > a)
+    const int a = count_in_boxes(first, out, kept, depth - 1, half, out + capacity, capacity, prune, t);
+    if (t.reached || (prune && n > 20 && 0.2 * n > a))
         return a;
-    return a + count_in_boxes(second, out, kept, depth - 1, half, out + capacity, capacity, prune);
+    return a + count_in_boxes(second, out, kept, depth - 1, half, out + capacity, capacity, prune, t);
 }
 
 icubic to_icubic(const int_bezier& b)
@@ -150,9 +162,9 @@ icubic to_icubic(const c_dpoint& p0, const c_dpoint& p1, const c_dpoint& p2, con
 
 // Scores the cubic against n packed points, the first level of a scratch of COUNT_DEPTH + 2
 // levels of n points.
-int score(const icubic& c, ipoint* points, int n, bool prune)
+int score(const icubic& c, ipoint* points, int n, bool prune, tally& t)
 {
-    return count_in_boxes(c, points, n, COUNT_DEPTH, n, points + n, n, prune);
+    return count_in_boxes(c, points, n, COUNT_DEPTH, n, points + n, n, prune, t);
 }
 
 int count_points(const icubic& c, const ptrvector<c_stroke_point>& points, bool prune)
@@ -161,7 +173,8 @@ int count_points(const icubic& c, const ptrvector<c_stroke_point>& points, bool 
     std::vector<ipoint> buffer(static_cast<std::size_t>(n) * (COUNT_DEPTH + 2));
     for (int k = 0; k < n; ++k)
         buffer[k] = {points.at(k)->xi, points.at(k)->yi};
-    return score(c, buffer.data(), n, prune);
+    tally t;
+    return score(c, buffer.data(), n, prune, t);
 }
 
 double handle_length(const c_dpoint& p0, const c_dpoint& p1, const c_dpoint& p2, const c_dpoint& p3)
@@ -187,7 +200,18 @@ bool better(const candidate& c, const candidate& best)
     return c.handles > best.handles;
 }
 
-m_bezier* fit_span(c_stroke_point* const* pts, int n, double fraction, count_scratch& scratch)
+// A growing window asks of most of its fits only whether the best score reaches the share
+// that lets the window grow further; the fit then stops at the first candidate that reaches
+// it (the best can only be higher).  The candidate that did is tried first at the next fit.
+struct probe {
+    int target = 0;
+    int hint_i = -1, hint_j = -1;
+    bool passed = false;
+};
+
+// The best cubic of the grid search over the n points; with a probe, null as soon as a
+// candidate scores at least its target (and passed set), else the best as without one.
+m_bezier* fit_span(c_stroke_point* const* pts, int n, double fraction, count_scratch& scratch, probe* pr = nullptr)
 {
     if (n <= 0)
         return nullptr;
@@ -209,28 +233,54 @@ m_bezier* fit_span(c_stroke_point* const* pts, int n, double fraction, count_scr
     const bool prune = g_count_pruning;
     const double least = n * fraction;
 
-    candidate best;
-    auto try_one = [&](int i, int j) {
+    auto make = [&](int i, int j) {
         candidate c;
         c.p1 = c_dpoint(F.x + t0.x * u * i, F.y + t0.y * u * i);
         c.p2 = c_dpoint(L.x - t3.x * u * j, L.y - t3.y * u * j);
-        c.score = score(to_icubic(F, c.p1, c.p2, L), packed, n, prune);
-        if (!(c.score > least))
-            return;
-        c.handles = handle_length(F, c.p1, c.p2, L);
         c.i = i;
         c.j = j;
+        return c;
+    };
+    // Scores the candidate; true when a probe's target was reached.
+    auto count = [&](candidate& c) {
+        tally t;
+        if (pr)
+            t.target = pr->target;
+        c.score = score(to_icubic(F, c.p1, c.p2, L), packed, n, prune, t);
+        if (pr && t.reached) {
+            pr->passed = true;
+            pr->hint_i = c.i;
+            pr->hint_j = c.j;
+        }
+        return t.reached;
+    };
+    if (pr && pr->hint_i >= 0) {
+        candidate c = make(pr->hint_i, pr->hint_j);
+        if (count(c))
+            return nullptr;
+    }
+    candidate best;
+    auto try_one = [&](int i, int j) {
+        candidate c = make(i, j);
+        if (count(c))
+            return true;
+        if (!(c.score > least))
+            return false;
+        c.handles = handle_length(F, c.p1, c.p2, L);
         if (better(c, best))
             best = c;
+        return false;
     };
     for (int i = GRID_STEP; i < GRID_SPAN; i += GRID_STEP)
         for (int j = GRID_STEP; j < GRID_SPAN; j += GRID_STEP)
-            try_one(i, j);
+            if (try_one(i, j))
+                return nullptr;
     if (best.score >= 0) {
         const int i0 = best.i, j0 = best.j;
         for (int i = i0 + FINE_STEP; i <= i0 + 3 * FINE_STEP; i += FINE_STEP)
             for (int j = j0 + FINE_STEP; j <= j0 + 3 * FINE_STEP; j += FINE_STEP)
-                try_one(i, j);
+                if (try_one(i, j))
+                    return nullptr;
     }
     if (best.score < 0)
         return nullptr;
@@ -251,7 +301,7 @@ std::vector<c_stroke_point*> pointers(const ptrvector<c_stroke_point>& points)
 }
 
 m_bezier* fit_range(const std::vector<c_stroke_point*>& points, int start, int end, double fraction,
-                    count_scratch& scratch)
+                    count_scratch& scratch, probe* pr = nullptr)
 {
     if (start < 0)
         start = 0;
@@ -259,7 +309,22 @@ m_bezier* fit_range(const std::vector<c_stroke_point*>& points, int start, int e
         end = static_cast<int>(points.size());
     if (end <= start)
         return nullptr;
-    return fit_span(points.data() + start, end - start, fraction, scratch);
+    return fit_span(points.data() + start, end - start, fraction, scratch, pr);
+}
+
+// The least score that lets a window of len points grow at the threshold e and that the
+// fraction admits: the least s with s > len x fraction and not e > s / len.
+int growing_score(double e, int len, double fraction)
+{
+    const double least = len * fraction;
+    const double cap = static_cast<double>(std::numeric_limits<int>::max() / 2);
+    double s = std::ceil(e * len);
+    s = s < 0 ? 0 : s > cap ? cap : s;
+    while (s > 0 && !(e > (s - 1) / len))
+        --s;
+    while (s < cap && (e > s / len || !(s > least)))
+        ++s;
+    return static_cast<int>(s);
 }
 
 m_bezier* grow_window(const std::vector<c_stroke_point*>& points, int start, int& end, int m, double fraction,
@@ -270,11 +335,26 @@ m_bezier* grow_window(const std::vector<c_stroke_point*>& points, int start, int
     double e = 0.01;
     const double step = 2.0 / static_cast<double>(points.size());
     m_bezier* cubic = nullptr;
+    probe last;
     while (end < m) {
         delete cubic;
-        cubic = fit_range(points, start, end, fraction, scratch);
-        if (e > (cubic ? cubic->score : 0) / static_cast<double>(end - start))
+        cubic = nullptr;
+        // A fit that lets the window grow is thrown away, unless the window then reaches m:
+        // before that, only whether it lets the window grow is asked.
+        if (end + 5 < m && end - start >= 3) {
+            probe pr;
+            pr.target = growing_score(e, end - start, fraction);
+            pr.hint_i = last.hint_i;
+            pr.hint_j = last.hint_j;
+            cubic = fit_range(points, start, end, fraction, scratch, &pr);
+            if (pr.passed)
+                last = pr;
+        } else {
+            cubic = fit_range(points, start, end, fraction, scratch);
+        }
+        if (!last.passed && e > (cubic ? cubic->score : 0) / static_cast<double>(end - start))
             break;
+        last.passed = false;
         end += 5;
         e += step;
         if (m - start < 40)
