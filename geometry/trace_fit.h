@@ -65,6 +65,9 @@ public:
     c_cv_bezier* fit_window(int max_percent);
     // The number of window points inside the box of the candidate's control points.
     int count_in_handle_box(int start_percent, int end_percent) const;
+    // The candidate's control points for the window and the percents (x0, y0 .. x3, y3):
+    // handles along the end tangents, the percents of the chord long.
+    void candidate_points(int start_percent, int end_percent, std::int32_t out[8]) const;
 
     ptrvector<c_cv_point> points;  // owned, the input chain
     ptrvector<c_cv_bezier> cubics; // owned, in drawing order
@@ -78,8 +81,6 @@ private:
         int first; // its points in the level's point buffer
         int count;
     };
-    // The candidate's control points for the percents.
-    void candidate_points(int a, int b, std::int32_t out[8]) const;
     // The points held by the candidate's subdivision.
     int score(const std::int32_t control[8]);
 
