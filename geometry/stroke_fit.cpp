@@ -2,6 +2,7 @@
 
 #include "foundation/geometry.h"
 #include "foundation/strings.h"
+#include "geometry/fixed_point.h"
 
 #include <cmath>
 #include <limits>
@@ -12,14 +13,7 @@ bool g_count_pruning = false;
 
 std::int32_t to_fixed(double v)
 {
-    const double f = v * 256;
-    if (!(f == f))
-        return 0;
-    if (f >= 2147483647.0)
-        return std::numeric_limits<std::int32_t>::max();
-    if (f <= -2147483648.0)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(f);
+    return paint::trunc_saturate(v * 256);
 }
 
 namespace {
@@ -45,33 +39,10 @@ struct icubic {
     std::int32_t y[4];
 };
 
-// The integer midpoint, truncated toward zero, without overflow.
-std::int32_t imid(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(a) + b) / 2);
-}
-
 void split_half(const icubic& c, icubic& first, icubic& second)
 {
-    for (int k = 0; k < 2; ++k) {
-        const std::int32_t* v = k ? c.y : c.x;
-        const std::int32_t p01 = imid(v[0], v[1]);
-        const std::int32_t p12 = imid(v[1], v[2]);
-        const std::int32_t p23 = imid(v[2], v[3]);
-        const std::int32_t p012 = imid(p01, p12);
-        const std::int32_t p123 = imid(p12, p23);
-        const std::int32_t p0123 = imid(p012, p123);
-        std::int32_t* f = k ? first.y : first.x;
-        std::int32_t* s = k ? second.y : second.x;
-        f[0] = v[0];
-        f[1] = p01;
-        f[2] = p012;
-        f[3] = p0123;
-        s[0] = p0123;
-        s[1] = p123;
-        s[2] = p23;
-        s[3] = v[3];
-    }
+    paint::split_axis(c.x, first.x, second.x);
+    paint::split_axis(c.y, first.y, second.y);
 }
 
 // The points of every level of one count: level k's kept points lie at k x capacity.  The

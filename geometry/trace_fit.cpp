@@ -1,28 +1,15 @@
 #include "geometry/trace_fit.h"
 
+#include "geometry/fixed_point.h"
+
 #include <cmath>
-#include <limits>
+#include <cstdlib>
 
 namespace paint {
 
 namespace {
 
-// v truncated toward zero, saturating beyond the int range.
-std::int32_t trunc32(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
-
-std::int32_t imid(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(a) + b) / 2);
-}
+using paint::trunc_saturate;
 
 void unit(double& x, double& y)
 {
@@ -52,8 +39,8 @@ void c_conv_vec::add_point(double x, double y, double pressure)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
-    const std::int32_t xi = trunc32(x * 256);
-    const std::int32_t yi = trunc32(y * 256);
+    const std::int32_t xi = trunc_saturate(x * 256);
+    const std::int32_t yi = trunc_saturate(y * 256);
     if (!points.empty() && points.back()->x == xi && points.back()->y == yi)
         return;
     c_cv_point* p = new c_cv_point;
@@ -117,10 +104,10 @@ void c_conv_vec::candidate_points(int a, int b, std::int32_t out[8]) const
     const double c = std::sqrt(dx * dx + dy * dy);
     out[0] = f->x;
     out[1] = f->y;
-    out[2] = trunc32(f->x + f->tangent_x * c * a / 100);
-    out[3] = trunc32(f->y + f->tangent_y * c * a / 100);
-    out[4] = trunc32(l->x - l->tangent_x * c * b / 100);
-    out[5] = trunc32(l->y - l->tangent_y * c * b / 100);
+    out[2] = trunc_saturate(f->x + f->tangent_x * c * a / 100);
+    out[3] = trunc_saturate(f->y + f->tangent_y * c * a / 100);
+    out[4] = trunc_saturate(l->x - l->tangent_x * c * b / 100);
+    out[5] = trunc_saturate(l->y - l->tangent_y * c * b / 100);
     out[6] = l->x;
     out[7] = l->y;
 }
@@ -142,7 +129,7 @@ int c_conv_vec::count_in_handle_box(int a, int b) const
         ly = std::fmin(ly, ys[k]);
         hy = std::fmax(hy, ys[k]);
     }
-    const std::int32_t x0 = trunc32(lx), x1 = trunc32(hx), y0 = trunc32(ly), y1 = trunc32(hy);
+    const std::int32_t x0 = trunc_saturate(lx), x1 = trunc_saturate(hx), y0 = trunc_saturate(ly), y1 = trunc_saturate(hy);
     int inside = 0;
     for (int k = window_start; k < window_end; ++k) {
         const c_cv_point* p = points.at(k);
@@ -184,22 +171,8 @@ int c_conv_vec::score(const std::int32_t control[8])
                 continue;
             }
             piece halves[2];
-            for (int axis = 0; axis < 2; ++axis) {
-                const std::int32_t* v = axis ? p.y : p.x;
-                const std::int32_t p01 = imid(v[0], v[1]), p12 = imid(v[1], v[2]), p23 = imid(v[2], v[3]);
-                const std::int32_t p012 = imid(p01, p12), p123 = imid(p12, p23);
-                const std::int32_t p0123 = imid(p012, p123);
-                std::int32_t* a = axis ? halves[0].y : halves[0].x;
-                std::int32_t* b = axis ? halves[1].y : halves[1].x;
-                a[0] = v[0];
-                a[1] = p01;
-                a[2] = p012;
-                a[3] = p0123;
-                b[0] = p0123;
-                b[1] = p123;
-                b[2] = p23;
-                b[3] = v[3];
-            }
+            split_axis(p.x, halves[0].x, halves[1].x);
+            split_axis(p.y, halves[0].y, halves[1].y);
             for (piece& h : halves) {
                 std::int32_t x0 = h.x[0], x1 = h.x[0], y0 = h.y[0], y1 = h.y[0];
                 for (int i = 1; i < 4; ++i) {

@@ -1,11 +1,11 @@
 #include "geometry/vector_path.h"
 
 #include "foundation/geometry.h"
+#include "geometry/fixed_point.h"
 #include "geometry/stroke_fit.h"
 #include "raster/pen_points.h"
 
 #include <cmath>
-#include <limits>
 
 namespace vec {
 
@@ -37,16 +37,9 @@ double dist2(const c_dpoint& a, const c_dpoint& b)
     return dx * dx + dy * dy;
 }
 
-// v truncated toward zero, saturating beyond the int range.
 int trunc_int(double v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
+    return paint::trunc_saturate(v);
 }
 
 // ---- Nearest point ---------------------------------------------------------------------------
