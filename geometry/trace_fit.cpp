@@ -2,6 +2,7 @@
 
 #include "geometry/fixed_point.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -145,9 +146,6 @@ int c_conv_vec::score(const std::int32_t control[8])
 {
     const int own = window_end - window_start;
     level_.clear();
-    held_.clear();
-    for (int k = window_start; k < window_end; ++k)
-        held_.push_back(points.at(k));
     piece root;
     for (int k = 0; k < 4; ++k) {
         root.x[k] = control[2 * k];
@@ -159,14 +157,20 @@ int c_conv_vec::score(const std::int32_t control[8])
     int count = own;
     for (int k = 1; k < REFINE_DEPTH; ++k) {
         next_level_.clear();
-        next_held_.clear();
+        // Each point goes to at most both halves of its piece.
+        if (next_held_.size() < 2 * static_cast<std::size_t>(count))
+            next_held_.resize(2 * static_cast<std::size_t>(count));
+        int used = 0;
+        // The root holds the window's points.
+        const xy* from = k == 1 ? window_xy_.data() : held_.data();
         for (const piece& p : level_) {
+            const xy* in = from + p.first;
             if (std::abs(static_cast<std::int64_t>(p.y[3]) - p.y[0]) <= 2 &&
                 std::abs(static_cast<std::int64_t>(p.x[3]) - p.x[0]) <= 2) {
                 piece leaf = p;
-                leaf.first = static_cast<int>(next_held_.size());
-                for (int i = 0; i < p.count; ++i)
-                    next_held_.push_back(held_[p.first + i]);
+                leaf.first = used;
+                std::copy(in, in + p.count, next_held_.data() + used);
+                used += p.count;
                 next_level_.push_back(leaf);
                 continue;
             }
@@ -181,19 +185,23 @@ int c_conv_vec::score(const std::int32_t control[8])
                     y0 = h.y[i] < y0 ? h.y[i] : y0;
                     y1 = h.y[i] > y1 ? h.y[i] : y1;
                 }
-                h.first = static_cast<int>(next_held_.size());
+                h.first = used;
+                xy* out = next_held_.data() + used;
+                int kept = 0;
                 for (int i = 0; i < p.count; ++i) {
-                    c_cv_point* q = held_[p.first + i];
-                    if (q->x >= x0 && q->x <= x1 && q->y >= y0 && q->y <= y1)
-                        next_held_.push_back(q);
+                    const xy q = in[i];
+                    // Points come in stroke order, so inside and outside come in runs.
+                    if (q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1)
+                        out[kept++] = q;
                 }
-                h.count = static_cast<int>(next_held_.size()) - h.first;
+                h.count = kept;
+                used += kept;
                 next_level_.push_back(h);
             }
         }
         level_.swap(next_level_);
         held_.swap(next_held_);
-        count = static_cast<int>(held_.size());
+        count = used;
         if (count < own / 2)
             break;
     }
@@ -207,6 +215,9 @@ c_cv_bezier* c_conv_vec::fit_window(int max_percent)
     if (window_end - window_start < 3)
         return nullptr;
     const int limit = (window_end - window_start) * 9 / 10;
+    window_xy_.clear();
+    for (int k = window_start; k < window_end; ++k)
+        window_xy_.push_back({points.at(k)->x, points.at(k)->y});
     bool have = false;
     int best_count = 0, best_a = 0, best_b = 0;
     auto try_candidate = [&](int a, int b) {

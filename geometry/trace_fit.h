@@ -84,9 +84,14 @@ private:
     // The points held by the candidate's subdivision.
     int score(const std::int32_t control[8]);
 
-    // The subdivision's current and next level; reused by every candidate.
+    struct xy {
+        std::int32_t x, y;
+    };
+    // The window's points, and the pieces of the subdivision's current and next level with
+    // the points each holds: reused by every candidate.
+    std::vector<xy> window_xy_;
     std::vector<piece> level_, next_level_;
-    std::vector<c_cv_point*> held_, next_held_;
+    std::vector<xy> held_, next_held_;
 };
 
 } // namespace paint
