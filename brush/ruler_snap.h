@@ -1,8 +1,10 @@
 // Stroke geometry of the brush engine: snapping a stroke point to a straight ruler or to the
-// nearest point of a curve ruler (a sub-path of cubic segments), and the reflection that
-// extrapolates a phantom point beyond the ends of a curve-interpolated stroke.
+// nearest point of a curve ruler (a sub-path of cubic segments).  The reflection that
+// extrapolates a phantom point beyond the ends of a curve-interpolated stroke is
+// `reflect_point` of foundation/geometry.h, which the vector-stroke fitter shares.
 #pragma once
 
+#include "foundation/geometry.h" // reflect_point
 #include "foundation/points.h"
 
 namespace paint {
@@ -23,9 +25,5 @@ void nearest_point_on_bezier(const c_dpoint p[4], const c_dpoint& target, double
 // in-control i + 1, anchor i + 1); false, result untouched, for a sub-path of fewer than two
 // items or when nothing lies within a squared distance of 1e10.
 bool nearest_point_on_sub_path(const SubPath& sub_path, const c_dpoint& target, c_dpoint& result);
-
-// Q mirrored across the perpendicular bisector of P1 P2; Q itself when P1 = P2 (a repeated
-// stroke point has no bisector).
-c_dpoint reflect_point(const c_dpoint& p1, const c_dpoint& p2, const c_dpoint& q);
 
 } // namespace paint

@@ -200,4 +200,27 @@ double point_distance(const Pos2d& a, const Pos2d& b)
 {
     return point_distance(a.x, a.y, b.x, b.y);
 }
+
+c_dpoint reflect_point(const c_dpoint& p1, const c_dpoint& p2, const c_dpoint& q)
+{
+    const c_dpoint m((p1.x + p2.x) / 2, (p1.y + p2.y) / 2);
+    const double vx = p2.x - m.x;
+    const double vy = p2.y - m.y;
+    const double len = std::sqrt(vx * vx + vy * vy);
+    if (!(len > 0))
+        return q;
+    double theta = std::acos(vx / len);
+    if (vy < 0)
+        theta = -theta;
+    const double cs = std::cos(theta);
+    const double sn = std::sin(theta);
+    // Into the frame of the segment, mirror, and back.
+    const double tx = q.x - m.x;
+    const double ty = q.y - m.y;
+    const double rx = tx * cs + ty * sn;
+    const double ry = -tx * sn + ty * cs;
+    const double mx = -rx;
+    return c_dpoint(mx * cs - ry * sn + m.x, mx * sn + ry * cs + m.y);
+}
+
 } // namespace paint

@@ -24,6 +24,10 @@ double signed_angle(double ax, double ay, double bx, double by, double cx, doubl
 // Euclidean distance between two points.
 double point_distance(const Pos2d& a, const Pos2d& b);
 double point_distance(double ax, double ay, double bx, double by);
+
+// Q mirrored across the perpendicular bisector of P1 P2; Q itself when P1 = P2 (a repeated
+// stroke point has no bisector).
+c_dpoint reflect_point(const c_dpoint& p1, const c_dpoint& p2, const c_dpoint& q);
 } // namespace paint
 
 // The two inner control points of the cubic Bezier segment from p1 to p2 of a smooth curve
