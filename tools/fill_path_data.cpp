@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <type_traits>
 
 namespace paint {
 
@@ -47,30 +50,95 @@ unsigned char coverage(double v)
 
 } // namespace
 
-// Runs and cells live in blocks that never move until the object goes.
-struct c_fill_path_data::arena {
-    static constexpr size_t BLOCK = 4096;
-    std::vector<std::unique_ptr<c_fill_path_points[]>> runs;
-    std::vector<std::unique_ptr<c_fill_path_cell[]>> cells;
-    size_t runs_used = BLOCK;
-    size_t cells_used = BLOCK;
+namespace {
 
-    c_fill_path_points* new_run()
+// Blocks of runs or cells kept from one object to the next: a fill allocates its records
+// afresh every time, and fresh memory costs a page fault every few records.  A few blocks of
+// each kind are kept (at most KEEP, 2.5 MB in all); any thread may take and give.
+template <class T>
+class block_pool {
+public:
+    static constexpr size_t BLOCK = 4096;
+    static constexpr size_t KEEP = 8;
+
+    ~block_pool()
     {
-        if (runs_used == BLOCK) {
-            runs.emplace_back(new c_fill_path_points[BLOCK]);
-            runs_used = 0;
-        }
-        return &runs.back()[runs_used++];
+        for (void* block : free_)
+            ::operator delete(block);
     }
-    c_fill_path_cell* new_cell()
+    T* take()
     {
-        if (cells_used == BLOCK) {
-            cells.emplace_back(new c_fill_path_cell[BLOCK]);
-            cells_used = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!free_.empty()) {
+                void* block = free_.back();
+                free_.pop_back();
+                return static_cast<T*>(block);
+            }
         }
-        return &cells.back()[cells_used++];
+        return static_cast<T*>(::operator new(BLOCK * sizeof(T)));
     }
+    void give(T* block)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (free_.size() < KEEP) {
+                free_.push_back(block);
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<void*> free_;
+};
+
+template <class T>
+block_pool<T>& pool_of()
+{
+    static block_pool<T> pool;
+    return pool;
+}
+
+// Runs and cells live in blocks that never move until the object goes.  The records are
+// plain (trivially destructible), so a block goes back to the pool as it is.
+template <class T>
+class record_arena {
+public:
+    static_assert(std::is_trivially_destructible<T>::value, "records are given back without destruction");
+    record_arena() = default;
+    ~record_arena()
+    {
+        for (T* block : blocks_)
+            pool_of<T>().give(block);
+    }
+    record_arena(const record_arena&) = delete;
+    record_arena& operator=(const record_arena&) = delete;
+
+    T* make()
+    {
+        if (used_ == block_pool<T>::BLOCK) {
+            blocks_.reserve(blocks_.size() + 1);
+            blocks_.push_back(pool_of<T>().take());
+            used_ = 0;
+        }
+        return new (blocks_.back() + used_++) T();
+    }
+
+private:
+    std::vector<T*> blocks_;
+    size_t used_ = block_pool<T>::BLOCK;
+};
+
+} // namespace
+
+struct c_fill_path_data::arena {
+    record_arena<c_fill_path_points> runs;
+    record_arena<c_fill_path_cell> cells;
+    c_fill_path_points* new_run() { return runs.make(); }
+    c_fill_path_cell* new_cell() { return cells.make(); }
 };
 
 // The mask of the operations: a zero bitmap one pixel larger than the picture on every side
@@ -116,7 +184,9 @@ void c_fill_path_data::begin_run(int column, int row)
         run->previous_row = run_->y;
     }
     run_ = run;
-    rows_[static_cast<size_t>(row + 1)].push_back(run);
+    row_list& list = rows_[static_cast<size_t>(row + 1)];
+    (list.last ? list.last->next_in_row_ : list.first) = run;
+    list.last = run;
     if (!first_run_)
         first_run_ = run;
     cell_ = nullptr;
@@ -158,27 +228,69 @@ inline void c_fill_path_data::add_point(double x, double y)
     last_row_ = r;
 }
 
-void c_fill_path_data::add_bezier(const c_cubic& segment, int depth)
+void c_fill_path_data::add_bezier(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
+                                   double y3, int depth)
 {
-    c_cubic c = segment;
-    const double y_lo = std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y});
-    const double y_hi = std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y});
-    if (y_hi < y_min_ || y_lo > y_max_)
-        return;
-    // A piece wholly left of column -1 (right of the width) fills the same at that column:
-    // only its rows count there, so it is flattened on the border, not along its length.
-    const double border = c.p0.x < -1.0 ? -1.0 : static_cast<double>(width_);
-    if ((c.p0.x < -1.0 && c.p1.x < -1.0 && c.p2.x < -1.0 && c.p3.x < -1.0) ||
-        (c.p0.x > width_ && c.p1.x > width_ && c.p2.x > width_ && c.p3.x > width_))
-        c.p0.x = c.p1.x = c.p2.x = c.p3.x = border;
-    if ((std::fabs(c.p3.y - c.p0.y) < 0.5 && std::fabs(c.p3.x - c.p0.x) < 0.5) || depth >= CUBIC_HALVING_LIMIT) {
-        add_point(c.p0.x, c.p0.y); // the end is the next piece's start
-        return;
+    // The first half recurses, the second goes round the loop again; the points stay in
+    // registers.
+    for (;; ++depth) {
+        if (std::min({x0, x1, x2, x3}) >= -1.0 && std::max({x0, x1, x2, x3}) <= width_ &&
+            std::min({y0, y1, y2, y3}) >= y_min_ && std::max({y0, y1, y2, y3}) <= y_max_) {
+            add_bezier_inside(x0, y0, x1, y1, x2, y2, x3, y3, depth);
+            return;
+        }
+        if ((y0 < y_min_ && y1 < y_min_ && y2 < y_min_ && y3 < y_min_) ||
+            (y0 > y_max_ && y1 > y_max_ && y2 > y_max_ && y3 > y_max_))
+            return;
+        // A piece wholly left of column -1 (right of the width) fills the same at that
+        // column: only its rows count there, so it is flattened on the border, not along its
+        // whole length.
+        if (x0 < -1.0 && x1 < -1.0 && x2 < -1.0 && x3 < -1.0)
+            x0 = x1 = x2 = x3 = -1.0;
+        else if (x0 > width_ && x1 > width_ && x2 > width_ && x3 > width_)
+            x0 = x1 = x2 = x3 = width_;
+        if ((std::fabs(y3 - y0) < 0.5 && std::fabs(x3 - x0) < 0.5) || depth >= CUBIC_HALVING_LIMIT) {
+            add_point(x0, y0); // the end is the next piece's start
+            return;
+        }
+        const double x01 = (x0 + x1) / 2, y01 = (y0 + y1) / 2;
+        const double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
+        const double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
+        const double x012 = (x01 + x12) / 2, y012 = (y01 + y12) / 2;
+        const double x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
+        const double mx = (x012 + x123) / 2, my = (y012 + y123) / 2;
+        add_bezier(x0, y0, x01, y01, x012, y012, mx, my, depth + 1);
+        x0 = mx;
+        y0 = my;
+        x1 = x123;
+        y1 = y123;
+        x2 = x23;
+        y2 = y23;
     }
-    c_cubic first, second;
-    c.halve(first, second);
-    add_bezier(first, depth + 1);
-    add_bezier(second, depth + 1);
+}
+
+void c_fill_path_data::add_bezier_inside(double x0, double y0, double x1, double y1, double x2, double y2,
+                                          double x3, double y3, int depth)
+{
+    for (;; ++depth) {
+        if ((std::fabs(y3 - y0) < 0.5 && std::fabs(x3 - x0) < 0.5) || depth >= CUBIC_HALVING_LIMIT) {
+            add_point(x0, y0);
+            return;
+        }
+        const double x01 = (x0 + x1) / 2, y01 = (y0 + y1) / 2;
+        const double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
+        const double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
+        const double x012 = (x01 + x12) / 2, y012 = (y01 + y12) / 2;
+        const double x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
+        const double mx = (x012 + x123) / 2, my = (y012 + y123) / 2;
+        add_bezier_inside(x0, y0, x01, y01, x012, y012, mx, my, depth + 1);
+        x0 = mx;
+        y0 = my;
+        x1 = x123;
+        y1 = y123;
+        x2 = x23;
+        y2 = y23;
+    }
 }
 
 void c_fill_path_data::grow_box(const c_dpoint& p)
@@ -204,7 +316,8 @@ void c_fill_path_data::build(const SubPath* sub_path)
         const c_cubic segment{a->anchor, a->out, b->in, b->anchor};
         // A coordinate that is not finite would keep the halving going: the segment is left out.
         if (segment.finite())
-            add_bezier(segment, 0);
+            add_bezier(segment.p0.x, segment.p0.y, segment.p1.x, segment.p1.y, segment.p2.x, segment.p2.y,
+                       segment.p3.x, segment.p3.y, 0);
     }
     for (int i = 0; i < n; ++i) {
         const c_path_item* item = sub_path->items.at(i);
@@ -228,7 +341,15 @@ void c_fill_path_data::build(const SubPath* sub_path)
 
 // ---- The mask --------------------------------------------------------------------------------------
 
-void c_fill_path_data::sort_row(std::vector<c_fill_path_points*>& runs)
+std::vector<const c_fill_path_points*> c_fill_path_data::row(int y) const
+{
+    std::vector<const c_fill_path_points*> out;
+    for (const c_fill_path_points* run = rows_[static_cast<size_t>(y + 1)].first; run; run = run->next_in_row_)
+        out.push_back(run);
+    return out;
+}
+
+void c_fill_path_data::sort_runs(std::vector<c_fill_path_points*>& runs)
 {
     // By column, runs of one column in recording order.
     const auto by_x = [](const c_fill_path_points* a, const c_fill_path_points* b) { return a->x < b->x; };
@@ -243,6 +364,24 @@ void c_fill_path_data::sort_row(std::vector<c_fill_path_points*>& runs)
     } else {
         std::stable_sort(runs.begin(), runs.end(), by_x);
     }
+}
+
+std::vector<c_fill_path_points*>& c_fill_path_data::sort_row(int y)
+{
+    row_list& list = rows_[static_cast<size_t>(y + 1)];
+    sorted_.clear();
+    for (c_fill_path_points* run = list.first; run; run = run->next_in_row_)
+        sorted_.push_back(run);
+    sort_runs(sorted_);
+    c_fill_path_points* previous = nullptr;
+    for (c_fill_path_points* run : sorted_) {
+        (previous ? previous->next_in_row_ : list.first) = run;
+        previous = run;
+    }
+    if (previous)
+        previous->next_in_row_ = nullptr;
+    list.last = previous;
+    return sorted_;
 }
 
 int c_fill_path_data::next_crossing(const std::vector<c_fill_path_points*>& runs, int position)
@@ -266,10 +405,9 @@ void c_fill_path_data::make_mask(c_bitmap_shift<unsigned char>* mask, bool antia
             std::memset(row + from, 255, static_cast<size_t>(to - from));
     };
     for (int y = 0; y < height; ++y) {
-        std::vector<c_fill_path_points*>& runs = rows_[static_cast<size_t>(y + 1)];
-        if (runs.empty())
+        if (!rows_[static_cast<size_t>(y + 1)].first)
             continue;
-        sort_row(runs);
+        const std::vector<c_fill_path_points*>& runs = sort_row(y);
         unsigned char* row = mask->at(0, y);
         const int n = static_cast<int>(runs.size());
         for (int i = next_crossing(runs, 0); i < n;) {
@@ -296,7 +434,7 @@ void c_fill_path_data::antialias_row(c_bitmap_shift<unsigned char>* mask, int y)
 {
     const int width = std::min(width_, mask->width);
     const long long stride = mask->stride;
-    for (const c_fill_path_points* run : rows_[static_cast<size_t>(y + 1)]) {
+    for (const c_fill_path_points* run = rows_[static_cast<size_t>(y + 1)].first; run; run = run->next_in_row_) {
         if (run->max_x() < 0 || run->min_x() >= width)
             continue;
         for (const c_fill_path_cell* cell = run->cells; cell; cell = cell->next) {

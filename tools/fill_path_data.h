@@ -69,6 +69,7 @@ private:
     friend class c_fill_path_data;
     int low_ = 0;
     int high_ = 0;
+    c_fill_path_points* next_in_row_ = nullptr;
 };
 
 class c_fill_path_data {
@@ -114,17 +115,24 @@ public:
     int max_x() const { return max_x_; }
     int max_y() const { return max_y_; }
     // The runs recorded in row y (-1 .. height), in recording order until make_mask sorts them.
-    const std::vector<c_fill_path_points*>& row(int y) const { return rows_[static_cast<size_t>(y + 1)]; }
+    std::vector<const c_fill_path_points*> row(int y) const;
 
 private:
     struct arena;
     class c_mask_frame;
 
-    void add_bezier(const c_cubic& c, int depth);
+    void add_bezier(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
+                    int depth);
+    // The same for a piece that lies wholly inside the rows kept and the columns -1 .. width,
+    // as all its halves do: nothing to drop or move to the border.
+    void add_bezier_inside(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
+                           int depth);
     void add_point(double x, double y);
     void begin_run(int column, int row);
     void begin_cell();
-    static void sort_row(std::vector<c_fill_path_points*>& runs);
+    // Sorts row y's list by column and returns its runs in the new order.
+    std::vector<c_fill_path_points*>& sort_row(int y);
+    static void sort_runs(std::vector<c_fill_path_points*>& runs);
     static int next_crossing(const std::vector<c_fill_path_points*>& runs, int position);
     void grow_box(const c_dpoint& p);
     void antialias_row(c_bitmap_shift<unsigned char>* mask, int y);
@@ -140,7 +148,13 @@ private:
     double y_max_ = 1.0;
     int min_x_, min_y_;
     int max_x_ = -10000, max_y_ = -10000;
-    std::vector<std::vector<c_fill_path_points*>> rows_; // rows -1 .. height
+    // The run lists of rows -1 .. height, linked through the runs.
+    struct row_list {
+        c_fill_path_points* first = nullptr;
+        c_fill_path_points* last = nullptr;
+    };
+    std::vector<row_list> rows_;
+    std::vector<c_fill_path_points*> sorted_; // sort_row's
     std::unique_ptr<arena> arena_;
     c_fill_path_points* first_run_ = nullptr;
     c_fill_path_points* run_ = nullptr;
