@@ -33,10 +33,6 @@ std::unique_ptr<c_bitmap_shift<unsigned char>> whole_window(c_bitmap<unsigned ch
     return std::make_unique<c_bitmap_shift<unsigned char>>(bitmap, 0, 0, bitmap->width, bitmap->height, false);
 }
 
-} // namespace
-
-namespace {
-
 // Mask row y (width values) times texture row y modulo its height, the texture repeating
 // across from column 0.
 void multiply_row_by_texture(unsigned char* m, int width, int y, const c_bitmap<unsigned char>* texture)

@@ -9,6 +9,22 @@
 
 namespace paint {
 
+// One coordinate of a cubic's halves at t = 1/2: the first half is (p0, a, ab, m), the second
+// (m, bc, c, p3).
+struct c_cubic_halves {
+    double a, ab, m, bc, c;
+
+    void halve(double p0, double p1, double p2, double p3)
+    {
+        const double p12 = (p1 + p2) / 2;
+        a = (p0 + p1) / 2;
+        c = (p2 + p3) / 2;
+        ab = (a + p12) / 2;
+        bc = (p12 + c) / 2;
+        m = (ab + bc) / 2;
+    }
+};
+
 struct c_cubic {
     c_dpoint p0, p1, p2, p3;
 
@@ -22,16 +38,11 @@ struct c_cubic {
     // The first half (p0 .. m) in `first`, the second (m .. p3) in `second`.
     void halve(c_cubic& first, c_cubic& second) const
     {
-        const c_dpoint p01 = mid(p0, p1), p12 = mid(p1, p2), p23 = mid(p2, p3);
-        const c_dpoint p012 = mid(p01, p12), p123 = mid(p12, p23);
-        const c_dpoint m = mid(p012, p123);
-        first = c_cubic{p0, p01, p012, m};
-        second = c_cubic{m, p123, p23, p3};
-    }
-
-    static c_dpoint mid(const c_dpoint& a, const c_dpoint& b)
-    {
-        return c_dpoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+        c_cubic_halves x, y;
+        x.halve(p0.x, p1.x, p2.x, p3.x);
+        y.halve(p0.y, p1.y, p2.y, p3.y);
+        first = c_cubic{p0, c_dpoint(x.a, y.a), c_dpoint(x.ab, y.ab), c_dpoint(x.m, y.m)};
+        second = c_cubic{c_dpoint(x.m, y.m), c_dpoint(x.bc, y.bc), c_dpoint(x.c, y.c), p3};
     }
 };
 

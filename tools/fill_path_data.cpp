@@ -228,68 +228,46 @@ inline void c_fill_path_data::add_point(double x, double y)
     last_row_ = r;
 }
 
+template <bool CLIP>
 void c_fill_path_data::add_bezier(double x0, double y0, double x1, double y1, double x2, double y2, double x3,
                                    double y3, int depth)
 {
     // The first half recurses, the second goes round the loop again; the points stay in
     // registers.
     for (;; ++depth) {
-        if (std::min({x0, x1, x2, x3}) >= -1.0 && std::max({x0, x1, x2, x3}) <= width_ &&
-            std::min({y0, y1, y2, y3}) >= y_min_ && std::max({y0, y1, y2, y3}) <= y_max_) {
-            add_bezier_inside(x0, y0, x1, y1, x2, y2, x3, y3, depth);
-            return;
+        if (CLIP) {
+            // Inside the rows kept and the columns -1 .. width, as all its halves are: nothing
+            // to drop or to move to the border from here on.
+            if (std::min({x0, x1, x2, x3}) >= -1.0 && std::max({x0, x1, x2, x3}) <= width_ &&
+                std::min({y0, y1, y2, y3}) >= y_min_ && std::max({y0, y1, y2, y3}) <= y_max_) {
+                add_bezier<false>(x0, y0, x1, y1, x2, y2, x3, y3, depth);
+                return;
+            }
+            if ((y0 < y_min_ && y1 < y_min_ && y2 < y_min_ && y3 < y_min_) ||
+                (y0 > y_max_ && y1 > y_max_ && y2 > y_max_ && y3 > y_max_))
+                return;
+            // A piece wholly left of column -1 (right of the width) fills the same at that
+            // column: only its rows count there, so it is flattened on the border, not along
+            // its whole length.
+            if (x0 < -1.0 && x1 < -1.0 && x2 < -1.0 && x3 < -1.0)
+                x0 = x1 = x2 = x3 = -1.0;
+            else if (x0 > width_ && x1 > width_ && x2 > width_ && x3 > width_)
+                x0 = x1 = x2 = x3 = width_;
         }
-        if ((y0 < y_min_ && y1 < y_min_ && y2 < y_min_ && y3 < y_min_) ||
-            (y0 > y_max_ && y1 > y_max_ && y2 > y_max_ && y3 > y_max_))
-            return;
-        // A piece wholly left of column -1 (right of the width) fills the same at that
-        // column: only its rows count there, so it is flattened on the border, not along its
-        // whole length.
-        if (x0 < -1.0 && x1 < -1.0 && x2 < -1.0 && x3 < -1.0)
-            x0 = x1 = x2 = x3 = -1.0;
-        else if (x0 > width_ && x1 > width_ && x2 > width_ && x3 > width_)
-            x0 = x1 = x2 = x3 = width_;
         if ((std::fabs(y3 - y0) < 0.5 && std::fabs(x3 - x0) < 0.5) || depth >= CUBIC_HALVING_LIMIT) {
             add_point(x0, y0); // the end is the next piece's start
             return;
         }
-        const double x01 = (x0 + x1) / 2, y01 = (y0 + y1) / 2;
-        const double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
-        const double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
-        const double x012 = (x01 + x12) / 2, y012 = (y01 + y12) / 2;
-        const double x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
-        const double mx = (x012 + x123) / 2, my = (y012 + y123) / 2;
-        add_bezier(x0, y0, x01, y01, x012, y012, mx, my, depth + 1);
-        x0 = mx;
-        y0 = my;
-        x1 = x123;
-        y1 = y123;
-        x2 = x23;
-        y2 = y23;
-    }
-}
-
-void c_fill_path_data::add_bezier_inside(double x0, double y0, double x1, double y1, double x2, double y2,
-                                          double x3, double y3, int depth)
-{
-    for (;; ++depth) {
-        if ((std::fabs(y3 - y0) < 0.5 && std::fabs(x3 - x0) < 0.5) || depth >= CUBIC_HALVING_LIMIT) {
-            add_point(x0, y0);
-            return;
-        }
-        const double x01 = (x0 + x1) / 2, y01 = (y0 + y1) / 2;
-        const double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
-        const double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
-        const double x012 = (x01 + x12) / 2, y012 = (y01 + y12) / 2;
-        const double x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
-        const double mx = (x012 + x123) / 2, my = (y012 + y123) / 2;
-        add_bezier_inside(x0, y0, x01, y01, x012, y012, mx, my, depth + 1);
-        x0 = mx;
-        y0 = my;
-        x1 = x123;
-        y1 = y123;
-        x2 = x23;
-        y2 = y23;
+        c_cubic_halves hx, hy;
+        hx.halve(x0, x1, x2, x3);
+        hy.halve(y0, y1, y2, y3);
+        add_bezier<CLIP>(x0, y0, hx.a, hy.a, hx.ab, hy.ab, hx.m, hy.m, depth + 1);
+        x0 = hx.m;
+        y0 = hy.m;
+        x1 = hx.bc;
+        y1 = hy.bc;
+        x2 = hx.c;
+        y2 = hy.c;
     }
 }
 
@@ -316,8 +294,8 @@ void c_fill_path_data::build(const SubPath* sub_path)
         const c_cubic segment{a->anchor, a->out, b->in, b->anchor};
         // A coordinate that is not finite would keep the halving going: the segment is left out.
         if (segment.finite())
-            add_bezier(segment.p0.x, segment.p0.y, segment.p1.x, segment.p1.y, segment.p2.x, segment.p2.y,
-                       segment.p3.x, segment.p3.y, 0);
+            add_bezier<true>(segment.p0.x, segment.p0.y, segment.p1.x, segment.p1.y, segment.p2.x, segment.p2.y,
+                             segment.p3.x, segment.p3.y, 0);
     }
     for (int i = 0; i < n; ++i) {
         const c_path_item* item = sub_path->items.at(i);
@@ -479,23 +457,28 @@ void c_fill_path_data::run_operation(int mode, Body body)
     engine->end_paint();
 }
 
+std::unique_ptr<c_fill_path_data::c_mask_frame> c_fill_path_data::textured_mask(
+    bool antialias, const c_bitmap<unsigned char>* texture)
+{
+    std::unique_ptr<c_mask_frame> frame(new c_mask_frame(width_, height_));
+    make_mask(frame->window.get(), antialias);
+    multiply_mask_by_texture(frame->window.get(), texture);
+    return frame;
+}
+
 void c_fill_path_data::fill(int opacity, bool antialias, const c_bitmap<unsigned char>* texture, paint_kernel kernel)
 {
     if (!picture_ || !get_brush_engine())
         return;
-    c_mask_frame frame(width_, height_);
-    c_bitmap_shift<unsigned char>* mask = frame.window.get();
-    make_mask(mask, antialias);
     const c_brush* brush = current_brush();
-    if (texture && brush && brush->param_slots[BP_TEXTURE_EFFECT].i == 2) {
-        run_operation(MODE_FILL, [&](BrushEngine* engine) {
-            engine->fill_mask_textured(mask, min_x_, min_y_, max_x_, max_y_, opacity, texture, kernel);
-        });
-        return;
-    }
-    multiply_mask_by_texture(mask, texture);
+    const bool texture_colours = texture && brush && brush->param_slots[BP_TEXTURE_EFFECT].i == 2;
+    const std::unique_ptr<c_mask_frame> frame = textured_mask(antialias, texture_colours ? nullptr : texture);
+    c_bitmap_shift<unsigned char>* mask = frame->window.get();
     run_operation(MODE_FILL, [&](BrushEngine* engine) {
-        engine->fill_mask(mask, min_x_, min_y_, max_x_, max_y_, opacity, kernel);
+        if (texture_colours)
+            engine->fill_mask_textured(mask, min_x_, min_y_, max_x_, max_y_, opacity, texture, kernel);
+        else
+            engine->fill_mask(mask, min_x_, min_y_, max_x_, max_y_, opacity, kernel);
     });
 }
 
@@ -503,12 +486,9 @@ void c_fill_path_data::erase(int opacity, bool antialias, const c_bitmap<unsigne
 {
     if (!picture_ || !get_brush_engine())
         return;
-    c_mask_frame frame(width_, height_);
-    c_bitmap_shift<unsigned char>* mask = frame.window.get();
-    make_mask(mask, antialias);
-    multiply_mask_by_texture(mask, texture);
+    const std::unique_ptr<c_mask_frame> frame = textured_mask(antialias, texture);
     run_operation(MODE_ERASE, [&](BrushEngine* engine) {
-        engine->fill_mask(mask, min_x_, min_y_, max_x_, max_y_, opacity, kernel_erase);
+        engine->fill_mask(frame->window.get(), min_x_, min_y_, max_x_, max_y_, opacity, kernel_erase);
     });
 }
 
@@ -517,12 +497,9 @@ void c_fill_path_data::select(int opacity, bool antialias, const c_bitmap<unsign
     Pic* pic = dynamic_cast<Pic*>(picture_);
     if (!pic || !get_brush_engine())
         return;
-    c_mask_frame frame(width_, height_);
-    c_bitmap_shift<unsigned char>* mask = frame.window.get();
-    make_mask(mask, antialias);
-    multiply_mask_by_texture(mask, texture);
+    const std::unique_ptr<c_mask_frame> frame = textured_mask(antialias, texture);
     run_operation(MODE_SELECT, [&](BrushEngine*) {
-        pic->add_to_selection(mask, min_x_, min_y_, max_x_, max_y_, opacity, replace ? 1 : 0);
+        pic->add_to_selection(frame->window.get(), min_x_, min_y_, max_x_, max_y_, opacity, replace ? 1 : 0);
     });
 }
 
@@ -531,12 +508,9 @@ void c_fill_path_data::deselect(int opacity, bool antialias, const c_bitmap<unsi
     Pic* pic = dynamic_cast<Pic*>(picture_);
     if (!pic || !get_brush_engine())
         return;
-    c_mask_frame frame(width_, height_);
-    c_bitmap_shift<unsigned char>* mask = frame.window.get();
-    make_mask(mask, antialias);
-    multiply_mask_by_texture(mask, texture);
+    const std::unique_ptr<c_mask_frame> frame = textured_mask(antialias, texture);
     run_operation(MODE_SELECT, [&](BrushEngine*) {
-        pic->subtract_from_selection(mask, min_x_, min_y_, max_x_, max_y_, opacity);
+        pic->subtract_from_selection(frame->window.get(), min_x_, min_y_, max_x_, max_y_, opacity);
     });
 }
 
@@ -544,9 +518,8 @@ void c_fill_path_data::render_to_tiles(Tiles* tiles, const Rgb& colour, int opac
 {
     if (!tiles || width_ <= 0 || height_ <= 0)
         return;
-    c_mask_frame frame(width_, height_);
-    c_bitmap_shift<unsigned char>* mask = frame.window.get();
-    make_mask(mask, antialias);
+    const std::unique_ptr<c_mask_frame> frame = textured_mask(antialias, nullptr);
+    c_bitmap_shift<unsigned char>* mask = frame->window.get();
     const int x0 = std::max(min_x_, 0), x1 = std::min(max_x_, width_);
     const int y0 = std::max(min_y_, 0), y1 = std::min(max_y_, height_);
     if (x0 >= x1 || y0 >= y1)

@@ -33,7 +33,6 @@ class Pic;
 class SubPath;
 class Tiles;
 struct Rgb;
-struct c_cubic;
 template <class T>
 class c_bitmap;
 template <class T>
@@ -121,12 +120,11 @@ private:
     struct arena;
     class c_mask_frame;
 
+    // Flattens one piece; CLIP false for a piece known to lie inside the rows kept and the
+    // columns -1 .. width.
+    template <bool CLIP>
     void add_bezier(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
                     int depth);
-    // The same for a piece that lies wholly inside the rows kept and the columns -1 .. width,
-    // as all its halves do: nothing to drop or move to the border.
-    void add_bezier_inside(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
-                           int depth);
     void add_point(double x, double y);
     void begin_run(int column, int row);
     void begin_cell();
@@ -136,6 +134,8 @@ private:
     static int next_crossing(const std::vector<c_fill_path_points*>& runs, int position);
     void grow_box(const c_dpoint& p);
     void antialias_row(c_bitmap_shift<unsigned char>* mask, int y);
+    // The mask of everything built, multiplied by the texture when one is given.
+    std::unique_ptr<c_mask_frame> textured_mask(bool antialias, const c_bitmap<unsigned char>* texture);
     // The paint operation of mode around the body, closed when the body fails.
     template <class Body>
     void run_operation(int mode, Body body);
