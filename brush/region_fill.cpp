@@ -33,21 +33,34 @@ std::unique_ptr<c_bitmap_shift<unsigned char>> whole_window(c_bitmap<unsigned ch
     return std::make_unique<c_bitmap_shift<unsigned char>>(bitmap, 0, 0, bitmap->width, bitmap->height, false);
 }
 
+// Mask row y (width values) times texture row y modulo its height, the texture repeating
+// across from column 0.
+void multiply_row_by_texture(unsigned char* m, int width, int y, const c_bitmap<unsigned char>* texture)
+{
+    const unsigned char* t = texture->pixel(0, y % texture->height);
+    for (int x = 0, tx = 0; x < width; ++x) {
+        m[x] = static_cast<unsigned char>((m[x] * t[tx] * 257u + 1024u) >> 16);
+        if (++tx == texture->width)
+            tx = 0;
+    }
+}
+
 } // namespace
 
 void multiply_mask_by_texture(c_bitmap<unsigned char>* mask, const c_bitmap<unsigned char>* texture)
 {
     if (!mask || !texture || texture->width <= 0 || texture->height <= 0)
         return;
-    for (int y = 0; y < mask->height; ++y) {
-        unsigned char* m = mask->pixel(0, y);
-        const unsigned char* t = texture->pixel(0, y % texture->height);
-        for (int x = 0, tx = 0; x < mask->width; ++x) {
-            m[x] = static_cast<unsigned char>((m[x] * t[tx] * 257u + 1024u) >> 16);
-            if (++tx == texture->width)
-                tx = 0;
-        }
-    }
+    for (int y = 0; y < mask->height; ++y)
+        multiply_row_by_texture(mask->pixel(0, y), mask->width, y, texture);
+}
+
+void multiply_mask_by_texture(c_bitmap_shift<unsigned char>* mask, const c_bitmap<unsigned char>* texture)
+{
+    if (!mask || !texture || texture->width <= 0 || texture->height <= 0)
+        return;
+    for (int y = 0; y < mask->height; ++y)
+        multiply_row_by_texture(mask->at(0, y), mask->width, y, texture);
 }
 
 Pic* BrushEngine::fill_target() const

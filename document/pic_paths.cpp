@@ -17,6 +17,13 @@ void Pic::notify_segment_changed2(c_path_item* item, c_path_item* next, int flag
         listeners.at(i)->on_segment_changed(item, next, flag1, flag2);
 }
 
+void CPicture::notify_segment_changed(SubPath* sub_path, int index, int mode, int flag)
+{
+    if (!sub_path || index < 0 || index + 1 >= sub_path->items.size())
+        return;
+    notify_segment_changed2(sub_path->items.at(index), sub_path->items.at(index + 1), mode, flag);
+}
+
 void Pic::notify_sub_path_shown(SubPath* sub_path, int mode, bool last)
 {
     for (int i = 0; i < listeners.size(); ++i)

@@ -120,6 +120,10 @@ public:
     virtual Layer* find_paint_layer_at(int x, int y, int threshold) = 0;
     virtual void notify_segment_changed2(c_path_item* item, c_path_item* next, int flag1,
                                          int flag2) = 0;
+    // Segment index of the sub-path (items index and index + 1) to notify_segment_changed2
+    // with the mode (SUB_PATH_ERASE before a change, SUB_PATH_DRAW after it) and the flag;
+    // nothing for a null sub-path or when either item does not exist.
+    void notify_segment_changed(SubPath* sub_path, int index, int mode, int flag);
     virtual void notify_sub_path_shown(SubPath* sub_path, int mode, bool last) = 0;
     virtual void notify_path_shown(Path* path, int mode, bool last) = 0;
     virtual void begin_named_sub_path() = 0;

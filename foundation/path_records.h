@@ -38,6 +38,33 @@ public:
     // A new sub-path holding copies of every item; this one is unchanged.
     SubPath* clone() const;
 
+    // ---- Bezier path operations (foundation/bezier_path.cpp) ----
+    // Appends a new item (both flags at their defaults) and returns it; the sub-path owns it.
+    c_path_item* add_item(const c_dpoint& in, const c_dpoint& anchor, const c_dpoint& out, double pressure,
+                          double width);
+    // Inserts a new item of width 2.0 before position index (0 .. item count) and returns it.
+    c_path_item* insert_item(int index, const c_dpoint& in, const c_dpoint& anchor, const c_dpoint& out,
+                             double pressure);
+    // Appends the cubic p0 .. p3 cut into 2^depth pieces by halving: the last item's out-control
+    // becomes p1 (its anchor, expected at p0, stays), every piece adds an item of pressure 1.0
+    // and width 2.0 whose out-control lies on its anchor.  The sub-path must not be empty.
+    void subdivide(const c_dpoint& p0, const c_dpoint& p1, const c_dpoint& p2, const c_dpoint& p3, int depth);
+    // A new sub-path with every segment cut into 2^depth pieces, starting from a plain item on
+    // the first anchor (pressures, widths and flags are not carried over); a plain clone for
+    // fewer than two items.
+    SubPath* clone_subdivided(int depth) const;
+    // Index of the segment nearest to q (ties to the lower index); -1 for a null sub-path or one
+    // of fewer than two items.
+    static int nearest_segment(const SubPath* sub_path, const c_dpoint& q);
+    // Index of the item whose anchor is nearest to q (ties to the lower index); -1 for a null
+    // or empty sub-path.
+    static int nearest_anchor(const SubPath* sub_path, const c_dpoint& q);
+    // Replaces the items by the closed ellipse inscribed in the axis-aligned box of the two
+    // corners: five items from the top centre, counter-clockwise on the screen, pressure 4095.
+    // Nothing for a null sub-path.  set_ellipse2 is the same operation.
+    static void set_ellipse(SubPath* sub_path, const c_dpoint& corner1, const c_dpoint& corner2);
+    static void set_ellipse2(SubPath* sub_path, const c_dpoint& corner1, const c_dpoint& corner2);
+
     ptrvector<c_path_item> items; // owned, in path order
     int flag = 1;
 };
@@ -50,6 +77,11 @@ public:
     Path(const Path&) = delete;
     Path& operator=(const Path&) = delete;
 
+    // Appends the sub-path, which the path owns from then on.
+    void add_sub_path(SubPath* sub_path);
+    // Appends a clone of every sub-path of the other path, in order; returns how many.
+    int copy_sub_paths_from(const Path& other);
+
     std::string name;
     ptrvector<SubPath> sub_paths; // owned
 };
@@ -61,7 +93,21 @@ void delete_path(Path* path);
 // Deletes the sub-path with its items; nothing for null.
 void delete_sub_path(SubPath* sub_path);
 
+// Distance from q to the cubic segment p0 .. p3, found by halving the segment until its two
+// ends lie less than 2 pixels apart on both axes and measuring to those ends (exact to about
+// 2 pixels).  +infinity for a segment with a coordinate that is not finite.
+double segment_distance(const c_dpoint& p0, const c_dpoint& p1, const c_dpoint& p2, const c_dpoint& p3,
+                        const c_dpoint& q);
+// A new sub-path of two items, every point of the first at a and of the second at b, pressure
+// 4095 and the given width.
+SubPath* make_line_sub_path(const c_dpoint& a, const c_dpoint& b, double width);
+
 } // namespace paint
+
+// A list of paths owns its paths only through clear: every path is deleted, then the list
+// is emptied.
+template <>
+void ptrvector<paint::Path>::clear();
 
 // The bezier path a pen stroke was drawn along: one run of items in path order, each item's
 // anchor, its in-control and out-control points and the pressure at the anchor.

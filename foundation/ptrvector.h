@@ -94,6 +94,9 @@ public:
     int remove(const T* item) { return _ptrvector::remove(item); }
     int index_of(const T* item) const { return _ptrvector::index_of(item); }
     void swap(ptrvector<T>& other) { _ptrvector::swap(other); }
+    // Defined only for the lists that own their items through it (specialised beside the item
+    // type: ptrvector<paint::Path>).
+    void clear();
 };
 
 // The deletion idiom of owning lists: deletes every non-null item (through its virtual

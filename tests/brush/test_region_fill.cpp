@@ -168,7 +168,8 @@ TEST(RegionFill, MaskTimesTexture)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(*mask->pixel(x, y), (x + y) % 2 ? 0 : 255) << x << "," << y;
-    multiply_mask_by_texture(nullptr, &texture);
+    multiply_mask_by_texture(static_cast<mask8*>(nullptr), &texture);
+    multiply_mask_by_texture(static_cast<c_bitmap_shift<unsigned char>*>(nullptr), &texture);
     multiply_mask_by_texture(mask.get(), nullptr);
     EXPECT_EQ(*mask->pixel(0, 0), 255);
 }

@@ -252,3 +252,24 @@ TEST(PicturePaths, GuideSubPathsAreCopiesTheCallerKeeps)
     EXPECT_EQ(doc.pic.current_guide_sub_path, nullptr);
     EXPECT_TRUE(doc.rec.calls.empty());
 }
+
+TEST(PicturePaths, SegmentNotificationReachesListenersOnlyForAWholeSegment)
+{
+    PathDoc doc;
+    SubPath sub;
+    for (int i = 0; i < 3; ++i)
+        sub.add_item(c_dpoint(i, 0), c_dpoint(i, 0), c_dpoint(i, 0), 1.0, 2.0);
+    doc.rec.name_of(sub.items.at(0));
+    doc.rec.name_of(sub.items.at(1));
+    doc.rec.name_of(sub.items.at(2));
+
+    // Index -1, the last item's index, past the end and a null sub-path: no listener call.
+    for (int index : {-1, 2, 3})
+        doc.iface().notify_segment_changed(&sub, index, SUB_PATH_DRAW, 1);
+    doc.iface().notify_segment_changed(nullptr, 0, SUB_PATH_DRAW, 1);
+    EXPECT_TRUE(doc.rec.calls.empty());
+
+    doc.iface().notify_segment_changed(&sub, 1, SUB_PATH_ERASE, 0);
+    doc.iface().notify_segment_changed(&sub, 0, SUB_PATH_DRAW, 1);
+    EXPECT_EQ(doc.rec.calls, (std::vector<std::string>{"segment #1 #2 -2 0", "segment #0 #1 2 1"}));
+}
