@@ -223,9 +223,10 @@ BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCSTR te
         s->menu->setTitle(caption);
     } else {
         e.id = static_cast<UINT>(item);
-        e.action = new QAction(caption, r->menu);
-        if (flags & MF_SEPARATOR)
-            e.action->setSeparator(true);
+        // A separator shows no text.
+        const bool separator = (flags & MF_SEPARATOR) != 0;
+        e.action = new QAction(separator ? QString() : caption, r->menu);
+        e.action->setSeparator(separator);
     }
     if (flags & MF_CHECKED) {
         e.action->setCheckable(true);
