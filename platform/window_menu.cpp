@@ -84,12 +84,9 @@ void set_bar_height(window* w, int height)
 {
     if (w->menu_height == height)
         return;
-    const QSize size = w->reported.size();
-    w->menu_height = 0;
-    // From the whole window down to the new client area, all of which is to be painted again.
-    resize_backing(w, size);
     w->menu_height = height;
-    resize_backing(w, size);
+    // The new client area is painted again as a whole.
+    resize_backing(w, w->reported.size());
     w->invalid = QRegion(QRect(QPoint(0, 0), w->backing.size()));
     w->erase = true;
     for (window* c : windows())
@@ -106,8 +103,8 @@ void tell_new_client_size(window* w)
     send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
 }
 
-// Takes the bar off its window (which keeps its size; its client area grows back).
-void detach_bar(menu_record& r)
+// Takes the bar of the menu off its window (which keeps its size; its client area grows back).
+void detach_bar(menu_record& r, HMENU menu)
 {
     window* w = r.window;
     r.window = nullptr;
@@ -116,7 +113,7 @@ void detach_bar(menu_record& r)
         r.menu_bar->deleteLater();
     }
     r.menu_bar = nullptr;
-    if (live_toolkit(w) && w->menu) {
+    if (live_toolkit(w) && w->menu == menu) {
         w->menu = nullptr;
         set_bar_height(w, 0);
     }
@@ -129,7 +126,7 @@ void destroy_record(uintptr_t key)
         return;
     menu_record r = std::move(it->second);
     menus().erase(it);
-    detach_bar(r);
+    detach_bar(r, reinterpret_cast<HMENU>(key));
     // Entries of other menus that show this one as a submenu go with it.
     for (auto& [k, other] : menus()) {
         auto& entries = other.entries;
@@ -278,12 +275,12 @@ BOOL SetMenu(HWND w, HMENU menu)
     if (menu_record* old = record_of(w->menu)) {
         if (old == r)
             return TRUE;
-        detach_bar(*old);
+        detach_bar(*old, w->menu);
     }
     w->menu = nullptr;
     if (r) {
         if (r->window && r->window != w)
-            detach_bar(*r);
+            detach_bar(*r, menu);
         auto* bar = new QMenuBar(w->widget);
         // The bar draws itself in the window, not in a global menu of the desktop.
         bar->setNativeMenuBar(false);

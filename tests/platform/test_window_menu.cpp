@@ -5,6 +5,7 @@
 #include "platform/window.h"
 #include "platform/winuser.h"
 #include "tests/support/gui_app.h"
+#include "tests/support/menu_text.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,29 +67,6 @@ protected:
     std::vector<HWND> windows;
 };
 
-// What a menu shows, one word an item: "text", "text[x]" checked, "text(-)" greyed, "|" a
-// separator, "text>" a submenu.
-std::string shown(QWidget* menu)
-{
-    std::string out;
-    for (QAction* a : menu->actions()) {
-        if (!out.empty())
-            out += ' ';
-        if (a->isSeparator()) {
-            out += '|';
-            continue;
-        }
-        out += a->text().toStdString();
-        if (a->isChecked())
-            out += "[x]";
-        if (!a->isEnabled())
-            out += "(-)";
-        if (a->menu())
-            out += '>';
-    }
-    return out;
-}
-
 QAction* action_named(QMenu& menu, const char* text)
 {
     for (QAction* a : menu.actions())
@@ -113,7 +91,7 @@ TEST_F(NativeMenu, ItemsInsertedByPositionShowInOrderWithTheirStates)
     ASSERT_TRUE(InsertMenuA(menu, 1, MF_BYPOSITION | MF_SEPARATOR, 1003, "-"));
     ASSERT_TRUE(InsertMenuA(menu, 2, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "more"));
     ASSERT_TRUE(InsertMenuA(menu, 99, MF_BYPOSITION | MF_STRING | MF_GRAYED, 1004, "greyed"));
-    EXPECT_EQ(shown(platform::menu_widget(menu)), "first[x] | more> last greyed(-)");
+    EXPECT_EQ(qvtest::menu_text(platform::menu_widget(menu)), "first[x] | more>{inner} last greyed(-)");
     EXPECT_EQ(GetMenuItemCount(menu), 5);
     // Insertion by command is not supported.
     EXPECT_FALSE(InsertMenuA(menu, 1001, MF_STRING, 1005, "x"));
@@ -125,8 +103,8 @@ TEST_F(NativeMenu, ItemsInsertedByPositionShowInOrderWithTheirStates)
     EXPECT_EQ(EnableMenuItem(menu, 1004, MF_ENABLED), MF_GRAYED);
     EXPECT_EQ(CheckMenuItem(menu, 9, MF_BYPOSITION), static_cast<DWORD>(-1));
     EXPECT_EQ(EnableMenuItem(menu, 4242, MF_GRAYED), -1);
-    EXPECT_EQ(shown(platform::menu_widget(menu)), "first | more> last[x] greyed");
-    EXPECT_EQ(shown(platform::menu_widget(sub)), "inner(-)");
+    EXPECT_EQ(qvtest::menu_text(platform::menu_widget(menu)), "first | more>{inner(-)} last[x] greyed");
+    EXPECT_EQ(qvtest::menu_text(platform::menu_widget(sub)), "inner(-)");
 
     // Destroying a menu takes its submenus with it; dead handles are refused.
     EXPECT_TRUE(DestroyMenu(menu));
@@ -195,7 +173,7 @@ TEST_F(NativeMenu, AMenuBarShrinksTheClientAreaOfItsWindow)
     EXPECT_EQ(GetMenu(w), bar);
     auto* qbar = qobject_cast<QMenuBar*>(platform::menu_widget(bar));
     ASSERT_NE(qbar, nullptr);
-    EXPECT_EQ(shown(qbar), "file> help");
+    EXPECT_EQ(qvtest::menu_text(qbar), "file>{open} help");
     const int bh = qbar->height();
     ASSERT_GT(bh, 0);
     EXPECT_EQ(qbar->parentWidget(), platform::window_widget(w));

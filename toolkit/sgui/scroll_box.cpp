@@ -333,32 +333,25 @@ void TQVScrollBox::update_extent()
 
 void TQVScrollBox::set_offset_y(int v)
 {
-    const int ch = body->client_height();
-    if (v > content_height - ch)
-        v = content_height - ch;
-    else if (v < 0)
-        v = 0;
-    if (content_height < ch)
-        v = 0;
-    if (v == offset_y)
-        return;
-    offset_y = v;
-    layout_children();
-    update_extent();
+    apply_offset(offset_y, v, content_height, body->client_height());
 }
 
 void TQVScrollBox::set_offset_x(int v)
 {
-    const int cw = body->client_width();
-    if (v > content_width - cw)
-        v = content_width - cw;
+    apply_offset(offset_x, v, content_width, body->client_width());
+}
+
+void TQVScrollBox::apply_offset(int32_t& offset, int v, int content, int visible)
+{
+    if (v > content - visible)
+        v = content - visible;
     else if (v < 0)
         v = 0;
-    if (content_width < cw)
+    if (content < visible)
         v = 0;
-    if (v == offset_x)
+    if (v == offset)
         return;
-    offset_x = v;
+    offset = v;
     layout_children();
     update_extent();
 }

@@ -120,4 +120,7 @@ public:
     int32_t offset_x = 0;
     int32_t offset_y = 0;
     bool vertical_only = false;
+
+private:
+    void apply_offset(int32_t& offset, int v, int content, int visible);
 };

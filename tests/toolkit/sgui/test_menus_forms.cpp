@@ -4,6 +4,7 @@
 #include "tests/toolkit/sgui/toolkit_test.h"
 
 #include "platform/menu.h"
+#include "tests/support/menu_text.h"
 #include "toolkit/sgui/form.h"
 #include "toolkit/sgui/menu.h"
 #include "toolkit/sgui/simple_controls.h"
@@ -26,29 +27,6 @@ protected:
         qvtest::Toolkit::TearDown();
     }
 };
-
-// What a native menu shows: "text", "text[x]" checked, "text(-)" greyed, "|" a separator,
-// "text>{...}" a submenu.
-std::string shown(QWidget* menu)
-{
-    std::string out;
-    for (QAction* a : menu->actions()) {
-        if (!out.empty())
-            out += ' ';
-        if (a->isSeparator()) {
-            out += '|';
-            continue;
-        }
-        out += a->text().toStdString();
-        if (a->isChecked())
-            out += "[x]";
-        if (!a->isEnabled())
-            out += "(-)";
-        if (a->menu())
-            out += ">{" + shown(a->menu()) + "}";
-    }
-    return out;
-}
 
 // Items made for a test, with captions.
 struct item_set {
@@ -105,7 +83,7 @@ TEST_F(ToolkitMenus, AnItemTreeBecomesTheNativeMenu)
 
     HMENU h = menu.handle();
     EXPECT_EQ(menu.handle(), h);  // built once
-    EXPECT_EQ(shown(platform::menu_widget(h)), "開く[x] | recent>{a.psd b.psd(-)} quit");
+    EXPECT_EQ(qvtest::menu_text(platform::menu_widget(h)), "開く[x] | recent>{a.psd b.psd(-)} quit");
     // The separator carries its item's command id.
     EXPECT_EQ(EnableMenuItem(h, static_cast<UINT>(line->command_id), MF_GRAYED), MF_ENABLED);
     // States follow into the built menu; items added now are not inserted.
@@ -114,7 +92,7 @@ TEST_F(ToolkitMenus, AnItemTreeBecomesTheNativeMenu)
     open->set_checked(false);
     menu.root->add(s.make("late"));
     s.make("x")->append_to(h);
-    EXPECT_EQ(shown(platform::menu_widget(h)), "開く | recent>{a.psd[x] b.psd(-)} quit(-) x");
+    EXPECT_EQ(qvtest::menu_text(platform::menu_widget(h)), "開く | recent>{a.psd[x] b.psd(-)} quit(-) x");
     // Captions are stored only.
     quit->set_caption("end");
     EXPECT_EQ(quit->caption, "end");
@@ -233,7 +211,7 @@ TEST_F(ToolkitMenus, AFormShowsItsMainMenuAsTheBarOfItsWindow)
     qvtest::settle();
     ASSERT_TRUE(f.has_window());
     EXPECT_EQ(GetMenu(f.window_handle), main->handle());
-    EXPECT_EQ(shown(platform::menu_widget(main->handle())), "file>{open} help");
+    EXPECT_EQ(qvtest::menu_text(platform::menu_widget(main->handle())), "file>{open} help");
     const int bar = platform::menu_widget(main->handle())->height();
     EXPECT_EQ(f.client_height(), 160 - bar);
     ASSERT_FALSE(f.client_heights.empty());
@@ -246,7 +224,7 @@ TEST_F(ToolkitMenus, AFormShowsItsMainMenuAsTheBarOfItsWindow)
     f.set_menu(other.get());
     EXPECT_EQ(old->owner_form, nullptr);
     EXPECT_EQ(GetMenu(f.window_handle), other->handle());
-    EXPECT_EQ(shown(platform::menu_widget(other->handle())), "only");
+    EXPECT_EQ(qvtest::menu_text(platform::menu_widget(other->handle())), "only");
     f.set_menu(nullptr);
     delete old;
     DestroyWindow(f.window_handle);

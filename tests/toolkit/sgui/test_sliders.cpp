@@ -17,7 +17,6 @@
 #include <QMenu>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -50,32 +49,9 @@ struct slider_110 : S {
     }
 };
 
-// Settings in a folder of their own, with the parameter 90001 registered; the singleton while
-// it lives.
-struct settings {
-    settings()
-    {
-        char pattern[] = "/tmp/qv-slider-XXXXXX";
-        dir = mkdtemp(pattern);
-        std::string program_dir = dir;
-        for (char& c : program_dir)
-            if (c == '/')
-                c = '\\';
-        config = std::make_unique<paint::c_config>(program_dir);
-        config->load();
-        config->add_double_param(90001, "test_slider", 0, 1000, 0, bound);
-        saved = paint::g_config;
-        paint::g_config = config.get();
-    }
-    ~settings()
-    {
-        paint::g_config = saved;
-        config.reset();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
-    std::string dir;
-    std::unique_ptr<paint::c_config> config;
-    paint::c_config* saved = nullptr;
+// Settings with the parameter 90001 registered.
+struct settings : qvtest::temp_settings {
+    settings() { config->add_double_param(90001, "test_slider", 0, 1000, 0, bound); }
     double bound = -1;
 };
 

@@ -166,19 +166,11 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
     sgui_init(nullptr);
     platform::install_key_filter();
 
-    char pattern[] = "/tmp/qv-toolkit-window-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    std::string program_dir = dir;
-    for (char& c : program_dir)
-        if (c == '/')
-            c = '\\';
     double linear_param = -1, exp_param = -1;
     {
-        paint::c_config config(program_dir);
-        config.load();
-        config.add_double_param(PARAM_LINEAR, "test_linear", 0, 100, 0, linear_param);
-        config.add_double_param(PARAM_EXP, "test_exp", 0, 500, 0, exp_param);
-        paint::g_config = &config;
+        qvtest::temp_settings settings;
+        settings.config->add_double_param(PARAM_LINEAR, "test_linear", 0, 100, 0, linear_param);
+        settings.config->add_double_param(PARAM_EXP, "test_exp", 0, 500, 0, exp_param);
 
         // The menu bar: a file menu with a checked, a greyed and a plain entry, and help.
         std::vector<std::string> ran;
@@ -373,8 +365,6 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
 
         DestroyWindow(form.window_handle);
         form.window_handle = nullptr;
-        paint::g_config = nullptr;
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
     sgui_shutdown();
 }
