@@ -125,8 +125,14 @@ QFont font_to_qfont(HFONT font)
     if (lf.lfFaceName[0])
         q.setFamily(QString::fromUtf8(lf.lfFaceName));
     // Japanese faces of another system fall back to a CJK face of this one.
-    if (lf.lfCharSet == SHIFTJIS_CHARSET)
-        q.setFamilies({q.family(), "Noto Serif CJK JP", "Noto Sans CJK JP"});
+    // Gothic faces are sans-serif, the others (Mincho) serif.
+    if (lf.lfCharSet == SHIFTJIS_CHARSET) {
+        const QString face = QString::fromUtf8(lf.lfFaceName);
+        if (face.contains(QString::fromUtf8("ゴシック")) || face.contains("Gothic", Qt::CaseInsensitive))
+            q.setFamilies({q.family(), "Noto Sans CJK JP", "Noto Serif CJK JP"});
+        else
+            q.setFamilies({q.family(), "Noto Serif CJK JP", "Noto Sans CJK JP"});
+    }
     const int height = std::abs(static_cast<int>(lf.lfHeight));
     if (height > 0)
         q.setPixelSize(height);

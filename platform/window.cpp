@@ -79,7 +79,19 @@ QRect client_rect_of(HWND w)
 {
     if (w->foreign)
         return w->widget ? QRect(QPoint(0, 0), w->widget->size()) : QRect();
-    return QRect(QPoint(0, 0), w->reported.size());
+    return QRect(0, 0, w->reported.width(), std::max(w->reported.height() - w->menu_height, 0));
+}
+
+QRect widget_geometry(const window* w)
+{
+    const window* p = live(w->parent) ? w->parent : nullptr;
+    return (w->style & WS_CHILD) && p && !p->foreign ? w->reported.translated(client_offset(p)) : w->reported;
+}
+
+void update_client(window* w, const QRect& r)
+{
+    if (w->widget)
+        w->widget->update(r.translated(client_offset(w)));
 }
 
 // Event times on the timeGetTime clock: Qt's time stamps keep their differences (an event that
@@ -160,8 +172,10 @@ LRESULT send(HWND w, UINT message, WPARAM wparam, LPARAM lparam)
     return w->proc(w, message, wparam, lparam);
 }
 
-void resize_backing(window* w, const QSize& size)
+void resize_backing(window* w, const QSize& window_size)
 {
+    const QSize size(window_size.width(), std::max(window_size.height() - w->menu_height, 0));
+    const QSize old_client = client_rect_of(w).size();
     if (w->backing.size() == size)
         return;
     QImage fresh(size.isEmpty() ? QSize(0, 0) : size, QImage::Format_RGB32);
@@ -176,7 +190,7 @@ void resize_backing(window* w, const QSize& size)
     // A class that redraws on size changes repaints everything, else only the new parts.
     QRegion area(QRect(QPoint(0, 0), size));
     if (!(w->class_style & (CS_HREDRAW | CS_VREDRAW)))
-        area -= QRegion(QRect(QPoint(0, 0), w->reported.size()));
+        area -= QRegion(QRect(QPoint(0, 0), old_client));
     w->invalid = (w->invalid & QRect(QPoint(0, 0), size)) | area;
     if (!area.isEmpty())
         w->erase = true;
@@ -239,7 +253,7 @@ QPoint origin(HWND w)
 {
     if (!w)
         return QPoint(0, 0);
-    return w->widget ? w->widget->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+    return w->widget ? w->widget->mapToGlobal(client_offset(w)) : QPoint(0, 0);
 }
 
 } // namespace platform::window_internal
@@ -275,7 +289,7 @@ void window_changed(HWND w, const QRect& rect)
     // Inside the paint event the copy that follows WM_PAINT takes what was drawn.
     if (w->in_paint_event && w->paint_event_rect.contains(rect))
         return;
-    w->widget->update(rect);
+    update_client(w, rect);
 }
 
 HWND window_of_widget(QWidget* widget)
@@ -378,7 +392,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     if (style & WS_DISABLED)
         widget->setEnabled(false);
     w->reported = QRect(x, y, width, height);
-    widget->setGeometry(w->reported);
+    widget->setGeometry(widget_geometry(w));
     resize_backing(w, QSize(width, height));
     w->invalid = QRegion(QRect(0, 0, width, height));
     w->erase = true;
@@ -404,6 +418,7 @@ BOOL DestroyWindow(HWND w)
     bool busy = false;
     for (window* x : tree)
         busy = busy || x->depth > 0;
+    destroy_window_menu(w);
     QWidget* widget = w->widget;
     for (window* x : tree) {
         x->dead = true;
@@ -535,7 +550,7 @@ HWND SetParent(HWND w, HWND parent)
     w->parent = parent;
     QWidget* widget = w->widget;
     widget->setParent(parent->widget);
-    widget->setGeometry(w->reported);
+    widget->setGeometry(widget_geometry(w));
     if (w->style & WS_VISIBLE)
         widget->show();
     return old;
@@ -583,9 +598,11 @@ BOOL SetWindowPos(HWND w, HWND insert_after, int x, int y, int cx, int cy, UINT 
     if (resized)
         resize_backing(w, now.size());
     w->reported = now;
-    w->widget->setGeometry(now);
+    w->widget->setGeometry(widget_geometry(w));
     if (!live_toolkit(w))
         return TRUE;
+    if (resized)
+        place_menu_bar(w);
     if (flags & SWP_SHOWWINDOW) {
         w->style |= WS_VISIBLE;
         w->widget->show();
@@ -596,7 +613,7 @@ BOOL SetWindowPos(HWND w, HWND insert_after, int x, int y, int cx, int cy, UINT 
     WINDOWPOS pos{w, insert_after, now.x(), now.y(), now.width(), now.height(), flags};
     send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (live_toolkit(w) && w->widget && !w->invalid.isEmpty())
-        w->widget->update(w->invalid.boundingRect());
+        update_client(w, w->invalid.boundingRect());
     return TRUE;
 }
 
@@ -613,8 +630,9 @@ BOOL GetWindowRect(HWND w, RECT* rect)
 {
     if (!live(w) || !rect)
         return FALSE;
-    const QRect r = client_rect_of(w);
-    const QPoint o = origin(w);
+    // The whole window: a menu bar lies above the client area.
+    const QRect r = w->foreign ? client_rect_of(w) : QRect(QPoint(0, 0), w->reported.size());
+    const QPoint o = w->widget ? w->widget->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
     *rect = RECT{o.x(), o.y(), o.x() + r.width(), o.y() + r.height()};
     return TRUE;
 }
@@ -691,8 +709,7 @@ BOOL InvalidateRect(HWND w, const RECT* rect, BOOL erase)
     w->invalid |= r;
     if (erase)
         w->erase = true;
-    if (w->widget)
-        w->widget->update(r);
+    update_client(w, r);
     return TRUE;
 }
 
@@ -736,8 +753,7 @@ int ScrollWindowEx(HWND w, int dx, int dy, const RECT* scroll, const RECT* clip,
             const int y = dy > 0 ? area.top() : area.bottom() + 1 - static_cast<int>(ay);
             strips.push_back(QRect(x, y, static_cast<int>(aw - ax), static_cast<int>(ay)));
         }
-        if (w->widget)
-            w->widget->update(area);
+        update_client(w, area);
     }
     QRect box;
     for (const QRect& r : strips)
@@ -788,8 +804,7 @@ BOOL UpdateWindow(HWND w)
         send(w, WM_PAINT, 0, 0);
         if (live_toolkit(w)) {
             w->invalid = QRegion();
-            if (w->widget)
-                w->widget->update(r);
+            update_client(w, r);
         }
     }
     return TRUE;

@@ -46,6 +46,9 @@ struct window {
     // The buttons this window was last told are down, and where the mouse was.
     bool button_down[3] = {false, false, false};
     QPoint last_mouse;
+    // The menu bar set on a top-level window (platform/menu.h): its client area starts below it.
+    HMENU menu = nullptr;
+    int menu_height = 0;
 };
 
 } // namespace platform
@@ -87,10 +90,26 @@ struct message_time_scope {
     DWORD saved;
 };
 
+// Where the client area lies in the window's widget: below its menu bar.
+inline QPoint client_offset(const window* w)
+{
+    return QPoint(0, w ? w->menu_height : 0);
+}
+// The widget geometry of a child window: its rectangle in the parent's client coordinates moved
+// to the parent's widget coordinates; a top-level window's rectangle as it is.
+QRect widget_geometry(const window* w);
+// Asks Qt to repaint a rectangle of the client area.
+void update_client(window* w, const QRect& r);
+// The window's menu bar goes with the window (platform/window_menu.cpp).
+void destroy_window_menu(window* w);
+// The menu bar across the top of the window's widget, after a change of its width.
+void place_menu_bar(window* w);
+
 // Sends a message to the window's procedure (nothing for a dead or foreign window).
 LRESULT send(HWND w, UINT message, WPARAM wparam, LPARAM lparam);
-// Gives the backing image the new client size and marks what the change uncovered.
-void resize_backing(window* w, const QSize& size);
+// Gives the backing image the client size of the new window size (less the menu bar) and marks
+// what the change uncovered.
+void resize_backing(window* w, const QSize& window_size);
 // Delivers the releases of the buttons the window believes down.
 void deliver_missing_ups(window* w);
 

@@ -118,14 +118,17 @@ public:
 
 protected:
     bool alive() const { return w_ && live_toolkit(w_); }
+    QPoint client_pos(const QMouseEvent* e) const { return e->pos() - client_offset(w_); }
 
     void paintEvent(QPaintEvent* e) override
     {
         if (!alive())
             return;
         platform::window* w = w_;
+        // The client area lies below the menu bar, when the window has one.
+        const QPoint off = client_offset(w);
         w->in_paint_event = true;
-        w->paint_event_rect = e->rect();
+        w->paint_event_rect = e->rect().translated(-off);
         if (!w->invalid.isEmpty()) {
             message_time_scope t(timeGetTime());
             send(w, WM_PAINT, 0, 0);
@@ -137,8 +140,8 @@ protected:
             return;
         w->in_paint_event = false;
         QPainter p(this);
-        p.drawImage(e->rect(), w->backing, e->rect());
-        const QRegion rest = QRegion(e->rect()) - QRegion(w->backing.rect());
+        p.drawImage(e->rect(), w->backing, e->rect().translated(-off));
+        const QRegion rest = QRegion(e->rect()) - QRegion(w->backing.rect().translated(off));
         for (const QRect& r : rest)
             p.fillRect(r, Qt::white);
     }
@@ -158,9 +161,9 @@ protected:
         if (!live_toolkit(w))
             return;
         w->button_down[i] = true;
-        w->last_mouse = e->pos();
+        w->last_mouse = client_pos(e);
         const UINT message = is_double && (w->class_style & CS_DBLCLKS) ? k_double[i] : k_down[i];
-        send(w, message, key_flags(e->buttons(), e->modifiers()), MAKELPARAM(e->pos().x(), e->pos().y()));
+        send(w, message, key_flags(e->buttons(), e->modifiers()), MAKELPARAM(client_pos(e).x(), client_pos(e).y()));
     }
 
     void mousePressEvent(QMouseEvent* e) override { mouse_button(e, false); }
@@ -177,8 +180,8 @@ protected:
             return;
         message_time_scope t(map_event_time(e->timestamp()));
         w_->button_down[i] = false;
-        w_->last_mouse = e->pos();
-        send(w_, k_up[i], key_flags(e->buttons(), e->modifiers()), MAKELPARAM(e->pos().x(), e->pos().y()));
+        w_->last_mouse = client_pos(e);
+        send(w_, k_up[i], key_flags(e->buttons(), e->modifiers()), MAKELPARAM(client_pos(e).x(), client_pos(e).y()));
     }
 
     void mouseMoveEvent(QMouseEvent* e) override
@@ -188,9 +191,9 @@ protected:
             return;
         message_time_scope t(map_event_time(e->timestamp()));
         platform::window* w = w_;
-        w->last_mouse = e->pos();
+        w->last_mouse = client_pos(e);
         send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-        send(w, WM_MOUSEMOVE, key_flags(e->buttons(), e->modifiers()), MAKELPARAM(e->pos().x(), e->pos().y()));
+        send(w, WM_MOUSEMOVE, key_flags(e->buttons(), e->modifiers()), MAKELPARAM(client_pos(e).x(), client_pos(e).y()));
     }
 
     void wheelEvent(QWheelEvent* e) override
@@ -341,7 +344,8 @@ private:
         if (!alive())
             return;
         platform::window* w = w_;
-        const QRect now = geometry();
+        // A child of a window with a menu bar sits that much lower in its parent's widget.
+        const QRect now = geometry().translated(w->reported.topLeft() - widget_geometry(w).topLeft());
         if (now == w->reported)
             return;
         UINT flags = SWP_NOZORDER;
@@ -351,10 +355,12 @@ private:
             flags |= SWP_NOSIZE;
         resize_backing(w, now.size());
         w->reported = now;
+        if (!(flags & SWP_NOSIZE))
+            place_menu_bar(w);
         WINDOWPOS pos{w, nullptr, now.x(), now.y(), now.width(), now.height(), flags};
         send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
         if (live_toolkit(w) && !w->invalid.isEmpty())
-            update(w->invalid.boundingRect());
+            update_client(w, w->invalid.boundingRect());
     }
 
     platform::window* w_;

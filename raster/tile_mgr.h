@@ -8,6 +8,7 @@
 // (the C runtime is called outside it).
 #pragma once
 
+#include "foundation/bad_alloc.h"
 #include "foundation/edition.h"
 #include "foundation/ptrvector.h"
 #include "raster/tile.h"
@@ -16,9 +17,6 @@
 #include <mutex>
 
 namespace paint {
-
-// Thrown by value when tile or bitmap memory cannot be obtained.
-class qv_bad_alloc {};
 
 // The allocator behind every tile buffer, encoded buffer and grid record array: the C runtime
 // malloc, or the hook installed below. Gives null on failure; blocks go back with std::free.

@@ -120,6 +120,15 @@ void TCanvas::polygon(const POINT* points, int n)
     after_draw();
 }
 
+void TCanvas::select_colours()
+{
+    HDC context = handle();
+    SelectObject(context, GetStockObject(DC_BRUSH));
+    SelectObject(context, GetStockObject(DC_PEN));
+    SetDCBrushColor(context, sys_color(brush_.color()));
+    SetDCPenColor(context, sys_color(pen_.color()));
+}
+
 void TCanvas::fill_rect(const RECT& r)
 {
     fill_rect_dc(handle(), r.left, r.top, r.right, r.bottom, sys_color(brush_.color()));

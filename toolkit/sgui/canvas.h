@@ -91,6 +91,9 @@ public:
     void set_pixel(int x, int y, int32_t color);
     // Through points[0] .. points[n]: n is the index of the last point.
     void polygon(const POINT* points, int n);
+    // Puts the brush and pen records' colours into the context for the shapes that fill and
+    // outline (polygon, round_rect, rectangle, ellipse).
+    void select_colours();
     void fill_rect(const RECT& rect);
     void frame_rect(const RECT& rect);
     void text_out(int x, int y, const std::string& text);

@@ -190,6 +190,8 @@ public:
     bool option_flag_pending = false;
     int32_t client_width_cache = 100;
     int32_t client_height_cache = 20;
+    // The registered parameter a bound control writes its value to (0: none).
+    int32_t param_id = 0;
 
 protected:
     TControl* parent_ = nullptr;
@@ -249,3 +251,5 @@ void register_toolkit_window_class();
 LRESULT toolkit_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // The window of the control that took the mouse capture on a left press, null otherwise.
 HWND toolkit_capture_window();
+// Lets the capture go when a toolkit control holds it (before a popup menu takes the mouse).
+void release_toolkit_capture();

@@ -112,6 +112,14 @@ HWND toolkit_capture_window()
     return g_capture_window;
 }
 
+void release_toolkit_capture()
+{
+    if (!g_capture_window)
+        return;
+    g_capture_window = nullptr;
+    ReleaseCapture();
+}
+
 void register_toolkit_window_class()
 {
     if (!g_registration_pending)

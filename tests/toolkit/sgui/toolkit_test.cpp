@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+
 namespace qvtest {
 
 void Toolkit::SetUp()
@@ -39,6 +41,27 @@ hosted::~hosted()
     if (control.window_handle)
         DestroyWindow(control.window_handle);
     control.window_handle = nullptr;
+}
+
+temp_settings::temp_settings()
+{
+    char pattern[] = "/tmp/qv-toolkit-XXXXXX";
+    dir = mkdtemp(pattern);
+    std::string program_dir = dir;
+    for (char& c : program_dir)
+        if (c == '/')
+            c = '\\';
+    config = std::make_unique<paint::c_config>(program_dir);
+    config->load();
+    saved = paint::g_config;
+    paint::g_config = config.get();
+}
+
+temp_settings::~temp_settings()
+{
+    paint::g_config = saved;
+    config.reset();
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 void send_mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint pos,

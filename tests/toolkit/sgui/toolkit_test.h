@@ -2,6 +2,7 @@
 // toolkit, a control that records its operations, a host widget and Qt events.
 #pragma once
 
+#include "foundation/config.h"
 #include "platform/window.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/gui_app.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,18 @@ struct hosted {
     TControl& control;
     // The control's own widget.
     QWidget* widget() const { return platform::window_widget(control.window_handle); }
+};
+
+// Settings in a temporary program folder of their own (loaded, so "\config\ui.cfg" is there to
+// change), the settings singleton while they live; the folder goes with them.
+struct temp_settings {
+    temp_settings();
+    ~temp_settings();
+    temp_settings(const temp_settings&) = delete;
+    temp_settings& operator=(const temp_settings&) = delete;
+    std::string dir;
+    std::unique_ptr<paint::c_config> config;
+    paint::c_config* saved = nullptr;
 };
 
 void send_mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint pos,
