@@ -1,6 +1,7 @@
 #include "app/app_install.h"
 
 #include "app/cmd_info.h"
+#include "app/command_blocks.h"
 #include "app/commands.h"
 #include "app/progress/psd_form.h"
 #include "view/canvas_view.h"
@@ -25,8 +26,10 @@ void install_app_seams()
     // The file formats' PSD progress is optional for them (tools and tests read and write
     // without one); the application always shows it in its progress window.
     install_psd_form_progress();
-    // The view commands go to the active canvas view.
+    // The view commands go to the active canvas view; the file, edit, image and layer blocks
+    // to their handlers.
     install_view_command_block();
+    install_command_blocks();
 }
 
 } // namespace paint

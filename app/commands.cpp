@@ -135,6 +135,7 @@ bool command_enabled(int id)
             return false;
     }
     switch (command_block_of(id)) {
+    case CMD_BLOCK_BRUSH_PRESET:
     case CMD_BLOCK_SCRIPT:
     case CMD_BLOCK_RESERVED:
     case CMD_BLOCK_PLUGIN:

@@ -5,7 +5,9 @@
 // 0xNNFF belongs to no block.  Id 0 is no command.  The commands that exist as objects
 // (paint::Command, app/registered_commands.h) answer for themselves; every other id goes to the
 // handler of its block (see c_command_block), the settings handler taking the 0x90 block and
-// every id of no block.  A block without an installed handler is disabled and runs nothing.
+// every id of no block.  A block without an installed handler is disabled and runs nothing,
+// except the brush presets (0x89), the script menu (0x91), the reserved block (0x9B) and the
+// plug-in's ids (0xA0), which are always enabled.
 #pragma once
 
 // The picture's command bracket, c_pic_set_cmd, which the dispatcher opens around a command.

@@ -1,5 +1,6 @@
 #include "app/fill_command.h"
 
+#include "app/layer_commands.h"
 #include "seams/app/app_seam.h"
 #include "brush/brush_engine.h"
 #include "document/picture.h"
@@ -23,8 +24,7 @@ class FillCmd : public Command {
 public:
     std::string name() override { return command_object_name(CMD_FILL); }
     void execute() override { fill_selection_command(get_active_pic()); }
-    // The canvas is idle until canvas views report their drags.
-    bool is_enabled() override { return current_layer_visible(get_active_pic()); }
+    bool is_enabled() override { return canvas_idle() && current_layer_visible(get_active_pic()); }
 };
 
 } // namespace

@@ -3,56 +3,74 @@
 #include "app/app_object.h"
 #include "app/color_commands.h"
 #include "app/fill_command.h"
+#include "app/layer_commands.h"
 #include "seams/app/command_ids.h"
 #include "seams/app/document_host.h"
+#include "brush/brush_engine.h"
+#include "brush/brush_type.h"
+#include "document/layer_ops.h"
 #include "document/picture.h"
 #include "foundation/params.h"
 #include "raster/layer.h"
-#include "ui/mainwindow/ui_mgr.h"
+#include "view/c_view.h"
+#include "view/canvas_view.h"
 
 namespace paint {
 
 namespace {
-
-// The canvas is idle unless the active canvas view has its button down (a stroke or a drag in
-// progress).  Only canvas views drag, and the document views hold none yet.
-bool idle()
-{
-    return true;
-}
-
-// The index where a new layer goes: above the current layer, or inside it when it is an open
-// folder (at its own index, below the folder header); 0 without a current layer.
-int insertion_index(Pic* picture)
-{
-    Layer* current = picture->get_current_layer();
-    if (!current)
-        return 0;
-    const int index = picture->index_of_layer(current);
-    return current->is_open_folder() ? index : index + 1;
-}
 
 bool has_selection(Pic* picture)
 {
     return picture && picture->has_selection;
 }
 
+Layer* current_layer(Pic* picture)
+{
+    return picture ? picture->get_current_layer() : nullptr;
+}
+
 bool idle_only()
 {
-    return idle();
+    return canvas_idle();
 }
 bool idle_with_view()
 {
-    // A document view stands for its canvas view until canvas views exist.
-    return idle() && (get_active_canvas_view2() || get_active_view());
+    return canvas_idle() && get_active_canvas_view2();
 }
 bool idle_with_picture()
 {
-    return idle() && get_active_pic();
+    return canvas_idle() && get_active_pic();
 }
 bool idle_with_selection()
 {
-    return idle() && has_selection(get_active_pic());
+    return canvas_idle() && has_selection(get_active_pic());
+}
+bool idle_with_selection_on_visible_layer()
+{
+    return idle_with_selection() && is_current_layer_visible(get_active_pic());
+}
+bool idle_with_visible_layer()
+{
+    return canvas_idle() && is_current_layer_visible(get_active_pic());
+}
+bool idle_with_folder()
+{
+    return canvas_idle() && is_folder_layer(current_layer(get_active_pic()));
+}
+bool can_delete()
+{
+    Pic* p = get_active_pic();
+    return canvas_idle() && p && Paint::can_delete_layer(get_pic_handle(p), p->get_current_layer());
+}
+bool can_merge_down()
+{
+    Pic* p = get_active_pic();
+    return canvas_idle() && p && Paint::can_merge_down(get_pic_handle(p), p->get_current_layer());
+}
+// Mirroring needs neither an idle canvas nor more than the layer.
+bool can_flip()
+{
+    return Layer::can_flip(current_layer(get_active_pic()));
 }
 
 void new_cmd()
@@ -82,10 +100,6 @@ void save_as_cmd()
     if (app && get_active_pic())
         app->save_as_dialog(get_active_pic(), "");
 }
-void close_cmd()
-{
-    close_current_view();
-}
 void undo_cmd()
 {
     ++prm::undo_performed;
@@ -95,7 +109,7 @@ void undo_cmd()
 bool undo_enabled()
 {
     Pic* p = get_active_pic();
-    return idle() && p && p->can_undo();
+    return canvas_idle() && p && p->can_undo();
 }
 void redo_cmd()
 {
@@ -105,7 +119,13 @@ void redo_cmd()
 bool redo_enabled()
 {
     Pic* p = get_active_pic();
-    return idle() && p && p->can_redo();
+    return canvas_idle() && p && p->can_redo();
+}
+void erase_cmd()
+{
+    Pic* p = get_active_pic();
+    if (current_layer(p))
+        p->erase_selection();
 }
 void new_layer_cmd()
 {
@@ -116,6 +136,72 @@ void new_group_cmd()
 {
     if (Pic* p = get_active_pic())
         p->set_current_layer(p->new_folder(insertion_index(p)));
+}
+void clear_layer_cmd()
+{
+    Pic* p = get_active_pic();
+    Layer* layer = current_layer(p);
+    if (!layer)
+        return;
+    p->clear_layer(layer);
+    // A brush type that keeps what it painted on the layer forgets it.
+    if (BrushEngine* engine = get_app_brush_engine())
+        if (c_brush_type* type = engine->brush_type())
+            type->layer_cleared(layer);
+}
+void duplicate_layer_cmd()
+{
+    Pic* p = get_active_pic();
+    if (current_layer(p))
+        Paint::duplicate_layer(get_pic_handle(p), p->get_current_layer());
+}
+void duplicate_folder(bool visible_only)
+{
+    Pic* p = get_active_pic();
+    if (is_folder_layer(current_layer(p)))
+        Paint::duplicate_folder(get_pic_handle(p), p->get_current_layer(), visible_only);
+}
+void duplicate_folder_cmd()
+{
+    duplicate_folder(false);
+}
+void duplicate_folder_visible_cmd()
+{
+    duplicate_folder(true);
+}
+void delete_layer_cmd()
+{
+    Pic* p = get_active_pic();
+    if (current_layer(p))
+        Paint::delete_layer(get_pic_handle(p), p->get_current_layer());
+}
+void merge_down_cmd()
+{
+    Pic* p = get_active_pic();
+    if (current_layer(p))
+        Paint::merge_down(get_pic_handle(p), p->get_current_layer());
+}
+void dry_layer_cmd()
+{
+    dry_current_layer(get_active_pic());
+}
+void extract_line_cmd()
+{
+    Pic* p = get_active_pic();
+    if (current_layer(p))
+        p->extract_line(p->get_current_layer());
+}
+void flip_v_cmd()
+{
+    Pic* p = get_active_pic();
+    if (current_layer(p))
+        p->flip_layer_vertical(p->get_current_layer());
+}
+void flip_h_cmd()
+{
+    Pic* p = get_active_pic();
+    if (current_layer(p))
+        p->flip_layer_horizontal(p->get_current_layer());
 }
 void select_all_cmd()
 {
@@ -157,11 +243,21 @@ void select_show_cmd()
     X(OpenCmd, CMD_OPEN, idle_only, open_cmd)                                  \
     X(SaveCmd, CMD_SAVE, idle_with_view, save_cmd)                             \
     X(SaveAsCmd, CMD_SAVE_AS, idle_with_view, save_as_cmd)                     \
-    X(CloseCmd, CMD_CLOSE, idle_with_view, close_cmd)                          \
     X(UndoCmd, CMD_UNDO, undo_enabled, undo_cmd)                               \
     X(RedoCmd, CMD_REDO, redo_enabled, redo_cmd)                               \
+    X(EraseCmd, CMD_ERASE, idle_with_selection_on_visible_layer, erase_cmd)   \
     X(NewLayerCmd, CMD_NEW_LAYER, idle_with_picture, new_layer_cmd)            \
     X(NewGroupCmd, CMD_NEW_GROUP, idle_with_picture, new_group_cmd)            \
+    X(ClearLayerCmd, CMD_CLEAR_LAYER, idle_with_visible_layer, clear_layer_cmd) \
+    X(DuplicateLayerCmd, CMD_DUPLICATE_LAYER, idle_with_picture, duplicate_layer_cmd) \
+    X(DuplicateFolderCmd, CMD_DUPLICATE_FOLDER, idle_with_folder, duplicate_folder_cmd) \
+    X(DuplicateFolderVisibleOnlyCmd, CMD_DUPLICATE_FOLDER_VISIBLE, idle_with_folder, duplicate_folder_visible_cmd) \
+    X(DeleteLayerCmd, CMD_DELETE_LAYER, can_delete, delete_layer_cmd)          \
+    X(MergeDownLayerCmd, CMD_MERGE_DOWN, can_merge_down, merge_down_cmd)       \
+    X(DryLayerCmd, CMD_DRY_LAYER, can_merge_down, dry_layer_cmd)               \
+    X(ExtractLineCmd, CMD_EXTRACT_LINE, idle_with_picture, extract_line_cmd)   \
+    X(VReverseLayerCmd, CMD_FLIP_LAYER_V, can_flip, flip_v_cmd)                \
+    X(HReverseLayerCmd, CMD_FLIP_LAYER_H, can_flip, flip_h_cmd)                \
     X(SelectAllCmd, CMD_SELECT_ALL, idle_with_picture, select_all_cmd)         \
     X(DeselectCmd, CMD_DESELECT, idle_with_selection, deselect_cmd)            \
     X(SelectInverseCmd, CMD_SELECT_INVERSE, idle_with_selection, select_inverse_cmd) \
@@ -198,7 +294,16 @@ void register_commands(std::map<int, Command*>& registry)
 void set_select_show(bool show)
 {
     prm::show_selection_outline = show;
-    // The canvas views redraw their selection outline here once they exist.
+    // Hidden: every canvas view draws itself again without the outline.  Shown: the outline
+    // comes back with the next band the view presents.
+    c_app0* app = get_app();
+    if (show || !app)
+        return;
+    for (c_view* view : app->views())
+        if (CanvasView* canvas = get_view_canvas_view(view)) {
+            canvas->mark_all_tiles_dirty();
+            canvas->invalidate_all();
+        }
 }
 
 } // namespace paint

@@ -1,9 +1,10 @@
 // The commands that exist as objects: the dispatcher (app/commands.h) asks such an object, not
 // its block's handler, whether the command is enabled and runs it without a command bracket.
 //
-// The objects of the document commands (new, open, save), undo and redo, the new layer and
-// group, and the selection commands are here; the clipboard, fill, layer-structure and dialog
-// commands join the registry with their operations.
+// The objects of the document commands (new, open, save), undo and redo, erase, the layer
+// commands (new layer and group, clear, duplicate, delete, merge down, dry, extract line, the
+// flips) and the selection commands are here, the fill in app/fill_command.h; the clipboard and
+// dialog commands join the registry with their operations.
 #pragma once
 
 #include <map>
@@ -28,7 +29,7 @@ std::string command_object_name(int id);
 // Fills an empty registry with the command objects (created once, never deleted).
 void register_commands(std::map<int, Command*>& registry);
 
-// Shows or hides the selection outline (setting 30403).
+// Shows or hides the selection outline (setting 30403); hiding redraws every canvas view.
 void set_select_show(bool show);
 
 } // namespace paint

@@ -138,6 +138,11 @@ bool is_folder_layer(const CLayer* layer)
     return layer && layer->is_folder();
 }
 
+bool Layer::can_flip(const Layer* layer)
+{
+    return layer && !layer->vector && !layer->vector_restricted && !is_folder_layer(layer);
+}
+
 void layer_pixel(unsigned char* out, const CLayer* layer, int x, int y)
 {
     if (!layer) {

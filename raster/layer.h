@@ -133,6 +133,9 @@ public:
     }
     bool is_folder_end() const override { return section == SECTION_FOLDER_END; }
     bool is_closed_folder() const { return section == SECTION_CLOSED_FOLDER; }
+    // Whether the layer's pixels can be mirrored: not a folder and no pen strokes (neither the
+    // vector flag nor the vector-edit flag); false for a null layer.
+    static bool can_flip(const Layer* layer);
 
     // --- Kind and colour
     std::uint8_t kind() const { return kind_record[0]; }

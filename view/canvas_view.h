@@ -234,6 +234,10 @@ int packet_pump_replay_start();
 // The dispatcher's entry for the 0x8B block: view_command on the view, nothing for null.
 void exec_view_command(CanvasView* view, int id);
 
+// True while the active canvas view has its left button down (a stroke or a drag in progress);
+// false without an active canvas view.  The commands that need an idle canvas ask it.
+bool is_view_dragging();
+
 // The canvas view's answers to the tool controller (the `canvas` slot of the seam table).
 c_canvas_seam& canvas_view_services();
 

@@ -114,6 +114,12 @@ void exec_view_command(CanvasView* view, int id)
         view->view_command(id);
 }
 
+bool is_view_dragging()
+{
+    const CanvasView* view = get_active_canvas_view2();
+    return view && view->left_is_down;
+}
+
 void CanvasView::zoom_step_in()
 {
     apply_zoom(zoom_step_up(zoom));

@@ -56,7 +56,7 @@ enum : unsigned {
     X(START_PAGE, 36224, "スタート", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(LAYOUT_PAGE, 36225, "レイアウト", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(PREFERENCES, 33297, "環境設定", "Ctrl + K", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
-    X(CLOSE, 33288, "閉じる", "Ctrl + W", "閉じる(&C)", "close(&C)", nullptr, nullptr, "close", nullptr, 0) \
+    X(CLOSE, 33288, "閉じる", "Ctrl + W", "閉じる(&C)", "close(&C)", nullptr, nullptr, nullptr, nullptr, 0) \
     /* Editing; the picture's size and filters. */ \
     X(UNDO, 33537, "取り消し", "Ctrl + Z", "取り消し", "undo", "取り消し", "undo", "undo", "cmd/undo.png", CMD_ON_VECTOR_LAYER) \
     X(REDO, 33538, "やり直し", "Ctrl + Shift + Z", "やり直し", "redo", "やり直し", "redo", "redo", "cmd/redo.png", CMD_ON_VECTOR_LAYER) \
@@ -66,7 +66,7 @@ enum : unsigned {
     X(COPY_WITH_ALPHA, 33574, "コピー 透明度付き", nullptr, "コピー(透明度付き)", "copy with alpha", "コピー(透明度付き)", "copy with alpha", nullptr, nullptr, 0) \
     X(PASTE, 33555, "貼り付け", "Ctrl + V", "ペースト(&P)", "paste(&P)", "ペースト", "paste", nullptr, nullptr, 0) \
     X(PASTE_WITH_ALPHA, 33573, "貼り付け 透明度付き", nullptr, "ペースト(透明度付き)", "paste with alpha", "ペースト(透明度付き)", "paste with alpha", nullptr, nullptr, 0) \
-    X(ERASE, 33556, "消去", "Delete", "消去(&E)", "erase(&E)", "消去", "erase", nullptr, nullptr, 0) \
+    X(ERASE, 33556, "消去", "Delete", "消去(&E)", "erase(&E)", "消去", "erase", "erase", nullptr, 0) \
     X(TRANSFORM, 33572, "変形 拡大縮小回転", nullptr, "変形 拡大縮小回転", "transform", nullptr, nullptr, nullptr, nullptr, 0) \
     X(CANVAS_SIZE, 33793, nullptr, nullptr, "キャンバスサイズ(&C)...", "canvas size(&C)...", nullptr, nullptr, nullptr, nullptr, 0) \
     X(TONE_CURVE, 33794, nullptr, nullptr, "トーンカーブ(&V)...", "tone curve(&V)", nullptr, nullptr, nullptr, nullptr, 0) \
@@ -181,13 +181,14 @@ enum : unsigned {
     X(CLIP_TO_LAYER_BELOW, 34080, "下のレイヤーとグループ化", "Ctrl + G", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(RELEASE_CLIPPING, 34081, "グループ解除", "Ctrl + Shift + G", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(SAVE_LAYER, 34103, nullptr, nullptr, "ﾚｲﾔｰを保存...", "save layer...", nullptr, nullptr, nullptr, nullptr, 0) \
-    X(MERGE_DOWN, 34052, "下のレイヤーと結合", "Ctrl + E", "下のﾚｲﾔｰと結合(&E)", "merge down(&E)", "下のﾚｲﾔｰと結合(&E)", "merge down(&E)", nullptr, nullptr, 0) \
+    X(MERGE_DOWN, 34052, "下のレイヤーと結合", "Ctrl + E", "下のﾚｲﾔｰと結合(&E)", "merge down(&E)", "下のﾚｲﾔｰと結合(&E)", "merge down(&E)", "merge down layer", nullptr, 0) \
+    X(NEW_VECTOR_LAYER, 34053, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(NEW_VECTOR_EDIT_LAYER, 34055, nullptr, nullptr, "新規ﾍﾞｸﾀﾚｲﾔｰ(test)", "new vector layer", nullptr, nullptr, nullptr, nullptr, 0) \
-    X(DRY_LAYER, 34130, "乾燥", "A", "乾燥", "dry", "乾燥", "dry", nullptr, nullptr, 0) \
-    X(DUPLICATE_LAYER, 34050, "レイヤーを複製", "Ctrl + J", "ﾚｲﾔｰを複製(&D)", "duplicate layer(&D)", "ﾚｲﾔｰを複製(&D)", "duplicate layer(&D)", nullptr, nullptr, 0) \
-    X(DELETE_LAYER, 34051, nullptr, nullptr, "ﾚｲﾔｰを削除(&L)", "delete layer(&L)", "ﾚｲﾔｰを削除(&L)", "delete layer(&L)", nullptr, "del_layer.bmp", 0) \
-    X(DUPLICATE_FOLDER, 34071, "フォルダを複製", nullptr, "フォルダを複製", "duplicate folder", "フォルダを複製", "dupliate folder", nullptr, nullptr, 0) \
-    X(DUPLICATE_FOLDER_VISIBLE, 34072, "フォルダを複製(表示レイヤーのみ)", nullptr, "フォルダを複製(表示レイヤーのみ)", "duplicate folder (visible layer only)", "フォルダを複製(表示レイヤーのみ)", "duplicate folder(visible layer only)", nullptr, nullptr, 0) \
+    X(DRY_LAYER, 34130, "乾燥", "A", "乾燥", "dry", "乾燥", "dry", "dry layer", nullptr, 0) \
+    X(DUPLICATE_LAYER, 34050, "レイヤーを複製", "Ctrl + J", "ﾚｲﾔｰを複製(&D)", "duplicate layer(&D)", "ﾚｲﾔｰを複製(&D)", "duplicate layer(&D)", "duplicate layer", nullptr, 0) \
+    X(DELETE_LAYER, 34051, nullptr, nullptr, "ﾚｲﾔｰを削除(&L)", "delete layer(&L)", "ﾚｲﾔｰを削除(&L)", "delete layer(&L)", "delete layer", "del_layer.bmp", 0) \
+    X(DUPLICATE_FOLDER, 34071, "フォルダを複製", nullptr, "フォルダを複製", "duplicate folder", "フォルダを複製", "dupliate folder", "duplicate folder", nullptr, 0) \
+    X(DUPLICATE_FOLDER_VISIBLE, 34072, "フォルダを複製(表示レイヤーのみ)", nullptr, "フォルダを複製(表示レイヤーのみ)", "duplicate folder (visible layer only)", "フォルダを複製(表示レイヤーのみ)", "duplicate folder(visible layer only)", "duplicate folder visible", nullptr, 0) \
     X(SHOW_CURRENT_LAYER_ONLY, 34104, "現在のレイヤーのみ表示", "N", "アクティブレイヤーのみ表示", "show active layer", nullptr, nullptr, nullptr, nullptr, CMD_IS_CHECKABLE) \
     X(NEW_GROUP, 34105, nullptr, nullptr, "新規ｸﾞﾙｰﾌﾟﾌｫﾙﾀﾞ", "new group folder", "新規ｸﾞﾙｰﾌﾟ", "new group", "new group", "new_folder.bmp", 0) \
     X(LOAD_VECTOR_LAYER, 34112, nullptr, nullptr, "ﾍﾞｸﾀｰﾚｲﾔ読み込み...", "load vector layer...", nullptr, nullptr, nullptr, nullptr, 0) \
@@ -201,10 +202,10 @@ enum : unsigned {
     X(SUBTRACT_SELECTION_FROM_LAYER_MASK, 34166, "選択範囲をレイヤーマスクから削除", nullptr, "選択範囲をレイヤーマスクから削除", "subtract selection from layer mask", nullptr, nullptr, nullptr, nullptr, 0) \
     X(LAYER_ABOVE, 34129, "上のレイヤー", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(LAYER_BELOW, 34128, "下のレイヤー", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
-    X(CLEAR_LAYER, 34058, "レイヤー消去", "Backspace", nullptr, nullptr, nullptr, nullptr, nullptr, "cmd/clear_layer.png", 0) \
-    X(EXTRACT_LINE, 34064, nullptr, nullptr, "線画抽出", "extract line", nullptr, nullptr, nullptr, nullptr, 0) \
-    X(FLIP_LAYER_H, 34065, nullptr, nullptr, "左右反転", "invert h", nullptr, nullptr, nullptr, nullptr, 0) \
-    X(FLIP_LAYER_V, 34066, nullptr, nullptr, "上下反転", "invert v", nullptr, nullptr, nullptr, nullptr, 0) \
+    X(CLEAR_LAYER, 34058, "レイヤー消去", "Backspace", nullptr, nullptr, nullptr, nullptr, "clear layer", "cmd/clear_layer.png", 0) \
+    X(EXTRACT_LINE, 34064, nullptr, nullptr, "線画抽出", "extract line", nullptr, nullptr, "extract line", nullptr, 0) \
+    X(FLIP_LAYER_H, 34065, nullptr, nullptr, "左右反転", "invert h", nullptr, nullptr, "h reverse layer", nullptr, 0) \
+    X(FLIP_LAYER_V, 34066, nullptr, nullptr, "上下反転", "invert v", nullptr, nullptr, "v reverse layer", nullptr, 0) \
     /* Tools and the brush stroke modes. */ \
     X(BRUSH_TOOL, 35841, "ブラシツール", "B", nullptr, nullptr, "ブラシツール", "brush tool", nullptr, nullptr, CMD_ON_VECTOR_LAYER) \
     X(ERASER_TOOL, 35842, "消しゴムツール", "E", nullptr, nullptr, "消しゴムツール", "erase tool", nullptr, nullptr, 0) \
@@ -337,20 +338,29 @@ struct command_row {
 inline constexpr command_row COMMAND_ROWS[] = {QV_COMMANDS(QV_COMMAND_ROW)};
 #undef QV_COMMAND_ROW
 
+// The index of the command id's row, -1 for an id not in the table.  Checks made while
+// compiling go by index: a sanitizing compiler does not take the comparison of a table row's
+// address with null for a constant.
+constexpr int command_row_index(int id)
+{
+    for (int i = 0; i < static_cast<int>(sizeof(COMMAND_ROWS) / sizeof(COMMAND_ROWS[0])); ++i)
+        if (COMMAND_ROWS[i].id == id)
+            return i;
+    return -1;
+}
+
 // The row of the command id, null for an id not in the table.
 constexpr const command_row* find_command_row(int id)
 {
-    for (const command_row& row : COMMAND_ROWS)
-        if (row.id == id)
-            return &row;
-    return nullptr;
+    const int i = command_row_index(id);
+    return i < 0 ? nullptr : &COMMAND_ROWS[i];
 }
 
 // The CMD_IS_CHECKABLE .. CMD_BRACKETED bits of the command id, 0 for an id not in the table.
 constexpr unsigned command_flags(int id)
 {
-    const command_row* row = find_command_row(id);
-    return row ? row->flags : 0u;
+    const int i = command_row_index(id);
+    return i < 0 ? 0u : COMMAND_ROWS[i].flags;
 }
 
 } // namespace paint

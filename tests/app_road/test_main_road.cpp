@@ -3,13 +3,18 @@
 // picture with Japanese names, a folder, a clipped and a hidden layer opens; the layer list
 // shows its layers; a title click chooses a layer; the colour sliders choose red; a mouse stroke
 // and a pen stroke paint; the tool box's eraser erases; the eye hides and shows a layer; Ctrl+Z
-// and Ctrl+Shift+Z walk back and forth; Ctrl+S saves.  Every step is checked on a grab of the
-// screen and on the picture.  Runs under xvfb-run with the X11 platform.
+// and Ctrl+Shift+Z walk back and forth; Ctrl+S saves; the layer menu duplicates, merges down,
+// dries and deletes, and Ctrl+Z takes the four steps back; the edit menu offers to clear the
+// undo history only once there is one; the selection outline hides and shows from its menu
+// item.  Every step is checked on a grab of the screen and on the picture.  Runs under xvfb-run
+// with the X11 platform.
 #include "app/app_install.h"
 #include "app/app_object.h"
 #include "app/app_parts.h"
 #include "app/qv_application.h"
+#include "document/layer_ops.h"
 #include "document/picture.h"
+#include "foundation/params.h"
 #include "formats/psd_reader.h"
 #include "foundation/four_cc.h"
 #include "foundation/interface_language.h"
@@ -41,6 +46,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabletEvent>
@@ -50,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -270,6 +278,68 @@ struct Road {
         QTest::keyClick(form, k, modifiers);
         settle();
     }
+    // The menu bar's title whose menu holds the item of that text, and the item.
+    std::pair<QAction*, QAction*> menu_item(const char* text) const
+    {
+        for (QAction* title : form->menuBar()->actions())
+            if (QMenu* menu = title->menu())
+                for (QAction* item : menu->actions())
+                    if (item->text() == QString::fromUtf8(text))
+                        return {title, item};
+        return {nullptr, nullptr};
+    }
+    // A click on the title opens its menu, which shows its items' states.
+    QMenu* open_menu(QAction* title)
+    {
+        QMenuBar* bar = form->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+        wait_until([&] { return title->menu()->isVisible(); }, 3000);
+        run_for(100);
+        return title->menu();
+    }
+    // Whether the open menu shows the item enabled.
+    bool menu_shows_enabled(const char* text)
+    {
+        const auto found = menu_item(text);
+        if (!found.first)
+            return false;
+        QMenu* menu = open_menu(found.first);
+        const bool enabled = menu->isVisible() && found.second->isEnabled();
+        menu->hide();
+        run_for(100);
+        return enabled;
+    }
+    // The item chosen from its menu with a click, as a person does.
+    void run_menu_item(const char* text)
+    {
+        const auto found = menu_item(text);
+        ASSERT_NE(found.first, nullptr) << text;
+        QMenu* menu = open_menu(found.first);
+        ASSERT_TRUE(menu->isVisible()) << text;
+        ASSERT_TRUE(found.second->isEnabled()) << text;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(found.second).center());
+        wait_until([&] { return !menu->isVisible(); }, 3000);
+        settle();
+    }
+    // The names of the layer panel's rows from the top, once they equal the expected ones (or
+    // after a while).
+    std::vector<std::string> panel_names(const std::vector<std::string>& expected = {}) const
+    {
+        auto names = [&] {
+            std::vector<LayerCtrl*> rows;
+            for (LayerCtrl* row : form->findChild<LayerCtrls*>()->rows())
+                if (row->layer && row->isVisible())
+                    rows.push_back(row);
+            std::sort(rows.begin(), rows.end(), [](LayerCtrl* a, LayerCtrl* b) { return a->y() < b->y(); });
+            std::vector<std::string> out;
+            for (LayerCtrl* row : rows)
+                out.push_back(row->layer->name);
+            return out;
+        };
+        if (!expected.empty())
+            wait_until([&] { return names() == expected; }, 3000);
+        return names();
+    }
 };
 
 void expect_same_state(const road_state& now, const road_state& then, const char* what)
@@ -289,6 +359,19 @@ int changed_pixels(const QImage& a, const QImage& b)
         for (int x = 0; x < std::min(a.width(), b.width()); ++x)
             n += a.pixel(x, y) != b.pixel(x, y);
     return n;
+}
+
+// The largest difference of a colour channel between two grabs.
+int largest_difference(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
 }
 
 } // namespace
@@ -356,6 +439,8 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         ASSERT_EQ(pic.width, 64);
         ASSERT_EQ(pic.height, 64);
         const road_state opened = road.state();
+        // Nothing to clear on the freshly opened file.
+        EXPECT_FALSE(road.menu_shows_enabled("メモリ開放 Undo"));
 
         // ---- The layer list: the file's layers from the top, with their names. -------------
         std::unique_ptr<paint::Pic> original = read_psd(corpus);
@@ -461,6 +546,7 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         const std::size_t undo_steps = pic.history.undo_stack.size();
         road.mouse_stroke(road.at(8, 20), road.at(56, 20));
         const road_state mouse_drawn = road.state();
+        EXPECT_TRUE(road.menu_shows_enabled("メモリ開放 Undo")) << "a stroke to clear";
         road.pen_stroke(road.at(8, 44), road.at(56, 44));
         const road_state pen_drawn = road.state();
         EXPECT_EQ(pic.history.undo_stack.size(), undo_steps + 2);
@@ -596,6 +682,81 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
                 EXPECT_EQ(m & 0xFFFFFF, last.canvas.pixel(road.on_host(x, y)) & 0xFFFFFF) << x << "," << y;
             }
         EXPECT_GT(compared, 20);
+
+        // ---- The layer menu: duplicate, merge down, dry, delete; Ctrl+Z four times. --------
+        // The layer worked on: the topmost listed one that can be merged down (and so dried),
+        // chosen with a click on its title.
+        paint::Layer* wet = nullptr;
+        for (int k = pic.layer_count() - 1; k >= 0 && !wet; --k)
+            if (pic.layer_at(k)->listed && paint::Paint::can_merge_down(pic.handle, pic.layer_at(k)))
+                wet = pic.layer_at(k);
+        ASSERT_NE(wet, nullptr);
+        for (LayerCtrl* row : rows)
+            if (row->layer == wet)
+                road.click(row->title, QPoint(row->title->width() / 2, row->title->height() / 2));
+        ASSERT_EQ(pic.get_current_layer(), wet);
+        const std::vector<std::string> names = road.panel_names();
+        const auto wet_row_at = std::find(names.begin(), names.end(), wet->name);
+        ASSERT_NE(wet_row_at, names.end());
+        const std::ptrdiff_t wet_row_index = wet_row_at - names.begin();
+        const int layer_count = pic.layer_count();
+        std::vector<std::string> duplicated = names;
+        duplicated.insert(duplicated.begin() + wet_row_index, wet->name + paint::DUPLICATE_SUFFIX);
+        std::vector<std::string> deleted = names;
+        deleted.erase(deleted.begin() + wet_row_index);
+        const road_state before_menus = road.state();
+
+        road.run_menu_item("ﾚｲﾔｰを複製(&D)");
+        EXPECT_EQ(road.panel_names(duplicated), duplicated);
+        EXPECT_EQ(pic.layer_count(), layer_count + 1);
+        const road_state copy_shown = road.state();
+        // The copy lies over the strokes' soft edges: they show stronger.
+        EXPECT_GT(changed_pixels(copy_shown.canvas, before_menus.canvas), 10);
+
+        road.run_menu_item("下のﾚｲﾔｰと結合(&E)");
+        EXPECT_EQ(road.panel_names(names), names);
+        EXPECT_EQ(pic.get_current_layer(), wet);
+        const road_state merged_shown = road.state();
+        // One layer in place of the two looks the same, within the rounding of the blend.
+        EXPECT_LE(largest_difference(merged_shown.canvas, copy_shown.canvas), 2);
+
+        road.run_menu_item("乾燥");
+        EXPECT_EQ(road.panel_names(names), names) << "the dry keeps the name";
+        paint::Layer* dry = pic.get_current_layer();
+        EXPECT_NE(dry, wet);
+        EXPECT_EQ(dry->name, wet->name);
+        const road_state dried = road.state();
+        EXPECT_TRUE(dried.layers[static_cast<std::size_t>(pic.index_of_layer(dry))] ==
+                    Bytes(static_cast<std::size_t>(w) * pic.height * paint::PIXEL_BYTES, 0))
+            << "the dried layer's place is not empty";
+        EXPECT_LE(largest_difference(dried.canvas, merged_shown.canvas), 2);
+
+        road.run_menu_item("ﾚｲﾔｰを削除(&L)");
+        EXPECT_EQ(road.panel_names(deleted), deleted);
+        EXPECT_EQ(pic.layer_count(), layer_count - 1);
+        EXPECT_EQ(changed_pixels(road.state().canvas, dried.canvas), 0) << "deleting the empty layer changed the look";
+
+        for (int i = 0; i < 4; ++i)
+            road.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(road.panel_names(names), names);
+        expect_same_state(road.state(), before_menus, "the layer menu's four steps undone");
+
+        // ---- The selection outline hidden and shown from its menu item. ---------------------
+        road.key(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(pic.has_selection);
+        const QImage plain = before_menus.canvas;
+        wait_until([&] { return changed_pixels(screen_of(road.host), plain) > 40; }, 5000);
+        EXPECT_GT(changed_pixels(screen_of(road.host), plain), 40) << "no outline around the selection";
+        road.run_menu_item("選択範囲表示");
+        EXPECT_FALSE(paint::prm::show_selection_outline);
+        wait_until([&] { return changed_pixels(screen_of(road.host), plain) == 0; }, 5000);
+        EXPECT_EQ(changed_pixels(screen_of(road.host), plain), 0) << "the outline is still shown";
+        road.run_menu_item("選択範囲表示");
+        EXPECT_TRUE(paint::prm::show_selection_outline);
+        wait_until([&] { return changed_pixels(screen_of(road.host), plain) > 40; }, 5000);
+        EXPECT_GT(changed_pixels(screen_of(road.host), plain), 40) << "the outline did not come back";
+        // The selection's record undone, the picture is as saved again.
+        road.key(Qt::Key_Z, Qt::ControlModifier);
 
         QTimer::singleShot(0, form, [form] { form->close(); });
         result = QApplication::exec();

@@ -22,8 +22,8 @@ constexpr bool has_menu_texts(const int (&items)[N])
     for (int id : items) {
         if (id == SEPARATOR)
             continue;
-        const command_row* row = find_command_row(id);
-        if (!row || !row->menu_japanese || !row->menu_english)
+        const int row = command_row_index(id);
+        if (row < 0 || !COMMAND_ROWS[row].menu_japanese || !COMMAND_ROWS[row].menu_english)
             return false;
     }
     return true;

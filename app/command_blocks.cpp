@@ -1,0 +1,177 @@
+#include "app/command_blocks.h"
+
+#include "app/app_object.h"
+#include "app/commands.h"
+#include "app/layer_commands.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
+#include "document/picture.h"
+#include "ui/mainwindow/ui_mgr.h"
+#include "view/canvas_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace paint {
+
+namespace {
+
+// Enabled ids of the file block that no handler acts on.
+constexpr int FILE_WITH_PICTURE = 33287;
+constexpr int FILE_IDLE_A = 33296;
+constexpr int FILE_IDLE_B = 33312;
+constexpr int FILE_ALWAYS = 33297;
+constexpr int FILE_ALWAYS_FIRST = 33344;
+constexpr int FILE_ALWAYS_LAST = 33375;
+// The edit block's range of the same kind, enabled with a selection on a visible layer.
+constexpr int EDIT_SELECTION_FIRST = 33568;
+constexpr int EDIT_SELECTION_LAST = 33571;
+
+bool canvas_view_exists()
+{
+    return get_active_canvas_view2() != nullptr;
+}
+
+} // namespace
+
+// ---- File ---------------------------------------------------------------------------------------------
+
+void exec_file_command(int id)
+{
+    switch (id) {
+    case CMD_CLOSE:
+        close_current_view();
+        break;
+    case CMD_SAVE2:
+        if (c_app0* app = get_app())
+            if (Pic* picture = get_active_pic())
+                app->save(picture);
+        break;
+    default:
+        break;
+    }
+}
+
+bool is_file_command_enabled(int id)
+{
+    if (id >= FILE_ALWAYS_FIRST && id <= FILE_ALWAYS_LAST)
+        return true;
+    switch (id) {
+    case FILE_WITH_PICTURE:
+        return get_active_pic() != nullptr;
+    case CMD_CLOSE:
+    // A save finishes the picture's open edit: not under a stroke whose paint operation is
+    // still open, as the other save command.
+    case CMD_SAVE2:
+        return canvas_view_exists() && canvas_idle();
+    case FILE_IDLE_A:
+    case FILE_IDLE_B:
+        return canvas_idle();
+    case FILE_ALWAYS:
+        return true;
+    default:
+        // Also the page commands of the shortcut table (33298, 33299).
+        return false;
+    }
+}
+
+// ---- Edit ---------------------------------------------------------------------------------------------
+
+int nudge_step(double zoom)
+{
+    return static_cast<int>(std::max(1.0, 1.0 / zoom));
+}
+
+void exec_edit_command(int id)
+{
+    CanvasView* view = get_active_canvas_view2();
+    const int step = view ? nudge_step(view->get_zoom()) : 1;
+    switch (id) {
+    case CMD_CLEAR_UNDO:
+        if (Pic* picture = get_active_pic())
+            picture->clear_undo();
+        break;
+    case CMD_NUDGE_UP:
+    case CMD_NUDGE_DOWN:
+    case CMD_NUDGE_LEFT:
+    case CMD_NUDGE_RIGHT:
+        if (view)
+            view->nudge_selection(id == CMD_NUDGE_LEFT ? -step : id == CMD_NUDGE_RIGHT ? step : 0,
+                                  id == CMD_NUDGE_UP ? -step : id == CMD_NUDGE_DOWN ? step : 0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool is_edit_command_enabled(int id)
+{
+    if (!canvas_idle())
+        return false;
+    Pic* picture = get_active_pic();
+    if (!picture)
+        return false;
+    if (id >= EDIT_SELECTION_FIRST && id <= EDIT_SELECTION_LAST)
+        return picture->has_selection && is_current_layer_visible(picture);
+    switch (id) {
+    case CMD_CLEAR_UNDO:
+        // Clearing leaves one empty record: a history of that alone has nothing to clear.
+        return picture->history.undo_stack.size() > 1 || !picture->history.redo_stack.empty();
+    case CMD_NUDGE_UP:
+    case CMD_NUDGE_DOWN:
+    case CMD_NUDGE_LEFT:
+    case CMD_NUDGE_RIGHT:
+        return canvas_view_exists();
+    default:
+        // The free transform (33572) is enabled by its window once it exists (idle, a picture,
+        // a visible current layer).
+        return false;
+    }
+}
+
+// ---- Image --------------------------------------------------------------------------------------------
+
+void exec_image_command(int id)
+{
+    // The canvas size (33793), the tone curves (33794, 33795) and the crop to the selection
+    // (33796) are their dialogs' work; the block acts on nothing until they exist.
+    (void)id;
+}
+
+bool is_image_command_enabled(int id)
+{
+    (void)id;
+    return false;
+}
+
+// ---- Installation -------------------------------------------------------------------------------------
+
+namespace {
+
+// A block's handler made of its two functions.
+class function_block : public c_command_block {
+public:
+    function_block(void (*exec)(int), bool (*enabled)(int)) : exec_(exec), enabled_(enabled) {}
+    void exec(int id) override { exec_(id); }
+    bool is_enabled(int id) override { return enabled_(id); }
+
+private:
+    void (*exec_)(int);
+    bool (*enabled_)(int);
+};
+
+} // namespace
+
+void install_command_blocks()
+{
+    static function_block file(exec_file_command, is_file_command_enabled);
+    static function_block edit(exec_edit_command, is_edit_command_enabled);
+    static function_block image(exec_image_command, is_image_command_enabled);
+    static function_block layer(exec_layer_command, is_layer_command_enabled);
+    set_command_block(CMD_BLOCK_FILE, &file);
+    set_command_block(CMD_BLOCK_EDIT, &edit);
+    set_command_block(CMD_BLOCK_IMAGE, &image);
+    set_command_block(CMD_BLOCK_LAYER, &layer);
+}
+
+} // namespace paint
