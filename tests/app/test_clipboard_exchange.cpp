@@ -3,6 +3,8 @@
 // the own clip pasted back at its place while the copying window owns the clipboard, and other
 // programs' bitmaps read upright, at every depth, and only when their block holds them.
 #include "app/clipboard_exchange.h"
+#include "app/commands.h"
+#include "seams/app/command_ids.h"
 
 #include "document/clip_object.h"
 #include "document/picture.h"
@@ -10,6 +12,7 @@
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "tests/brush/engine_test_util.h"
+#include "tests/view/canvas/canvas_test_util.h"
 
 #include <QImage>
 
@@ -355,6 +358,47 @@ TEST_F(ClipboardExchange, ABlockThatDoesNotHoldItsRowsAddsNoLayer)
     EXPECT_EQ(doc.pic.layer_count(), layers + 1);
     EXPECT_EQ(doc.pic.get_current_layer(), current);
     EXPECT_EQ(stored(empty, 0, 0).back(), 0);
+}
+
+// The five commands' enable rules: a selection for copy and cut (and a visible layer for cut), a
+// bitmap on the clipboard for paste, and an idle canvas for all of them.
+TEST(ClipboardCommands, EnableRulesFollowTheSelectionTheClipboardAndTheCanvas)
+{
+    test_store store;
+    platform::set_clipboard_store(&store);
+    qvtest::canvas_fixture f(128, 128, 2);
+    f.seams().active = f.picture.pic.get();
+    f.seams().view = f.view.get();
+    f.tool_data.set_brush_mode(1);
+    Pic& pic = *f.picture.pic;
+    const int copies[] = {CMD_COPY, CMD_COPY_WITH_ALPHA, CMD_CUT};
+    const int pastes[] = {CMD_PASTE, CMD_PASTE_WITH_ALPHA};
+    for (int id : copies)
+        EXPECT_FALSE(command_enabled(id)) << id << " without a selection";
+    store.set_text("words only");
+    for (int id : pastes)
+        EXPECT_FALSE(command_enabled(id)) << id << " with text only";
+
+    pic.select_all();
+    store.copied_elsewhere(QImage(3, 3, QImage::Format_RGB32));
+    for (int id : copies)
+        EXPECT_TRUE(command_enabled(id)) << id;
+    for (int id : pastes)
+        EXPECT_TRUE(command_enabled(id)) << id;
+    pic.get_current_layer()->visible = 0;
+    EXPECT_FALSE(command_enabled(CMD_CUT));
+    EXPECT_TRUE(command_enabled(CMD_COPY));
+    pic.get_current_layer()->visible = 1;
+
+    f.view->on_mouse_down(0, 50, 40);
+    for (int id : copies)
+        EXPECT_FALSE(command_enabled(id)) << id << " while dragging";
+    for (int id : pastes)
+        EXPECT_FALSE(command_enabled(id)) << id << " while dragging";
+    f.view->on_mouse_up(0, 50, 40);
+    EXPECT_TRUE(command_enabled(CMD_PASTE));
+    f.seams().view = nullptr;
+    platform::set_clipboard_store(nullptr);
 }
 
 } // namespace
