@@ -4,6 +4,7 @@
 #include "app/app_impl.h"
 #include "app/app_parts.h"
 #include "app/app_resources.h"
+#include "app/clipboard_exchange.h"
 #include "app/document_commands.h"
 #include "app/cmd_info.h"
 #include "app/line_lists.h"
@@ -19,6 +20,7 @@
 #include "foundation/string_list.h"
 #include "foundation/tool_ids.h"
 #include "platform/debug_output.h"
+#include "platform/window.h"
 #include "platform/winuser.h"
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
@@ -40,6 +42,13 @@ namespace {
 CApp* g_capp = nullptr;
 c_app0* g_app = nullptr;
 c_paint_app* g_paint_app = nullptr;
+
+// The window the clipboard is opened with: the current main window, null without one.
+HWND current_main_window()
+{
+    c_ui_mgr* ui = get_ui_mgr();
+    return ui && ui->current() ? platform::window_of_widget(ui->current()) : nullptr;
+}
 
 template <class T>
 void append_once(std::vector<T*>& list, T* item)
@@ -107,7 +116,8 @@ void CApp::remove_listener(AppListener* listener)
 // key-binding tables), then the body below.  Every step is reported by name before it runs.
 
 c_app0::c_app0(c_app_parts& parts)
-    : CApp(parts), file_dialog_(new c_qv_save_dialog("file_dialog")), resources_(new c_app_resource)
+    : CApp(parts), file_dialog_(new c_qv_save_dialog("file_dialog")), resources_(new c_app_resource),
+      clipboard_(new c_clipboard_exchange(current_main_window))
 {
     try {
         build();
@@ -246,10 +256,10 @@ void c_app0::shut_down() noexcept
     run_down_step("key_cmds", [](c_app0& a) { a.save_key_cmds(); });
     // 6: the blend functions.
     run_down_step("blend_funcs", [](c_app0& a) { a.blend_funcs_.clear(); });
-    // 7: the brush engine; 8: the clipboard image (not built yet); 9: the swap-file manager
+    // 7: the brush engine; 8: the own clip; 9: the swap-file manager
     // with every swap file.
     run_down_step("brush_engine", [](c_app0& a) { delete_member(a.brush_engine_); });
-    run_down_step("clipboard", [](c_app0&) {});
+    run_down_step("clipboard", [](c_app0& a) { a.clipboard_.reset(); });
     run_down_step("temp_files", [](c_app0& a) { delete_member(a.temp_files_); });
     // Views and pictures still waiting for an idle pass go before the pools their tiles
     // come from.

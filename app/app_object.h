@@ -43,6 +43,7 @@ class c_blend_func_data;
 class c_app_impl;
 class c_app_parts;
 class c_app_resource;
+class c_clipboard_exchange;
 class TileMgr;
 class ScTileMgr;
 class Pic;
@@ -244,6 +245,9 @@ public:
     c_qv_save_dialog* file_dialog() const { return file_dialog_.get(); }
     // The registry of resource bitmaps by number (app/app_resources.h); empty unless loaded.
     c_app_resource* resources() const { return resources_.get(); }
+    // Copy, cut and paste of pixels with the own clip (app/clipboard_exchange.h); null once the
+    // application has shut down.
+    c_clipboard_exchange* clipboard() const { return clipboard_.get(); }
     // Selects a tool: the tool state, the cursor, the picture's floating selection and the
     // listeners follow.
     void set_tool(int tool);
@@ -330,6 +334,7 @@ private:
     std::vector<c_view_ctrl*> sub_view_ctrls_;
     std::unique_ptr<c_qv_save_dialog> file_dialog_;
     std::unique_ptr<c_app_resource> resources_;
+    std::unique_ptr<c_clipboard_exchange> clipboard_;
     TStringList* zoom_list_ = nullptr;
     TStringList* brush_sizes_ = nullptr;
     TStringList* recent_files_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/registered_commands.h"
 
 #include "app/app_object.h"
+#include "app/clipboard_exchange.h"
 #include "app/color_commands.h"
 #include "app/fill_command.h"
 #include "app/layer_commands.h"
@@ -265,16 +266,7 @@ void select_show_cmd()
     X(SelectModifyContract1pxCmd, CMD_SELECT_CONTRACT_1PX, idle_with_selection, contract_1px_cmd) \
     X(SelectShowCmd, CMD_SHOW_SELECTION, idle_only, select_show_cmd)
 
-// Each command class answers with one enable test and runs one body.
-#define QV_COMMAND_CLASS(Class, id, enabled, body)                             \
-    class Class : public Command {                                             \
-    public:                                                                    \
-        std::string name() override { return command_object_name(id); }       \
-        void execute() override { body(); }                                    \
-        bool is_enabled() override { return enabled(); }                       \
-    };
-QV_REGISTERED_COMMANDS(QV_COMMAND_CLASS)
-#undef QV_COMMAND_CLASS
+QV_REGISTERED_COMMANDS(QV_COMMAND_OBJECT_CLASS)
 
 std::string command_object_name(int id)
 {
@@ -284,11 +276,10 @@ std::string command_object_name(int id)
 
 void register_commands(std::map<int, Command*>& registry)
 {
-#define QV_REGISTER_COMMAND(Class, id, enabled, body) registry[id] = new Class;
-    QV_REGISTERED_COMMANDS(QV_REGISTER_COMMAND)
-#undef QV_REGISTER_COMMAND
+    QV_REGISTERED_COMMANDS(QV_REGISTER_COMMAND_OBJECT)
     register_color_commands(registry);
     register_fill_commands(registry);
+    register_clipboard_commands(registry);
 }
 
 void set_select_show(bool show)

@@ -22,6 +22,19 @@ public:
     virtual bool is_checked() { return false; }
 };
 
+// The command object classes of a table of rows X(Class, id, enable test, body): each class
+// answers with its enable test and runs its body; its name is its row's in the command table.
+// A table defines its classes with QV_COMMAND_OBJECT_CLASS and adds them to a registry named
+// `registry` with QV_REGISTER_COMMAND_OBJECT.
+#define QV_COMMAND_OBJECT_CLASS(Class, id, enabled, body)                      \
+    class Class : public Command {                                             \
+    public:                                                                    \
+        std::string name() override { return command_object_name(id); }       \
+        void execute() override { body(); }                                    \
+        bool is_enabled() override { return enabled(); }                       \
+    };
+#define QV_REGISTER_COMMAND_OBJECT(Class, id, enabled, body) registry[id] = new Class;
+
 // The English name of the command's object: its row's in the command table
 // (seams/app/command_ids.h), empty for a command without one.
 std::string command_object_name(int id);

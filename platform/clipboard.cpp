@@ -6,6 +6,7 @@
 #include <QMimeData>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -13,20 +14,28 @@
 namespace {
 
 // The system clipboard, when the process has a Qt GUI.  Text and picture live side by side:
-// setting one keeps the other.
+// setting one keeps the other.  Whether the content is still ours is told by the clipboard's
+// change signal: every change that this store did not make itself came from elsewhere (another
+// program, or code of this process that went round the clipboard functions).
 class qt_store : public platform::clipboard_store {
 public:
-    void clear() override { QGuiApplication::clipboard()->clear(); }
+    void clear() override
+    {
+        const own_change c(this);
+        QGuiApplication::clipboard()->clear();
+    }
     void set_text(const std::string& text) override
     {
         QMimeData* m = copy_current(false, true);
         m->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+        const own_change c(this);
         QGuiApplication::clipboard()->setMimeData(m);
     }
     void set_image(const QImage& image) override
     {
         QMimeData* m = copy_current(true, false);
         m->setImageData(image);
+        const own_change c(this);
         QGuiApplication::clipboard()->setMimeData(m);
     }
     bool has_text() override
@@ -41,8 +50,44 @@ public:
     }
     std::string text() override { return QGuiApplication::clipboard()->text().toUtf8().toStdString(); }
     QImage image() override { return QGuiApplication::clipboard()->image(); }
+    bool owned_here() override
+    {
+        watch();
+        return ours_;
+    }
 
 private:
+    // Marks the content ours for the length of one change of this store's.
+    struct own_change {
+        explicit own_change(qt_store* s) : store(s)
+        {
+            store->watch();
+            store->changing_ = true;
+        }
+        ~own_change()
+        {
+            store->changing_ = false;
+            store->ours_ = true;
+        }
+        qt_store* store;
+    };
+    // Follows the clipboard of the running application (a new one after each QGuiApplication).
+    void watch()
+    {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard == watched_)
+            return;
+        watched_ = clipboard;
+        ours_ = false;
+        QObject::connect(clipboard, &QClipboard::dataChanged, [this, clipboard] {
+            if (clipboard == watched_ && !changing_)
+                ours_ = false;
+        });
+        QObject::connect(clipboard, &QObject::destroyed, [this, clipboard] {
+            if (clipboard == watched_)
+                watched_ = nullptr;
+        });
+    }
     // New mime data holding the current text and picture, as asked.
     static QMimeData* copy_current(bool text, bool image)
     {
@@ -54,6 +99,10 @@ private:
             m->setImageData(now->imageData());
         return m;
     }
+
+    QClipboard* watched_ = nullptr;
+    bool changing_ = false;
+    bool ours_ = false;
 };
 
 // A clipboard of this process alone, for runs without a GUI.
@@ -75,6 +124,8 @@ public:
     bool has_image() override { return !image_.isNull(); }
     std::string text() override { return text_; }
     QImage image() override { return image_; }
+    // Nothing but this process reaches it.
+    bool owned_here() override { return true; }
 
 private:
     std::string text_;
@@ -86,6 +137,8 @@ struct clipboard_state {
     std::recursive_mutex lock;
     bool open = false;
     HWND owner = nullptr;
+    // The window that last emptied the clipboard.
+    HWND emptied_by = nullptr;
     platform::clipboard_store* installed = nullptr;
     // Blocks given to SetClipboardData (by format) and made by GetClipboardData.
     HGLOBAL set_blocks[2] = {nullptr, nullptr};
@@ -176,6 +229,7 @@ BOOL EmptyClipboard()
     free_set_block(0);
     free_set_block(1);
     store().clear();
+    s.emptied_by = s.owner;
     return TRUE;
 }
 
@@ -193,7 +247,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     if (format == CF_TEXT) {
         store().set_text(static_cast<const char*>(p));
     } else {
-        QImage image = platform::image_from_packed_dib(static_cast<const BITMAPINFOHEADER*>(p));
+        QImage image = platform::image_from_packed_dib(static_cast<const BITMAPINFOHEADER*>(p), GlobalSize(data));
         ok = !image.isNull();
         if (ok)
             store().set_image(image);
@@ -230,6 +284,13 @@ BOOL IsClipboardFormatAvailable(UINT format)
     return FALSE;
 }
 
+HWND GetClipboardOwner()
+{
+    clipboard_state& s = state();
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    return s.emptied_by && store().owned_here() ? s.emptied_by : nullptr;
+}
+
 namespace platform {
 
 void set_clipboard_store(clipboard_store* st)
@@ -239,39 +300,62 @@ void set_clipboard_store(clipboard_store* st)
     s.installed = st;
 }
 
-QImage image_from_packed_dib(const BITMAPINFOHEADER* h)
+bool find_packed_dib_layout(const BITMAPINFOHEADER* h, std::size_t size, packed_dib_layout* layout)
 {
-    if (!h || h->biSize < sizeof(BITMAPINFOHEADER) || h->biCompression != BI_RGB || h->biWidth <= 0 ||
-        h->biHeight == 0 || h->biHeight == LONG_MIN)
-        return QImage();
+    if (!h || size < sizeof(BITMAPINFOHEADER))
+        return false;
     const int bits = h->biBitCount;
-    if (bits != 8 && bits != 24 && bits != 32)
-        return QImage();
-    const int width = h->biWidth;
-    const int height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
-    const bool bottom_up = h->biHeight > 0;
-    if (static_cast<long long>(width) * height > (1LL << 28))
-        return QImage();
-    const auto* base = reinterpret_cast<const unsigned char*>(h) + h->biSize;
-    const RGBQUAD* colors = reinterpret_cast<const RGBQUAD*>(base);
-    int color_count = 0;
+    if ((bits != 8 && bits != 24 && bits != 32) || (h->biCompression != BI_RGB && h->biCompression != BI_BITFIELDS))
+        return false;
+    if (h->biWidth <= 0 || h->biHeight == 0 || h->biHeight == INT32_MIN)
+        return false;
+    unsigned long long offset = sizeof(BITMAPINFOHEADER);
+    if (h->biCompression == BI_BITFIELDS)
+        offset += 3 * sizeof(DWORD);
     if (bits == 8)
-        color_count = h->biClrUsed && h->biClrUsed < 256 ? static_cast<int>(h->biClrUsed) : 256;
-    const unsigned char* pixels = base + color_count * sizeof(RGBQUAD);
-    const long long stride = (static_cast<long long>(width) * bits + 31) / 32 * 4;
-    QImage image(width, height, QImage::Format_RGB32);
+        offset += (h->biClrUsed && h->biClrUsed < 256 ? h->biClrUsed : 256) * sizeof(RGBQUAD);
+    const unsigned long long width = static_cast<unsigned long long>(h->biWidth);
+    const unsigned long long height = h->biHeight < 0 ? 0ULL - static_cast<long long>(h->biHeight)
+                                                      : static_cast<unsigned long long>(h->biHeight);
+    const unsigned long long stride = (width * static_cast<unsigned>(bits) + 31) / 32 * 4;
+    // Width and height are below 2^31 and the stride below 2^35, so nothing here overflows.
+    if (offset > size || stride * height > size - offset)
+        return false;
+    layout->width = static_cast<int>(width);
+    layout->height = static_cast<int>(height);
+    layout->bits = bits;
+    layout->bottom_up = h->biHeight > 0;
+    layout->stride = static_cast<std::size_t>(stride);
+    layout->pixels_offset = static_cast<std::size_t>(offset);
+    return true;
+}
+
+QImage image_from_packed_dib(const BITMAPINFOHEADER* h, std::size_t size)
+{
+    packed_dib_layout l;
+    if (!find_packed_dib_layout(h, size, &l) || h->biCompression != BI_RGB)
+        return QImage();
+    if (static_cast<long long>(l.width) * l.height > (1LL << 28))
+        return QImage();
+    const auto* block = reinterpret_cast<const unsigned char*>(h);
+    const RGBQUAD* colors = reinterpret_cast<const RGBQUAD*>(block + sizeof(BITMAPINFOHEADER));
+    const int color_count = l.bits == 8 ? static_cast<int>((l.pixels_offset - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD)) : 0;
+    QImage image(l.width, l.height, l.bits == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = pixels + stride * (bottom_up ? height - 1 - y : y);
+    for (int y = 0; y < l.height; ++y) {
+        const unsigned char* row = block + l.pixels_offset + l.stride * static_cast<std::size_t>(l.bottom_up ? l.height - 1 - y : y);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (bits == 8) {
+        for (int x = 0; x < l.width; ++x) {
+            if (l.bits == 8) {
                 const int i = row[x];
                 out[x] = i < color_count ? qRgb(colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue) : qRgb(0, 0, 0);
-            } else {
-                const unsigned char* p = row + x * (bits / 8);
+            } else if (l.bits == 24) {
+                const unsigned char* p = row + x * 3;
                 out[x] = qRgb(p[2], p[1], p[0]);
+            } else {
+                const unsigned char* p = row + x * 4;
+                out[x] = qRgba(p[2], p[1], p[0], p[3]);
             }
         }
     }
@@ -282,10 +366,12 @@ HGLOBAL packed_dib_from_image(const QImage& source)
 {
     if (source.isNull())
         return nullptr;
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const int bits = source.hasAlphaChannel() ? 32 : source.format() == QImage::Format_Grayscale8 ? 8 : 24;
+    const QImage image = bits == 8 ? source : source.convertToFormat(bits == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int width = image.width(), height = image.height();
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-    const size_t size = sizeof(BITMAPINFOHEADER) + stride * height;
+    const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+    const std::size_t table = bits == 8 ? 256 * sizeof(RGBQUAD) : 0;
+    const std::size_t size = sizeof(BITMAPINFOHEADER) + table + stride * height;
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     if (!mem)
         return nullptr;
@@ -294,17 +380,32 @@ HGLOBAL packed_dib_from_image(const QImage& source)
     h->biWidth = width;
     h->biHeight = height;
     h->biPlanes = 1;
-    h->biBitCount = 24;
+    h->biBitCount = static_cast<WORD>(bits);
     h->biCompression = BI_RGB;
     h->biSizeImage = static_cast<DWORD>(stride * height);
-    auto* pixels = reinterpret_cast<unsigned char*>(h + 1);
+    auto* colors = reinterpret_cast<RGBQUAD*>(h + 1);
+    if (bits == 8) {
+        h->biClrUsed = 256;
+        for (int i = 0; i < 256; ++i) {
+            const auto v = static_cast<BYTE>(i);
+            colors[i] = RGBQUAD{v, v, v, 0};
+        }
+    }
+    auto* pixels = reinterpret_cast<unsigned char*>(h + 1) + table;
     for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         unsigned char* row = pixels + stride * (height - 1 - y);
+        if (bits == 8) {
+            std::memcpy(row, image.constScanLine(y), static_cast<std::size_t>(width));
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            row[3 * x] = static_cast<unsigned char>(qBlue(in[x]));
-            row[3 * x + 1] = static_cast<unsigned char>(qGreen(in[x]));
-            row[3 * x + 2] = static_cast<unsigned char>(qRed(in[x]));
+            unsigned char* p = row + x * (bits / 8);
+            p[0] = static_cast<unsigned char>(qBlue(in[x]));
+            p[1] = static_cast<unsigned char>(qGreen(in[x]));
+            p[2] = static_cast<unsigned char>(qRed(in[x]));
+            if (bits == 32)
+                p[3] = static_cast<unsigned char>(qAlpha(in[x]));
         }
     }
     GlobalUnlock(mem);

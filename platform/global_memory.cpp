@@ -81,6 +81,13 @@ BOOL GlobalUnlock(HGLOBAL mem)
     return b->locks > 0 ? TRUE : FALSE;
 }
 
+SIZE_T GlobalSize(HGLOBAL mem)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    auto it = blocks().find(mem);
+    return it == blocks().end() ? 0 : it->second->size;
+}
+
 namespace platform {
 int global_block_count()
 {

@@ -24,6 +24,8 @@ HGLOBAL GlobalFree(HGLOBAL mem);
 LPVOID GlobalLock(HGLOBAL mem);
 // Releases one lock; nonzero while the block stays locked.
 BOOL GlobalUnlock(HGLOBAL mem);
+// The block's size in bytes as asked for; 0 for a handle that names no live block.
+SIZE_T GlobalSize(HGLOBAL mem);
 
 namespace platform {
 // Number of global blocks allocated and not yet freed (tests check for leaks with it).

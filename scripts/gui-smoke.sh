@@ -34,6 +34,7 @@ testdata="$root/../shared/testdata"
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo bucket_undo)
 SMOKE_STEPS+=(road_color road_gray)
 SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
+SMOKE_STEPS+=(clipboard_color clipboard_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -571,6 +572,90 @@ step_gray_sliders_stroke() {
   sliders_stroke "$build/ashquor/ashquor" Ashquor sliders_gray.psd gray
 }
 
+# Clicks the menu bar's title, then the entry, each found in the program's snapshot by its text.
+choose_menu_item() {
+  local title=$1 item=$2 snap="$SMOKE_WORK/debug/snapshot.txt" x y w h
+  read -r _ x y w h < <(grep -F "menu " "$snap" | grep -F " $title" | head -1) || fail "no menu '$title'"
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  smoke_wait_snapshot "$item"
+  read -r _ x y w h < <(grep -F "menuitem " "$snap" | grep -F " $item" | head -1) || fail "no entry '$item'"
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  sleep 0.5
+}
+
+# Pixels that differ by more than one level between two pictures of one size (all of them when
+# the sizes differ).
+picture_differences() {
+  compare -metric AE -fuzz 0.5% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+# Copy and paste with other programs through the X clipboard.  Select all and Ctrl+C: another
+# client (xclip) receives a PNG of the current layer's visible box composited over white; Edit >
+# copy with alpha: the PNG carries the layer's alpha.  A PNG that xclip puts on the clipboard
+# pastes with Ctrl+V as a new layer at (0, 0); the saved file shows it (the grayscale program
+# turns its colours grey).
+clipboard_walk() {
+  local program=$1 title=$2 source=$3 layer=$4 name="clip-$2.psd" box saved
+  cp "$source" "$SMOKE_COPY_DIR/$name"
+  chmod u+w "$SMOKE_COPY_DIR/$name"
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  # The layer as ImageMagick decodes it, cut to its visible box.
+  box=$(convert "$source[$layer]" -alpha extract -format "%@" info:)
+  convert "$source[$layer]" -crop "$box" +repage "$SMOKE_COPY_DIR/layer.png"
+  convert "$SMOKE_COPY_DIR/layer.png" -background white -alpha remove -alpha off "$SMOKE_COPY_DIR/over-white.png"
+  smoke_key ctrl+a
+  sleep 0.3
+  smoke_key ctrl+c
+  sleep 0.5
+  xclip -selection clipboard -t image/png -o > "$SMOKE_COPY_DIR/copied.png" || fail "xclip got no picture"
+  [ "$(identify -format %wx%h "$SMOKE_COPY_DIR/copied.png")" = "${box%%+*}" ] ||
+    fail "the copied picture is $(identify -format %wx%h "$SMOKE_COPY_DIR/copied.png"), the layer's visible box ${box%%+*}"
+  [ "$(picture_differences "$SMOKE_COPY_DIR/copied.png" "$SMOKE_COPY_DIR/over-white.png")" -eq 0 ] ||
+    fail "the copied picture is not the layer over white"
+  choose_menu_item "編集" "コピー(透明度付き)"
+  xclip -selection clipboard -t image/png -o > "$SMOKE_COPY_DIR/copied-alpha.png" || fail "xclip got no picture"
+  convert "$SMOKE_COPY_DIR/copied-alpha.png" -alpha extract "$SMOKE_COPY_DIR/a1.png"
+  convert "$SMOKE_COPY_DIR/layer.png" -alpha extract "$SMOKE_COPY_DIR/a0.png"
+  [ "$(picture_differences "$SMOKE_COPY_DIR/a0.png" "$SMOKE_COPY_DIR/a1.png")" -eq 0 ] ||
+    fail "the copy with alpha does not carry the layer's alpha"
+  # Another program's picture: red to blue across, a green row at the top.
+  convert -size 12x24 gradient:red-blue -rotate 90 -fill lime -draw "line 0,0 23,0" "$SMOKE_COPY_DIR/theirs.png"
+  xclip -selection clipboard -t image/png -i "$SMOKE_COPY_DIR/theirs.png"
+  sleep 0.5
+  smoke_key ctrl+v
+  sleep 1
+  save_and_close
+  saved=$(identify "$SMOKE_COPY_DIR/$name" | wc -l)
+  [ "$saved" -eq $(($(identify "$source" | wc -l) + 1)) ] || fail "the saved file has $saved images, not one layer more"
+  # The pasted layer lies just above the current one; find it by its size and place.
+  local i found=
+  for ((i = 1; i < saved; i++)); do
+    [ "$(identify -format "%w %h %X %Y" "$SMOKE_COPY_DIR/$name[$i]")" = "24 12 +0 +0" ] && found=$i
+  done
+  [ -n "$found" ] || fail "no 24 x 12 layer at (0, 0) in the saved file"
+  if [ "$title" = Ashquor ]; then
+    convert "$SMOKE_COPY_DIR/theirs.png" -fx "(77*r + 150*g + 29*b) * 255 / 256 / 255" -colorspace Gray "$SMOKE_COPY_DIR/theirs-grey.png"
+    convert "$SMOKE_COPY_DIR/$name[$found]" -alpha off -colorspace Gray "$SMOKE_COPY_DIR/pasted.png"
+    [ "$(picture_differences "$SMOKE_COPY_DIR/theirs-grey.png" "$SMOKE_COPY_DIR/pasted.png")" -eq 0 ] ||
+      fail "the pasted layer is not the picture's grey"
+  else
+    convert "$SMOKE_COPY_DIR/$name[$found]" -alpha off "$SMOKE_COPY_DIR/pasted.png"
+    [ "$(picture_differences "$SMOKE_COPY_DIR/theirs.png" "$SMOKE_COPY_DIR/pasted.png")" -eq 0 ] ||
+      fail "the pasted layer is not the picture"
+  fi
+  echo "ok: $title copies to and pastes from other programs"
+}
+
+step_clipboard_color() {
+  clipboard_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_semi-transparent-layers.psd" 3
+}
+
+step_clipboard_gray() {
+  clipboard_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd" 1
+}
+
 # The pictures are opened from copies, so that nothing the program does touches the corpus;
 # each run of steps has its own copies and its own scratch files.
 copy_pictures() {
@@ -616,7 +701,7 @@ run_steps_apart() {
 }
 
 main() {
-  for tool in Xvfb xdotool import convert python3; do
+  for tool in Xvfb xdotool xclip import convert python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
   done
   local steps=("$@")

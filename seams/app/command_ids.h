@@ -61,11 +61,11 @@ enum : unsigned {
     X(UNDO, 33537, "取り消し", "Ctrl + Z", "取り消し", "undo", "取り消し", "undo", "undo", "cmd/undo.png", CMD_ON_VECTOR_LAYER) \
     X(REDO, 33538, "やり直し", "Ctrl + Shift + Z", "やり直し", "redo", "やり直し", "redo", "redo", "cmd/redo.png", CMD_ON_VECTOR_LAYER) \
     X(CLEAR_UNDO, 33539, nullptr, nullptr, "メモリ開放 Undo", "clear undo", nullptr, nullptr, nullptr, nullptr, 0) \
-    X(CUT, 33554, "切り取り", "Ctrl + X", "カット(&T)", "cut(&T)", "カット", "cut", nullptr, nullptr, 0) \
-    X(COPY, 33553, "コピー", "Ctrl + C", "コピー(&P)", "copy(&C)", "コピー", "copy", nullptr, nullptr, 0) \
-    X(COPY_WITH_ALPHA, 33574, "コピー 透明度付き", nullptr, "コピー(透明度付き)", "copy with alpha", "コピー(透明度付き)", "copy with alpha", nullptr, nullptr, 0) \
-    X(PASTE, 33555, "貼り付け", "Ctrl + V", "ペースト(&P)", "paste(&P)", "ペースト", "paste", nullptr, nullptr, 0) \
-    X(PASTE_WITH_ALPHA, 33573, "貼り付け 透明度付き", nullptr, "ペースト(透明度付き)", "paste with alpha", "ペースト(透明度付き)", "paste with alpha", nullptr, nullptr, 0) \
+    X(CUT, 33554, "切り取り", "Ctrl + X", "カット(&T)", "cut(&T)", "カット", "cut", "cut", nullptr, 0) \
+    X(COPY, 33553, "コピー", "Ctrl + C", "コピー(&P)", "copy(&C)", "コピー", "copy", "copy clipboard", nullptr, 0) \
+    X(COPY_WITH_ALPHA, 33574, "コピー 透明度付き", nullptr, "コピー(透明度付き)", "copy with alpha", "コピー(透明度付き)", "copy with alpha", "copy clipboard with alpha", nullptr, 0) \
+    X(PASTE, 33555, "貼り付け", "Ctrl + V", "ペースト(&P)", "paste(&P)", "ペースト", "paste", "paste clipboard", nullptr, 0) \
+    X(PASTE_WITH_ALPHA, 33573, "貼り付け 透明度付き", nullptr, "ペースト(透明度付き)", "paste with alpha", "ペースト(透明度付き)", "paste with alpha", "paste clipboard with alpha", nullptr, 0) \
     X(ERASE, 33556, "消去", "Delete", "消去(&E)", "erase(&E)", "消去", "erase", "erase", nullptr, 0) \
     X(TRANSFORM, 33572, "変形 拡大縮小回転", nullptr, "変形 拡大縮小回転", "transform", nullptr, nullptr, nullptr, nullptr, 0) \
     X(CANVAS_SIZE, 33793, nullptr, nullptr, "キャンバスサイズ(&C)...", "canvas size(&C)...", nullptr, nullptr, nullptr, nullptr, 0) \
