@@ -25,12 +25,15 @@
 #include "seams/tools/tool_cursor.h"
 #include "seams/tools/tool_seam.h"
 #include "tools/tool_data.h"
+#include "ui/mainwindow/document_forms.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/file_dialogs.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "color/color_mgr.h"
 #include "view/c_view.h"
+
+#include <QApplication>
 
 #include <algorithm>
 
@@ -40,6 +43,13 @@ namespace {
 CApp* g_capp = nullptr;
 c_app0* g_app = nullptr;
 c_paint_app* g_paint_app = nullptr;
+
+// A dialog of the application, when widgets can be made.
+template <class Form>
+std::unique_ptr<Form> make_form()
+{
+    return std::unique_ptr<Form>(qobject_cast<QApplication*>(QCoreApplication::instance()) ? new Form : nullptr);
+}
 
 template <class T>
 void append_once(std::vector<T*>& list, T* item)
@@ -107,7 +117,10 @@ void CApp::remove_listener(AppListener* listener)
 // key-binding tables), then the body below.  Every step is reported by name before it runs.
 
 c_app0::c_app0(c_app_parts& parts)
-    : CApp(parts), file_dialog_(new c_qv_save_dialog("file_dialog")), resources_(new c_app_resource)
+    : CApp(parts), canvas_size_form_(make_form<c_canvas_size_form>()),
+      select_expand_form_(make_form<c_select_expand_form>()), layer_option_form_(make_form<c_layer_option_form>()),
+      channel_option_form_(make_form<c_channel_option_form>()), file_dialog_(new c_qv_save_dialog("file_dialog")),
+      resources_(new c_app_resource)
 {
     try {
         build();
