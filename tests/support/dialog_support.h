@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <functional>
@@ -64,6 +65,18 @@ inline void when_modal(std::function<void(QDialog*)> act)
         act(dialog);
     });
     poll->start(10);
+}
+
+// Types the text into the widget one key event a character, each carrying its character (as an
+// input method hands over Japanese text; QTest's key clicks know only ASCII).
+inline void type_text(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 } // namespace qvtest
