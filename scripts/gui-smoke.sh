@@ -646,32 +646,39 @@ dialogs_walk() {
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
   snap="$SMOKE_WORK/debug/snapshot.txt"
+  # Room for every menu title.
+  local line
+  line=$(grep '^canvas ' "$snap")
+  xdotool windowsize "$SMOKE_WIN" 1400 900
+  road_wait_canvas_change "$line"
 
   # ---- A layer's name ----
-  local tx ty tw th index old new
-  read -r _ tx ty tw th _ index < <(grep '^layer_title ' "$snap" | head -1) || fail "no layer title in the snapshot"
-  old=$(identify -format '%l\n' "$SMOKE_COPY_DIR/$name" | sed -n "$((index + 2))p")
-  canvas_crop_title() { convert "$1" -crop "${tw}x${th}+$((SMOKE_WIN_X + tx))+$((SMOKE_WIN_Y + ty))" +repage "$2"; }
-  canvas_crop_title "$(smoke_screenshot "$title-dialogs-1-title")" "$SMOKE_COPY_DIR/t0.png"
-  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click --repeat 2 --delay 60 1
+  local tx ty tw th
+  read -r _ tx ty tw th _ _ < <(grep '^layer_title ' "$snap" | head -1) || fail "no layer title in the snapshot"
+  title_crop() { convert "$1" -crop "${tw}x${th}+$((SMOKE_WIN_X + tx))+$((SMOKE_WIN_Y + ty))" +repage "$2"; }
+  # Chosen first (its row turns current), then double-clicked.
+  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  sleep 0.7
+  title_crop "$(smoke_screenshot "$title-dialogs-1-title")" "$SMOKE_COPY_DIR/t0.png"
+  xdotool click --repeat 2 --delay 60 1
   dialog_wait
   dialog_item dialog_field 1
-  [ -n "$IT" ] || fail "the name dialog shows no name"
-  echo "the name dialog shows '$IT' (the file says '$old')"
+  grep -qP '[^\x00-\x7f]' <<< "$IT" || fail "the name dialog shows '$IT', not the layer's Japanese name"
+  echo "the name dialog shows '$IT'"
   dialog_type 1 renamed
   dialog_press 1
   sleep 0.5
-  canvas_crop_title "$(smoke_screenshot "$title-dialogs-2-renamed")" "$SMOKE_COPY_DIR/t1.png"
+  title_crop "$(smoke_screenshot "$title-dialogs-2-renamed")" "$SMOKE_COPY_DIR/t1.png"
   [ "$(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png")" -gt 10 ] || fail "the row does not show the new name"
   smoke_key ctrl+z
   sleep 0.5
-  canvas_crop_title "$(smoke_screenshot "$title-dialogs-3-undone")" "$SMOKE_COPY_DIR/t2.png"
+  title_crop "$(smoke_screenshot "$title-dialogs-3-undone")" "$SMOKE_COPY_DIR/t2.png"
   [ "$(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t2.png")" -eq 0 ] || fail "Ctrl+Z did not give the old name back"
   smoke_key ctrl+shift+z
   smoke_key ctrl+s
   sleep 2
-  new=$(identify -format '%l\n' "$SMOKE_COPY_DIR/$name")
-  grep -qx renamed <<< "$new" || fail "the saved file's layers are: $new"
+  # The layer records keep the name as bytes (ImageMagick, which reads names, skips empty layers).
+  grep -qa renamed "$SMOKE_COPY_DIR/$name" || fail "the saved file has no layer named renamed"
 
   # ---- ファイル > 新規 ----
   click_snapshot_item menu "ファイル(F)"
@@ -715,7 +722,11 @@ dialogs_walk() {
   dialog_wait
   dialog_item dialog_check 1
   [ "${IT%% *}" = 1 ] || fail "the first dock does not fold by itself at the start"
-  dialog_click dialog_check 1
+  # On its box (a check box takes clicks on its box and its text only).
+  xdotool mousemove $((SMOKE_WIN_X + IX + 8)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
+  sleep 0.3
+  dialog_item dialog_check 1
+  [ "${IT%% *}" = 0 ] || fail "the first dock's box did not untick"
   dialog_press 1
   click_snapshot_item menu "設定"
   click_snapshot_item menuitem "レイヤー"
@@ -730,8 +741,8 @@ dialogs_walk() {
   python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
   for _ in $(seq 1 150); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
   wait "$SMOKE_PID" || fail "exit code $?"
-  grep -qx 'n30011=100' "$work/config/qv.cfg" || fail "qv.cfg has no n30011=100"
-  grep -qx 'layer_opacity_display=1' "$work/config/config2.cfg" || fail "config2.cfg has no layer_opacity_display=1"
+  grep -qE $'^n30011=100\r?$' "$work/config/qv.cfg" || fail "qv.cfg has no n30011=100"
+  grep -qE $'^layer_opacity_display=1\r?$' "$work/config/config2.cfg" || fail "config2.cfg has no layer_opacity_display=1"
   grep -q 'color_panel.*auto_fold=false' "$work/qqv2.ini" || fail "qqv2.ini keeps no unticked colour dock"
 
   # The next start shows the stored left.
