@@ -2,22 +2,15 @@
 
 #include "document/alpha_channel.h"
 #include "document/picture.h"
-#include "foundation/interface_language.h"
 #include "raster/layer.h"
+#include "ui/mainwindow/fesk_menu.h"
 #include "ui/widgets/dialogs/widget_geometry.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cmath>
-
 namespace {
-QString caption(const char* japanese, const char* english)
-{
-    return QString::fromUtf8(paint::interface_is_japanese() ? japanese : english);
-}
-
 // The whole part of a product, as the fields show it.
 int whole(double value)
 {
@@ -43,9 +36,9 @@ c_new_image_dialog::c_new_image_dialog(int width, int height, int resolution)
     : width_field(new CNumEdit(width)), height_field(new CNumEdit(height)), resolution_field(new CNumEdit(resolution))
 {
     add_ok_cancel();
-    add_labeled(caption("幅:", "width:"), width_field);
-    add_labeled(caption("高さ:", "height:"), height_field);
-    add_labeled(caption("解像度:", "resolution:"), resolution_field);
+    add_labeled(ui_text("幅:", "width:"), width_field);
+    add_labeled(ui_text("高さ:", "height:"), height_field);
+    add_labeled(ui_text("解像度:", "resolution:"), resolution_field);
     setGeometry(200, 200, 300, 200);
     restore_widget_geometry("new_image_dialog", this);
 }
@@ -59,9 +52,9 @@ c_new_image_dialog::~c_new_image_dialog()
 
 c_canvas_size_form::c_canvas_size_form()
     : left_field(make_num_edit(this, 0)), top_field(make_num_edit(this, 0)), right_field(make_num_edit(this, 0)),
-      bottom_field(make_num_edit(this, 0)), left_label(make_label(this, caption("左に追加", "left"))),
-      top_label(make_label(this, caption("上に追加", "top"))), right_label(make_label(this, caption("右に追加", "right"))),
-      bottom_label(make_label(this, caption("下に追加", "bottom")))
+      bottom_field(make_num_edit(this, 0)), left_label(make_label(this, ui_text("左に追加", "left"))),
+      top_label(make_label(this, ui_text("上に追加", "top"))), right_label(make_label(this, ui_text("右に追加", "right"))),
+      bottom_label(make_label(this, ui_text("下に追加", "bottom")))
 {
     add_ok_cancel();
     setGeometry(100, 100, 500, 180);
@@ -119,7 +112,7 @@ int c_select_expand_form::run()
 c_name_form::c_name_form(std::string geometry_key) : name_field(new QLineEdit), key_(std::move(geometry_key))
 {
     add_ok_cancel();
-    add_labeled(caption("名前", "name"), name_field);
+    add_labeled(ui_text("名前", "name"), name_field);
     setGeometry(100, 100, 300, 100);
 }
 
@@ -155,9 +148,9 @@ c_save_web_form::c_save_web_form() : scale_box(new QComboBox), width_field(new Q
     scale_box->setEditable(true);
     scale_box->addItems({"12.5", "25", "33.3", "50", "100"});
     add_ok_cancel();
-    add_labeled(caption("倍率%", "scale"), scale_box);
-    add_labeled(caption("幅", "width"), width_field);
-    add_labeled(caption("高さ", "height"), height_field);
+    add_labeled(ui_text("倍率%", "scale"), scale_box);
+    add_labeled(ui_text("幅", "width"), width_field);
+    add_labeled(ui_text("高さ", "height"), height_field);
     setGeometry(100, 100, 300, 150);
     connect(width_field, &QLineEdit::textEdited, this, &c_save_web_form::width_changed);
     connect(height_field, &QLineEdit::textEdited, this, &c_save_web_form::height_changed);

@@ -289,11 +289,10 @@ void Feskora::config_brush_set() {}
 
 void Feskora::config_layer()
 {
-    const bool japanese = paint::interface_is_japanese();
+    // The layer opacities with one decimal (0) or as whole numbers (1).
     auto* form = new qv::QVEdit;
-    form->add_text(QString::fromUtf8(japanese ? "レイヤー透明度表示 " : "layer transparency "));
-    form->add_select_int(QString::fromUtf8(japanese ? "小数" : "float"), 0, QString::fromUtf8(japanese ? "整数" : "int"),
-                         1, paint::g_layer_opacity_display);
+    form->add_text(ui_text("レイヤー透明度表示 ", "layer transparency "));
+    form->add_select_int(ui_text("小数", "float"), 0, ui_text("整数", "int"), 1, paint::g_layer_opacity_display);
     c_config_edit dialog(form);
     dialog.run();
 }

@@ -1,10 +1,10 @@
 #include "ui/mainwindow/settings_forms.h"
 
 #include "foundation/config.h"
-#include "foundation/interface_language.h"
 #include "foundation/params.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/fesk_base.h"
+#include "ui/mainwindow/fesk_menu.h"
 #include "ui/widgets/dialogs/qv_edit.h"
 
 #include <QCursor>
@@ -13,11 +13,6 @@
 #include <algorithm>
 
 namespace {
-QString caption(const char* japanese, const char* english)
-{
-    return QString::fromUtf8(paint::interface_is_japanese() ? japanese : english);
-}
-
 // The pen mapping computes left + u x (right - left + 1): the corners stay within the
 // registered range, so that it cannot overflow.
 int tablet_corner(const QLineEdit* field, int id)
@@ -35,18 +30,18 @@ int tablet_corner(const QLineEdit* field, int id)
 // ---- Tablet -----------------------------------------------------------------------------------
 
 c_config_tablet_form::c_config_tablet_form()
-    : use_tablet(new QCheckBox(caption("タブレットの座標を使用する", "use tablet coord"))),
-      screen_rect(new QCheckBox(caption("スクリーンの座標を指定する", "specify screen coord"))),
+    : use_tablet(new QCheckBox(ui_text("タブレットの座標を使用する", "use tablet coord"))),
+      screen_rect(new QCheckBox(ui_text("スクリーンの座標を指定する", "specify screen coord"))),
       left_field(new CNumEdit(0)), top_field(new CNumEdit(0)), right_field(new CNumEdit(0)), bottom_field(new CNumEdit(0))
 {
     label_width = 70;
     add_ok_cancel();
     add_widget(use_tablet);
     add_widget(screen_rect);
-    add_labeled(caption("スクリーン左", "screen left"), left_field);
-    add_labeled(caption("スクリーン上", "screen top"), top_field);
-    add_labeled(caption("スクリーン右", "screen right"), right_field);
-    add_labeled(caption("スクリーン下", "screen bottom"), bottom_field);
+    add_labeled(ui_text("スクリーン左", "screen left"), left_field);
+    add_labeled(ui_text("スクリーン上", "screen top"), top_field);
+    add_labeled(ui_text("スクリーン右", "screen right"), right_field);
+    add_labeled(ui_text("スクリーン下", "screen bottom"), bottom_field);
     setMouseTracking(true);
     connect(&timer, &QTimer::timeout, this, &c_config_tablet_form::timeout);
     timer.start(50);
