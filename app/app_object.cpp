@@ -27,12 +27,15 @@
 #include "seams/tools/tool_cursor.h"
 #include "seams/tools/tool_seam.h"
 #include "tools/tool_data.h"
+#include "ui/mainwindow/document_forms.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/file_dialogs.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "color/color_mgr.h"
 #include "view/c_view.h"
+
+#include <QApplication>
 
 #include <algorithm>
 
@@ -48,6 +51,13 @@ HWND current_main_window()
 {
     c_ui_mgr* ui = get_ui_mgr();
     return ui && ui->current() ? platform::window_of_widget(ui->current()) : nullptr;
+}
+
+// A dialog of the application, when widgets can be made.
+template <class Form>
+std::unique_ptr<Form> make_form()
+{
+    return std::unique_ptr<Form>(qobject_cast<QApplication*>(QCoreApplication::instance()) ? new Form : nullptr);
 }
 
 template <class T>
@@ -116,8 +126,10 @@ void CApp::remove_listener(AppListener* listener)
 // key-binding tables), then the body below.  Every step is reported by name before it runs.
 
 c_app0::c_app0(c_app_parts& parts)
-    : CApp(parts), file_dialog_(new c_qv_save_dialog("file_dialog")), resources_(new c_app_resource),
-      clipboard_(new c_clipboard_exchange(current_main_window))
+    : CApp(parts), canvas_size_form_(make_form<c_canvas_size_form>()),
+      select_expand_form_(make_form<c_select_expand_form>()), layer_option_form_(make_form<c_layer_option_form>()),
+      channel_option_form_(make_form<c_channel_option_form>()), file_dialog_(new c_qv_save_dialog("file_dialog")),
+      resources_(new c_app_resource), clipboard_(new c_clipboard_exchange(current_main_window))
 {
     try {
         build();

@@ -27,6 +27,10 @@
 #include <vector>
 
 class TStringList;
+class c_canvas_size_form;
+class c_select_expand_form;
+class c_layer_option_form;
+class c_channel_option_form;
 
 namespace paint {
 
@@ -54,6 +58,8 @@ class c_pen_points;
 class c_vec_object;
 class c_view;
 class CPicture;
+class AlphaChannel;
+class Layer;
 namespace qas {
 class n_angel_script;
 }
@@ -140,7 +146,9 @@ public:
     // in a new active view; null otherwise, after "幅が0です" or "高さが0です" for a zero side.
     CPicture* new_picture(int width, int height, double resolution, const std::string& name);
     // The new-picture dialog over parameters 20001, 20002 and the resolution (20003, or 20004
-    // in the grayscale edition); on OK the values are stored back and the picture is made.
+    // in the grayscale edition); on OK the values are stored back and the picture is made.  A
+    // value outside its range (1..30000 for a side, 1..2400 for the resolution; a zero side is
+    // left to new_picture) is named in a message, and nothing is stored or made.
     void new_picture_dialog();
     // A picture of the preset size at 72 dpi.
     CPicture* new_picture_preset();
@@ -177,6 +185,21 @@ public:
     // Opens each file in order; a file whose opening throws is reported ("Unknown Error")
     // and the next one follows.
     void open_files(const std::vector<std::string>& paths);
+
+    // ---- The application's dialogs (app/app_dialogs.cpp) ---------------------------------------
+    // Built with the application when widgets can be made (a QApplication exists), else null;
+    // they keep their fields and geometry from run to run.
+    c_canvas_size_form* canvas_size_form() const { return canvas_size_form_.get(); }
+    c_select_expand_form* select_expand_form() const { return select_expand_form_.get(); }
+    c_layer_option_form* layer_option_form() const { return layer_option_form_.get(); }
+    c_channel_option_form* channel_option_form() const { return channel_option_form_.get(); }
+    // The name dialog of a layer (of an alpha channel) under the modal guard; on OK the layer
+    // (channel) takes the name as one undo step under command 34102 (34328), provided its
+    // picture is still open and still holds it once the dialog has returned.
+    void open_layer_option_form(Layer* layer);
+    void open_channel_option_form(Pic* picture, AlphaChannel* channel);
+    // Whether the picture is one of the open pictures (not closed, not waiting to be deleted).
+    bool is_open_picture(const CPicture* picture) const;
 
     // ---- Key bindings and key handling (app/key_cmds.cpp) --------------------------------------
     // Start-up: 256 default records in each of the five tables, then "\\config\\key2.dat" with
@@ -294,6 +317,12 @@ private:
     void shut_down() noexcept;
     void run_down_step(const char* name, void (*action)(c_app0&)) noexcept;
     void save_recent_lists();
+
+    // The dialogs first of all, as the construction order has them.
+    std::unique_ptr<c_canvas_size_form> canvas_size_form_;
+    std::unique_ptr<c_select_expand_form> select_expand_form_;
+    std::unique_ptr<c_layer_option_form> layer_option_form_;
+    std::unique_ptr<c_channel_option_form> channel_option_form_;
 
     std::string program_dir_;
 

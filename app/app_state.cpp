@@ -416,6 +416,16 @@ const QPixmap* c_app_state::layer_pixmap(int index)
     return app ? app->layer_pixmap(index) : nullptr;
 }
 
+void c_app_state::open_layer_option_form(Layer* layer)
+{
+    tell_app([&](c_app0& a) { a.open_layer_option_form(layer); });
+}
+
+void c_app_state::open_channel_option_form(Pic* picture, AlphaChannel* channel)
+{
+    tell_app([&](c_app0& a) { a.open_channel_option_form(picture, channel); });
+}
+
 // ---- c_tool_seam --------------------------------------------------------------------------
 
 bool c_app_state::alternate_action()

@@ -152,9 +152,10 @@ public:
     void recorder_notify() override;
 
     // c_layer_panel_host: the finished application's layer pictures (from construction step
-    // 28).  The layer's option dialog is not built yet: opening it does nothing.
+    // 28) and its name dialogs.
     const QPixmap* layer_pixmap(int index) override;
-    void open_layer_option_form(Layer*) override {}
+    void open_layer_option_form(Layer* layer) override;
+    void open_channel_option_form(Pic* picture, AlphaChannel* channel) override;
 
     // c_tool_seam: the tool state while there is one (paint::get_tool_data), else the values
     // set here (no tool selected, freehand strokes).

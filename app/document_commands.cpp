@@ -74,6 +74,27 @@ void c_app0::new_picture_dialog()
     int resolution = static_cast<int>(resolution_param);
     if (!document_dialogs().new_image(width, height, resolution))
         return;
+    // A zero side goes on to new_picture, which names it; any other value outside the
+    // registered ranges is named here, and then nothing is stored or made.
+    struct field {
+        int value;
+        int low, high;
+        const char* japanese;
+        const char* english;
+    };
+    const field fields[] = {{width, 1, 30000, "幅", "width"},
+                            {height, 1, 30000, "高さ", "height"},
+                            {resolution, 1, 2400, "解像度", "resolution"}};
+    for (const field& f : fields) {
+        const bool zero_side = f.value == 0 && f.high == 30000;
+        if (!zero_side && (f.value < f.low || f.value > f.high)) {
+            const std::string range = std::to_string(f.low) + (japanese() ? "から" : " to ") + std::to_string(f.high);
+            show_message(japanese() ? std::string(f.japanese) + "は" + range + "の範囲で指定してください"
+                                    : std::string(f.english) + " must be " + range,
+                         0);
+            return;
+        }
+    }
     prm::new_picture_width = width;
     prm::new_picture_height = height;
     resolution_param = resolution;

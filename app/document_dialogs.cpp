@@ -1,8 +1,7 @@
 #include "app/document_dialogs.h"
 
-#include "app/app_helpers.h"
 #include "platform/path_map.h"
-#include "ui/mainwindow/new_image_dialog.h"
+#include "ui/mainwindow/document_forms.h"
 
 #include <QFileDialog>
 
@@ -47,13 +46,44 @@ std::string c_document_dialogs::existing_folder(const std::string& caption)
 
 bool c_document_dialogs::new_image(int& width, int& height, int& resolution)
 {
-    c_new_image_dialog dialog(width, height, resolution, g_interface_language != 1);
+    c_new_image_dialog dialog(width, height, resolution);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     width = dialog.width_value();
     height = dialog.height_value();
     resolution = dialog.resolution_value();
     return true;
+}
+
+int c_document_dialogs::layer_name(c_layer_option_form& form, Layer* layer)
+{
+    return form.run(layer);
+}
+
+int c_document_dialogs::channel_name(c_channel_option_form& form, AlphaChannel* channel)
+{
+    return form.run(channel);
+}
+
+int c_document_dialogs::canvas_size(c_canvas_size_form& form)
+{
+    return form.run();
+}
+
+int c_document_dialogs::select_amount(c_select_expand_form& form)
+{
+    return form.run();
+}
+
+int c_document_dialogs::save_web(Pic* picture, int& width, int& height)
+{
+    c_save_web_form dialog;
+    const int answer = dialog.run(picture);
+    if (answer == 1) {
+        width = dialog.width;
+        height = dialog.height;
+    }
+    return answer;
 }
 
 c_document_dialogs& document_dialogs()

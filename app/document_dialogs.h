@@ -1,11 +1,22 @@
-// The dialogs of the document commands: the open and save file dialogs and the new-picture
-// dialog.  The commands reach them through one replaceable object, so that tests answer them
-// without a window; the program's own shows QFileDialog (no parent) and c_new_image_dialog.
+// The dialogs of the document commands: the open and save file dialogs, the new-picture
+// dialog, the name dialogs of layers and alpha channels, the canvas-size, selection-amount and
+// save-for-web dialogs.  The commands reach them through one replaceable object, so that tests
+// answer them without a window; the program's own shows QFileDialog (no parent) and the
+// dialogs of ui/mainwindow/document_forms.h.
 #pragma once
 
 #include <string>
 
+class c_canvas_size_form;
+class c_select_expand_form;
+class c_layer_option_form;
+class c_channel_option_form;
+
 namespace paint {
+
+class AlphaChannel;
+class Layer;
+class Pic;
 
 class c_document_dialogs {
 public:
@@ -21,6 +32,15 @@ public:
     // Runs the new-picture dialog with the starting values; true on OK, with the three fields'
     // values written back.
     virtual bool new_image(int& width, int& height, int& resolution);
+    // The application's dialogs, run once: 1 for OK (the form then holds the answer: its
+    // `name`, its four amounts, its `amount`), 2 for Cancel.
+    virtual int layer_name(c_layer_option_form& form, Layer* layer);
+    virtual int channel_name(c_channel_option_form& form, AlphaChannel* channel);
+    virtual int canvas_size(c_canvas_size_form& form);
+    virtual int select_amount(c_select_expand_form& form);
+    // The save-for-web dialog built for this run over the picture: 1 on OK with the chosen
+    // size, 2 for Cancel.
+    virtual int save_web(Pic* picture, int& width, int& height);
 };
 
 // The installed dialogs, or the program's own.

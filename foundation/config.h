@@ -163,7 +163,7 @@ void settings_screen_size(int& width, int& height);
 
 // The settings singleton, null before the application creates it and after it is deleted.
 extern c_config* g_config;
-// The layer opacity display mode (0 integer, 1 decimal) while the settings are loaded.
+// The layer opacity display mode (0 one decimal, 1 whole numbers) while the settings are loaded.
 extern int* g_layer_opacity_display;
 // The developer mode flag: the main settings key "dev_mode".
 extern bool g_dev_mode;

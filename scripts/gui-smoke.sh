@@ -34,6 +34,7 @@ testdata="$root/../shared/testdata"
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo bucket_undo)
 SMOKE_STEPS+=(road_color road_gray)
 SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
+SMOKE_STEPS+=(dialogs_color dialogs_gray)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 
 fail() {
@@ -570,6 +571,204 @@ step_color_sliders_stroke() {
 
 step_gray_sliders_stroke() {
   sliders_stroke "$build/ashquor/ashquor" Ashquor sliders_gray.psd gray
+}
+
+# ---- The dialogs --------------------------------------------------------------------------
+# The program's snapshot lists the open modal dialog as "dialog x y w h" and its widgets as
+# "dialog_label|dialog_field|dialog_combo|dialog_button x y w h <text>" and
+# "dialog_check x y w h <0|1> <text>" (window coordinates).
+
+# DX DY DW DH of the open dialog, once the snapshot shows one.
+dialog_wait() {
+  local line=""
+  for _ in $(seq 1 100); do
+    line=$(grep '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "no dialog in the program's snapshot"
+  read -r _ DX DY DW DH <<< "$line"
+  sleep 0.3
+}
+
+# Waits until the snapshot shows no dialog.
+dialog_gone() {
+  for _ in $(seq 1 100); do
+    grep -q '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" || return 0
+    sleep 0.1
+  done
+  fail "the dialog is still open"
+}
+
+# IX IY IW IH IT (its text) of the n-th (from 1) dialog widget of a kind.
+dialog_item() {
+  local kind=$1 n=$2 line
+  line=$(grep "^$kind " "$SMOKE_WORK/debug/snapshot.txt" | sed -n "${n}p")
+  [ -n "$line" ] || fail "the dialog has no $kind number $n"
+  read -r _ IX IY IW IH IT <<< "$line"
+}
+
+dialog_click() {
+  dialog_item "$1" "$2"
+  xdotool mousemove $((SMOKE_WIN_X + IX + IW / 2)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
+  sleep 0.2
+}
+
+# Replaces the n-th field's text by typing.
+dialog_type() {
+  dialog_click dialog_field "$1"
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$2"
+  sleep 0.2
+}
+
+# The n-th button (1 OK, 2 Cancel), and the dialog closes.
+dialog_press() {
+  dialog_click dialog_button "$1"
+  dialog_gone
+}
+
+# The number of colours in a rectangle of a screenshot.
+colours_in() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -format '%k' info:
+}
+
+# Through the menus as a person goes: the new-picture dialog shows its Japanese captions drawn
+# on the screen, makes a picture of the typed size and opens again where it was moved to; a
+# layer title double-clicked gives the name dialog with the layer's Japanese name, the typed
+# name shows in the row, Ctrl+Z gives the old row back, and the saved file holds the new name;
+# the tablet dialog's typed left is stored and shown again at the next start, the fold dialog's
+# unticked dock and the layer-opacity choice are in the settings files after the program ends.
+dialogs_walk() {
+  local program=$1 title=$2 source=$3 name="dialogs-$2.psd" snap shot c i mx my
+  cp "$source" "$SMOKE_COPY_DIR/$name"
+  chmod u+w "$SMOKE_COPY_DIR/$name"
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  snap="$SMOKE_WORK/debug/snapshot.txt"
+  # Room for every menu title.
+  local line
+  line=$(grep '^canvas ' "$snap")
+  xdotool windowsize "$SMOKE_WIN" 1400 900
+  road_wait_canvas_change "$line"
+
+  # ---- A layer's name ----
+  local tx ty tw th
+  read -r _ tx ty tw th _ _ < <(grep '^layer_title ' "$snap" | head -1) || fail "no layer title in the snapshot"
+  title_crop() { convert "$1" -crop "${tw}x${th}+$((SMOKE_WIN_X + tx))+$((SMOKE_WIN_Y + ty))" +repage "$2"; }
+  # Chosen first (its row turns current), then double-clicked.
+  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  sleep 0.7
+  title_crop "$(smoke_screenshot "$title-dialogs-1-title")" "$SMOKE_COPY_DIR/t0.png"
+  xdotool click --repeat 2 --delay 60 1
+  dialog_wait
+  dialog_item dialog_field 1
+  grep -qP '[^\x00-\x7f]' <<< "$IT" || fail "the name dialog shows '$IT', not the layer's Japanese name"
+  echo "the name dialog shows '$IT'"
+  dialog_type 1 renamed
+  dialog_press 1
+  sleep 0.5
+  title_crop "$(smoke_screenshot "$title-dialogs-2-renamed")" "$SMOKE_COPY_DIR/t1.png"
+  [ "$(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png")" -gt 10 ] || fail "the row does not show the new name"
+  smoke_key ctrl+z
+  sleep 0.5
+  title_crop "$(smoke_screenshot "$title-dialogs-3-undone")" "$SMOKE_COPY_DIR/t2.png"
+  [ "$(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t2.png")" -eq 0 ] || fail "Ctrl+Z did not give the old name back"
+  smoke_key ctrl+shift+z
+  smoke_key ctrl+s
+  sleep 2
+  # The layer records keep the name as bytes (ImageMagick, which reads names, skips empty layers).
+  grep -qa renamed "$SMOKE_COPY_DIR/$name" || fail "the saved file has no layer named renamed"
+
+  # ---- ファイル > 新規 ----
+  click_snapshot_item menu "ファイル(F)"
+  click_snapshot_item menuitem "新規(N)..."
+  dialog_wait
+  shot=$(smoke_screenshot "$title-dialogs-0-new")
+  for i in 1 2 3; do
+    dialog_item dialog_label "$i"
+    c=$(colours_in "$shot" $((SMOKE_WIN_X + IX)) $((SMOKE_WIN_Y + IY)) "$IW" "$IH")
+    [ "$c" -gt 2 ] || fail "the caption '$IT' is blank on the screen"
+    case $i in 1) want="幅:" ;; 2) want="高さ:" ;; 3) want="解像度:" ;; esac
+    [ "$IT" = "$want" ] || fail "caption $i is '$IT', not '$want'"
+  done
+  fc-list ':lang=ja' | grep -q . || fail "no font with Japanese glyphs"
+  dialog_type 1 640
+  dialog_type 2 480
+  # Moved by a person (the window system moves it), then OK.
+  xdotool windowmove "$(xdotool getwindowfocus)" $((SMOKE_WIN_X + 40)) $((SMOKE_WIN_Y + 60))
+  for _ in $(seq 1 50); do
+    read -r _ mx my _ _ < <(grep '^dialog ' "$snap")
+    [ "$mx $my" != "$DX $DY" ] && break
+    sleep 0.1
+  done
+  [ "$mx $my" != "$DX $DY" ] || fail "the dialog did not move"
+  dialog_press 1
+  smoke_wait_snapshot " w=640 h=480 "
+  click_snapshot_item menu "ファイル(F)"
+  click_snapshot_item menuitem "新規(N)..."
+  dialog_wait
+  [ "$DX $DY" = "$mx $my" ] || fail "the dialog opened at $DX,$DY, not where it was left ($mx,$my)"
+  dialog_press 2
+
+  # ---- 設定 ----
+  click_snapshot_item menu "設定"
+  click_snapshot_item menuitem "タブレット"
+  dialog_wait
+  dialog_type 1 100
+  dialog_press 1
+  click_snapshot_item menu "設定"
+  click_snapshot_item menuitem "ツールウィンドウ折りたたみ"
+  dialog_wait
+  dialog_item dialog_check 1
+  [ "${IT%% *}" = 1 ] || fail "the first dock does not fold by itself at the start"
+  # On its box (a check box takes clicks on its box and its text only).
+  xdotool mousemove $((SMOKE_WIN_X + IX + 8)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
+  sleep 0.3
+  dialog_item dialog_check 1
+  [ "${IT%% *}" = 0 ] || fail "the first dock's box did not untick"
+  dialog_press 1
+  click_snapshot_item menu "設定"
+  click_snapshot_item menuitem "レイヤー"
+  dialog_wait
+  dialog_click dialog_combo 1
+  xdotool key Down Return
+  sleep 0.3
+  dialog_item dialog_combo 1
+  [ "$IT" = "整数" ] || fail "the layer-opacity choice shows '$IT'"
+  dialog_press 1
+  local work=$SMOKE_WORK
+  python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
+  for _ in $(seq 1 150); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
+  wait "$SMOKE_PID" || fail "exit code $?"
+  grep -qE $'^n30011=100\r?$' "$work/config/qv.cfg" || fail "qv.cfg has no n30011=100"
+  grep -qE $'^layer_opacity_display=1\r?$' "$work/config/config2.cfg" || fail "config2.cfg has no layer_opacity_display=1"
+  grep -q 'color_panel.*auto_fold=false' "$work/qqv2.ini" || fail "qqv2.ini keeps no unticked colour dock"
+
+  # The next start shows the stored left.
+  QT_QPA_PLATFORM=xcb QV_DEBUG_SNAPSHOT=1 "$work/$(basename "$program")" "$SMOKE_COPY_DIR/$name" > "$work/out.txt" 2>&1 &
+  SMOKE_PID=$!
+  SMOKE_WORK=$work
+  rm -f "$work/debug/snapshot.txt"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  click_snapshot_item menu "設定"
+  click_snapshot_item menuitem "タブレット"
+  dialog_wait
+  dialog_item dialog_field 1
+  [ "$IT" = 100 ] || fail "the next start shows the screen left as '$IT'"
+  dialog_press 2
+  smoke_close
+  echo "ok: $title's dialogs make a picture, rename a layer and store the settings"
+}
+
+step_dialogs_color() {
+  dialogs_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/generated/gen_ja-names_rgb8.psd"
+}
+
+step_dialogs_gray() {
+  dialogs_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
 # Clicks the menu bar's title, then the entry, each found in the program's snapshot by its text.

@@ -1,6 +1,6 @@
 #include "app/progress/psd_form.h"
 
-#include "ui/mainwindow/widget_geometry.h"
+#include "ui/widgets/dialogs/widget_geometry.h"
 
 #include <QApplication>
 #include <QLabel>

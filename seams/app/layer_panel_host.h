@@ -1,5 +1,5 @@
-// What the layer list asks of the application: its layer pictures and the layer's option
-// dialog (slot `layer_panel` of the seam table).
+// What the layer list and the channel panel ask of the application: the layer pictures and the
+// name dialogs of a layer and of an alpha channel (slot `layer_panel` of the seam table).
 #pragma once
 
 #include "seams/app/seams.h"
@@ -8,7 +8,9 @@ class QPixmap;
 
 namespace paint {
 
+class AlphaChannel;
 class Layer;
+class Pic;
 
 class c_layer_panel_host {
 public:
@@ -16,9 +18,12 @@ public:
     // 0 hidden layer, 1 visible layer, 2 open folder, 3 closed folder.  Null for another index;
     // a file that was missing gives a null pixmap.
     virtual const QPixmap* layer_pixmap(int index) = 0;
-    // The layer's option dialog (its name); nothing for a null layer, and nothing until the
-    // dialog is built.
+    // The layer's name dialog; on OK the layer is renamed as one undo step of command 34102.
+    // Nothing for a null layer or one without a picture.
     virtual void open_layer_option_form(Layer* layer) = 0;
+    // The alpha channel's name dialog; on OK the picture renames it as one undo step of
+    // command 34328.  Nothing for a null picture or channel.
+    virtual void open_channel_option_form(Pic* picture, AlphaChannel* channel) = 0;
 
 protected:
     ~c_layer_panel_host() = default;
@@ -39,4 +44,8 @@ inline const QPixmap* app_layer_pixmap(int index)
 inline void app_open_layer_option_form(paint::Layer* layer)
 {
     paint::layer_panel_host().open_layer_option_form(layer);
+}
+inline void app_open_channel_option_form(paint::Pic* picture, paint::AlphaChannel* channel)
+{
+    paint::layer_panel_host().open_channel_option_form(picture, channel);
 }

@@ -23,7 +23,7 @@
 //   file_menu    c_file_menu_host    file_menu_host.h    recent lists, file and script menu entries
 //   main_window  c_main_window_host  main_window_host.h  a main window's timers, drops and keys
 //   recorder     c_recorder_link     recorder_link.h     the external recorder's link
-//   layer_panel  c_layer_panel_host  layer_panel_host.h  the layer list's pictures and dialog
+//   layer_panel  c_layer_panel_host  layer_panel_host.h  the layer list's pictures, the name dialogs
 // (all in seams/app/); the application state (app/app_state.h) implements every one of
 // them.  The others:
 //   tools     c_tool_seam      seams/tools/tool_seam.h  the tool state

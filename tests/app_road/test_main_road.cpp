@@ -16,16 +16,22 @@
 #include "document/picture.h"
 #include "foundation/params.h"
 #include "formats/psd_reader.h"
+#include "foundation/config.h"
 #include "foundation/four_cc.h"
 #include "foundation/interface_language.h"
+#include "foundation/params.h"
 #include "foundation/stream.h"
 #include "platform/path_map.h"
 #include "platform/window.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
+#include "tests/support/dialog_support.h"
 #include "tests/support/event_wait.h"
 #include "seams/tools/tool_seam.h"
 #include "ui/mainwindow/dock_frame.h"
+#include "ui/mainwindow/document_forms.h"
+#include "ui/mainwindow/settings_forms.h"
+#include "ui/widgets/dialogs/qv_edit.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -40,6 +46,13 @@
 #include "toolkit/sgui/control.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRawFont>
+#include <QSettings>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFile>
@@ -60,6 +73,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -374,6 +388,197 @@ int largest_difference(const QImage& a, const QImage& b)
     return most;
 }
 
+// ---- The dialogs ------------------------------------------------------------------------------
+
+// The entry of a menu of the menu bar, by the starts of their texts.
+QAction* menu_entry(TQuorvelForm* form, const char* menu, const char* entry)
+{
+    for (QAction* title : form->menuBar()->actions())
+        if (title->menu() && title->text().startsWith(QString::fromUtf8(menu)))
+            for (QAction* a : title->menu()->actions())
+                if (a->text().startsWith(QString::fromUtf8(entry)))
+                    return a;
+    return nullptr;
+}
+
+QPushButton* dialog_button(QDialog* d, bool ok)
+{
+    return d->findChildren<QPushButton*>().at(ok ? 0 : 1);
+}
+
+// Replaces the field's text by typing, as a person does.
+void retype(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    qvtest::type_text(field, text);
+}
+
+// Runs the entry; `act` meets its dialog once it shows on the screen.
+void through_menu(QAction* entry, const std::function<void(QDialog*)>& act)
+{
+    ASSERT_NE(entry, nullptr);
+    bool met = false;
+    qvtest::when_modal([&](QDialog* d) {
+        wait_until([&] { return d->windowHandle() && d->windowHandle()->isExposed(); }, 3000);
+        run_for(100);
+        met = true;
+        act(d);
+    });
+    entry->trigger();
+    EXPECT_TRUE(met) << entry->text().toStdString();
+}
+
+// The new-picture dialog from the file menu, its Japanese captions on the screen, a picture of
+// the typed size; opened again, it stands where it was left.  A layer's title double-clicked
+// gives its name dialog, and the typed Japanese name shows in the row, undoes and is saved.  The
+// three settings dialogs from the settings menu.  The canvas-size, selection-amount and
+// save-for-web dialogs through their runs.  What the settings dialogs stored is checked in the
+// files after the program ends (see the caller).
+void walk_the_dialogs(Road& road, LayerCtrls* list, const std::string& file)
+{
+    TQuorvelForm* form = road.form;
+    paint::Pic& pic = *road.pic;
+
+    // ---- A layer's name. ------------------------------------------------------------------
+    LayerCtrl* named = nullptr;
+    for (LayerCtrl* row : list->rows())
+        if (row->layer && row->isVisible() && !row->layer->is_folder_end() &&
+            QString::fromUtf8(row->layer->name.c_str()).contains(QRegExp("[\\x3040-\\x30ff\\x4e00-\\x9fff]")))
+            named = row;
+    ASSERT_NE(named, nullptr) << "no layer with a Japanese name";
+    paint::Layer* layer = named->layer;
+    const std::string old_name = layer->name;
+    const std::string new_name = "夜空の線画";
+    const QImage title_before = screen_of(named->title);
+    QString shown_name;
+    qvtest::when_modal([&](QDialog* d) {
+        auto* dialog = qobject_cast<c_layer_option_form*>(d);
+        ASSERT_NE(dialog, nullptr);
+        shown_name = dialog->name_field->text();
+        retype(dialog->name_field, QString::fromUtf8(new_name.c_str()));
+        QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
+    });
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPoint(20, named->title->height() / 2),
+                      named->title->mapToGlobal(QPoint(20, named->title->height() / 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(named->title, &twice);
+    EXPECT_EQ(shown_name.toStdString(), old_name);
+    EXPECT_EQ(layer->name, new_name);
+    wait_until([&] { return changed_pixels(title_before, screen_of(named->title)) > 10; }, 3000);
+    EXPECT_GT(changed_pixels(title_before, screen_of(named->title)), 10) << "the row does not show the new name";
+    road.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(layer->name, old_name);
+    road.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(layer->name, new_name);
+    const QDateTime before_save = QFileInfo(QString::fromStdString(file)).lastModified();
+    road.key(Qt::Key_S, Qt::ControlModifier);
+    wait_until([&] { return QFileInfo(QString::fromStdString(file)).lastModified() != before_save; }, 10000);
+    run_for(300);
+    std::unique_ptr<paint::Pic> saved = read_psd(file);
+    ASSERT_EQ(saved->layer_count(), pic.layer_count());
+    EXPECT_EQ(saved->layer_at(pic.index_of_layer(layer))->name, new_name);
+
+    // ---- A new picture of the typed size. -------------------------------------------------
+    QAction* new_entry = menu_entry(form, "ファイル", "新規");
+    QRect left_at;
+    through_menu(new_entry, [&](QDialog* d) {
+        auto* dialog = qobject_cast<c_new_image_dialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        const QImage shot = screen_of(dialog);
+        const QStringList japanese_families = QFontDatabase().families(QFontDatabase::Japanese);
+        ASSERT_FALSE(japanese_families.isEmpty()) << "no font with Japanese glyphs (fonts-noto-cjk)";
+        const QRawFont font = QRawFont::fromFont(QFont(japanese_families.first()), QFontDatabase::Japanese);
+        QStringList captions;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            captions << label->text();
+            for (QChar c : label->text())
+                EXPECT_TRUE(font.supportsCharacter(c)) << label->text().toStdString();
+            std::set<QRgb> colours;
+            const QRect area = label->geometry().intersected(shot.rect());
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    colours.insert(shot.pixel(x, y));
+            EXPECT_GT(colours.size(), 2u) << "blank caption " << label->text().toStdString();
+        }
+        EXPECT_EQ(captions, QStringList({"幅:", "高さ:", "解像度:"}));
+        retype(dialog->width_field, "640");
+        retype(dialog->height_field, "480");
+        dialog->move(260, 240);
+        wait_until([&] { return dialog->geometry().topLeft() != QPoint(200, 200); }, 2000);
+        left_at = dialog->geometry();
+        QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
+    });
+    paint::Pic* made = get_active_pic();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->width, 640);
+    EXPECT_EQ(made->height, 480);
+    wait_until([&] { return form->pages()->current_page->title.find(" w=640 h=480 ") != std::string::npos; }, 3000);
+    EXPECT_NE(form->pages()->current_page->title.find(" w=640 h=480 "), std::string::npos)
+        << form->pages()->current_page->title;
+    through_menu(new_entry, [&](QDialog* d) {
+        EXPECT_EQ(d->geometry(), left_at) << "the dialog does not open where it was left";
+        QTest::mouseClick(dialog_button(d, false), Qt::LeftButton);
+    });
+
+    // ---- The settings menu. ---------------------------------------------------------------
+    through_menu(menu_entry(form, "設定", "タブレット"), [&](QDialog* d) {
+        auto* dialog = qobject_cast<c_config_tablet_form*>(d);
+        ASSERT_NE(dialog, nullptr);
+        retype(dialog->left_field, "100");
+        QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
+    });
+    EXPECT_EQ(paint::prm::tablet_area_left, 100);
+    through_menu(menu_entry(form, "設定", "ツールウィンドウ折りたたみ"), [&](QDialog* d) {
+        auto* dialog = qobject_cast<c_config_tool_window_fold*>(d);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->boxes.size(), 32u);
+        c_config_tool_window_fold::CheckBox* color = dialog->boxes[0];
+        EXPECT_EQ(color->dock->panel_name, "color_panel");
+        EXPECT_TRUE(color->isChecked());
+        QTest::mouseClick(color, Qt::LeftButton, Qt::NoModifier, QPoint(6, color->height() / 2));
+        QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
+    });
+    EXPECT_FALSE(form->find_dock(QStringLiteral("color_panel"))->property("auto_fold").toBool());
+    through_menu(menu_entry(form, "設定", "レイヤー"), [&](QDialog* d) {
+        auto* dialog = qobject_cast<c_config_edit*>(d);
+        ASSERT_NE(dialog, nullptr);
+        qv::EditSelectInt* choice = dialog->editor->selects.at(0);
+        choice->setCurrentIndex(choice->findText(QString::fromUtf8("整数")));
+        QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
+    });
+    ASSERT_NE(paint::g_layer_opacity_display, nullptr);
+    EXPECT_EQ(*paint::g_layer_opacity_display, 1);
+
+    // ---- The dialogs of the canvas size, the selection amount and saving for the web. ----
+    paint::c_paint_app* app = paint::get_paint_app();
+    c_canvas_size_form& canvas = *app->canvas_size_form();
+    qvtest::when_modal([&](QDialog* d) {
+        retype(canvas.left_field, "10");
+        retype(canvas.bottom_field, "-4");
+        QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
+    });
+    EXPECT_EQ(canvas.run(), 1);
+    EXPECT_EQ(std::vector<int>({canvas.left, canvas.top, canvas.right, canvas.bottom}), std::vector<int>({10, 0, 0, -4}));
+    c_select_expand_form& amount = *app->select_expand_form();
+    qvtest::when_modal([&](QDialog* d) {
+        retype(amount.amount_field, "80");
+        QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
+    });
+    EXPECT_EQ(amount.run(), 1);
+    EXPECT_EQ(amount.amount, 80);
+    c_save_web_form web;
+    qvtest::when_modal([&](QDialog* d) {
+        web.width_field->setFocus();
+        web.width_field->selectAll();
+        QTest::keyClicks(web.width_field, "160");
+        QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
+    });
+    EXPECT_EQ(web.run(made), 1);
+    EXPECT_EQ(web.width, 160);
+    EXPECT_EQ(web.height, 120);
+}
+
 } // namespace
 
 TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonWould)
@@ -399,6 +604,7 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
     register_control_panels();
     register_layer_tool_panels();
     int result = -1;
+    QString window_settings;
     {
         qv7_qt top(&parts);
         paint::c_paint_app* app = top.app();
@@ -757,9 +963,20 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         EXPECT_GT(changed_pixels(screen_of(road.host), plain), 40) << "the outline did not come back";
         // The selection's record undone, the picture is as saved again.
         road.key(Qt::Key_Z, Qt::ControlModifier);
+        walk_the_dialogs(road, list, file);
+        window_settings = NSettings::folder() + "/qqv2.ini";
 
         QTimer::singleShot(0, form, [form] { form->close(); });
         result = QApplication::exec();
     }
     EXPECT_EQ(result, 0);
+    // What the settings dialogs chose, in the files the program wrote as it ended.
+    auto file_has = [&](const std::string& relative, const std::string& line) {
+        QFile f(QString::fromStdString(parts.dir + relative));
+        return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).split(QRegExp("[\r\n]+")).contains(QString::fromStdString(line));
+    };
+    EXPECT_TRUE(file_has("/config/qv.cfg", "n30011=100"));
+    EXPECT_TRUE(file_has("/config/config2.cfg", "layer_opacity_display=1"));
+    QSettings ini(window_settings, QSettings::IniFormat);
+    EXPECT_EQ(ini.value("color_panel[0].auto_fold", true).toBool(), false) << window_settings.toStdString();
 }

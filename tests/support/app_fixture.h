@@ -153,6 +153,7 @@ public:
     void recorder_notify() override {}
     const QPixmap* layer_pixmap(int) override { return nullptr; }
     void open_layer_option_form(paint::Layer*) override {}
+    void open_channel_option_form(paint::Pic*, paint::AlphaChannel*) override {}
     // c_tool_seam
     bool alternate_action() override { return alternate; }
     int lasso_mode() override { return lasso; }

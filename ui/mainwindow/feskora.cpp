@@ -2,12 +2,15 @@
 
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
+#include "foundation/config.h"
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
 #include "foundation/string_list.h"
 #include "ui/mainwindow/cmd_mgr.h"
 #include "ui/mainwindow/menu_actions.h"
+#include "ui/mainwindow/settings_forms.h"
+#include "ui/widgets/dialogs/qv_edit.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -279,10 +282,29 @@ void Feskora::about_qt()
     QApplication::aboutQt();
 }
 
-// The dialogs behind these come with the settings dialogs, and the effect behind test with the
-// image effects; until then the items are there and do nothing.
+// The effect behind test comes with the image effects, the brush-set dialog with the brush-set
+// panel; until then those items are there and do nothing.
 void Feskora::test() {}
-void Feskora::config_layer() {}
 void Feskora::config_brush_set() {}
-void Feskora::config_tablet() {}
-void Feskora::config_tool_window_fold() {}
+
+void Feskora::config_layer()
+{
+    // The layer opacities with one decimal (0) or as whole numbers (1).
+    auto* form = new qv::QVEdit;
+    form->add_text(ui_text("レイヤー透明度表示 ", "layer transparency "));
+    form->add_select_int(ui_text("小数", "float"), 0, ui_text("整数", "int"), 1, paint::g_layer_opacity_display);
+    c_config_edit dialog(form);
+    dialog.run();
+}
+
+void Feskora::config_tablet()
+{
+    c_config_tablet_form dialog;
+    dialog.run();
+}
+
+void Feskora::config_tool_window_fold()
+{
+    c_config_tool_window_fold dialog(this);
+    dialog.run();
+}

@@ -53,7 +53,8 @@ public:
     bool script_menu_built() const { return script_menu_built_; }
 
 public slots:
-    // Not built yet: their dialogs come with the settings dialogs.
+    // Each builds its settings dialog, runs it once and destroys it (the brush-set one is not
+    // built yet and does nothing).
     void config_brush_set();
     void config_tablet();
     void config_tool_window_fold();

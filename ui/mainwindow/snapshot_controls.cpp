@@ -2,9 +2,15 @@
 
 #include "ui/widgets/controls/slider.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,6 +52,30 @@ QRect in_window(const QWidget* window, const QWidget* widget, const QRect& r)
     return QRect(window->mapFromGlobal(widget->mapToGlobal(r.topLeft())), r.size());
 }
 
+// The open modal dialog and its captions, fields, check boxes, combo boxes and buttons.
+std::string dialog_lines(const QWidget* window, QDialog* dialog)
+{
+    std::string text = "dialog " + rect_text(in_window(window, dialog, dialog->rect())) + "\n";
+    auto line = [&](const char* kind, QWidget* w, const QString& what) {
+        if (w->isVisible())
+            text += std::string(kind) + " " + rect_text(in_window(window, w, w->rect())) + " " + what.toStdString() + "\n";
+    };
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w))
+            line("dialog_label", w, label->text());
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            line("dialog_combo", w, combo->currentText());
+        else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (!qobject_cast<QComboBox*>(edit->parentWidget()))
+                line("dialog_field", w, edit->text());
+        } else if (auto* check = qobject_cast<QCheckBox*>(w))
+            line("dialog_check", w, QString::number(check->isChecked()) + " " + plain(check->text()));
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            line("dialog_button", w, plain(button->text()));
+    }
+    return text;
+}
+
 } // namespace
 
 std::string snapshot_control_lines(QWidget* window)
@@ -80,5 +110,8 @@ std::string snapshot_control_lines(QWidget* window)
             text += "menuitem " + rect_text(in_window(window, popup, r)) + " " + plain(action->text()).toStdString() +
                     "\n";
         }
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        if (dialog->isVisible())
+            text += dialog_lines(window, dialog);
     return text;
 }

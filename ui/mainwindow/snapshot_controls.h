@@ -10,5 +10,9 @@ class QWidget;
 //   "slider <dock> <name> x y w h <value> <minimum> <maximum> <caption>" for every dock slider
 //     shown whole (a dock that squeezes a slider leaves it out), its value as stored;
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
-//   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one.
+//   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
+//   "dialog x y w h" for the open modal dialog, when there is one, then a line for each of its
+//     shown widgets: "dialog_label ... <text>", "dialog_field ... <text>" (line edits),
+//     "dialog_combo ... <current text>", "dialog_check ... <0|1> <text>" and
+//     "dialog_button ... <text>", without mnemonic marks.
 std::string snapshot_control_lines(QWidget* window);

@@ -1,10 +1,14 @@
+#include "tests/support/dialog_support.h"
 #include "tests/ui/widgets/base/widget_test.h"
 #include "ui/mainwindow/snapshot_controls.h"
+#include "ui/widgets/dialogs/dialog.h"
 #include "ui/widgets/controls/slider.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -97,4 +101,38 @@ TEST(SnapshotControls, ListsTheSlidersShownWholeTheMenuTitlesAndTheOpenMenusEntr
     file->close();
     qvtest::settle_events();
     EXPECT_TRUE(lines_of(snapshot_control_lines(&window), "menuitem").empty());
+}
+
+TEST(SnapshotControls, ListsTheOpenDialogsWidgets)
+{
+    qvtest::widget_app();
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.resize(500, 400);
+    window.show();
+    qvtest::settle_events();
+    QVDialog dialog;
+    dialog.add_ok_cancel();
+    auto* field = new CNumEdit(800);
+    dialog.add_labeled(QString::fromUtf8("幅:"), field);
+    auto* check = new QCheckBox("&use");
+    check->setChecked(true);
+    dialog.add_widget(check);
+    dialog.resize(300, 120);
+    EXPECT_TRUE(lines_of(snapshot_control_lines(&window), "dialog").empty());
+    std::string text;
+    qvtest::when_modal([&](QDialog* d) {
+        text = snapshot_control_lines(&window);
+        d->reject();
+    });
+    dialog.run();
+    EXPECT_EQ(lines_of(text, "dialog"), std::vector<std::string>{"dialog " + rect_in(window, &dialog, dialog.rect())});
+    EXPECT_EQ(lines_of(text, "dialog_field"),
+              std::vector<std::string>{"dialog_field " + rect_in(window, field, field->rect()) + " 800"});
+    EXPECT_EQ(lines_of(text, "dialog_check"),
+              std::vector<std::string>{"dialog_check " + rect_in(window, check, check->rect()) + " 1 use"});
+    EXPECT_EQ(lines_of(text, "dialog_label").size(), 1u);
+    const std::vector<std::string> buttons = lines_of(text, "dialog_button");
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0], "dialog_button " + rect_in(window, dialog.ok_button, dialog.ok_button->rect()) + " Ok");
 }
