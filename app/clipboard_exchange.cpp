@@ -7,6 +7,7 @@
 #include "raster/tiles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace paint {
@@ -85,6 +86,33 @@ inline void picture_pixel(unsigned char* out, const unsigned char* in, int bits,
     out[PIXEL_BYTES - 1] = bits == 32 && with_alpha ? in[3] : 255;
 }
 
+// The box of the visible pixels inside the picture (inclusive pixel indices); false when there is
+// none.  Tiles reach past the picture's right and bottom edges, and what lies there is never
+// shown, so it is not looked at.
+bool visible_box(const Tiles& tiles, int width, int height, int& left, int& top, int& right, int& bottom)
+{
+    left = top = INT_MAX;
+    right = bottom = -1;
+    for (int ty = 0; ty < tiles.down() && ty * TILE_SIZE < height; ++ty)
+        for (int tx = 0; tx < tiles.across() && tx * TILE_SIZE < width; ++tx) {
+            const c_tile_reader reader(tiles.find_tile(tx, ty));
+            if (!reader.pixels)
+                continue;
+            const int w = std::min(TILE_SIZE, width - tx * TILE_SIZE), h = std::min(TILE_SIZE, height - ty * TILE_SIZE);
+            for (int y = 0; y < h; ++y) {
+                const unsigned char* alpha = reader.pixel(0, y) + PIXEL_BYTES - 1;
+                for (int x = 0; x < w; ++x)
+                    if (alpha[x * PIXEL_BYTES]) {
+                        left = std::min(left, tx * TILE_SIZE + x);
+                        right = std::max(right, tx * TILE_SIZE + x);
+                        top = std::min(top, ty * TILE_SIZE + y);
+                        bottom = std::max(bottom, ty * TILE_SIZE + y);
+                    }
+            }
+        }
+    return right >= 0;
+}
+
 } // namespace
 
 c_clipboard_exchange::c_clipboard_exchange(std::function<HWND()> owner) : owner_(std::move(owner)) {}
@@ -139,9 +167,8 @@ bool c_clipboard_exchange::publish(bool alpha)
     if (!clip_)
         return false;
     const Tiles& tiles = *clip_->tiles;
-    const int left = tiles.visible_left(), right = tiles.visible_right();
-    const int top = tiles.visible_top(), bottom = tiles.visible_bottom();
-    if (left < 0 || top < 0)
+    int left, top, right, bottom;
+    if (!visible_box(tiles, clip_->picture->width, clip_->picture->height, left, top, right, bottom))
         return false;
     const int width = right - left + 1, height = bottom - top + 1;
     const int bytes = alpha ? 4 : 3;

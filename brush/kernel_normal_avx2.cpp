@@ -63,10 +63,12 @@ QV_KERNEL_AVX2_FN inline __m128i low16(__m256i v)
     return _mm_packus_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
 }
 
+// The low half of x to a, the high half to b; cells are 2-byte aligned, and both stores take
+// any address (movq, movhps).
 QV_KERNEL_AVX2_FN inline void store_two_cells(std::uint16_t* a, std::uint16_t* b, __m128i x)
 {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(a), x);
-    _mm_storeh_pd(reinterpret_cast<double*>(b), _mm_castsi128_pd(x));
+    _mm_storeh_pi(reinterpret_cast<__m64*>(b), _mm_castsi128_ps(x));
 }
 
 QV_KERNEL_AVX2_FN inline void store_cells8(std::uint16_t* cell, const __m256i* v)

@@ -774,10 +774,10 @@ step_dialogs_gray() {
 # Clicks the menu bar's title, then the entry, each found in the program's snapshot by its text.
 choose_menu_item() {
   local title=$1 item=$2 snap="$SMOKE_WORK/debug/snapshot.txt" x y w h
-  read -r _ x y w h < <(grep -F "menu " "$snap" | grep -F " $title" | head -1) || fail "no menu '$title'"
+  read -r _ x y w h _ < <(grep -F "menu " "$snap" | grep -F " $title" | head -1) || fail "no menu '$title'"
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
   smoke_wait_snapshot "$item"
-  read -r _ x y w h < <(grep -F "menuitem " "$snap" | grep -F " $item" | head -1) || fail "no entry '$item'"
+  read -r _ x y w h _ < <(grep -F "menuitem " "$snap" | grep -F " $item" | head -1) || fail "no entry '$item'"
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
   sleep 0.5
 }
@@ -794,15 +794,22 @@ picture_differences() {
 # pastes with Ctrl+V as a new layer at (0, 0); the saved file shows it (the grayscale program
 # turns its colours grey).
 clipboard_walk() {
-  local program=$1 title=$2 source=$3 layer=$4 name="clip-$2.psd" box saved
+  local program=$1 title=$2 source=$3 layer=$4 index=$5 name="clip-$2.psd" box saved
   cp "$source" "$SMOKE_COPY_DIR/$name"
   chmod u+w "$SMOKE_COPY_DIR/$name"
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
+  # The layer made current with a click on its title (the snapshot gives each title's place in
+  # the picture, `index`; ImageMagick's number of the layer is `layer`).
+  local tx ty tw th
+  read -r _ tx ty tw th _ < <(grep -E "^layer_title .* $index\$" "$SMOKE_WORK/debug/snapshot.txt" | head -1) ||
+    fail "no title of layer $index in the snapshot"
+  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  sleep 0.5
   # The layer as ImageMagick decodes it, cut to its visible box.
   box=$(convert "$source[$layer]" -alpha extract -format "%@" info:)
-  convert "$source[$layer]" -crop "$box" +repage "$SMOKE_COPY_DIR/layer.png"
+  convert "$source[$layer]" +repage -crop "$box" +repage "$SMOKE_COPY_DIR/layer.png"
   convert "$SMOKE_COPY_DIR/layer.png" -background white -alpha remove -alpha off "$SMOKE_COPY_DIR/over-white.png"
   smoke_key ctrl+a
   sleep 0.3
@@ -828,19 +835,21 @@ clipboard_walk() {
   save_and_close
   saved=$(identify "$SMOKE_COPY_DIR/$name" | wc -l)
   [ "$saved" -eq $(($(identify "$source" | wc -l) + 1)) ] || fail "the saved file has $saved images, not one layer more"
-  # The pasted layer lies just above the current one; find it by its size and place.
-  local i found=
+  # The pasted layer: the one whose visible pixels are 24 x 12 at (0, 0) (layers are saved in
+  # whole tiles).
+  local i found= layers=()
   for ((i = 1; i < saved; i++)); do
-    [ "$(identify -format "%w %h %X %Y" "$SMOKE_COPY_DIR/$name[$i]")" = "24 12 +0 +0" ] && found=$i
+    layers+=("$(convert "$SMOKE_COPY_DIR/$name[$i]" +repage -alpha extract -format "%@" info:)")
+    [ "${layers[-1]}" = "24x12+0+0" ] && found=$i
   done
-  [ -n "$found" ] || fail "no 24 x 12 layer at (0, 0) in the saved file"
+  [ -n "$found" ] || fail "no layer with 24 x 12 visible pixels at (0, 0) in the saved file, only ${layers[*]}"
   if [ "$title" = Ashquor ]; then
     convert "$SMOKE_COPY_DIR/theirs.png" -fx "(77*r + 150*g + 29*b) * 255 / 256 / 255" -colorspace Gray "$SMOKE_COPY_DIR/theirs-grey.png"
-    convert "$SMOKE_COPY_DIR/$name[$found]" -alpha off -colorspace Gray "$SMOKE_COPY_DIR/pasted.png"
+    convert "$SMOKE_COPY_DIR/$name[$found]" +repage -crop 24x12+0+0 +repage -alpha off -colorspace Gray "$SMOKE_COPY_DIR/pasted.png"
     [ "$(picture_differences "$SMOKE_COPY_DIR/theirs-grey.png" "$SMOKE_COPY_DIR/pasted.png")" -eq 0 ] ||
       fail "the pasted layer is not the picture's grey"
   else
-    convert "$SMOKE_COPY_DIR/$name[$found]" -alpha off "$SMOKE_COPY_DIR/pasted.png"
+    convert "$SMOKE_COPY_DIR/$name[$found]" +repage -crop 24x12+0+0 +repage -alpha off "$SMOKE_COPY_DIR/pasted.png"
     [ "$(picture_differences "$SMOKE_COPY_DIR/theirs.png" "$SMOKE_COPY_DIR/pasted.png")" -eq 0 ] ||
       fail "the pasted layer is not the picture"
   fi
@@ -848,11 +857,11 @@ clipboard_walk() {
 }
 
 step_clipboard_color() {
-  clipboard_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_semi-transparent-layers.psd" 3
+  clipboard_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_semi-transparent-layers.psd" 3 3
 }
 
 step_clipboard_gray() {
-  clipboard_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd" 1
+  clipboard_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd" 1 0
 }
 
 # The pictures are opened from copies, so that nothing the program does touches the corpus;

@@ -121,6 +121,9 @@ TEST_F(ClipboardExchange, CopiesPublishTheVisibleBoxOverWhiteOrWithAlpha)
     put(doc.layer, 10, 5, {30, 60, 90, 255});
     put(doc.layer, 140, 9, {0, 0, 0, 128});
     put(doc.layer, 11, 5, {200, 100, 50, 0});
+    // Past the picture's right and bottom edges, inside its last tiles: never shown, not published.
+    put(doc.layer, 230, 9, {1, 1, 1, 255});
+    put(doc.layer, 20, 110, {1, 1, 1, 255});
     doc.pic.select_all();
 
     exchange.copy_to_clipboard(&doc.pic);

@@ -269,11 +269,11 @@ TEST_F(Dispatcher, TheTransformCommitsAFloatingObjectFirst)
     pic->select_all();
     pic->float_selection();
     ASSERT_NE(pic->floating, nullptr);
-    dispatch_command(33573); // another edit command leaves it floating
+    dispatch_command(33539); // another edit command leaves it floating
     EXPECT_NE(pic->floating, nullptr);
     dispatch_command(33572);
     EXPECT_EQ(pic->floating, nullptr);
-    EXPECT_EQ(block(CMD_BLOCK_EDIT).runs, (std::vector<int>{33573, 33572}));
+    EXPECT_EQ(block(CMD_BLOCK_EDIT).runs, (std::vector<int>{33539, 33572}));
 }
 
 TEST_F(Dispatcher, AnExceptionGivesOneReportAndClosesTheBracket)
