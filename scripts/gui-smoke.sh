@@ -282,6 +282,17 @@ step_bucket_undo() {
   echo "ok: the bucket fills the clicked region and undoes"
 }
 
+# A copy of the picture under the name, opened by the program: its window shows and its
+# snapshot has the picture's tab.
+open_copy() {
+  local program=$1 title=$2 source=$3 name=$4
+  cp "$source" "$SMOKE_COPY_DIR/$name"
+  chmod u+w "$SMOKE_COPY_DIR/$name"
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+}
+
 # The road step's helpers.  road_wait_canvas_change <canvas line>: the snapshot was written again
 # for another canvas size.  road_point <x> <y>: RX RY, the screen point of the centre of picture
 # pixel (x, y) from the snapshot's picture rectangle (px py pw ph of the caller).
@@ -308,11 +319,7 @@ road_point() {
 # everywhere) equals the last screen at sampled points.
 road_walk() {
   local program=$1 title=$2 source=$3 name="road-$2.psd" snap tx ty tw th px py pw ph d i
-  cp "$source" "$SMOKE_COPY_DIR/$name"
-  chmod u+w "$SMOKE_COPY_DIR/$name"
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
+  open_copy "$program" "$title" "$source" "$name"
   snap="$SMOKE_WORK/debug/snapshot.txt"
   # Room for the layer list, as a person makes it: a larger window, then the right dock column
   # dragged wider by its separator; the snapshot follows each change of the canvas's size.
@@ -641,11 +648,7 @@ colours_in() {
 # unticked dock and the layer-opacity choice are in the settings files after the program ends.
 dialogs_walk() {
   local program=$1 title=$2 source=$3 name="dialogs-$2.psd" snap shot c i mx my
-  cp "$source" "$SMOKE_COPY_DIR/$name"
-  chmod u+w "$SMOKE_COPY_DIR/$name"
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
+  open_copy "$program" "$title" "$source" "$name"
   snap="$SMOKE_WORK/debug/snapshot.txt"
   # Room for every menu title.
   local line
@@ -795,11 +798,7 @@ picture_differences() {
 # turns its colours grey).
 clipboard_walk() {
   local program=$1 title=$2 source=$3 layer=$4 index=$5 name="clip-$2.psd" box saved
-  cp "$source" "$SMOKE_COPY_DIR/$name"
-  chmod u+w "$SMOKE_COPY_DIR/$name"
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
+  open_copy "$program" "$title" "$source" "$name"
   # The layer made current with a click on its title (the snapshot gives each title's place in
   # the picture, `index`; ImageMagick's number of the layer is `layer`).
   local tx ty tw th
