@@ -23,13 +23,19 @@
 #                                       on the screen (from the program's snapshot)
 #   smoke_compare_canvas <png>          samples inside the canvas equal the program's own
 #                                       rendering and are not all the empty grey
-set -euo pipefail
+set -eEuo pipefail
+# A command that fails outside a test ends the step: say which.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
 [ $# -gt 0 ] && shift
 out="$build/gui-smoke"
 testdata="$root/../shared/testdata"
+
+# Every wait polls every tenth of a second for up to SMOKE_WAIT seconds (default 60): the steps
+# run side by side with the rest of the tests, and a loaded machine may take its time.
+SMOKE_POLLS=$((${SMOKE_WAIT:-60} * 10))
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo bucket_undo)
 SMOKE_STEPS+=(road_color road_gray)
@@ -53,12 +59,15 @@ smoke_start() {
   rm -rf "$SMOKE_WORK/config" "$SMOKE_WORK/debug" "$SMOKE_WORK"/qqv*.ini
   QT_QPA_PLATFORM=xcb QV_DEBUG_SNAPSHOT=1 "$SMOKE_WORK/$(basename "$program")" "$@" > "$SMOKE_WORK/out.txt" 2>&1 &
   SMOKE_PID=$!
+  # The picture Ctrl+S writes (save_and_close).
+  SMOKE_SAVED=""
+  [ $# -gt 0 ] && SMOKE_SAVED=${*: -1}
 }
 
 smoke_wait_window() {
   local part=$1 ids
   SMOKE_WIN=""
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     ids=$(xdotool search --onlyvisible --name "$part" 2>/dev/null || true)
     [ -n "$ids" ] && break
     kill -0 "$SMOKE_PID" 2>/dev/null || fail "the program ended before its window showed"
@@ -73,7 +82,7 @@ smoke_wait_window() {
 
 smoke_wait_snapshot() {
   local text=$1
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     if [ -f "$SMOKE_WORK/debug/snapshot.txt" ] && grep -qF -- "$text" "$SMOKE_WORK/debug/snapshot.txt"; then
       sleep 0.3
       return 0
@@ -83,9 +92,15 @@ smoke_wait_snapshot() {
   fail "the program's snapshot never showed '$text'"
 }
 
+# A busy X server now and then makes import fail or write a picture of another size: it is
+# taken again until it gives the screen's size.
 smoke_screenshot() {
   mkdir -p "$out"
-  import -window root "$out/$1.png"
+  for _ in 1 2 3 4 5; do
+    import -window root "$out/$1.png" 2>/dev/null &&
+      [ "$(identify -format %wx%h "$out/$1.png" 2>/dev/null)" = "$(xdotool getdisplaygeometry | tr ' ' x)" ] && break
+    sleep 0.2
+  done
   echo "$out/$1.png"
 }
 
@@ -132,7 +147,7 @@ smoke_key() {
 smoke_close() {
   local code=124
   python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     if ! kill -0 "$SMOKE_PID" 2>/dev/null; then
       wait "$SMOKE_PID" && code=0 || code=$?
       break
@@ -207,9 +222,52 @@ canvas_crop() {
   convert "$1" -crop "${SMOKE_CW}x${SMOKE_CH}+$((SMOKE_WIN_X + SMOKE_CX))+$((SMOKE_WIN_Y + SMOKE_CY))" +repage "$2"
 }
 
-# Pixels that differ between two canvas crops.
+# Pixels that differ between two canvas crops (a large number when they cannot be compared).
 canvas_differences() {
-  compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
+  local n
+  n=$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
+  [[ $n =~ ^[0-9]+$ ]] && echo "$n" || echo 999999999
+}
+
+# shot_until <name> <crop function> <crop> <test...>: screenshots named <name>, cut by the crop
+# function (<shot> <out>) into <crop>, until the test (its last argument the crop) holds on two
+# in a row that are equal: the program has taken the input sent before and finished drawing.
+# The last screenshot's path is in SHOT; returns 1 once SMOKE_WAIT seconds have passed.
+shot_until() {
+  local name=$1 crop_fn=$2 crop=$3 end=$((SECONDS + ${SMOKE_WAIT:-60})) have=""
+  shift 3
+  while :; do
+    SHOT=$(smoke_screenshot "$name")
+    if "$crop_fn" "$SHOT" "$crop.next.png" && [ -n "$have" ] &&
+      [ "$(canvas_differences "$crop" "$crop.next.png")" -eq 0 ] && "$@" "$crop"; then
+      rm -f "$crop.next.png"
+      return 0
+    fi
+    mv "$crop.next.png" "$crop" 2>/dev/null && have=1
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.2
+  done
+}
+
+# Tests for shot_until: <reference> <n> <crop>, more than n pixels differ; <reference> <crop>,
+# none does.
+differs_by_more_than() {
+  [ "$(canvas_differences "$1" "$3")" -gt "$2" ]
+}
+
+looks_like() {
+  [ "$(canvas_differences "$1" "$2")" -eq 0 ]
+}
+
+always() {
+  true
+}
+
+# canvas_until <name> <crop> <test...>: shot_until on the canvas part.
+canvas_until() {
+  local name=$1 crop=$2
+  shift 2
+  shot_until "$name" canvas_crop "$crop" "$@"
 }
 
 # The colour program on a copy of a picture, ready for the pointer: SMOKE_C* is the canvas.
@@ -222,9 +280,26 @@ open_for_drawing() {
 
 # Saved (Ctrl+S, into the copy), the picture closes without a question.
 save_and_close() {
-  smoke_key ctrl+s
-  sleep 2
+  smoke_save "$SMOKE_SAVED"
   smoke_close
+}
+
+# Ctrl+S, and waits until the file has been written again (a safe save replaces it whole) and
+# has kept its size for half a second.
+smoke_save() {
+  local file=$1 before now size last=""
+  before=$(stat -c '%i %Y.%y %s' "$file" 2>/dev/null || true)
+  smoke_key ctrl+s
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    sleep 0.1
+    now=$(stat -c '%i %Y.%y %s' "$file" 2>/dev/null || true)
+    [ -n "$now" ] && [ "$now" != "$before" ] || continue
+    size=$(stat -c %s "$file")
+    [ "$size" = "$last" ] && return 0
+    last=$size
+    sleep 0.4
+  done
+  fail "Ctrl+S did not write $file again"
 }
 
 # A mouse stroke across an opaque picture shows on the screen; Ctrl+Z gives back the canvas
@@ -237,20 +312,14 @@ step_stroke_undo_redo() {
   cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
   x1=$((cx - 40)) y1=$((cy - 20)) x2=$((cx + 40)) y2=$((cy + 20))
   smoke_drag "$x1" "$y1" "$x2" "$y2"
-  sleep 1
-  canvas_crop "$(smoke_screenshot stroke-1-drawn)" "$SMOKE_COPY_DIR/c1.png"
-  d=$(canvas_differences "$SMOKE_COPY_DIR/c0.png" "$SMOKE_COPY_DIR/c1.png")
-  [ "$d" -gt 100 ] || fail "the stroke changed $d canvas pixels"
+  canvas_until stroke-1-drawn "$SMOKE_COPY_DIR/c1.png" differs_by_more_than "$SMOKE_COPY_DIR/c0.png" 100 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/c0.png" "$SMOKE_COPY_DIR/c1.png") canvas pixels"
   smoke_key ctrl+z
-  sleep 1
-  canvas_crop "$(smoke_screenshot stroke-2-undone)" "$SMOKE_COPY_DIR/c2.png"
-  d=$(canvas_differences "$SMOKE_COPY_DIR/c0.png" "$SMOKE_COPY_DIR/c2.png")
-  [ "$d" -eq 0 ] || fail "after Ctrl+Z $d canvas pixels differ from before the stroke"
+  canvas_until stroke-2-undone "$SMOKE_COPY_DIR/c2.png" looks_like "$SMOKE_COPY_DIR/c0.png" ||
+    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/c0.png" "$SMOKE_COPY_DIR/c2.png") canvas pixels differ from before the stroke"
   smoke_key ctrl+shift+z
-  sleep 1
-  canvas_crop "$(smoke_screenshot stroke-3-redone)" "$SMOKE_COPY_DIR/c3.png"
-  d=$(canvas_differences "$SMOKE_COPY_DIR/c1.png" "$SMOKE_COPY_DIR/c3.png")
-  [ "$d" -eq 0 ] || fail "after Ctrl+Shift+Z $d canvas pixels differ from the stroke"
+  canvas_until stroke-3-redone "$SMOKE_COPY_DIR/c3.png" looks_like "$SMOKE_COPY_DIR/c1.png" ||
+    fail "after Ctrl+Shift+Z $(canvas_differences "$SMOKE_COPY_DIR/c1.png" "$SMOKE_COPY_DIR/c3.png") canvas pixels differ from the stroke"
   save_and_close
   echo "ok: a stroke shows, undoes and redoes"
 }
@@ -262,22 +331,15 @@ step_bucket_undo() {
   open_for_drawing "$name"
   read -r _ bx by bw bh < <(grep '^tool_8 ' "$SMOKE_WORK/debug/snapshot.txt" | head -1) || fail "no bucket button"
   xdotool mousemove $((SMOKE_WIN_X + bx + bw / 2)) $((SMOKE_WIN_Y + by + bh / 2)) click 1
-  sleep 0.5
-  canvas_crop "$(smoke_screenshot bucket-0-before)" "$SMOKE_COPY_DIR/b0.png"
+  canvas_until bucket-0-before "$SMOKE_COPY_DIR/b0.png" always || fail "the canvas does not settle"
   cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
   xdotool mousemove "$cx" "$cy" click 1
-  sleep 1
-  local shot
-  shot=$(smoke_screenshot bucket-1-filled)
-  canvas_crop "$shot" "$SMOKE_COPY_DIR/b1.png"
-  d=$(canvas_differences "$SMOKE_COPY_DIR/b0.png" "$SMOKE_COPY_DIR/b1.png")
-  [ "$d" -gt 20 ] || fail "the bucket changed $d canvas pixels"
-  [ "$(smoke_pixel "$shot" "$cx" "$cy")" = 000000 ] || fail "the clicked pixel is $(smoke_pixel "$shot" "$cx" "$cy"), not the foreground black"
+  canvas_until bucket-1-filled "$SMOKE_COPY_DIR/b1.png" differs_by_more_than "$SMOKE_COPY_DIR/b0.png" 20 ||
+    fail "the bucket changed $(canvas_differences "$SMOKE_COPY_DIR/b0.png" "$SMOKE_COPY_DIR/b1.png") canvas pixels"
+  [ "$(smoke_pixel "$SHOT" "$cx" "$cy")" = 000000 ] || fail "the clicked pixel is $(smoke_pixel "$SHOT" "$cx" "$cy"), not the foreground black"
   smoke_key ctrl+z
-  sleep 1
-  canvas_crop "$(smoke_screenshot bucket-2-undone)" "$SMOKE_COPY_DIR/b2.png"
-  d=$(canvas_differences "$SMOKE_COPY_DIR/b0.png" "$SMOKE_COPY_DIR/b2.png")
-  [ "$d" -eq 0 ] || fail "after Ctrl+Z $d canvas pixels differ from before the fill"
+  canvas_until bucket-2-undone "$SMOKE_COPY_DIR/b2.png" looks_like "$SMOKE_COPY_DIR/b0.png" ||
+    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/b0.png" "$SMOKE_COPY_DIR/b2.png") canvas pixels differ from before the fill"
   save_and_close
   echo "ok: the bucket fills the clicked region and undoes"
 }
@@ -298,11 +360,18 @@ open_copy() {
 # pixel (x, y) from the snapshot's picture rectangle (px py pw ph of the caller).
 road_wait_canvas_change() {
   local before=$1
-  for _ in $(seq 1 50); do
-    [ "$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")" != "$before" ] && { sleep 0.5; return 0; }
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")" != "$before" ] && { canvas_settles; return 0; }
     sleep 0.1
   done
   fail "the snapshot did not follow the new canvas size"
+}
+
+# Waits until two screenshots in a row show the same canvas (elsewhere on the screen a caret
+# may blink).
+canvas_settles() {
+  smoke_canvas_rect
+  canvas_until "$SMOKE_STEP-settling" "$SMOKE_COPY_DIR/settling.png" always || fail "the canvas does not settle"
 }
 
 road_point() {
@@ -337,11 +406,8 @@ road_walk() {
   [ "$pw" -ge 64 ] && [ "$ph" -ge 64 ] || fail "the 64 x 64 picture shows ${pw}x${ph}"
   if read -r _ tx ty tw th _ _ < <(grep -E '^layer_title .* 1 [0-9]+$' "$snap" | head -1); then
     xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-    sleep 0.5
-    local shot
-    shot=$(smoke_screenshot "road-$title-0-title")
-    [ "$(smoke_pixel "$shot" $((SMOKE_WIN_X + tx + tw - 6)) $((SMOKE_WIN_Y + ty + th / 2)))" = 8282BE ] ||
-      fail "the clicked title's row is not blue"
+    row_is_blue() { [ "$(smoke_pixel "$SHOT" $((SMOKE_WIN_X + tx + tw - 6)) $((SMOKE_WIN_Y + ty + th / 2)))" = 8282BE ]; }
+    canvas_until "road-$title-0-title" "$SMOKE_COPY_DIR/r-title.png" row_is_blue || fail "the clicked title's row is not blue"
   else
     echo "no plain layer's title in the snapshot: the current layer stays"
   fi
@@ -350,29 +416,23 @@ road_walk() {
   road_point 6 20; x1=$RX y1=$RY
   road_point 58 20; x2=$RX y2=$RY
   smoke_drag "$x1" "$y1" "$x2" "$y2"
-  sleep 1
-  canvas_crop "$(smoke_screenshot "road-$title-2-stroke")" "$SMOKE_COPY_DIR/r1.png"
-  d=$(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png")
-  [ "$d" -gt 40 ] || fail "the stroke changed $d canvas pixels"
+  canvas_until "road-$title-2-stroke" "$SMOKE_COPY_DIR/r1.png" differs_by_more_than "$SMOKE_COPY_DIR/r0.png" 40 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png") canvas pixels"
   read -r _ tx ty tw th < <(grep '^tool_3 ' "$snap" | head -1) || fail "no eraser button in the snapshot"
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-  sleep 0.5
+  canvas_settles
   # Left of the picture's disc, so that the erased part of the stroke shows whatever layer it is on.
   road_point 9 4; x1=$RX y1=$RY
   road_point 9 60; x2=$RX y2=$RY
   smoke_drag "$x1" "$y1" "$x2" "$y2"
-  sleep 1
-  canvas_crop "$(smoke_screenshot "road-$title-3-erased")" "$SMOKE_COPY_DIR/r2.png"
-  d=$(canvas_differences "$SMOKE_COPY_DIR/r1.png" "$SMOKE_COPY_DIR/r2.png")
-  [ "$d" -gt 10 ] || fail "the eraser changed $d canvas pixels"
+  canvas_until "road-$title-3-erased" "$SMOKE_COPY_DIR/r2.png" differs_by_more_than "$SMOKE_COPY_DIR/r1.png" 10 ||
+    fail "the eraser changed $(canvas_differences "$SMOKE_COPY_DIR/r1.png" "$SMOKE_COPY_DIR/r2.png") canvas pixels"
   # Back twice and forth twice: each screen is one seen before.
   local -a keys=(ctrl+z ctrl+z ctrl+shift+z ctrl+shift+z) want=(r1 r0 r1 r2)
   for i in 0 1 2 3; do
     smoke_key "${keys[$i]}"
-    sleep 1
-    canvas_crop "$(smoke_screenshot "road-$title-$((4 + i))-${keys[$i]}")" "$SMOKE_COPY_DIR/k$i.png"
-    d=$(canvas_differences "$SMOKE_COPY_DIR/${want[$i]}.png" "$SMOKE_COPY_DIR/k$i.png")
-    [ "$d" -eq 0 ] || fail "after ${keys[$i]} (key $((i + 1))) $d canvas pixels differ from ${want[$i]}"
+    canvas_until "road-$title-$((4 + i))-${keys[$i]}" "$SMOKE_COPY_DIR/k$i.png" looks_like "$SMOKE_COPY_DIR/${want[$i]}.png" ||
+      fail "after ${keys[$i]} (key $((i + 1))) $(canvas_differences "$SMOKE_COPY_DIR/${want[$i]}.png" "$SMOKE_COPY_DIR/k$i.png") canvas pixels differ from ${want[$i]}"
   done
   local last
   last=$(smoke_screenshot "road-$title-8-saved")
@@ -425,7 +485,7 @@ step_road_gray() {
 # SL_X SL_Y SL_W SL_H SL_VALUE SL_MIN SL_MAX SL_CAPTION of a dock slider.
 slider_read() {
   local dock=$1 name=$2 line=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     line=$(grep "^slider $dock $name " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -437,7 +497,7 @@ slider_read() {
 # Waits until the snapshot shows the slider at the value.
 slider_expect() {
   local dock=$1 name=$2 value=$3
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     slider_read "$dock" "$name"
     [ "$SL_VALUE" = "$value" ] && return 0
     sleep 0.1
@@ -457,7 +517,7 @@ slider_drag() {
 # Clicks the middle of a snapshot line's rectangle ("menu" or "menuitem" with that text).
 click_snapshot_item() {
   local kind=$1 text=$2 line="" x y w h
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     line=$(awk -v k="$kind" -v t="$text" '$1 == k { s = $6; for (i = 7; i <= NF; i++) s = s " " $i; if (s == t) { print; exit } }' \
       "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
     [ -n "$line" ] && break
@@ -468,14 +528,17 @@ click_snapshot_item() {
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
 }
 
-# The screen shows the slider as the program painted it (caption, value, bar), and not one flat
-# colour.
+# The screen (screenshots named <name>, until it settles) shows the slider as the program
+# painted it (caption, value, bar), and not one flat colour.
 slider_on_screen() {
-  local shot=$1 own="$SMOKE_WORK/debug/snapshot.png" d
-  convert "$shot" -crop "${SL_W}x${SL_H}+$((SMOKE_WIN_X + SL_X))+$((SMOKE_WIN_Y + SL_Y))" +repage "$SMOKE_COPY_DIR/sl_screen.png"
-  convert "$own" -crop "${SL_W}x${SL_H}+${SL_X}+${SL_Y}" +repage "$SMOKE_COPY_DIR/sl_own.png"
-  d=$(canvas_differences "$SMOKE_COPY_DIR/sl_screen.png" "$SMOKE_COPY_DIR/sl_own.png")
-  [ "$d" -eq 0 ] || fail "the slider $SL_CAPTION: $d pixels on the screen differ from the program's rendering"
+  local own="$SMOKE_WORK/debug/snapshot.png"
+  slider_crop() { convert "$1" -crop "${SL_W}x${SL_H}+$((SMOKE_WIN_X + SL_X))+$((SMOKE_WIN_Y + SL_Y))" +repage "$2"; }
+  as_painted() {
+    convert "$own" -crop "${SL_W}x${SL_H}+${SL_X}+${SL_Y}" +repage "$SMOKE_COPY_DIR/sl_own.png" &&
+      looks_like "$SMOKE_COPY_DIR/sl_own.png" "$1"
+  }
+  shot_until "$1" slider_crop "$SMOKE_COPY_DIR/sl_screen.png" as_painted ||
+    fail "the slider $SL_CAPTION: $(canvas_differences "$SMOKE_COPY_DIR/sl_screen.png" "$SMOKE_COPY_DIR/sl_own.png") pixels on the screen differ from the program's rendering"
   [ "$(convert "$SMOKE_COPY_DIR/sl_screen.png" -format '%k' info:)" -gt 2 ] || fail "the slider $SL_CAPTION shows no text"
 }
 
@@ -494,7 +557,7 @@ sliders_stroke() {
   smoke_wait_snapshot "slider brush_panel brush_param_45 "
   slider_read brush_panel brush_param_1
   [ "$SL_CAPTION" = "ｻｲｽﾞ" ] || fail "the size slider's caption is '$SL_CAPTION'"
-  slider_on_screen "$(smoke_screenshot "$edition-sliders-0-brush-dock")"
+  slider_on_screen "$edition-sliders-0-brush-dock"
   slider_read brush_panel brush_param_2
   [ "$SL_CAPTION" = "濃度" ] || fail "the second brush slider's caption is '$SL_CAPTION'"
 
@@ -518,7 +581,7 @@ sliders_stroke() {
   else
     expected=FF0000
   fi
-  slider_on_screen "$(smoke_screenshot "$edition-sliders-1-colour")"
+  slider_on_screen "$edition-sliders-1-colour"
 
   # The density to its end, so that the stroke's middle is the colour itself.
   slider_read brush_panel brush_param_2
@@ -529,11 +592,16 @@ sliders_stroke() {
   x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
     'BEGIN { f = 1.015; printf "%d", log(1 + (20 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
   slider_drag brush_panel brush_param_1 "$x"
-  sleep 0.5
-  slider_read brush_panel brush_param_1
-  size=$SL_VALUE
+  # The value the drag left, once it has stayed for a moment.
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read brush_panel brush_param_1
+    size=$SL_VALUE
+    sleep 0.3
+    slider_read brush_panel brush_param_1
+    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' && break
+  done
   awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' || fail "the size slider shows $size after the drag"
-  slider_on_screen "$(smoke_screenshot "$edition-sliders-2-size")"
+  slider_on_screen "$edition-sliders-2-size"
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
   # A horizontal stroke through the middle of the picture.
@@ -541,9 +609,9 @@ sliders_stroke() {
   canvas_crop "$(smoke_screenshot "$edition-sliders-3-before")" "$SMOKE_COPY_DIR/s0.png"
   cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
   smoke_drag $((cx - 30)) "$cy" $((cx + 30)) "$cy"
-  sleep 1
-  shot=$(smoke_screenshot "$edition-sliders-4-stroke")
-  canvas_crop "$shot" "$SMOKE_COPY_DIR/s1.png"
+  canvas_until "$edition-sliders-4-stroke" "$SMOKE_COPY_DIR/s1.png" differs_by_more_than "$SMOKE_COPY_DIR/s0.png" 100 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/s0.png" "$SMOKE_COPY_DIR/s1.png") canvas pixels"
+  shot=$SHOT
   px=$(smoke_pixels "$shot" $((cx - 10)) "$cy" "$cx" "$cy" $((cx + 10)) "$cy")
   i=-10
   for p in $px; do
@@ -585,22 +653,37 @@ step_gray_sliders_stroke() {
 # "dialog_label|dialog_field|dialog_combo|dialog_button x y w h <text>" and
 # "dialog_check x y w h <0|1> <text>" (window coordinates).
 
+# dialog_seen <seconds>: the snapshot shows a dialog within that time.
+dialog_seen() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    grep -q '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # DX DY DW DH of the open dialog, once the snapshot shows one.
 dialog_wait() {
   local line=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     line=$(grep '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
     [ -n "$line" ] && break
     sleep 0.1
   done
   [ -n "$line" ] || fail "no dialog in the program's snapshot"
   read -r _ DX DY DW DH <<< "$line"
+  # Until the dialog has the keyboard.
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" != "$SMOKE_WIN" ] && break
+    sleep 0.1
+  done
   sleep 0.3
 }
 
 # Waits until the snapshot shows no dialog.
 dialog_gone() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     grep -q '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" || return 0
     sleep 0.1
   done
@@ -613,6 +696,22 @@ dialog_item() {
   line=$(grep "^$kind " "$SMOKE_WORK/debug/snapshot.txt" | sed -n "${n}p")
   [ -n "$line" ] || fail "the dialog has no $kind number $n"
   read -r _ IX IY IW IH IT <<< "$line"
+}
+
+# Waits until the n-th dialog widget of a kind shows a text that matches the pattern; IT is the
+# text last seen.
+dialog_expect() {
+  local kind=$1 n=$2 pattern=$3 line
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    line=$(grep "^$kind " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | sed -n "${n}p" || true)
+    if [ -n "$line" ]; then
+      read -r _ IX IY IW IH IT <<< "$line"
+      # shellcheck disable=SC2053
+      [[ $IT == $pattern ]] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 
 dialog_click() {
@@ -662,25 +761,27 @@ dialogs_walk() {
   title_crop() { convert "$1" -crop "${tw}x${th}+$((SMOKE_WIN_X + tx))+$((SMOKE_WIN_Y + ty))" +repage "$2"; }
   # Chosen first (its row turns current), then double-clicked.
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-  sleep 0.7
-  title_crop "$(smoke_screenshot "$title-dialogs-1-title")" "$SMOKE_COPY_DIR/t0.png"
-  xdotool click --repeat 2 --delay 60 1
+  shot_until "$title-dialogs-1-title" title_crop "$SMOKE_COPY_DIR/t0.png" always || fail "the layer list does not settle"
+  # A double click is two clicks within the double-click time by the server's clock: on a
+  # loaded machine xdotool may be held between them, so it is tried again after a while.
+  local try
+  for try in 1 2 3 4; do
+    xdotool click --repeat 2 --delay 20 1
+    dialog_seen 10 && break
+  done
   dialog_wait
   dialog_item dialog_field 1
   grep -qP '[^\x00-\x7f]' <<< "$IT" || fail "the name dialog shows '$IT', not the layer's Japanese name"
   echo "the name dialog shows '$IT'"
   dialog_type 1 renamed
   dialog_press 1
-  sleep 0.5
-  title_crop "$(smoke_screenshot "$title-dialogs-2-renamed")" "$SMOKE_COPY_DIR/t1.png"
-  [ "$(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png")" -gt 10 ] || fail "the row does not show the new name"
+  shot_until "$title-dialogs-2-renamed" title_crop "$SMOKE_COPY_DIR/t1.png" differs_by_more_than "$SMOKE_COPY_DIR/t0.png" 10 ||
+    fail "the row does not show the new name"
   smoke_key ctrl+z
-  sleep 0.5
-  title_crop "$(smoke_screenshot "$title-dialogs-3-undone")" "$SMOKE_COPY_DIR/t2.png"
-  [ "$(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t2.png")" -eq 0 ] || fail "Ctrl+Z did not give the old name back"
+  shot_until "$title-dialogs-3-undone" title_crop "$SMOKE_COPY_DIR/t2.png" looks_like "$SMOKE_COPY_DIR/t0.png" ||
+    fail "Ctrl+Z did not give the old name back"
   smoke_key ctrl+shift+z
-  smoke_key ctrl+s
-  sleep 2
+  smoke_save "$SMOKE_COPY_DIR/$name"
   # The layer records keep the name as bytes (ImageMagick, which reads names, skips empty layers).
   grep -qa renamed "$SMOKE_COPY_DIR/$name" || fail "the saved file has no layer named renamed"
 
@@ -701,7 +802,7 @@ dialogs_walk() {
   dialog_type 2 480
   # Moved by a person (the window system moves it), then OK.
   xdotool windowmove "$(xdotool getwindowfocus)" $((SMOKE_WIN_X + 40)) $((SMOKE_WIN_Y + 60))
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     read -r _ mx my _ _ < <(grep '^dialog ' "$snap")
     [ "$mx $my" != "$DX $DY" ] && break
     sleep 0.1
@@ -728,22 +829,18 @@ dialogs_walk() {
   [ "${IT%% *}" = 1 ] || fail "the first dock does not fold by itself at the start"
   # On its box (a check box takes clicks on its box and its text only).
   xdotool mousemove $((SMOKE_WIN_X + IX + 8)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
-  sleep 0.3
-  dialog_item dialog_check 1
-  [ "${IT%% *}" = 0 ] || fail "the first dock's box did not untick"
+  dialog_expect dialog_check 1 '0 *' || fail "the first dock's box did not untick"
   dialog_press 1
   click_snapshot_item menu "設定"
   click_snapshot_item menuitem "レイヤー"
   dialog_wait
   dialog_click dialog_combo 1
   xdotool key Down Return
-  sleep 0.3
-  dialog_item dialog_combo 1
-  [ "$IT" = "整数" ] || fail "the layer-opacity choice shows '$IT'"
+  dialog_expect dialog_combo 1 "整数" || fail "the layer-opacity choice shows '$IT'"
   dialog_press 1
   local work=$SMOKE_WORK
   python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
-  for _ in $(seq 1 150); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1 "$SMOKE_POLLS"); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
   wait "$SMOKE_PID" || fail "exit code $?"
   grep -qE $'^n30011=100\r?$' "$work/config/qv.cfg" || fail "qv.cfg has no n30011=100"
   grep -qE $'^layer_opacity_display=1\r?$' "$work/config/config2.cfg" || fail "config2.cfg has no layer_opacity_display=1"
@@ -788,7 +885,21 @@ choose_menu_item() {
 # Pixels that differ by more than one level between two pictures of one size (all of them when
 # the sizes differ).
 picture_differences() {
-  compare -metric AE -fuzz 0.5% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
+  local n
+  n=$(compare -metric AE -fuzz 0.5% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
+  [[ $n =~ ^[0-9]+$ ]] && echo "$n" || echo 999999999
+}
+
+# clipboard_until <out> <test...>: the clipboard's PNG, read by another client (xclip) into
+# <out>, until the test (its last argument <out>) holds; 1 after SMOKE_WAIT seconds.
+clipboard_until() {
+  local out=$1
+  shift
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    xclip -selection clipboard -t image/png -o > "$out" 2>/dev/null && [ -s "$out" ] && "$@" "$out" && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Copy and paste with other programs through the X clipboard.  Select all and Ctrl+C: another
@@ -805,32 +916,35 @@ clipboard_walk() {
   read -r _ tx ty tw th _ < <(grep -E "^layer_title .* $index\$" "$SMOKE_WORK/debug/snapshot.txt" | head -1) ||
     fail "no title of layer $index in the snapshot"
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-  sleep 0.5
+  row_is_blue() { [ "$(smoke_pixel "$SHOT" $((SMOKE_WIN_X + tx + tw - 6)) $((SMOKE_WIN_Y + ty + th / 2)))" = 8282BE ]; }
+  row_crop() { convert "$1" -crop "${tw}x${th}+$((SMOKE_WIN_X + tx))+$((SMOKE_WIN_Y + ty))" +repage "$2"; }
+  shot_until "clip-$title-0-title" row_crop "$SMOKE_COPY_DIR/clip-title.png" row_is_blue ||
+    fail "the clicked title's row is not blue"
   # The layer as ImageMagick decodes it, cut to its visible box.
   box=$(convert "$source[$layer]" -alpha extract -format "%@" info:)
   convert "$source[$layer]" +repage -crop "$box" +repage "$SMOKE_COPY_DIR/layer.png"
   convert "$SMOKE_COPY_DIR/layer.png" -background white -alpha remove -alpha off "$SMOKE_COPY_DIR/over-white.png"
   smoke_key ctrl+a
-  sleep 0.3
   smoke_key ctrl+c
-  sleep 0.5
-  xclip -selection clipboard -t image/png -o > "$SMOKE_COPY_DIR/copied.png" || fail "xclip got no picture"
-  [ "$(identify -format %wx%h "$SMOKE_COPY_DIR/copied.png")" = "${box%%+*}" ] ||
+  has_size() { [ "$(identify -format %wx%h "$2" 2>/dev/null)" = "$1" ]; }
+  clipboard_until "$SMOKE_COPY_DIR/copied.png" has_size "${box%%+*}" ||
     fail "the copied picture is $(identify -format %wx%h "$SMOKE_COPY_DIR/copied.png"), the layer's visible box ${box%%+*}"
   [ "$(picture_differences "$SMOKE_COPY_DIR/copied.png" "$SMOKE_COPY_DIR/over-white.png")" -eq 0 ] ||
     fail "the copied picture is not the layer over white"
   choose_menu_item "編集" "コピー(透明度付き)"
-  xclip -selection clipboard -t image/png -o > "$SMOKE_COPY_DIR/copied-alpha.png" || fail "xclip got no picture"
-  convert "$SMOKE_COPY_DIR/copied-alpha.png" -alpha extract "$SMOKE_COPY_DIR/a1.png"
   convert "$SMOKE_COPY_DIR/layer.png" -alpha extract "$SMOKE_COPY_DIR/a0.png"
-  [ "$(picture_differences "$SMOKE_COPY_DIR/a0.png" "$SMOKE_COPY_DIR/a1.png")" -eq 0 ] ||
+  carries_alpha() {
+    convert "$1" -alpha extract "$SMOKE_COPY_DIR/a1.png" 2>/dev/null &&
+      [ "$(picture_differences "$SMOKE_COPY_DIR/a0.png" "$SMOKE_COPY_DIR/a1.png")" -eq 0 ]
+  }
+  clipboard_until "$SMOKE_COPY_DIR/copied-alpha.png" carries_alpha ||
     fail "the copy with alpha does not carry the layer's alpha"
   # Another program's picture: red to blue across, a green row at the top.
   convert -size 12x24 gradient:red-blue -rotate 90 -fill lime -draw "line 0,0 23,0" "$SMOKE_COPY_DIR/theirs.png"
   xclip -selection clipboard -t image/png -i "$SMOKE_COPY_DIR/theirs.png"
-  sleep 0.5
+  clipboard_until "$SMOKE_COPY_DIR/offered.png" looks_like "$SMOKE_COPY_DIR/theirs.png" ||
+    fail "xclip does not offer the picture"
   smoke_key ctrl+v
-  sleep 1
   save_and_close
   saved=$(identify "$SMOKE_COPY_DIR/$name" | wc -l)
   [ "$saved" -eq $(($(identify "$source" | wc -l) + 1)) ] || fail "the saved file has $saved images, not one layer more"
@@ -902,7 +1016,7 @@ run_steps_apart() {
   done
   if [ ${#failed[@]} -gt 0 ]; then
     echo "gui smoke: failed: ${failed[*]}"
-    return 1
+    exit 1
   fi
   echo "gui smoke: $# steps passed"
 }
@@ -921,6 +1035,7 @@ main() {
   copy_pictures
   for step in "${steps[@]}"; do
     echo "== $step"
+    SMOKE_STEP=$step
     "step_$step"
   done
 }
