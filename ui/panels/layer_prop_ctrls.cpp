@@ -1,5 +1,6 @@
 #include "ui/panels/layer_prop_ctrls.h"
 
+#include "seams/app/document_host.h"
 #include "document/current_layer.h"
 #include "document/layer_ops.h"
 #include "document/picture.h"
@@ -93,6 +94,7 @@ LayerOpacitySlider::LayerOpacitySlider() : CurrentLayerFollower("layer_opacity")
     minimum = 0.0;
     maximum = 255.0;
     scale = 100.0;
+    on_active_picture_changed(get_active_pic());
 }
 
 void LayerOpacitySlider::value_changed()
@@ -132,6 +134,7 @@ LayerPropCheck::LayerPropCheck(int kind) : CurrentLayerFollower("layer_prop"), k
     setFocusPolicy(Qt::NoFocus);
     resize(100, 20);
     connect(this, &QCheckBox::stateChanged, this, &LayerPropCheck::state_changed);
+    on_active_picture_changed(get_active_pic());
 }
 
 bool LayerPropCheck::flag_of(const paint::Layer* layer, int kind)
@@ -214,6 +217,7 @@ LayerBlendModeCtrl::LayerBlendModeCtrl() : CurrentLayerFollower("layer_blend_mod
     resize(200, 20);
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &LayerBlendModeCtrl::current_index_changed);
+    on_active_picture_changed(get_active_pic());
 }
 
 LayerBlendModeCtrl::~LayerBlendModeCtrl()

@@ -2,7 +2,8 @@
 // the blend-mode list and the property check boxes.
 //
 // Each follows the active picture like the list does (an application listener, and a listener
-// of the picture it is attached to) and shows the picture's current layer.  It shows a value
+// of the picture it is attached to, the active one from construction on) and shows the
+// picture's current layer.  It shows a value
 // through a path that writes nothing (CSlider::set_value, the blend list's updating flag, the
 // check box's blocked signals), at a change of the current layer or of the active picture and
 // whenever the shown property of the current layer changes elsewhere (the eye button, undo,
