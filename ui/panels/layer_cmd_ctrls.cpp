@@ -1,15 +1,10 @@
 #include "ui/panels/layer_cmd_ctrls.h"
 
 #include "seams/app/command_ids.h"
-#include "foundation/interface_language.h"
+#include "ui/panels/panel_text.h"
 #include "ui/widgets/base/cmd_button.h"
 
 namespace {
-
-QString language_text(const char* japanese, const char* english)
-{
-    return QString::fromUtf8(paint::interface_is_japanese() ? japanese : english);
-}
 
 struct popup_row {
     const char* japanese;
@@ -91,7 +86,7 @@ void CLayerCmdCtrl::on_resize(int width, int height)
 LayerPopupButton::LayerPopupButton()
 {
     for (const popup_row& row : popup_rows)
-        add_command(language_text(row.japanese, row.english), row.command);
+        add_command(panel_text(row.japanese, row.english), row.command);
 }
 
 // ---- LayerMaskButtons --------------------------------------------------------------------------
@@ -101,8 +96,8 @@ LayerMaskButtons::LayerMaskButtons()
     for (int i = 0; i < 6; ++i) {
         const mask_button_row& row = mask_button_rows[i];
         buttons[i] = child_button(this, row.command);
-        buttons[i]->setText(language_text(row.text_japanese, row.text_english));
-        buttons[i]->setToolTip(language_text(row.tip_japanese, row.tip_english));
+        buttons[i]->setText(panel_text(row.text_japanese, row.text_english));
+        buttons[i]->setToolTip(panel_text(row.tip_japanese, row.tip_english));
     }
     setGeometry(0, 0, 100, 60);
     on_resize(width(), height());

@@ -3,11 +3,11 @@
 #include "seams/app/app_commands.h"
 #include "seams/app/command_ids.h"
 #include "seams/app/document_host.h"
-#include "foundation/interface_language.h"
+#include "ui/panels/panel_text.h"
 
 PaintLayerMaskCheck::PaintLayerMaskCheck()
 {
-    setText(QString::fromUtf8(paint::interface_is_japanese() ? "編集 レイヤーマスク" : "edit layer mask"));
+    setText(panel_text("編集 レイヤーマスク", "edit layer mask"));
     app_add_idle_handler(this, 3);
 }
 

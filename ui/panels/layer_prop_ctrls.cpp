@@ -5,18 +5,13 @@
 #include "document/layer_ops.h"
 #include "document/picture.h"
 #include "foundation/config.h"
-#include "foundation/interface_language.h"
 #include "raster/blend.h"
 #include "raster/layer.h"
+#include "ui/panels/panel_text.h"
 
 #include <QSignalBlocker>
 
 namespace {
-
-QString language_text(const char* japanese, const char* english)
-{
-    return QString::fromUtf8(paint::interface_is_japanese() ? japanese : english);
-}
 
 // The blend list's modes in the list's order, with the list's names.
 struct blend_item_row {
@@ -90,7 +85,7 @@ paint::PicHandle* CurrentLayerFollower::handle() const
 
 LayerOpacitySlider::LayerOpacitySlider() : CurrentLayerFollower("layer_opacity")
 {
-    caption_text = language_text("不透明度", "opacity");
+    caption_text = panel_text("不透明度", "opacity");
     minimum = 0.0;
     maximum = 255.0;
     scale = 100.0;
@@ -126,9 +121,9 @@ bool LayerOpacitySlider::shows(int what) const
 LayerPropCheck::LayerPropCheck(int kind) : CurrentLayerFollower("layer_prop"), kind(kind)
 {
     switch (kind) {
-    case KIND_LOCK_ALPHA: setText(language_text("透明保護", "lock alpha")); break;
-    case KIND_GROUP_PREV: setText(language_text("ｸﾞﾙｰﾌﾟ化", "group prev")); break;
-    case KIND_VISIBLE: setText(language_text("表示", "visible")); break;
+    case KIND_LOCK_ALPHA: setText(panel_text("透明保護", "lock alpha")); break;
+    case KIND_GROUP_PREV: setText(panel_text("ｸﾞﾙｰﾌﾟ化", "group prev")); break;
+    case KIND_VISIBLE: setText(panel_text("表示", "visible")); break;
     default: break;
     }
     setFocusPolicy(Qt::NoFocus);
@@ -207,8 +202,8 @@ void LayerBlendModeModel::set_items(std::vector<Item*> list)
 LayerBlendModeCtrl::LayerBlendModeCtrl() : CurrentLayerFollower("layer_blend_mode")
 {
     for (const blend_item_row& row : blend_item_rows)
-        modes_.push_back(new LayerBlendModeModel::Item{row.key, language_text(row.japanese, row.english)});
-    pass_ = new LayerBlendModeModel::Item{paint::BLEND_PASS, language_text("通過", "pass")};
+        modes_.push_back(new LayerBlendModeModel::Item{row.key, panel_text(row.japanese, row.english)});
+    pass_ = new LayerBlendModeModel::Item{paint::BLEND_PASS, panel_text("通過", "pass")};
     model.items = modes_;
     setModel(&model);
     setCurrentIndex(-1);

@@ -1,6 +1,8 @@
 #include "tests/support/dialog_support.h"
 #include "tests/ui/widgets/base/widget_test.h"
 #include "ui/mainwindow/snapshot_controls.h"
+#include "ui/widgets/base/buttons.h"
+#include "ui/widgets/base/cmd_button.h"
 #include "ui/widgets/dialogs/dialog.h"
 #include "ui/widgets/controls/slider.h"
 
@@ -8,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -101,6 +104,52 @@ TEST(SnapshotControls, ListsTheSlidersShownWholeTheMenuTitlesAndTheOpenMenusEntr
     file->close();
     qvtest::settle_events();
     EXPECT_TRUE(lines_of(snapshot_control_lines(&window), "menuitem").empty());
+}
+
+TEST(SnapshotControls, ListsTheDocksListsCheckBoxesAndButtonsShownWhole)
+{
+    qvtest::widget_app();
+    QMainWindow window;
+    auto* dock = new QDockWidget("layer");
+    dock->setObjectName("layer_panel");
+    auto* panel = new QWidget;
+    panel->setFixedSize(160, 100);
+    dock->setWidget(panel);
+    window.addDockWidget(Qt::RightDockWidgetArea, dock);
+    auto* central = new QWidget;
+    window.setCentralWidget(central);
+    auto* combo = new QComboBox(panel);
+    combo->addItems({QString::fromUtf8("通常"), QString::fromUtf8("乗算")});
+    combo->setCurrentIndex(1);
+    combo->setGeometry(3, 3, 100, 20);
+    auto* check = new QCheckBox(QString::fromUtf8("ｸﾞﾙｰﾌﾟ化"), panel);
+    check->setChecked(true);
+    check->setGeometry(3, 27, 100, 20);
+    auto* button = new CCmdButton(34051);
+    button->setParent(panel);
+    button->move(120, 80);
+    button->setEnabled(false);
+    auto* popup = new QPopupButton;
+    popup->setParent(panel);
+    popup->move(130, 3);
+    // Clipped by the panel's bottom, and outside any dock: neither is listed.
+    (new QCheckBox("low", panel))->setGeometry(3, 90, 100, 20);
+    (new QCheckBox("central", central))->setGeometry(3, 3, 100, 20);
+    window.resize(500, 400);
+    window.show();
+    qvtest::settle_events();
+
+    const std::string text = snapshot_control_lines(&window);
+    EXPECT_EQ(lines_of(text, "dock_combo"),
+              std::vector<std::string>{"dock_combo layer_panel " + rect_in(window, combo, combo->rect()) + " 1 乗算"});
+    EXPECT_EQ(lines_of(text, "dock_check"),
+              std::vector<std::string>{"dock_check layer_panel " + rect_in(window, check, check->rect()) +
+                                       " 1 ｸﾞﾙｰﾌﾟ化"});
+    EXPECT_EQ(lines_of(text, "dock_button"),
+              std::vector<std::string>{"dock_button layer_panel " + rect_in(window, button, button->rect()) +
+                                       " 34051 0"});
+    EXPECT_EQ(lines_of(text, "dock_popup"),
+              std::vector<std::string>{"dock_popup layer_panel " + rect_in(window, popup, popup->rect())});
 }
 
 TEST(SnapshotControls, ListsTheOpenDialogsWidgets)
