@@ -161,6 +161,7 @@ TEST(LayerOpacitySlider, DragWritesEveryStepAsOneUndoStepAndUndoMovesTheSlider)
 
 TEST(LayerOpacitySlider, TextFollowsTheOpacityDisplaySetting)
 {
+    qvtest::widget_app();
     int* saved = paint::g_layer_opacity_display;
     int display = 0;
     paint::g_layer_opacity_display = &display;
