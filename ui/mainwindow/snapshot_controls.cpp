@@ -5,6 +5,7 @@
 #include "ui/widgets/controls/slider.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -143,6 +144,20 @@ std::string snapshot_control_lines(QWidget* window)
             text += "menuitem " + rect_text(in_window(window, popup, r)) + " " + plain(action->text()).toStdString() +
                     "\n";
         }
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        QAbstractItemView* list = combo->view();
+        if (!list || !list->isVisible())
+            continue;
+        const QRect shown = list->viewport()->rect();
+        for (int row = 0; row < combo->count(); ++row) {
+            const QRect r = list->visualRect(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()))
+                                .intersected(shown);
+            if (r.height() < 4 || r.width() < 4)
+                continue;
+            text += "comboitem " + rect_text(in_window(window, list->viewport(), r)) + " " +
+                    combo->itemText(row).toStdString() + "\n";
+        }
+    }
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         if (dialog->isVisible())
             text += dialog_lines(window, dialog);

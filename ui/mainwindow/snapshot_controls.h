@@ -14,6 +14,8 @@ class QWidget;
 //     and "dock_popup <dock> x y w h" (popup buttons) for those of the docks shown whole;
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
+//   "comboitem x y w h <text>" for every item shown in the open list of a combo box (its shown
+//     part);
 //   "dialog x y w h" for the open modal dialog, when there is one, then a line for each of its
 //     shown widgets: "dialog_label ... <text>", "dialog_field ... <text>" (line edits),
 //     "dialog_combo ... <current text>", "dialog_check ... <0|1> <text>" and

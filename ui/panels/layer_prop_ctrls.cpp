@@ -85,6 +85,7 @@ paint::PicHandle* CurrentLayerFollower::handle() const
 
 LayerOpacitySlider::LayerOpacitySlider() : CurrentLayerFollower("layer_opacity")
 {
+    setObjectName(QStringLiteral("layer_opacity"));
     caption_text = panel_text("不透明度", "opacity");
     minimum = 0.0;
     maximum = 255.0;

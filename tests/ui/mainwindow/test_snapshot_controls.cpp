@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -150,6 +151,21 @@ TEST(SnapshotControls, ListsTheDocksListsCheckBoxesAndButtonsShownWhole)
                                        " 34051 0"});
     EXPECT_EQ(lines_of(text, "dock_popup"),
               std::vector<std::string>{"dock_popup layer_panel " + rect_in(window, popup, popup->rect())});
+    EXPECT_TRUE(lines_of(text, "comboitem").empty());
+
+    // The open list of the combo box gives its items' shown places.
+    combo->showPopup();
+    qvtest::settle_events();
+    ASSERT_TRUE(combo->view()->isVisible());
+    QWidget* rows = combo->view()->viewport();
+    auto item = [&](int row) {
+        return rect_in(window, rows, combo->view()->visualRect(combo->model()->index(row, 0)).intersected(rows->rect()));
+    };
+    EXPECT_EQ(lines_of(snapshot_control_lines(&window), "comboitem"),
+              (std::vector<std::string>{"comboitem " + item(0) + " 通常", "comboitem " + item(1) + " 乗算"}));
+    combo->hidePopup();
+    qvtest::settle_events();
+    EXPECT_TRUE(lines_of(snapshot_control_lines(&window), "comboitem").empty());
 }
 
 TEST(SnapshotControls, ListsTheOpenDialogsWidgets)
