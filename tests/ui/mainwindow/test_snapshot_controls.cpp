@@ -51,6 +51,18 @@ CSlider* slider_in(QWidget* parent, const char* name, const char* caption, const
     return slider;
 }
 
+// A dock of the name in the area, holding a panel of the width and 100 pixels high.
+QWidget* dock_panel(QMainWindow& window, const char* name, int width, Qt::DockWidgetArea area)
+{
+    auto* dock = new QDockWidget(name);
+    dock->setObjectName(name);
+    auto* panel = new QWidget;
+    panel->setFixedSize(width, 100);
+    dock->setWidget(panel);
+    window.addDockWidget(area, dock);
+    return panel;
+}
+
 } // namespace
 
 TEST(SnapshotControls, ListsTheSlidersShownWholeTheMenuTitlesAndTheOpenMenusEntries)
@@ -62,12 +74,7 @@ TEST(SnapshotControls, ListsTheSlidersShownWholeTheMenuTitlesAndTheOpenMenusEntr
     file->addSeparator();
     file->addAction("Save && quit");
     window.menuBar()->addMenu(QString::fromUtf8("ウィンドウ(&W)"));
-    auto* dock = new QDockWidget("brush");
-    dock->setObjectName("brush_panel");
-    auto* panel = new QWidget;
-    panel->setFixedSize(120, 100);
-    dock->setWidget(panel);
-    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    QWidget* panel = dock_panel(window, "brush_panel", 120, Qt::LeftDockWidgetArea);
     window.setCentralWidget(new QWidget);
     CSlider* size = slider_in(panel, "brush_param_1", "ｻｲｽﾞ", QRect(3, 3, 100, 20));
     size->minimum = 0.5;
@@ -111,12 +118,7 @@ TEST(SnapshotControls, ListsTheDocksListsCheckBoxesAndButtonsShownWhole)
 {
     qvtest::widget_app();
     QMainWindow window;
-    auto* dock = new QDockWidget("layer");
-    dock->setObjectName("layer_panel");
-    auto* panel = new QWidget;
-    panel->setFixedSize(160, 100);
-    dock->setWidget(panel);
-    window.addDockWidget(Qt::RightDockWidgetArea, dock);
+    QWidget* panel = dock_panel(window, "layer_panel", 160, Qt::RightDockWidgetArea);
     auto* central = new QWidget;
     window.setCentralWidget(central);
     auto* combo = new QComboBox(panel);
