@@ -81,6 +81,8 @@ std::string dump_psd_structure(const std::string& path)
         if (l.section_block_length)
             o << " lsct " << l.section_block_length << " " << l.section << " '"
               << printable(four_cc_text(l.section_blend_key)) << "'";
+        if (l.has_unicode_name)
+            o << " unicode '" << printable(l.unicode_name) << "'";
         o << "\n";
     }
     r.read_image_data();

@@ -6,7 +6,7 @@
 namespace paint {
 
 // A text dump of a file's structure (header, resources, records with keys, flags, name,
-// masks and additional block keys): the reader's view, one line per item.
+// masks, additional block keys and the Unicode name): the reader's view, one line per item.
 std::string dump_psd_structure(const std::string& path);
 
 } // namespace paint

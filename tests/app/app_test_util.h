@@ -7,6 +7,8 @@
 #include "app/app_parts.h"
 #include "app/app_state.h"
 #include "app/cmd_info.h"
+#include "app/command_blocks.h"
+#include "app/commands.h"
 #include "platform/path_map.h"
 #include "tests/support/app_fixture.h"
 
@@ -115,4 +117,27 @@ public:
     }
 };
 
+// Puts the handlers of the file, edit, image and layer blocks in the dispatcher, and the ones it
+// found back when it goes.
+struct installed_blocks {
+    installed_blocks()
+    {
+        for (int b : blocks)
+            saved.push_back(paint::command_block(b));
+        paint::install_command_blocks();
+    }
+    ~installed_blocks()
+    {
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            paint::set_command_block(blocks[i], saved[i]);
+    }
+    installed_blocks(const installed_blocks&) = delete;
+    installed_blocks& operator=(const installed_blocks&) = delete;
+
+    static constexpr int blocks[] = {paint::CMD_BLOCK_FILE, paint::CMD_BLOCK_EDIT, paint::CMD_BLOCK_IMAGE,
+                                     paint::CMD_BLOCK_LAYER};
+    std::vector<paint::c_command_block*> saved;
+};
+
 } // namespace qvtest
+

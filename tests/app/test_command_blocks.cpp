@@ -36,23 +36,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-const int k_blocks[] = {CMD_BLOCK_FILE, CMD_BLOCK_EDIT, CMD_BLOCK_IMAGE, CMD_BLOCK_LAYER};
-
-// Puts the four handlers in the dispatcher and the ones it found back when it goes.
-struct installed_blocks {
-    installed_blocks()
-    {
-        for (int b : k_blocks)
-            saved.push_back(command_block(b));
-        install_command_blocks();
-    }
-    ~installed_blocks()
-    {
-        for (std::size_t i = 0; i < saved.size(); ++i)
-            set_command_block(k_blocks[i], saved[i]);
-    }
-    std::vector<c_command_block*> saved;
-};
+using qvtest::installed_blocks;
 
 // Fills a rectangle of the layer with one opaque value.
 void paint_rect(Pic& pic, Layer* layer, int x0, int y0, int x1, int y1, int value)

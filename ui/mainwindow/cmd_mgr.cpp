@@ -5,10 +5,10 @@
 #include "brush/brush_mgr.h"
 #include "document/picture.h"
 #include "foundation/config.h"
-#include "foundation/interface_language.h"
 #include "foundation/params.h"
 #include "color/color_mgr.h"
 #include "view/canvas_view.h"
+#include "ui/widgets/base/cmd_icons.h"
 
 namespace {
 
@@ -63,10 +63,7 @@ c_cmd_mgr* c_cmd_mgr::instance()
 
 QString c_cmd_mgr::command_name(int id) const
 {
-    const paint::command_row* row = paint::find_command_row(id);
-    if (!row || !row->name_japanese)
-        return QStringLiteral("???");
-    return QString::fromUtf8(paint::interface_is_japanese() ? row->name_japanese : row->name_english);
+    return cmd_display_name(id);
 }
 
 bool c_cmd_mgr::is_checkable(int id) const

@@ -1,7 +1,7 @@
 #include "ui/mainwindow/dock_frame.h"
 
 #include "seams/app/command_ids.h"
-#include "ui/mainwindow/cmd_button.h"
+#include "ui/widgets/base/cmd_button.h"
 #include "ui/mainwindow/fesk_base.h"
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"

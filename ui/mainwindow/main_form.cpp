@@ -4,6 +4,7 @@
 #include "seams/app/main_window_host.h"
 #include "seams/app/show_message.h"
 #include "seams/app/tool_host.h"
+#include "document/current_layer.h"
 #include "document/picture.h"
 #include "foundation/four_cc.h"
 #include "platform/cursor.h"
@@ -435,33 +436,14 @@ void save_debug_snapshot()
     pixmap.save(folder + "/snapshot.jpg", "JPG");
 }
 
-void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
-{
-    const paint::c_view* view = form->current_page();
-    const int count = static_cast<int>(form->pages()->pages.size());
-    TQVTab* page = form->pages()->current_page;
-    const QSize size = page && page->content ? page->content->size() : QSize();
-    if (!view || !form->isVisible())
-        return;
-    // A moved slider, an opened dock or menu is written too.
-    const std::string controls = snapshot_control_lines(form);
-    if (view == written && count == written_pages && size == written_size && controls == written_controls)
-        return;
-    if (write_view_snapshot(form)) {
-        written = view;
-        written_pages = count;
-        written_size = size;
-        written_controls = controls;
-    }
-}
-
 namespace {
 
 // The picture's rectangle on the screen ("picture x y w h", window coordinates, at the view's
 // zoom) and the layer list's titles from the top that show on the screen ("layer_title x y w h
 // plain index": the title's visible part; plain is 1 for a shown, unclipped, opaque raster layer
-// of the normal blend, index the layer's place in the picture), for scripts that click a layer
-// and draw at picture points.
+// of the normal blend, index the layer's place in the picture), then "current_layer index count"
+// (the current layer's place and the number of layers, folder ends included), for scripts that
+// click a layer and draw at picture points.
 std::string snapshot_picture_lines(TQuorvelForm* form, const TQVTab* page, paint::CanvasView* canvas)
 {
     paint::CPicture* pic = get_view_picture(page->view);
@@ -499,10 +481,36 @@ std::string snapshot_picture_lines(TQuorvelForm* form, const TQVTab* page, paint
                 std::to_string(shown.width()) + " " + std::to_string(shown.height()) + " " + (plain ? "1 " : "0 ") +
                 std::to_string(listed[i]) + "\n";
     }
+    if (const paint::Layer* current = paint::current_layer_of(pic))
+        text += "current_layer " + std::to_string(pic->index_of_layer(current)) + " " +
+                std::to_string(pic->layer_count()) + "\n";
     return text;
 }
 
 } // namespace
+
+void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
+{
+    const paint::c_view* view = form->current_page();
+    const int count = static_cast<int>(form->pages()->pages.size());
+    TQVTab* page = form->pages()->current_page;
+    const QSize size = page && page->content ? page->content->size() : QSize();
+    if (!view || !form->isVisible())
+        return;
+    // A moved slider, an opened dock or menu, a layer added to the list or the picture moved
+    // is written too.
+    paint::CanvasView* canvas = page ? get_view_canvas_view(page->view) : nullptr;
+    const std::string controls =
+        snapshot_control_lines(form) + (canvas ? snapshot_picture_lines(form, page, canvas) : std::string());
+    if (view == written && count == written_pages && size == written_size && controls == written_controls)
+        return;
+    if (write_view_snapshot(form)) {
+        written = view;
+        written_pages = count;
+        written_size = size;
+        written_controls = controls;
+    }
+}
 
 bool write_view_snapshot(TQuorvelForm* form)
 {

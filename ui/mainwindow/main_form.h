@@ -140,8 +140,8 @@ void save_debug_snapshot();
 // With the environment variable QV_DEBUG_SNAPSHOT set, every main window writes, once the
 // active canvas view has rendered everything, "debug/snapshot.png" (the window rendered in
 // process) and "debug/snapshot.txt" (the menu bar's height, the canvas host's rectangle in the
-// window, the view's zoom, the tab titles, the tool buttons, the picture and the controls of
-// snapshot_control_lines) under the program folder, each time another view is shown, the canvas
-// host changes size or the controls' lines change.  The program's screen tests compare the
-// screen with them.
+// window, the view's zoom, the tab titles, the tool buttons, the picture, the layer list's titles,
+// the current layer and the controls of snapshot_control_lines) under the program folder, each
+// time another view is shown, the canvas host changes size or the lines of the picture, the
+// layers or the controls change.  The program's screen tests compare the screen with them.
 bool write_view_snapshot(TQuorvelForm* form);

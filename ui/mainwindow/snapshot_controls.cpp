@@ -1,8 +1,11 @@
 #include "ui/mainwindow/snapshot_controls.h"
 
+#include "ui/widgets/base/buttons.h"
+#include "ui/widgets/base/cmd_button.h"
 #include "ui/widgets/controls/slider.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -52,6 +55,36 @@ QRect in_window(const QWidget* window, const QWidget* widget, const QRect& r)
     return QRect(window->mapFromGlobal(widget->mapToGlobal(r.topLeft())), r.size());
 }
 
+// Shown and not clipped by its panel.
+bool shown_whole(const QWidget* w)
+{
+    return w->isVisible() && w->visibleRegion().boundingRect() == w->rect();
+}
+
+// The combo boxes, check boxes, command buttons and popup buttons of the docks.
+std::string dock_control_lines(QWidget* window)
+{
+    std::string text;
+    auto line = [&](const char* kind, QWidget* w, const QString& what) {
+        const QString name = dock_name(w);
+        if (name == QLatin1String("-") || !shown_whole(w))
+            return;
+        text += std::string(kind) + " " + name.toStdString() + " " + rect_text(in_window(window, w, w->rect())) +
+                (what.isEmpty() ? "" : " " + what.toStdString()) + "\n";
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            line("dock_combo", w, QString::number(combo->currentIndex()) + " " + combo->currentText());
+        else if (auto* check = qobject_cast<QCheckBox*>(w))
+            line("dock_check", w, QString::number(check->isChecked()) + " " + plain(check->text()));
+        else if (auto* button = qobject_cast<CCmdButton*>(w))
+            line("dock_button", w, QString::number(button->command_id()) + " " + QString::number(button->isEnabled()));
+        else if (qobject_cast<QPopupButton*>(w))
+            line("dock_popup", w, QString());
+    }
+    return text;
+}
+
 // The open modal dialog and its captions, fields, check boxes, combo boxes and buttons.
 std::string dialog_lines(const QWidget* window, QDialog* dialog)
 {
@@ -82,13 +115,14 @@ std::string snapshot_control_lines(QWidget* window)
 {
     std::string text;
     for (CSlider* slider : window->findChildren<CSlider*>()) {
-        if (!slider->isVisible() || slider->visibleRegion().boundingRect() != slider->rect())
+        if (!shown_whole(slider))
             continue;
         text += "slider " + dock_name(slider).toStdString() + " " + slider->objectName().toStdString() + " " +
                 rect_text(in_window(window, slider, slider->rect())) + " " + number_text(slider->value()) + " " +
                 number_text(slider->minimum) + " " + number_text(slider->maximum) + " " +
                 slider->caption().toStdString() + "\n";
     }
+    text += dock_control_lines(window);
     auto* main_window = qobject_cast<QMainWindow*>(window);
     QMenuBar* bar = main_window ? main_window->menuBar() : nullptr;
     if (bar && bar->isVisible()) {
@@ -110,6 +144,20 @@ std::string snapshot_control_lines(QWidget* window)
             text += "menuitem " + rect_text(in_window(window, popup, r)) + " " + plain(action->text()).toStdString() +
                     "\n";
         }
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        QAbstractItemView* list = combo->view();
+        if (!list || !list->isVisible())
+            continue;
+        const QRect shown = list->viewport()->rect();
+        for (int row = 0; row < combo->count(); ++row) {
+            const QRect r = list->visualRect(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()))
+                                .intersected(shown);
+            if (r.height() < 4 || r.width() < 4)
+                continue;
+            text += "comboitem " + rect_text(in_window(window, list->viewport(), r)) + " " +
+                    combo->itemText(row).toStdString() + "\n";
+        }
+    }
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         if (dialog->isVisible())
             text += dialog_lines(window, dialog);

@@ -1,5 +1,5 @@
-// The controls part of the debug snapshot (QV_DEBUG_SNAPSHOT): where the sliders of the docks
-// and the menus are, so that a program test can point at them.
+// The controls part of the debug snapshot (QV_DEBUG_SNAPSHOT): where the sliders and other
+// controls of the docks and the menus are, so that a program test can point at them.
 #pragma once
 
 #include <string>
@@ -9,8 +9,13 @@ class QWidget;
 // One line per item, every rectangle in the window's coordinates (x y width height):
 //   "slider <dock> <name> x y w h <value> <minimum> <maximum> <caption>" for every dock slider
 //     shown whole (a dock that squeezes a slider leaves it out), its value as stored;
+//   "dock_combo <dock> x y w h <current index> <current text>", "dock_check <dock> x y w h
+//     <0|1> <text>", "dock_button <dock> x y w h <command id> <0|1 enabled>" (command buttons)
+//     and "dock_popup <dock> x y w h" (popup buttons) for those of the docks shown whole;
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
+//   "comboitem x y w h <text>" for every item shown in the open list of a combo box (its shown
+//     part);
 //   "dialog x y w h" for the open modal dialog, when there is one, then a line for each of its
 //     shown widgets: "dialog_label ... <text>", "dialog_field ... <text>" (line edits),
 //     "dialog_combo ... <current text>", "dialog_check ... <0|1> <text>" and

@@ -2,14 +2,30 @@
 
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
+#include "ui/panels/layer_cmd_ctrls.h"
 #include "ui/panels/layer_ctrls.h"
+#include "ui/panels/layer_mask_check.h"
+#include "ui/panels/layer_prop_ctrls.h"
+#include "ui/widgets/controls/color_sliders.h"
 #include "ui/panels/tool_box.h"
 
 void register_layer_tool_panels()
 {
-    // The layer panel's other controls (buttons, blend mode, opacity, property checks) join the
-    // list when they are built.
-    paint::set_panel_builder(QStringLiteral("layer_panel"), [](FeskPanel* panel) { panel->add(new LayerCtrls, 1); });
+    // The layer list takes the height the controls above and the buttons below leave.
+    paint::set_panel_builder(QStringLiteral("layer_panel"), [](FeskPanel* panel) {
+        panel->set_corner_widget(new LayerPopupButton);
+        panel->add(new CLayerCmdCtrl, 2);
+        panel->add(new LayerBlendModeCtrl, 1);
+        panel->add(new LayerOpacitySlider, 1);
+        panel->add(new LayerPropCheck(LayerPropCheck::KIND_LOCK_ALPHA), 1);
+        panel->add(new LayerPropCheck(LayerPropCheck::KIND_GROUP_PREV), 1);
+        panel->add(new LayerCtrls, 1);
+    });
+    paint::set_panel_builder(QStringLiteral("layer_mask_panel"), [](FeskPanel* panel) {
+        panel->add(new PaintLayerMaskCheck, 1);
+        panel->add(new LayerMaskColorSlider, 1);
+        panel->add(new LayerMaskButtons, 1);
+    });
     paint::set_panel_builder(QStringLiteral("tool_box_panel"), [](FeskPanel* panel) { panel->add(new CToolBox, 1); });
     paint::set_tool_button_maker([](int tool) -> QWidget* { return new CToolBoxButton(tool); });
 }

@@ -4,7 +4,7 @@
 #include "foundation/interface_language.h"
 #include "tests/support/app_pools.h"
 #include "view/canvas_view.h"
-#include "ui/mainwindow/cmd_button.h"
+#include "ui/widgets/base/cmd_button.h"
 #include "ui/mainwindow/cmd_mgr.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/dock_autohide.h"

@@ -1,4 +1,4 @@
-#include "ui/mainwindow/cmd_icons.h"
+#include "ui/widgets/base/cmd_icons.h"
 #include "ui/mainwindow/fesk_menu.h"
 
 #include "tests/ui/mainwindow/mainwindow_test.h"

@@ -1,13 +1,17 @@
 #include "tests/support/dialog_support.h"
 #include "tests/ui/widgets/base/widget_test.h"
 #include "ui/mainwindow/snapshot_controls.h"
+#include "ui/widgets/base/buttons.h"
+#include "ui/widgets/base/cmd_button.h"
 #include "ui/widgets/dialogs/dialog.h"
 #include "ui/widgets/controls/slider.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -47,6 +51,18 @@ CSlider* slider_in(QWidget* parent, const char* name, const char* caption, const
     return slider;
 }
 
+// A dock of the name in the area, holding a panel of the width and 100 pixels high.
+QWidget* dock_panel(QMainWindow& window, const char* name, int width, Qt::DockWidgetArea area)
+{
+    auto* dock = new QDockWidget(name);
+    dock->setObjectName(name);
+    auto* panel = new QWidget;
+    panel->setFixedSize(width, 100);
+    dock->setWidget(panel);
+    window.addDockWidget(area, dock);
+    return panel;
+}
+
 } // namespace
 
 TEST(SnapshotControls, ListsTheSlidersShownWholeTheMenuTitlesAndTheOpenMenusEntries)
@@ -58,12 +74,7 @@ TEST(SnapshotControls, ListsTheSlidersShownWholeTheMenuTitlesAndTheOpenMenusEntr
     file->addSeparator();
     file->addAction("Save && quit");
     window.menuBar()->addMenu(QString::fromUtf8("ウィンドウ(&W)"));
-    auto* dock = new QDockWidget("brush");
-    dock->setObjectName("brush_panel");
-    auto* panel = new QWidget;
-    panel->setFixedSize(120, 100);
-    dock->setWidget(panel);
-    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    QWidget* panel = dock_panel(window, "brush_panel", 120, Qt::LeftDockWidgetArea);
     window.setCentralWidget(new QWidget);
     CSlider* size = slider_in(panel, "brush_param_1", "ｻｲｽﾞ", QRect(3, 3, 100, 20));
     size->minimum = 0.5;
@@ -101,6 +112,62 @@ TEST(SnapshotControls, ListsTheSlidersShownWholeTheMenuTitlesAndTheOpenMenusEntr
     file->close();
     qvtest::settle_events();
     EXPECT_TRUE(lines_of(snapshot_control_lines(&window), "menuitem").empty());
+}
+
+TEST(SnapshotControls, ListsTheDocksListsCheckBoxesAndButtonsShownWhole)
+{
+    qvtest::widget_app();
+    QMainWindow window;
+    QWidget* panel = dock_panel(window, "layer_panel", 160, Qt::RightDockWidgetArea);
+    auto* central = new QWidget;
+    window.setCentralWidget(central);
+    auto* combo = new QComboBox(panel);
+    combo->addItems({QString::fromUtf8("通常"), QString::fromUtf8("乗算")});
+    combo->setCurrentIndex(1);
+    combo->setGeometry(3, 3, 100, 20);
+    auto* check = new QCheckBox(QString::fromUtf8("ｸﾞﾙｰﾌﾟ化"), panel);
+    check->setChecked(true);
+    check->setGeometry(3, 27, 100, 20);
+    auto* button = new CCmdButton(34051);
+    button->setParent(panel);
+    button->move(120, 80);
+    button->setEnabled(false);
+    auto* popup = new QPopupButton;
+    popup->setParent(panel);
+    popup->move(130, 3);
+    // Clipped by the panel's bottom, and outside any dock: neither is listed.
+    (new QCheckBox("low", panel))->setGeometry(3, 90, 100, 20);
+    (new QCheckBox("central", central))->setGeometry(3, 3, 100, 20);
+    window.resize(500, 400);
+    window.show();
+    qvtest::settle_events();
+
+    const std::string text = snapshot_control_lines(&window);
+    EXPECT_EQ(lines_of(text, "dock_combo"),
+              std::vector<std::string>{"dock_combo layer_panel " + rect_in(window, combo, combo->rect()) + " 1 乗算"});
+    EXPECT_EQ(lines_of(text, "dock_check"),
+              std::vector<std::string>{"dock_check layer_panel " + rect_in(window, check, check->rect()) +
+                                       " 1 ｸﾞﾙｰﾌﾟ化"});
+    EXPECT_EQ(lines_of(text, "dock_button"),
+              std::vector<std::string>{"dock_button layer_panel " + rect_in(window, button, button->rect()) +
+                                       " 34051 0"});
+    EXPECT_EQ(lines_of(text, "dock_popup"),
+              std::vector<std::string>{"dock_popup layer_panel " + rect_in(window, popup, popup->rect())});
+    EXPECT_TRUE(lines_of(text, "comboitem").empty());
+
+    // The open list of the combo box gives its items' shown places.
+    combo->showPopup();
+    qvtest::settle_events();
+    ASSERT_TRUE(combo->view()->isVisible());
+    QWidget* rows = combo->view()->viewport();
+    auto item = [&](int row) {
+        return rect_in(window, rows, combo->view()->visualRect(combo->model()->index(row, 0)).intersected(rows->rect()));
+    };
+    EXPECT_EQ(lines_of(snapshot_control_lines(&window), "comboitem"),
+              (std::vector<std::string>{"comboitem " + item(0) + " 通常", "comboitem " + item(1) + " 乗算"}));
+    combo->hidePopup();
+    qvtest::settle_events();
+    EXPECT_TRUE(lines_of(snapshot_control_lines(&window), "comboitem").empty());
 }
 
 TEST(SnapshotControls, ListsTheOpenDialogsWidgets)

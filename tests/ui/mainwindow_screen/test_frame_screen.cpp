@@ -7,7 +7,7 @@
 #include "foundation/params.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/event_wait.h"
-#include "ui/mainwindow/cmd_button.h"
+#include "ui/widgets/base/cmd_button.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/feskora.h"
 

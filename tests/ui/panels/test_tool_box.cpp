@@ -3,7 +3,9 @@
 #include "tests/ui/widgets/base/widget_test.h"
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
+#include "ui/panels/layer_cmd_ctrls.h"
 #include "ui/panels/layer_ctrls.h"
+#include "ui/panels/layer_prop_ctrls.h"
 #include "ui/panels/panels.h"
 #include "ui/panels/tool_box.h"
 
@@ -13,6 +15,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,6 +147,19 @@ TEST(ToolBox, EveryButtonHasItsIconAndAMissingFileLeavesAWorkingButtonWithout)
     EXPECT_EQ(paint::tool_icon_name(16), QString());
 }
 
+// The class of each item (a property check box with its kind) and its stacking mode.
+std::vector<std::pair<std::string, int>> items_of(const FeskPanel& panel)
+{
+    std::vector<std::pair<std::string, int>> out;
+    for (const FeskPanel::Item& item : panel.items()) {
+        std::string name = item.widget->metaObject()->className();
+        if (auto* check = dynamic_cast<LayerPropCheck*>(item.widget))
+            name += std::to_string(check->kind);
+        out.emplace_back(name, item.mode);
+    }
+    return out;
+}
+
 TEST(ToolBox, RegistrationFillsTheLayerAndToolBoxPanelsAndTheToolbarButtons)
 {
     ToolApp app;
@@ -150,8 +169,19 @@ TEST(ToolBox, RegistrationFillsTheLayerAndToolBoxPanelsAndTheToolbarButtons)
     const paint::panel_builder* build = paint::find_panel_builder(QStringLiteral("layer_panel"));
     ASSERT_TRUE(build);
     (*build)(&layers);
-    ASSERT_EQ(layers.items().size(), 1u);
-    EXPECT_TRUE(dynamic_cast<LayerCtrls*>(layers.items()[0].widget));
+    // Creation order, each with its stacking mode (1 from the top, 2 from the bottom).
+    const std::vector<std::pair<std::string, int>> layer_items = {
+        {"CLayerCmdCtrl", 2},  {"LayerBlendModeCtrl", 1}, {"LayerOpacitySlider", 1},
+        {"LayerPropCheck5", 1}, {"LayerPropCheck3", 1},     {"LayerCtrls", 1}};
+    EXPECT_EQ(items_of(layers), layer_items);
+    EXPECT_TRUE(dynamic_cast<LayerPopupButton*>(layers.corner_widget()));
+    FeskPanel mask(nullptr);
+    build = paint::find_panel_builder(QStringLiteral("layer_mask_panel"));
+    ASSERT_TRUE(build);
+    (*build)(&mask);
+    const std::vector<std::pair<std::string, int>> mask_items = {
+        {"PaintLayerMaskCheck", 1}, {"LayerMaskColorSlider", 1}, {"LayerMaskButtons", 1}};
+    EXPECT_EQ(items_of(mask), mask_items);
     FeskPanel tools(nullptr);
     build = paint::find_panel_builder(QStringLiteral("tool_box_panel"));
     ASSERT_TRUE(build);

@@ -81,7 +81,7 @@ const std::vector<const char*>& control_panel_names()
     static const std::vector<const char*> names = {
         "color_panel",     "rgb_slider_panel",      "hsv_slider_panel", "brush_panel",
         "brush_rot_panel", "brush_mix_panel",       "brush_prs_panel",  "brush_prs_curve_panel",
-        "brush_ex_panel",  "layer_mask_panel",
+        "brush_ex_panel",
     };
     return names;
 }
@@ -102,9 +102,6 @@ std::vector<QWidget*> create_control_panel_items(const QString& panel_name)
         return {new CRSlider, new CGSlider, new CBSlider};
     if (panel_name == QLatin1String("hsv_slider_panel"))
         return {new CHSlider, new CSSlider, new CVSlider};
-    // The layer-mask check box and buttons come with the layer panel's controls.
-    if (panel_name == QLatin1String("layer_mask_panel"))
-        return {new LayerMaskColorSlider};
     return items;
 }
 

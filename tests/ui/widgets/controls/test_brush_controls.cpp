@@ -381,11 +381,12 @@ TEST_F(BrushControls, ThePanelsHoldTheirControlsInOrder)
         {"color_panel", {"CFBColorCtrl", "CRSlider", "CGSlider", "CBSlider"}},
         {"rgb_slider_panel", {"CRSlider", "CGSlider", "CBSlider"}},
         {"hsv_slider_panel", {"CHSlider", "CSSlider", "CVSlider"}},
-        {"layer_mask_panel", {"LayerMaskColorSlider"}},
     };
     for (const auto& panel : panels)
         EXPECT_EQ(panel_items(panel.name), panel.items) << panel.name;
     EXPECT_EQ(panel_items("swatch_panel"), std::vector<std::string>{"no builder"});
+    // The layer-mask panel is built with the layer panel's controls.
+    EXPECT_EQ(panel_items("layer_mask_panel"), std::vector<std::string>{"no builder"});
 }
 
 } // namespace

@@ -1,8 +1,7 @@
-#include "ui/mainwindow/cmd_button.h"
+#include "ui/widgets/base/cmd_button.h"
 
 #include "seams/app/app_commands.h"
-#include "ui/mainwindow/cmd_icons.h"
-#include "ui/mainwindow/cmd_mgr.h"
+#include "ui/widgets/base/cmd_icons.h"
 
 #include <QIcon>
 
@@ -11,7 +10,7 @@ CCmdButton::CCmdButton(int command_id) : QPushButton(nullptr), id_(command_id)
     setFocusPolicy(Qt::NoFocus);
     resize(18, 18);
     setIcon(QIcon(cmd_icon(command_id)));
-    setToolTip(cmd_name(command_id));
+    setToolTip(cmd_display_name(command_id));
     connect(this, &QPushButton::clicked, this, &CCmdButton::clicked_);
 }
 

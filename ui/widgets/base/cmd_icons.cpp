@@ -1,6 +1,7 @@
-#include "ui/mainwindow/cmd_icons.h"
+#include "ui/widgets/base/cmd_icons.h"
 
 #include "seams/app/command_ids.h"
+#include "foundation/interface_language.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,4 +24,12 @@ QPixmap cmd_icon_pixmap(int id)
 QPixmap cmd_icon(int id)
 {
     return cmd_icon_pixmap(id);
+}
+
+QString cmd_display_name(int id)
+{
+    const paint::command_row* row = paint::find_command_row(id);
+    if (!row || !row->name_japanese)
+        return QStringLiteral("???");
+    return QString::fromUtf8(paint::interface_is_japanese() ? row->name_japanese : row->name_english);
 }

@@ -1,5 +1,5 @@
-// The icons of the command buttons: a file name per command id, loaded from the "icon" folder
-// beside the program.
+// What a command button shows of a command: its icon, a file name per command id loaded from the
+// "icon" folder beside the program, and its short display name in the interface language.
 #pragma once
 
 #include <QPixmap>
@@ -13,3 +13,7 @@ QString cmd_icon_table(int id);
 QPixmap cmd_icon_pixmap(int id);
 // The same, under the name the command buttons call.
 QPixmap cmd_icon(int id);
+
+// The command's short name in the interface language; "???" for an id the command table does
+// not name.
+QString cmd_display_name(int id);
