@@ -988,7 +988,7 @@ step_clipboard_gray() {
 # matches the extended pattern, once the snapshot shows it.
 layer_control() {
   local kind=$1 pattern=$2 line=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     line=$(grep -E "^$kind layer_panel [0-9]+ [0-9]+ [0-9]+ [0-9]+ ?$pattern" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -1005,44 +1005,30 @@ click_layer_control() {
 
 # Waits until the snapshot has the whole line.
 wait_snapshot_line() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     grep -qxF -- "$1" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null && return 0
     sleep 0.1
   done
   fail "the snapshot never showed the line '$1' ($(grep '^current_layer' "$SMOKE_WORK/debug/snapshot.txt"))"
 }
 
-# The picture's part of the screen (px py pw ph of the caller, from the snapshot) into <into>,
-# cropped as it is taken.
-picture_grab() {
-  import -window root -crop "${pw}x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" +repage "$1"
+# The picture's part of a screenshot (px py pw ph of the caller, from the snapshot).
+picture_crop() {
+  convert "$1" -crop "${pw}x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" +repage "$2"
 }
 
-# Grabs the picture into <into> until it equals <want>, for at most 10 seconds.
+# The picture on the screen into <into> once it equals <want>.
 wait_picture_equal() {
-  local want=$1 into=$2 what=$3 d=""
-  for _ in $(seq 1 25); do
-    picture_grab "$into"
-    d=$(canvas_differences "$want" "$into")
-    [ "$d" = 0 ] && return 0
-    sleep 0.4
-  done
-  fail "$what: $d pixels of the picture differ"
+  local want=$1 into=$2 what=$3
+  shot_until "$SMOKE_STEP-picture" picture_crop "$into" looks_like "$want" ||
+    fail "$what: $(canvas_differences "$want" "$into") pixels of the picture differ"
 }
 
-# Grabs the picture into <into> once two grabs in a row are equal and differ from <from>.
+# The picture on the screen into <into> once it differs from <from> and holds still.
 picture_changed_from() {
-  local from=$1 into=$2 what=$3 last="$SMOKE_COPY_DIR/lp-last.png"
-  for _ in $(seq 1 25); do
-    picture_grab "$into"
-    if [ "$(canvas_differences "$from" "$into")" != 0 ] && [ -f "$last" ] && [ "$(canvas_differences "$last" "$into")" = 0 ]; then
-      rm -f "$last"
-      return 0
-    fi
-    cp "$into" "$last"
-    sleep 0.3
-  done
-  fail "$what: the picture did not change"
+  local from=$1 into=$2 what=$3
+  shot_until "$SMOKE_STEP-picture" picture_crop "$into" differs_by_more_than "$from" 0 ||
+    fail "$what: the picture did not change"
 }
 
 # The layer panel as a person uses it, on a copy of the layered picture with Japanese names
@@ -1073,7 +1059,7 @@ layer_panel_walk() {
   local rows
   rows=$(grep -c '^layer_title ' "$snap")
   local c="$SMOKE_COPY_DIR/lp"
-  picture_grab "$c-0.png"
+  shot_until "$SMOKE_STEP-picture" picture_crop "$c-0.png" always || fail "the picture does not hold still"
   layer_control dock_combo "0 通常$"
 
   # New layer: a row more, the new layer above the clicked one and current; the canvas as it was.
@@ -1098,7 +1084,7 @@ layer_panel_walk() {
   slider_drag layer_panel layer_opacity $((SL_W * 2 / 5))
   # Until the slider has left 255 and stays.
   local seen=255
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
     sleep 0.2
     slider_read layer_panel layer_opacity
     [ "$SL_VALUE" != 255 ] && [ "$SL_VALUE" = "$seen" ] && break
@@ -1128,8 +1114,7 @@ layer_panel_walk() {
   click_layer_control dock_combo "0 通常$"
   click_snapshot_item comboitem "乗算"
   layer_control dock_combo "1 乗算$"
-  picture_grab "$c-4.png"
-  [ "$(picture_differences "$c-3.png" "$c-4.png")" -eq 0 ] || fail "multiply of the black stroke is not the normal blend"
+  wait_picture_equal "$c-3.png" "$c-4.png" "multiply of the black stroke against the normal blend"
   # The controls' Japanese texts: drawn, not blank, in an installed font that has them (one grab
   # of the panel from the blend list down to the clipping box).
   local text shot="$out/$title-layers-1-panel.png" top left right bottom
@@ -1164,14 +1149,7 @@ layer_panel_walk() {
   [ "$(grep -c '^layer_title ' "$snap")" -eq $((rows + 1)) ] || fail "the deleted layer's row is still there"
 
   # Saved: the file holds the panel's values.
-  local before
-  before=$(md5sum < "$SMOKE_COPY_DIR/$name")
-  smoke_key ctrl+s
-  for _ in $(seq 1 100); do
-    [ "$(md5sum < "$SMOKE_COPY_DIR/$name")" != "$before" ] && break
-    sleep 0.1
-  done
-  sleep 0.5
+  smoke_save "$SMOKE_COPY_DIR/$name"
   "$build/tests/psd_dump" "$SMOKE_COPY_DIR/$name" > "$SMOKE_COPY_DIR/dump.txt" || fail "the PSD reader cannot read the saved file"
   grep -qx "layers $((count + 1))" "$SMOKE_COPY_DIR/dump.txt" || fail "the saved file has $(grep '^layers ' "$SMOKE_COPY_DIR/dump.txt"), not $((count + 1))"
   line=$(grep -a "^layer $((cur + 1)) " "$SMOKE_COPY_DIR/dump.txt")
