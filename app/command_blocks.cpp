@@ -5,6 +5,7 @@
 #include "app/layer_commands.h"
 #include "app/selection_commands.h"
 #include "app/tool_commands.h"
+#include "app/window_commands.h"
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
 #include "document/picture.h"
@@ -175,6 +176,7 @@ void install_command_blocks()
     static function_block tool(exec_tool_command, is_tool_command_enabled);
     static function_block sound(exec_sound_command, is_sound_command_enabled);
     static function_block preset(exec_brush_preset_command, is_brush_preset_command_enabled);
+    static function_block window(exec_window_command, is_window_command_enabled);
     set_command_block(CMD_BLOCK_FILE, &file);
     set_command_block(CMD_BLOCK_EDIT, &edit);
     set_command_block(CMD_BLOCK_IMAGE, &image);
@@ -184,6 +186,7 @@ void install_command_blocks()
     set_command_block(CMD_BLOCK_TOOL, &tool);
     set_command_block(CMD_BLOCK_SOUND, &sound);
     set_command_block(CMD_BLOCK_BRUSH_PRESET, &preset);
+    set_command_block(CMD_BLOCK_WINDOW, &window);
 }
 
 } // namespace paint

@@ -37,7 +37,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 const int k_blocks[] = {CMD_BLOCK_FILE,   CMD_BLOCK_EDIT, CMD_BLOCK_IMAGE, CMD_BLOCK_LAYER,        CMD_BLOCK_SELECT,
-                        CMD_BLOCK_PATH,   CMD_BLOCK_TOOL, CMD_BLOCK_SOUND, CMD_BLOCK_BRUSH_PRESET};
+                        CMD_BLOCK_PATH,   CMD_BLOCK_TOOL, CMD_BLOCK_SOUND, CMD_BLOCK_BRUSH_PRESET, CMD_BLOCK_WINDOW};
 
 // Puts the block handlers in the dispatcher and the ones it found back when it goes.
 struct installed_blocks {
