@@ -3,7 +3,10 @@
 #include "app/layer_commands.h"
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
+#include "document/alpha_channel.h"
 #include "document/picture.h"
+
+#include <cstdint>
 
 namespace paint {
 
@@ -20,7 +23,10 @@ constexpr int PATH_DELETE = 34562;
 constexpr int PATH_STROKE = 34563;
 constexpr int PATH_FILL = 34564;
 
+// The chosen channel and its serial: the pointer alone would also match a channel made later
+// at the same address.
 AlphaChannel* g_load_channel = nullptr;
+std::uint64_t g_load_serial = 0;
 
 bool owns_channel(Pic* picture, AlphaChannel* channel)
 {
@@ -34,11 +40,15 @@ bool owns_channel(Pic* picture, AlphaChannel* channel)
 void set_load_channel(AlphaChannel* channel)
 {
     g_load_channel = channel;
+    g_load_serial = channel ? channel->serial : 0;
 }
 
 AlphaChannel* load_channel()
 {
-    return owns_channel(get_active_pic(), g_load_channel) ? g_load_channel : nullptr;
+    // Only a channel of the list is read: the chosen one may have been freed.
+    if (!owns_channel(get_active_pic(), g_load_channel) || g_load_channel->serial != g_load_serial)
+        return nullptr;
+    return g_load_channel;
 }
 
 void forget_load_channel(AlphaChannel* channel)

@@ -22,8 +22,9 @@ bool is_path_command_enabled(int id);
 
 // The channel the next 34329 loads; the channel panel sets it before it runs the command.
 // The choice counts only while the channel is one of the active picture's alpha channels:
-// a channel deleted or of another picture is never read, and deleting it or closing its
-// picture forgets it (forget_load_channel).
+// a channel of another picture or one deleted (alone or with its picture) is never read, and
+// a channel made later at the same address is another channel.  34327 forgets the choice
+// (forget_load_channel).
 void set_load_channel(AlphaChannel* channel);
 // The chosen channel when it is one of the active picture's channels, else null.
 AlphaChannel* load_channel();

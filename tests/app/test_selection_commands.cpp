@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,30 @@ TEST_F(SelectBlock, TheChosenChannelLoadsOnlyWhileItIsAChannelOfTheActivePicture
     set_load_channel(pic->current_alpha_channel);
     ASSERT_TRUE(command_enabled(34329));
     pic->undo();
+    EXPECT_FALSE(command_enabled(34329));
+}
+
+TEST_F(SelectBlock, AChannelMadeLaterWhereTheChosenOneWasIsNotChosen)
+{
+    pic->new_alpha_channel();
+    AlphaChannel* chosen = pic->current_alpha_channel;
+    set_load_channel(chosen);
+    ASSERT_TRUE(command_enabled(34329));
+    // The chosen channel freed and another one made in its place, as the allocator does once
+    // the channel's undo record or its picture has gone.
+    chosen->~AlphaChannel();
+    new (chosen) AlphaChannel(pic.get());
+    EXPECT_FALSE(command_enabled(34329));
+
+    // The picture closed and the next one given a channel: nothing of it is chosen.
+    set_load_channel(pic->current_alpha_channel);
+    ASSERT_TRUE(command_enabled(34329));
+    seams.active = nullptr;
+    pic.reset();
+    pic.reset(new Pic(&seams.tiles, 100, 90));
+    pic->set_current_layer(pic->new_layer(0));
+    pic->new_alpha_channel();
+    seams.active = pic.get();
     EXPECT_FALSE(command_enabled(34329));
 }
 
