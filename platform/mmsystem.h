@@ -29,7 +29,13 @@ BOOL PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags);
 
 namespace platform {
 // Where sound requests go: the file in the system's form.  Tests install a sink that records
-// the files asked for; an empty function restores the default, which plays nothing.
+// the files asked for; an empty function restores the default.
+//
+// The default: with the environment variable QV_SOUND_LOG naming a file, each request is
+// appended to it as one line (for the program's screen tests, which have no sound device).
+// Otherwise one shared QSoundEffect plays the file, stopping the sound still playing, while a
+// QGuiApplication on a screen platform (not "offscreen" or "minimal") exists and Qt reports an
+// audio output device; without them, and for a missing file, nothing plays.
 using sound_sink = std::function<void(const std::string& system_path)>;
 void set_sound_sink(sound_sink sink);
 }
