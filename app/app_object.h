@@ -262,6 +262,11 @@ public:
     bool docks_hidden() const { return docks_hidden_; }
     void show_docks();
     void hide_docks();
+    // Layout slot 1 to 4 (app/window_commands.h): the current main window's dock and toolbar
+    // layout written to the slot's file, or put back from it (nothing without the file or
+    // a current main window).
+    void save_layout_slot(int slot);
+    void load_layout_slot(int slot);
     // A new main window with the first free number, made current.
     void new_form();
     // The save dialog of the program's own exports (dialog id "file_dialog").

@@ -3,6 +3,9 @@
 #include "app/app_object.h"
 #include "app/commands.h"
 #include "app/layer_commands.h"
+#include "app/selection_commands.h"
+#include "app/tool_commands.h"
+#include "app/window_commands.h"
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
 #include "document/picture.h"
@@ -168,10 +171,22 @@ void install_command_blocks()
     static function_block edit(exec_edit_command, is_edit_command_enabled);
     static function_block image(exec_image_command, is_image_command_enabled);
     static function_block layer(exec_layer_command, is_layer_command_enabled);
+    static function_block select(exec_select_command, is_select_command_enabled);
+    static function_block path(exec_path_command, is_path_command_enabled);
+    static function_block tool(exec_tool_command, is_tool_command_enabled);
+    static function_block sound(exec_sound_command, is_sound_command_enabled);
+    static function_block preset(exec_brush_preset_command, is_brush_preset_command_enabled);
+    static function_block window(exec_window_command, is_window_command_enabled);
     set_command_block(CMD_BLOCK_FILE, &file);
     set_command_block(CMD_BLOCK_EDIT, &edit);
     set_command_block(CMD_BLOCK_IMAGE, &image);
     set_command_block(CMD_BLOCK_LAYER, &layer);
+    set_command_block(CMD_BLOCK_SELECT, &select);
+    set_command_block(CMD_BLOCK_PATH, &path);
+    set_command_block(CMD_BLOCK_TOOL, &tool);
+    set_command_block(CMD_BLOCK_SOUND, &sound);
+    set_command_block(CMD_BLOCK_BRUSH_PRESET, &preset);
+    set_command_block(CMD_BLOCK_WINDOW, &window);
 }
 
 } // namespace paint

@@ -1,6 +1,6 @@
-// The handlers of the file (0x82), edit (0x83), image (0x84) and layer (0x85) blocks, which
-// the dispatcher (app/commands.h) asks for every id of those blocks that is not a command
-// object.  Ids a handler does not list are disabled and do nothing.
+// The handlers of the file (0x82), edit (0x83), image (0x84) and layer (0x85) blocks (and the
+// installation of every block handler), which the dispatcher (app/commands.h) asks for every id
+// of those blocks that is not a command object.  Ids a handler does not list are disabled and do nothing.
 //
 // File: 33288 closes the current view after its save prompt, 33300 saves the active picture.
 // 33287, 33296, 33297, 33312 and 33344 to 33375 are enabled (as the file menu's and the
@@ -9,7 +9,8 @@
 // pixel; 33568 to 33571 are enabled with a selection on a visible layer and act on nothing.
 // Image: the canvas size, the two tone curves and the crop to the selection are the work of
 // their dialogs, which enable them; until then the block holds none.
-// Layer: app/layer_commands.h.
+// Layer: app/layer_commands.h; selection and paths: app/selection_commands.h; tools, help and
+// sound, brush presets: app/tool_commands.h; windows and layouts: app/window_commands.h.
 #pragma once
 
 namespace paint {
@@ -24,7 +25,7 @@ bool is_image_command_enabled(int id);
 // One screen pixel in picture pixels at the zoom: 1 / zoom, at least 1, truncated.
 int nudge_step(double zoom);
 
-// Installs the handlers of the four blocks in the dispatcher.
+// Installs the handlers of these blocks in the dispatcher.
 void install_command_blocks();
 
 } // namespace paint

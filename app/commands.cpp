@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/command_sounds.h"
 #include "app/registered_commands.h"
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
@@ -16,12 +17,6 @@ namespace paint {
 namespace {
 
 c_command_block* g_blocks[256] = {};
-
-std::function<void(int)>& sound_player()
-{
-    static std::function<void(int)> player;
-    return player;
-}
 
 std::map<int, Command*>& registry()
 {
@@ -175,20 +170,6 @@ void dispatch_command(int id)
     } catch (...) {
         show_message("Unknown Error", 0);
     }
-}
-
-void command_sound(int id)
-{
-    if (id == 0)
-        return;
-    const auto& player = sound_player();
-    if (player)
-        player(id);
-}
-
-void set_command_sound_player(std::function<void(int)> player)
-{
-    sound_player() = std::move(player);
 }
 
 } // namespace paint

@@ -13,8 +13,6 @@
 // The picture's command bracket, c_pic_set_cmd, which the dispatcher opens around a command.
 #include "document/pic_command.h"
 
-#include <functional>
-
 namespace paint {
 
 class CPicture;
@@ -74,10 +72,5 @@ Command* find_command(int id);
 void dispatch_command(int id);
 // The command's enabled state; exceptions of the enable functions reach the caller.
 bool command_enabled(int id);
-
-// The command's sound.  Plays nothing until command sounds are built; the player they bring
-// is attached here (an empty function detaches it).
-void command_sound(int id);
-void set_command_sound_player(std::function<void(int)> player);
 
 } // namespace paint

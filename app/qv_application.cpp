@@ -55,7 +55,20 @@ bool c_app_event_filter::eventFilter(QObject* watched, QEvent* event)
 {
     // The 3D-mouse driver sees the events first once it is loaded; without it its entry
     // points stay null.
-    return qv_filter_consumes(event, QApplication::focusWidget());
+    QWidget* focus = QApplication::focusWidget();
+    if (!qv_filter_consumes(event, focus))
+        return false;
+    // Tab leaves the focus where it is but is still the program's key (the dock toggle): the
+    // main window of the focus hears it as it hears every other key.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab) {
+        auto* form = qobject_cast<TQuorvelForm*>(focus);
+        if (!form)
+            form = qobject_cast<TQuorvelForm*>(focus->parentWidget());
+        if (form)
+            form->key_down_hook(key);
+    }
+    return true;
 }
 
 qv7_qt::qv7_qt(paint::c_app_parts* parts)

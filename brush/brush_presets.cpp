@@ -604,4 +604,17 @@ const char* const brush_preset_names[BRUSH_PRESETS_A] = {
     "たらしこみ乗算",
 };
 
+#define QV_PEN_PRESET(correction, strength)                                                               \
+    "b.n2=133|b.n48=256|b.n6=0|b.n4=0|b.n13=0|b.n5=2|b.n14=256|b.n18=0|b.n17=0|b.n16=" correction        \
+    "|b.n12=1|b.n3=19.2195434088947|b.n21=1|b.n22=1|b.n23=0|b.n24=0|b.n25=0|b.n31=0|b.n28=0|b.n26=100|"  \
+    "b.n27=0|b.n29=0|b.n30=1|b.n33=0|b.n32=0|b.n34=1|b.n35=0|b.n36=1|b.n37=4|b.n38=140|b.n39=0|b.n40=0|" \
+    "b.n41=0|b.n42=1|b.n43=0|b.n44=10|b.n45=" strength                                                     \
+    "|b.n46=0|b.n201=|b.n202=|b.n203=|b.n100=|b.n1=4.06349684895228|b.n8=通常|b.n10=1|b.n11=1|b.n15=1|"  \
+    "b.bitmap_file=円2|b.bitmap_folder=|b.texture_file=|b.texture_folder="
+
+const char* const brush_preset_pen_weak_correction = QV_PEN_PRESET("3", "2");
+const char* const brush_preset_pen = QV_PEN_PRESET("8", "7");
+
+#undef QV_PEN_PRESET
+
 } // namespace paint

@@ -18,4 +18,10 @@ extern const char* const brush_presets_b[BRUSH_PRESETS_B];
 // The names of table A's entries; table B's entry i goes under the same name as A's.
 extern const char* const brush_preset_names[BRUSH_PRESETS_A];
 
+// The two presets of the brush preset commands: the same pen, with the stroke correction
+// (parameter 16) and its strength (parameter 45) at 3 and 2 in the weak one, 8 and 7 in the
+// other.
+extern const char* const brush_preset_pen_weak_correction;
+extern const char* const brush_preset_pen;
+
 } // namespace paint

@@ -4,6 +4,8 @@
 
 #include "raster/tiles.h"
 
+#include <cstdint>
+
 #include <string>
 
 namespace paint {
@@ -24,6 +26,9 @@ public:
     ScTiles* tiles;   // owned; replaced whole by every write
     Pic* picture;     // the owner, not owned
     std::string name;
+    // Unique in the run: a channel made later at the same address (after this one was freed)
+    // is told apart by it.
+    std::uint64_t serial;
 };
 
 } // namespace paint

@@ -20,6 +20,7 @@
 #include "raster/tiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -76,8 +77,15 @@ void bitmap_block_to_tile(const c_bitmap<unsigned char>* bitmap, int tx, int ty,
 
 // ---- The channel object ------------------------------------------------------------------------
 
+namespace {
+
+std::atomic<std::uint64_t> g_channel_serial{0};
+
+} // namespace
+
 AlphaChannel::AlphaChannel(Pic* pic)
-    : tiles(new ScTiles(pic->sc_tile_mgr, pic->tiles_across, pic->tiles_down)), picture(pic)
+    : tiles(new ScTiles(pic->sc_tile_mgr, pic->tiles_across, pic->tiles_down)), picture(pic),
+      serial(++g_channel_serial)
 {
 }
 

@@ -43,6 +43,7 @@ SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
 SMOKE_STEPS+=(dialogs_color dialogs_gray)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(layer_panel)
+SMOKE_STEPS+=(command_blocks)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -58,6 +59,9 @@ smoke_start() {
   SMOKE_WORK=$(mktemp -d)
   cp -r "$(dirname "$program")/." "$SMOKE_WORK/"
   rm -rf "$SMOKE_WORK/config" "$SMOKE_WORK/debug" "$SMOKE_WORK"/qqv*.ini
+  # A step may put files into the program folder first: SMOKE_BEFORE_START names a function
+  # that receives the folder.
+  if [ -n "${SMOKE_BEFORE_START:-}" ]; then "$SMOKE_BEFORE_START" "$SMOKE_WORK"; fi
   QT_QPA_PLATFORM=xcb QV_DEBUG_SNAPSHOT=1 "$SMOKE_WORK/$(basename "$program")" "$@" > "$SMOKE_WORK/out.txt" 2>&1 &
   SMOKE_PID=$!
   # The picture Ctrl+S writes (save_and_close).
@@ -1187,6 +1191,90 @@ layer_panel_walk() {
 
 step_layer_panel() {
   layer_panel_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/generated/gen_ja-names_rgb8.psd"
+}
+
+# ---- Command blocks -------------------------------------------------------------------------
+# Waits until a line of the file matches the extended regular expression.
+wait_match() {
+  local file=$1 pattern=$2
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    grep -qE -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no line of $file matches '$pattern'"
+}
+
+# Waits until the program's snapshot has (want 1) or has not (want 0) a line starting with the text.
+wait_snapshot_prefix() {
+  local text=$1 want=$2 has
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    has=0
+    grep -q -- "^$text" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null && has=1
+    [ "$has" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "the program's snapshot $([ "$want" = 1 ] && echo never showed || echo still shows) '$text'"
+}
+
+# The shortcut file of the command_blocks step: layout slot 1 saved on Ctrl+F9, loaded on Ctrl+F10.
+blocks_key_file() {
+  mkdir -p "$1/config"
+  printf '%s\n' "3377 レイアウト保存1 {Ctrl + F9}" "3393 レイアウト読み込み1 {Ctrl + F10}" > "$1/config/key.txt"
+}
+
+# The colour program's command blocks as a person uses them.  Help > 音声ON, a stroke and
+# Ctrl+Z: the program asks for wav/undo.wav in its folder (QV_SOUND_LOG records what it asks
+# for).  The tool keys check their tool box button and ask for their sounds.  Layout slot 1
+# keeps the dock layout in config/layout1.cfg: a dock hidden from the window menu comes back
+# when the slot is loaded.  Tab hides every dock and shows them again.
+step_command_blocks() {
+  local name=blocks.psd cx cy sounds="$SMOKE_COPY_DIR/sounds.txt"
+  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  chmod u+w "$SMOKE_COPY_DIR/$name"
+  export QV_SOUND_LOG=$sounds
+  SMOKE_BEFORE_START=blocks_key_file
+  open_for_drawing "$name"
+  SMOKE_BEFORE_START=""
+  unset QV_SOUND_LOG
+
+  # Wide enough for every menu title.
+  xdotool windowsize "$SMOKE_WIN" 1300 800
+  wait_snapshot_prefix "menu .* ヘルプ" 1
+  smoke_canvas_rect
+  choose_menu_item "ヘルプ" "音声ON"
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  smoke_drag $((cx - 30)) $((cy - 10)) $((cx + 30)) $((cy + 10))
+  smoke_key ctrl+z
+  wait_match "$sounds" "^$SMOKE_WORK/wav/undo\.wav\$"
+  [ -f "$SMOKE_WORK/wav/undo.wav" ] || fail "the program folder has no wav/undo.wav"
+  echo "ok: with sounds on, Ctrl+Z asks for $(tail -1 "$sounds")"
+
+  smoke_key e
+  wait_snapshot_prefix "tool_checked tool_3" 1
+  smoke_key k
+  wait_snapshot_prefix "tool_checked tool_8" 1
+  smoke_screenshot blocks-bucket-checked > /dev/null
+  echo "ok: the tool keys check the eraser's and the bucket's buttons"
+
+  smoke_key ctrl+F9
+  wait_match "$SMOKE_WORK/config/layout1.cfg" '^windowState=[A-Za-z0-9+/]{20,}'
+  wait_snapshot_prefix "slider brush_panel " 1
+  choose_menu_item "ウィンドウ" "ブラシ"
+  wait_snapshot_prefix "slider brush_panel " 0
+  smoke_key ctrl+F10
+  wait_snapshot_prefix "slider brush_panel " 1
+  echo "ok: layout slot 1 brings back the brush dock hidden after it was saved"
+
+  smoke_key Tab
+  wait_snapshot_prefix "slider " 0
+  smoke_screenshot blocks-docks-hidden > /dev/null
+  smoke_key Tab
+  wait_snapshot_prefix "slider brush_panel " 1
+  echo "ok: Tab hides every dock and shows them again"
+  # The tool keys have their sounds too; the layout slots and the dock toggle have none.
+  [ "$(sed "s|^$SMOKE_WORK/||" "$sounds" | tr '\n' ' ')" = "wav/undo.wav wav/erase_tool.wav wav/bucket_tool.wav " ] ||
+    fail "sounds asked for: $(cat "$sounds")"
+  save_and_close
 }
 
 # The pictures are opened from copies, so that nothing the program does touches the corpus;

@@ -134,8 +134,10 @@ struct installed_blocks {
     installed_blocks(const installed_blocks&) = delete;
     installed_blocks& operator=(const installed_blocks&) = delete;
 
-    static constexpr int blocks[] = {paint::CMD_BLOCK_FILE, paint::CMD_BLOCK_EDIT, paint::CMD_BLOCK_IMAGE,
-                                     paint::CMD_BLOCK_LAYER};
+    static constexpr int blocks[] = {paint::CMD_BLOCK_FILE,  paint::CMD_BLOCK_EDIT,   paint::CMD_BLOCK_IMAGE,
+                                     paint::CMD_BLOCK_LAYER, paint::CMD_BLOCK_SELECT, paint::CMD_BLOCK_PATH,
+                                     paint::CMD_BLOCK_TOOL,  paint::CMD_BLOCK_SOUND,  paint::CMD_BLOCK_BRUSH_PRESET,
+                                     paint::CMD_BLOCK_WINDOW};
     std::vector<paint::c_command_block*> saved;
 };
 

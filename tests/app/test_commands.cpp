@@ -6,6 +6,8 @@
 #include "seams/app/command_ids.h"
 #include "document/command_handler.h"
 #include "document/picture.h"
+#include "foundation/params.h"
+#include "platform/mmsystem.h"
 #include "raster/layer.h"
 #include "scripting/plugin_host.h"
 #include "tests/support/app_pools.h"
@@ -75,14 +77,18 @@ protected:
             plugin.push_back(n);
             return true;
         });
-        set_command_sound_player([this](int id) { sounds.push_back(id); });
+        saved_wav_dir = prm::wav_dir;
+        prm::wav_dir = "wav";
+        seams.app_dir_override = "\\qv";
+        platform::set_sound_sink([this](const std::string& file) { sounds.push_back(file); });
     }
     void TearDown() override
     {
         for (int b : k_blocks)
             set_command_block(b, nullptr);
         set_plugin_cmd_hook(nullptr);
-        set_command_sound_player(nullptr);
+        platform::set_sound_sink(nullptr);
+        prm::wav_dir = saved_wav_dir;
         pic->command_handler = nullptr;
     }
     RecordingBlock& block(int high_byte)
@@ -104,7 +110,10 @@ protected:
     std::unique_ptr<Pic> pic;
     std::vector<std::unique_ptr<RecordingBlock>> blocks;
     std::vector<int> plugin;
-    std::vector<int> sounds;
+    // The sound files asked for, and the one of a sound name.
+    std::vector<std::string> sounds;
+    static std::vector<std::string> sound(const char* name) { return {std::string("/qv/wav/") + name + ".wav"}; }
+    std::string saved_wav_dir;
     std::vector<std::string> messages;
     std::vector<int> message_flags;
 };
@@ -127,17 +136,20 @@ TEST_F(Dispatcher, RoutesByBlockWithTheBracketOfItsId)
         int id;
         int block;
         bool bracket;
+        const char* sound;
     };
     const Case cases[] = {
-        {33290, CMD_BLOCK_FILE, true},     {33600, CMD_BLOCK_EDIT, true},
-        {33800, CMD_BLOCK_IMAGE, true},    {34067, CMD_BLOCK_LAYER, true},
-        {34324, CMD_BLOCK_SELECT, true},   {34561, CMD_BLOCK_PATH, true},
-        {35073, CMD_BLOCK_BRUSH_PRESET, true}, {35617, CMD_BLOCK_VIEW, false},
-        {35841, CMD_BLOCK_TOOL, true},     {36097, CMD_BLOCK_WINDOW, false},
-        {36353, CMD_BLOCK_SOUND, true},    {36865, CMD_BLOCK_SETTING, false},
-        {36960, CMD_BLOCK_SETTING, true},  {37121, CMD_BLOCK_SCRIPT, true},
+        {33290, CMD_BLOCK_FILE, true, nullptr},     {33600, CMD_BLOCK_EDIT, true, nullptr},
+        {33800, CMD_BLOCK_IMAGE, true, nullptr},    {33793, CMD_BLOCK_IMAGE, true, "canvas_size"},
+        {34067, CMD_BLOCK_LAYER, true, "new_1bit_layer"},
+        {34324, CMD_BLOCK_SELECT, true, nullptr},   {34561, CMD_BLOCK_PATH, true, nullptr},
+        {35073, CMD_BLOCK_BRUSH_PRESET, true, nullptr}, {35617, CMD_BLOCK_VIEW, false, "vreverse"},
+        {35841, CMD_BLOCK_TOOL, true, "brush_tool"}, {36097, CMD_BLOCK_WINDOW, false, nullptr},
+        {36353, CMD_BLOCK_SOUND, true, nullptr},    {36368, CMD_BLOCK_SOUND, true, "version"},
+        {36865, CMD_BLOCK_SETTING, false, nullptr}, {36898, CMD_BLOCK_SETTING, false, "spuit_screen"},
+        {36960, CMD_BLOCK_SETTING, true, nullptr},  {37121, CMD_BLOCK_SCRIPT, true, nullptr},
         // No block: the settings handler, inside a bracket.
-        {0x82FF, CMD_BLOCK_SETTING, true}, {0x9900, CMD_BLOCK_SETTING, true},
+        {0x82FF, CMD_BLOCK_SETTING, true, nullptr}, {0x9900, CMD_BLOCK_SETTING, true, nullptr},
     };
     for (const Case& c : cases) {
         RecordingBlock& b = block(c.block);
@@ -150,7 +162,7 @@ TEST_F(Dispatcher, RoutesByBlockWithTheBracketOfItsId)
         ASSERT_EQ(b.runs, std::vector<int>{c.id}) << c.id;
         EXPECT_EQ(b.commands_seen[0], c.bracket ? c.id : 0) << c.id;
         EXPECT_EQ(pic->command_id, 0) << c.id;
-        EXPECT_EQ(sounds, std::vector<int>{c.id}) << c.id;
+        EXPECT_EQ(sounds, c.sound ? sound(c.sound) : std::vector<std::string>{}) << c.id;
         EXPECT_EQ(plugin, std::vector<int>{c.id - 0x8000}) << c.id;
     }
     // The reserved 0x9B block runs nothing but is enabled; so are the plug-in's 0xA0 ids.
@@ -212,7 +224,7 @@ TEST_F(Dispatcher, RegisteredCommandsAnswerForThemselvesWithoutABracket)
 
     dispatch_command(34305);
     EXPECT_TRUE(pic->has_selection);
-    EXPECT_EQ(sounds, std::vector<int>{34305});
+    EXPECT_EQ(sounds, sound("select_all"));
     EXPECT_EQ(plugin, std::vector<int>{34305 - 0x8000});
     EXPECT_TRUE(pending.opened.empty());
     EXPECT_EQ(total_runs(), 0);

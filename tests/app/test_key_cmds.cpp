@@ -6,6 +6,7 @@
 #include "app/brush_text.h"
 #include "seams/app/app_commands.h"
 #include "app/key_cmd.h"
+#include "app/qv_application.h"
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
 #include "brush/brush_records.h"
@@ -573,6 +574,27 @@ TEST_F(KeyCmds, TheMainWindowHandsItsKeysToTheApplication)
     EXPECT_EQ(a.key_cmd_state().active, r);
     send(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
     EXPECT_EQ(a.key_cmd_state().active, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeyCmds, TabOfAFocusedMainWindowReachesTheApplicationAndLeavesTheFocus)
+{
+    KeyApp& a = start();
+    TQuorvelForm* form = a.ui_mgr()->create_form(-1);
+    ASSERT_NE(form, nullptr);
+    c_app_event_filter filter;
+    qApp->installEventFilter(&filter);
+    QApplication::setActiveWindow(form);
+    form->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(form, &tab);
+    qApp->removeEventFilter(&filter);
+    EXPECT_EQ(a.commands, std::vector<int>{36102});
+    EXPECT_EQ(QApplication::focusWidget(), form);
 }
 
 } // namespace

@@ -107,7 +107,8 @@ public:
     // every answer is null, 0 or false; a posted message is deleted unrun.
     void topmost_hook(bool) override {}
     paint::c_view* active_view() override { return nullptr; }
-    void set_tool(int) override {}
+    // Except that a tool selection is recorded in `tools_set`.
+    void set_tool(int tool) override { tools_set.push_back(tool); }
     HCURSOR cursor(int) override { return nullptr; }
     int cursor_kind() override { return 0; }
     void add_idle_handler(paint::c_idle_handler*) override {}
@@ -247,6 +248,7 @@ public:
     // What the tool state reported: (tool, what) pairs; and the cursor refreshes asked for.
     std::vector<std::pair<int, int>> tool_modes;
     int cursor_refreshes = 0;
+    std::vector<int> tools_set;
     int document_views = 0;
     // The canvas seam's answers.
     paint::CPicture* canvas_picture = nullptr;

@@ -284,6 +284,23 @@ void TQuorvelForm::restore_docks()
         view->end_keep_position(&host->keep);
 }
 
+QByteArray TQuorvelForm::dock_layout() const
+{
+    return stashed_ ? stashed_layout_ : saveState(0);
+}
+
+bool TQuorvelForm::set_dock_layout(const QByteArray& layout)
+{
+    if (!stashed_)
+        return restoreState(layout, 0);
+    // Stashed docks come back, take the layout and go again: the docks that the layout shows
+    // are the ones the next restore_docks brings back.
+    restore_docks();
+    const bool read = restoreState(layout, 0);
+    stash_docks();
+    return read;
+}
+
 // ---- Input ------------------------------------------------------------------------------------
 
 void TQuorvelForm::keyPressEvent(QKeyEvent* event)

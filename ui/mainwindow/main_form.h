@@ -75,6 +75,12 @@ public:
     void stash_docks();
     void restore_docks();
     bool is_stashed() const { return stashed_; }
+    // The dock and toolbar layout (saveState) the window writes to its group at exit: while
+    // the docks are stashed, the layout they come back to.
+    QByteArray dock_layout() const;
+    // Puts a layout of dock_layout in place; while the docks are stashed they stay hidden and
+    // come back in that layout.  False for bytes the window cannot read (nothing changes then).
+    bool set_dock_layout(const QByteArray& layout);
 
     // The view of the current page, null without one.
     paint::c_view* current_page() const;

@@ -161,5 +161,8 @@ std::string snapshot_control_lines(QWidget* window)
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         if (dialog->isVisible())
             text += dialog_lines(window, dialog);
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->objectName().startsWith(QLatin1String("tool_")) && button->isVisible() && button->isChecked())
+            text += "tool_checked " + button->objectName().toStdString() + "\n";
     return text;
 }

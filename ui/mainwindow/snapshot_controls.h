@@ -19,5 +19,6 @@ class QWidget;
 //   "dialog x y w h" for the open modal dialog, when there is one, then a line for each of its
 //     shown widgets: "dialog_label ... <text>", "dialog_field ... <text>" (line edits),
 //     "dialog_combo ... <current text>", "dialog_check ... <0|1> <text>" and
-//     "dialog_button ... <text>", without mnemonic marks.
+//     "dialog_button ... <text>", without mnemonic marks;
+//   "tool_checked tool_<id>" for the tool box's checked button, when one shows.
 std::string snapshot_control_lines(QWidget* window);

@@ -203,3 +203,22 @@ TEST(SnapshotControls, ListsTheOpenDialogsWidgets)
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0], "dialog_button " + rect_in(window, dialog.ok_button, dialog.ok_button->rect()) + " Ok");
 }
+
+TEST(SnapshotControls, NamesTheCheckedToolButtonShown)
+{
+    qvtest::widget_app();
+    QWidget window;
+    auto button = [&window](const char* name, bool checked, bool shown) {
+        auto* b = new QPushButton(&window);
+        b->setObjectName(name);
+        b->setCheckable(true);
+        b->setChecked(checked);
+        b->setVisible(shown);
+    };
+    button("tool_2", false, true);
+    button("tool_3", true, true);
+    button("tool_8", true, false);
+    button("other", true, true);
+    window.show();
+    EXPECT_EQ(lines_of(snapshot_control_lines(&window), "tool_checked"), std::vector<std::string>{"tool_checked tool_3"});
+}

@@ -1,0 +1,148 @@
+#include "app/selection_commands.h"
+
+#include "app/layer_commands.h"
+#include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
+#include "document/alpha_channel.h"
+#include "document/picture.h"
+
+#include <cstdint>
+
+namespace paint {
+
+namespace {
+
+constexpr int SELECT_LOAD_CHANNEL = 34324;
+constexpr int SELECT_STORE_CHANNEL = 34325;
+constexpr int SELECT_LOAD_CHOSEN_CHANNEL = 34329;
+constexpr int SELECT_ADD_CHANNEL = 34336;
+constexpr int SELECT_ADD_TO_CHANNEL = 34337;
+
+constexpr int PATH_NEW = 34561;
+constexpr int PATH_DELETE = 34562;
+constexpr int PATH_STROKE = 34563;
+constexpr int PATH_FILL = 34564;
+
+// The chosen channel and its serial: the pointer alone would also match a channel made later
+// at the same address.
+AlphaChannel* g_load_channel = nullptr;
+std::uint64_t g_load_serial = 0;
+
+bool owns_channel(Pic* picture, AlphaChannel* channel)
+{
+    if (!picture || !channel)
+        return false;
+    return picture->alpha_channels.index_of(channel) >= 0;
+}
+
+} // namespace
+
+void set_load_channel(AlphaChannel* channel)
+{
+    g_load_channel = channel;
+    g_load_serial = channel ? channel->serial : 0;
+}
+
+AlphaChannel* load_channel()
+{
+    // Only a channel of the list is read: the chosen one may have been freed.
+    if (!owns_channel(get_active_pic(), g_load_channel) || g_load_channel->serial != g_load_serial)
+        return nullptr;
+    return g_load_channel;
+}
+
+void forget_load_channel(AlphaChannel* channel)
+{
+    if (!channel || channel == g_load_channel)
+        g_load_channel = nullptr;
+}
+
+// ---- Selection and alpha channels ---------------------------------------------------------------------
+
+void exec_select_command(int id)
+{
+    Pic* picture = get_active_pic();
+    if (!picture)
+        return;
+    AlphaChannel* current = picture->current_alpha_channel;
+    switch (id) {
+    case SELECT_LOAD_CHANNEL:
+        picture->alpha_channel_to_selection(current);
+        break;
+    case SELECT_STORE_CHANNEL:
+        picture->selection_to_alpha_channel(current);
+        break;
+    case CMD_NEW_ALPHA_CHANNEL:
+        picture->new_alpha_channel();
+        break;
+    case CMD_DELETE_ALPHA_CHANNEL:
+        forget_load_channel(current);
+        picture->delete_alpha_channel(current);
+        break;
+    case SELECT_LOAD_CHOSEN_CHANNEL:
+        picture->alpha_channel_to_selection(load_channel());
+        break;
+    case SELECT_ADD_CHANNEL:
+        picture->add_alpha_channel_to_selection(current);
+        break;
+    case SELECT_ADD_TO_CHANNEL:
+        picture->add_selection_to_alpha_channel(current);
+        break;
+    default:
+        break;
+    }
+}
+
+bool is_select_command_enabled(int id)
+{
+    Pic* picture = get_active_pic();
+    if (!picture || !canvas_idle())
+        return false;
+    const bool has_channel = picture->current_alpha_channel != nullptr;
+    switch (id) {
+    case SELECT_LOAD_CHANNEL:
+    case CMD_DELETE_ALPHA_CHANNEL:
+    case SELECT_ADD_CHANNEL:
+        return has_channel;
+    case SELECT_STORE_CHANNEL:
+    case SELECT_ADD_TO_CHANNEL:
+        return has_channel && picture->has_selection;
+    case CMD_NEW_ALPHA_CHANNEL:
+        return true;
+    case SELECT_LOAD_CHOSEN_CHANNEL:
+        return load_channel() != nullptr;
+    default:
+        // Also 34322, the layer-alpha name of the HTML panels.
+        return false;
+    }
+}
+
+// ---- Paths --------------------------------------------------------------------------------------------
+
+void exec_path_command(int id)
+{
+    Pic* picture = get_active_pic();
+    if (picture && id == PATH_NEW)
+        picture->add_named_path("");
+}
+
+bool is_path_command_enabled(int id)
+{
+    Pic* picture = get_active_pic();
+    if (!picture || !canvas_idle())
+        return false;
+    switch (id) {
+    case PATH_NEW:
+        return true;
+    case PATH_DELETE:
+    // Deleting a named path is no picture operation yet (one that tells the listeners and
+    // can be undone), and stroking and filling the current path wait for the tools' path
+    // operations: until then the three stay disabled rather than fail every time.
+    case PATH_STROKE:
+    case PATH_FILL:
+    default:
+        return false;
+    }
+}
+
+} // namespace paint
