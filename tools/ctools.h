@@ -173,8 +173,14 @@ public:
     c_koma_guide_data(const c_koma_guide_data&) = delete;
     c_koma_guide_data& operator=(const c_koma_guide_data&) = delete;
 
-    // Stores a copy of the line, in the order added.
+    // Stores a copy of the line, in the order added, and recomputes the intersections.
     void add_line(const Pos2d& p1, const Pos2d& p2);
+    // The crossing of every pair of lines i < j, in order, as infinite lines: none for two
+    // vertical or two horizontal lines (exact end coordinates).
+    void recompute_intersections();
+    // Moves the view point onto the intersection nearest to it in view pixels (the first of
+    // equally near ones, truncated toward zero), however far; unchanged without intersections.
+    void snap(int& x, int& y) const;
     // Deletes every line and intersection point.
     void clear();
 
@@ -336,10 +342,17 @@ public:
     void panel_line_down(int x, int y, int flags);
     void panel_line_drag(int x, int y, int flags);
     void panel_line_up(int x, int y, int flags);
+    // Moves a view point onto the nearest panel guide intersection (none: unchanged).
+    void snap_to_koma(int& x, int& y) const;
     // Adds a guide (picture coordinates).
     void add_panel_guide(double x1, double y1, double x2, double y2);
     // Removes every guide.
     void clear_panel_guides();
+
+    // ---- Shared by the line and box tools ----------------------------------------------------------
+    // With shift held, makes the box from (sx, sy) to (x, y) square: the shorter side wins and
+    // the longer one is cut to it on its own side of the start.
+    void constrain_square(int sx, int sy, int& x, int& y) const;
 
     // ---- Fields, in the order of their tools ----------------------------------------------------
     SubPath* follow_sub_path = nullptr;
@@ -377,6 +390,11 @@ public:
     c_freehand_tool* freehand_tool = nullptr;
     c_ctool* active_tool = nullptr;
 };
+
+// With shift held, moves (x, y) onto the nearest of the eight points at its distance d from
+// (a, b) in the directions left, up-left, up, up-right, right, down-right, down, down-left (the
+// earlier of equally near ones), truncated toward zero.
+void snap_to_45_degrees(int a, int b, int& x, int& y);
 
 // Writes the debug line of a handler whose tool is not built yet: its name and a line end (the
 // not-built tool families and the view's features still to be built).
