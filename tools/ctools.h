@@ -342,6 +342,10 @@ public:
     void panel_line_down(int x, int y, int flags);
     void panel_line_drag(int x, int y, int flags);
     void panel_line_up(int x, int y, int flags);
+    // Remove the rubber band of the box or line tools when one is drawn.
+    void erase_rect_band();
+    void erase_ellipse_band();
+    void erase_line_band();
     // Moves a view point onto the nearest panel guide intersection (none: unchanged).
     void snap_to_koma(int& x, int& y) const;
     // Adds a guide (picture coordinates).
@@ -368,6 +372,11 @@ public:
     c_dpoint last_point;
     double last_pressure = 0;
     c_koma_guide_data* panel_guides = nullptr;
+    // The line and box tools: the press point in view pixels (whole pixels) and in canvas
+    // pixels, and the last drag point in canvas pixels.
+    c_dpoint press_view_point;
+    c_dpoint press_canvas_point;
+    c_dpoint current_canvas_point;
     CPicture* pic = nullptr;
     CanvasView* view = nullptr;
     int time_lag = 0;

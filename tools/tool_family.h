@@ -49,8 +49,8 @@ class c_ctools;
     X(snap_polyline, NOT_BUILT)      \
     X(curve, NOT_BUILT)              \
     X(polygon, NOT_BUILT)            \
-    X(ellipse, NOT_BUILT)            \
-    X(rect, NOT_BUILT)               \
+    X(ellipse, BUILT)                \
+    X(rect, BUILT)                   \
     X(vec_curve, NOT_BUILT)          \
     X(vector_fill, NOT_BUILT)        \
     X(trace, NOT_BUILT)              \

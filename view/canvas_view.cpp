@@ -94,6 +94,11 @@ public:
             view->stroke_in_progress = on ? 1 : 0;
     }
     int press_tool(CanvasView* view) override { return view ? view->press_tool : 0; }
+    void set_ants_paused(CanvasView* view, bool on) override
+    {
+        if (view)
+            view->ants_paused = on ? 1 : 0;
+    }
     bool pump_tablet_packets(CanvasView* view) override { return view && view->pump_tablet_packets(); }
 };
 

@@ -46,6 +46,9 @@ public:
     virtual void set_stroke_in_progress(CanvasView* view, bool on) {}
     // The effective tool the view recorded at the press.
     virtual int press_tool(CanvasView* view) { return 0; }
+    // Sets or clears the view's pause of the selection outline (while a line, box or move
+    // gesture shows its own outline on the window).
+    virtual void set_ants_paused(CanvasView* view, bool on) {}
     // Hands the queued packets to the brush engine; true when a point reached it.
     virtual bool pump_tablet_packets(CanvasView* view) { return false; }
 

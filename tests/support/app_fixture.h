@@ -184,6 +184,8 @@ public:
     double angle(paint::CanvasView*) override { return canvas_angle; }
     void set_angle(paint::CanvasView*, double a) override { canvas_angle = a; }
     c_dpoint view_origin(paint::CanvasView*) override { return c_dpoint(0, 0); }
+    int press_tool(paint::CanvasView*) override { return canvas_press_tool; }
+    void set_ants_paused(paint::CanvasView*, bool on) override { canvas_ants_paused = on; }
     // c_script_seam: resumes are counted; tools are mapped to plug-ins by `plugin_tools`, and
     // every plug-in call is recorded in `plugin_calls` as "lbdown <tool> x y".
     void resume_script(paint::CanvasView* v) override
@@ -252,6 +254,8 @@ public:
     paint::CPicture* canvas_picture = nullptr;
     double canvas_zoom = 1.0;
     double canvas_angle = 0.0;
+    int canvas_press_tool = 0;
+    bool canvas_ants_paused = false;
     // The script seam's state.
     int scripts_resumed = 0;
     std::function<void(paint::CanvasView*)> on_resume_script;
