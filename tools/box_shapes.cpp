@@ -17,6 +17,7 @@
 #include "seams/tools/canvas_seam.h"
 #include "tools/fill_path_data.h"
 #include "tools/rubber_band.h"
+#include "tools/shape_paint.h"
 #include "tools/tool_data.h"
 #include "tools/tool_family.h"
 
@@ -32,7 +33,6 @@ constexpr int ELLIPSE_COMMAND = 36005;
 constexpr int RECT_COMMAND = 36006;
 constexpr int SHAPE_TOOL = 15;
 constexpr int VECTOR_TOOL = 16;
-constexpr int MAX_PRESSURE = 4096;
 constexpr int VECTOR_SHAPE_OPACITY = 128;
 // The circle constant 4 (sqrt 2 - 1) / 3 applied to the half size.
 const double ELLIPSE_HANDLE = (std::sqrt(2.0) - 1.0) * 2.0 / 3.0;
@@ -128,25 +128,6 @@ std::unique_ptr<SubPath> outline_sub_path(const c_box_outline& o)
     return sub;
 }
 
-void stroke_outline(c_ctools& tools, const c_box_outline& o, int tool)
-{
-    BrushEngine* engine = get_brush_engine();
-    if (!engine)
-        return;
-    const double p = MAX_PRESSURE * prm::shape_pressure / 100;
-    engine->begin_paint(tools.pic, tools.view, tool);
-    try {
-        for (const auto& s : o.seg)
-            engine->bezier_segment(Pos2d(s[0].x, s[0].y), Pos2d(s[1].x, s[1].y), Pos2d(s[2].x, s[2].y),
-                                   Pos2d(s[3].x, s[3].y), p, p);
-        engine->end_paint();
-    } catch (...) {
-        engine->abort_paint();
-        throw;
-    }
-    engine->refresh_view();
-}
-
 void fill_outline(c_ctools& tools, const c_box_kind& kind, const c_box_outline& o)
 {
     const c_tool_data* state = get_tool_data();
@@ -233,16 +214,7 @@ void c_box_family::up(c_ctools& tools, const c_tool_event& e)
                            x, y);
     tools.snap_to_koma(x, y);
     erase_box_band(tools, kind_);
-    // The gesture ends however the drawing goes.
-    struct end_gesture {
-        c_ctools& tools;
-        ~end_gesture()
-        {
-            canvas_seam().set_ants_paused(tools.view, false);
-            if (tools.pic)
-                tools.pic->set_command(0, nullptr);
-        }
-    } end{tools};
+    end_shape_gesture end(tools);
     const c_dpoint& s = tools.press_canvas_point;
     const c_dpoint& t = tools.current_canvas_point;
     if (!tools.pic || s.x == t.x || s.y == t.y)
@@ -251,7 +223,7 @@ void c_box_family::up(c_ctools& tools, const c_tool_event& e)
         box_outline(tools, kind_, tools.to_view(tools.press_canvas_point.x, tools.press_canvas_point.y), x, y);
     const int tool = canvas_seam().press_tool(tools.view);
     if (is_brush_tool(tool))
-        stroke_outline(tools, outline, tool);
+        paint_cubics(tools, outline.seg, 4, shape_pressure());
     else if (tool == SHAPE_TOOL)
         fill_outline(tools, kind_, outline);
     else if (tool == VECTOR_TOOL)

@@ -24,7 +24,7 @@ class c_ctools;
 // clang-format off
 #define QV_TOOL_FAMILIES(X)          \
     X(freehand, BUILT)               \
-    X(line, NOT_BUILT)               \
+    X(line, BUILT)                   \
     X(move, NOT_BUILT)               \
     X(erase_stroke, NOT_BUILT)       \
     X(hand, NOT_BUILT)               \

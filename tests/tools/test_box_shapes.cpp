@@ -4,14 +4,12 @@
 // drags drawing nothing, the square constraint, and the gesture's command and outline pause.
 #include "tools/ctools.h"
 
-#include "brush/brush_type.h"
 #include "document/undo.h"
 #include "foundation/path_records.h"
 #include "raster/layer_storage.h"
 #include "raster/pen_points.h"
 #include "raster/tiles.h"
-#include "tests/brush/fill_test_util.h"
-#include "tests/tools/tool_test_util.h"
+#include "tests/tools/shape_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -22,60 +20,12 @@ using namespace paint;
 
 namespace {
 
-CanvasView* const k_view = reinterpret_cast<CanvasView*>(0x1000);
-constexpr int BRUSH_TOOL = 2;
+using qvtest::BRUSH_TOOL;
+using qvtest::SegmentRecorder;
+using qvtest::segment_record;
+using BoxRig = qvtest::ShapeRig;
 constexpr int SHAPE_TOOL = 15;
 constexpr int VECTOR_TOOL = 16;
-
-// The shape settings at their defaults while it lives.
-struct ShapeSettings {
-    ShapeSettings()
-        : pressure(prm::shape_pressure), opacity(prm::shape_opacity), erase_opacity(prm::shape_erase_opacity),
-          antialias(prm::shape_antialias)
-    {
-        prm::shape_pressure = 50;
-        prm::shape_opacity = 256;
-        prm::shape_erase_opacity = 256;
-        prm::shape_antialias = true;
-    }
-    ~ShapeSettings()
-    {
-        prm::shape_pressure = pressure;
-        prm::shape_opacity = opacity;
-        prm::shape_erase_opacity = erase_opacity;
-        prm::shape_antialias = antialias;
-    }
-    int pressure, opacity, erase_opacity;
-    bool antialias;
-};
-
-// A 64 x 64 picture shown in a view at zoom 1, a tool state, a clean keyboard and the shape
-// settings at their defaults.
-struct BoxRig {
-    explicit BoxRig(int press_tool) : f(64, 64)
-    {
-        f.doc.pools.canvas_picture = &f.pic();
-        f.doc.pools.canvas_press_tool = press_tool;
-        tools = std::make_unique<c_ctools>(k_view);
-    }
-    void down(bool ellipse, int x, int y) { ellipse ? tools->ellipse_down(x, y, 0) : tools->rect_down(x, y, 0); }
-    void drag(bool ellipse, int x, int y) { ellipse ? tools->ellipse_drag(x, y, 0) : tools->rect_drag(x, y, 0); }
-    void up(bool ellipse, int x, int y) { ellipse ? tools->ellipse_up(x, y, 0) : tools->rect_up(x, y, 0); }
-    // Press, one drag and release of the rectangle or the ellipse tool.
-    void gesture(bool ellipse, int x0, int y0, int x1, int y1)
-    {
-        down(ellipse, x0, y0);
-        drag(ellipse, x1, y1);
-        up(ellipse, x1, y1);
-    }
-    size_t undo_steps() { return f.pic().history.undo_stack.size(); }
-
-    ShapeSettings settings;
-    qvtest::FillRig f;
-    qvtest::CleanKeyboard keyboard;
-    qvtest::RecordingTools state;
-    std::unique_ptr<c_ctools> tools;
-};
 
 TEST(BoxShapes, AClickOrADragAlongOneAxisDrawsNothing)
 {
@@ -171,24 +121,6 @@ TEST(BoxShapes, ShiftMakesTheBoxSquareOnTheSideOfTheDrag)
     EXPECT_EQ(s[45 * 64 + 25], 0);
 }
 
-// Records the cubics the engine hands to the brush type.
-struct segment_record {
-    double x0, y0, x3, y3, p0, p3;
-};
-
-class SegmentRecorder : public qvtest::DiscType {
-public:
-    static constexpr int TYPE = qvtest::DISC_TYPE + 1;
-    SegmentRecorder() { type_id = TYPE; }
-    void bezier_segment(double x0, double y0, double c1x, double c1y, double c2x, double c2y, double x3, double y3,
-                        double p0, double p3, double t0, double t3) override
-    {
-        segments.push_back({x0, y0, x3, y3, p0, p3});
-        c_brush_type::bezier_segment(x0, y0, c1x, c1y, c2x, c2y, x3, y3, p0, p3, t0, t3);
-    }
-    std::vector<segment_record> segments;
-};
-
 TEST(BoxShapes, TheBrushStrokesFourSegmentsAtTheShapePressure)
 {
     struct row {
@@ -198,9 +130,7 @@ TEST(BoxShapes, TheBrushStrokesFourSegmentsAtTheShapePressure)
     for (const row& r : rows) {
         for (bool ellipse : {false, true}) {
             BoxRig rig(BRUSH_TOOL);
-            auto* recorder = new SegmentRecorder;
-            rig.f.rig.engine->add_brush_type(recorder);
-            rig.f.rig.brush.param_slots[BP_BRUSH_TYPE].i = SegmentRecorder::TYPE;
+            SegmentRecorder* recorder = rig.record_segments();
             prm::shape_pressure = r.setting;
             const size_t steps = rig.undo_steps();
             rig.gesture(ellipse, 10, 12, 40, 50);

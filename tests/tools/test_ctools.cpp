@@ -227,11 +227,12 @@ TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
         EXPECT_NE(std::string(tool_family_name(id)), "") << i;
     }
     EXPECT_TRUE(tool_family_built(tool_family_id::freehand));
-    EXPECT_FALSE(tool_family_built(tool_family_id::line));
+    EXPECT_TRUE(tool_family_built(tool_family_id::rect));
+    EXPECT_FALSE(tool_family_built(tool_family_id::hand));
 
     lines out;
     platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
-    c_tool_family& move = tool_family(tool_family_id::move);
+    c_unbuilt_tool move(tool_family_id::move);
     move.down(tools, c_tool_event{1, 2, 0});
     move.drag(tools, c_tool_event{1, 2, 0});
     // The move tool has no release, hover, key or finish of its own.
@@ -239,8 +240,8 @@ TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
     move.hover(tools, c_tool_event{1, 2, 0});
     move.key(tools, c_tool_event{});
     move.finish(tools, c_tool_event{});
-    tool_family(tool_family_id::center_view).down(tools, c_tool_event{});
-    tool_family(tool_family_id::curve).finish(tools, c_tool_event{});
+    c_unbuilt_tool(tool_family_id::center_view).down(tools, c_tool_event{});
+    c_unbuilt_tool(tool_family_id::curve).finish(tools, c_tool_event{});
     platform::set_debug_output_hook({});
     EXPECT_EQ(out, (lines{"c_ctools::move_down\n", "c_ctools::move_drag\n", "c_ctools::center_view_click\n",
                           "c_ctools::render_pending_curve\n"}));

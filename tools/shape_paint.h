@@ -1,0 +1,32 @@
+// What the line and box tools share at the release: painting straight or curved cubics with the
+// current brush as one undoable edit, at the shape pressure, and ending the gesture.
+#pragma once
+
+#include "foundation/points.h"
+
+namespace paint {
+
+class c_ctools;
+
+// The shape pressure: setting 10501 percent of the maximum pressure 4096, in whole units.
+double shape_pressure();
+
+// One brush operation of the press tool over the cubics (each from [0] along [1] and [2] to
+// [3]) at pressure p at both ends, then the view refreshed.  Nothing without a picture or an
+// engine.
+void paint_cubics(c_ctools& tools, const c_dpoint (*cubics)[4], int count, double p);
+
+// Ends a line or box gesture when it goes, however the drawing went: the view's outline
+// pause cleared and the picture's command set to 0.
+class end_shape_gesture {
+public:
+    explicit end_shape_gesture(c_ctools& tools) : tools_(tools) {}
+    ~end_shape_gesture();
+    end_shape_gesture(const end_shape_gesture&) = delete;
+    end_shape_gesture& operator=(const end_shape_gesture&) = delete;
+
+private:
+    c_ctools& tools_;
+};
+
+} // namespace paint
