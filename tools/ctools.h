@@ -377,6 +377,10 @@ public:
     c_dpoint press_view_point;
     c_dpoint press_canvas_point;
     c_dpoint current_canvas_point;
+    // The move tool: the floating object's position at the press (its press canvas point is
+    // press_canvas_point).
+    int float_start_x = 0;
+    int float_start_y = 0;
     CPicture* pic = nullptr;
     CanvasView* view = nullptr;
     int time_lag = 0;

@@ -25,8 +25,8 @@ class c_ctools;
 #define QV_TOOL_FAMILIES(X)          \
     X(freehand, BUILT)               \
     X(line, BUILT)                   \
-    X(move, NOT_BUILT)               \
-    X(erase_stroke, NOT_BUILT)       \
+    X(move, BUILT)                   \
+    X(erase_stroke, BUILT)           \
     X(hand, NOT_BUILT)               \
     X(rotate, NOT_BUILT)             \
     X(rotate2, NOT_BUILT)            \

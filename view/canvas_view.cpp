@@ -94,6 +94,11 @@ public:
             view->stroke_in_progress = on ? 1 : 0;
     }
     int press_tool(CanvasView* view) override { return view ? view->press_tool : 0; }
+    void set_press_tool(CanvasView* view, int tool) override
+    {
+        if (view)
+            view->press_tool = tool;
+    }
     void set_ants_paused(CanvasView* view, bool on) override
     {
         if (view)

@@ -46,6 +46,8 @@ public:
     virtual void set_stroke_in_progress(CanvasView* view, bool on) {}
     // The effective tool the view recorded at the press.
     virtual int press_tool(CanvasView* view) { return 0; }
+    // Replaces it (0: the drags and the release of the gesture are ignored).
+    virtual void set_press_tool(CanvasView* view, int tool) {}
     // Sets or clears the view's pause of the selection outline (while a line, box or move
     // gesture shows its own outline on the window).
     virtual void set_ants_paused(CanvasView* view, bool on) {}

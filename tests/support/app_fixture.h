@@ -185,6 +185,7 @@ public:
     void set_angle(paint::CanvasView*, double a) override { canvas_angle = a; }
     c_dpoint view_origin(paint::CanvasView*) override { return c_dpoint(0, 0); }
     int press_tool(paint::CanvasView*) override { return canvas_press_tool; }
+    void set_press_tool(paint::CanvasView*, int tool) override { canvas_press_tool = tool; }
     void set_ants_paused(paint::CanvasView*, bool on) override { canvas_ants_paused = on; }
     // c_script_seam: resumes are counted; tools are mapped to plug-ins by `plugin_tools`, and
     // every plug-in call is recorded in `plugin_calls` as "lbdown <tool> x y".
