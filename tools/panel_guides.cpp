@@ -1,7 +1,15 @@
-// The panel guide lines of a view: the lines, their intersections and the snap onto them.
+// The panel guide lines of a view (tool 29): dragged out as lines over the canvas, shown in the
+// view's guide overlay, never part of the picture; their crossings are the snap points of the
+// line and box tools.
 #include "tools/ctools.h"
 
 #include "foundation/geometry.h"
+#include "foundation/path_records.h"
+#include "seams/tools/canvas_seam.h"
+#include "tools/rubber_band.h"
+#include "tools/tool_family.h"
+
+#include <memory>
 
 namespace paint {
 
@@ -66,14 +74,80 @@ void c_ctools::snap_to_koma(int& x, int& y) const
     panel_guides->snap(x, y);
 }
 
+namespace {
+
+// The width of a guide in the overlay.
+constexpr double GUIDE_WIDTH = 3.0;
+
+void add_guide(c_ctools& tools, const c_dpoint& a, const c_dpoint& b)
+{
+    c_canvas_seam& seam = canvas_seam();
+    std::unique_ptr<SubPath> path(make_line_sub_path(a, b, GUIDE_WIDTH));
+    if (seam.add_guide_path(tools.view, path.get()))
+        path.release();
+    seam.ui_paths_changed(tools.view);
+    tools.panel_guides->add_line(Pos2d(a.x, a.y), Pos2d(b.x, b.y));
+}
+
+class c_panel_line_family final : public c_tool_family {
+public:
+    void down(c_ctools& tools, const c_tool_event& e) override;
+    void drag(c_ctools& tools, const c_tool_event& e) override;
+    void up(c_ctools& tools, const c_tool_event& e) override;
+};
+
+void c_panel_line_family::down(c_ctools& tools, const c_tool_event& e)
+{
+    canvas_seam().set_ants_paused(tools.view, true);
+    tools.press_view_point = c_dpoint(e.x, e.y);
+    tools.press_canvas_point = tools.to_canvas(e.x, e.y);
+    tools.current_canvas_point = tools.press_canvas_point;
+}
+
+void c_panel_line_family::drag(c_ctools& tools, const c_tool_event& e)
+{
+    int x = e.x, y = e.y;
+    snap_to_45_degrees(static_cast<int>(tools.press_view_point.x), static_cast<int>(tools.press_view_point.y), x,
+                       y);
+    tools.erase_line_band();
+    tools.current_canvas_point = tools.to_canvas(x, y);
+    const c_dpoint a = tools.to_view(tools.press_canvas_point.x, tools.press_canvas_point.y);
+    const c_dpoint b = tools.to_view(tools.current_canvas_point.x, tools.current_canvas_point.y);
+    draw_line_band(tools.canvas, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+                   static_cast<int>(b.y));
+    tools.rubber_band = 1;
+}
+
+void c_panel_line_family::up(c_ctools& tools, const c_tool_event& e)
+{
+    tools.erase_line_band();
+    canvas_seam().set_ants_paused(tools.view, false);
+    // The guide ends at the last drag point, where the band showed it.
+    const c_dpoint s = tools.press_canvas_point, t = tools.current_canvas_point;
+    if (s.x == t.x && s.y == t.y)
+        return;
+    add_guide(tools, s, t);
+}
+
+} // namespace
+
 void c_ctools::add_panel_guide(double x1, double y1, double x2, double y2)
 {
-    panel_guides->add_line(Pos2d(x1, y1), Pos2d(x2, y2));
+    add_guide(*this, c_dpoint(x1, y1), c_dpoint(x2, y2));
 }
 
 void c_ctools::clear_panel_guides()
 {
     panel_guides->clear();
+    c_canvas_seam& seam = canvas_seam();
+    seam.clear_guide_paths(view);
+    seam.ui_paths_changed(view);
+}
+
+c_tool_family& panel_line_family()
+{
+    static c_panel_line_family family;
+    return family;
 }
 
 } // namespace paint

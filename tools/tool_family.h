@@ -55,7 +55,7 @@ class c_ctools;
     X(vector_fill, NOT_BUILT)        \
     X(trace, NOT_BUILT)              \
     X(curve_ruler, NOT_BUILT)        \
-    X(panel_line, NOT_BUILT)
+    X(panel_line, BUILT)
 // clang-format on
 
 enum class tool_family_id : int {

@@ -186,6 +186,14 @@ public:
     c_dpoint view_origin(paint::CanvasView*) override { return c_dpoint(0, 0); }
     int press_tool(paint::CanvasView*) override { return canvas_press_tool; }
     void set_press_tool(paint::CanvasView*, int tool) override { canvas_press_tool = tool; }
+    // Guide paths are counted, not kept.
+    bool add_guide_path(paint::CanvasView*, paint::SubPath*) override
+    {
+        ++canvas_guide_paths;
+        return false;
+    }
+    void clear_guide_paths(paint::CanvasView*) override { canvas_guide_paths = 0; }
+    void ui_paths_changed(paint::CanvasView*) override { ++canvas_paths_changed; }
     void set_ants_paused(paint::CanvasView*, bool on) override { canvas_ants_paused = on; }
     // c_script_seam: resumes are counted; tools are mapped to plug-ins by `plugin_tools`, and
     // every plug-in call is recorded in `plugin_calls` as "lbdown <tool> x y".
@@ -257,6 +265,8 @@ public:
     double canvas_angle = 0.0;
     int canvas_press_tool = 0;
     bool canvas_ants_paused = false;
+    int canvas_guide_paths = 0;
+    int canvas_paths_changed = 0;
     // The script seam's state.
     int scripts_resumed = 0;
     std::function<void(paint::CanvasView*)> on_resume_script;

@@ -121,6 +121,22 @@ TEST(BoxShapes, ShiftMakesTheBoxSquareOnTheSideOfTheDrag)
     EXPECT_EQ(s[45 * 64 + 25], 0);
 }
 
+TEST(BoxShapes, WithGuidesBothCornersLandOnTheNearestCrossings)
+{
+    BoxRig rig(SHAPE_TOOL);
+    rig.state.set_shape_mode(3);
+    rig.tools->add_panel_guide(10, 0, 10, 1);
+    rig.tools->add_panel_guide(40, 0, 40, 1);
+    rig.tools->add_panel_guide(0, 10, 1, 10);
+    rig.tools->add_panel_guide(0, 40, 1, 40);
+    rig.gesture(false, 2, 3, 63, 58);
+    const auto s = rig.f.selection_bytes();
+    EXPECT_EQ(s[20 * 64 + 20], 255);
+    EXPECT_EQ(s[39 * 64 + 39], 255);
+    EXPECT_EQ(s[45 * 64 + 45], 0);
+    EXPECT_EQ(s[5 * 64 + 5], 0);
+}
+
 TEST(BoxShapes, TheBrushStrokesFourSegmentsAtTheShapePressure)
 {
     struct row {

@@ -130,3 +130,46 @@ TEST(PanelGuides, SnapGoesToTheNearestIntersectionInViewPixelsHoweverFar)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PanelGuides, TheGuideToolAddsADraggedLineToTheGuidesAndTheOverlay)
+{
+    qvtest::AppSeams seams;
+    c_ctools tools(k_view);
+    c_ctools other_view(reinterpret_cast<CanvasView*>(0x2000));
+    tools.panel_line_down(10, 10, 0);
+    EXPECT_TRUE(seams.canvas_ants_paused);
+    tools.panel_line_up(10, 10, 0);
+    EXPECT_FALSE(seams.canvas_ants_paused);
+    EXPECT_EQ(tools.panel_guides->lines.size(), 0) << "a click adds nothing";
+    EXPECT_EQ(seams.canvas_guide_paths, 0);
+
+    {
+        shift_held shift;
+        tools.panel_line_down(10, 10, 0);
+        tools.panel_line_drag(60, 14, 0); // snapped onto the horizontal
+        tools.panel_line_up(80, 30, 0);   // the guide ends where the last drag put it
+    }
+    ASSERT_EQ(tools.panel_guides->lines.size(), 1);
+    const ck_line& line = *tools.panel_guides->lines.at(0);
+    EXPECT_EQ(line.p1.x, 10);
+    EXPECT_EQ(line.p1.y, 10);
+    EXPECT_EQ(line.p2.x, 60);
+    EXPECT_EQ(line.p2.y, 10);
+    EXPECT_EQ(seams.canvas_guide_paths, 1);
+    EXPECT_EQ(tools.rubber_band, 0);
+
+    tools.add_panel_guide(30, 0, 30, 5);
+    EXPECT_EQ(seams.canvas_guide_paths, 2);
+    EXPECT_EQ(tools.panel_guides->intersections.size(), 1);
+    EXPECT_EQ(other_view.panel_guides->lines.size(), 0) << "another view has its own guides";
+
+    const int changes = seams.canvas_paths_changed;
+    tools.clear_panel_guides();
+    EXPECT_EQ(tools.panel_guides->lines.size(), 0);
+    EXPECT_EQ(seams.canvas_guide_paths, 0) << "the overlay goes with them";
+    EXPECT_EQ(seams.canvas_paths_changed, changes + 1);
+}
+
+} // namespace
