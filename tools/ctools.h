@@ -346,6 +346,9 @@ public:
     void erase_rect_band();
     void erase_ellipse_band();
     void erase_line_band();
+    // Tells the picture's listeners to draw (mode 2) or erase (mode -2) the sub-path's last
+    // segment; nothing for fewer than two items or without a picture.
+    void draw_last_segment(SubPath* sub_path, int mode, int last);
     // Moves a view point onto the nearest panel guide intersection (none: unchanged).
     void snap_to_koma(int& x, int& y) const;
     // Adds a guide (picture coordinates).

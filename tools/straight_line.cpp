@@ -3,6 +3,7 @@
 #include "tools/ctools.h"
 
 #include "document/picture.h"
+#include "foundation/path_records.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/rubber_band.h"
 #include "tools/shape_paint.h"
@@ -80,6 +81,14 @@ void c_ctools::erase_line_band()
     draw_line_band(canvas, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
                    static_cast<int>(b.y));
     rubber_band = 0;
+}
+
+void c_ctools::draw_last_segment(SubPath* sub_path, int mode, int last)
+{
+    if (!pic || !sub_path || sub_path->items.size() < 2)
+        return;
+    const int n = sub_path->items.size();
+    pic->notify_segment_changed2(sub_path->items.at(n - 2), sub_path->items.at(n - 1), mode, last);
 }
 
 c_tool_family& line_family()

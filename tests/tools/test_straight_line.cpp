@@ -1,8 +1,10 @@
 // The straight line of the brush-like tools: one straight cubic at the shape pressure as one
 // undo step, nothing for a click, the shift constraint and the panel-guide snap of its end, and
-// the gesture's command and outline pause.
+// the gesture's command and outline pause; the last segment of a sub-path told to the listeners.
 #include "tools/ctools.h"
 
+#include "document/pic_listener.h"
+#include "foundation/path_records.h"
 #include "tests/tools/shape_test_util.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,44 @@ TEST(StraightLine, ShiftSnapsTheEndAndGuidesSnapEveryPoint)
     EXPECT_EQ(recorder->segments[0].y0, 20);
     EXPECT_EQ(recorder->segments[0].x3, 150);
     EXPECT_EQ(recorder->segments[0].y3, 20);
+}
+
+} // namespace
+
+namespace {
+
+struct segment_listener : PicListener {
+    segment_listener() : PicListener("segments") {}
+    void on_segment_changed(c_path_item* item, c_path_item* next, int mode, int flag) override
+    {
+        calls.push_back({item, next, mode, flag});
+    }
+    struct call {
+        c_path_item *item, *next;
+        int mode, flag;
+    };
+    std::vector<call> calls;
+};
+
+TEST(StraightLine, DrawLastSegmentNamesTheLastTwoItemsToTheListeners)
+{
+    ShapeRig rig(BRUSH_TOOL);
+    segment_listener listener;
+    rig.f.pic().add_listener(&listener);
+    SubPath path;
+    rig.tools->draw_last_segment(&path, 2, 0);
+    path.add_item(c_dpoint(0, 0), c_dpoint(0, 0), c_dpoint(0, 0), 1.0, 2.0);
+    rig.tools->draw_last_segment(&path, 2, 0);
+    EXPECT_TRUE(listener.calls.empty()) << "fewer than two items";
+    path.add_item(c_dpoint(1, 1), c_dpoint(1, 1), c_dpoint(1, 1), 1.0, 2.0);
+    path.add_item(c_dpoint(2, 2), c_dpoint(2, 2), c_dpoint(2, 2), 1.0, 2.0);
+    rig.tools->draw_last_segment(&path, -2, 1);
+    rig.f.pic().remove_listener(&listener);
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].item, path.items.at(1));
+    EXPECT_EQ(listener.calls[0].next, path.items.at(2));
+    EXPECT_EQ(listener.calls[0].mode, -2);
+    EXPECT_EQ(listener.calls[0].flag, 1);
 }
 
 } // namespace
