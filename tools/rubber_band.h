@@ -1,6 +1,7 @@
 // Rubber bands: outlines drawn on a view's window canvas in the inverting pen mode (6), so that
-// drawing the same outline a second time restores the window exactly.  Every function does
-// nothing for a null canvas.  GUI thread only.
+// drawing the same outline a second time restores the window exactly.  The bands draw with the
+// black pen (mode 6 with it is the plain inversion) and give the canvas back its pen record and
+// selected pen.  Every function does nothing for a null canvas.  GUI thread only.
 #pragma once
 
 #include "platform/windef.h"

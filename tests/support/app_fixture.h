@@ -19,6 +19,7 @@
 #include "seams/tools/tool_seam.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -168,17 +169,20 @@ public:
     paint::Rgb select_color() override { return fore; }
     paint::Rgb back_color() override { return back; }
     // c_canvas_seam: every view shows `canvas_picture` with no canvas, at `canvas_zoom` and
-    // `canvas_angle` about the origin (view point = canvas point x zoom).  Tests of the canvas
-    // view install the view's own services in the slot.
+    // `canvas_angle` about the origin (view point = the canvas point turned by the angle, times
+    // the zoom; at angle 0 exactly the canvas point times the zoom).  Tests of the canvas view
+    // install the view's own services in the slot.
     paint::CPicture* picture(paint::CanvasView*) override { return canvas_picture; }
     TCanvas* view_canvas(paint::CanvasView*) override { return nullptr; }
     c_dpoint to_canvas(paint::CanvasView*, double x, double y) override
     {
-        return c_dpoint(x / canvas_zoom, y / canvas_zoom);
+        const double c = std::cos(canvas_angle), s = std::sin(canvas_angle);
+        return c_dpoint((x * c + y * s) / canvas_zoom, (y * c - x * s) / canvas_zoom);
     }
     c_dpoint to_view(paint::CanvasView*, double x, double y) override
     {
-        return c_dpoint(x * canvas_zoom, y * canvas_zoom);
+        const double c = std::cos(canvas_angle), s = std::sin(canvas_angle);
+        return c_dpoint((x * c - y * s) * canvas_zoom, (x * s + y * c) * canvas_zoom);
     }
     double zoom(paint::CanvasView*) override { return canvas_zoom; }
     double angle(paint::CanvasView*) override { return canvas_angle; }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,34 @@ TEST(BoxShapes, ShiftMakesTheBoxSquareOnTheSideOfTheDrag)
     EXPECT_EQ(s[35 * 64 + 25], 255);
     EXPECT_EQ(s[35 * 64 + 35], 0) << "cut to the shorter side";
     EXPECT_EQ(s[45 * 64 + 25], 0);
+}
+
+// The box is square on the screen; in a view turned by 30 degrees it is a square turned on the
+// picture: just inside each of its four turned corners is selected, just beyond is not.
+TEST(BoxShapes, InARotatedViewTheShiftBoxIsASquareTurnedOnThePicture)
+{
+    constexpr int N = 100;
+    BoxRig rig(SHAPE_TOOL, N, N);
+    rig.state.set_shape_mode(3);
+    rig.f.doc.pools.canvas_angle = 3.14159265358979323846 / 6;
+    key_state.shift = 1;
+    rig.gesture(false, 20, 40, 60, 90); // (+40, +50) becomes (+40, +40)
+    const auto s = rig.f.selection_bytes();
+    const c_dpoint screen[4] = {{20, 40}, {60, 40}, {60, 80}, {20, 80}};
+    c_dpoint corner[4];
+    for (int i = 0; i < 4; ++i)
+        corner[i] = rig.tools->to_canvas(screen[i].x, screen[i].y);
+    const double cx = (corner[0].x + corner[2].x) / 2, cy = (corner[0].y + corner[2].y) / 2;
+    for (int i = 0; i < 4; ++i) {
+        // Three pixels toward the centre and three beyond the corner, along the diagonal.
+        const double dx = cx - corner[i].x, dy = cy - corner[i].y, d = std::hypot(dx, dy);
+        const int ix = static_cast<int>(corner[i].x + 3 * dx / d), iy = static_cast<int>(corner[i].y + 3 * dy / d);
+        const int ox = static_cast<int>(corner[i].x - 3 * dx / d), oy = static_cast<int>(corner[i].y - 3 * dy / d);
+        ASSERT_TRUE(ox >= 0 && oy >= 0 && ox < N && oy < N) << i;
+        EXPECT_EQ(s[iy * N + ix], 255) << "inside corner " << i;
+        EXPECT_EQ(s[oy * N + ox], 0) << "beyond corner " << i;
+    }
+    EXPECT_EQ(s[static_cast<int>(cy) * N + static_cast<int>(cx)], 255) << "the centre";
 }
 
 TEST(BoxShapes, WithGuidesBothCornersLandOnTheNearestCrossings)
