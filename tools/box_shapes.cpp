@@ -186,10 +186,7 @@ void c_box_family::down(c_ctools& tools, const c_tool_event& e)
     if (tools.pic)
         tools.pic->set_command(kind_.command, nullptr);
     tools.snap_to_koma(x, y);
-    canvas_seam().set_ants_paused(tools.view, true);
-    tools.press_view_point = c_dpoint(x, y);
-    tools.press_canvas_point = tools.to_canvas(x, y);
-    tools.current_canvas_point = tools.press_canvas_point;
+    start_band_gesture(tools, x, y);
 }
 
 void c_box_family::drag(c_ctools& tools, const c_tool_event& e)

@@ -6,7 +6,7 @@
 #include "foundation/geometry.h"
 #include "foundation/path_records.h"
 #include "seams/tools/canvas_seam.h"
-#include "tools/rubber_band.h"
+#include "tools/shape_paint.h"
 #include "tools/tool_family.h"
 
 #include <memory>
@@ -98,10 +98,7 @@ public:
 
 void c_panel_line_family::down(c_ctools& tools, const c_tool_event& e)
 {
-    canvas_seam().set_ants_paused(tools.view, true);
-    tools.press_view_point = c_dpoint(e.x, e.y);
-    tools.press_canvas_point = tools.to_canvas(e.x, e.y);
-    tools.current_canvas_point = tools.press_canvas_point;
+    start_band_gesture(tools, e.x, e.y);
 }
 
 void c_panel_line_family::drag(c_ctools& tools, const c_tool_event& e)
@@ -109,13 +106,7 @@ void c_panel_line_family::drag(c_ctools& tools, const c_tool_event& e)
     int x = e.x, y = e.y;
     snap_to_45_degrees(static_cast<int>(tools.press_view_point.x), static_cast<int>(tools.press_view_point.y), x,
                        y);
-    tools.erase_line_band();
-    tools.current_canvas_point = tools.to_canvas(x, y);
-    const c_dpoint a = tools.to_view(tools.press_canvas_point.x, tools.press_canvas_point.y);
-    const c_dpoint b = tools.to_view(tools.current_canvas_point.x, tools.current_canvas_point.y);
-    draw_line_band(tools.canvas, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
-                   static_cast<int>(b.y));
-    tools.rubber_band = 1;
+    move_line_band(tools, x, y);
 }
 
 void c_panel_line_family::up(c_ctools& tools, const c_tool_event& e)

@@ -6,11 +6,31 @@
 #include "foundation/params.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/ctools.h"
+#include "tools/rubber_band.h"
 
 namespace paint {
 
 namespace {
 constexpr int MAX_PRESSURE = 4096;
+}
+
+void start_band_gesture(c_ctools& tools, int x, int y)
+{
+    canvas_seam().set_ants_paused(tools.view, true);
+    tools.press_view_point = c_dpoint(x, y);
+    tools.press_canvas_point = tools.to_canvas(x, y);
+    tools.current_canvas_point = tools.press_canvas_point;
+}
+
+void move_line_band(c_ctools& tools, int x, int y)
+{
+    tools.erase_line_band();
+    tools.current_canvas_point = tools.to_canvas(x, y);
+    const c_dpoint a = tools.to_view(tools.press_canvas_point.x, tools.press_canvas_point.y);
+    const c_dpoint b = tools.to_view(tools.current_canvas_point.x, tools.current_canvas_point.y);
+    draw_line_band(tools.canvas, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+                   static_cast<int>(b.y));
+    tools.rubber_band = 1;
 }
 
 double shape_pressure()

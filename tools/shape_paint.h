@@ -1,5 +1,6 @@
-// What the line and box tools share at the release: painting straight or curved cubics with the
-// current brush as one undoable edit, at the shape pressure, and ending the gesture.
+// What the line, box and guide tools share: the press point and the line band of the drags, and
+// at the release painting straight or curved cubics with the current brush as one undoable
+// edit, at the shape pressure, and ending the gesture.
 #pragma once
 
 #include "foundation/points.h"
@@ -7,6 +8,14 @@
 namespace paint {
 
 class c_ctools;
+
+// The press at view point (x, y): the view's outline paused, the point kept in view and canvas
+// pixels, and the current point starting there.
+void start_band_gesture(c_ctools& tools, int x, int y);
+
+// A drag of a line gesture to view point (x, y): the band drawn so far removed, the point's
+// canvas point made current, and the band drawn from the press point to it.
+void move_line_band(c_ctools& tools, int x, int y);
 
 // The shape pressure: setting 10501 percent of the maximum pressure 4096, in whole units.
 double shape_pressure();

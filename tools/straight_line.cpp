@@ -36,23 +36,14 @@ void c_line_family::down(c_ctools& tools, const c_tool_event& e)
     if (tools.pic)
         tools.pic->set_command(LINE_COMMAND, nullptr);
     tools.snap_to_koma(x, y);
-    canvas_seam().set_ants_paused(tools.view, true);
-    tools.press_view_point = c_dpoint(x, y);
-    tools.press_canvas_point = tools.to_canvas(x, y);
-    tools.current_canvas_point = tools.press_canvas_point;
+    start_band_gesture(tools, x, y);
 }
 
 void c_line_family::drag(c_ctools& tools, const c_tool_event& e)
 {
     int x = e.x, y = e.y;
     constrain_line_point(tools, x, y);
-    tools.erase_line_band();
-    tools.current_canvas_point = tools.to_canvas(x, y);
-    const c_dpoint a = tools.to_view(tools.press_canvas_point.x, tools.press_canvas_point.y);
-    const c_dpoint b = tools.to_view(tools.current_canvas_point.x, tools.current_canvas_point.y);
-    draw_line_band(tools.canvas, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
-                   static_cast<int>(b.y));
-    tools.rubber_band = 1;
+    move_line_band(tools, x, y);
 }
 
 void c_line_family::up(c_ctools& tools, const c_tool_event& e)
