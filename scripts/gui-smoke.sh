@@ -11,6 +11,7 @@
 # and a line in that list.  The helpers below start and end a program, wait for its window,
 # take and read screenshots and drive the pointer and keys with xdotool:
 #   smoke_start <program> [args...]     program copy in a fresh folder; SMOKE_PID, SMOKE_WORK
+#                                       (SMOKE_SETTINGS: "key=value" words for config/qv.cfg)
 #   smoke_wait_window <title part>      SMOKE_WIN; SMOKE_WIN_X, SMOKE_WIN_Y (screen position)
 #   smoke_wait_snapshot <text>          the program's own rendering mentions the text
 #   smoke_screenshot <name>             prints the path of <build>/gui-smoke/<name>.png
@@ -44,6 +45,7 @@ SMOKE_STEPS+=(dialogs_color dialogs_gray)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(layer_panel)
 SMOKE_STEPS+=(command_blocks)
+SMOKE_STEPS+=(shapes_line)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -62,6 +64,10 @@ smoke_start() {
   # A step may put files into the program folder first: SMOKE_BEFORE_START names a function
   # that receives the folder.
   if [ -n "${SMOKE_BEFORE_START:-}" ]; then "$SMOKE_BEFORE_START" "$SMOKE_WORK"; fi
+  if [ -n "${SMOKE_SETTINGS:-}" ]; then
+    mkdir -p "$SMOKE_WORK/config"
+    printf '%s\r\n' $SMOKE_SETTINGS > "$SMOKE_WORK/config/qv.cfg"
+  fi
   QT_QPA_PLATFORM=xcb QV_DEBUG_SNAPSHOT=1 "$SMOKE_WORK/$(basename "$program")" "$@" > "$SMOKE_WORK/out.txt" 2>&1 &
   SMOKE_PID=$!
   # The picture Ctrl+S writes (save_and_close).
@@ -1275,6 +1281,54 @@ step_command_blocks() {
   [ "$(sed "s|^$SMOKE_WORK/||" "$sounds" | tr '\n' ' ')" = "wav/undo.wav wav/erase_tool.wav wav/bucket_tool.wav " ] ||
     fail "sounds asked for: $(cat "$sounds")"
   save_and_close
+}
+
+# The rectangle and the straight line on a copy of the plain one-layer picture, the modes kept
+# in the settings file (shape tool: rectangle fill; brush: straight line): the shape tool from
+# the tool box drags a box, the brush with Shift held drags a line that snaps to 45 degrees.
+# Saved with Ctrl+S; the saved layer as ImageMagick decodes it holds the box in the foreground
+# black, the line on the diagonal and nothing where the unsnapped line would have gone.
+step_shapes_line() {
+  local name=shapes.psd snap px py pw ph tx ty tw th x y hex i
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  SMOKE_SETTINGS="n30201=2 n30203=4" open_for_drawing "$name"
+  snap="$SMOKE_WORK/debug/snapshot.txt"
+  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
+  [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
+  # Screen point of picture pixel (x, y) at zoom 1.
+  at() { echo $((SMOKE_WIN_X + px + $1)) $((SMOKE_WIN_Y + py + $2)); }
+  read -r _ tx ty tw th < <(grep '^tool_15 ' "$snap" | head -1) || fail "no shape tool in the snapshot"
+  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  # shellcheck disable=SC2046
+  smoke_drag $(at 6 8) $(at 36 46)
+  read -r _ tx ty tw th < <(grep '^tool_2 ' "$snap" | head -1) || fail "no brush in the snapshot"
+  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
+  xdotool keydown shift
+  # (+40, +20) is nearer the diagonal than the horizontal: the line ends at (+31, +31).
+  # shellcheck disable=SC2046
+  smoke_drag $(at 50 8) $(at 90 28)
+  xdotool keyup shift
+  smoke_screenshot shapes-line-drawn > /dev/null
+  smoke_save "$SMOKE_COPY_DIR/$name"
+  cmp -s "$SMOKE_COPY_DIR/$name" "$SMOKE_COPY_DIR/pt_1layer.psd" && fail "Ctrl+S wrote $name unchanged"
+  smoke_close
+  # Layer pixels: inside the box, beside it, on the snapped diagonal, where the unsnapped line
+  # would have ended, and beyond the snapped end.
+  local -a points=(8 10 34 44 20 27 3 27 38 27 60 18 70 28 78 36 87 26 88 27 92 50) want=(
+    000000 000000 000000 same same changed changed changed same same same)
+  local -a found=() before=()
+  mapfile -t found < <(smoke_pixels "$SMOKE_COPY_DIR/$name[1]" "${points[@]}")
+  mapfile -t before < <(smoke_pixels "$SMOKE_COPY_DIR/pt_1layer.psd[1]" "${points[@]}")
+  for ((i = 0; i < ${#want[@]}; i++)); do
+    x=${points[2 * i]} y=${points[2 * i + 1]} hex=${found[i]^^}
+    case ${want[i]} in
+      same) [ "$hex" = "${before[i]^^}" ] || fail "layer pixel ($x, $y) is $hex, was ${before[i]}: drawn where nothing belongs" ;;
+      changed) [ "$hex" != "${before[i]^^}" ] || fail "layer pixel ($x, $y) is unchanged ($hex): no line on the diagonal" ;;
+      *) [ "$hex" = "${want[i]}" ] || fail "layer pixel ($x, $y) is $hex, not the box's ${want[i]}" ;;
+    esac
+  done
+  echo "ok: the rectangle fills its box and the Shift line lies on the diagonal in the saved layer"
 }
 
 # The pictures are opened from copies, so that nothing the program does touches the corpus;

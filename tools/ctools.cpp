@@ -158,19 +158,6 @@ void c_curve_command::execute(int command, c_command_handler*)
     report_unbuilt_handler("c_curve_command::execute");
 }
 
-// ---- Panel guides ------------------------------------------------------------------------------
-
-void c_koma_guide_data::add_line(const Pos2d& p1, const Pos2d& p2)
-{
-    lines.push_back(new ck_line{p1, p2});
-}
-
-void c_koma_guide_data::clear()
-{
-    delete_all(lines);
-    delete_all(intersections);
-}
-
 // ---- The controller -----------------------------------------------------------------------------
 
 c_ctools::c_ctools(CanvasView* owner_view) : view(owner_view)
@@ -272,16 +259,6 @@ c_pen_point* c_ctools::nearest_trace_point(const c_pen_points* stroke, c_dpoint 
         }
     }
     return best;
-}
-
-void c_ctools::add_panel_guide(double x1, double y1, double x2, double y2)
-{
-    panel_guides->add_line(Pos2d(x1, y1), Pos2d(x2, y2));
-}
-
-void c_ctools::clear_panel_guides()
-{
-    panel_guides->clear();
 }
 
 } // namespace paint

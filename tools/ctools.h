@@ -173,8 +173,14 @@ public:
     c_koma_guide_data(const c_koma_guide_data&) = delete;
     c_koma_guide_data& operator=(const c_koma_guide_data&) = delete;
 
-    // Stores a copy of the line, in the order added.
+    // Stores a copy of the line, in the order added, and recomputes the intersections.
     void add_line(const Pos2d& p1, const Pos2d& p2);
+    // The crossing of every pair of lines i < j, in order, as infinite lines: none for two
+    // vertical or two horizontal lines (exact end coordinates).
+    void recompute_intersections();
+    // Moves the view point onto the intersection nearest to it in view pixels (the first of
+    // equally near ones, truncated toward zero), however far; unchanged without intersections.
+    void snap(int& x, int& y) const;
     // Deletes every line and intersection point.
     void clear();
 
@@ -336,10 +342,24 @@ public:
     void panel_line_down(int x, int y, int flags);
     void panel_line_drag(int x, int y, int flags);
     void panel_line_up(int x, int y, int flags);
+    // Remove the rubber band of the box or line tools when one is drawn.
+    void erase_rect_band();
+    void erase_ellipse_band();
+    void erase_line_band();
+    // Tells the picture's listeners to draw (mode 2) or erase (mode -2) the sub-path's last
+    // segment; nothing for fewer than two items or without a picture.
+    void draw_last_segment(SubPath* sub_path, int mode, int last);
+    // Moves a view point onto the nearest panel guide intersection (none: unchanged).
+    void snap_to_koma(int& x, int& y) const;
     // Adds a guide (picture coordinates).
     void add_panel_guide(double x1, double y1, double x2, double y2);
     // Removes every guide.
     void clear_panel_guides();
+
+    // ---- Shared by the line and box tools ----------------------------------------------------------
+    // With shift held, makes the box from (sx, sy) to (x, y) square: the shorter side wins and
+    // the longer one is cut to it on its own side of the start.
+    void constrain_square(int sx, int sy, int& x, int& y) const;
 
     // ---- Fields, in the order of their tools ----------------------------------------------------
     SubPath* follow_sub_path = nullptr;
@@ -355,6 +375,15 @@ public:
     c_dpoint last_point;
     double last_pressure = 0;
     c_koma_guide_data* panel_guides = nullptr;
+    // The line and box tools: the press point in view pixels (whole pixels) and in canvas
+    // pixels, and the last drag point in canvas pixels.
+    c_dpoint press_view_point;
+    c_dpoint press_canvas_point;
+    c_dpoint current_canvas_point;
+    // The move tool: the floating object's position at the press (its press canvas point is
+    // press_canvas_point).
+    int float_start_x = 0;
+    int float_start_y = 0;
     CPicture* pic = nullptr;
     CanvasView* view = nullptr;
     int time_lag = 0;
@@ -377,6 +406,11 @@ public:
     c_freehand_tool* freehand_tool = nullptr;
     c_ctool* active_tool = nullptr;
 };
+
+// With shift held, moves (x, y) onto the nearest of the eight points at its distance d from
+// (a, b) in the directions left, up-left, up, up-right, right, down-right, down, down-left (the
+// earlier of equally near ones), truncated toward zero.
+void snap_to_45_degrees(int a, int b, int& x, int& y);
 
 // Writes the debug line of a handler whose tool is not built yet: its name and a line end (the
 // not-built tool families and the view's features still to be built).

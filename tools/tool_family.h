@@ -24,9 +24,9 @@ class c_ctools;
 // clang-format off
 #define QV_TOOL_FAMILIES(X)          \
     X(freehand, BUILT)               \
-    X(line, NOT_BUILT)               \
-    X(move, NOT_BUILT)               \
-    X(erase_stroke, NOT_BUILT)       \
+    X(line, BUILT)                   \
+    X(move, BUILT)                   \
+    X(erase_stroke, BUILT)           \
     X(hand, NOT_BUILT)               \
     X(rotate, NOT_BUILT)             \
     X(rotate2, NOT_BUILT)            \
@@ -49,13 +49,13 @@ class c_ctools;
     X(snap_polyline, NOT_BUILT)      \
     X(curve, NOT_BUILT)              \
     X(polygon, NOT_BUILT)            \
-    X(ellipse, NOT_BUILT)            \
-    X(rect, NOT_BUILT)               \
+    X(ellipse, BUILT)                \
+    X(rect, BUILT)                   \
     X(vec_curve, NOT_BUILT)          \
     X(vector_fill, NOT_BUILT)        \
     X(trace, NOT_BUILT)              \
     X(curve_ruler, NOT_BUILT)        \
-    X(panel_line, NOT_BUILT)
+    X(panel_line, BUILT)
 // clang-format on
 
 enum class tool_family_id : int {

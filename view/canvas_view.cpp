@@ -94,6 +94,33 @@ public:
             view->stroke_in_progress = on ? 1 : 0;
     }
     int press_tool(CanvasView* view) override { return view ? view->press_tool : 0; }
+    bool add_guide_path(CanvasView* view, SubPath* sub_path) override
+    {
+        if (!view)
+            return false;
+        view->add_guide_path(sub_path);
+        return true;
+    }
+    void clear_guide_paths(CanvasView* view) override
+    {
+        if (view)
+            view->clear_guide_paths();
+    }
+    void ui_paths_changed(CanvasView* view) override
+    {
+        if (view)
+            view->ui_paths_changed();
+    }
+    void set_press_tool(CanvasView* view, int tool) override
+    {
+        if (view)
+            view->press_tool = tool;
+    }
+    void set_ants_paused(CanvasView* view, bool on) override
+    {
+        if (view)
+            view->ants_paused = on ? 1 : 0;
+    }
     bool pump_tablet_packets(CanvasView* view) override { return view && view->pump_tablet_packets(); }
 };
 

@@ -214,8 +214,7 @@ void PicView::on_message(std::string text)
 {
     if (text != "ruler_off")
         return;
-    delete_path(guide_paths);
-    guide_paths = nullptr;
+    clear_guide_paths();
     delete_path(ruler_paths);
     ruler_paths = nullptr;
     clear_ui_paths();
@@ -242,6 +241,21 @@ void PicView::add_ui_path(SubPath* sub_path)
     if (!ui_paths)
         ui_paths = new_path();
     ui_paths->sub_paths.push_back(sub_path);
+}
+
+void PicView::add_guide_path(SubPath* sub_path)
+{
+    if (!sub_path)
+        return;
+    if (!guide_paths)
+        guide_paths = new_path();
+    guide_paths->sub_paths.push_back(sub_path);
+}
+
+void PicView::clear_guide_paths()
+{
+    delete_path(guide_paths);
+    guide_paths = nullptr;
 }
 
 void PicView::ui_paths_changed()

@@ -127,6 +127,10 @@ public:
     void clear_ui_paths() override;
     void add_ui_path(SubPath* sub_path) override;
     void ui_paths_changed() override;
+    // The guide overlay (panel guides): appends the sub-path, which the view owns from then on;
+    // deletes every guide path.
+    void add_guide_path(SubPath* sub_path);
+    void clear_guide_paths();
 
     // ---- Coordinates ---------------------------------------------------------------------------
     c_dpoint canvas_to_screen(double x, double y) const;

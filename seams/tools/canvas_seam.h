@@ -16,6 +16,7 @@ namespace paint {
 
 class CanvasView;
 class CPicture;
+class SubPath;
 class c_tablet;
 
 class c_canvas_seam {
@@ -46,6 +47,16 @@ public:
     virtual void set_stroke_in_progress(CanvasView* view, bool on) {}
     // The effective tool the view recorded at the press.
     virtual int press_tool(CanvasView* view) { return 0; }
+    // Replaces it (0: the drags and the release of the gesture are ignored).
+    virtual void set_press_tool(CanvasView* view, int tool) {}
+    // Sets or clears the view's pause of the selection outline (while a line, box or move
+    // gesture shows its own outline on the window).
+    virtual void set_ants_paused(CanvasView* view, bool on) {}
+    // The view's guide overlay: adds one sub-path (true when the view took it; otherwise the
+    // caller keeps it), deletes them all, and repaints the overlay after a change.
+    virtual bool add_guide_path(CanvasView* view, SubPath* sub_path) { return false; }
+    virtual void clear_guide_paths(CanvasView* view) {}
+    virtual void ui_paths_changed(CanvasView* view) {}
     // Hands the queued packets to the brush engine; true when a point reached it.
     virtual bool pump_tablet_packets(CanvasView* view) { return false; }
 

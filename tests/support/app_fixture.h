@@ -19,6 +19,7 @@
 #include "seams/tools/tool_seam.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -169,22 +170,36 @@ public:
     paint::Rgb select_color() override { return fore; }
     paint::Rgb back_color() override { return back; }
     // c_canvas_seam: every view shows `canvas_picture` with no canvas, at `canvas_zoom` and
-    // `canvas_angle` about the origin (view point = canvas point x zoom).  Tests of the canvas
-    // view install the view's own services in the slot.
+    // `canvas_angle` about the origin (view point = the canvas point turned by the angle, times
+    // the zoom; at angle 0 exactly the canvas point times the zoom).  Tests of the canvas view
+    // install the view's own services in the slot.
     paint::CPicture* picture(paint::CanvasView*) override { return canvas_picture; }
     TCanvas* view_canvas(paint::CanvasView*) override { return nullptr; }
     c_dpoint to_canvas(paint::CanvasView*, double x, double y) override
     {
-        return c_dpoint(x / canvas_zoom, y / canvas_zoom);
+        const double c = std::cos(canvas_angle), s = std::sin(canvas_angle);
+        return c_dpoint((x * c + y * s) / canvas_zoom, (y * c - x * s) / canvas_zoom);
     }
     c_dpoint to_view(paint::CanvasView*, double x, double y) override
     {
-        return c_dpoint(x * canvas_zoom, y * canvas_zoom);
+        const double c = std::cos(canvas_angle), s = std::sin(canvas_angle);
+        return c_dpoint((x * c - y * s) * canvas_zoom, (x * s + y * c) * canvas_zoom);
     }
     double zoom(paint::CanvasView*) override { return canvas_zoom; }
     double angle(paint::CanvasView*) override { return canvas_angle; }
     void set_angle(paint::CanvasView*, double a) override { canvas_angle = a; }
     c_dpoint view_origin(paint::CanvasView*) override { return c_dpoint(0, 0); }
+    int press_tool(paint::CanvasView*) override { return canvas_press_tool; }
+    void set_press_tool(paint::CanvasView*, int tool) override { canvas_press_tool = tool; }
+    // Guide paths are counted, not kept.
+    bool add_guide_path(paint::CanvasView*, paint::SubPath*) override
+    {
+        ++canvas_guide_paths;
+        return false;
+    }
+    void clear_guide_paths(paint::CanvasView*) override { canvas_guide_paths = 0; }
+    void ui_paths_changed(paint::CanvasView*) override { ++canvas_paths_changed; }
+    void set_ants_paused(paint::CanvasView*, bool on) override { canvas_ants_paused = on; }
     // c_script_seam: resumes are counted; tools are mapped to plug-ins by `plugin_tools`, and
     // every plug-in call is recorded in `plugin_calls` as "lbdown <tool> x y".
     void resume_script(paint::CanvasView* v) override
@@ -254,6 +269,10 @@ public:
     paint::CPicture* canvas_picture = nullptr;
     double canvas_zoom = 1.0;
     double canvas_angle = 0.0;
+    int canvas_press_tool = 0;
+    bool canvas_ants_paused = false;
+    int canvas_guide_paths = 0;
+    int canvas_paths_changed = 0;
     // The script seam's state.
     int scripts_resumed = 0;
     std::function<void(paint::CanvasView*)> on_resume_script;

@@ -59,16 +59,19 @@ TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
 
     // The release of the rectangle and the ellipse tools clears the active tool before the
     // shape is rendered.
-    for (c_ctool* shape : {static_cast<c_ctool*>(tools.rect_tool), static_cast<c_ctool*>(tools.circle_tool)}) {
-        tools.activate(shape);
+    struct active_probe final : c_tool_family {
+        void up(c_ctools& t, const c_tool_event&) override { active_at_render = t.active() != nullptr; }
         bool active_at_render = true;
-        platform::set_debug_output_hook([&](const std::string& line) {
-            if (line == "c_ctools::rect_up\n" || line == "c_ctools::ellipse_up\n")
-                active_at_render = tools.active() != nullptr;
-        });
-        shape->release(1, 2, 0);
-        platform::set_debug_output_hook({});
-        EXPECT_FALSE(active_at_render);
+    };
+    const std::pair<c_ctool*, tool_family_id> shapes[] = {{tools.rect_tool, tool_family_id::rect},
+                                                          {tools.circle_tool, tool_family_id::ellipse}};
+    for (const auto& shape : shapes) {
+        active_probe probe;
+        install_tool_family(shape.second, &probe);
+        tools.activate(shape.first);
+        shape.first->release(1, 2, 0);
+        install_tool_family(shape.second, nullptr);
+        EXPECT_FALSE(probe.active_at_render);
         EXPECT_EQ(tools.active(), nullptr);
     }
     // Other tools stay active after their release; the trace release clears the tracing flag.
@@ -224,11 +227,12 @@ TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
         EXPECT_NE(std::string(tool_family_name(id)), "") << i;
     }
     EXPECT_TRUE(tool_family_built(tool_family_id::freehand));
-    EXPECT_FALSE(tool_family_built(tool_family_id::line));
+    EXPECT_TRUE(tool_family_built(tool_family_id::rect));
+    EXPECT_FALSE(tool_family_built(tool_family_id::hand));
 
     lines out;
     platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
-    c_tool_family& move = tool_family(tool_family_id::move);
+    c_unbuilt_tool move(tool_family_id::move);
     move.down(tools, c_tool_event{1, 2, 0});
     move.drag(tools, c_tool_event{1, 2, 0});
     // The move tool has no release, hover, key or finish of its own.
@@ -236,8 +240,8 @@ TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
     move.hover(tools, c_tool_event{1, 2, 0});
     move.key(tools, c_tool_event{});
     move.finish(tools, c_tool_event{});
-    tool_family(tool_family_id::center_view).down(tools, c_tool_event{});
-    tool_family(tool_family_id::curve).finish(tools, c_tool_event{});
+    c_unbuilt_tool(tool_family_id::center_view).down(tools, c_tool_event{});
+    c_unbuilt_tool(tool_family_id::curve).finish(tools, c_tool_event{});
     platform::set_debug_output_hook({});
     EXPECT_EQ(out, (lines{"c_ctools::move_down\n", "c_ctools::move_drag\n", "c_ctools::center_view_click\n",
                           "c_ctools::render_pending_curve\n"}));

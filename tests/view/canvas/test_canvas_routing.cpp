@@ -1,5 +1,6 @@
 // The canvas view's input routing: which handler a press, a drag and a release reach for each
-// tool and stroke mode (the handlers still to be built name themselves in the debug output),
+// tool and stroke mode (every family but the freehand brush is replaced by a stand-in that names
+// the handler in the debug output),
 // the layers that stop a tool, the script click, the refused press, the right-button capture
 // and the display switches kept in the settings.
 #include "tests/view/canvas/canvas_test_util.h"
@@ -10,8 +11,11 @@
 #include "platform/keyboard.h"
 #include "raster/layer.h"
 #include "tools/stroke_tablet.h"
+#include "tools/tool_family.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace paint;
 using qvtest::canvas_fixture;
@@ -58,7 +62,29 @@ std::string v(const char* name)
     return std::string("CanvasView::") + name;
 }
 
+// Every family but the freehand brush answered by its naming stand-in while it lives, so that
+// the route shows whether the family is built or not.
+struct naming_families {
+    naming_families()
+    {
+        for (int i = 0; i < static_cast<int>(tool_family_id::count); ++i) {
+            const auto id = static_cast<tool_family_id>(i);
+            if (id == tool_family_id::freehand)
+                continue;
+            stand_ins.emplace_back(new c_unbuilt_tool(id));
+            install_tool_family(id, stand_ins.back().get());
+        }
+    }
+    ~naming_families()
+    {
+        for (const auto& s : stand_ins)
+            install_tool_family(s->id(), nullptr);
+    }
+    std::vector<std::unique_ptr<c_unbuilt_tool>> stand_ins;
+};
+
 struct RoutingTest : ::testing::Test {
+    naming_families names;
     canvas_fixture f;
     gesture_lines gesture() { return run_gesture(*f.view); }
 };
