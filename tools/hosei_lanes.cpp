@@ -337,10 +337,13 @@ QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, 
 
 } // namespace
 
-bool arc_chain_lanes(const xy* in, xy* out, const xy* raw, int n, bool forward, double k, double s, int lead_in)
+bool arc_chain_lanes(const xy* in, xy* out, const xy* raw, int n, bool forward, double k, double s)
 {
     if (!lanes_in_use())
         return false;
+    // A row of lanes costs what it costs with or without lead-ins: long lead-ins still gain
+    // over the steps in order for a chain far stronger than a plain chain of pieces takes.
+    const int lead_in = lead_in_for(k, 0.25);
     const int steps = n - 3;
     const lane_cut cut = cut_chain(steps, lead_in);
     if (cut.pieces == 0)
@@ -364,7 +367,7 @@ bool arc_chain_lanes(const xy* in, xy* out, const xy* raw, int n, bool forward, 
 
 #else
 
-bool arc_chain_lanes(const xy*, xy*, const xy*, int, bool, double, double, int)
+bool arc_chain_lanes(const xy*, xy*, const xy*, int, bool, double, double)
 {
     return false;
 }

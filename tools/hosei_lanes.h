@@ -23,8 +23,8 @@ void allow_lanes(bool allowed);
 
 // The arc sweep's chain (steps n - 3, see arc_sweep in tools/stroke_correction.cpp) from `in`
 // into `out`, with the step's factor k and pull-back s; false, with nothing written, for a
-// chain too short for pieces.
-bool arc_chain_lanes(const xy* in, xy* out, const xy* raw, int n, bool forward, double k, double s, int lead_in);
+// chain too short or too strong for pieces.
+bool arc_chain_lanes(const xy* in, xy* out, const xy* raw, int n, bool forward, double k, double s);
 
 } // namespace hosei_steps
 } // namespace paint

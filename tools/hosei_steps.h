@@ -171,10 +171,10 @@ struct xyp {
 // How many steps ahead a piece of a weak chain starts, for a chain whose steps pass on
 // `coupling` times a change of their carried result: enough steps for a guess that is off by
 // far less than a pixel to come out right to the last bit.  0 (step by step) for a coupling
-// too strong to gain from a guess.
-inline int lead_in_for(double coupling)
+// above `strongest`, too strong to gain from a guess.
+inline int lead_in_for(double coupling, double strongest = 0.02)
 {
-    if (!(coupling > 0) || coupling > 0.02)
+    if (!(coupling > 0) || coupling > strongest)
         return 0;
     return static_cast<int>(std::ceil(36 / -std::log2(coupling))) + 1;
 }

@@ -164,7 +164,7 @@ void arc_sweep(xy*& in, xy*& out, const xy* raw, int n, bool forward, double k, 
         return c;
     };
     const int steps = n - 3;
-    if (!arc_chain_lanes(in, out, raw, n, forward, k, s, lead_in))
+    if (!arc_chain_lanes(in, out, raw, n, forward, k, s))
         run_weak_chain<k_chain_pieces>(steps, in[c0 + o], &out[c0], &in[c0], -o, lead_in, step);
     const int last_b = a0 - (steps - 1) * o + o;
     out[last_b] = pulled_back(in[last_b], raw[last_b], one_minus_s, s);
