@@ -205,19 +205,39 @@ struct arc_chain {
     }
 };
 
+// The points of the lanes' steps carried from row to row: a step's b is the row before's a,
+// its c the row before's b, and the raw position of its c the raw position of the a two rows
+// before; each row after the first loads only its a and a's raw position.
+struct arc_rows {
+    bool started = false;
+    lanes_xy b, c_in, raw_b, raw_c;
+};
+
 // The arc step in eight lanes; `plain` collects the active lanes the plain step must take.
-QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, __m256i t, const lanes_xy& d, __mmask8& plain)
+QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m256i t, const lanes_xy& d,
+                                      __mmask8& plain)
 {
     const __m256i top = _mm256_set1_epi32(ch.last);
     const __m256i tc = _mm256_min_epi32(t, top);
     const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(ch.a0), _mm256_mullo_epi32(tc, _mm256_set1_epi32(ch.o)));
-    const __m256i step = _mm256_set1_epi32(ch.o);
-    const __m256i ib = _mm256_add_epi32(ia, step);
-    const __m256i ic = _mm256_add_epi32(ib, step);
+    if (!rows.started) {
+        const __m256i step = _mm256_set1_epi32(ch.o);
+        const __m256i ib = _mm256_add_epi32(ia, step);
+        const __m256i ic = _mm256_add_epi32(ib, step);
+        rows.b = gather(ch.in, ib);
+        rows.c_in = gather(ch.in, ic);
+        rows.raw_b = gather(ch.raw, ib);
+        rows.raw_c = gather(ch.raw, ic);
+        rows.started = true;
+    }
     const lanes_xy a = gather(ch.in, ia);
-    const lanes_xy b = gather(ch.in, ib);
-    const lanes_xy c_in = gather(ch.in, ic);
-    lanes_xy c = pulled(c_in, gather(ch.raw, ic), all(ch.one_minus_s), all(ch.s));
+    const lanes_xy b = rows.b;
+    const lanes_xy c_in = rows.c_in;
+    lanes_xy c = pulled(c_in, rows.raw_c, all(ch.one_minus_s), all(ch.s));
+    rows.c_in = b;
+    rows.b = a;
+    rows.raw_c = rows.raw_b;
+    rows.raw_b = gather(ch.raw, ia);
     const __mmask8 at_first = _mm512_cmpeq_epi64_mask(_mm512_cvtepi32_epi64(tc), _mm512_setzero_si512());
     c.x = _mm512_mask_blend_pd(at_first, c.x, c_in.x);
     c.y = _mm512_mask_blend_pd(at_first, c.y, c_in.y);
@@ -359,8 +379,9 @@ bool arc_chain_lanes(const xy* in, xy* out, const xy* raw, int n, bool forward, 
     ch.one_minus_k = 1 - k;
     ch.s = s;
     ch.one_minus_s = 1 - s;
-    const auto step = [](const arc_chain& c, __m256i t, const lanes_xy& d, __mmask8& plain)
-                          QV_LANES_FN { return arc_lanes(c, t, d, plain); };
+    arc_rows rows;
+    const auto step = [&rows](const arc_chain& c, __m256i t, const lanes_xy& d, __mmask8& plain)
+                          QV_LANES_FN { return arc_lanes(c, rows, t, d, plain); };
     run_lanes(cut, ch, step, in[ch.c0 + ch.o], &out[ch.c0], &in[ch.c0], -ch.o, lead_in);
     return true;
 }
