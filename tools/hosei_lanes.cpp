@@ -180,31 +180,6 @@ QV_LANES_FN inline angle_answer beyond(__m512d ux, __m512d uy, __m512d vx, __m51
     return a;
 }
 
-// The arc sweep's chain: the points and constants each step reads.
-struct arc_chain {
-    const xy* in;
-    const xy* raw;
-    int a0;
-    int o;
-    int c0;
-    int last;
-    double k;
-    double one_minus_k;
-    double s;
-    double one_minus_s;
-
-    // The plain step t on the carried d, as arc_sweep's step.
-    xy one(int t, const xy& d) const
-    {
-        const int ia = a0 - t * o;
-        const xy& a = in[ia];
-        const xy& b = in[ia + o];
-        xy c = t == 0 ? in[c0] : pulled_back(in[ia + 2 * o], raw[ia + 2 * o], one_minus_s, s);
-        arc_move(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y, k, one_minus_k);
-        return c;
-    }
-};
-
 // The points of the lanes' steps carried from row to row: a step's b is the row before's a,
 // its c the row before's b, and the raw position of its c the raw position of the a two rows
 // before; each row after the first loads only its a and a's raw position.
@@ -217,7 +192,7 @@ struct arc_rows {
 QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m256i t, const lanes_xy& d,
                                       __mmask8& plain)
 {
-    const __m256i top = _mm256_set1_epi32(ch.last);
+    const __m256i top = _mm256_set1_epi32(ch.steps - 1);
     const __m256i tc = _mm256_min_epi32(t, top);
     const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(ch.a0), _mm256_mullo_epi32(tc, _mm256_set1_epi32(ch.o)));
     if (!rows.started) {
@@ -323,7 +298,7 @@ QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, 
             for (int j = 0; plain; ++j, plain >>= 1) {
                 if (!(plain & 1))
                     continue;
-                const xy v = ch.one(t0[j] + row, xy{bx[j], by[j]});
+                const xy v = ch.step(t0[j] + row, xy{bx[j], by[j]});
                 x[j] = v.x;
                 y[j] = v.y;
             }
@@ -346,7 +321,7 @@ QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, 
         if (same_bits(right, entry[j]))
             continue;
         for (int s = cut.own[j]; s < cut.own[j + 1]; ++s) {
-            const xy v = ch.one(s, right);
+            const xy v = ch.step(s, right);
             if (same_bits(v, out[s * stride]))
                 break;
             out[s * stride] = v;
@@ -357,38 +332,26 @@ QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, 
 
 } // namespace
 
-bool arc_chain_lanes(const xy* in, xy* out, const xy* raw, int n, bool forward, double k, double s)
+bool arc_chain_lanes(const arc_chain& ch, xy* out)
 {
     if (!lanes_in_use())
         return false;
     // A row of lanes costs what it costs with or without lead-ins: long lead-ins still gain
     // over the steps in order for a chain far stronger than a plain chain of pieces takes.
-    const int lead_in = lead_in_for(k, 0.25);
-    const int steps = n - 3;
-    const lane_cut cut = cut_chain(steps, lead_in);
+    const int lead_in = lead_in_for(ch.k, 0.25);
+    const lane_cut cut = cut_chain(ch.steps, lead_in);
     if (cut.pieces == 0)
         return false;
-    arc_chain ch;
-    ch.in = in;
-    ch.raw = raw;
-    ch.o = forward ? -1 : 1;
-    ch.a0 = forward ? 3 : n - 4;
-    ch.c0 = ch.a0 + 2 * ch.o;
-    ch.last = steps - 1;
-    ch.k = k;
-    ch.one_minus_k = 1 - k;
-    ch.s = s;
-    ch.one_minus_s = 1 - s;
     arc_rows rows;
     const auto step = [&rows](const arc_chain& c, __m256i t, const lanes_xy& d, __mmask8& plain)
                           QV_LANES_FN { return arc_lanes(c, rows, t, d, plain); };
-    run_lanes(cut, ch, step, in[ch.c0 + ch.o], &out[ch.c0], &in[ch.c0], -ch.o, lead_in);
+    run_lanes(cut, ch, step, ch.in[ch.c0 + ch.o], &out[ch.c0], &ch.in[ch.c0], -ch.o, lead_in);
     return true;
 }
 
 #else
 
-bool arc_chain_lanes(const xy*, xy*, const xy*, int, bool, double, double)
+bool arc_chain_lanes(const arc_chain&, xy*)
 {
     return false;
 }

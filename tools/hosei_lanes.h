@@ -21,10 +21,9 @@ bool lanes_in_use();
 // Tests run the plain sweeps on the same processor (false) or the lanes again (true).
 void allow_lanes(bool allowed);
 
-// The arc sweep's chain (steps n - 3, see arc_sweep in tools/stroke_correction.cpp) from `in`
-// into `out`, with the step's factor k and pull-back s; false, with nothing written, for a
-// chain too short or too strong for pieces.
-bool arc_chain_lanes(const xy* in, xy* out, const xy* raw, int n, bool forward, double k, double s);
+// The arc sweep's chain into `out` (results at out[c0 - t o]); false, with nothing written,
+// for a chain too short or too strong for pieces.
+bool arc_chain_lanes(const arc_chain& ch, xy* out);
 
 } // namespace hosei_steps
 } // namespace paint

@@ -161,6 +161,34 @@ __attribute__((always_inline)) inline void arc_move(double ax, double ay, double
     }
 }
 
+// The chain of an arc sweep over p[0] .. p[n - 1] (n >= 4) read from `in`: step t works on
+// a = in[a0 - t o] and the points o, 2 o and 3 o on from it (b, c and the carried d), c pulled
+// back toward its raw position except in the first step; its result is c moved toward the
+// circle through a, b and d (see arc_sweep in tools/stroke_correction.cpp).
+struct arc_chain {
+    arc_chain(const xy* in, const xy* raw, int n, bool forward, double k, double s)
+        : in(in), raw(raw), o(forward ? -1 : 1), a0(forward ? 3 : n - 4), c0(a0 + 2 * o), steps(n - 3), k(k),
+          one_minus_k(1 - k), s(s), one_minus_s(1 - s)
+    {
+    }
+    __attribute__((always_inline)) xy step(int t, const xy& d) const
+    {
+        const int ia = a0 - t * o;
+        const xy& a = in[ia];
+        const xy& b = in[ia + o];
+        xy c = t == 0 ? in[c0] : pulled_back(in[ia + 2 * o], raw[ia + 2 * o], one_minus_s, s);
+        arc_move(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y, k, one_minus_k);
+        return c;
+    }
+    const xy* in;
+    const xy* raw;
+    int o;  // from a step's a to its b, c and d
+    int a0; // the first step's a
+    int c0; // the first step's c, where the results start
+    int steps;
+    double k, one_minus_k, s, one_minus_s;
+};
+
 // A position with its pressure, which the style-0 filter smooths as well.
 struct xyp {
     double x;

@@ -151,23 +151,13 @@ struct sweep_buffers {
 // c), a weak chain; the last step's b is only pulled back.
 void arc_sweep(xy*& in, xy*& out, const xy* raw, int n, bool forward, double k, double s, int lead_in)
 {
-    const double one_minus_k = 1 - k, one_minus_s = 1 - s;
-    const int o = forward ? -1 : 1; // from a step's a to its b, c and d
-    const int a0 = forward ? 3 : n - 4;
-    const int c0 = a0 + 2 * o;
-    auto step = [&](int t, const xy& d) __attribute__((always_inline)) {
-        const int ia = a0 - t * o;
-        const xy& a = in[ia];
-        const xy& b = in[ia + o];
-        xy c = t == 0 ? in[c0] : pulled_back(in[ia + 2 * o], raw[ia + 2 * o], one_minus_s, s);
-        arc_move(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y, k, one_minus_k);
-        return c;
-    };
-    const int steps = n - 3;
-    if (!arc_chain_lanes(in, out, raw, n, forward, k, s))
-        run_weak_chain<k_chain_pieces>(steps, in[c0 + o], &out[c0], &in[c0], -o, lead_in, step);
-    const int last_b = a0 - (steps - 1) * o + o;
-    out[last_b] = pulled_back(in[last_b], raw[last_b], one_minus_s, s);
+    const arc_chain ch(in, raw, n, forward, k, s);
+    const int o = ch.o;
+    auto step = [&](int t, const xy& d) __attribute__((always_inline)) { return ch.step(t, d); };
+    if (!arc_chain_lanes(ch, out))
+        run_weak_chain<k_chain_pieces>(ch.steps, in[ch.c0 + o], &out[ch.c0], &in[ch.c0], -o, lead_in, step);
+    const int last_b = ch.a0 - (ch.steps - 1) * o + o;
+    out[last_b] = pulled_back(in[last_b], raw[last_b], ch.one_minus_s, ch.s);
     std::swap(in, out);
 }
 
