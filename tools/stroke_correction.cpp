@@ -1,5 +1,7 @@
 #include "tools/stroke_correction.h"
 
+#include "tools/hosei_lanes.h"
+#include "tools/hosei_steps.h"
 #include "tools/weak_chain.h"
 
 #include <cmath>
@@ -84,125 +86,7 @@ c_hosei_strength hosei_strength(int strength)
 }
 
 
-namespace {
-
-constexpr double k_arc_limit = 2.761165418194154;
-const double k_cos_arc_limit = std::cos(k_arc_limit);
-const double k_cos_arc_limit_8 = std::cos(k_arc_limit / 8);
-
-// The same distance as point_distance, here where the compiler can keep it in the loops.
-inline double distance(double ax, double ay, double bx, double by)
-{
-    const double dx = bx - ax, dy = by - ay;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-// Whether |signed_angle(a, b, vertex c)| > limit (0 < limit < pi); lo and hi are cos(limit)
-// minus and plus the margin 1e-6.  The directions signed_angle subtracts come from arc cosines
-// that may be off by about 1e-7 near 0 and pi; the dot and cross products here are good to
-// about 1e-15 of |u| |v|.  Outside the margin the answer given without the arc cosines is the
-// one the measured angle gives; within it, and for legs too short or too long for the
-// products, the angle itself is measured.
-inline bool angle_beyond(double ax, double ay, double bx, double by, double cx, double cy, double limit, double lo,
-                         double hi)
-{
-    constexpr double margin = 1e-6;
-    const double ux = ax - cx, uy = ay - cy;
-    const double vx = bx - cx, vy = by - cy;
-    const double uu = ux * ux + uy * uy;
-    const double vv = vx * vx + vy * vy;
-    // signed_angle gives 0 for a leg of length 0.
-    if (uu == 0 || vv == 0)
-        return false;
-    if (uu > 1e-100 && uu < 1e100 && vv > 1e-100 && vv < 1e100) {
-        // dot < lo |u| |v| and dot > hi |u| |v| are told from the signs and the squares, with no
-        // square root: the squares' rounding (a few parts in 1e16) stays far inside the margin.
-        // A tie falls through to the measured angle.
-        const double uv = uu * vv;
-        const double dot = ux * vx + uy * vy;
-        const double dd = dot * dot;
-        if (lo < 0 ? dot < 0 && dd > lo * lo * uv : dot < 0 || dd < lo * lo * uv)
-            return true;
-        if (hi < 0 ? dot >= 0 || dd < hi * hi * uv : dot > 0 && dd > hi * hi * uv) {
-            const double norm = std::sqrt(uv);
-            // Both legs in the same half plane (y below 0 or not): the difference of the
-            // directions lies within (-pi, pi) and the cosine decides.
-            if ((uy < 0) == (vy < 0))
-                return false;
-            // Legs in opposite halves: the difference's magnitude lies in (0, 2 pi), either
-            // small or close to 2 pi (legs on either side of the positive x axis); the sine of
-            // the magnitude tells which.
-            const double sine = uy < 0 ? uy * vx - ux * vy : ux * vy - uy * vx;
-            if (sine > margin * norm)
-                return false;
-            if (sine < -margin * norm)
-                return true;
-        }
-    }
-    return std::abs(signed_angle(ax, ay, bx, by, cx, cy)) > limit;
-}
-
-// A straight line as c_line2d keeps it: y = slope * x + intercept, or the vertical line at x.
-struct line {
-    double slope;
-    double intercept;
-    double x;
-    bool vertical;
-};
-
-// The perpendicular bisector of pq, with the steps of c_line2d::through and
-// perpendicular_through: vertical pq gives a horizontal bisector, horizontal pq a vertical one.
-inline line bisector(double px, double py, double qx, double qy)
-{
-    const double mx = (px + qx) / 2, my = (py + qy) / 2;
-    if (px == qx)
-        return line{0, my, 0, false};
-    const double slope = (qy - py) / (qx - px);
-    if (slope == 0)
-        return line{0, 0, mx, true};
-    return line{-1 / slope, my + mx / slope, 0, false};
-}
-
-// The centre of the circle through a, b and d: the crossing of the bisectors of ab and bd with
-// the steps of c_line2d::intersection (two vertical lines give the origin, parallel lines the
-// first one's point at x = 0).
-__attribute__((always_inline)) inline void circle_centre(double ax, double ay, double bx, double by, double dx, double dy, double& x, double& y)
-{
-    // The usual case, neither segment vertical nor horizontal and the bisectors not parallel,
-    // first and on its own, so that its chain of divisions keeps its operands in registers.
-    if (__builtin_expect(ax != bx && bx != dx, 1)) {
-        const double ls = (by - ay) / (bx - ax), ms = (dy - by) / (dx - bx);
-        if (__builtin_expect(ls != 0 && ms != 0, 1)) {
-            const double l_slope = -1 / ls, l_intercept = (ay + by) / 2 + (ax + bx) / 2 / ls;
-            const double m_slope = -1 / ms, m_intercept = (by + dy) / 2 + (bx + dx) / 2 / ms;
-            if (__builtin_expect(l_slope != m_slope, 1)) {
-                x = -(l_intercept - m_intercept) / (l_slope - m_slope);
-                y = l_slope * x + l_intercept;
-                return;
-            }
-        }
-    }
-    const line l = bisector(ax, ay, bx, by);
-    const line m = bisector(bx, by, dx, dy);
-    if (l.vertical && m.vertical) {
-        x = 0;
-        y = 0;
-    } else if (l.vertical) {
-        x = l.x;
-        y = m.slope * l.x + m.intercept;
-    } else if (m.vertical) {
-        x = m.x;
-        y = l.slope * m.x + l.intercept;
-    } else if (l.slope == m.slope) {
-        x = 0;
-        y = l.slope * 0 + l.intercept;
-    } else {
-        x = -(l.intercept - m.intercept) / (l.slope - m.slope);
-        y = l.slope * x + l.intercept;
-    }
-}
-
-} // namespace
+using namespace hosei_steps;
 
 bool hosei_angle_beyond(double ax, double ay, double bx, double by, double cx, double cy, double limit,
                         double cos_limit)
@@ -212,81 +96,8 @@ bool hosei_angle_beyond(double ax, double ay, double bx, double by, double cx, d
 
 namespace {
 
-const double k_lo = k_cos_arc_limit - 1e-6, k_hi = k_cos_arc_limit + 1e-6;
-const double k_lo_8 = k_cos_arc_limit_8 - 1e-6, k_hi_8 = k_cos_arc_limit_8 + 1e-6;
-
-// A position of the working copy, and the same position's raw value.
-struct xy {
-    double x;
-    double y;
-};
-
-inline xy pulled_back(const xy& p, const xy& raw, double one_minus_s, double s)
-{
-    return xy{p.x * one_minus_s + raw.x * s, p.y * one_minus_s + raw.y * s};
-}
-
-// The arc move on the positions a, b, c, d: c moves toward the circle through a, b and d.
-__attribute__((always_inline)) inline void arc_move(double ax, double ay, double bx, double by, double& cx,
-                                                    double& cy, double dx, double dy, double k, double one_minus_k)
-{
-    if (angle_beyond(bx, by, dx, dy, cx, cy, k_arc_limit / 8, k_lo_8, k_hi_8) &&
-        angle_beyond(ax, ay, cx, cy, bx, by, k_arc_limit, k_lo, k_hi)) {
-        double ox, oy;
-        circle_centre(ax, ay, bx, by, dx, dy, ox, oy);
-        const double ra = distance(ox, oy, ax, ay);
-        const double rc = distance(ox, oy, cx, cy);
-        if (rc > 0 && ra > 0 && ra / rc > 2.0 / 3.0 && ra / rc < 1.5) {
-            const double tx = ox + (cx - ox) * ra / rc;
-            const double ty = oy + (cy - oy) * ra / rc;
-            cx = cx * one_minus_k + tx * k;
-            cy = cy * one_minus_k + ty * k;
-        }
-    }
-}
-
-// A position with its pressure, which the style-0 filter smooths as well.
-struct xyp {
-    double x;
-    double y;
-    double pressure;
-};
-
 // The pieces a weak chain of the sweeps is cut into.
 constexpr int k_chain_pieces = 6;
-
-// How many steps ahead a piece of a weak chain starts, for a chain whose steps pass on
-// `coupling` times a change of their carried result: enough steps for a guess that is off by
-// far less than a pixel to come out right to the last bit.  0 (step by step) for a coupling
-// too strong to gain from a guess.
-int lead_in_for(double coupling)
-{
-    if (!(coupling > 0) || coupling > 0.02)
-        return 0;
-    return static_cast<int>(std::ceil(36 / -std::log2(coupling))) + 1;
-}
-
-// The three-point filter's weights f, mid, f, its pull-back s, and the lead-in its chains take.
-struct filter_weights {
-    filter_weights(double f, double s) : f(f), mid(1 - f - f), s(s), one_minus_s(1 - s), lead_in(lead_in_for(f)) {}
-    double f, mid, s, one_minus_s;
-    int lead_in;
-};
-
-// One step of the three-point filter on q with its neighbours a and r, then the pull-back
-// toward q's raw position (the pressure is not pulled back); the sums keep their order,
-// f a + mid q + f r.
-inline xy smooth_step(const xy& a, const xy& q, const xy& r, const xy& raw, const filter_weights& w)
-{
-    const double x = w.f * a.x + w.mid * q.x + w.f * r.x;
-    const double y = w.f * a.y + w.mid * q.y + w.f * r.y;
-    return pulled_back(xy{x, y}, raw, w.one_minus_s, w.s);
-}
-inline xyp smooth_step(const xyp& a, const xyp& q, const xyp& r, const xy& raw, const filter_weights& w)
-{
-    const xy position = smooth_step(xy{a.x, a.y}, xy{q.x, q.y}, xy{r.x, r.y}, raw, w);
-    return xyp{position.x, position.y, w.f * a.pressure + w.mid * q.pressure + w.f * r.pressure};
-}
 
 // A backward and a forward sweep of the three-point filter over p[0] .. p[n - 1] (n >= 3):
 // backward, p[m + 1] from p[m], itself and the new p[m + 2] for m from n - 3 down; forward,
@@ -300,10 +111,11 @@ void smooth_sweeps(V*& in, V*& out, const xy* raw, int n, const filter_weights& 
         const int m = n - 3 - t;
         return smooth_step(in[m], in[m + 1], r, raw[m + 1], w);
     };
-    run_weak_chain<k_chain_pieces>(n - 2, in[n - 1], &out[n - 2], &in[n - 2], -1, w.lead_in, back);
+    run_short_weak_chain<k_chain_pieces>(n - 2, in[n - 1], &out[n - 2], &in[n - 2], -1, w.lead_in, w.lead_in + 3,
+                                         back);
     std::swap(in, out);
     auto ahead = [&](int t, const V& a) { return smooth_step(a, in[t + 1], in[t + 2], raw[t + 1], w); };
-    run_weak_chain<k_chain_pieces>(n - 2, in[0], &out[1], &in[1], 1, w.lead_in, ahead);
+    run_short_weak_chain<k_chain_pieces>(n - 2, in[0], &out[1], &in[1], 1, w.lead_in, w.lead_in + 3, ahead);
     std::swap(in, out);
 }
 
@@ -339,22 +151,13 @@ struct sweep_buffers {
 // c), a weak chain; the last step's b is only pulled back.
 void arc_sweep(xy*& in, xy*& out, const xy* raw, int n, bool forward, double k, double s, int lead_in)
 {
-    const double one_minus_k = 1 - k, one_minus_s = 1 - s;
-    const int o = forward ? -1 : 1; // from a step's a to its b, c and d
-    const int a0 = forward ? 3 : n - 4;
-    const int c0 = a0 + 2 * o;
-    auto step = [&](int t, const xy& d) __attribute__((always_inline)) {
-        const int ia = a0 - t * o;
-        const xy& a = in[ia];
-        const xy& b = in[ia + o];
-        xy c = t == 0 ? in[c0] : pulled_back(in[ia + 2 * o], raw[ia + 2 * o], one_minus_s, s);
-        arc_move(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y, k, one_minus_k);
-        return c;
-    };
-    const int steps = n - 3;
-    run_weak_chain<k_chain_pieces>(steps, in[c0 + o], &out[c0], &in[c0], -o, lead_in, step);
-    const int last_b = a0 - (steps - 1) * o + o;
-    out[last_b] = pulled_back(in[last_b], raw[last_b], one_minus_s, s);
+    const arc_chain ch(in, raw, n, forward, k, s);
+    const int o = ch.o;
+    auto step = [&](int t, const xy& d) __attribute__((always_inline)) { return ch.step(t, d); };
+    if (!arc_chain_lanes(ch, out))
+        run_weak_chain<k_chain_pieces>(ch.steps, in[ch.c0 + o], &out[ch.c0], &in[ch.c0], -o, lead_in, step);
+    const int last_b = ch.a0 - (ch.steps - 1) * o + o;
+    out[last_b] = pulled_back(in[last_b], raw[last_b], ch.one_minus_s, ch.s);
     std::swap(in, out);
 }
 

@@ -95,27 +95,52 @@ int run_pieces(int steps, const V& first, V* out, const V* guess, int stride, in
 
 } // namespace weak_chain_detail
 
-// Runs the chain into out[t * stride], in up to K pieces with lead-ins of `lead_in` steps (K
-// must be even; half as many pieces when the steps are too few, step by step when they are
-// fewer still or lead_in is 0).  guess[t * stride] is a value close to r(t) (the one it
-// replaces, say).  Returns the steps the checks ran again.
+namespace weak_chain_detail {
+
+// Pieces of at least `piece` steps: K of them, or K / 2, or (`down_to_two`) two, else the steps
+// in order.
 template <int K, class V, class Step>
-int run_weak_chain(int steps, const V& first, V* out, const V* guess, int stride, int lead_in, Step&& step)
+int run_chain(int steps, const V& first, V* out, const V* guess, int stride, int lead_in, int piece,
+              bool down_to_two, Step& step)
 {
     static_assert(K >= 2 && K % 2 == 0, "pieces come in halves");
-    // A piece shorter than a few lead-ins costs more in lead-in than it saves.
-    const int piece = 3 * lead_in + 8;
+    constexpr int half = K / 2 >= 2 ? K / 2 : 2;
     if (lead_in > 0 && steps >= K * piece)
-        return weak_chain_detail::run_pieces<K>(steps, first, out, guess, stride, lead_in, step);
-    if (lead_in > 0 && steps >= K / 2 * piece && K / 2 >= 2)
-        return weak_chain_detail::run_pieces<(K / 2 >= 2 ? K / 2 : 2)>(steps, first, out, guess, stride, lead_in,
-                                                                       step);
+        return run_pieces<K>(steps, first, out, guess, stride, lead_in, step);
+    if (lead_in > 0 && steps >= half * piece)
+        return run_pieces<half>(steps, first, out, guess, stride, lead_in, step);
+    if (lead_in > 0 && down_to_two && steps >= 2 * piece)
+        return run_pieces<2>(steps, first, out, guess, stride, lead_in, step);
     V carried = first;
     for (int t = 0; t < steps; ++t) {
         carried = step(t, carried);
         out[t * stride] = carried;
     }
     return 0;
+}
+
+} // namespace weak_chain_detail
+
+// Runs the chain into out[t * stride], in up to K pieces with lead-ins of `lead_in` steps (K
+// must be even; half as many pieces when the steps are too few, step by step when they are
+// fewer still or lead_in is 0), each piece at least three lead-ins and eight steps long.
+// guess[t * stride] is a value close to r(t) (the one it replaces, say).  Returns the steps the
+// checks ran again.
+template <int K, class V, class Step>
+int run_weak_chain(int steps, const V& first, V* out, const V* guess, int stride, int lead_in, Step&& step)
+{
+    return weak_chain_detail::run_chain<K>(steps, first, out, guess, stride, lead_in, 3 * lead_in + 8, false, step);
+}
+
+// The same for a chain whose steps wait on each other's latency rather than on the processor's
+// throughput, where a lead-in costs little beside the wait it saves: pieces of at least `piece`
+// steps (lead_in + 2 or more), down to two pieces.
+template <int K, class V, class Step>
+int run_short_weak_chain(int steps, const V& first, V* out, const V* guess, int stride, int lead_in, int piece,
+                         Step&& step)
+{
+    return weak_chain_detail::run_chain<K>(steps, first, out, guess, stride, lead_in, std::max(piece, lead_in + 2),
+                                           true, step);
 }
 
 } // namespace paint

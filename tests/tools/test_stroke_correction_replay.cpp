@@ -9,6 +9,7 @@
 
 #include "foundation/params.h"
 #include "platform/wintab.h"
+#include "tools/hosei_lanes.h"
 #include "tools/stroke_tablet.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,19 @@ TEST_F(StrokeCorrectionReplay, OtherStrengthsPullBacksBunchesAndLevelsMatchTheRe
     };
     for (const replay_case& c : cases)
         EXPECT_EQ(replay(c), "") << c;
+}
+
+// On processors with vector lanes the arc sweeps run in them; the plain sweeps, which other
+// processors run, give the same points.
+TEST_F(StrokeCorrectionReplay, PlainSweepsMatchTheReferenceWhereLanesWouldRun)
+{
+    paint::hosei_steps::allow_lanes(false);
+    for (const char* name : {"pen", "mouse", "zigzag"})
+        for (driver_kind d : {full_replays, releases}) {
+            const replay_case c{name, 14, 1, d, 1};
+            EXPECT_EQ(replay(c), "") << c;
+        }
+    paint::hosei_steps::allow_lanes(true);
 }
 
 // The arc step's angle test, told mostly from dot and cross products, gives the answer of the

@@ -24,10 +24,10 @@ struct chain_case {
     int lead_in;
 };
 
-// Runs a chain of `steps` over base values in pieces and step by step, into results laid out
-// with `stride`; the number of steps the pieces' checks ran again, or -1 at the first result
-// that differs.
-int compare_with_plain(const chain_case& c, int steps, int stride)
+// Runs a chain of `steps` over base values in pieces (at least `piece` steps long, or the
+// default length for 0) and step by step, into results laid out with `stride`; the number of
+// steps the pieces' checks ran again, or -1 at the first result that differs.
+int compare_with_plain(const chain_case& c, int steps, int stride, int piece = 0)
 {
     std::mt19937_64 rng(static_cast<std::uint64_t>(steps) * 31 + static_cast<std::uint64_t>(stride + 1));
     std::uniform_real_distribution<double> coord(0, 1000);
@@ -50,8 +50,10 @@ int compare_with_plain(const chain_case& c, int steps, int stride)
     for (std::size_t i = 0; i < guesses.size(); ++i)
         guesses[i] = c.wild_guesses ? pair_value{std::numeric_limits<double>::quiet_NaN(), 0}
                                     : pair_value{plain[i].x + 1e-3, plain[i].y - 2e-3};
-    const int rerun = paint::run_weak_chain<6>(steps, first, &pieces[static_cast<std::size_t>(origin)],
-                                               &guesses[static_cast<std::size_t>(origin)], stride, c.lead_in, step);
+    pair_value* out = &pieces[static_cast<std::size_t>(origin)];
+    const pair_value* guess = &guesses[static_cast<std::size_t>(origin)];
+    const int rerun = piece > 0 ? paint::run_short_weak_chain<6>(steps, first, out, guess, stride, c.lead_in, piece, step)
+                                : paint::run_weak_chain<6>(steps, first, out, guess, stride, c.lead_in, step);
     for (std::size_t i = 0; i < plain.size(); ++i)
         if (!paint::same_bits(plain[i], pieces[i]))
             return -1;
@@ -72,6 +74,13 @@ TEST(WeakChain, PiecesGiveTheResultsOfTheStepsInOrder)
                 const int rerun = compare_with_plain(c, steps, stride);
                 EXPECT_GE(rerun, 0) << "carry " << c.carry << " steps " << steps << " stride " << stride;
             }
+    // Short pieces (lead-in 4, pieces of 7 steps): six, three and two of them, and their limits.
+    for (const chain_case& c : cases)
+        for (int stride : {1, -1})
+            for (int steps : {6, 13, 14, 20, 21, 41, 42, 43, 90}) {
+                const int rerun = compare_with_plain(c, steps, stride, 7);
+                EXPECT_GE(rerun, 0) << "short pieces, carry " << c.carry << " steps " << steps << " stride " << stride;
+            }
 }
 
 TEST(WeakChain, TheChecksRunAgainOnlyWhereTheGuessWasWrong)
@@ -82,6 +91,10 @@ TEST(WeakChain, TheChecksRunAgainOnlyWhereTheGuessWasWrong)
     EXPECT_EQ(compare_with_plain({1e-4, false, 4}, 500, -1), 0);
     // Too few steps for pieces: in order, nothing to check.
     EXPECT_EQ(compare_with_plain({1e-4, true, 4}, 59, 1), 0);
+    // Short pieces: two of them from twice their length on, none below.
+    EXPECT_EQ(compare_with_plain({1e-4, true, 4}, 13, 1, 7), 0);
+    EXPECT_GT(compare_with_plain({1e-4, true, 4}, 14, 1, 7), 0);
+    EXPECT_EQ(compare_with_plain({1e-4, false, 4}, 42, -1, 7), 0);
 }
 
 } // namespace
