@@ -147,6 +147,9 @@ public:
     bool is_hflipped() const { return hflip != 0; }
     bool is_vflipped() const { return vflip != 0; }
     // The next larger / smaller zoom-list entry about the view centre.
+    // View commands 35640 and 35641: one 15-degree step forward or back.
+    void rotate_snap_forward();
+    void rotate_snap_back();
     void zoom_step_in();
     void zoom_step_out();
     void zoom_in() { zoom_step_in(); }

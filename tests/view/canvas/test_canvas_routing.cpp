@@ -415,12 +415,15 @@ TEST_F(RoutingTest, AViewModeTakesEveryButton)
     f.view->on_mouse_down(0, 50, 40);
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(0, 60, 45);
+    EXPECT_EQ(f.view->active_mode, nullptr);
+    EXPECT_DOUBLE_EQ(f.view->mirror_mode.axis_end.x, 60);
+    f.view->active_mode = &f.view->mirror_mode;
     f.view->on_mouse_down(1, 50, 40);
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(1, 60, 45);
-    EXPECT_EQ(out.take(), (lines{"c_ui_mode_set_mirror::left_down", "c_ui_mode_set_mirror::left_drag",
-                                 "c_ui_mode_set_mirror::left_up", "c_ui_mode_set_mirror::right_down",
-                                 "c_ui_mode_set_mirror::right_drag", "c_ui_mode_set_mirror::right_up"}));
+    EXPECT_EQ(f.view->active_mode, nullptr);
+    // No tool and no pick saw the buttons.
+    EXPECT_EQ(out.take(), lines{});
 }
 
 TEST_F(RoutingTest, ExceptionsOfAHandlerAreDroppedAndTheNextReleaseRecovers)
