@@ -183,6 +183,24 @@ public:
     ptrvector<Pos2d> intersections;
 };
 
+// What the view navigation tools keep from their press to their release (view points unless
+// named canvas points).
+struct c_nav_state {
+    c_dpoint last_point;
+    c_dpoint zoom_anchor;
+    c_dpoint rotate_anchor;
+    bool space_at_press = false;
+    bool alt_at_press = false;
+    // The travelled distance since the press and the point it was last measured from.
+    double travel = 0;
+    c_dpoint travel_anchor;
+    c_dpoint press_point;
+    c_dpoint press_canvas_point;
+    c_dpoint current_canvas_point;
+    double zoom_at_press = 1;
+    double distance_at_press = 0;
+};
+
 class c_ctools {
 public:
     // One step of the vector trace tool; copying shares the pointed-to objects.
@@ -267,6 +285,16 @@ public:
     void zoom_box_drag(int x, int y, int flags);
     void zoom_box_up(int x, int y, int flags);
     void zoom_out_click(int x, int y, int flags);
+    // The navigation's shared steps: the travelled distance reset at a press (with the press
+    // time) and grown by a drag; a quick click (no travel, or under 5 pixels within 430 ms);
+    // the end of a navigation drag (flags cleared, the whole view redrawn and announced).
+    void reset_travel(int x, int y);
+    void track_travel(int x, int y);
+    bool is_quick_click() const;
+    void end_navigation();
+    // The time lag of the press's message; whether a drag's message waited 100 ms longer.
+    void store_time_lag();
+    bool is_stale_message() const;
     // ---- Lasso and gradation --------------------------------------------------------------------
     void lasso_down(int x, int y, int flags);
     void lasso_drag(int x, int y, int flags);
@@ -361,6 +389,7 @@ public:
     int press_time = 0;
     int hand_mode = 0;
     unsigned char rubber_band = 0;
+    c_nav_state nav;
     TCanvas* canvas = nullptr;
     c_curve_command curve_command;
     c_ctools* self = nullptr;

@@ -95,6 +95,100 @@ public:
     }
     int press_tool(CanvasView* view) override { return view ? view->press_tool : 0; }
     bool pump_tablet_packets(CanvasView* view) override { return view && view->pump_tablet_packets(); }
+
+    c_view_state view_state(CanvasView* view) override
+    {
+        c_view_state s;
+        if (!view)
+            return s;
+        s.center_x = view->center.x;
+        s.center_y = view->center.y;
+        s.zoom = view->zoom;
+        s.angle = view->angle;
+        s.width = view->width;
+        s.height = view->height;
+        s.hflip = view->hflip != 0;
+        s.vflip = view->vflip != 0;
+        return s;
+    }
+    void set_view(CanvasView* view, double cx, double cy, double zoom, double angle) override
+    {
+        if (view)
+            view->set_view(cx, cy, zoom, angle);
+    }
+    void zoom_at(CanvasView* view, double zoom, double ax, double ay) override
+    {
+        if (view)
+            view->zoom_at(zoom, c_dpoint(ax, ay));
+    }
+    void rotate_at(CanvasView* view, double delta, double ax, double ay) override
+    {
+        if (view)
+            view->rotate_at(delta, c_dpoint(ax, ay));
+    }
+    void scroll_by(CanvasView* view, double dx, double dy) override
+    {
+        if (view)
+            view->scroll_by(dx, dy);
+    }
+    void zoom_step_at(CanvasView* view, bool in, double x, double y) override
+    {
+        if (!view)
+            return;
+        if (in)
+            view->zoom_in_at(x, y);
+        else
+            view->zoom_out_at(x, y);
+    }
+    void cursor_pos(CanvasView* view, double& x, double& y) override
+    {
+        const c_dpoint p = view ? view->cursor_pos() : c_dpoint(0, 0);
+        x = p.x;
+        y = p.y;
+    }
+    void to_canvas_about_center(CanvasView* view, double x, double y, double z, double a, double& cx,
+                                double& cy) override
+    {
+        const c_dpoint p = view ? view->screen_to_canvas_about_center(x, y, z, a) : c_dpoint(x, y);
+        cx = p.x;
+        cy = p.y;
+    }
+    void set_nav_flag(CanvasView* view, view_nav_flag flag, bool on) override
+    {
+        if (!view)
+            return;
+        BYTE& f = flag == view_nav_flag::moving    ? view->moving
+                  : flag == view_nav_flag::panning ? view->panning
+                                                   : view->ants_paused;
+        f = on ? 1 : 0;
+    }
+    void mark_all_cells_dirty(CanvasView* view) override
+    {
+        if (view)
+            view->mark_all_tiles_dirty();
+    }
+    void repaint_and_notify(CanvasView* view) override
+    {
+        if (!view)
+            return;
+        view->invalidate_all();
+        view->view_changed();
+    }
+    void show_guide_line(CanvasView* view, double x1, double y1, double x2, double y2) override
+    {
+        if (!view)
+            return;
+        view->clear_ui_paths();
+        view->add_ui_path(make_line_sub_path(c_dpoint(x1, y1), c_dpoint(x2, y2), 1.0));
+        view->ui_paths_changed();
+    }
+    void clear_guide_line(CanvasView* view) override
+    {
+        if (!view)
+            return;
+        view->clear_ui_paths();
+        view->ui_paths_changed();
+    }
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "raster/layer.h"
 #include "tools/stroke_tablet.h"
+#include "tools/tool_family.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +116,31 @@ TEST_F(RoutingTest, WithoutAnOpenStrokeTheFreehandDragAndReleaseHaveNothingToCon
     f.view->close_open_stroke();
 }
 
+// While it lives, the built families of the view navigation answer as not-built ones, which
+// name the handler each phase reached.
+struct navigation_stand_ins {
+    navigation_stand_ins()
+    {
+        for (tool_family_id id : ids)
+            objects.emplace_back(new c_unbuilt_tool(id));
+        for (size_t i = 0; i < objects.size(); ++i)
+            install_tool_family(ids[i], objects[i].get());
+    }
+    ~navigation_stand_ins()
+    {
+        for (tool_family_id id : ids)
+            install_tool_family(id, nullptr);
+    }
+    const std::vector<tool_family_id> ids{tool_family_id::hand,     tool_family_id::zoom,
+                                          tool_family_id::zoom_box, tool_family_id::zoom_out,
+                                          tool_family_id::rotate,   tool_family_id::rotate2,
+                                          tool_family_id::center_view};
+    std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
+};
+
 TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
 {
+    navigation_stand_ins stand_ins;
     struct row {
         int tool;
         int mode; // shape mode for 15, vector mode for 16
