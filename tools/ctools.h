@@ -199,7 +199,24 @@ struct c_nav_state {
     c_dpoint current_canvas_point;
     double zoom_at_press = 1;
     double distance_at_press = 0;
+    // The pen-tilt tools: the pen's azimuth and altitude they last measured from, and whether
+    // the next drag is the first.
+    int azimuth_at_press = 0;
+    int altitude_at_press = 0;
+    bool first_drag = false;
+    // The two-point gesture: the canvas point under its anchor, the view angle at the press, and
+    // the directions from the anchor to the press point and to the pointer now.
+    c_dpoint anchor_canvas_point;
+    double angle_at_press = 0;
+    double press_vector_angle = 0;
+    double current_vector_angle = 0;
 };
+
+// The zoom multiplied |a - b| times by 1 + 0.01 d when a > b, divided as often when a < b.
+double zoom_by_steps(double zoom, int a, int b, double d);
+
+// The two-point gesture's anchor becomes none: the next gesture turns about the window middle.
+void reset_two_point_anchor();
 
 class c_ctools {
 public:

@@ -30,10 +30,10 @@ class c_ctools;
     X(hand, BUILT)                   \
     X(rotate, BUILT)                 \
     X(rotate2, BUILT)                \
-    X(rotate3, NOT_BUILT)            \
-    X(rotate4, NOT_BUILT)            \
-    X(rotate_zoom, NOT_BUILT)        \
-    X(zoom3, NOT_BUILT)              \
+    X(rotate3, BUILT)                \
+    X(rotate4, BUILT)                \
+    X(rotate_zoom, BUILT)            \
+    X(zoom3, BUILT)                  \
     X(center_view, BUILT)            \
     X(zoom, BUILT)                   \
     X(zoom_box, BUILT)               \

@@ -236,10 +236,10 @@ TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
     move.hover(tools, c_tool_event{1, 2, 0});
     move.key(tools, c_tool_event{});
     move.finish(tools, c_tool_event{});
-    tool_family(tool_family_id::rotate3).down(tools, c_tool_event{});
+    tool_family(tool_family_id::line).down(tools, c_tool_event{});
     tool_family(tool_family_id::curve).finish(tools, c_tool_event{});
     platform::set_debug_output_hook({});
-    EXPECT_EQ(out, (lines{"c_ctools::move_down\n", "c_ctools::move_drag\n", "c_ctools::rotate3_down\n",
+    EXPECT_EQ(out, (lines{"c_ctools::move_down\n", "c_ctools::move_drag\n", "c_ctools::line_down\n",
                           "c_ctools::render_pending_curve\n"}));
     EXPECT_THROW(tool_family(tool_family_id::count), const char*);
 }

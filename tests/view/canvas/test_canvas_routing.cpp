@@ -134,7 +134,9 @@ struct navigation_stand_ins {
     const std::vector<tool_family_id> ids{tool_family_id::hand,     tool_family_id::zoom,
                                           tool_family_id::zoom_box, tool_family_id::zoom_out,
                                           tool_family_id::rotate,   tool_family_id::rotate2,
-                                          tool_family_id::center_view};
+                                          tool_family_id::center_view, tool_family_id::rotate3,
+                                          tool_family_id::zoom3,    tool_family_id::rotate_zoom,
+                                          tool_family_id::rotate4};
     std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/window.h"
 #include "seams/app/zoom_list.h"
+#include "tools/stroke_tablet.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,132 @@ TEST_F(Navigation, TheHandScrollsAndTurnsOnceAltIsHeld)
     tools().hand_up(190, 130, 0);
     EXPECT_EQ(view().panning, 0);
     EXPECT_EQ(view().moving, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZoomBySteps, MultipliesOrDividesOncePerStep)
+{
+    EXPECT_DOUBLE_EQ(zoom_by_steps(1, 5, 3, 1), 1.01 * 1.01);
+    EXPECT_DOUBLE_EQ(zoom_by_steps(1, 3, 5, 1), 1 / 1.01 / 1.01);
+    EXPECT_DOUBLE_EQ(zoom_by_steps(2, 4, 4, 1), 2);
+    EXPECT_DOUBLE_EQ(zoom_by_steps(1, 1, 0, 0.5), 1.005);
+}
+
+// The pen's state as the view's stroke input reports it after a read.
+void set_pen(CanvasView& v, double pressure, int azimuth, int altitude)
+{
+    c_tablet* tablet = v.get_tablet();
+    tablet->pressure = pressure;
+    tablet->azimuth = azimuth;
+    tablet->altitude = altitude;
+}
+
+TEST_F(Navigation, PenTiltTapsResetTheView)
+{
+    // 80 % of 400 x 300 for 300 x 200: the width decides.
+    const double fit = 400.0 / 300 * 0.8;
+    view().set_view(10, 20, 2.0, 0.5);
+    tools().zoom3_down(100, 100, 0);
+    tools().zoom3_up(100, 100, 0);
+    EXPECT_DOUBLE_EQ(view().zoom, fit);
+    EXPECT_DOUBLE_EQ(view().angle, 0.5);
+    EXPECT_DOUBLE_EQ(view().center.x, 150);
+    EXPECT_DOUBLE_EQ(view().center.y, 100);
+
+    view().set_view(10, 20, 2.0, 0.5);
+    tools().rotate_zoom_down(100, 100, 0);
+    wait(249);
+    tools().rotate_zoom_up(100, 100, 0);
+    EXPECT_DOUBLE_EQ(view().zoom, fit);
+    EXPECT_EQ(view().angle, 0.0);
+
+    // Held longer, the view stays.
+    view().set_view(10, 20, 2.0, 0.5);
+    tools().zoom3_down(100, 100, 0);
+    wait(220);
+    tools().zoom3_up(100, 100, 0);
+    EXPECT_DOUBLE_EQ(view().zoom, 2.0);
+
+    // rotate3's tap unrotates about the pointer.
+    view().set_view(200, 150, 1.0, 0.5);
+    const c_dpoint q = view().screen_to_canvas(120, 80);
+    tools().rotate3_down(120, 80, 0);
+    tools().rotate3_up(120, 80, 0);
+    EXPECT_EQ(view().angle, 0.0);
+    const c_dpoint p = view().canvas_to_screen(q.x, q.y);
+    EXPECT_NEAR(p.x, 120, 1e-9);
+    EXPECT_NEAR(p.y, 80, 1e-9);
+    EXPECT_EQ(view().moving, 0);
+}
+
+TEST_F(Navigation, PenTiltZoomsWithTheAltitudeAndTurnsWithTheAzimuth)
+{
+    set_pen(view(), 300, 0, 500);
+    tools().zoom3_down(100, 100, 0);
+    set_pen(view(), 300, 0, 490);
+    tools().zoom3_drag(100, 100, 0);
+    EXPECT_NEAR(view().zoom, std::pow(1.01, 10), 1e-12);
+    // A pointer movement re-bases: the zoom stays where it is.
+    tools().zoom3_drag(120, 100, 0);
+    EXPECT_NEAR(view().zoom, std::pow(1.01, 10), 1e-12);
+    tools().zoom3_up(120, 100, 0);
+
+    // rotate3: the first drag only takes the azimuth; then 750 tenths of a degree at full
+    // pressure make a whole turn.
+    view().set_view(200, 150, 1.0, 0.0);
+    set_pen(view(), 300, 100, 400);
+    tools().rotate3_down(200, 150, 0);
+    set_pen(view(), 300, 200, 400);
+    tools().rotate3_drag(200, 150, 0);
+    EXPECT_EQ(view().angle, 0.0);
+    set_pen(view(), 300, 200 + 375, 400);
+    tools().rotate3_drag(200, 150, 0);
+    EXPECT_NEAR(view().angle, PI, 1e-9);
+    // At the lowest pressure the same change turns 15 times less.
+    set_pen(view(), 0, 200 + 375 + 375, 400);
+    tools().rotate3_drag(200, 150, 0);
+    EXPECT_NEAR(view().angle, PI - PI / 15, 1e-9);
+}
+
+TEST_F(Navigation, TheTwoPointGestureKeepsTheCanvasPointUnderItsAnchor)
+{
+    reset_two_point_anchor();
+    platform::set_key_down(VK_MENU, true);
+    const auto under = [&](double x, double y) { return view().screen_to_canvas(x, y); };
+    const auto expect_at = [&](c_dpoint q, double x, double y) {
+        const c_dpoint p = view().canvas_to_screen(q.x, q.y);
+        EXPECT_NEAR(p.x, x, 1e-9);
+        EXPECT_NEAR(p.y, y, 1e-9);
+    };
+    // The first gesture turns about the window middle: a quarter turn and twice the distance.
+    const c_dpoint middle = under(200, 150);
+    tools().rotate4_down(300, 150, 0);
+    tools().rotate4_drag(200, 350, 0);
+    EXPECT_DOUBLE_EQ(view().zoom, 2.0);
+    EXPECT_NEAR(view().angle, normalize_view_angle(-PI / 2), 1e-9);
+    expect_at(middle, 200, 150);
+    tools().rotate4_up(200, 350, 0);
+
+    // The next one turns about the last release point.
+    const c_dpoint anchor = under(200, 350);
+    const double angle = view().angle;
+    tools().rotate4_down(300, 350, 0);
+    tools().rotate4_drag(200, 300, 0);
+    EXPECT_DOUBLE_EQ(view().zoom, 1.0);
+    EXPECT_NEAR(std::fabs(std::remainder(view().angle - angle, 2 * PI)), PI / 2, 1e-9);
+    expect_at(anchor, 200, 350);
+
+    // Without alt it pans: the canvas point under the pointer follows it.
+    platform::set_key_down(VK_MENU, false);
+    const c_dpoint grabbed = under(200, 300);
+    tools().rotate4_drag(230, 320, 0);
+    expect_at(grabbed, 230, 320);
+    tools().rotate4_up(230, 320, 0);
+    EXPECT_EQ(view().moving, 0);
+    reset_two_point_anchor();
 }
 
 } // namespace
