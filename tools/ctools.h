@@ -276,6 +276,11 @@ public:
     void hand_down(int x, int y, int flags);
     void hand_drag(int x, int y, int flags);
     void hand_up(int x, int y, int flags);
+    // The hand as the two-point gesture (option 30550), space being its turn key.
+    void hand_gesture_down(int x, int y, int flags);
+    void hand_gesture_drag(int x, int y, int flags);
+    void hand_gesture_up(int x, int y, int flags);
+    void hand_gesture_apply(int x, int y, int flags);
     void rotate_down(int x, int y, int flags);
     void rotate_drag(int x, int y, int flags);
     void rotate_up(int x, int y, int flags);

@@ -7,6 +7,7 @@
 #include "tools/ctools.h"
 
 #include "foundation/geometry.h"
+#include "foundation/params.h"
 #include "platform/keyboard.h"
 #include "platform/mmsystem.h"
 #include "platform/window.h"
@@ -99,6 +100,10 @@ public:
         t.nav.space_at_press = key_held(VK_SPACE);
         t.nav.alt_at_press = key_held(VK_MENU);
         t.hand_mode = 0;
+        if (prm::hand_multi_touch) {
+            t.hand_gesture_down(e.x, e.y, e.flags);
+            return;
+        }
         seam.set_nav_flag(t.view, view_nav_flag::moving, true);
         seam.set_nav_flag(t.view, view_nav_flag::panning, true);
         t.nav.last_point = c_dpoint(e.x, e.y);
@@ -106,6 +111,10 @@ public:
     }
     void drag(c_ctools& t, const c_tool_event& e) override
     {
+        if (prm::hand_multi_touch) {
+            t.hand_gesture_drag(e.x, e.y, e.flags);
+            return;
+        }
         c_canvas_seam& seam = canvas_seam();
         const c_dpoint p(e.x, e.y);
         const double dx = p.x - t.nav.last_point.x, dy = p.y - t.nav.last_point.y;
@@ -142,7 +151,13 @@ public:
         }
         t.nav.last_point = p;
     }
-    void up(c_ctools& t, const c_tool_event&) override { t.end_navigation(); }
+    void up(c_ctools& t, const c_tool_event& e) override
+    {
+        if (prm::hand_multi_touch)
+            t.hand_gesture_up(e.x, e.y, e.flags);
+        else
+            t.end_navigation();
+    }
 };
 
 // ---- Zoom about the window middle, zoom box, zoom out, centre view ----------------------------

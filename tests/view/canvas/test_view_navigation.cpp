@@ -5,6 +5,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/window.h"
+#include "foundation/params.h"
 #include "seams/app/zoom_list.h"
 #include "tools/stroke_tablet.h"
 
@@ -332,6 +333,44 @@ TEST_F(Navigation, TheTwoPointGestureKeepsTheCanvasPointUnderItsAnchor)
     expect_at(grabbed, 230, 320);
     tools().rotate4_up(230, 320, 0);
     EXPECT_EQ(view().moving, 0);
+    reset_two_point_anchor();
+}
+
+TEST_F(Navigation, WithOption30550TheHandIsTheTwoPointGestureTurningWithSpace)
+{
+    reset_two_point_anchor();
+    prm::hand_multi_touch = true;
+    platform::set_key_down(VK_SPACE, true);
+    const auto under = [&](double x, double y) { return view().screen_to_canvas(x, y); };
+    const auto expect_at = [&](c_dpoint q, double x, double y) {
+        const c_dpoint p = view().canvas_to_screen(q.x, q.y);
+        EXPECT_NEAR(p.x, x, 1e-9);
+        EXPECT_NEAR(p.y, y, 1e-9);
+    };
+    // About the window middle the hand only pans, space or not.
+    const c_dpoint grabbed = under(100, 100);
+    tools().hand_down(100, 100, 0);
+    tools().hand_drag(150, 120, 0);
+    expect_at(grabbed, 150, 120);
+    EXPECT_EQ(view().zoom, 1.0);
+    tools().hand_up(150, 120, 0);
+
+    // Released with space held, the release point anchors the next gesture, which scales.
+    const c_dpoint anchor = under(150, 120);
+    tools().hand_down(250, 120, 0);
+    tools().hand_drag(350, 120, 0);
+    EXPECT_DOUBLE_EQ(view().zoom, 2.0);
+    expect_at(anchor, 150, 120);
+    platform::set_key_down(VK_SPACE, false);
+    tools().hand_up(350, 120, 0);
+
+    // Released without space the anchor is gone: the next gesture pans again.
+    platform::set_key_down(VK_SPACE, true);
+    tools().hand_down(300, 200, 0);
+    tools().hand_drag(300, 250, 0);
+    EXPECT_DOUBLE_EQ(view().zoom, 2.0);
+    tools().hand_up(300, 250, 0);
+    prm::hand_multi_touch = false;
     reset_two_point_anchor();
 }
 
