@@ -2,6 +2,7 @@
 
 #include "document/clip_object.h"
 #include "document/picture.h"
+#include "foundation/gdi_helpers.h"
 #include "platform/clipboard.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
@@ -13,42 +14,6 @@
 namespace paint {
 
 namespace {
-
-// Opens the clipboard for one exchange and closes it on every way out.
-class clipboard_session {
-public:
-    explicit clipboard_session(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
-    ~clipboard_session()
-    {
-        if (open_)
-            CloseClipboard();
-    }
-    clipboard_session(const clipboard_session&) = delete;
-    clipboard_session& operator=(const clipboard_session&) = delete;
-    bool open() const { return open_; }
-
-private:
-    bool open_;
-};
-
-// A global block locked for reading or writing for one scope.
-class locked_block {
-public:
-    explicit locked_block(HGLOBAL block) : block_(block), data_(block ? GlobalLock(block) : nullptr) {}
-    ~locked_block()
-    {
-        if (data_)
-            GlobalUnlock(block_);
-    }
-    locked_block(const locked_block&) = delete;
-    locked_block& operator=(const locked_block&) = delete;
-    unsigned char* bytes() const { return static_cast<unsigned char*>(data_); }
-    std::size_t size() const { return GlobalSize(block_); }
-
-private:
-    HGLOBAL block_;
-    void* data_;
-};
 
 // A channel composited over white: 255 - a (255 - c) / 255, in the integers of the formula
 // (c a - a 255 + 65025) / 255.
@@ -144,8 +109,8 @@ void c_clipboard_exchange::copy(Pic* picture, bool cut, bool alpha)
     if (!picture)
         return;
     clip_.reset();
-    const clipboard_session session(owner_());
-    if (!session.open())
+    c_clipboard session;
+    if (!session.open(owner_()))
         return;
     EmptyClipboard();
     clip_.reset(cut ? picture->cut_selection() : picture->copy_selection());
@@ -177,19 +142,19 @@ bool c_clipboard_exchange::publish(bool alpha)
     if (!block)
         return false;
     {
-        const locked_block lock(block);
-        if (!lock.bytes()) {
+        const c_global_lock lock(block);
+        if (!lock.pointer) {
             GlobalFree(block);
             return false;
         }
-        auto* header = reinterpret_cast<BITMAPINFOHEADER*>(lock.bytes());
+        auto* header = static_cast<BITMAPINFOHEADER*>(lock.pointer);
         header->biSize = sizeof(BITMAPINFOHEADER);
         header->biWidth = width;
         header->biHeight = height;
         header->biPlanes = 1;
         header->biBitCount = static_cast<WORD>(bytes * 8);
         header->biCompression = BI_RGB;
-        unsigned char* rows = lock.bytes() + sizeof(BITMAPINFOHEADER);
+        unsigned char* rows = static_cast<unsigned char*>(lock.pointer) + sizeof(BITMAPINFOHEADER);
         // Picture row y goes to bitmap row bottom - y from the top, stored bottom-up.
         auto row_of = [&](int y) { return rows + stride * std::size_t(bottom - y); };
         // Tiles without pixels: white over white, or nothing at all with alpha.
@@ -232,11 +197,11 @@ Layer* c_clipboard_exchange::paste_bitmap(Pic* picture, bool with_alpha)
 {
     if (!IsClipboardFormatAvailable(CF_DIB))
         return nullptr;
-    const clipboard_session session(owner_());
-    if (!session.open())
+    c_clipboard session;
+    if (!session.open(owner_()))
         return nullptr;
-    const locked_block lock(GetClipboardData(CF_DIB));
-    return paste_packed_dib(picture, lock.bytes(), lock.size(), with_alpha);
+    const c_global_lock lock(GetClipboardData(CF_DIB));
+    return paste_packed_dib(picture, lock.pointer, GlobalSize(lock.handle), with_alpha);
 }
 
 Layer* paste_packed_dib(Pic* picture, const void* block, std::size_t size, bool with_alpha)
@@ -295,13 +260,13 @@ Layer* paste_packed_dib(Pic* picture, const void* block, std::size_t size, bool 
 
 std::pair<int, int> c_clipboard_exchange::clipboard_dib_size()
 {
-    const clipboard_session session(owner_());
-    if (!session.open())
+    c_clipboard session;
+    if (!session.open(owner_()))
         return {0, 0};
-    const locked_block lock(GetClipboardData(CF_DIB));
+    const c_global_lock lock(GetClipboardData(CF_DIB));
     platform::packed_dib_layout layout;
-    if (!lock.bytes() || !platform::find_packed_dib_layout(reinterpret_cast<const BITMAPINFOHEADER*>(lock.bytes()),
-                                                           lock.size(), &layout))
+    if (!lock.pointer || !platform::find_packed_dib_layout(static_cast<const BITMAPINFOHEADER*>(lock.pointer),
+                                                           GlobalSize(lock.handle), &layout))
         return {0, 0};
     return {layout.width, layout.height};
 }
