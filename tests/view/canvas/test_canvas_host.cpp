@@ -3,6 +3,7 @@
 #include "tests/view/canvas/canvas_test_util.h"
 #include "tests/support/gui_app.h"
 
+#include "color/color_mgr.h"
 #include "platform/window.h"
 #include "toolkit/sgui/application.h"
 
@@ -58,6 +59,7 @@ TEST_F(HostedCanvas, TheRightButtonCapturesTheMouseUntilItsRelease)
 {
     ASSERT_NE(control->window_handle, nullptr);
     ReleaseCapture();
+    ColorMgr colors;
     qvtest::debug_lines out;
     view->on_mouse_down(1, 30, 40);
     EXPECT_EQ(GetCapture(), control->window_handle);
@@ -67,7 +69,11 @@ TEST_F(HostedCanvas, TheRightButtonCapturesTheMouseUntilItsRelease)
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(view->right_is_down, 0);
     // Without ctrl the right button picks colours, following the pointer.
-    EXPECT_EQ(out.take(), (std::vector<std::string>{"CanvasView::pick_color", "CanvasView::pick_color"}));
+    const c_dpoint p = view->screen_to_canvas(35, 45);
+    const Rgb want = picture.pic->get_display_pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    const Rgb picked = get_color();
+    EXPECT_EQ((std::vector<int>{picked.r, picked.g, picked.b}), (std::vector<int>{want.r, want.g, want.b}));
+    EXPECT_TRUE(out.take().empty());
 
     // With ctrl and no rulers the press clears its flag: the moves that follow are hovers.
     key_state.ctrl = 1;

@@ -156,7 +156,9 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
         {8, 0, {}, {}, {}},
         {9, 0, {c("zoom_down")}, {c("zoom_drag")}, {}},
         {10, 0, {c("rotate_down")}, {c("rotate_drag")}, {c("rotate_up")}},
-        {11, 0, {v("pick_color")}, {v("pick_color")}, {}},
+        // The colour pick, the layer pick and the brush-size drag are the view's own
+        // (test_color_pick, test_canvas_popups).
+        {11, 0, {}, {}, {}},
         {12, 0, {c("path_down")}, {c("path_drag")}, {c("path_up")}},
         // The lasso's hover runs on every move before the drag.
         {13, 0, {c("lasso_down")}, {c("lasso_hover"), c("lasso_drag")}, {c("lasso_up")}},
@@ -186,7 +188,7 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
         {22, 0, {c("rotate_zoom_down")}, {c("rotate_zoom_drag")}, {c("rotate_zoom_up")}},
         {26, 0, {c("rotate4_down")}, {c("rotate4_hover"), c("rotate4_drag")}, {c("rotate4_up")}},
         {29, 0, {c("panel_line_down")}, {c("panel_line_drag")}, {c("panel_line_up")}},
-        {37, 0, {v("brush_size_press")}, {v("brush_size_drag")}, {v("brush_size_release")}},
+        {37, 0, {}, {}, {}},
         {38, 0, {c("zoom_box_down")}, {c("zoom_box_drag")}, {c("zoom_box_up")}},
         {39, 0, {c("zoom_out_click")}, {}, {}},
         {TOOL_ERASE_VECTOR_STROKE, 0, {c("erase_stroke_click")}, {}, {}},
@@ -354,9 +356,12 @@ TEST(CanvasRouting, TheLayerPickToolsMakeTheLayerUnderThePressCurrent)
         two.tool_data.set_selected_tool(tool);
         const gesture_lines g = run_gesture(*two.view);
         EXPECT_EQ(pic->get_current_layer(), top) << tool;
-        EXPECT_EQ(g.press, lines{v("show_layer_popup")}) << tool;
+        EXPECT_TRUE(g.press.empty()) << tool;
         // Already current: nothing changes at the drag.
         EXPECT_TRUE(g.drag.empty()) << tool;
+        // The release leaves the pop-up (not drawn: the view has no window) to the idle tick.
+        EXPECT_FALSE(two.view->layer_popup.held) << tool;
+        EXPECT_FALSE(two.view->layer_popup.shown) << tool;
     }
 }
 
@@ -429,7 +434,7 @@ TEST_F(RoutingTest, APressDuringAStrokeClosesTheStrokeAndIsThenHandled)
     out.take();
     f.view->stroke_in_progress = 1;
     f.view->on_mouse_down(1, 50, 40);
-    EXPECT_EQ(out.take(), (lines{"error mousedown drawing", v("pick_color")}));
+    EXPECT_EQ(out.take(), (lines{"error mousedown drawing"}));
     EXPECT_EQ(f.view->right_is_down, 1);
 }
 

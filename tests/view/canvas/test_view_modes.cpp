@@ -2,7 +2,10 @@
 // mirror axis on a view of a 301 x 201 picture (view point (x, y) shows canvas point (x, y)).
 #include "tests/view/canvas/canvas_test_util.h"
 
+#include "seams/app/app_commands.h"
 #include "view/rotation_steps.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,103 @@ TEST(ViewModesAlone, AModeWithoutAViewDoesNothing)
     r.right_up(1, 1, 0);
     EXPECT_DOUBLE_EQ(m.axis_start.x, 0);
     EXPECT_DOUBLE_EQ(m.axis_end.x, 0);
+}
+
+
+// The gesture recognizer on recorded points.  A gesture is written oldest run first as (code,
+// milliseconds) pairs; each run is two points at the code's place around the newest point
+// (100, 100): 5 on it, 4 left, 6 right, 2 above, 8 below, 0 far off.
+struct command_log : c_command_host {
+    void exec_command(int id) override { ids.push_back(id); }
+    bool is_command_enabled(int) override { return true; }
+    bool brush_stamp_mode() override { return false; }
+    std::vector<int> ids;
+};
+
+struct Gestures : ViewModes {
+    Gestures()
+    {
+        c_seams table = seams();
+        table.command_host = &commands;
+        install_seams(table);
+    }
+    void record(const std::vector<std::pair<int, int>>& runs)
+    {
+        for (const auto& run : runs) {
+            const int dx = run.first == 4 ? -50 : run.first == 6 ? 50 : run.first == 0 ? 300 : 0;
+            const int dy = run.first == 2 ? -50 : run.first == 8 ? 50 : 0;
+            view().gesture_point(100 + dx, 100 + dy, 0);
+            clock.now += run.second;
+            view().gesture_point(100 + dx, 100 + dy, 0);
+            clock.now += 10;
+        }
+    }
+    command_log commands;
+    qvtest::test_clock clock;
+};
+
+TEST_F(Gestures, RecordedRunsSpellTheGestureAndRunItsCommand)
+{
+    f.tool_data.set_selected_tool(TOOL_BRUSH);
+    const struct {
+        std::vector<std::pair<int, int>> runs;
+        const char* text;
+        std::vector<int> commands;
+        bool cleared;
+    } cases[] = {
+        {{{5, 300}, {4, 50}, {5, 50}, {4, 50}, {5, 50}}, "5454", {35616}, true},
+        {{{6, 200}, {8, 50}, {4, 50}, {5, 50}, {8, 50}, {4, 50}, {5, 50}}, "548548", {34058}, true},
+        {{{5, 300}, {4, 50}, {2, 50}, {4, 50}, {8, 50}, {5, 50}}, "58424", {35602}, false},
+        {{{4, 300}, {6, 50}, {5, 50}, {6, 50}, {5, 50}}, "5656", {35842}, true},
+        // The run that ends the gesture must last 200 ms.
+        {{{5, 199}, {4, 50}, {5, 50}, {4, 50}, {5, 50}}, "", {}, false},
+        {{{4, 50}, {5, 50}}, "", {}, false},
+        // The newest run may last at most 1000 ms.
+        {{{4, 300}, {5, 1001}}, "", {}, false},
+        {{{4, 300}, {5, 1000}}, "5", {}, false},
+        // Points farther than 200 pixels count for nothing.
+        {{{4, 300}, {0, 500}, {6, 50}, {5, 50}, {6, 50}, {5, 50}}, "5656", {35842}, true},
+    };
+    for (const auto& c : cases) {
+        view().clear_gestures();
+        view().last_gesture.clear();
+        commands.ids.clear();
+        record(c.runs);
+        EXPECT_EQ(view().recognize_gesture(), c.text) << c.text;
+        EXPECT_EQ(commands.ids, c.commands) << c.text;
+        EXPECT_EQ(view().gesture_points.empty(), c.cleared) << c.text;
+    }
+    // Another tool's "5656" chooses the brush.
+    f.tool_data.set_selected_tool(TOOL_HAND);
+    view().clear_gestures();
+    commands.ids.clear();
+    record({{4, 300}, {6, 50}, {5, 50}, {6, 50}, {5, 50}});
+    view().recognize_gesture();
+    EXPECT_EQ(commands.ids, std::vector<int>{35841});
+}
+
+TEST_F(Gestures, A58IsRememberedAndARepeatOfTheRememberedGestureUndoes)
+{
+    EXPECT_EQ(view().recognize_gesture(), "");
+    EXPECT_TRUE(commands.ids.empty());
+    record({{4, 300}, {8, 50}, {5, 50}});
+    EXPECT_EQ(view().recognize_gesture(), "58");
+    EXPECT_EQ(view().last_gesture, "5858");
+    EXPECT_TRUE(commands.ids.empty());
+    view().clear_gestures();
+    record({{4, 300}, {8, 50}, {5, 50}, {8, 50}, {5, 50}});
+    EXPECT_EQ(view().recognize_gesture(), "5858");
+    EXPECT_EQ(commands.ids, std::vector<int>{33537});
+    EXPECT_EQ(view().last_gesture, "585858");
+}
+
+TEST_F(Gestures, OnlyTheNewest1001PointsAreKept)
+{
+    for (int i = 0; i < 1005; ++i)
+        view().gesture_point(i, 0, 0);
+    EXPECT_EQ(view().gesture_points.size(), 1001u);
+    EXPECT_DOUBLE_EQ(view().gesture_points.front().x, 4);
+    EXPECT_FALSE(view().gesture_points.back().pen);
 }
 
 } // namespace
