@@ -435,6 +435,24 @@ void save_debug_snapshot()
     pixmap.save(folder + "/snapshot.jpg", "JPG");
 }
 
+namespace {
+
+// The view transform of the current page's canvas view ("view centre_x centre_y angle_steps"),
+// empty without one: scripts wait on it after they scrolled or turned the view.
+std::string snapshot_view_line(TQuorvelForm* form)
+{
+    TQVPages* pages = form ? form->pages() : nullptr;
+    TQVTab* page = pages ? pages->current_page : nullptr;
+    paint::CanvasView* canvas = page ? get_view_canvas_view(page->view) : nullptr;
+    if (!canvas)
+        return std::string();
+    return "view " + QString::number(canvas->center.x, 'f', 3).toStdString() + " " +
+           QString::number(canvas->center.y, 'f', 3).toStdString() + " " +
+           std::to_string(paint::angle_to_steps(canvas->get_angle())) + "\n";
+}
+
+} // namespace
+
 void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
 {
     const paint::c_view* view = form->current_page();
@@ -445,13 +463,16 @@ void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
         return;
     // A moved slider, an opened dock or menu is written too.
     const std::string controls = snapshot_control_lines(form);
-    if (view == written && count == written_pages && size == written_size && controls == written_controls)
+    const std::string view_line = snapshot_view_line(form);
+    if (view == written && count == written_pages && size == written_size && controls == written_controls &&
+        view_line == written_view)
         return;
     if (write_view_snapshot(form)) {
         written = view;
         written_pages = count;
         written_size = size;
         written_controls = controls;
+        written_view = view_line;
     }
 }
 
@@ -520,6 +541,7 @@ bool write_view_snapshot(TQuorvelForm* form)
     text += "canvas " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
             std::to_string(page->content->width()) + " " + std::to_string(page->content->height()) + "\n";
     text += "zoom " + QString::number(canvas->get_zoom(), 'g', 10).toStdString() + "\n";
+    text += snapshot_view_line(form);
     for (TQVTab* tab : pages->pages)
         text += "tab " + tab->title + "\n";
     // The tool buttons shown (object name "tool_<id>"), in window coordinates.

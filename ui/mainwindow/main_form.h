@@ -120,6 +120,7 @@ private:
         // The canvas host's size at the last writing: a resized window or dock writes again.
         QSize written_size;
         std::string written_controls;
+        std::string written_view;
     };
     c_snapshot_handler* snapshot_ = nullptr;
 };
