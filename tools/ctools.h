@@ -246,7 +246,7 @@ public:
 
     // ---- The active tool --------------------------------------------------------------------
     // Makes the tool active and gives it this controller's view, canvas and self.
-    void activate(c_ctool* tool);
+    void activate_tool(c_ctool* tool);
     c_ctool* active() const { return active_tool; }
     void clear_active() { active_tool = nullptr; }
 

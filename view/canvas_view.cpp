@@ -460,7 +460,7 @@ void CanvasView::tool_down(int x, int y, int flags)
     if (!press_route)
         return;
     if (press_route->object) {
-        tools->activate(press_route->object(*tools));
+        tools->activate_tool(press_route->object(*tools));
         tools->active()->press(x, y, flags);
     } else {
         press_route->family().down(*tools, c_tool_event{x, y, flags});
@@ -477,9 +477,9 @@ bool CanvasView::brush_tool_press(Layer* layer, int x, int y, int flags)
     const bool pen_strokes = layer && layer->vector;
     if (press_mode == BRUSH_FREEHAND && pen_strokes && (exactly_held("shift") || exactly_held("ctrl"))) {
         tools->stroke_move_tool->mode = exactly_held("shift") ? 0 : 1;
-        tools->activate(tools->stroke_move_tool);
+        tools->activate_tool(tools->stroke_move_tool);
     } else if (press_mode == BRUSH_CURVE && exactly_held("ctrl") && !pic->current_tool_sub_path) {
-        tools->activate(tools->freehand_tool);
+        tools->activate_tool(tools->freehand_tool);
     } else {
         return true;
     }

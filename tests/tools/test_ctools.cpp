@@ -52,7 +52,7 @@ TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
             EXPECT_NE(all[i], all[j]) << i << " " << j;
     }
 
-    tools.activate(tools.rect_tool);
+    tools.activate_tool(tools.rect_tool);
     EXPECT_EQ(tools.active(), tools.rect_tool);
     EXPECT_EQ(tools.rect_tool->owner, &tools);
     EXPECT_EQ(tools.rect_tool->view, k_view);
@@ -60,7 +60,7 @@ TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
     // The release of the rectangle and the ellipse tools clears the active tool before the
     // shape is rendered.
     for (c_ctool* shape : {static_cast<c_ctool*>(tools.rect_tool), static_cast<c_ctool*>(tools.circle_tool)}) {
-        tools.activate(shape);
+        tools.activate_tool(shape);
         bool active_at_render = true;
         platform::set_debug_output_hook([&](const std::string& line) {
             if (line == "c_ctools::rect_up\n" || line == "c_ctools::ellipse_up\n")
@@ -72,7 +72,7 @@ TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
         EXPECT_EQ(tools.active(), nullptr);
     }
     // Other tools stay active after their release; the trace release clears the tracing flag.
-    tools.activate(tools.trace_tool);
+    tools.activate_tool(tools.trace_tool);
     tools.tracing = 1;
     tools.trace_tool->release(1, 2, 0);
     EXPECT_EQ(tools.tracing, 0);
@@ -180,7 +180,7 @@ TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
     {
         // The tool object's slots and the family's other handlers reach the same family.
         qvtest::family_recorder curve(tool_family_id::curve);
-        tools.activate(tools.curve_tool);
+        tools.activate_tool(tools.curve_tool);
         tools.curve_tool->press(1, 2, 0);
         tools.curve_tool->drag(3, 4, 0);
         tools.curve_tool->release(5, 6, 0);
@@ -193,7 +193,7 @@ TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
         qvtest::family_recorder move(tool_family_id::stroke_move);
         qvtest::family_recorder polygon(tool_family_id::polygon);
         tools.stroke_move_tool->mode = 1;
-        tools.activate(tools.stroke_move_tool);
+        tools.activate_tool(tools.stroke_move_tool);
         tools.stroke_move_tool->press(3, 4, 0);
         tools.stroke_move_key_up(16);
         tools.polygon_right_down(9, 10, 0);
