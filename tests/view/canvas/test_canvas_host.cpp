@@ -1,57 +1,31 @@
 // A canvas view hosted in a toolkit control under a shown widget: the right button captures the
 // mouse to the host's window until its release, and the fit commands use the host's size.
 #include "tests/view/canvas/canvas_test_util.h"
-#include "tests/support/gui_app.h"
+#include "tests/view/canvas/hosted_control.h"
 
 #include "color/color_mgr.h"
 #include "platform/window.h"
-#include "toolkit/sgui/application.h"
-
-#include <QApplication>
-#include <QCoreApplication>
-#include <QWidget>
 
 using namespace paint;
 
 namespace {
 
-using qvtest::gui_app;
-using qvtest::settle;
 
 struct HostedCanvas : ::testing::Test {
-    HostedCanvas() : picture(301, 201)
+    HostedCanvas() : picture(301, 201), host(320, 240), control(host.control)
     {
-        gui_app();
-        sgui_init(nullptr);
         c_seams table = seams();
         table.canvas = &canvas_view_services();
         install_seams(table);
-        widget = std::make_unique<QWidget>();
-        widget->resize(340, 260);
-        widget->show();
-        control = std::make_unique<sgui::TWinControl2>();
-        control->set_bounds(0, 0, 320, 240);
-        control->create_handle_under(platform::window_of_widget(widget.get()));
-        settle();
         view = std::make_unique<CanvasView>(control.get(), control->get_canvas(), picture.pic.get());
         view->resize(320, 240);
     }
-    ~HostedCanvas() override
-    {
-        view.reset();
-        if (control->window_handle)
-            DestroyWindow(control->window_handle);
-        control->window_handle = nullptr;
-        control.reset();
-        widget.reset();
-        settle();
-        sgui_shutdown();
-    }
+    ~HostedCanvas() override { view.reset(); }
 
     qvtest::view_picture picture;
     c_tool_data tool_data;
-    std::unique_ptr<QWidget> widget;
-    std::unique_ptr<sgui::TWinControl2> control;
+    qvtest::hosted_control host;
+    std::unique_ptr<sgui::TWinControl2>& control;
     std::unique_ptr<CanvasView> view;
 };
 

@@ -3,7 +3,7 @@
 // circle of tool 37, their timed closing by the idle tick, and the size slider shown while the
 // brush tool's key is held.
 #include "tests/view/canvas/canvas_test_util.h"
-#include "tests/support/gui_app.h"
+#include "tests/view/canvas/hosted_control.h"
 
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
@@ -23,9 +23,6 @@
 using namespace paint;
 
 namespace {
-
-using qvtest::gui_app;
-using qvtest::settle;
 
 // Every numbered parameter and the brush size in force, put back at the end of the scope (loading
 // settings sets them).
@@ -71,21 +68,12 @@ const c_command_table_ops b_for_brush = {
 };
 
 struct CanvasPopups : ::testing::Test {
-    CanvasPopups() : picture(301, 201, 2)
+    CanvasPopups() : picture(301, 201, 2), host(320, 240), control(host.control)
     {
-        gui_app();
-        sgui_init(nullptr);
         c_seams table = seams();
         table.canvas = &canvas_view_services();
         install_seams(table);
         key_state = c_key_state();
-        widget = std::make_unique<QWidget>();
-        widget->resize(340, 260);
-        widget->show();
-        control = std::make_unique<sgui::TWinControl2>();
-        control->set_bounds(0, 0, 320, 240);
-        control->create_handle_under(platform::window_of_widget(widget.get()));
-        settle();
         brushes.set_current_brush(&brush, false);
         brush.set_size(10, false);
         view = std::make_unique<CanvasView>(control.get(), control->get_canvas(), picture.pic.get());
@@ -102,13 +90,6 @@ struct CanvasPopups : ::testing::Test {
     {
         picture.pools.view = nullptr;
         view.reset();
-        if (control->window_handle)
-            DestroyWindow(control->window_handle);
-        control->window_handle = nullptr;
-        control.reset();
-        widget.reset();
-        settle();
-        sgui_shutdown();
         key_state = c_key_state();
     }
     QImage window() { return platform::window_backing_image(control->window_handle)->copy(); }
@@ -125,8 +106,8 @@ struct CanvasPopups : ::testing::Test {
     c_brush_mgr brushes;
     c_brush brush;
     qvtest::test_clock clock;
-    std::unique_ptr<QWidget> widget;
-    std::unique_ptr<sgui::TWinControl2> control;
+    qvtest::hosted_control host;
+    std::unique_ptr<sgui::TWinControl2>& control;
     std::unique_ptr<CanvasView> view;
 };
 
