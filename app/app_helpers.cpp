@@ -1,10 +1,5 @@
 #include "app/app_helpers.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
 #include <cstdint>
 #include <vector>
 
@@ -43,12 +38,6 @@ const std::vector<uint16_t>& random_table()
 
 int g_random_index = 0;
 
-std::function<Rgb(int, int)>& screen_color_source()
-{
-    static auto* f = new std::function<Rgb(int, int)>;
-    return *f;
-}
-
 } // namespace
 
 int toolkit_next_random()
@@ -65,25 +54,6 @@ void toolkit_reset_random()
 bool is_plain_key(int vk)
 {
     return !(vk >= 16 && vk <= 18) && vk != 32;
-}
-
-Rgb grab_screen_color(int x, int y)
-{
-    if (screen_color_source())
-        return screen_color_source()(x, y);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return Rgb();
-    const QImage img = screen->grabWindow(0, x, y, 1, 1).toImage();
-    if (img.isNull() || img.width() < 1 || img.height() < 1)
-        return Rgb();
-    const QRgb c = img.pixel(0, 0);
-    return Rgb(qRed(c), qGreen(c), qBlue(c));
-}
-
-void set_screen_color_source(std::function<Rgb(int, int)> source)
-{
-    screen_color_source() = std::move(source);
 }
 
 } // namespace paint

@@ -2,9 +2,6 @@
 #pragma once
 
 #include "foundation/interface_language.h"
-#include "foundation/rgb.h"
-
-#include <functional>
 
 namespace paint {
 
@@ -16,10 +13,5 @@ void toolkit_reset_random();
 
 // False for Shift, Ctrl, Alt (16 to 18) and Space (32), true for every other key code.
 bool is_plain_key(int vk);
-
-// The colour of one screen pixel.
-Rgb grab_screen_color(int x, int y);
-// Replace the screen grab (tests); an empty function restores the real one.
-void set_screen_color_source(std::function<Rgb(int x, int y)> source);
 
 } // namespace paint

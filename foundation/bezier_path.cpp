@@ -217,6 +217,59 @@ void SubPath::set_ellipse2(SubPath* sub_path, const c_dpoint& corner1, const c_d
     set_ellipse(sub_path, corner1, corner2);
 }
 
+void SubPath::translate(SubPath* sub_path, double dx, double dy)
+{
+    if (!sub_path)
+        return;
+    for (int i = 0; i < sub_path->items.size(); ++i) {
+        c_path_item* item = sub_path->items.at(i);
+        for (c_dpoint* p : {&item->in, &item->out, &item->anchor}) {
+            p->x += dx;
+            p->y += dy;
+        }
+    }
+}
+
+namespace {
+
+// The extreme of one coordinate over the three points of every item, from `start`.
+double extreme(const SubPath* sub_path, double start, double c_dpoint::*coordinate, bool largest)
+{
+    double v = start;
+    if (!sub_path)
+        return v;
+    for (int i = 0; i < sub_path->items.size(); ++i) {
+        const c_path_item* item = sub_path->items.at(i);
+        for (const c_dpoint* p : {&item->in, &item->out, &item->anchor})
+            v = largest ? std::max(v, p->*coordinate) : std::min(v, p->*coordinate);
+    }
+    return v;
+}
+
+constexpr double NO_EXTENT = 1e8;
+
+} // namespace
+
+double SubPath::min_x(const SubPath* sub_path)
+{
+    return extreme(sub_path, NO_EXTENT, &c_dpoint::x, false);
+}
+
+double SubPath::max_x(const SubPath* sub_path)
+{
+    return extreme(sub_path, -NO_EXTENT, &c_dpoint::x, true);
+}
+
+double SubPath::min_y(const SubPath* sub_path)
+{
+    return extreme(sub_path, NO_EXTENT, &c_dpoint::y, false);
+}
+
+double SubPath::max_y(const SubPath* sub_path)
+{
+    return extreme(sub_path, -NO_EXTENT, &c_dpoint::y, true);
+}
+
 } // namespace paint
 
 template <>

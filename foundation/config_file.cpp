@@ -258,3 +258,20 @@ void set_param_string(int number, const std::string& text)
 {
     config_set_string(get_main_config_file(), param_key(number), text);
 }
+
+namespace paint {
+
+void save_point_setting(c_config_file* file, const std::string& key, c_dpoint point)
+{
+    config_set_double(file, key + ".x", point.x);
+    config_set_double(file, key + ".y", point.y);
+}
+
+c_dpoint load_point_setting(c_config_file* file, const std::string& key, c_dpoint def)
+{
+    if (!file)
+        return def;
+    return c_dpoint(file->get_double_or(key + ".x", def.x), file->get_double_or(key + ".y", def.y));
+}
+
+} // namespace paint

@@ -5,6 +5,8 @@
 // value strings (32-bit length and bytes).  Settings files are written in place, whole.
 #pragma once
 
+#include "foundation/points.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -92,6 +94,13 @@ std::string config_get_string(paint::c_config_file* file, const std::string& key
 void config_set_int(paint::c_config_file* file, const std::string& key, int value);
 void config_set_double(paint::c_config_file* file, const std::string& key, double value);
 void config_set_string(paint::c_config_file* file, const std::string& key, const std::string& value);
+
+namespace paint {
+// A point as two doubles under key + ".x" and key + ".y"; reading falls back to the default's
+// coordinate for each one missing (and to the default without a file).
+void save_point_setting(c_config_file* file, const std::string& key, c_dpoint point);
+c_dpoint load_point_setting(c_config_file* file, const std::string& key, c_dpoint def);
+} // namespace paint
 
 // Text values kept by number in the main settings file, under "n" and the number.
 std::string get_param_string(int number, const std::string& def);

@@ -64,6 +64,14 @@ public:
     // Nothing for a null sub-path.  set_ellipse2 is the same operation.
     static void set_ellipse(SubPath* sub_path, const c_dpoint& corner1, const c_dpoint& corner2);
     static void set_ellipse2(SubPath* sub_path, const c_dpoint& corner1, const c_dpoint& corner2);
+    // Moves the three points of every item by (dx, dy).  Nothing for a null sub-path.
+    static void translate(SubPath* sub_path, double dx, double dy);
+    // The smallest or largest x or y over the three points of all items; 1e8 for the minimums
+    // and -1e8 for the maximums of an empty or null sub-path.
+    static double min_x(const SubPath* sub_path);
+    static double max_x(const SubPath* sub_path);
+    static double min_y(const SubPath* sub_path);
+    static double max_y(const SubPath* sub_path);
 
     ptrvector<c_path_item> items; // owned, in path order
     int flag = 1;

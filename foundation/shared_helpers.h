@@ -1,4 +1,5 @@
-// Small helpers shared by the subsystems: 16-bit colours and the system memory status.
+// Small helpers shared by the subsystems: 16-bit colours, the system memory status and the
+// step through a list's indices.
 #pragma once
 
 #include "foundation/rgb.h"
@@ -15,6 +16,12 @@ struct Rgb16 {
     // Each channel shifted right by 8 bits.
     Rgb to_rgb() const { return Rgb(r >> 8, g >> 8, b >> 8); }
 };
+
+// The index after `index` in a list of `count` entries, back to 0 past the last one.
+constexpr int cycle_index(int index, int count)
+{
+    return index + 1 >= count ? 0 : index + 1;
+}
 } // namespace paint
 
 // Each channel shifted left by 8 bits: 255 becomes 65280.

@@ -1,6 +1,8 @@
 #include "platform/screen_metrics.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 
 #include <mutex>
@@ -9,6 +11,7 @@ namespace {
 std::mutex g_screen_lock;
 std::function<void(int&, int&)> g_screen_source;
 std::function<RECT()> g_virtual_source;
+std::function<COLORREF(int, int)> g_pixel_source;
 }
 
 namespace platform {
@@ -72,6 +75,31 @@ RECT virtual_screen_rect()
     int w = 0, h = 0;
     primary_screen_size(w, h);
     return RECT{0, 0, w, h};
+}
+
+void set_screen_pixel_source(std::function<COLORREF(int, int)> source)
+{
+    std::lock_guard<std::mutex> g(g_screen_lock);
+    g_pixel_source = std::move(source);
+}
+
+COLORREF screen_pixel(int x, int y)
+{
+    {
+        std::lock_guard<std::mutex> g(g_screen_lock);
+        if (g_pixel_source)
+            return g_pixel_source(x, y);
+    }
+    if (!QGuiApplication::instance())
+        return 0;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 0;
+    const QImage img = screen->grabWindow(0, x, y, 1, 1).toImage();
+    if (img.isNull() || img.width() < 1 || img.height() < 1)
+        return 0;
+    const QRgb c = img.pixel(0, 0);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 }
 

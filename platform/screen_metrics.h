@@ -35,4 +35,10 @@ void set_screen_size_source(std::function<void(int& width, int& height)> source)
 RECT virtual_screen_rect();
 // Replace the virtual screen (tests); an empty function restores the real one.
 void set_virtual_screen_source(std::function<RECT()> source);
+
+// The colour of the desktop pixel at a screen point as 0x00BBGGRR, from a 1 x 1 grab of the
+// desktop window; black without a screen or outside it.
+COLORREF screen_pixel(int x, int y);
+// Replace the desktop's pixels (tests); an empty function restores the real grab.
+void set_screen_pixel_source(std::function<COLORREF(int x, int y)> source);
 }

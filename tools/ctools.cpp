@@ -203,7 +203,7 @@ c_ctools::~c_ctools()
         pic->command_handler = nullptr;
 }
 
-void c_ctools::activate(c_ctool* tool)
+void c_ctools::activate_tool(c_ctool* tool)
 {
     active_tool = tool;
     if (!tool)

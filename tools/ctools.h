@@ -189,6 +189,41 @@ public:
     ptrvector<Pos2d> intersections;
 };
 
+// What the view navigation tools keep from their press to their release (view points unless
+// named canvas points).
+struct c_nav_state {
+    c_dpoint last_point;
+    c_dpoint zoom_anchor;
+    c_dpoint rotate_anchor;
+    bool space_at_press = false;
+    bool alt_at_press = false;
+    // The travelled distance since the press and the point it was last measured from.
+    double travel = 0;
+    c_dpoint travel_anchor;
+    c_dpoint press_point;
+    c_dpoint press_canvas_point;
+    c_dpoint current_canvas_point;
+    double zoom_at_press = 1;
+    double distance_at_press = 0;
+    // The pen-tilt tools: the pen's azimuth and altitude they last measured from, and whether
+    // the next drag is the first.
+    int azimuth_at_press = 0;
+    int altitude_at_press = 0;
+    bool first_drag = false;
+    // The two-point gesture: the canvas point under its anchor, the view angle at the press, and
+    // the directions from the anchor to the press point and to the pointer now.
+    c_dpoint anchor_canvas_point;
+    double angle_at_press = 0;
+    double press_vector_angle = 0;
+    double current_vector_angle = 0;
+};
+
+// The zoom multiplied |a - b| times by 1 + 0.01 d when a > b, divided as often when a < b.
+double zoom_by_steps(double zoom, int a, int b, double d);
+
+// The two-point gesture's anchor becomes none: the next gesture turns about the window middle.
+void reset_two_point_anchor();
+
 class c_ctools {
 public:
     // One step of the vector trace tool; copying shares the pointed-to objects.
@@ -217,7 +252,7 @@ public:
 
     // ---- The active tool --------------------------------------------------------------------
     // Makes the tool active and gives it this controller's view, canvas and self.
-    void activate(c_ctool* tool);
+    void activate_tool(c_ctool* tool);
     c_ctool* active() const { return active_tool; }
     void clear_active() { active_tool = nullptr; }
 
@@ -247,6 +282,11 @@ public:
     void hand_down(int x, int y, int flags);
     void hand_drag(int x, int y, int flags);
     void hand_up(int x, int y, int flags);
+    // The hand as the two-point gesture (option 30550), space being its turn key.
+    void hand_gesture_down(int x, int y, int flags);
+    void hand_gesture_drag(int x, int y, int flags);
+    void hand_gesture_up(int x, int y, int flags);
+    void hand_gesture_apply(int x, int y, int flags);
     void rotate_down(int x, int y, int flags);
     void rotate_drag(int x, int y, int flags);
     void rotate_up(int x, int y, int flags);
@@ -273,6 +313,16 @@ public:
     void zoom_box_drag(int x, int y, int flags);
     void zoom_box_up(int x, int y, int flags);
     void zoom_out_click(int x, int y, int flags);
+    // The navigation's shared steps: the travelled distance reset at a press (with the press
+    // time) and grown by a drag; a quick click (no travel, or under 5 pixels within 430 ms);
+    // the end of a navigation drag (flags cleared, the whole view redrawn and announced).
+    void reset_travel(int x, int y);
+    void track_travel(int x, int y);
+    bool is_quick_click() const;
+    void end_navigation();
+    // The time lag of the press's message; whether a drag's message waited 100 ms longer.
+    void store_time_lag();
+    bool is_stale_message() const;
     // ---- Lasso and gradation --------------------------------------------------------------------
     void lasso_down(int x, int y, int flags);
     void lasso_drag(int x, int y, int flags);
@@ -390,6 +440,7 @@ public:
     int press_time = 0;
     int hand_mode = 0;
     unsigned char rubber_band = 0;
+    c_nav_state nav;
     TCanvas* canvas = nullptr;
     c_curve_command curve_command;
     c_ctools* self = nullptr;

@@ -182,6 +182,11 @@ bool tool_draws_polyline(int tool);
 // set exactly when its word ("alt", "shift", "ctrl", "space", "muhenkan", "henkan_",
 // "katakana") occurs in the text.
 bool modifier_words_match(const c_key_state& flags, const std::string& words);
+// The same under the name the canvas view's helpers use.
+inline bool modifier_state_is(const c_key_state& flags, const std::string& words)
+{
+    return modifier_words_match(flags, words);
+}
 
 // The label and the hint of the brush stroke mode commands 36003 (continuous line) and 36004
 // (curve); empty for every other command.

@@ -27,17 +27,17 @@ class c_ctools;
     X(line, BUILT)                   \
     X(move, BUILT)                   \
     X(erase_stroke, BUILT)           \
-    X(hand, NOT_BUILT)               \
-    X(rotate, NOT_BUILT)             \
-    X(rotate2, NOT_BUILT)            \
-    X(rotate3, NOT_BUILT)            \
-    X(rotate4, NOT_BUILT)            \
-    X(rotate_zoom, NOT_BUILT)        \
-    X(zoom3, NOT_BUILT)              \
-    X(center_view, NOT_BUILT)        \
-    X(zoom, NOT_BUILT)               \
-    X(zoom_box, NOT_BUILT)           \
-    X(zoom_out, NOT_BUILT)           \
+    X(hand, BUILT)                   \
+    X(rotate, BUILT)                 \
+    X(rotate2, BUILT)                \
+    X(rotate3, BUILT)                \
+    X(rotate4, BUILT)                \
+    X(rotate_zoom, BUILT)            \
+    X(zoom3, BUILT)                  \
+    X(center_view, BUILT)            \
+    X(zoom, BUILT)                   \
+    X(zoom_box, BUILT)               \
+    X(zoom_out, BUILT)               \
     X(lasso, NOT_BUILT)              \
     X(gradation, NOT_BUILT)          \
     X(vec_freehand, NOT_BUILT)       \

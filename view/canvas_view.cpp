@@ -2,7 +2,9 @@
 
 #include "seams/app/app_seam.h"
 #include "brush/view_geometry.h"
+#include "brush/brush.h"
 #include "brush/brush_engine.h"
+#include "brush/brush_mgr.h"
 #include "document/picture.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
@@ -11,6 +13,7 @@
 #include "foundation/tool_ids.h"
 #include "platform/debug_output.h"
 #include "platform/keyboard.h"
+#include "platform/mmsystem.h"
 #include "platform/window.h"
 #include "raster/image_object.h"
 #include "raster/layer.h"
@@ -22,7 +25,10 @@
 #include "tools/tool_data.h"
 #include "tools/tool_family.h"
 #include "toolkit/sgui/control.h"
+#include "view/color_pick.h"
 #include "view/tool_routes.h"
+
+#include <cmath>
 
 namespace paint {
 
@@ -122,6 +128,100 @@ public:
             view->ants_paused = on ? 1 : 0;
     }
     bool pump_tablet_packets(CanvasView* view) override { return view && view->pump_tablet_packets(); }
+
+    c_view_state view_state(CanvasView* view) override
+    {
+        c_view_state s;
+        if (!view)
+            return s;
+        s.center_x = view->center.x;
+        s.center_y = view->center.y;
+        s.zoom = view->zoom;
+        s.angle = view->angle;
+        s.width = view->width;
+        s.height = view->height;
+        s.hflip = view->hflip != 0;
+        s.vflip = view->vflip != 0;
+        return s;
+    }
+    void set_view(CanvasView* view, double cx, double cy, double zoom, double angle) override
+    {
+        if (view)
+            view->set_view(cx, cy, zoom, angle);
+    }
+    void zoom_at(CanvasView* view, double zoom, double ax, double ay) override
+    {
+        if (view)
+            view->zoom_at(zoom, c_dpoint(ax, ay));
+    }
+    void rotate_at(CanvasView* view, double delta, double ax, double ay) override
+    {
+        if (view)
+            view->rotate_at(delta, c_dpoint(ax, ay));
+    }
+    void scroll_by(CanvasView* view, double dx, double dy) override
+    {
+        if (view)
+            view->scroll_by(dx, dy);
+    }
+    void zoom_step_at(CanvasView* view, bool in, double x, double y) override
+    {
+        if (!view)
+            return;
+        if (in)
+            view->zoom_in_at(x, y);
+        else
+            view->zoom_out_at(x, y);
+    }
+    void cursor_pos(CanvasView* view, double& x, double& y) override
+    {
+        const c_dpoint p = view ? view->cursor_pos() : c_dpoint(0, 0);
+        x = p.x;
+        y = p.y;
+    }
+    void to_canvas_about_center(CanvasView* view, double x, double y, double z, double a, double& cx,
+                                double& cy) override
+    {
+        const c_dpoint p = view ? view->screen_to_canvas_about_center(x, y, z, a) : c_dpoint(x, y);
+        cx = p.x;
+        cy = p.y;
+    }
+    void set_nav_flag(CanvasView* view, view_nav_flag flag, bool on) override
+    {
+        if (!view)
+            return;
+        BYTE& f = flag == view_nav_flag::moving    ? view->moving
+                  : flag == view_nav_flag::panning ? view->panning
+                                                   : view->ants_paused;
+        f = on ? 1 : 0;
+    }
+    void mark_all_cells_dirty(CanvasView* view) override
+    {
+        if (view)
+            view->mark_all_tiles_dirty();
+    }
+    void repaint_and_notify(CanvasView* view) override
+    {
+        if (!view)
+            return;
+        view->invalidate_all();
+        view->view_changed();
+    }
+    void show_guide_line(CanvasView* view, double x1, double y1, double x2, double y2) override
+    {
+        if (!view)
+            return;
+        view->clear_ui_paths();
+        view->add_ui_path(make_line_sub_path(c_dpoint(x1, y1), c_dpoint(x2, y2), 1.0));
+        view->ui_paths_changed();
+    }
+    void clear_guide_line(CanvasView* view) override
+    {
+        if (!view)
+            return;
+        view->clear_ui_paths();
+        view->ui_paths_changed();
+    }
 };
 
 } // namespace
@@ -145,6 +245,7 @@ CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* pictur
     }
     rot_center_mode.view = this;
     mirror_mode.view = this;
+    key_ctrls.view = this;
     mirror_mode.axis_start = c_dpoint(pic ? pic->width / 2.0 : 0.0, 0);
     mirror_mode.axis_angle = 0;
 }
@@ -152,6 +253,8 @@ CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* pictur
 CanvasView::~CanvasView()
 {
     close_open_stroke();
+    if (pending_key_ctrls)
+        pending_key_ctrls->hide();
     delete tablet;
     tablet = nullptr;
     delete tools;
@@ -168,6 +271,18 @@ CanvasView::~CanvasView()
 HWND CanvasView::host_window()
 {
     return host ? host->handle() : nullptr;
+}
+
+void CanvasView::idle_render(int* budget, bool* done)
+{
+    const DWORD now = timeGetTime();
+    if (layer_popup.shown && !layer_popup.held && now - layer_popup.close_time > LAYER_POPUP_HOLD_MS)
+        layer_popup.hide();
+    if (brush_preview.stamp && now - brush_preview.stamp > BRUSH_PREVIEW_HOLD_MS)
+        brush_preview.hide();
+    PicView::idle_render(budget, done);
+    if (layer_popup.held)
+        layer_popup.reshow();
 }
 
 // ---- Entry points -------------------------------------------------------------------------------
@@ -340,6 +455,8 @@ void CanvasView::tool_down(int x, int y, int flags)
         vector_tool_down(x, y, flags);
         return;
     }
+    layer_popup.hide();
+    brush_preview.hide();
     press_tool = get_effective_tool();
     if (BrushEngine* engine = get_app_brush_engine()) {
         engine->pen_state[0] = 0;
@@ -370,7 +487,7 @@ void CanvasView::tool_down(int x, int y, int flags)
     if (!press_route)
         return;
     if (press_route->object) {
-        tools->activate(press_route->object(*tools));
+        tools->activate_tool(press_route->object(*tools));
         tools->active()->press(x, y, flags);
     } else {
         press_route->family().down(*tools, c_tool_event{x, y, flags});
@@ -387,9 +504,9 @@ bool CanvasView::brush_tool_press(Layer* layer, int x, int y, int flags)
     const bool pen_strokes = layer && layer->vector;
     if (press_mode == BRUSH_FREEHAND && pen_strokes && (exactly_held("shift") || exactly_held("ctrl"))) {
         tools->stroke_move_tool->mode = exactly_held("shift") ? 0 : 1;
-        tools->activate(tools->stroke_move_tool);
+        tools->activate_tool(tools->stroke_move_tool);
     } else if (press_mode == BRUSH_CURVE && exactly_held("ctrl") && !pic->current_tool_sub_path) {
-        tools->activate(tools->freehand_tool);
+        tools->activate_tool(tools->freehand_tool);
     } else {
         return true;
     }
@@ -449,21 +566,44 @@ void CanvasView::tool_up(int x, int y, int flags)
 
 // ---- The tools the view answers itself ----------------------------------------------------------------
 
+// The topmost layer under the view point whose alpha there reaches 10.
+static Layer* layer_under(CanvasView& view, int x, int y, bool paint_layers_only)
+{
+    const c_dpoint p = view.screen_to_canvas(x, y);
+    const int cx = static_cast<int>(p.x), cy = static_cast<int>(p.y);
+    return paint_layers_only ? view.pic->find_paint_layer_at(cx, cy, 10) : view.pic->find_layer_at(cx, cy, 10);
+}
+
+void CanvasView::select_layer_press(int x, int y, bool paint_layers_only)
+{
+    Layer* found = layer_under(*this, x, y, paint_layers_only);
+    layer_popup.held = true;
+    if (!found)
+        return;
+    layer_popup.show(found, x, y);
+    if (found != pic->get_current_layer())
+        pic->set_current_layer(found);
+}
+
 void CanvasView::select_layer_at(int x, int y, bool paint_layers_only)
 {
-    const c_dpoint p = screen_to_canvas(x, y);
-    const int cx = static_cast<int>(p.x), cy = static_cast<int>(p.y);
-    Layer* found = paint_layers_only ? pic->find_paint_layer_at(cx, cy, 10) : pic->find_layer_at(cx, cy, 10);
+    Layer* found = layer_under(*this, x, y, paint_layers_only);
     if (!found || found == pic->get_current_layer())
         return;
-    // The layer-choice popup that shows the picked layer comes with the canvas pop-ups.
-    report_unbuilt_handler("CanvasView::show_layer_popup");
+    layer_popup.hide();
+    layer_popup.show(found, x, y);
     pic->set_current_layer(found);
 }
 
-void CanvasView::pick_color(int, int)
+void CanvasView::select_layer_release()
 {
-    report_unbuilt_handler("CanvasView::pick_color");
+    layer_popup.close_time = timeGetTime();
+    layer_popup.held = false;
+}
+
+void CanvasView::pick_color(int x, int y)
+{
+    pick_color_at(this, x, y);
 }
 
 // One click of the magic wand (mode 7) or the bucket (mode 8) as one paint operation at the
@@ -495,19 +635,28 @@ void CanvasView::bucket_click(int x, int y)
     region_click(x, y, 35872, 8, &BrushEngine::bucket_click);
 }
 
-void CanvasView::brush_size_press(int, int)
+void CanvasView::brush_size_press(int x, int y)
 {
-    report_unbuilt_handler("CanvasView::brush_size_press");
+    brush_preview.press_point = screen_to_canvas(x, y);
+    brush_preview.center = c_dpoint(x, y);
 }
 
-void CanvasView::brush_size_drag(int, int)
+void CanvasView::brush_size_drag(int x, int y)
 {
-    report_unbuilt_handler("CanvasView::brush_size_drag");
+    c_brush* brush = current_brush();
+    if (!brush)
+        return;
+    const c_dpoint p = screen_to_canvas(x, y);
+    brush->set_size(2 * std::hypot(p.x - brush_preview.press_point.x, p.y - brush_preview.press_point.y), true);
+    brush_preview.center = canvas_to_screen_point(brush_preview.press_point);
+    brush_preview.edge = c_dpoint(brush_preview.center.x + canvas_length_to_screen(brush->size) / 2,
+                                  brush_preview.center.y);
+    brush_preview.draw();
 }
 
 void CanvasView::brush_size_release()
 {
-    report_unbuilt_handler("CanvasView::brush_size_release");
+    brush_preview.hide();
 }
 
 void CanvasView::nudge_selection(int dx, int dy)
@@ -519,11 +668,6 @@ void CanvasView::nudge_selection(int dx, int dy)
         pic->float_selection();
     if (pic->floating)
         pic->move_floating(pic->floating->x + dx, pic->floating->y + dy);
-}
-
-void CanvasView::gesture_point()
-{
-    report_unbuilt_handler("CanvasView::gesture_point");
 }
 
 // ---- Vector-layer editing and rulers ------------------------------------------------------------------

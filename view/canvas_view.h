@@ -13,13 +13,17 @@
 // The antialiasing and the two high-quality display switches are read from the main settings
 // file ("n30006", "n30007", "n30008", default on) when the view is made and written back when
 // it goes.  Handlers of view features still to be built write one debug line naming themselves.
+// Its pop-ups (view/canvas_popups.h) are drawn into the window and closed by its idle tick.
 // GUI thread only.
 #pragma once
 
+#include "view/canvas_popups.h"
 #include "view/pic_view.h"
 #include "view/view_modes.h"
 
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace paint {
 
@@ -43,6 +47,12 @@ public:
     // ---- Picture view hooks --------------------------------------------------------------------
     void repaint_all() override { invalidate_all(); }
     CanvasView* as_canvas_view() override { return this; }
+    // While a pop-up is drawn the renders go through the back buffers, which hide it again.
+    bool has_overlay() override { return popup_drawn || PicView::has_overlay(); }
+    // Closes the layer pop-up 250 ms after the pick tool's release and the flashed brush-size
+    // circle 300 ms after its stamp, runs the timed render, then draws the layer pop-up again
+    // over it while the pick tool's button is down.
+    void idle_render(int* budget, bool* done) override;
 
     // ---- The view's own operations, in slot order ---------------------------------------------
     // Moves the floating selection by a canvas offset (lifting the selection first when nothing
@@ -81,7 +91,13 @@ public:
     virtual void view_command(int id);
     virtual void tool_key_down(int key);
     virtual void tool_key_up(int key);
-    virtual void gesture_point();
+    // Records a gesture point (view coordinates, the time and whether the pen is in use); at
+    // most 1001 are kept.
+    virtual void gesture_point(int x, int y, int flags);
+    // Reads the recorded points as a gesture, runs its command and answers its text (empty for
+    // none); see view/canvas_gestures.cpp.
+    std::string recognize_gesture();
+    void clear_gestures();
 
     // ---- Entry points of the host control, the main window and the application ----------------
     // Button 0 is the left one, 1 the right one (captured to the host's window while down).
@@ -121,12 +137,22 @@ public:
     // One click of the magic wand or the bucket.
     void magic_wand_click(int x, int y);
     void bucket_click(int x, int y);
-    // Tools 36 and 1100: the layer under the view point becomes current.
+    // Tools 36 and 1100 (the second looks only at painting layers): the press shows the
+    // layer-choice pop-up for the layer under the view point (alpha 10 or more), which becomes
+    // current; a drag onto another layer moves the pop-up and makes that layer current; the
+    // release lets the idle tick close the pop-up.
+    void select_layer_press(int x, int y, bool paint_layers_only);
     void select_layer_at(int x, int y, bool paint_layers_only);
-    // The brush-size drag.
+    void select_layer_release();
+    // The brush-size drag: the brush size becomes twice the canvas distance from the press, shown
+    // as a circle about the press point; the release hides it.
     void brush_size_press(int x, int y);
     void brush_size_drag(int x, int y);
     void brush_size_release();
+    // The brush-size circle of a canvas diameter in the middle of the view (hidden without
+    // `show`); the flash hides it again after 300 ms.
+    static void show_brush_size_preview(CanvasView* view, double diameter, bool show);
+    static void flash_brush_size_preview(CanvasView* view, double diameter);
 
     // Whether the view command is enabled; the view may be null.  The picture consulted is the
     // application's active picture.
@@ -147,6 +173,9 @@ public:
     bool is_hflipped() const { return hflip != 0; }
     bool is_vflipped() const { return vflip != 0; }
     // The next larger / smaller zoom-list entry about the view centre.
+    // View commands 35640 and 35641: one 15-degree step forward or back.
+    void rotate_snap_forward();
+    void rotate_snap_back();
     void zoom_step_in();
     void zoom_step_out();
     void zoom_in() { zoom_step_in(); }
@@ -201,6 +230,31 @@ public:
     c_ui_mode* active_mode = nullptr;
     c_ui_mode_set_rot_center rot_center_mode;
     c_ui_mode_set_mirror mirror_mode;
+    c_layer_popup layer_popup{this};
+    c_brush_preview brush_preview{this};
+    // Set while the layer pop-up is drawn into the window.
+    BYTE popup_drawn = 0;
+    // The size slider while the brush tool's key is held (then `pending_key_ctrls` points to it).
+    c_key_down_ctrls key_ctrls;
+    c_key_down_ctrls* pending_key_ctrls = nullptr;
+
+    // Gesture points and the direction runs read from them, newest run first.
+    struct c_ges_data {
+        double x = 0;
+        double y = 0;
+        int64_t time = 0;
+        bool pen = false;
+    };
+    struct c_ges_push_data {
+        int code;
+        int64_t start;
+        int64_t end;
+        int64_t duration() const { return end - start; }
+    };
+    std::deque<c_ges_data> gesture_points;
+    std::vector<c_ges_push_data> gesture_runs;
+    c_dpoint gesture_start;
+    std::string last_gesture;
 
 private:
     // The ruler editing's share of the left button; true when it took the event.

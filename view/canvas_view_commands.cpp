@@ -12,6 +12,7 @@
 #include "foundation/config_files.h"
 #include "platform/mmsystem.h"
 #include "platform/window.h"
+#include "view/rotation_steps.h"
 
 #include <string>
 
@@ -70,6 +71,11 @@ void open(CanvasView& view, bool form, int kind)
 bool with_view(CanvasView* view)
 {
     return view != nullptr;
+}
+
+bool with_picture(CanvasView* view)
+{
+    return view && get_active_pic();
 }
 
 bool always(CanvasView*)
@@ -245,13 +251,31 @@ const CanvasView::view_command_row* CanvasView::find_view_command(int id)
         {CMD_SAVE_VANISHING_POINTS4, save_vanishing_points, always},
         {CMD_SAVE_VANISHING_POINTS5, save_vanishing_points, always},
         {CMD_SAVE_VANISHING_POINTS6, save_vanishing_points, always},
-        // The rulers, the rotation steps and the symmetry settings have no row until their
-        // features exist: they are disabled.
+        {CMD_ROTATE_STEP_CW, [](V& v, int) { v.rotate_snap_forward(); }, with_view},
+        {CMD_ROTATE_STEP_CCW, [](V& v, int) { v.rotate_snap_back(); }, with_view},
+        {CMD_ROTATION_SYMMETRY_CENTER, [](V& v, int) { v.active_mode = &v.rot_center_mode; }, with_picture},
+        {CMD_MIRROR_SYMMETRY_AXIS, [](V& v, int) { v.active_mode = &v.mirror_mode; }, with_picture},
+        // The rulers and the symmetry points at the cursor have no row until their features
+        // exist: they are disabled.
     };
     for (const view_command_row& row : rows)
         if (row.id == id)
             return &row;
     return nullptr;
+}
+
+// One 15-degree step in the same screen direction whatever the mirroring: with one mirror flag
+// the angle runs the other way on the screen.
+void CanvasView::rotate_snap_forward()
+{
+    const bool one_flip = (hflip != 0) != (vflip != 0);
+    apply_angle_steps(one_flip ? next_snap_angle_steps(angle_steps) : prev_snap_angle_steps(angle_steps));
+}
+
+void CanvasView::rotate_snap_back()
+{
+    const bool one_flip = (hflip != 0) != (vflip != 0);
+    apply_angle_steps(one_flip ? prev_snap_angle_steps(angle_steps) : next_snap_angle_steps(angle_steps));
 }
 
 void CanvasView::view_command(int id)

@@ -327,10 +327,8 @@ void CanvasView::tool_key_down(int key)
     else if (tool == TOOL_PATH)
         tools->path_key(key);
     if (g_config && g_config->command_for_key(key, key_state.ctrl, key_state.shift, key_state.alt) == BRUSH_TOOL_COMMAND) {
-        // The key-held controls come with the view modes; until then the key only hides the
-        // brush outline while it is held.
-        report_unbuilt_handler("CanvasView::show_key_held_controls");
-        cursor_outline_hidden = 1;
+        key_ctrls.show();
+        pending_key_ctrls = &key_ctrls;
     }
 }
 
@@ -348,9 +346,9 @@ void CanvasView::tool_key_up(int key)
         tools->stroke_move_key_up(key);
     if (tool == TOOL_LASSO || tool == TOOL_LASSO_FILL)
         tools->lasso_key_up(key);
-    if (cursor_outline_hidden) {
-        report_unbuilt_handler("CanvasView::hide_key_held_controls");
-        cursor_outline_hidden = 0;
+    if (pending_key_ctrls) {
+        pending_key_ctrls->hide();
+        pending_key_ctrls = nullptr;
     }
 }
 

@@ -123,6 +123,13 @@ public:
     // The canvas view answers itself: the picture's edit owner is compared with it.
     virtual CanvasView* as_canvas_view() { return nullptr; }
 
+    // ---- The layer pick (view/color_pick.cpp) ----------------------------------------------
+    // The current layer's colour under a view point of the view becomes the active colour (the
+    // layer-mask pick while the mask is edited; the transparent colour on a transparent pixel
+    // when the option is on) / the inactive colour (opaque pixels only).
+    static void spuit_foreground(PicView* view, int x, int y);
+    static void spuit_background(PicView* view, int x, int y);
+
     // ---- CCanvasUI ----------------------------------------------------------------------------
     void clear_ui_paths() override;
     void add_ui_path(SubPath* sub_path) override;

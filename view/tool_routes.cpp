@@ -34,18 +34,20 @@ public:
     void drag(c_ctools& tools, const c_tool_event& e) override { tools.view->pick_color(e.x, e.y); }
 };
 
-// Tools 36 and 1100: the layer under the pointer becomes current, at the press and while dragging.
+// Tools 36 and 1100: the layer under the pointer becomes current, at the press and while
+// dragging, shown in the layer-choice pop-up until a while after the release.
 class c_layer_pick_tool final : public c_tool_family {
 public:
     explicit c_layer_pick_tool(bool paint_layers_only) : paint_layers_only_(paint_layers_only) {}
     void down(c_ctools& tools, const c_tool_event& e) override
     {
-        tools.view->select_layer_at(e.x, e.y, paint_layers_only_);
+        tools.view->select_layer_press(e.x, e.y, paint_layers_only_);
     }
     void drag(c_ctools& tools, const c_tool_event& e) override
     {
         tools.view->select_layer_at(e.x, e.y, paint_layers_only_);
     }
+    void up(c_ctools& tools, const c_tool_event&) override { tools.view->select_layer_release(); }
 
 private:
     bool paint_layers_only_;

@@ -26,7 +26,14 @@ public:
     virtual void right_up(int x, int y, int flags) {}
     virtual std::string hint_text() { return std::string(); }
 
+    // The canvas point of a view point of the mode's view.
+    c_dpoint to_canvas(int x, int y);
+
     CanvasView* view = nullptr;
+
+protected:
+    // The view's active mode becomes none when it is this one.
+    void end_mode();
 };
 
 // Sets the rotational-symmetry centre by a click; a right click resets it.
@@ -35,8 +42,6 @@ public:
     void left_down(int x, int y, int flags) override;
     void left_drag(int x, int y, int flags) override;
     void left_up(int x, int y, int flags) override;
-    void right_down(int x, int y, int flags) override;
-    void right_drag(int x, int y, int flags) override;
     void right_up(int x, int y, int flags) override;
     std::string hint_text() override;
 };
@@ -45,10 +50,7 @@ public:
 class c_ui_mode_set_mirror : public c_ui_mode {
 public:
     void left_down(int x, int y, int flags) override;
-    void left_drag(int x, int y, int flags) override;
     void left_up(int x, int y, int flags) override;
-    void right_down(int x, int y, int flags) override;
-    void right_drag(int x, int y, int flags) override;
     void right_up(int x, int y, int flags) override;
     std::string hint_text() override;
 

@@ -70,3 +70,8 @@ inline void open_view(paint::Pic* picture, int kind)
 {
     paint::view_host().open_view(picture, kind);
 }
+// One more classic editing view (kind 0) on the picture.
+inline void open_view_of(paint::Pic* picture)
+{
+    open_view(picture, 0);
+}

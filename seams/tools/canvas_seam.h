@@ -19,6 +19,23 @@ class CPicture;
 class SubPath;
 class c_tablet;
 
+// The view transform as the navigation tools read it: the canvas point at the window middle,
+// the zoom, the angle in radians, the client size and the mirror flags.
+struct c_view_state {
+    double center_x = 0;
+    double center_y = 0;
+    double zoom = 1;
+    double angle = 0;
+    int width = 0;
+    int height = 0;
+    bool hflip = false;
+    bool vflip = false;
+};
+
+// The view's flags the navigation sets while it drags: a drag of any navigation tool, a drag of
+// the hand, and the marching ants held still (the zoom box).
+enum class view_nav_flag { moving, panning, ants_paused };
+
 class c_canvas_seam {
 public:
     // The picture the view shows and the toolkit canvas of its host control; null when none.
@@ -59,6 +76,36 @@ public:
     virtual void ui_paths_changed(CanvasView* view) {}
     // Hands the queued packets to the brush engine; true when a point reached it.
     virtual bool pump_tablet_packets(CanvasView* view) { return false; }
+
+    // ---- The navigation tools' share (a view without a transform keeps the defaults: nothing
+    // moves) ----
+    virtual c_view_state view_state(CanvasView* view) { return c_view_state(); }
+    // The whole transform at once (the zoom clamped by the view).
+    virtual void set_view(CanvasView* view, double cx, double cy, double zoom, double angle) {}
+    // Zoom or turn keeping the canvas point under the view point (ax, ay) in place.
+    virtual void zoom_at(CanvasView* view, double zoom, double ax, double ay) {}
+    virtual void rotate_at(CanvasView* view, double delta, double ax, double ay) {}
+    // Moves the picture by (dx, dy) view pixels.
+    virtual void scroll_by(CanvasView* view, double dx, double dy) {}
+    // The next larger (in) or smaller zoom of the zoom list, keeping the view point in place.
+    virtual void zoom_step_at(CanvasView* view, bool in, double x, double y) {}
+    // The mouse cursor's view point.
+    virtual void cursor_pos(CanvasView* view, double& x, double& y) { x = y = 0; }
+    // The canvas point of the view point (x, y) were the zoom z and the angle a.
+    virtual void to_canvas_about_center(CanvasView* view, double x, double y, double z, double a, double& cx,
+                                        double& cy)
+    {
+        cx = x;
+        cy = y;
+    }
+    virtual void set_nav_flag(CanvasView* view, view_nav_flag flag, bool on) {}
+    // Every screen cell drawn again at the next render.
+    virtual void mark_all_cells_dirty(CanvasView* view) {}
+    // The window repainted and the view's listeners told of the new transform.
+    virtual void repaint_and_notify(CanvasView* view) {}
+    // The overlay becomes one guide line between two canvas points; cleared again.
+    virtual void show_guide_line(CanvasView* view, double x1, double y1, double x2, double y2) {}
+    virtual void clear_guide_line(CanvasView* view) {}
 
 protected:
     ~c_canvas_seam() = default;

@@ -7,7 +7,9 @@
 #include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "foundation/config.h"
+#include "foundation/screen_color.h"
 #include "foundation/string_list.h"
+#include "platform/screen_metrics.h"
 #include "platform/winuser.h"
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
@@ -368,12 +370,12 @@ namespace {
 TEST(AppHelpers, ScreenColourOfOnePixel)
 {
     qvtest::ensure_qapp();
-    paint::set_screen_color_source([](int x, int y) { return paint::Rgb(x, y, 7); });
+    platform::set_screen_pixel_source([](int x, int y) { return RGB(x, y, 7); });
     const paint::Rgb c = paint::grab_screen_color(3, 4);
     EXPECT_EQ(c.r, 3);
     EXPECT_EQ(c.g, 4);
     EXPECT_EQ(c.b, 7);
-    paint::set_screen_color_source({});
+    platform::set_screen_pixel_source({});
     // The offscreen platform has nothing to show: black.
     const paint::Rgb black = paint::grab_screen_color(0, 0);
     EXPECT_EQ(black.r + black.g + black.b, 0);

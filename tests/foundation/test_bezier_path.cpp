@@ -293,3 +293,25 @@ TEST(BezierPath, TheLineAndTheEllipseAreBuiltAsGuideShapes)
     }
     SubPath::set_ellipse(nullptr, P(0, 0), P(1, 1)); // nothing
 }
+
+TEST(BezierPath, TranslationMovesEveryPointAndTheBoundsSpanThemAll)
+{
+    SubPath s;
+    s.add_item(P(1, -2), P(3, 4), P(5, 9), 1, 2);
+    s.add_item(P(-7, 6), P(0, 0), P(2, 1), 1, 2);
+    SubPath::translate(&s, 10, -1);
+    expect_point_eq(s.items.at(0)->in, P(11, -3), "in");
+    expect_point_eq(s.items.at(0)->anchor, P(13, 3), "anchor");
+    expect_point_eq(s.items.at(1)->out, P(12, 0), "out");
+    EXPECT_EQ(SubPath::min_x(&s), 3);
+    EXPECT_EQ(SubPath::max_x(&s), 15);
+    EXPECT_EQ(SubPath::min_y(&s), -3);
+    EXPECT_EQ(SubPath::max_y(&s), 8);
+    // Nothing to span: the far ends.
+    SubPath empty;
+    EXPECT_EQ(SubPath::min_x(&empty), 1e8);
+    EXPECT_EQ(SubPath::max_y(&empty), -1e8);
+    EXPECT_EQ(SubPath::max_x(nullptr), -1e8);
+    SubPath::translate(nullptr, 1, 1); // nothing
+}
+

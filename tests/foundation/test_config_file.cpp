@@ -322,4 +322,26 @@ TEST(SettingsFile, BinaryReadersSurviveTruncatedAndRandomBytes)
     }
 }
 
+TEST(ConfigFile, APointIsTwoDoublesEachFallingBackOnItsOwn)
+{
+    c_config_file file(0);
+    paint::save_point_setting(&file, "mirror", c_dpoint(12.5, -3));
+    c_dpoint p = paint::load_point_setting(&file, "mirror", c_dpoint(1, 2));
+    EXPECT_EQ(p.x, 12.5);
+    EXPECT_EQ(p.y, -3);
+    // A missing or damaged coordinate takes the default's.
+    file.set_string("half.x", "7");
+    file.set_string("bad.x", "seven");
+    file.set_string("bad.y", "4");
+    p = paint::load_point_setting(&file, "half", c_dpoint(1, 2));
+    EXPECT_EQ(p.x, 7);
+    EXPECT_EQ(p.y, 2);
+    p = paint::load_point_setting(&file, "bad", c_dpoint(1, 2));
+    EXPECT_EQ(p.x, 1);
+    EXPECT_EQ(p.y, 4);
+    p = paint::load_point_setting(nullptr, "mirror", c_dpoint(1, 2));
+    EXPECT_EQ(p.x, 1);
+    paint::save_point_setting(nullptr, "mirror", p); // nothing
+}
+
 } // namespace

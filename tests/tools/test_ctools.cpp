@@ -52,7 +52,7 @@ TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
             EXPECT_NE(all[i], all[j]) << i << " " << j;
     }
 
-    tools.activate(tools.rect_tool);
+    tools.activate_tool(tools.rect_tool);
     EXPECT_EQ(tools.active(), tools.rect_tool);
     EXPECT_EQ(tools.rect_tool->owner, &tools);
     EXPECT_EQ(tools.rect_tool->view, k_view);
@@ -68,14 +68,14 @@ TEST(ToolController, TakesItsViewsPictureAndActivatesToolsForIt)
     for (const auto& shape : shapes) {
         active_probe probe;
         install_tool_family(shape.second, &probe);
-        tools.activate(shape.first);
+        tools.activate_tool(shape.first);
         shape.first->release(1, 2, 0);
         install_tool_family(shape.second, nullptr);
         EXPECT_FALSE(probe.active_at_render);
         EXPECT_EQ(tools.active(), nullptr);
     }
     // Other tools stay active after their release; the trace release clears the tracing flag.
-    tools.activate(tools.trace_tool);
+    tools.activate_tool(tools.trace_tool);
     tools.tracing = 1;
     tools.trace_tool->release(1, 2, 0);
     EXPECT_EQ(tools.tracing, 0);
@@ -183,7 +183,7 @@ TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
     {
         // The tool object's slots and the family's other handlers reach the same family.
         qvtest::family_recorder curve(tool_family_id::curve);
-        tools.activate(tools.curve_tool);
+        tools.activate_tool(tools.curve_tool);
         tools.curve_tool->press(1, 2, 0);
         tools.curve_tool->drag(3, 4, 0);
         tools.curve_tool->release(5, 6, 0);
@@ -196,7 +196,7 @@ TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
         qvtest::family_recorder move(tool_family_id::stroke_move);
         qvtest::family_recorder polygon(tool_family_id::polygon);
         tools.stroke_move_tool->mode = 1;
-        tools.activate(tools.stroke_move_tool);
+        tools.activate_tool(tools.stroke_move_tool);
         tools.stroke_move_tool->press(3, 4, 0);
         tools.stroke_move_key_up(16);
         tools.polygon_right_down(9, 10, 0);
@@ -228,7 +228,7 @@ TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
     }
     EXPECT_TRUE(tool_family_built(tool_family_id::freehand));
     EXPECT_TRUE(tool_family_built(tool_family_id::rect));
-    EXPECT_FALSE(tool_family_built(tool_family_id::hand));
+    EXPECT_FALSE(tool_family_built(tool_family_id::lasso));
 
     lines out;
     platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });

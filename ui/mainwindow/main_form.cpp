@@ -41,6 +41,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -455,6 +456,24 @@ void save_debug_snapshot()
 
 namespace {
 
+// The view transform of the current page's canvas view ("view centre_x centre_y angle_steps"),
+// empty without one: scripts wait on it after they scrolled or turned the view.
+std::string snapshot_view_line(TQuorvelForm* form)
+{
+    TQVPages* pages = form ? form->pages() : nullptr;
+    TQVTab* page = pages ? pages->current_page : nullptr;
+    paint::CanvasView* canvas = page ? get_view_canvas_view(page->view) : nullptr;
+    if (!canvas)
+        return std::string();
+    return "view " + QString::number(canvas->center.x, 'f', 3).toStdString() + " " +
+           QString::number(canvas->center.y, 'f', 3).toStdString() + " " +
+           std::to_string(paint::angle_to_steps(canvas->get_angle())) + "\n";
+}
+
+} // namespace
+
+namespace {
+
 // The picture's rectangle on the screen ("picture x y w h", window coordinates, at the view's
 // zoom) and the layer list's titles from the top that show on the screen ("layer_title x y w h
 // plain index": the title's visible part; plain is 1 for a shown, unclipped, opaque raster layer
@@ -514,11 +533,12 @@ void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
     const QSize size = page && page->content ? page->content->size() : QSize();
     if (!view || !form->isVisible())
         return;
-    // A moved slider, an opened dock or menu, a layer added to the list or the picture moved
-    // is written too.
+    // A moved slider, an opened dock or menu, a layer added to the list, the picture moved or
+    // the view scrolled or turned is written too.
     paint::CanvasView* canvas = page ? get_view_canvas_view(page->view) : nullptr;
-    const std::string controls =
-        snapshot_control_lines(form) + (canvas ? snapshot_picture_lines(form, page, canvas) : std::string());
+    const std::string controls = snapshot_control_lines(form) +
+                                 (canvas ? snapshot_picture_lines(form, page, canvas) : std::string()) +
+                                 snapshot_view_line(form);
     if (view == written && count == written_pages && size == written_size && controls == written_controls)
         return;
     if (write_view_snapshot(form)) {
@@ -538,13 +558,17 @@ bool write_view_snapshot(TQuorvelForm* form)
         return false;
     const QString folder = NSettings::folder() + "/debug";
     QDir().mkpath(folder);
-    if (!form->grab().save(folder + "/snapshot.png", "PNG"))
+    // Both files are replaced whole (written aside, then renamed): scripts read them while the
+    // program writes them again.
+    QSaveFile png(folder + "/snapshot.png");
+    if (!png.open(QIODevice::WriteOnly) || !form->grab().save(&png, "PNG") || !png.commit())
         return false;
     const QPoint at = page->content->mapTo(form, QPoint(0, 0));
     std::string text = "menubar " + std::to_string(form->menuBar()->isVisible() ? form->menuBar()->height() : 0) + "\n";
     text += "canvas " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
             std::to_string(page->content->width()) + " " + std::to_string(page->content->height()) + "\n";
     text += "zoom " + QString::number(canvas->get_zoom(), 'g', 10).toStdString() + "\n";
+    text += snapshot_view_line(form);
     for (TQVTab* tab : pages->pages)
         text += "tab " + tab->title + "\n";
     // The tool buttons shown (object name "tool_<id>"), in window coordinates.
@@ -558,9 +582,9 @@ bool write_view_snapshot(TQuorvelForm* form)
     }
     text += snapshot_picture_lines(form, page, canvas);
     text += snapshot_control_lines(form);
-    QFile file(folder + "/snapshot.txt");
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(folder + "/snapshot.txt");
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(text.data(), static_cast<qint64>(text.size()));
-    return true;
+    return file.commit();
 }

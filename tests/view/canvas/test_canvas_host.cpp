@@ -2,8 +2,9 @@
 // mouse to the host's window until its release, the fit commands use the host's size, and the
 // rubber bands of the line and box tools come and go on the window's backing image.
 #include "tests/view/canvas/canvas_test_util.h"
-#include "tests/support/gui_app.h"
+#include "tests/view/canvas/hosted_control.h"
 
+#include "color/color_mgr.h"
 #include "platform/window.h"
 #include "toolkit/sgui/application.h"
 #include "toolkit/sgui/canvas.h"
@@ -21,43 +22,22 @@ using namespace paint;
 
 namespace {
 
-using qvtest::gui_app;
-using qvtest::settle;
 
 struct HostedCanvas : ::testing::Test {
-    HostedCanvas() : picture(301, 201)
+    HostedCanvas() : picture(301, 201), host(320, 240), control(host.control)
     {
-        gui_app();
-        sgui_init(nullptr);
         c_seams table = seams();
         table.canvas = &canvas_view_services();
         install_seams(table);
-        widget = std::make_unique<QWidget>();
-        widget->resize(340, 260);
-        widget->show();
-        control = std::make_unique<sgui::TWinControl2>();
-        control->set_bounds(0, 0, 320, 240);
-        control->create_handle_under(platform::window_of_widget(widget.get()));
-        settle();
         view = std::make_unique<CanvasView>(control.get(), control->get_canvas(), picture.pic.get());
         view->resize(320, 240);
     }
-    ~HostedCanvas() override
-    {
-        view.reset();
-        if (control->window_handle)
-            DestroyWindow(control->window_handle);
-        control->window_handle = nullptr;
-        control.reset();
-        widget.reset();
-        settle();
-        sgui_shutdown();
-    }
+    ~HostedCanvas() override { view.reset(); }
 
     qvtest::view_picture picture;
     c_tool_data tool_data;
-    std::unique_ptr<QWidget> widget;
-    std::unique_ptr<sgui::TWinControl2> control;
+    qvtest::hosted_control host;
+    std::unique_ptr<sgui::TWinControl2>& control;
     std::unique_ptr<CanvasView> view;
 };
 
@@ -65,6 +45,7 @@ TEST_F(HostedCanvas, TheRightButtonCapturesTheMouseUntilItsRelease)
 {
     ASSERT_NE(control->window_handle, nullptr);
     ReleaseCapture();
+    ColorMgr colors;
     qvtest::debug_lines out;
     view->on_mouse_down(1, 30, 40);
     EXPECT_EQ(GetCapture(), control->window_handle);
@@ -74,7 +55,11 @@ TEST_F(HostedCanvas, TheRightButtonCapturesTheMouseUntilItsRelease)
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(view->right_is_down, 0);
     // Without ctrl the right button picks colours, following the pointer.
-    EXPECT_EQ(out.take(), (std::vector<std::string>{"CanvasView::pick_color", "CanvasView::pick_color"}));
+    const c_dpoint p = view->screen_to_canvas(35, 45);
+    const Rgb want = picture.pic->get_display_pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    const Rgb picked = get_color();
+    EXPECT_EQ((std::vector<int>{picked.r, picked.g, picked.b}), (std::vector<int>{want.r, want.g, want.b}));
+    EXPECT_TRUE(out.take().empty());
 
     // With ctrl and no rulers the press clears its flag: the moves that follow are hovers.
     key_state.ctrl = 1;

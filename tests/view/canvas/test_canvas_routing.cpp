@@ -141,8 +141,33 @@ TEST_F(RoutingTest, WithoutAnOpenStrokeTheFreehandDragAndReleaseHaveNothingToCon
     f.view->close_open_stroke();
 }
 
+// While it lives, the built families of the view navigation answer as not-built ones, which
+// name the handler each phase reached.
+struct navigation_stand_ins {
+    navigation_stand_ins()
+    {
+        for (tool_family_id id : ids)
+            objects.emplace_back(new c_unbuilt_tool(id));
+        for (size_t i = 0; i < objects.size(); ++i)
+            install_tool_family(ids[i], objects[i].get());
+    }
+    ~navigation_stand_ins()
+    {
+        for (tool_family_id id : ids)
+            install_tool_family(id, nullptr);
+    }
+    const std::vector<tool_family_id> ids{tool_family_id::hand,     tool_family_id::zoom,
+                                          tool_family_id::zoom_box, tool_family_id::zoom_out,
+                                          tool_family_id::rotate,   tool_family_id::rotate2,
+                                          tool_family_id::center_view, tool_family_id::rotate3,
+                                          tool_family_id::zoom3,    tool_family_id::rotate_zoom,
+                                          tool_family_id::rotate4};
+    std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
+};
+
 TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
 {
+    navigation_stand_ins stand_ins;
     struct row {
         int tool;
         int mode; // shape mode for 15, vector mode for 16
@@ -156,7 +181,9 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
         {8, 0, {}, {}, {}},
         {9, 0, {c("zoom_down")}, {c("zoom_drag")}, {}},
         {10, 0, {c("rotate_down")}, {c("rotate_drag")}, {c("rotate_up")}},
-        {11, 0, {v("pick_color")}, {v("pick_color")}, {}},
+        // The colour pick, the layer pick and the brush-size drag are the view's own
+        // (test_color_pick, test_canvas_popups).
+        {11, 0, {}, {}, {}},
         {12, 0, {c("path_down")}, {c("path_drag")}, {c("path_up")}},
         // The lasso's hover runs on every move before the drag.
         {13, 0, {c("lasso_down")}, {c("lasso_hover"), c("lasso_drag")}, {c("lasso_up")}},
@@ -186,7 +213,7 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
         {22, 0, {c("rotate_zoom_down")}, {c("rotate_zoom_drag")}, {c("rotate_zoom_up")}},
         {26, 0, {c("rotate4_down")}, {c("rotate4_hover"), c("rotate4_drag")}, {c("rotate4_up")}},
         {29, 0, {c("panel_line_down")}, {c("panel_line_drag")}, {c("panel_line_up")}},
-        {37, 0, {v("brush_size_press")}, {v("brush_size_drag")}, {v("brush_size_release")}},
+        {37, 0, {}, {}, {}},
         {38, 0, {c("zoom_box_down")}, {c("zoom_box_drag")}, {c("zoom_box_up")}},
         {39, 0, {c("zoom_out_click")}, {}, {}},
         {TOOL_ERASE_VECTOR_STROKE, 0, {c("erase_stroke_click")}, {}, {}},
@@ -354,9 +381,12 @@ TEST(CanvasRouting, TheLayerPickToolsMakeTheLayerUnderThePressCurrent)
         two.tool_data.set_selected_tool(tool);
         const gesture_lines g = run_gesture(*two.view);
         EXPECT_EQ(pic->get_current_layer(), top) << tool;
-        EXPECT_EQ(g.press, lines{v("show_layer_popup")}) << tool;
+        EXPECT_TRUE(g.press.empty()) << tool;
         // Already current: nothing changes at the drag.
         EXPECT_TRUE(g.drag.empty()) << tool;
+        // The release leaves the pop-up (not drawn: the view has no window) to the idle tick.
+        EXPECT_FALSE(two.view->layer_popup.held) << tool;
+        EXPECT_FALSE(two.view->layer_popup.shown) << tool;
     }
 }
 
@@ -429,7 +459,7 @@ TEST_F(RoutingTest, APressDuringAStrokeClosesTheStrokeAndIsThenHandled)
     out.take();
     f.view->stroke_in_progress = 1;
     f.view->on_mouse_down(1, 50, 40);
-    EXPECT_EQ(out.take(), (lines{"error mousedown drawing", v("pick_color")}));
+    EXPECT_EQ(out.take(), (lines{"error mousedown drawing"}));
     EXPECT_EQ(f.view->right_is_down, 1);
 }
 
@@ -441,12 +471,15 @@ TEST_F(RoutingTest, AViewModeTakesEveryButton)
     f.view->on_mouse_down(0, 50, 40);
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(0, 60, 45);
+    EXPECT_EQ(f.view->active_mode, nullptr);
+    EXPECT_DOUBLE_EQ(f.view->mirror_mode.axis_end.x, 60);
+    f.view->active_mode = &f.view->mirror_mode;
     f.view->on_mouse_down(1, 50, 40);
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(1, 60, 45);
-    EXPECT_EQ(out.take(), (lines{"c_ui_mode_set_mirror::left_down", "c_ui_mode_set_mirror::left_drag",
-                                 "c_ui_mode_set_mirror::left_up", "c_ui_mode_set_mirror::right_down",
-                                 "c_ui_mode_set_mirror::right_drag", "c_ui_mode_set_mirror::right_up"}));
+    EXPECT_EQ(f.view->active_mode, nullptr);
+    // No tool and no pick saw the buttons.
+    EXPECT_EQ(out.take(), lines{});
 }
 
 TEST_F(RoutingTest, ExceptionsOfAHandlerAreDroppedAndTheNextReleaseRecovers)

@@ -55,7 +55,7 @@ TEST(ToolRoutes, EveryRowOfTheToolTableRoutesToAFamily)
                 family_recorder recorder(id);
                 c_ctool* object = route->object(tools);
                 ASSERT_NE(object, nullptr);
-                tools.activate(object);
+                tools.activate_tool(object);
                 object->press(1, 2, 0);
                 EXPECT_EQ(recorder.take(), lines{"down 1 2"}) << "tool " << row.id << " mode " << mode;
                 tools.clear_active();

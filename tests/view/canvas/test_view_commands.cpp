@@ -42,6 +42,8 @@ struct ViewCommands : ::testing::Test {
         view().hflip = 0;
         view().vflip = 0;
         view().set_view(150, 100, 1.0, 0.0);
+        view().apply_angle_steps(0);
+        view().active_mode = nullptr;
     }
     CanvasView& view() { return *f.view; }
     bool enabled(int id) { return CanvasView::is_view_command_enabled(f.view.get(), id); }
@@ -75,6 +77,12 @@ TEST_F(ViewCommands, EveryCommandActsAndAnswersItsEnabledState)
     const auto zoomed = [](double z) { return [z](CanvasView& v) { v.set_view(150, 100, z, 0); }; };
     const auto turned = [](double a) { return [a](CanvasView& v) { v.set_view(150, 100, 1, a); }; };
     const auto zoom_is = [](double z) { return [z](CanvasView& v, c_dpoint) { EXPECT_DOUBLE_EQ(v.zoom, z); }; };
+    const auto steps_are = [](int steps) {
+        return [steps](CanvasView& v, c_dpoint) {
+            EXPECT_EQ(v.angle_steps, steps);
+            EXPECT_NEAR(v.angle, normalize_view_angle(2 * PI * steps / 3600), 1e-12);
+        };
+    };
     // Unmirrored, the stored angle turns the other way (the screen turns clockwise); mirrored
     // once, the same way.
     const auto turned_by = [](double a, bool about_cursor) {
@@ -153,6 +161,15 @@ TEST_F(ViewCommands, EveryCommandActsAndAnswersItsEnabledState)
         {35656, nullptr, true, turned_by(PI, true)},
         {35648, [](CanvasView& v) { v.hflip = 1; }, true, turned_by(PI / 16, false)},
         {35655, [](CanvasView& v) { v.hflip = 1; }, true, turned_by(-PI / 4, true)},
+        // One 15-degree step: mirrored once, the stored angle runs the other way.
+        {35640, nullptr, true, steps_are(-150)},
+        {35640, [](CanvasView& v) { v.hflip = v.vflip = 1; }, true, steps_are(-150)},
+        {35640, [](CanvasView& v) { v.hflip = 1; }, true, steps_are(150)},
+        {35641, nullptr, true, steps_are(150)},
+        {35641, [](CanvasView& v) { v.vflip = 1; }, true, steps_are(-150)},
+        {35641, [](CanvasView& v) { v.apply_angle_steps(3450); }, true, steps_are(-3600)},
+        {35664, nullptr, true, [](CanvasView& v, c_dpoint) { EXPECT_EQ(v.active_mode, &v.rot_center_mode); }},
+        {35665, nullptr, true, [](CanvasView& v, c_dpoint) { EXPECT_EQ(v.active_mode, &v.mirror_mode); }},
         // New views: the application opens none yet, this view stays as it is.
         {35585, nullptr, true, nullptr},
         {35587, nullptr, true, nullptr},
@@ -161,10 +178,6 @@ TEST_F(ViewCommands, EveryCommandActsAndAnswersItsEnabledState)
         // Features still to come answer disabled.
         {35620, nullptr, false, nullptr},
         {35621, nullptr, false, nullptr},
-        {35640, nullptr, false, nullptr},
-        {35641, nullptr, false, nullptr},
-        {35664, nullptr, false, nullptr},
-        {35665, nullptr, false, nullptr},
         {35666, nullptr, false, nullptr},
         {35667, nullptr, false, nullptr},
         // Ids of the block that name no command.
@@ -201,10 +214,13 @@ TEST_F(ViewCommands, WithoutAViewOnlyTheVanishingPointsAndNextViewAnswer)
         EXPECT_TRUE(CanvasView::is_view_command_enabled(nullptr, id)) << id;
     EXPECT_NO_THROW(exec_view_command(nullptr, 35602));
 
-    // Reset needs an active picture.
+    // Reset and the two symmetry modes need an active picture.
     view().set_view(10, 10, 2, 0);
+    EXPECT_TRUE(enabled(35664));
     f.seams().active = nullptr;
     EXPECT_FALSE(enabled(35601));
+    EXPECT_FALSE(enabled(35664));
+    EXPECT_FALSE(enabled(35665));
 }
 
 TEST_F(ViewCommands, NextViewIsTheApplicationsAndCountsDocumentViews)

@@ -3,6 +3,7 @@
 // and the key-held controls' share of the key handling.
 #include "tests/view/stroke/stroke_test_util.h"
 
+#include "color/color_mgr.h"
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/path_records.h"
@@ -61,11 +62,17 @@ TEST_F(CanvasInput, TheBrushOutlineFollowsThePointerInThePictureAndTheCursorPath
 TEST_F(CanvasInput, TheRightButtonPicksColoursUnlessCtrlIsHeldWithoutRulers)
 {
     f.tool_data.set_brush_mode(3); // continuous line: its hover names itself
+    ColorMgr colors;
     qvtest::debug_lines out;
     f.view->on_mouse_down(1, 50, 40);
     f.view->on_mouse_move(55, 45);
     f.view->on_mouse_up(1, 55, 45);
-    EXPECT_EQ(out.take(), (lines{"CanvasView::pick_color", "CanvasView::pick_color"}));
+    // The composite under the pointer where the drag ended.
+    const c_dpoint p = f.view->screen_to_canvas(55, 45);
+    const Rgb want = f.doc.pic.get_display_pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    const Rgb picked = get_color();
+    EXPECT_EQ((std::vector<int>{picked.r, picked.g, picked.b}), (std::vector<int>{want.r, want.g, want.b}));
+    EXPECT_TRUE(out.take().empty());
 
     key_state.ctrl = 1;
     f.view->on_mouse_down(1, 50, 40);
