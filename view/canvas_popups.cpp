@@ -223,6 +223,13 @@ void CanvasView::flash_brush_size_preview(CanvasView* view, double diameter)
     show_brush_size_preview(view, diameter, true);
 }
 
+void set_brush_slider(TQVSlider2* slider, int param_id, const std::string& caption, double minimum, double maximum)
+{
+    slider->caption = caption;
+    slider->set_range(minimum, maximum);
+    slider->param_id = param_id;
+}
+
 // ---- Key-held size slider --------------------------------------------------------------------------
 
 c_key_down_ctrls::c_key_down_ctrls() : slider(new TQVSlider2(nullptr))

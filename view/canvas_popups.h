@@ -8,6 +8,8 @@
 #include "foundation/points.h"
 #include "platform/windef.h"
 
+#include <string>
+
 class TQVSlider;
 class TQVSlider2;
 
@@ -96,5 +98,9 @@ public:
     CanvasView* view = nullptr;
     TQVSlider2* slider;
 };
+
+// Makes a slider a brush-parameter slider: its caption, its range (the value clamped into it)
+// and the brush parameter it stands for.
+void set_brush_slider(TQVSlider2* slider, int param_id, const std::string& caption, double minimum, double maximum);
 
 } // namespace paint

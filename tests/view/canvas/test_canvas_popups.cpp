@@ -277,4 +277,17 @@ TEST_F(CanvasPopups, TheBrushKeyShowsTheSizeSliderWhileHeldAndNoOutline)
     EXPECT_DOUBLE_EQ(brush.size, 33);
 }
 
+TEST(BrushSlider, TakesItsCaptionRangeAndParameterAndClampsItsValue)
+{
+    TQVSlider2 slider;
+    slider.set_range(1, 400);
+    slider.set_value(300);
+    set_brush_slider(&slider, 12, "濃度", 0, 100);
+    EXPECT_EQ(slider.caption, "濃度");
+    EXPECT_DOUBLE_EQ(slider.minimum, 0);
+    EXPECT_DOUBLE_EQ(slider.maximum, 100);
+    EXPECT_EQ(slider.param_id, 12);
+    EXPECT_DOUBLE_EQ(slider.value, 100);
+}
+
 } // namespace
