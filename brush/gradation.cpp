@@ -1,0 +1,339 @@
+// The gradation: a linear or radial ramp from the foreground colour to the background colour
+// (or to transparent) over the current layer, one picture row at a time through the engine's
+// gradient rows and the kernel the blend setting names. Runs inside an open paint operation,
+// so the whole ramp is one undo step.
+#include "brush/brush_engine.h"
+#include "brush/gradation_rows.h"
+
+#include "brush/brush.h"
+#include "document/paper.h"
+#include "document/picture.h"
+#include "document/stroke_source.h"
+#include "foundation/params.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace paint {
+
+namespace {
+
+// 8-bit fixed-point accumulators of a ramp over e steps, one a channel.
+struct c_ramp_walk {
+    long long acc[4];
+    long long step[4];
+    long long delta[4];
+    long long e;
+
+    c_ramp_walk(const c_ramp_colour& a, const c_ramp_colour& b, long long steps) : e(steps)
+    {
+        for (int i = 0; i < 4; ++i) {
+            acc[i] = static_cast<long long>(a.v[i]) * 256;
+            delta[i] = static_cast<long long>(b.v[i] - a.v[i]) * 256;
+            step[i] = delta[i] / e;
+        }
+    }
+    // The accumulators k steps on, exactly (k within 2^32: the product stays in 64 bits).
+    void skip(long long k)
+    {
+        for (int i = 0; i < 4; ++i)
+            acc[i] += delta[i] * k / e;
+    }
+    void next()
+    {
+        for (int i = 0; i < 4; ++i)
+            acc[i] += step[i];
+    }
+    c_ramp_colour colour() const
+    {
+        c_ramp_colour c;
+        for (int i = 0; i < 4; ++i)
+            c.v[i] = static_cast<int>(acc[i] / 256);
+        return c;
+    }
+};
+
+void put(const c_gradient_rows& rows, int x, const c_ramp_colour& c)
+{
+    std::uint16_t* p = rows.colour + 3 * x;
+    p[0] = static_cast<std::uint16_t>(c.v[0]);
+    p[1] = static_cast<std::uint16_t>(c.v[1]);
+    p[2] = static_cast<std::uint16_t>(c.v[2]);
+    rows.coverage[x] = static_cast<std::uint16_t>(c.v[3]);
+}
+
+long long clamp_column(double x)
+{
+    return static_cast<long long>(std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, x)));
+}
+
+paint_kernel gradation_kernel()
+{
+    switch (prm::gradation_blend_mode) {
+    case 2: return kernel_multiply;
+    case 3: return kernel_screen;
+    default: return kernel_normal;
+    }
+}
+
+// The gradient rows of the engine for the picture's width while a gradation runs.
+class c_gradient_row_guard {
+public:
+    c_gradient_row_guard(BrushEngine* engine, int width) : engine_(engine)
+    {
+        const std::size_t n = static_cast<std::size_t>(std::max(1, width));
+        engine->gradient_colour_row = static_cast<std::uint16_t*>(std::malloc(n * 3 * sizeof(std::uint16_t)));
+        engine->gradient_coverage_row = static_cast<std::uint16_t*>(std::malloc(n * sizeof(std::uint16_t)));
+        if (!engine->gradient_colour_row || !engine->gradient_coverage_row) {
+            release();
+            throw std::bad_alloc();
+        }
+    }
+    ~c_gradient_row_guard() { release(); }
+    c_gradient_row_guard(const c_gradient_row_guard&) = delete;
+    c_gradient_row_guard& operator=(const c_gradient_row_guard&) = delete;
+
+private:
+    void release()
+    {
+        std::free(engine_->gradient_colour_row);
+        std::free(engine_->gradient_coverage_row);
+        engine_->gradient_colour_row = nullptr;
+        engine_->gradient_coverage_row = nullptr;
+    }
+    BrushEngine* engine_;
+};
+
+} // namespace
+
+void fill_span(const c_gradient_rows& rows, long long a, long long b, const c_ramp_colour& colour)
+{
+    const int x0 = static_cast<int>(std::max(0LL, a));
+    const int x1 = static_cast<int>(std::min(static_cast<long long>(rows.width), b));
+    for (int x = x0; x < x1; ++x)
+        put(rows, x, colour);
+}
+
+void ramp_row(const c_gradient_rows& rows, long long xa, c_ramp_colour a, long long xb, c_ramp_colour b,
+              int left, int right)
+{
+    if (xb < xa) {
+        std::swap(xa, xb);
+        std::swap(a, b);
+    }
+    if (xa == xb) {
+        const long long edge = std::max<long long>(left, std::min<long long>(right, xa));
+        fill_span(rows, left, edge, a);
+        fill_span(rows, edge, right, b);
+        return;
+    }
+    if (xb <= left) {
+        fill_span(rows, left, right, b);
+        return;
+    }
+    if (xa >= right) {
+        fill_span(rows, left, right, a);
+        return;
+    }
+    c_ramp_walk walk(a, b, xb - xa);
+    long long start = xa;
+    if (xa < left) {
+        walk.skip(left - xa);
+        start = left;
+    }
+    const long long stop = std::min<long long>(xb, right);
+    fill_span(rows, left, start, walk.colour());
+    for (long long x = start; x < stop; ++x) {
+        put(rows, static_cast<int>(x), walk.colour());
+        walk.next();
+    }
+    fill_span(rows, stop, right, walk.colour());
+}
+
+c_ramp_colour mix_ramp_colour(const c_ramp_colour& a, const c_ramp_colour& b, double t)
+{
+    c_ramp_colour c;
+    for (int i = 0; i < 4; ++i)
+        c.v[i] = static_cast<int>(a.v[i] + (b.v[i] - a.v[i]) * t);
+    return c;
+}
+
+void clamp_ramp_ends(double pa, double pb, c_ramp_colour& a, c_ramp_colour& b, long long& ia, long long& ib)
+{
+    const double qa = std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, pa));
+    const double qb = std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, pb));
+    if ((qa != pa || qb != pb) && pa != pb) {
+        // Both ends beyond the same limit meet there, each with the nearer end's colour.
+        const auto along = [&](double q) { return std::max(0.0, std::min(1.0, (q - pa) / (pb - pa))); };
+        const c_ramp_colour ca = a, cb = b;
+        a = mix_ramp_colour(ca, cb, along(qa));
+        b = mix_ramp_colour(ca, cb, along(qb));
+    }
+    ia = static_cast<long long>(qa);
+    ib = static_cast<long long>(qb);
+}
+
+void BrushEngine::gradation_ends(c_ramp_colour& start, c_ramp_colour& end) const
+{
+    const int alpha = std::max(0, std::min(256, prm::gradation_opacity)) * 255;
+    const Rgb16 f = foreground16();
+    const Rgb16 g = color16(get_back_color());
+    start.v[0] = f.b, start.v[1] = f.g, start.v[2] = f.r, start.v[3] = alpha;
+    if (prm::gradation_color_mode == 2) {
+        end = start;
+        end.v[3] = 0;
+    } else {
+        end.v[0] = g.b, end.v[1] = g.g, end.v[2] = g.r, end.v[3] = alpha;
+    }
+}
+
+void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel)
+{
+    Pic* pic = fill_target();
+    if (!pic || left >= right)
+        return;
+    std::uint16_t* coverage = gradient_coverage_row;
+    if (pic->has_selection) {
+        // A fully selected pixel keeps its whole coverage (255 counts as 256).
+        const unsigned char* s = pic->get_selection_mask()->at(0, y);
+        for (int x = left; x < right; ++x)
+            coverage[x] = static_cast<std::uint16_t>((coverage[x] * (s[x] + (s[x] >> 7u))) >> 8);
+    }
+    const c_brush* brush = operation_brush();
+    const c_kernel_brush params = brush ? brush->kernel_params() : c_kernel_brush();
+    c_dab_row row;
+    init_dab_row(&row, foreground16());
+    row.coverage = coverage + left;
+    row.cells = pic->get_paper()->bitmap->pixel(left, y);
+    row.count = right - left;
+    row.x = left;
+    row.y = y;
+    row.colour_source = gradient_colour_row + 3 * left;
+    row.colour_stride = 3;
+    row.brush = &params;
+    kernel(&row);
+}
+
+void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
+{
+    Pic* pic = fill_target();
+    if (!pic || (p.x == q.x && p.y == q.y) || !std::isfinite(p.x) || !std::isfinite(p.y) ||
+        !std::isfinite(q.x) || !std::isfinite(q.y))
+        return;
+    c_ramp_colour start, end;
+    gradation_ends(start, end);
+    const paint_kernel kernel = gradation_kernel();
+    const int w = pic->width, h = pic->height;
+    pic->commit_area(0, 0, w, h);
+    c_gradient_row_guard guard(this, w);
+    const c_gradient_rows rows{gradient_colour_row, gradient_coverage_row, w};
+
+    const double x1 = p.x, y1 = p.y, x2 = q.x, y2 = q.y;
+    if (x1 != x2 && y1 != y2) {
+        // The perpendiculars to PQ through P and Q cross row y at xa and xb.
+        const double m = (y2 - y1) / (x2 - x1);
+        const double n = -1.0 / m;
+        const double b1 = y1 - n * x1, b2 = y2 - n * x2;
+        for (int y = 0; y < h; ++y) {
+            c_ramp_colour a = start, b = end;
+            long long xa, xb;
+            clamp_ramp_ends((y - b1) / n, (y - b2) / n, a, b, xa, xb);
+            ramp_row(rows, xa, a, xb, b, 0, w);
+            composite_row(y, 0, w, kernel);
+        }
+    } else if (y1 == y2) {
+        c_ramp_colour a = start, b = end;
+        long long xa, xb;
+        clamp_ramp_ends(x1, x2, a, b, xa, xb);
+        for (int y = 0; y < h; ++y) {
+            ramp_row(rows, xa, a, xb, b, 0, w);
+            composite_row(y, 0, w, kernel);
+        }
+    } else {
+        c_ramp_colour a = start, b = end;
+        long long f, g;
+        clamp_ramp_ends(y1, y2, a, b, f, g);
+        if (g < f) {
+            std::swap(f, g);
+            std::swap(a, b);
+        }
+        const auto fill_row = [&](int y, const c_ramp_colour& c) {
+            fill_span(rows, 0, w, c);
+            composite_row(y, 0, w, kernel);
+        };
+        for (int y = 0; y < std::min<long long>(h, f); ++y)
+            fill_row(y, a);
+        if (g > f) {
+            c_ramp_walk walk(a, b, g - f);
+            long long y = f;
+            if (y < 0) {
+                walk.skip(-y);
+                y = 0;
+            }
+            for (; y < std::min<long long>(g, h); ++y) {
+                fill_row(static_cast<int>(y), walk.colour());
+                walk.next();
+            }
+        }
+        for (long long y = std::max(g, 0LL); y < h; ++y)
+            fill_row(static_cast<int>(y), b);
+    }
+}
+
+void BrushEngine::gradation_radial(const c_dpoint& c, const c_dpoint& q)
+{
+    Pic* pic = fill_target();
+    const double r = std::hypot(q.x - c.x, q.y - c.y);
+    if (!pic || !(r > 0) || !std::isfinite(r) || !std::isfinite(c.x) || !std::isfinite(c.y))
+        return;
+    c_ramp_colour start, end;
+    gradation_ends(start, end);
+    const paint_kernel kernel = gradation_kernel();
+    const int w = pic->width, h = pic->height;
+    const bool clear_end = end.v[3] == 0;
+    const long long top = clamp_column(std::floor(c.y - r));
+    const long long bottom = clamp_column(std::ceil(c.y + r));
+    const int y0 = clear_end ? static_cast<int>(std::max(0LL, top)) : 0;
+    const int y1 = clear_end ? static_cast<int>(std::min<long long>(h, bottom)) : h;
+    if (y0 >= y1)
+        return;
+    pic->commit_area(0, y0, w, y1 - y0);
+    c_gradient_row_guard guard(this, w);
+    const c_gradient_rows rows{gradient_colour_row, gradient_coverage_row, w};
+
+    const long long cx = clamp_column(c.x);
+    const int right_from = static_cast<int>(std::max(0LL, std::min<long long>(w, cx)));
+    const int left_from = static_cast<int>(std::max(0LL, std::min<long long>(w - 1, cx)));
+    // The colour at column x of the row, false from the circle's edge on.
+    const auto shade = [&](int x, double dy2) {
+        const double dx = x - c.x;
+        const double d = std::sqrt(dx * dx + dy2);
+        if (!(d < r))
+            return false;
+        put(rows, x, mix_ramp_colour(start, end, d / r));
+        return true;
+    };
+    for (int y = y0; y < y1; ++y) {
+        if (y < top || y >= bottom) {
+            fill_span(rows, 0, w, end);
+        } else {
+            const double dy = y - c.y, dy2 = dy * dy;
+            for (int x = right_from; x < w; ++x)
+                if (!shade(x, dy2)) {
+                    fill_span(rows, x, w, end);
+                    break;
+                }
+            for (int x = left_from; x >= 0; --x)
+                if (!shade(x, dy2)) {
+                    fill_span(rows, 0, x + 1, end);
+                    break;
+                }
+        }
+        composite_row(y, 0, w, kernel);
+    }
+}
+
+} // namespace paint
