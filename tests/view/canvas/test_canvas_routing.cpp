@@ -161,7 +161,7 @@ struct navigation_stand_ins {
                                           tool_family_id::rotate,   tool_family_id::rotate2,
                                           tool_family_id::center_view, tool_family_id::rotate3,
                                           tool_family_id::zoom3,    tool_family_id::rotate_zoom,
-                                          tool_family_id::rotate4};
+                                          tool_family_id::rotate4,  tool_family_id::gradation};
     std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
 };
 
