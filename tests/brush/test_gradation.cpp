@@ -26,15 +26,6 @@ struct GradationRig : FillRig {
     {
         doc.pools.fore = Rgb(fore, fore, fore);
         doc.pools.back = Rgb(back, back, back);
-        prm::gradation_opacity = 256;
-        prm::gradation_color_mode = 1;
-        prm::gradation_blend_mode = 1;
-    }
-    ~GradationRig()
-    {
-        prm::gradation_opacity = saved[0];
-        prm::gradation_color_mode = saved[1];
-        prm::gradation_blend_mode = saved[2];
     }
     void linear(double x1, double y1, double x2, double y2)
     {
@@ -50,7 +41,7 @@ struct GradationRig : FillRig {
     }
     int value(int x, int y) const { return pixel(x, y)[1]; }
 
-    int saved[3] = {prm::gradation_opacity, prm::gradation_color_mode, prm::gradation_blend_mode};
+    qvtest::GradationSettings settings;
 };
 
 } // namespace

@@ -19,19 +19,7 @@ constexpr int GRADATION_TOOL = 17;
 // A 64 x 64 picture in a view at zoom 1 with the gradation tool pressed, grey 90 to white,
 // and the gradation settings at their tool defaults while it lives.
 struct GradationToolRig : qvtest::ShapeRig {
-    GradationToolRig() : ShapeRig(GRADATION_TOOL)
-    {
-        f.doc.pools.back = Rgb(250, 250, 250);
-        prm::gradation_opacity = 256;
-        prm::gradation_color_mode = 1;
-        prm::gradation_blend_mode = 1;
-    }
-    ~GradationToolRig()
-    {
-        prm::gradation_opacity = saved[0];
-        prm::gradation_color_mode = saved[1];
-        prm::gradation_blend_mode = saved[2];
-    }
+    GradationToolRig() : ShapeRig(GRADATION_TOOL) { f.doc.pools.back = Rgb(250, 250, 250); }
     void drag_out(int x0, int y0, int x1, int y1)
     {
         tools->gradation_down(x0, y0, 0);
@@ -42,7 +30,7 @@ struct GradationToolRig : qvtest::ShapeRig {
     }
     int value(int x, int y) const { return f.pixel(x, y)[1]; }
 
-    int saved[3] = {prm::gradation_opacity, prm::gradation_color_mode, prm::gradation_blend_mode};
+    qvtest::GradationSettings settings;
 };
 
 } // namespace
