@@ -321,8 +321,10 @@ private:
     // The gradation's ends from the colours and settings 10701 and 10703.
     void gradation_ends(c_ramp_colour& start, c_ramp_colour& end) const;
     // Row y of the gradient rows, columns left to right - 1, through the kernel onto the
-    // working canvas, the coverage first scaled by the selection when there is one.
-    void composite_row(int y, int left, int right, paint_kernel kernel);
+    // working canvas.  With a selection the coverage is scaled by it into `selected` (a row
+    // of the picture's width; the gradient rows stay as they are) and only the columns from
+    // the first to the last selected one are painted.
+    void composite_row(int y, int left, int right, paint_kernel kernel, std::uint16_t* selected);
 
     // Owned until close_capture hands it to the layer.
     c_pen_points* capture_ = nullptr;

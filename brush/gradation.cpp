@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace paint {
 
@@ -46,6 +47,32 @@ struct c_ramp_walk {
     {
         for (int i = 0; i < 4; ++i)
             acc[i] += step[i];
+    }
+    // Writes the colours of the next n steps into columns x .. x + n - 1 of the rows and
+    // advances by n (n at most the steps left).  The accumulators stay between the two end
+    // colours (the steps are truncated toward zero), so they fit 32 bits, are never negative,
+    // and the shift is the division by 256.
+    void write(const c_gradient_rows& rows, int x, int n)
+    {
+        std::int32_t c[4], d[4];
+        for (int i = 0; i < 4; ++i) {
+            c[i] = static_cast<std::int32_t>(acc[i]);
+            d[i] = static_cast<std::int32_t>(step[i]);
+        }
+        std::uint16_t* colour = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);
+        std::uint16_t* coverage = rows.coverage + x;
+        for (int k = 0; k < n; ++k) {
+            colour[3 * k] = static_cast<std::uint16_t>(c[0] >> 8);
+            colour[3 * k + 1] = static_cast<std::uint16_t>(c[1] >> 8);
+            colour[3 * k + 2] = static_cast<std::uint16_t>(c[2] >> 8);
+            coverage[k] = static_cast<std::uint16_t>(c[3] >> 8);
+            c[0] += d[0];
+            c[1] += d[1];
+            c[2] += d[2];
+            c[3] += d[3];
+        }
+        for (int i = 0; i < 4; ++i)
+            acc[i] += step[i] * n;
     }
     c_ramp_colour colour() const
     {
@@ -82,7 +109,8 @@ paint_kernel gradation_kernel()
 // The gradient rows of the engine for the picture's width while a gradation runs.
 class c_gradient_row_guard {
 public:
-    c_gradient_row_guard(BrushEngine* engine, int width) : engine_(engine)
+    c_gradient_row_guard(BrushEngine* engine, int width)
+        : engine_(engine), selected_(static_cast<std::size_t>(std::max(1, width)))
     {
         const std::size_t n = static_cast<std::size_t>(std::max(1, width));
         engine->gradient_colour_row = static_cast<std::uint16_t*>(std::malloc(n * 3 * sizeof(std::uint16_t)));
@@ -93,6 +121,8 @@ public:
         }
     }
     ~c_gradient_row_guard() { release(); }
+    // The row the selection-scaled coverage goes to.
+    std::uint16_t* selected() { return selected_.data(); }
     c_gradient_row_guard(const c_gradient_row_guard&) = delete;
     c_gradient_row_guard& operator=(const c_gradient_row_guard&) = delete;
 
@@ -105,6 +135,7 @@ private:
         engine_->gradient_coverage_row = nullptr;
     }
     BrushEngine* engine_;
+    std::vector<std::uint16_t> selected_;
 };
 
 } // namespace
@@ -146,10 +177,7 @@ void ramp_row(const c_gradient_rows& rows, long long xa, c_ramp_colour a, long l
     }
     const long long stop = std::min<long long>(xb, right);
     fill_span(rows, left, start, walk.colour());
-    for (long long x = start; x < stop; ++x) {
-        put(rows, static_cast<int>(x), walk.colour());
-        walk.next();
-    }
+    walk.write(rows, static_cast<int>(start), static_cast<int>(stop - start));
     fill_span(rows, stop, right, walk.colour());
 }
 
@@ -190,17 +218,25 @@ void BrushEngine::gradation_ends(c_ramp_colour& start, c_ramp_colour& end) const
     }
 }
 
-void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel)
+void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel, std::uint16_t* selected)
 {
     Pic* pic = fill_target();
     if (!pic || left >= right)
         return;
-    std::uint16_t* coverage = gradient_coverage_row;
+    const std::uint16_t* coverage = gradient_coverage_row;
     if (pic->has_selection) {
-        // A fully selected pixel keeps its whole coverage (255 counts as 256).
+        // Unselected columns at either end are left out (coverage 0 changes no cell); a fully
+        // selected pixel keeps its whole coverage (255 counts as 256).
         const unsigned char* s = pic->get_selection_mask()->at(0, y);
+        while (left < right && s[left] == 0)
+            ++left;
+        while (right > left && s[right - 1] == 0)
+            --right;
+        if (left >= right)
+            return;
         for (int x = left; x < right; ++x)
-            coverage[x] = static_cast<std::uint16_t>((coverage[x] * (s[x] + (s[x] >> 7u))) >> 8);
+            selected[x] = static_cast<std::uint16_t>((coverage[x] * (s[x] + (s[x] >> 7u))) >> 8);
+        coverage = selected;
     }
     const c_brush* brush = operation_brush();
     const c_kernel_brush params = brush ? brush->kernel_params() : c_kernel_brush();
@@ -242,16 +278,16 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
             long long xa, xb;
             clamp_ramp_ends((y - b1) / n, (y - b2) / n, a, b, xa, xb);
             ramp_row(rows, xa, a, xb, b, 0, w);
-            composite_row(y, 0, w, kernel);
+            composite_row(y, 0, w, kernel, guard.selected());
         }
     } else if (y1 == y2) {
         c_ramp_colour a = start, b = end;
         long long xa, xb;
         clamp_ramp_ends(x1, x2, a, b, xa, xb);
-        for (int y = 0; y < h; ++y) {
-            ramp_row(rows, xa, a, xb, b, 0, w);
-            composite_row(y, 0, w, kernel);
-        }
+        // Every row is the same ramp.
+        ramp_row(rows, xa, a, xb, b, 0, w);
+        for (int y = 0; y < h; ++y)
+            composite_row(y, 0, w, kernel, guard.selected());
     } else {
         c_ramp_colour a = start, b = end;
         long long f, g;
@@ -262,7 +298,7 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
         }
         const auto fill_row = [&](int y, const c_ramp_colour& c) {
             fill_span(rows, 0, w, c);
-            composite_row(y, 0, w, kernel);
+            composite_row(y, 0, w, kernel, guard.selected());
         };
         for (int y = 0; y < std::min<long long>(h, f); ++y)
             fill_row(y, a);
@@ -307,13 +343,24 @@ void BrushEngine::gradation_radial(const c_dpoint& c, const c_dpoint& q)
     const long long cx = clamp_column(c.x);
     const int right_from = static_cast<int>(std::max(0LL, std::min<long long>(w, cx)));
     const int left_from = static_cast<int>(std::max(0LL, std::min<long long>(w - 1, cx)));
-    // The colour at column x of the row, false from the circle's edge on.
+    // The colour at column x of the row, false from the circle's edge on (mix_ramp_colour's
+    // arithmetic, with the ends' values and differences taken once).
+    double base[4], span[4];
+    for (int i = 0; i < 4; ++i) {
+        base[i] = start.v[i];
+        span[i] = end.v[i] - start.v[i];
+    }
     const auto shade = [&](int x, double dy2) {
         const double dx = x - c.x;
         const double d = std::sqrt(dx * dx + dy2);
         if (!(d < r))
             return false;
-        put(rows, x, mix_ramp_colour(start, end, d / r));
+        const double t = d / r;
+        std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);
+        p[0] = static_cast<std::uint16_t>(static_cast<int>(base[0] + span[0] * t));
+        p[1] = static_cast<std::uint16_t>(static_cast<int>(base[1] + span[1] * t));
+        p[2] = static_cast<std::uint16_t>(static_cast<int>(base[2] + span[2] * t));
+        rows.coverage[x] = static_cast<std::uint16_t>(static_cast<int>(base[3] + span[3] * t));
         return true;
     };
     for (int y = y0; y < y1; ++y) {
@@ -332,7 +379,7 @@ void BrushEngine::gradation_radial(const c_dpoint& c, const c_dpoint& q)
                     break;
                 }
         }
-        composite_row(y, 0, w, kernel);
+        composite_row(y, 0, w, kernel, guard.selected());
     }
 }
 
