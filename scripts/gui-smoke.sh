@@ -47,6 +47,7 @@ SMOKE_STEPS+=(layer_panel)
 SMOKE_STEPS+=(command_blocks)
 SMOKE_STEPS+=(shapes_line)
 SMOKE_STEPS+=(view_tools)
+SMOKE_STEPS+=(gradation_lasso)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -1333,6 +1334,79 @@ step_shapes_line() {
     esac
   done
   echo "ok: the rectangle fills its box and the Shift line lies on the diagonal in the saved layer"
+}
+
+# ---- Gradation and lasso ---------------------------------------------------------------------------
+# Red foreground, blue background (the colour model's settings).
+gradation_colours() {
+  mkdir -p "$1/config"
+  printf '%s\r\n' 'color[0].h=0' 'color[0].s=255' 'color[0].v=255' 'color[1].h=240' 'color[1].s=255' \
+    'color[1].v=255' > "$1/config/qv.cfg"
+}
+
+# The gradation tool chosen in the tool box, dragged across the picture: red on the press side,
+# blue on the release side, red falling and blue rising between; Ctrl+Z gives the picture back.
+# Then the lasso dragged around a triangle selects exactly it: the program's snapshot sums up
+# the selection's bytes (pixels at 255, pixels in between, their box).
+step_gradation_lasso() {
+  local name=gradation.psd snap px py pw ph tx ty tw th x i cmd line full partial x0 y0 x1 y1
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  SMOKE_BEFORE_START=gradation_colours open_for_drawing "$name"
+  snap="$SMOKE_WORK/debug/snapshot.txt"
+  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
+  [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
+  at() { echo $((SMOKE_WIN_X + px + $1)) $((SMOKE_WIN_Y + py + $2)); }
+  canvas_until gradation-0-before "$SMOKE_COPY_DIR/g0.png" always || fail "the canvas does not settle"
+  read -r _ tx ty tw th < <(grep '^tool_17 ' "$snap" | head -1) || fail "no gradation tool in the snapshot"
+  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  # shellcheck disable=SC2046
+  smoke_drag $(at 10 27) $(at 90 27)
+  canvas_until gradation-1-drawn "$SMOKE_COPY_DIR/g1.png" differs_by_more_than "$SMOKE_COPY_DIR/g0.png" 2000 ||
+    fail "the gradation changed $(canvas_differences "$SMOKE_COPY_DIR/g0.png" "$SMOKE_COPY_DIR/g1.png") canvas pixels"
+  local -a points=() found=()
+  for x in 2 10 20 30 40 50 60 70 80 90 98; do
+    # shellcheck disable=SC2046
+    points+=($(at "$x" 40))
+  done
+  mapfile -t found < <(smoke_pixels "$SHOT" "${points[@]}")
+  [ "${found[0]^^}" = FF0000 ] || fail "the press side is ${found[0]}, not red"
+  [ "${found[10]^^}" = 0000FF ] || fail "the release side is ${found[10]}, not blue"
+  for ((i = 1; i < ${#found[@]}; i++)); do
+    [ $((16#${found[i]:0:2})) -le $((16#${found[i - 1]:0:2})) ] && [ $((16#${found[i]:4:2})) -ge $((16#${found[i - 1]:4:2})) ] &&
+      [ $((16#${found[i]:2:2})) -eq 0 ] || fail "no ramp from red to blue: ${found[*]}"
+  done
+  [ $((16#${found[5]:0:2})) -gt 64 ] && [ $((16#${found[5]:0:2})) -lt 192 ] || fail "the middle is ${found[5]}, not between"
+  echo "ok: the gradation runs from red to blue: ${found[*]}"
+  smoke_key ctrl+z
+  canvas_until gradation-2-undone "$SMOKE_COPY_DIR/g2.png" looks_like "$SMOKE_COPY_DIR/g0.png" ||
+    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/g0.png" "$SMOKE_COPY_DIR/g2.png") canvas pixels differ from before the gradation"
+
+  # The lasso around the triangle (10, 5), (90, 5), (10, 50), back to the start.
+  grep -q '^selection ' "$snap" && fail "a selection before the lasso: $(grep '^selection ' "$snap")"
+  read -r _ tx ty tw th < <(grep '^tool_13 ' "$snap" | head -1) || fail "no lasso in the snapshot"
+  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  cmd="mousemove $(at 10 5) mousedown 1"
+  for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(at $((10 + 10 * i)) 5)"; done
+  for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(at $((90 - 10 * i)) $((5 + 45 * i / 8)))"; done
+  for i in 1 2 3 4 5 6 7 8 9; do cmd+=" sleep 0.02 mousemove $(at 10 $((50 - 5 * i)))"; done
+  # shellcheck disable=SC2086
+  xdotool $cmd mouseup 1
+  line=""
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    line=$(grep '^selection ' "$snap" 2>/dev/null || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the lasso selected nothing"
+  read -r _ full partial x0 y0 x1 y1 <<< "$line"
+  # The triangle's area is 1800 pixels and its outline about 220 long.
+  [ $((x0 - 10)) -ge -1 ] && [ $((x0 - 10)) -le 1 ] && [ $((y0 - 5)) -ge -1 ] && [ $((y0 - 5)) -le 1 ] &&
+    [ $((x1 - 90)) -ge -1 ] && [ $((x1 - 90)) -le 2 ] && [ $((y1 - 50)) -ge -1 ] && [ $((y1 - 50)) -le 2 ] ||
+    fail "the selection's box is ($x0, $y0) to ($x1, $y1), not the triangle's (10, 5) to (90, 50)"
+  [ "$full" -ge 1580 ] && [ "$full" -le 1800 ] && [ "$partial" -ge 40 ] && [ "$partial" -le 440 ] ||
+    fail "the selection has $full pixels at 255 and $partial in between, not the triangle's 1800 with a smooth edge"
+  echo "ok: the lasso selected the triangle: $line"
+  save_and_close
 }
 
 # ---- The view tools ------------------------------------------------------------------------------
