@@ -18,6 +18,13 @@
 #include <utility>
 #include <vector>
 
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define QV_GRADATION_AVX2 1
+#include <immintrin.h>
+#else
+#define QV_GRADATION_AVX2 0
+#endif
+
 namespace paint {
 
 namespace {
@@ -136,6 +143,89 @@ private:
     }
     BrushEngine* engine_;
     std::vector<std::uint16_t> selected_;
+};
+
+// The colours of a radial row: at distance d = sqrt(dx^2 + dy^2) from the centre, inside the
+// circle (d < r), mix_ramp_colour's arithmetic at t = d / r; the end colour from the edge on.
+// d grows with |dx|, so this is the same as walking out from the centre to the first pixel
+// outside.  On processors with AVX2 four columns go at once with the same operations (IEEE
+// square root and division, no fused multiply-add), giving the same values.
+class c_radial_shade {
+public:
+    c_radial_shade(double cx, double r, const c_ramp_colour& start, const c_ramp_colour& end)
+        : cx_(cx), r_(r), end_(end)
+    {
+        for (int i = 0; i < 4; ++i) {
+            base_[i] = start.v[i];
+            span_[i] = end.v[i] - start.v[i];
+        }
+    }
+    void row(const c_gradient_rows& rows, double dy2) const
+    {
+        int x = 0;
+#if QV_GRADATION_AVX2
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide)
+            x = row_avx2(rows, dy2);
+#endif
+        for (; x < rows.width; ++x) {
+            const double dx = x - cx_;
+            const double d = std::sqrt(dx * dx + dy2);
+            if (!(d < r_)) {
+                put(rows, x, end_);
+                continue;
+            }
+            const double t = d / r_;
+            std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);
+            p[0] = static_cast<std::uint16_t>(static_cast<int>(base_[0] + span_[0] * t));
+            p[1] = static_cast<std::uint16_t>(static_cast<int>(base_[1] + span_[1] * t));
+            p[2] = static_cast<std::uint16_t>(static_cast<int>(base_[2] + span_[2] * t));
+            rows.coverage[x] = static_cast<std::uint16_t>(static_cast<int>(base_[3] + span_[3] * t));
+        }
+    }
+
+private:
+#if QV_GRADATION_AVX2
+    // Columns 0 .. 4k - 1; returns 4k.
+    __attribute__((target("avx2"))) int row_avx2(const c_gradient_rows& rows, double dy2) const
+    {
+        const int n = rows.width & ~3;
+        const __m256d cx = _mm256_set1_pd(cx_), r = _mm256_set1_pd(r_), dy = _mm256_set1_pd(dy2);
+        __m256d base[4], span[4];
+        for (int i = 0; i < 4; ++i) {
+            base[i] = _mm256_set1_pd(base_[i]);
+            span[i] = _mm256_set1_pd(span_[i]);
+        }
+        alignas(16) std::int32_t v[4][4];
+        for (int x = 0; x < n; x += 4) {
+            const __m256d dx = _mm256_sub_pd(_mm256_setr_pd(x, x + 1, x + 2, x + 3), cx);
+            const __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy));
+            const __m256d t = _mm256_div_pd(d, r);
+            // Bit k set where d < r (clear for a NaN, as the comparison of the plain loop).
+            const int inside = _mm256_movemask_pd(_mm256_cmp_pd(d, r, _CMP_LT_OQ));
+            for (int i = 0; i < 4; ++i) {
+                const __m128i value = _mm256_cvttpd_epi32(_mm256_add_pd(base[i], _mm256_mul_pd(span[i], t)));
+                _mm_store_si128(reinterpret_cast<__m128i*>(v[i]), value);
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (inside >> k & 1) {
+                    std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x + k);
+                    p[0] = static_cast<std::uint16_t>(v[0][k]);
+                    p[1] = static_cast<std::uint16_t>(v[1][k]);
+                    p[2] = static_cast<std::uint16_t>(v[2][k]);
+                    rows.coverage[x + k] = static_cast<std::uint16_t>(v[3][k]);
+                } else {
+                    put(rows, x + k, end_);
+                }
+            }
+        }
+        return n;
+    }
+#endif
+
+    double cx_, r_;
+    double base_[4], span_[4];
+    c_ramp_colour end_;
 };
 
 } // namespace
@@ -340,44 +430,13 @@ void BrushEngine::gradation_radial(const c_dpoint& c, const c_dpoint& q)
     c_gradient_row_guard guard(this, w);
     const c_gradient_rows rows{gradient_colour_row, gradient_coverage_row, w};
 
-    const long long cx = clamp_column(c.x);
-    const int right_from = static_cast<int>(std::max(0LL, std::min<long long>(w, cx)));
-    const int left_from = static_cast<int>(std::max(0LL, std::min<long long>(w - 1, cx)));
-    // The colour at column x of the row, false from the circle's edge on (mix_ramp_colour's
-    // arithmetic, with the ends' values and differences taken once).
-    double base[4], span[4];
-    for (int i = 0; i < 4; ++i) {
-        base[i] = start.v[i];
-        span[i] = end.v[i] - start.v[i];
-    }
-    const auto shade = [&](int x, double dy2) {
-        const double dx = x - c.x;
-        const double d = std::sqrt(dx * dx + dy2);
-        if (!(d < r))
-            return false;
-        const double t = d / r;
-        std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);
-        p[0] = static_cast<std::uint16_t>(static_cast<int>(base[0] + span[0] * t));
-        p[1] = static_cast<std::uint16_t>(static_cast<int>(base[1] + span[1] * t));
-        p[2] = static_cast<std::uint16_t>(static_cast<int>(base[2] + span[2] * t));
-        rows.coverage[x] = static_cast<std::uint16_t>(static_cast<int>(base[3] + span[3] * t));
-        return true;
-    };
+    c_radial_shade shade(c.x, r, start, end);
     for (int y = y0; y < y1; ++y) {
         if (y < top || y >= bottom) {
             fill_span(rows, 0, w, end);
         } else {
-            const double dy = y - c.y, dy2 = dy * dy;
-            for (int x = right_from; x < w; ++x)
-                if (!shade(x, dy2)) {
-                    fill_span(rows, x, w, end);
-                    break;
-                }
-            for (int x = left_from; x >= 0; --x)
-                if (!shade(x, dy2)) {
-                    fill_span(rows, 0, x + 1, end);
-                    break;
-                }
+            const double dy = y - c.y;
+            shade.row(rows, dy * dy);
         }
         composite_row(y, 0, w, kernel, guard.selected());
     }

@@ -1293,26 +1293,41 @@ shapes_settings() {
   printf '%s\r\n' n30201=2 n30203=4 > "$1/config/qv.cfg"
 }
 
-step_shapes_line() {
-  local name=shapes.psd snap px py pw ph tx ty tw th x y hex i
-  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  SMOKE_BEFORE_START=shapes_settings open_for_drawing "$name"
-  snap="$SMOKE_WORK/debug/snapshot.txt"
-  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
+# A copy of the 101 x 55 pt_1layer.psd under the name, opened for drawing at zoom 1 after the
+# settings function given (SMOKE_BEFORE_START, may be empty) wrote its files: PIC_X PIC_Y is
+# the picture's corner in the window.
+open_small_picture() {
+  local pw ph
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$1"
+  SMOKE_BEFORE_START=$2 open_for_drawing "$1"
+  read -r _ PIC_X PIC_Y pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") ||
+    fail "the snapshot does not place the picture"
   [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
-  # Screen point of picture pixel (x, y) at zoom 1.
-  at() { echo $((SMOKE_WIN_X + px + $1)) $((SMOKE_WIN_Y + py + $2)); }
-  read -r _ tx ty tw th < <(grep '^tool_15 ' "$snap" | head -1) || fail "no shape tool in the snapshot"
+}
+
+# Screen point of picture pixel (x, y) of open_small_picture.
+picture_at() { echo $((SMOKE_WIN_X + PIC_X + $1)) $((SMOKE_WIN_Y + PIC_Y + $2)); }
+
+# Clicks the tool box button of the tool id (the snapshot's "tool_<id>").
+click_tool() {
+  local tx ty tw th
+  read -r _ tx ty tw th < <(grep "^tool_$1 " "$SMOKE_WORK/debug/snapshot.txt" | head -1) ||
+    fail "no button of tool $1 in the snapshot"
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+}
+
+step_shapes_line() {
+  local name=shapes.psd x y hex i
+  open_small_picture "$name" shapes_settings
+  click_tool 15
   # shellcheck disable=SC2046
-  smoke_drag $(at 6 8) $(at 36 46)
-  read -r _ tx ty tw th < <(grep '^tool_2 ' "$snap" | head -1) || fail "no brush in the snapshot"
-  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  smoke_drag $(picture_at 6 8) $(picture_at 36 46)
+  click_tool 2
   xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
   xdotool keydown shift
   # (+40, +20) is nearer the diagonal than the horizontal: the line ends at (+31, +31).
   # shellcheck disable=SC2046
-  smoke_drag $(at 50 8) $(at 90 28)
+  smoke_drag $(picture_at 50 8) $(picture_at 90 28)
   xdotool keyup shift
   smoke_screenshot shapes-line-drawn > /dev/null
   smoke_save "$SMOKE_COPY_DIR/$name"
@@ -1349,24 +1364,19 @@ gradation_colours() {
 # Then the lasso dragged around a triangle selects exactly it: the program's snapshot sums up
 # the selection's bytes (pixels at 255, pixels in between, their box).
 step_gradation_lasso() {
-  local name=gradation.psd snap px py pw ph tx ty tw th x i cmd line full partial x0 y0 x1 y1
-  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  SMOKE_BEFORE_START=gradation_colours open_for_drawing "$name"
+  local name=gradation.psd snap x i cmd line full partial x0 y0 x1 y1
+  open_small_picture "$name" gradation_colours
   snap="$SMOKE_WORK/debug/snapshot.txt"
-  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
-  [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
-  at() { echo $((SMOKE_WIN_X + px + $1)) $((SMOKE_WIN_Y + py + $2)); }
   canvas_until gradation-0-before "$SMOKE_COPY_DIR/g0.png" always || fail "the canvas does not settle"
-  read -r _ tx ty tw th < <(grep '^tool_17 ' "$snap" | head -1) || fail "no gradation tool in the snapshot"
-  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
+  click_tool 17
   # shellcheck disable=SC2046
-  smoke_drag $(at 10 27) $(at 90 27)
+  smoke_drag $(picture_at 10 27) $(picture_at 90 27)
   canvas_until gradation-1-drawn "$SMOKE_COPY_DIR/g1.png" differs_by_more_than "$SMOKE_COPY_DIR/g0.png" 2000 ||
     fail "the gradation changed $(canvas_differences "$SMOKE_COPY_DIR/g0.png" "$SMOKE_COPY_DIR/g1.png") canvas pixels"
   local -a points=() found=()
   for x in 2 10 20 30 40 50 60 70 80 90 98; do
     # shellcheck disable=SC2046
-    points+=($(at "$x" 40))
+    points+=($(picture_at "$x" 40))
   done
   mapfile -t found < <(smoke_pixels "$SHOT" "${points[@]}")
   [ "${found[0]^^}" = FF0000 ] || fail "the press side is ${found[0]}, not red"
@@ -1383,12 +1393,11 @@ step_gradation_lasso() {
 
   # The lasso around the triangle (10, 5), (90, 5), (10, 50), back to the start.
   grep -q '^selection ' "$snap" && fail "a selection before the lasso: $(grep '^selection ' "$snap")"
-  read -r _ tx ty tw th < <(grep '^tool_13 ' "$snap" | head -1) || fail "no lasso in the snapshot"
-  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-  cmd="mousemove $(at 10 5) mousedown 1"
-  for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(at $((10 + 10 * i)) 5)"; done
-  for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(at $((90 - 10 * i)) $((5 + 45 * i / 8)))"; done
-  for i in 1 2 3 4 5 6 7 8 9; do cmd+=" sleep 0.02 mousemove $(at 10 $((50 - 5 * i)))"; done
+  click_tool 13
+  cmd="mousemove $(picture_at 10 5) mousedown 1"
+  for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(picture_at $((10 + 10 * i)) 5)"; done
+  for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(picture_at $((90 - 10 * i)) $((5 + 45 * i / 8)))"; done
+  for i in 1 2 3 4 5 6 7 8 9; do cmd+=" sleep 0.02 mousemove $(picture_at 10 $((50 - 5 * i)))"; done
   # shellcheck disable=SC2086
   xdotool $cmd mouseup 1
   line=""
