@@ -20,6 +20,7 @@
 #include "brush/brush_data.h"
 #include "brush/brush_params.h"
 #include "brush/dab_row.h"
+#include "brush/gradation_rows.h"
 #include "brush/paint_kernels.h"
 #include "brush/pressure_tables.h"
 #include "foundation/points.h"
@@ -201,6 +202,18 @@ public:
     // Prepares (loads and saves into the record) the tiles fill_mask would paint, paints nothing.
     void touch_mask_tiles(c_bitmap_shift<unsigned char>* mask, int x0, int y0, int x1, int y1);
 
+    // ---- Gradation (brush/gradation.cpp) ----
+    // A ramp over the current layer of the open operation (inside the selection, partly
+    // selected pixels at proportional coverage) from the foreground colour, at opacity 10701,
+    // to the background colour, or to transparent when setting 10703 is 2; composited with
+    // kernel_multiply (setting 10704 = 2), kernel_screen (3) or kernel_normal. Nothing without
+    // a working canvas, for equal points or for points that are not finite.
+    // Linear: the start colour at p, the end colour at q, constant along the perpendiculars.
+    void gradation_linear(const c_dpoint& p, const c_dpoint& q);
+    // Radial: the start colour at the centre c, the end colour from the circle through q on.
+    // A ramp to transparent touches only the rows of its circle.
+    void gradation_radial(const c_dpoint& c, const c_dpoint& q);
+
     // ---- Magic wand and bucket clicks (brush/wand_bucket.cpp) ----
     // A click at canvas pixel (x, y) inside the open operation (mode 7 or 8): the seed fill's
     // region added to the selection (subtracted with Alt), or filled into the current layer
@@ -305,6 +318,13 @@ private:
     // The kernel choice shared by dab_kernel and fill_kernel; null for "the brush's own".
     paint_kernel erase_choice();
     Rgb16 foreground16() const;
+    // The gradation's ends from the colours and settings 10701 and 10703.
+    void gradation_ends(c_ramp_colour& start, c_ramp_colour& end) const;
+    // Row y of the gradient rows, columns left to right - 1, through the kernel onto the
+    // working canvas.  With a selection the coverage is scaled by it into `selected` (a row
+    // of the picture's width; the gradient rows stay as they are) and only the columns from
+    // the first to the last selected one are painted.
+    void composite_row(int y, int left, int right, paint_kernel kernel, std::uint16_t* selected);
 
     // Owned until close_capture hands it to the layer.
     c_pen_points* capture_ = nullptr;

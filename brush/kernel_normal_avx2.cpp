@@ -169,20 +169,26 @@ QV_KERNEL_AVX2_FN int kernel_normal_avx2_blocks(const c_dab_row* row)
         const __m256i m = _mm256_srli_epi32(
             _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(ds, 8), ds), _mm256_set1_epi32(128)), 8);
 #endif
-        const __m256i d256 = _mm256_slli_epi32(d, 8);
-        const __m256i s256 = _mm256_slli_epi32(s, 8);
-        const __m256i den = _mm256_sub_epi32(_mm256_add_epi32(s256, d256), m);
-        const __m256i keep = _mm256_sub_epi32(d256, m);
-        const __m256d inv_lo = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_castsi256_si128(den)));
-        const __m256d inv_hi = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_extracti128_si256(den, 1)));
         const __m256i fresh = _mm256_cmpeq_epi32(d, zero);
         if (stride != 0)
             load_sources8(row->colour_source + static_cast<std::ptrdiff_t>(i) * stride, stride, src);
-        for (int c = 0; c < CH; ++c) {
-            const __m256i num = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(s256, src[c]), _mm256_mullo_epi32(keep, v[1 + c])), round);
-            const __m256i colour = _mm256_blendv_epi8(quotient8(num, inv_lo, inv_hi), src[c], fresh);
-            v[1 + c] = _mm256_blendv_epi8(colour, v[1 + c], skip);
+        if (_mm256_movemask_epi8(fresh) == -1) {
+            // Eight empty cells (a first coat): the colour is the source's, no division.
+            for (int c = 0; c < CH; ++c)
+                v[1 + c] = _mm256_blendv_epi8(src[c], v[1 + c], skip);
+        } else {
+            const __m256i d256 = _mm256_slli_epi32(d, 8);
+            const __m256i s256 = _mm256_slli_epi32(s, 8);
+            const __m256i den = _mm256_sub_epi32(_mm256_add_epi32(s256, d256), m);
+            const __m256i keep = _mm256_sub_epi32(d256, m);
+            const __m256d inv_lo = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_castsi256_si128(den)));
+            const __m256d inv_hi = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_extracti128_si256(den, 1)));
+            for (int c = 0; c < CH; ++c) {
+                const __m256i num = _mm256_add_epi32(
+                    _mm256_add_epi32(_mm256_mullo_epi32(s256, src[c]), _mm256_mullo_epi32(keep, v[1 + c])), round);
+                const __m256i colour = _mm256_blendv_epi8(quotient8(num, inv_lo, inv_hi), src[c], fresh);
+                v[1 + c] = _mm256_blendv_epi8(colour, v[1 + c], skip);
+            }
         }
         const __m256i over = _mm256_srli_epi32(
             _mm256_sub_epi32(_mm256_slli_epi32(_mm256_add_epi32(cov, a), 16), _mm256_mullo_epi32(cov, a)), 16);

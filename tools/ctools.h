@@ -430,6 +430,17 @@ public:
     c_dpoint press_view_point;
     c_dpoint press_canvas_point;
     c_dpoint current_canvas_point;
+    // The lasso and the lasso fill: the tool of the outline's last press (13 or 33), the
+    // outline's start in view pixels, and flags: the pointer went more than 5 pixels from the
+    // start, an outline is open, its last point is the temporary one following the pointer, the
+    // button is down.  The outline itself is the picture's current tool sub-path.
+    int lasso_tool = 0;
+    int lasso_start_x = 0;
+    int lasso_start_y = 0;
+    unsigned char lasso_moved = 0;
+    unsigned char lasso_active = 0;
+    unsigned char lasso_hover_shown = 0;
+    unsigned char lasso_button_down = 0;
     // The move tool: the floating object's position at the press (its press canvas point is
     // press_canvas_point).
     int float_start_x = 0;

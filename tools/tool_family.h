@@ -38,8 +38,8 @@ class c_ctools;
     X(zoom, BUILT)                   \
     X(zoom_box, BUILT)               \
     X(zoom_out, BUILT)               \
-    X(lasso, NOT_BUILT)              \
-    X(gradation, NOT_BUILT)          \
+    X(lasso, BUILT)                  \
+    X(gradation, BUILT)              \
     X(vec_freehand, NOT_BUILT)       \
     X(stroke_move, NOT_BUILT)        \
     X(path, NOT_BUILT)               \

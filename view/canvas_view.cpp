@@ -28,6 +28,7 @@
 #include "view/color_pick.h"
 #include "view/tool_routes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace paint {
@@ -214,6 +215,16 @@ public:
         view->clear_ui_paths();
         view->add_ui_path(make_line_sub_path(c_dpoint(x1, y1), c_dpoint(x2, y2), 1.0));
         view->ui_paths_changed();
+    }
+    void show_overlay_path(CanvasView* view, const SubPath* sub_path, int x0, int y0, int x1, int y1) override
+    {
+        if (!view)
+            return;
+        view->clear_ui_paths();
+        if (sub_path)
+            view->add_ui_path(sub_path->clone());
+        const int left = std::min(x0, x1), top = std::min(y0, y1);
+        view->mark_rect_recompose(left, top, std::max(x0, x1) - left + 1, std::max(y0, y1) - top + 1);
     }
     void clear_guide_line(CanvasView* view) override
     {

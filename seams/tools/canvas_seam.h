@@ -103,8 +103,12 @@ public:
     virtual void mark_all_cells_dirty(CanvasView* view) {}
     // The window repainted and the view's listeners told of the new transform.
     virtual void repaint_and_notify(CanvasView* view) {}
-    // The overlay becomes one guide line between two canvas points; cleared again.
+    // The overlay becomes a copy of the sub-path (canvas points), and the view rectangle between
+    // the view points (x0, y0) and (x1, y1) is composed again.
+    virtual void show_overlay_path(CanvasView* view, const SubPath* sub_path, int x0, int y0, int x1, int y1) {}
+    // The overlay becomes one guide line between two canvas points.
     virtual void show_guide_line(CanvasView* view, double x1, double y1, double x2, double y2) {}
+    // The overlay emptied (whatever it shows) and the view redrawn.
     virtual void clear_guide_line(CanvasView* view) {}
 
 protected:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "brush/brush_engine.h"
+#include "foundation/params.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "raster/bitmap.h"
@@ -82,6 +83,26 @@ struct FillRig {
 
     EngineRig rig;
     EngineDoc doc;
+};
+
+// The gradation settings (opacity, colour mode, blend) at their tool defaults while it lives.
+struct GradationSettings {
+    GradationSettings()
+    {
+        paint::prm::gradation_opacity = 256;
+        paint::prm::gradation_color_mode = 1;
+        paint::prm::gradation_blend_mode = 1;
+    }
+    ~GradationSettings()
+    {
+        paint::prm::gradation_opacity = saved[0];
+        paint::prm::gradation_color_mode = saved[1];
+        paint::prm::gradation_blend_mode = saved[2];
+    }
+    GradationSettings(const GradationSettings&) = delete;
+    GradationSettings& operator=(const GradationSettings&) = delete;
+    int saved[3] = {paint::prm::gradation_opacity, paint::prm::gradation_color_mode,
+                    paint::prm::gradation_blend_mode};
 };
 
 } // namespace qvtest

@@ -1,5 +1,6 @@
 #include "tests/support/app_fixture.h"
 
+#include "foundation/path_records.h"
 #include "platform/debug_output.h"
 #include "platform/winbase.h"
 
@@ -112,6 +113,11 @@ std::string AppSeams::command_label(int id)
     if (on_label)
         return on_label(id);
     return id == 0 ? std::string() : std::to_string(id);
+}
+
+void AppSeams::show_overlay_path(paint::CanvasView*, const paint::SubPath* sub_path, int, int, int, int)
+{
+    canvas_overlay_items = sub_path ? sub_path->items.size() : 0;
 }
 
 bool AppSeams::current_brush(paint::c_stroke_brush& out)

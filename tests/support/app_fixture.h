@@ -137,7 +137,7 @@ public:
     int canvas_view_count(const paint::CPicture*) override { return 0; }
     bool docks_hidden() override { return false; }
     void show_docks() override {}
-    void exec_command(int) override {}
+    void exec_command(int id) override { commands_run.push_back(id); }
     bool is_command_enabled(int) override { return false; }
     bool brush_stamp_mode() override { return false; }
     const TStringList* recent_files_list() override { return nullptr; }
@@ -200,6 +200,9 @@ public:
     void clear_guide_paths(paint::CanvasView*) override { canvas_guide_paths = 0; }
     void ui_paths_changed(paint::CanvasView*) override { ++canvas_paths_changed; }
     void set_ants_paused(paint::CanvasView*, bool on) override { canvas_ants_paused = on; }
+    // The overlay keeps the item count of the sub-path it shows (0: empty).
+    void show_overlay_path(paint::CanvasView*, const paint::SubPath* sub_path, int, int, int, int) override;
+    void clear_guide_line(paint::CanvasView*) override { canvas_overlay_items = 0; }
     // c_script_seam: resumes are counted; tools are mapped to plug-ins by `plugin_tools`, and
     // every plug-in call is recorded in `plugin_calls` as "lbdown <tool> x y".
     void resume_script(paint::CanvasView* v) override
@@ -273,6 +276,9 @@ public:
     bool canvas_ants_paused = false;
     int canvas_guide_paths = 0;
     int canvas_paths_changed = 0;
+    int canvas_overlay_items = 0;
+    // The commands run through exec_command, in order.
+    std::vector<int> commands_run;
     // The script seam's state.
     int scripts_resumed = 0;
     std::function<void(paint::CanvasView*)> on_resume_script;

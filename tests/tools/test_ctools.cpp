@@ -209,9 +209,9 @@ TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
     platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
     tools.curve_tool->press(1, 2, 0);
     tools.stroke_move_down(1, 3, 4, 0);
-    tools.lasso_finish();
+    tools.polygon_right_down(9, 10, 0);
     platform::set_debug_output_hook({});
-    EXPECT_EQ(out, (lines{"c_ctools::curve_down\n", "c_ctools::stroke_move_down 1\n", "c_ctools::lasso_finish\n"}));
+    EXPECT_EQ(out, (lines{"c_ctools::curve_down\n", "c_ctools::stroke_move_down 1\n", "c_ctools::polygon_right_down\n"}));
 }
 
 TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
@@ -228,7 +228,8 @@ TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
     }
     EXPECT_TRUE(tool_family_built(tool_family_id::freehand));
     EXPECT_TRUE(tool_family_built(tool_family_id::rect));
-    EXPECT_FALSE(tool_family_built(tool_family_id::lasso));
+    EXPECT_TRUE(tool_family_built(tool_family_id::lasso));
+    EXPECT_FALSE(tool_family_built(tool_family_id::polygon));
 
     lines out;
     platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });

@@ -5,6 +5,7 @@
 #include "seams/app/show_message.h"
 #include "seams/app/tool_host.h"
 #include "document/current_layer.h"
+#include "document/bitmap_shift.h"
 #include "document/picture.h"
 #include "foundation/four_cc.h"
 #include "platform/cursor.h"
@@ -474,6 +475,29 @@ std::string snapshot_view_line(TQuorvelForm* form)
 
 namespace {
 
+// The selection's bytes summed up ("selection full partial x0 y0 x1 y1": the pixels at 255, those
+// between 1 and 254, and the box of all non-zero ones, x1 and y1 exclusive), empty while the
+// picture has none: scripts check what a selecting tool selected.
+std::string snapshot_selection_line(paint::CPicture* pic)
+{
+    paint::c_bitmap_shift<unsigned char>* mask = pic->has_selection ? pic->get_selection_mask() : nullptr;
+    if (!mask)
+        return std::string();
+    long long full = 0, partial = 0;
+    int x0 = pic->width, y0 = pic->height, x1 = 0, y1 = 0;
+    for (int y = 0; y < pic->height; ++y) {
+        const unsigned char* row = mask->at(0, y);
+        for (int x = 0; x < pic->width; ++x) {
+            if (row[x] == 0)
+                continue;
+            ++(row[x] == 255 ? full : partial);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        }
+    }
+    return "selection " + std::to_string(full) + " " + std::to_string(partial) + " " + std::to_string(x0) + " " +
+           std::to_string(y0) + " " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+}
+
 // The picture's rectangle on the screen ("picture x y w h", window coordinates, at the view's
 // zoom) and the layer list's titles from the top that show on the screen ("layer_title x y w h
 // plain index": the title's visible part; plain is 1 for a shown, unclipped, opaque raster layer
@@ -520,6 +544,7 @@ std::string snapshot_picture_lines(TQuorvelForm* form, const TQVTab* page, paint
     if (const paint::Layer* current = paint::current_layer_of(pic))
         text += "current_layer " + std::to_string(pic->index_of_layer(current)) + " " +
                 std::to_string(pic->layer_count()) + "\n";
+    text += snapshot_selection_line(pic);
     return text;
 }
 

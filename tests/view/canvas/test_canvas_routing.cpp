@@ -141,8 +141,8 @@ TEST_F(RoutingTest, WithoutAnOpenStrokeTheFreehandDragAndReleaseHaveNothingToCon
     f.view->close_open_stroke();
 }
 
-// While it lives, the built families of the view navigation answer as not-built ones, which
-// name the handler each phase reached.
+// While it lives, the built families of the view navigation, the gradation and the lasso
+// answer as not-built ones, which name the handler each phase reached.
 struct navigation_stand_ins {
     navigation_stand_ins()
     {
@@ -161,7 +161,8 @@ struct navigation_stand_ins {
                                           tool_family_id::rotate,   tool_family_id::rotate2,
                                           tool_family_id::center_view, tool_family_id::rotate3,
                                           tool_family_id::zoom3,    tool_family_id::rotate_zoom,
-                                          tool_family_id::rotate4};
+                                          tool_family_id::rotate4,  tool_family_id::gradation,
+                                          tool_family_id::lasso};
     std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
 };
 
@@ -236,6 +237,7 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
 
 TEST_F(RoutingTest, AVectorLayerSendsTheGestureToTheVectorEditing)
 {
+    navigation_stand_ins stand_ins;
     f.layer()->vector_restricted = 1;
     f.layer()->vector = 1;
     for (int tool : {2, 4, 13}) {
@@ -499,6 +501,7 @@ TEST_F(RoutingTest, ExceptionsOfAHandlerAreDroppedAndTheNextReleaseRecovers)
 
 TEST_F(RoutingTest, FinishToolClosesTheLassoAndFinishesTheActiveShapeTool)
 {
+    navigation_stand_ins stand_ins;
     debug_lines out;
     f.tool_data.set_selected_tool(13);
     f.view->finish_tool();

@@ -7,6 +7,7 @@
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/path_records.h"
+#include "tests/tools/family_recorder.h"
 #include "tests/view/canvas/canvas_test_util.h"
 
 #include <gtest/gtest.h>
@@ -123,9 +124,10 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
         f.view->on_key_down('Z');
         EXPECT_EQ(out.take(), r.line ? lines{r.line} : lines{}) << r.tool << " " << r.brush_mode;
     }
+    qvtest::family_recorder lasso(tool_family_id::lasso);
     f.tool_data.set_selected_tool(13);
     f.view->on_key_up('Z');
-    EXPECT_EQ(out.take(), lines{"c_ctools::lasso_key_up"});
+    EXPECT_EQ(lasso.take(), lines{"key_up 90"});
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "tests/view/stroke/stroke_test_util.h"
 #include "tests/support/gui_app.h"
 
+#include "document/picture.h"
+#include "foundation/path_records.h"
 #include "platform/window.h"
 #include "toolkit/sgui/application.h"
 #include "toolkit/sgui/control.h"
@@ -244,6 +246,30 @@ TEST_F(HostedStroke, TheTiltSwitchingBrushTypeChoosesBrushOrEraserByTheAltitude)
     rig.brush.param_slots[BP_BRUSH_TYPE].i = BRUSH_TYPE_NORMAL;
     pen(QEvent::TabletMove, QPoint(220, 200), 0.0, QTabletEvent::Pen, 0);
     EXPECT_EQ(tool_data.selected_tool(), 2);
+}
+
+// The lasso with the pen: only packets pressing on the tablet add outline points; a stretch of
+// the stroke at pressure 0 (out to (550, 450)) is left out of the selected area.
+TEST_F(HostedStroke, ALassoPenStrokeTakesOnlyThePacketsWithPressure)
+{
+    tool_data.set_selected_tool(13);
+    tool_data.set_lasso_mode(2);
+    const std::size_t steps = doc.pic.history.undo_stack.size();
+    pen(QEvent::TabletMove, QPoint(90, 100), 0.0, QTabletEvent::Pen); // hovering
+    pen(QEvent::TabletPress, QPoint(100, 100), 0.5, QTabletEvent::Pen);
+    const QPoint pressed[] = {{200, 100}, {300, 100}, {300, 200}, {300, 300}};
+    for (const QPoint& p : pressed)
+        pen(QEvent::TabletMove, p, 0.5, QTabletEvent::Pen);
+    pen(QEvent::TabletMove, QPoint(550, 450), 0.0, QTabletEvent::Pen);
+    pen(QEvent::TabletMove, QPoint(100, 300), 0.5, QTabletEvent::Pen);
+    pen(QEvent::TabletRelease, QPoint(100, 100), 0.5, QTabletEvent::Pen);
+    EXPECT_EQ(doc.pic.history.undo_stack.size(), steps + 1);
+    EXPECT_EQ(doc.pic.current_tool_sub_path, nullptr);
+    c_bitmap_shift<unsigned char>* selection = doc.pic.get_selection_mask();
+    EXPECT_EQ(*selection->at(200, 200), 255);
+    EXPECT_EQ(*selection->at(290, 110), 255);
+    EXPECT_EQ(*selection->at(400, 380), 0) << "inside the stretch at pressure 0";
+    EXPECT_EQ(*selection->at(50, 50), 0);
 }
 
 } // namespace

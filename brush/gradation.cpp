@@ -1,0 +1,445 @@
+// The gradation: a linear or radial ramp from the foreground colour to the background colour
+// (or to transparent) over the current layer, one picture row at a time through the engine's
+// gradient rows and the kernel the blend setting names. Runs inside an open paint operation,
+// so the whole ramp is one undo step.
+#include "brush/brush_engine.h"
+#include "brush/gradation_rows.h"
+
+#include "brush/brush.h"
+#include "document/paper.h"
+#include "document/picture.h"
+#include "document/stroke_source.h"
+#include "foundation/params.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define QV_GRADATION_AVX2 1
+#include <immintrin.h>
+#else
+#define QV_GRADATION_AVX2 0
+#endif
+
+namespace paint {
+
+namespace {
+
+// 8-bit fixed-point accumulators of a ramp over e steps, one a channel.
+struct c_ramp_walk {
+    long long acc[4];
+    long long step[4];
+    long long delta[4];
+    long long e;
+
+    c_ramp_walk(const c_ramp_colour& a, const c_ramp_colour& b, long long steps) : e(steps)
+    {
+        for (int i = 0; i < 4; ++i) {
+            acc[i] = static_cast<long long>(a.v[i]) * 256;
+            delta[i] = static_cast<long long>(b.v[i] - a.v[i]) * 256;
+            step[i] = delta[i] / e;
+        }
+    }
+    // The accumulators k steps on, exactly (k within 2^32: the product stays in 64 bits).
+    void skip(long long k)
+    {
+        for (int i = 0; i < 4; ++i)
+            acc[i] += delta[i] * k / e;
+    }
+    void next()
+    {
+        for (int i = 0; i < 4; ++i)
+            acc[i] += step[i];
+    }
+    // Writes the colours of the next n steps into columns x .. x + n - 1 of the rows and
+    // advances by n (n at most the steps left).  The accumulators stay between the two end
+    // colours (the steps are truncated toward zero), so they fit 32 bits, are never negative,
+    // and the shift is the division by 256.
+    void write(const c_gradient_rows& rows, int x, int n)
+    {
+        std::int32_t c[4], d[4];
+        for (int i = 0; i < 4; ++i) {
+            c[i] = static_cast<std::int32_t>(acc[i]);
+            d[i] = static_cast<std::int32_t>(step[i]);
+        }
+        std::uint16_t* colour = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);
+        std::uint16_t* coverage = rows.coverage + x;
+        for (int k = 0; k < n; ++k) {
+            colour[3 * k] = static_cast<std::uint16_t>(c[0] >> 8);
+            colour[3 * k + 1] = static_cast<std::uint16_t>(c[1] >> 8);
+            colour[3 * k + 2] = static_cast<std::uint16_t>(c[2] >> 8);
+            coverage[k] = static_cast<std::uint16_t>(c[3] >> 8);
+            c[0] += d[0];
+            c[1] += d[1];
+            c[2] += d[2];
+            c[3] += d[3];
+        }
+        for (int i = 0; i < 4; ++i)
+            acc[i] += step[i] * n;
+    }
+    c_ramp_colour colour() const
+    {
+        c_ramp_colour c;
+        for (int i = 0; i < 4; ++i)
+            c.v[i] = static_cast<int>(acc[i] / 256);
+        return c;
+    }
+};
+
+void put(const c_gradient_rows& rows, int x, const c_ramp_colour& c)
+{
+    std::uint16_t* p = rows.colour + 3 * x;
+    p[0] = static_cast<std::uint16_t>(c.v[0]);
+    p[1] = static_cast<std::uint16_t>(c.v[1]);
+    p[2] = static_cast<std::uint16_t>(c.v[2]);
+    rows.coverage[x] = static_cast<std::uint16_t>(c.v[3]);
+}
+
+long long clamp_column(double x)
+{
+    return static_cast<long long>(std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, x)));
+}
+
+paint_kernel gradation_kernel()
+{
+    switch (prm::gradation_blend_mode) {
+    case 2: return kernel_multiply;
+    case 3: return kernel_screen;
+    default: return kernel_normal;
+    }
+}
+
+// The gradient rows of the engine for the picture's width while a gradation runs.
+class c_gradient_row_guard {
+public:
+    c_gradient_row_guard(BrushEngine* engine, int width)
+        : engine_(engine), selected_(static_cast<std::size_t>(std::max(1, width)))
+    {
+        const std::size_t n = static_cast<std::size_t>(std::max(1, width));
+        engine->gradient_colour_row = static_cast<std::uint16_t*>(std::malloc(n * 3 * sizeof(std::uint16_t)));
+        engine->gradient_coverage_row = static_cast<std::uint16_t*>(std::malloc(n * sizeof(std::uint16_t)));
+        if (!engine->gradient_colour_row || !engine->gradient_coverage_row) {
+            release();
+            throw std::bad_alloc();
+        }
+    }
+    ~c_gradient_row_guard() { release(); }
+    // The row the selection-scaled coverage goes to.
+    std::uint16_t* selected() { return selected_.data(); }
+    c_gradient_row_guard(const c_gradient_row_guard&) = delete;
+    c_gradient_row_guard& operator=(const c_gradient_row_guard&) = delete;
+
+private:
+    void release()
+    {
+        std::free(engine_->gradient_colour_row);
+        std::free(engine_->gradient_coverage_row);
+        engine_->gradient_colour_row = nullptr;
+        engine_->gradient_coverage_row = nullptr;
+    }
+    BrushEngine* engine_;
+    std::vector<std::uint16_t> selected_;
+};
+
+// The colours of a radial row: at distance d = sqrt(dx^2 + dy^2) from the centre, inside the
+// circle (d < r), mix_ramp_colour's arithmetic at t = d / r; the end colour from the edge on.
+// d grows with |dx|, so this is the same as walking out from the centre to the first pixel
+// outside.  On processors with AVX2 four columns go at once with the same operations (IEEE
+// square root and division, no fused multiply-add), giving the same values.
+class c_radial_shade {
+public:
+    c_radial_shade(double cx, double r, const c_ramp_colour& start, const c_ramp_colour& end)
+        : cx_(cx), r_(r), end_(end)
+    {
+        for (int i = 0; i < 4; ++i) {
+            base_[i] = start.v[i];
+            span_[i] = end.v[i] - start.v[i];
+        }
+    }
+    void row(const c_gradient_rows& rows, double dy2) const
+    {
+        int x = 0;
+#if QV_GRADATION_AVX2
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide)
+            x = row_avx2(rows, dy2);
+#endif
+        for (; x < rows.width; ++x) {
+            const double dx = x - cx_;
+            const double d = std::sqrt(dx * dx + dy2);
+            if (!(d < r_)) {
+                put(rows, x, end_);
+                continue;
+            }
+            const double t = d / r_;
+            std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);
+            p[0] = static_cast<std::uint16_t>(static_cast<int>(base_[0] + span_[0] * t));
+            p[1] = static_cast<std::uint16_t>(static_cast<int>(base_[1] + span_[1] * t));
+            p[2] = static_cast<std::uint16_t>(static_cast<int>(base_[2] + span_[2] * t));
+            rows.coverage[x] = static_cast<std::uint16_t>(static_cast<int>(base_[3] + span_[3] * t));
+        }
+    }
+
+private:
+#if QV_GRADATION_AVX2
+    // Columns 0 .. 4k - 1; returns 4k.
+    __attribute__((target("avx2"))) int row_avx2(const c_gradient_rows& rows, double dy2) const
+    {
+        const int n = rows.width & ~3;
+        const __m256d cx = _mm256_set1_pd(cx_), r = _mm256_set1_pd(r_), dy = _mm256_set1_pd(dy2);
+        __m256d base[4], span[4];
+        for (int i = 0; i < 4; ++i) {
+            base[i] = _mm256_set1_pd(base_[i]);
+            span[i] = _mm256_set1_pd(span_[i]);
+        }
+        alignas(16) std::int32_t v[4][4];
+        for (int x = 0; x < n; x += 4) {
+            const __m256d dx = _mm256_sub_pd(_mm256_setr_pd(x, x + 1, x + 2, x + 3), cx);
+            const __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy));
+            const __m256d t = _mm256_div_pd(d, r);
+            // Bit k set where d < r (clear for a NaN, as the comparison of the plain loop).
+            const int inside = _mm256_movemask_pd(_mm256_cmp_pd(d, r, _CMP_LT_OQ));
+            for (int i = 0; i < 4; ++i) {
+                const __m128i value = _mm256_cvttpd_epi32(_mm256_add_pd(base[i], _mm256_mul_pd(span[i], t)));
+                _mm_store_si128(reinterpret_cast<__m128i*>(v[i]), value);
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (inside >> k & 1) {
+                    std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x + k);
+                    p[0] = static_cast<std::uint16_t>(v[0][k]);
+                    p[1] = static_cast<std::uint16_t>(v[1][k]);
+                    p[2] = static_cast<std::uint16_t>(v[2][k]);
+                    rows.coverage[x + k] = static_cast<std::uint16_t>(v[3][k]);
+                } else {
+                    put(rows, x + k, end_);
+                }
+            }
+        }
+        return n;
+    }
+#endif
+
+    double cx_, r_;
+    double base_[4], span_[4];
+    c_ramp_colour end_;
+};
+
+} // namespace
+
+void fill_span(const c_gradient_rows& rows, long long a, long long b, const c_ramp_colour& colour)
+{
+    const int x0 = static_cast<int>(std::max(0LL, a));
+    const int x1 = static_cast<int>(std::min(static_cast<long long>(rows.width), b));
+    for (int x = x0; x < x1; ++x)
+        put(rows, x, colour);
+}
+
+void ramp_row(const c_gradient_rows& rows, long long xa, c_ramp_colour a, long long xb, c_ramp_colour b,
+              int left, int right)
+{
+    if (xb < xa) {
+        std::swap(xa, xb);
+        std::swap(a, b);
+    }
+    if (xa == xb) {
+        const long long edge = std::max<long long>(left, std::min<long long>(right, xa));
+        fill_span(rows, left, edge, a);
+        fill_span(rows, edge, right, b);
+        return;
+    }
+    if (xb <= left) {
+        fill_span(rows, left, right, b);
+        return;
+    }
+    if (xa >= right) {
+        fill_span(rows, left, right, a);
+        return;
+    }
+    c_ramp_walk walk(a, b, xb - xa);
+    long long start = xa;
+    if (xa < left) {
+        walk.skip(left - xa);
+        start = left;
+    }
+    const long long stop = std::min<long long>(xb, right);
+    fill_span(rows, left, start, walk.colour());
+    walk.write(rows, static_cast<int>(start), static_cast<int>(stop - start));
+    fill_span(rows, stop, right, walk.colour());
+}
+
+c_ramp_colour mix_ramp_colour(const c_ramp_colour& a, const c_ramp_colour& b, double t)
+{
+    c_ramp_colour c;
+    for (int i = 0; i < 4; ++i)
+        c.v[i] = static_cast<int>(a.v[i] + (b.v[i] - a.v[i]) * t);
+    return c;
+}
+
+void clamp_ramp_ends(double pa, double pb, c_ramp_colour& a, c_ramp_colour& b, long long& ia, long long& ib)
+{
+    const double qa = std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, pa));
+    const double qb = std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, pb));
+    if ((qa != pa || qb != pb) && pa != pb) {
+        // Both ends beyond the same limit meet there, each with the nearer end's colour.
+        const auto along = [&](double q) { return std::max(0.0, std::min(1.0, (q - pa) / (pb - pa))); };
+        const c_ramp_colour ca = a, cb = b;
+        a = mix_ramp_colour(ca, cb, along(qa));
+        b = mix_ramp_colour(ca, cb, along(qb));
+    }
+    ia = static_cast<long long>(qa);
+    ib = static_cast<long long>(qb);
+}
+
+void BrushEngine::gradation_ends(c_ramp_colour& start, c_ramp_colour& end) const
+{
+    const int alpha = std::max(0, std::min(256, prm::gradation_opacity)) * 255;
+    const Rgb16 f = foreground16();
+    const Rgb16 g = color16(get_back_color());
+    start.v[0] = f.b, start.v[1] = f.g, start.v[2] = f.r, start.v[3] = alpha;
+    if (prm::gradation_color_mode == 2) {
+        end = start;
+        end.v[3] = 0;
+    } else {
+        end.v[0] = g.b, end.v[1] = g.g, end.v[2] = g.r, end.v[3] = alpha;
+    }
+}
+
+void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel, std::uint16_t* selected)
+{
+    Pic* pic = fill_target();
+    if (!pic || left >= right)
+        return;
+    const std::uint16_t* coverage = gradient_coverage_row;
+    if (pic->has_selection) {
+        // Unselected columns at either end are left out (coverage 0 changes no cell); a fully
+        // selected pixel keeps its whole coverage (255 counts as 256).
+        const unsigned char* s = pic->get_selection_mask()->at(0, y);
+        while (left < right && s[left] == 0)
+            ++left;
+        while (right > left && s[right - 1] == 0)
+            --right;
+        if (left >= right)
+            return;
+        for (int x = left; x < right; ++x)
+            selected[x] = static_cast<std::uint16_t>((coverage[x] * (s[x] + (s[x] >> 7u))) >> 8);
+        coverage = selected;
+    }
+    const c_brush* brush = operation_brush();
+    const c_kernel_brush params = brush ? brush->kernel_params() : c_kernel_brush();
+    c_dab_row row;
+    init_dab_row(&row, foreground16());
+    row.coverage = coverage + left;
+    row.cells = pic->get_paper()->bitmap->pixel(left, y);
+    row.count = right - left;
+    row.x = left;
+    row.y = y;
+    row.colour_source = gradient_colour_row + 3 * left;
+    row.colour_stride = 3;
+    row.brush = &params;
+    kernel(&row);
+}
+
+void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
+{
+    Pic* pic = fill_target();
+    if (!pic || (p.x == q.x && p.y == q.y) || !std::isfinite(p.x) || !std::isfinite(p.y) ||
+        !std::isfinite(q.x) || !std::isfinite(q.y))
+        return;
+    c_ramp_colour start, end;
+    gradation_ends(start, end);
+    const paint_kernel kernel = gradation_kernel();
+    const int w = pic->width, h = pic->height;
+    pic->commit_area(0, 0, w, h);
+    c_gradient_row_guard guard(this, w);
+    const c_gradient_rows rows{gradient_colour_row, gradient_coverage_row, w};
+
+    const double x1 = p.x, y1 = p.y, x2 = q.x, y2 = q.y;
+    if (x1 != x2 && y1 != y2) {
+        // The perpendiculars to PQ through P and Q cross row y at xa and xb.
+        const double m = (y2 - y1) / (x2 - x1);
+        const double n = -1.0 / m;
+        const double b1 = y1 - n * x1, b2 = y2 - n * x2;
+        for (int y = 0; y < h; ++y) {
+            c_ramp_colour a = start, b = end;
+            long long xa, xb;
+            clamp_ramp_ends((y - b1) / n, (y - b2) / n, a, b, xa, xb);
+            ramp_row(rows, xa, a, xb, b, 0, w);
+            composite_row(y, 0, w, kernel, guard.selected());
+        }
+    } else if (y1 == y2) {
+        c_ramp_colour a = start, b = end;
+        long long xa, xb;
+        clamp_ramp_ends(x1, x2, a, b, xa, xb);
+        // Every row is the same ramp.
+        ramp_row(rows, xa, a, xb, b, 0, w);
+        for (int y = 0; y < h; ++y)
+            composite_row(y, 0, w, kernel, guard.selected());
+    } else {
+        c_ramp_colour a = start, b = end;
+        long long f, g;
+        clamp_ramp_ends(y1, y2, a, b, f, g);
+        if (g < f) {
+            std::swap(f, g);
+            std::swap(a, b);
+        }
+        const auto fill_row = [&](int y, const c_ramp_colour& c) {
+            fill_span(rows, 0, w, c);
+            composite_row(y, 0, w, kernel, guard.selected());
+        };
+        for (int y = 0; y < std::min<long long>(h, f); ++y)
+            fill_row(y, a);
+        if (g > f) {
+            c_ramp_walk walk(a, b, g - f);
+            long long y = f;
+            if (y < 0) {
+                walk.skip(-y);
+                y = 0;
+            }
+            for (; y < std::min<long long>(g, h); ++y) {
+                fill_row(static_cast<int>(y), walk.colour());
+                walk.next();
+            }
+        }
+        for (long long y = std::max(g, 0LL); y < h; ++y)
+            fill_row(static_cast<int>(y), b);
+    }
+}
+
+void BrushEngine::gradation_radial(const c_dpoint& c, const c_dpoint& q)
+{
+    Pic* pic = fill_target();
+    const double r = std::hypot(q.x - c.x, q.y - c.y);
+    if (!pic || !(r > 0) || !std::isfinite(r) || !std::isfinite(c.x) || !std::isfinite(c.y))
+        return;
+    c_ramp_colour start, end;
+    gradation_ends(start, end);
+    const paint_kernel kernel = gradation_kernel();
+    const int w = pic->width, h = pic->height;
+    const bool clear_end = end.v[3] == 0;
+    const long long top = clamp_column(std::floor(c.y - r));
+    const long long bottom = clamp_column(std::ceil(c.y + r));
+    const int y0 = clear_end ? static_cast<int>(std::max(0LL, top)) : 0;
+    const int y1 = clear_end ? static_cast<int>(std::min<long long>(h, bottom)) : h;
+    if (y0 >= y1)
+        return;
+    pic->commit_area(0, y0, w, y1 - y0);
+    c_gradient_row_guard guard(this, w);
+    const c_gradient_rows rows{gradient_colour_row, gradient_coverage_row, w};
+
+    c_radial_shade shade(c.x, r, start, end);
+    for (int y = y0; y < y1; ++y) {
+        if (y < top || y >= bottom) {
+            fill_span(rows, 0, w, end);
+        } else {
+            const double dy = y - c.y;
+            shade.row(rows, dy * dy);
+        }
+        composite_row(y, 0, w, kernel, guard.selected());
+    }
+}
+
+} // namespace paint

@@ -1,0 +1,231 @@
+// The engine's gradation: linear ramps (horizontal, vertical, diagonal, degenerate), radial
+// ramps, the colour modes, the selection's coverage, the blend kernels and the undo step.
+#include "brush/paint_kernels.h"
+#include "document/undo.h"
+#include "document/undo_paint.h"
+#include "foundation/params.h"
+#include "tests/brush/fill_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace paint;
+using qvtest::FillRig;
+
+namespace {
+
+// Grey ends, so that both editions read the same value in the first byte.
+constexpr int FORE = 200;
+constexpr int BACK = 40;
+
+// The engine rig with grey foreground and background and the gradation settings at their
+// tool defaults (restored afterwards).
+struct GradationRig : FillRig {
+    GradationRig(int w, int h, int fore = FORE, int back = BACK) : FillRig(w, h)
+    {
+        doc.pools.fore = Rgb(fore, fore, fore);
+        doc.pools.back = Rgb(back, back, back);
+    }
+    void linear(double x1, double y1, double x2, double y2)
+    {
+        engine().begin_paint(&pic(), nullptr, 34);
+        engine().gradation_linear(c_dpoint(x1, y1), c_dpoint(x2, y2));
+        engine().end_paint();
+    }
+    void radial(double cx, double cy, double qx, double qy)
+    {
+        engine().begin_paint(&pic(), nullptr, 34);
+        engine().gradation_radial(c_dpoint(cx, cy), c_dpoint(qx, qy));
+        engine().end_paint();
+    }
+    int value(int x, int y) const { return pixel(x, y)[1]; }
+
+    qvtest::GradationSettings settings;
+};
+
+} // namespace
+
+TEST(Gradation, HorizontalRampFollowsTheColumnsAndIsOneUndoStep)
+{
+    GradationRig f(256, 70);
+    const size_t steps = f.pic().history.undo_stack.size();
+    f.linear(0, 5, 256, 5);
+    EXPECT_EQ(f.pic().history.undo_stack.size(), steps + 1);
+    for (int y : {0, 69})
+        for (int x = 0; x < 256; ++x) {
+            ASSERT_EQ(f.alpha(x, y), 255) << x;
+            ASSERT_NEAR(f.value(x, y), FORE + (BACK - FORE) * x / 256.0, 1) << x << "," << y;
+        }
+    EXPECT_EQ(f.pic().undo(), UNDO_PAINT);
+    EXPECT_EQ(f.alpha(0, 0), 0);
+    EXPECT_EQ(f.alpha(255, 69), 0);
+}
+
+TEST(Gradation, ReversedEndsEqualSwappedColours)
+{
+    // One rig at a time: the rig's pools are the application's colour model.
+    const auto paint = [](int fore, int back, double x1, double x2) {
+        GradationRig f(160, 20, fore, back);
+        f.linear(x1, 3, x2, 3);
+        EXPECT_EQ(f.value(10, 0), BACK) << "before the ramp";
+        EXPECT_NEAR(f.value(120, 0), FORE, 1) << "past the ramp (the walk's last step)";
+        return f.layer_bytes();
+    };
+    EXPECT_EQ(paint(FORE, BACK, 100, 50), paint(BACK, FORE, 50, 100));
+}
+
+TEST(Gradation, ColourModeTwoFadesTheForegroundToNothing)
+{
+    GradationRig f(128, 8);
+    prm::gradation_color_mode = 2;
+    prm::gradation_opacity = 128;
+    f.linear(0, 0, 128, 0);
+    // Opacity 128 x 255 at the start, falling to 0 at the end.
+    for (int x = 0; x < 128; x += 7) {
+        EXPECT_NEAR(f.alpha(x, 4), 128 * (1 - x / 128.0), 1) << x;
+        if (f.alpha(x, 4) > 8) {
+            EXPECT_NEAR(f.value(x, 4), FORE, 1) << "the foreground only, x " << x;
+        }
+    }
+}
+
+TEST(Gradation, SelectionLimitsAndScalesTheCoverage)
+{
+    GradationRig f(128, 64);
+    f.select(0, 0, 40, 64, 255);
+    f.select(40, 0, 60, 64, 128);
+    f.linear(0, 0, 128, 0);
+    EXPECT_EQ(f.alpha(10, 10), 255);
+    EXPECT_NEAR(f.alpha(50, 10), 128, 1);
+    EXPECT_NEAR(f.value(50, 10), FORE + (BACK - FORE) * 50 / 128.0, 1);
+    EXPECT_EQ(f.alpha(60, 10), 0);
+    EXPECT_EQ(f.alpha(127, 63), 0);
+}
+
+TEST(Gradation, VerticalRamps)
+{
+    GradationRig f(40, 100);
+    f.linear(7, 20, 7, 70);
+    for (int y = 0; y < 100; ++y) {
+        const double t = std::min(1.0, std::max(0.0, (y - 20) / 50.0));
+        ASSERT_NEAR(f.value(0, y), FORE + (BACK - FORE) * t, 1) << y;
+        ASSERT_EQ(f.value(39, y), f.value(0, y)) << y;
+    }
+    // Both ends above the picture: every row takes the end colour; far below, the start.
+    GradationRig above(40, 30), below(40, 30);
+    above.linear(5, -80, 5, -10);
+    below.linear(5, 3e12, 5, 9e12);
+    for (int y = 0; y < 30; y += 29) {
+        EXPECT_EQ(above.value(20, y), BACK) << y;
+        EXPECT_EQ(below.value(20, y), FORE) << y;
+    }
+}
+
+TEST(Gradation, ShortDiagonalGivesHardEdges)
+{
+    GradationRig f(64, 64);
+    f.linear(30.2, 30.2, 30.5, 30.6);
+    bool start = false, end = false;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int v = f.value(x, y);
+            ASSERT_TRUE(v == FORE || v == BACK) << x << "," << y << ": " << v;
+            start |= v == FORE;
+            end |= v == BACK;
+        }
+    EXPECT_TRUE(start && end);
+    EXPECT_EQ(f.value(0, 0), FORE);
+    EXPECT_EQ(f.value(63, 63), BACK);
+}
+
+TEST(Gradation, DiagonalRampIsConstantAlongThePerpendiculars)
+{
+    GradationRig f(100, 100);
+    f.linear(20, 20, 80, 80);
+    EXPECT_NEAR(f.value(20, 20), FORE, 1);
+    EXPECT_NEAR(f.value(80, 80), BACK, 1);
+    EXPECT_NEAR(f.value(50, 50), (FORE + BACK) / 2.0, 2);
+    for (int k = -20; k <= 20; k += 5)
+        EXPECT_NEAR(f.value(50 + k, 50 - k), f.value(50, 50), 1) << k;
+}
+
+TEST(Gradation, NearlyVerticalRampEqualsTheVerticalOne)
+{
+    // The perpendiculars of a ramp whose ends differ by 1e-9 in x cross the rows some 1e10
+    // columns away: the ramp must still be the vertical one, not garbage.
+    GradationRig steep(64, 80), vertical(64, 80);
+    steep.linear(10, 10, 10 + 1e-9, 70);
+    vertical.linear(10, 10, 10, 70);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 64; x += 9) {
+            ASSERT_EQ(steep.alpha(x, y), 255) << x << "," << y;
+            ASSERT_NEAR(steep.value(x, y), vertical.value(x, y), 1) << x << "," << y;
+        }
+}
+
+TEST(Gradation, RadialRamps)
+{
+    // To transparent: rows outside the circle's extent untouched and kept out of the record.
+    GradationRig clear(64, 192);
+    prm::gradation_color_mode = 2;
+    clear.engine().begin_paint(&clear.pic(), nullptr, 34);
+    clear.engine().gradation_radial(c_dpoint(32, 32), c_dpoint(52, 32));
+    EXPECT_TRUE(clear.pic().open_paint_record->is_saved(0, 0));
+    EXPECT_FALSE(clear.pic().open_paint_record->is_saved(0, 2));
+    clear.engine().end_paint();
+    EXPECT_EQ(clear.alpha(32, 32), 255);
+    EXPECT_EQ(clear.value(32, 32), FORE);
+    EXPECT_NEAR(clear.alpha(42, 32), 127, 2) << "half way out";
+    EXPECT_EQ(clear.alpha(32, 60), 0);
+    EXPECT_EQ(clear.alpha(60, 60), 0) << "outside the circle";
+    EXPECT_EQ(clear.alpha(32, 150), 0);
+
+    // Opaque: the end colour outside the circle, every row.
+    prm::gradation_color_mode = 1;
+    GradationRig opaque(64, 192);
+    opaque.radial(32, 32, 32, 52);
+    EXPECT_EQ(opaque.value(32, 32), FORE);
+    EXPECT_NEAR(opaque.value(42, 32), (FORE + BACK) / 2.0, 2);
+    EXPECT_EQ(opaque.value(0, 0), BACK);
+    EXPECT_EQ(opaque.value(63, 150), BACK);
+    EXPECT_EQ(opaque.alpha(63, 191), 255);
+    // A centre outside the picture still shades the columns on its side.
+    GradationRig off(64, 64);
+    off.radial(-10, 32, 40, 32);
+    EXPECT_NEAR(off.value(15, 32), (FORE + BACK) / 2.0, 2);
+    EXPECT_EQ(off.value(63, 0), BACK);
+}
+
+TEST(Gradation, BlendSettingChoosesTheKernel)
+{
+    // Grey 100 over grey 100: normal keeps 100, multiply gives 100 x 100 / 255, screen
+    // 255 - 155 x 155 / 255.
+    const struct {
+        int blend;
+        int expected;
+    } cases[] = {{1, 100}, {2, 39}, {3, 161}, {0, 100}};
+    for (const auto& c : cases) {
+        GradationRig f(32, 16, 100, 100);
+        f.linear(0, 0, 32, 0);
+        prm::gradation_blend_mode = c.blend;
+        f.linear(0, 0, 32, 0);
+        EXPECT_NEAR(f.value(5, 5), c.expected, 1) << "blend " << c.blend;
+        EXPECT_GE(f.alpha(5, 5), 254);
+    }
+}
+
+TEST(Gradation, NothingForEqualPointsOrWithoutAWorkingCanvas)
+{
+    GradationRig f(32, 32);
+    f.linear(5, 5, 5, 5);
+    f.radial(5, 5, 5, 5);
+    f.engine().gradation_linear(c_dpoint(0, 0), c_dpoint(30, 30));
+    f.engine().begin_paint(&f.pic(), nullptr, 34);
+    f.pic().get_paper()->release_bitmap();
+    f.engine().gradation_linear(c_dpoint(0, 0), c_dpoint(30, 30));
+    f.engine().gradation_radial(c_dpoint(0, 0), c_dpoint(30, 30));
+    f.engine().abort_paint();
+    EXPECT_EQ(f.alpha(3, 3), 0);
+    EXPECT_EQ(f.alpha(28, 28), 0);
+}
