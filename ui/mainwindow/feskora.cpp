@@ -7,6 +7,7 @@
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
 #include "foundation/string_list.h"
+#include "geometry/effect_runners.h"
 #include "ui/mainwindow/cmd_mgr.h"
 #include "ui/mainwindow/menu_actions.h"
 #include "ui/mainwindow/settings_forms.h"
@@ -282,9 +283,13 @@ void Feskora::about_qt()
     QApplication::aboutQt();
 }
 
-// The effect behind test comes with the image effects, the brush-set dialog with the brush-set
-// panel; until then those items are there and do nothing.
-void Feskora::test() {}
+void Feskora::test()
+{
+    pdn::run_clouds();
+}
+
+// The brush-set dialog comes with the brush-set panel; until then its item is there and does
+// nothing.
 void Feskora::config_brush_set() {}
 
 void Feskora::config_layer()
