@@ -11,6 +11,8 @@
 #include "geometry/surface_transfer.h"
 #include "geometry/work_surface.h"
 #include "raster/layer.h"
+#include "raster/layer_storage.h"
+#include "raster/tile_mgr.h"
 #include "seams/app/app_seam.h"
 
 namespace pdn {
@@ -23,23 +25,27 @@ bool plain_raster_layer(const paint::Layer* layer)
     return paint::Layer::can_flip(layer) && !layer->is_folder_end();
 }
 
-// Each tile's content goes into the open record and the layer tile takes the surface's pixels.
+// Each tile takes the surface's pixels in a new buffer, which then changes places with the
+// layer's: the record keeps the former content.  A buffer that cannot be had throws before its
+// tile changes, so the layer never holds a half-written or emptied tile.
 void write_tiles(paint::Pic* pic, paint::Layer* layer, const WorkSurface& surface)
 {
     paint::UndoPaintData* record = pic->open_paint_record;
     record->layer = layer;
+    auto* pool = layer->image->raster->pool();
     for (int ty = 0; ty < pic->tiles_down; ++ty)
         for (int tx = 0; tx < pic->tiles_across; ++tx) {
             paint::Tile* tile = layer->raster_tile(tx, ty);
-            paint::Tile* saved = record->tile_at(tx, ty);
-            paint::exchange_tile_contents(saved, tile);
-            record->set_saved(tx, ty);
-            // The emptied tile keeps the layer's kind and colour.
-            tile->kind = saved->kind;
+            paint::Tile* fresh = record->tile_at(tx, ty);
+            // The layer's kind and colour stay with the new pixels.
+            fresh->kind = tile->kind;
             for (int i = 0; i < 3; ++i)
-                tile->color[i] = saved->color[i];
+                fresh->color[i] = tile->color[i];
+            pool->alloc_tile(fresh);
+            copy_surface_into_tile(&surface, fresh, tx, ty);
+            paint::exchange_tile_contents(fresh, tile);
+            record->set_saved(tx, ty);
             pic->invalidate_tile(layer, tx, ty);
-            copy_surface_to_tile(&surface, layer, tx, ty);
         }
 }
 

@@ -6,10 +6,12 @@
 #include "geometry/effect_runners.h"
 #include "geometry/work_surface.h"
 #include "platform/mmsystem.h"
+#include "raster/tile_mgr.h"
 #include "tests/document/layer_ops_util.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -158,4 +160,49 @@ TEST(EffectRunners, OnlyAPlainRasterLayerOfTheActivePictureIsChanged)
         for (int i = 0; i < d.pic.layers->count(); ++i)
             EXPECT_EQ(tiles_of(d.pic, d.pic.layers->at(i)), before[static_cast<std::size_t>(i)]) << c.what;
     }
+}
+
+namespace {
+
+// Tile memory that runs out after a given number of blocks.
+int g_blocks_left = 0;
+void* short_tile_malloc(std::size_t bytes)
+{
+    return g_blocks_left-- > 0 ? std::malloc(bytes) : nullptr;
+}
+
+} // namespace
+
+TEST(EffectRunners, RunningOutOfTileMemoryLosesNothing)
+{
+    // Wherever the memory ends, the edit is closed, each tile holds its former pixels or the
+    // clouds (none is left empty or half written), and one undo step gives the layer back.
+    std::vector<std::vector<unsigned char>> clouds;
+    {
+        EffectDoc d;
+        pdn::run_clouds();
+        clouds = tiles_of(d.pic, d.base);
+    }
+    int failures = 0;
+    for (int blocks : {0, 1, 2, 3, 4, 6, 10}) {
+        EffectDoc d;
+        const auto before = tiles_of(d.pic, d.base);
+        const int steps = d.undo_size();
+        g_blocks_left = blocks;
+        set_tile_malloc_hook(short_tile_malloc);
+        try {
+            pdn::run_clouds();
+        } catch (const qv_bad_alloc&) {
+            ++failures;
+        }
+        set_tile_malloc_hook(nullptr);
+        EXPECT_EQ(d.pic.edit_mode, 0) << blocks;
+        const auto now = tiles_of(d.pic, d.base);
+        for (std::size_t t = 0; t < now.size(); ++t)
+            EXPECT_TRUE(now[t] == before[t] || now[t] == clouds[t]) << blocks << " tile " << t;
+        if (d.undo_size() > steps)
+            d.pic.undo();
+        EXPECT_EQ(tiles_of(d.pic, d.base), before) << blocks;
+    }
+    EXPECT_GE(failures, 3);
 }

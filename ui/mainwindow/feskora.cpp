@@ -2,6 +2,7 @@
 
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
+#include "seams/app/show_message.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
@@ -285,7 +286,13 @@ void Feskora::about_qt()
 
 void Feskora::test()
 {
-    pdn::run_clouds();
+    // Nothing may leave a slot: a failure (memory for the surfaces or the tiles) is reported as
+    // the command dispatcher reports one; the picture's edit has been closed by then.
+    try {
+        pdn::run_clouds();
+    } catch (...) {
+        show_message("Unknown Error", 0);
+    }
 }
 
 // The brush-set dialog comes with the brush-set panel; until then its item is there and does

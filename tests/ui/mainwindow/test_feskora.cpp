@@ -8,6 +8,7 @@
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
 #include "platform/mmsystem.h"
+#include "raster/tile_mgr.h"
 #include "tests/document/sample_picture.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/mainwindow/mainwindow_test.h"
@@ -471,6 +472,27 @@ TEST_F(MenuBar, TheTestItemCoversTheCurrentLayerWithCloudsAsOneUndoStep)
     EXPECT_FALSE(picture.can_undo());
     app.active = nullptr;
     platform::set_time_source({});
+}
+
+TEST_F(MenuBar, TheTestItemReportsAFailureAndLeavesNoEditOpen)
+{
+    paint::Pic picture(&app.tiles, 64, 64);
+    paint::Layer* layer = qvtest::sample_layer(picture);
+    picture.set_current_layer(layer);
+    picture.rebuild_layer_tree();
+    app.active = &picture;
+    std::vector<std::string> messages;
+    app.on_message = [&](const std::string&, const std::string& text, int) {
+        messages.push_back(text);
+        return 1;
+    };
+    Feskora window(0);
+    paint::set_tile_malloc_hook([](std::size_t) -> void* { return nullptr; });
+    window.menuBar()->actions().last()->menu()->actions().at(0)->trigger();
+    paint::set_tile_malloc_hook(nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{"Unknown Error"});
+    EXPECT_EQ(picture.edit_mode, 0);
+    app.active = nullptr;
 }
 
 } // namespace
