@@ -81,7 +81,14 @@ void copy_surface_to_tile(const pdn::WorkSurface* surface, paint::Layer* layer, 
     int columns, rows;
     if (!covered(surface, tx, ty, columns, rows))
         return;
-    paint::Tile* tile = layer->image->raster->ensure_tile_unfilled(tx, ty);
+    copy_surface_into_tile(surface, layer->image->raster->ensure_tile_unfilled(tx, ty), tx, ty);
+}
+
+void copy_surface_into_tile(const pdn::WorkSurface* surface, paint::Tile* tile, int tx, int ty)
+{
+    int columns, rows;
+    if (!covered(surface, tx, ty, columns, rows))
+        return;
     paint::c_tile_access w(tile);
     if (!w.pixels)
         return;

@@ -7,6 +7,8 @@
 // the surface's accessors read it; only the 128 bytes of each tile row are read or written.
 #pragma once
 
+#include "raster/tiles.h"
+
 namespace paint {
 class Layer;
 }
@@ -25,3 +27,6 @@ void copy_surface_to_layer(const pdn::WorkSurface* surface, paint::Layer* layer)
 // One tile of each.
 void copy_tile_to_surface(const paint::Layer* layer, pdn::WorkSurface* surface, int tx, int ty);
 void copy_surface_to_tile(const pdn::WorkSurface* surface, paint::Layer* layer, int tx, int ty);
+// The surface's pixels of grid tile (tx, ty) into a tile that has a buffer (nothing without
+// one): for a tile that is not yet the layer's.
+void copy_surface_into_tile(const pdn::WorkSurface* surface, paint::Tile* tile, int tx, int ty);

@@ -2,11 +2,13 @@
 
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
+#include "seams/app/show_message.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
 #include "foundation/string_list.h"
+#include "geometry/effect_runners.h"
 #include "ui/mainwindow/cmd_mgr.h"
 #include "ui/mainwindow/menu_actions.h"
 #include "ui/mainwindow/settings_forms.h"
@@ -282,9 +284,19 @@ void Feskora::about_qt()
     QApplication::aboutQt();
 }
 
-// The effect behind test comes with the image effects, the brush-set dialog with the brush-set
-// panel; until then those items are there and do nothing.
-void Feskora::test() {}
+void Feskora::test()
+{
+    // Nothing may leave a slot: a failure (memory for the surfaces or the tiles) is reported as
+    // the command dispatcher reports one; the picture's edit has been closed by then.
+    try {
+        pdn::run_clouds();
+    } catch (...) {
+        show_message("Unknown Error", 0);
+    }
+}
+
+// The brush-set dialog comes with the brush-set panel; until then its item is there and does
+// nothing.
 void Feskora::config_brush_set() {}
 
 void Feskora::config_layer()

@@ -68,7 +68,7 @@ public slots:
     void window_menu_show();
     void about_qt();
     void about();
-    // Runs the clouds effect once it exists.
+    // Runs the clouds effect on the current layer of the active picture, as one undo step.
     void test();
 
 private:

@@ -1,10 +1,15 @@
 #include "ui/mainwindow/feskora.h"
 
 #include "app/cmd_info.h"
+#include "color/color_mgr.h"
 #include "document/picture.h"
+#include "document/undo.h"
 #include "foundation/config.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
+#include "platform/mmsystem.h"
+#include "raster/tile_mgr.h"
+#include "tests/document/sample_picture.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/mainwindow/mainwindow_test.h"
 #include "ui/mainwindow/dock_frame.h"
@@ -17,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -408,6 +415,84 @@ TEST_F(MenuBar, WindowActionsExistButQtNeverTriggersThem)
     }
     delete cfg;
     paint::g_config = nullptr;
+}
+
+TEST_F(MenuBar, TheTestItemCoversTheCurrentLayerWithCloudsAsOneUndoStep)
+{
+    // Red foreground, white background, a picture of 100 x 80 whose layer holds some pixels; the
+    // clock fixed, so that the pattern is always the same.
+    platform::set_time_source([] { return DWORD(31415); });
+    paint::ColorMgr colors;
+    colors.set_rgb(paint::Rgb(255, 0, 0));
+    colors.set_other_rgb(paint::Rgb(255, 255, 255));
+    paint::Pic picture(&app.tiles, 100, 80);
+    paint::Layer* layer = qvtest::sample_layer(picture);
+    qvtest::sample_content(picture, layer, 3, 1);
+    picture.set_current_layer(layer);
+    picture.rebuild_layer_tree();
+    picture.clear_undo();
+    app.active = &picture;
+    auto pixels = [&] {
+        std::vector<unsigned char> out;
+        for (int ty = 0; ty < picture.tiles_down; ++ty)
+            for (int tx = 0; tx < picture.tiles_across; ++tx) {
+                paint::c_tile_reader r(layer->find_raster_tile(tx, ty));
+                if (r.pixels)
+                    out.insert(out.end(), r.pixels, r.pixels + paint::Tile::RAW_SIZE);
+            }
+        return out;
+    };
+    const std::vector<unsigned char> before = pixels();
+
+    Feskora window(0);
+    QAction* test_menu = window.menuBar()->actions().last();
+    ASSERT_EQ(test_menu->text(), "test");
+    ASSERT_TRUE(test_menu->menu());
+    test_menu->menu()->actions().at(0)->trigger();
+
+    // Every pixel of the 2 x 2 tiles opaque, between red and white: blue and green (the grey)
+    // rise together from 0 to 255, red stays 255; both ends show.
+    const std::vector<unsigned char> clouds = pixels();
+    ASSERT_EQ(clouds.size(), static_cast<std::size_t>(4 * paint::Tile::RAW_SIZE));
+    int low = 255, high = 0;
+    for (std::size_t i = 0; i < clouds.size(); i += paint::PIXEL_BYTES) {
+        ASSERT_EQ(clouds[i + paint::PIXEL_BYTES - 1], 255);
+        if (paint::PIXEL_BYTES == 4) {
+            ASSERT_EQ(clouds[i + 1], clouds[i]);
+            ASSERT_EQ(clouds[i + 2], 255);
+        }
+        low = std::min<int>(low, clouds[i]);
+        high = std::max<int>(high, clouds[i]);
+    }
+    EXPECT_LT(low, 96);
+    EXPECT_GT(high, 160);
+
+    EXPECT_EQ(picture.undo(), paint::UNDO_PAINT) << "one step gives the layer back";
+    EXPECT_EQ(pixels(), before);
+    EXPECT_FALSE(picture.can_undo());
+    app.active = nullptr;
+    platform::set_time_source({});
+}
+
+TEST_F(MenuBar, TheTestItemReportsAFailureAndLeavesNoEditOpen)
+{
+    paint::Pic picture(&app.tiles, 64, 64);
+    paint::Layer* layer = qvtest::sample_layer(picture);
+    picture.set_current_layer(layer);
+    picture.rebuild_layer_tree();
+    app.active = &picture;
+    std::vector<std::string> messages;
+    app.on_message = [&](const std::string&, const std::string& text, int) {
+        messages.push_back(text);
+        return 1;
+    };
+    Feskora window(0);
+    paint::set_tile_malloc_hook([](std::size_t) -> void* { return nullptr; });
+    window.menuBar()->actions().last()->menu()->actions().at(0)->trigger();
+    paint::set_tile_malloc_hook(nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{"Unknown Error"});
+    EXPECT_EQ(picture.edit_mode, 0);
+    app.active = nullptr;
 }
 
 } // namespace
