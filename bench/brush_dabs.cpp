@@ -38,21 +38,7 @@ void BM_Strokes(benchmark::State& state)
     qvbench::processors_for(state.range(1));
     BrushRig rig(radius);
     rig.warm_up();
-    long long dabs = 0;
-    for (auto _ : state) {
-        double seconds = 0;
-        for (int p = 0; p < PASSES; ++p) {
-            rig.begin();
-            const long long before = rig.rendered();
-            const Clock::time_point start = Clock::now();
-            rig.stroke(p);
-            rig.stroke_end(p);
-            seconds += seconds_since(start);
-            dabs += rig.rendered() - before;
-            rig.end();
-        }
-        state.SetIterationTime(seconds);
-    }
+    const long long dabs = timed_strokes(state, rig);
     if (dabs == 0)
         state.SkipWithError("no dab was rendered");
     report(state, static_cast<double>(dabs), radius);

@@ -148,28 +148,6 @@ void report_area(benchmark::State& state, double dabs, const std::vector<Recorde
     state.counters["passes"] = passes;
 }
 
-// The timed rounds of the zig-zag in the rig: the stroke calls alone. Returns the dabs the
-// rig's type rendered.
-long long timed_passes(benchmark::State& state, BrushRig& rig, int passes)
-{
-    long long dabs = 0;
-    for (auto _ : state) {
-        double seconds = 0;
-        for (int p = 0; p < passes; ++p) {
-            rig.begin();
-            const long long before = rig.rendered();
-            const Clock::time_point start = Clock::now();
-            rig.stroke(p);
-            rig.stroke_end(p);
-            seconds += seconds_since(start);
-            dabs += rig.rendered() - before;
-            rig.end();
-        }
-        state.SetIterationTime(seconds);
-    }
-    return dabs;
-}
-
 void BM_TypeStrokes(benchmark::State& state)
 {
     const int id = static_cast<int>(state.range(0));
@@ -180,7 +158,7 @@ void BM_TypeStrokes(benchmark::State& state)
     BrushRig rig(radius, id);
     std::srand(1);
     rig.warm_up(passes);
-    const long long dabs = timed_passes(state, rig, passes);
+    const long long dabs = timed_strokes(state, rig, passes);
     if (dabs == 0)
         state.SkipWithError("no dab was rendered");
     report_area(state, static_cast<double>(dabs), list, passes);

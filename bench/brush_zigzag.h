@@ -140,6 +140,28 @@ struct BrushRig {
     std::unique_ptr<paint::BrushEngine> engine;
 };
 
+// The timed rounds of the first `passes` passes in the rig: the stroke calls alone (begin_paint
+// and end_paint untimed). Returns the dabs the rig's type rendered.
+inline long long timed_strokes(benchmark::State& state, BrushRig& rig, int passes = PASSES)
+{
+    long long dabs = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int p = 0; p < passes; ++p) {
+            rig.begin();
+            const long long before = rig.rendered();
+            const Clock::time_point start = Clock::now();
+            rig.stroke(p);
+            rig.stroke_end(p);
+            seconds += seconds_since(start);
+            dabs += rig.rendered() - before;
+            rig.end();
+        }
+        state.SetIterationTime(seconds);
+    }
+    return dabs;
+}
+
 // ---- libmypaint ---------------------------------------------------------------------------
 
 inline MyPaintSurfaceDrawDabFunction mypaint_draw_dab = nullptr;
