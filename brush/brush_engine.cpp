@@ -6,6 +6,8 @@
 #include "brush/brush_mgr.h"
 #include "brush/brush_type.h"
 #include "brush/bt_letter.h"
+#include "brush/bt_p4.h"
+#include "brush/bt_particle.h"
 #include "brush/bt_normal.h"
 #include "brush/bt_s1.h"
 #include "brush/library_pictures.h"
@@ -176,11 +178,15 @@ void BrushBitmapFactory::set_override_bitmap(BrushBitmap* bitmap, int uses)
 
 BrushEngine::BrushEngine() : coverage(buffer_side()), colours(buffer_side())
 {
-    // Searched in this order. The particle types (10, 100, 11, 12, 13) and the flat, ring and
-    // seek types (203 to 206) take their places between the normal and the letter type; the
-    // sketch types (300, 301) come last.
+    // Searched in this order. The flat, ring and seek types (203 to 206) take their places
+    // between the particle types and the letter type; the sketch types (300, 301) come last.
     op_values_.reset(new c_brush);
     add_brush_type(new c_bt_normal);
+    add_brush_type(new c_bt_p1);
+    add_brush_type(new c_bt_p1b);
+    add_brush_type(new c_bt_p2);
+    add_brush_type(new c_bt_p3);
+    add_brush_type(new c_bt_p4);
     add_brush_type(new c_bt_letter);
     add_brush_type(new c_bt_s1);
     for (int i = 0; i < PRESSURE_ENTRIES; ++i) {

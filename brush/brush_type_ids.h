@@ -19,6 +19,8 @@
     X(P1, 10, "p1", "p1")                                                                      \
     X(P2, 11, "p2", "p2")                                                                      \
     X(P3, 12, "p3", "p3")                                                                      \
+    X(P4, 13, nullptr, nullptr)                                                                \
+    X(P1B, 100, nullptr, nullptr)                                                              \
     X(A1, 51, "a1", "a1")                                                                      \
     /* The pen's tilt switches between the brush and the eraser tool. */                       \
     X(TILT_SWITCH, 201, "t1", "t1")                                                            \

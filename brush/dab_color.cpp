@@ -3,6 +3,7 @@
 #include "brush/brush_engine.h"
 #include "brush/brush_params_read.h"
 #include "brush/brush_type.h"
+#include "brush/rand15.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
@@ -10,7 +11,6 @@
 #include "raster/layer.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace paint {
 
@@ -24,12 +24,6 @@ const Layer* sample_layer(CPicture* pic)
         return reference;
     const int i = pic->index_of_layer(pic->get_current_layer());
     return i > 0 ? pic->layer_at(i - 1) : nullptr;
-}
-
-// The runtime's generator on the scale 0 .. 32767 (the C library's may reach further).
-int rand15()
-{
-    return std::rand() % 32768;
 }
 
 int jitter(int value, int amount)

@@ -143,6 +143,21 @@ void c_paper::prepare_bitmap(int width, int height)
         return;
     bitmap = new be_bitmap(PicBase::tiles_for(width) * TILE_SIZE, PicBase::tiles_for(height) * TILE_SIZE);
     reset_tile_states(PAPER_NOT_LOADED);
+    for (int i = 0; i < tiles_info->count; ++i)
+        tiles_info->records[i].fresh = true;
+}
+
+void c_paper::clear_fresh_block(int x, int y)
+{
+    c_paper_tile_info& info = tiles_info->at(x / TILE_SIZE, y / TILE_SIZE);
+    if (!info.fresh)
+        return;
+    info.fresh = false;
+    for (int row = 0; row < TILE_SIZE; ++row) {
+        std::uint16_t* d = bitmap->pixel(x, y + row);
+        for (int col = 0; col < TILE_SIZE; ++col, d += BE_PIXEL_VALUES)
+            d[PAPER_REFERENCE] = 0;
+    }
 }
 
 void c_paper::release_bitmap()
@@ -153,6 +168,7 @@ void c_paper::release_bitmap()
 
 void c_paper::load_tile(const Tile* tile, int x, int y)
 {
+    clear_fresh_block(x, y);
     c_tile_reader r(tile);
     for (int row = 0; row < TILE_SIZE; ++row) {
         std::uint16_t* d = bitmap->pixel(x, y + row);
@@ -180,6 +196,7 @@ void c_paper::load_tile(const Tile* tile, int x, int y)
 
 void c_paper::load_mask_tile(const ScTile* tile, int x, int y, unsigned char default_value)
 {
+    clear_fresh_block(x, y);
     c_sc_tile_reader r(tile);
     for (int row = 0; row < TILE_SIZE; ++row) {
         std::uint16_t* d = bitmap->pixel(x, y + row);
@@ -191,6 +208,7 @@ void c_paper::load_mask_tile(const ScTile* tile, int x, int y, unsigned char def
 
 void c_paper::load_reference(const Tile* tile, int x, int y)
 {
+    clear_fresh_block(x, y);
     c_tile_reader r(tile);
     for (int row = 0; row < TILE_SIZE; ++row) {
         std::uint16_t* d = bitmap->pixel(x, y + row);

@@ -82,6 +82,9 @@ struct c_paper_tile_info {
     int state = PAPER_NOT_LOADED;
     // The tile is in the canvas's list of changed tiles.
     bool listed = false;
+    // Nothing was loaded into the block since the working bitmap was made: its value 5 (stroke
+    // mark and reference byte) is not set yet.
+    bool fresh = true;
 };
 
 class c_paper_tiles_info : public t_tile_info<c_paper_tile_info> {
@@ -111,7 +114,9 @@ public:
 
     // Tile pixels into the block whose top-left pixel is (x, y): alpha A << 8, and the colour
     // << 8 where A is not 0, 65535 (transparent white) where it is; the work bytes are
-    // cleared.  A null tile or one without pixels loads alpha 0 and colour 65535.
+    // cleared.  A null tile or one without pixels loads alpha 0 and colour 65535.  The stroke
+    // marks of a block stay from load to load; the first load into a new bitmap clears them
+    // (as do the other two loads).
     void load_tile(const Tile* tile, int x, int y);
     // A one-channel tile into the alpha of the block: value << 8, or default_value << 8
     // where the tile has no pixels.
@@ -141,6 +146,14 @@ public:
     }
 
     int tile_state(int tx, int ty) const { return tiles_info->at(tx, ty).state; }
+    // The stroke mark of pixel (x, y) inside the bitmap: 0 in a block nothing was loaded into
+    // since the bitmap was made.
+    int stroke_mark(int x, int y) const
+    {
+        if (tiles_info->at(x / TILE_SIZE, y / TILE_SIZE).fresh)
+            return 0;
+        return bitmap->pixel(x, y)[PAPER_REFERENCE] & 0xFF;
+    }
     // A tile entering PAPER_CHANGED joins the list of changed tiles (once).
     void set_tile_state(int tx, int ty, int state)
     {
@@ -173,6 +186,9 @@ public:
 
 private:
     void release();
+    // Before the first load into the block at (x, y) since the bitmap was made: its value 5
+    // becomes 0.
+    void clear_fresh_block(int x, int y);
     // Room for every tile is reserved up front, so that listing a tile never allocates.
     std::vector<c_tile_pos> changed;
 };

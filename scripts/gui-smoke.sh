@@ -48,6 +48,7 @@ SMOKE_STEPS+=(command_blocks)
 SMOKE_STEPS+=(shapes_line)
 SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(gradation_lasso)
+SMOKE_STEPS+=(particle_rake)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -1564,6 +1565,95 @@ step_view_tools() {
 
 # The pictures are opened from copies, so that nothing the program does touches the corpus;
 # each run of steps has its own copies and its own scratch files.
+# Clicks the middle of the first combo box of the dock (a "dock_combo <dock>" snapshot line).
+click_dock_combo() {
+  local dock=$1 line="" x y w h
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    line=$(grep "^dock_combo $dock " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the $dock dock shows no combo box"
+  read -r _ _ x y w h _ <<< "$line"
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+}
+
+# The brush type p1 chosen in the brush ex dock (ウィンドウ > ブラシ ex), with the soft round tip
+# "円2" and a size of about 14: a horizontal stroke paints a rake of five lines (offsets 0, 0,
+# +-1 and +-2 radii), a band about three sizes wide whose coverage (read against the picture
+# under it) rises and falls across it in three ridges, symmetric about the stroke; Ctrl+Z takes
+# the whole stroke back at once.
+step_particle_rake() {
+  local name=pt_1layer.psd size zoom cx cy x k top bottom want ridges
+  open_for_drawing "$name"
+  xdotool windowsize "$SMOKE_WIN" 700 940
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ブラシ ex"
+  click_dock_combo brush_ex_panel
+  click_snapshot_item comboitem "p1"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_ex_panel [0-9 ]+ 2 p1$"
+  click_dock_combo brush_panel
+  click_snapshot_item comboitem "円2"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2$"
+  slider_read brush_panel brush_param_1
+  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
+    'BEGIN { f = 1.015; printf "%d", log(1 + (14 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
+  slider_drag brush_panel brush_param_1 "$x"
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read brush_panel brush_param_1
+    size=$SL_VALUE
+    sleep 0.3
+    slider_read brush_panel brush_param_1
+    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" 'BEGIN { exit !(s >= 11 && s <= 17) }' && break
+  done
+  awk -v s="$size" 'BEGIN { exit !(s >= 11 && s <= 17) }' || fail "the size slider shows $size after the drag"
+  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
+
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot rake-0-before)" "$SMOKE_COPY_DIR/k0.png"
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  smoke_drag $((cx - 40)) "$cy" $((cx + 40)) "$cy"
+  canvas_until rake-1-stroke "$SMOKE_COPY_DIR/k1.png" differs_by_more_than "$SMOKE_COPY_DIR/k0.png" 100 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k1.png") canvas pixels"
+  # The coverage of the black paint down the canvas column through the middle: 1 - green after
+  # over green before (the picture under it is green in every row the stroke crosses).
+  x=$((SMOKE_CW / 2))
+  for k in 0 1; do
+    convert "$SMOKE_COPY_DIR/k$k.png" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 |
+      sed 's/^[^(]*([0-9]*,\([0-9]*\),.*/\1/' > "$SMOKE_COPY_DIR/kg$k.txt"
+  done
+  paste -d' ' "$SMOKE_COPY_DIR/kg0.txt" "$SMOKE_COPY_DIR/kg1.txt" |
+    awk '{ printf "%.3f\n", ($1 > 0 && $2 < $1) ? 1 - $2 / $1 : 0 }' > "$SMOKE_COPY_DIR/kcov.txt"
+  read -r top bottom ridges < <(awk '
+    { a[NR - 1] = $1 }
+    END {
+      top = -1; bottom = -1
+      for (i = 0; i < NR; i++) if (a[i] > 0.1) { if (top < 0) top = i; bottom = i }
+      # Ridges: maxima of the coverage between dips of at least 0.04 on both sides.
+      n = 0; rising = 1; low = a[top]; high = a[top]
+      for (i = top; i <= bottom; i++) {
+        if (rising) { if (a[i] > high) high = a[i]; if (a[i] < high - 0.04) { n++; rising = 0; low = a[i] } }
+        else { if (a[i] < low) low = a[i]; if (a[i] > low + 0.04) { rising = 1; high = a[i] } }
+      }
+      if (rising) n++
+      print top, bottom, n
+    }' "$SMOKE_COPY_DIR/kcov.txt")
+  [ "$top" -ge 0 ] || fail "the stroke painted nothing in the canvas column $x"
+  want=$(awk -v s="$size" -v z="$zoom" 'BEGIN { printf "%.1f", 3 * s * z }')
+  awk -v d=$((bottom - top + 1)) -v w="$want" 'BEGIN { exit !(d >= w - 8 && d <= w + 4) }' ||
+    fail "the rake is $((bottom - top + 1)) pixels wide where three sizes ($size at zoom $zoom) make $want"
+  [ "$ridges" -ge 3 ] || fail "the rake's coverage across it shows $ridges ridges: $(sed -n "$((top + 1)),$((bottom + 1))p" "$SMOKE_COPY_DIR/kcov.txt" | tr '\n' ' ')"
+  # Symmetric about the stroke: the band's middle is the pointer's row.
+  awk -v t="$top" -v b="$bottom" -v c=$((SMOKE_CH / 2)) 'BEGIN { m = (t + b) / 2; exit !(m >= c - 2 && m <= c + 2) }' ||
+    fail "the rake runs from row $top to $bottom, not about the stroke's row $((SMOKE_CH / 2))"
+  echo "rake: $((bottom - top + 1)) pixels wide for the size $size, $ridges ridges"
+  smoke_key ctrl+z
+  canvas_until rake-2-undone "$SMOKE_COPY_DIR/k2.png" looks_like "$SMOKE_COPY_DIR/k0.png" ||
+    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k2.png") canvas pixels differ from before the rake"
+  save_and_close
+  echo "ok: the brush type p1 paints a rake, taken back by one Ctrl+Z"
+}
+
 copy_pictures() {
   SMOKE_COPY_DIR=$(mktemp -d)
   trap 'rm -rf "$SMOKE_COPY_DIR"' EXIT

@@ -276,17 +276,19 @@ struct LetterRig : DabRig {
     LetterLog* letter;
 };
 
-TEST(BrushTypes, LetterAndSnapshotFollowTheNormalType)
+TEST(BrushTypes, LetterAndSnapshotFollowTheNormalAndParticleTypes)
 {
     DabRig rig;
     const auto& types = rig.engine->brush_types();
-    ASSERT_GE(types.size(), 3);
+    ASSERT_GE(types.size(), 8);
     EXPECT_EQ(types[0]->type_id, 1);
-    EXPECT_EQ(types[1]->type_id, 4);
-    EXPECT_EQ(types[2]->type_id, 5);
-    EXPECT_NE(dynamic_cast<c_bt_letter*>(types[1]), nullptr);
-    EXPECT_NE(dynamic_cast<c_bt_s1*>(types[2]), nullptr);
-    EXPECT_EQ(dynamic_cast<c_bt_letter*>(types[1])->text,
+    EXPECT_EQ(types[5]->type_id, 13);
+    EXPECT_EQ(types[6]->type_id, 4);
+    EXPECT_EQ(types[7]->type_id, 5);
+    EXPECT_NE(dynamic_cast<c_bt_letter*>(types[6]), nullptr);
+    EXPECT_NE(dynamic_cast<c_bt_s1*>(types[7]), nullptr);
+    ASSERT_NE(dynamic_cast<c_bt_letter*>(types[6]), nullptr);
+    EXPECT_EQ(dynamic_cast<c_bt_letter*>(types[6])->text,
               "クオーペイントクオーベルクオーベルクオーペイントクオーベル");
 }
 

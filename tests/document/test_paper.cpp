@@ -85,6 +85,8 @@ TEST_F(PaperTest, OnePixelPictureHasAWholeTileOfCanvasAndAWiderSelection)
 
 TEST_F(PaperTest, EmptyTileLoadsTransparentWhiteAndWritesBackTransparent)
 {
+    // After the block's first load (which clears its value 5) the loads leave value 5 alone.
+    paper()->load_tile(nullptr, 64, 0);
     std::uint16_t* p = wp(70, 3);
     p[PAPER_WORK] = 0x1234;
     p[PAPER_REFERENCE] = 0x0077;
@@ -112,12 +114,45 @@ TEST_F(PaperTest, EmptyTileLoadsTransparentWhiteAndWritesBackTransparent)
     }
 }
 
+// A new working bitmap is not cleared (the picture may be large); its stroke marks read 0 until
+// a block is first loaded, which clears them, and then stay from load to load.
+TEST_F(PaperTest, StrokeMarksOfANewBitmapReadZeroAndFirstLoadsClearThem)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                wp(x, y)[PAPER_REFERENCE] = 0xA5C3;
+        EXPECT_EQ(paper()->stroke_mark(70, 3), 0);
+        EXPECT_EQ(paper()->stroke_mark(3, 70), 0);
+        OwnTile t;
+        t.fill(make_pixel(10, 20, 30, 255));
+        paper()->load_tile(&t.tile, 64, 0);
+        paper()->load_mask_tile(nullptr, 0, 64, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 64; x < 128; ++x)
+                ASSERT_EQ(wp(x, y)[PAPER_REFERENCE], 0);
+        EXPECT_EQ(wp(3, 70)[PAPER_REFERENCE], 0);
+        // Untouched blocks still read 0.
+        EXPECT_EQ(paper()->stroke_mark(3, 3), 0);
+        EXPECT_EQ(wp(3, 3)[PAPER_REFERENCE], 0xA5C3);
+
+        wp(70, 3)[PAPER_REFERENCE] = 0x003C;
+        paper()->load_tile(&t.tile, 64, 0);
+        EXPECT_EQ(paper()->stroke_mark(70, 3), 0x3C);
+        // A new bitmap starts fresh again.
+        paper()->release_bitmap();
+        paper()->prepare_bitmap(pic.width, pic.height);
+    }
+}
+
 TEST_F(PaperTest, TilePixelsLoadAtSixteenBitsAndStoreBack)
 {
     OwnTile t;
     t.fill(make_pixel(10, 20, 30, 255));
     std::memcpy(t.px(1, 0), make_pixel(40, 50, 60, 0).data(), N);   // transparent colour
     std::memcpy(t.px(2, 0), make_pixel(70, 80, 90, 128).data(), N); // half
+    paper()->load_tile(nullptr, 0, 0); // the block's first load, which clears value 5
     wp(0, 0)[PAPER_WORK] = 0xABCD;
     wp(0, 0)[PAPER_REFERENCE] = 0x0042;
     paper()->load_tile(&t.tile, 0, 0);

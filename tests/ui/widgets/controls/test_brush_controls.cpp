@@ -118,29 +118,31 @@ TEST_F(BrushControls, TheBrushTypeListOffersTheRegisteredTypesAndShowsNormalUnti
         EXPECT_EQ(list.count(), 0);
     }
     BrushEngine engine;
-    // A type registered later takes its row's place; the snapshot type is registered but not
-    // offered.
+    // A type registered later takes its row's place; the snapshot and dot-chain types are
+    // registered but not offered.
     engine.add_brush_type(new c_brush_type(BRUSH_TYPE_ST));
     engine.add_brush_type(new c_brush_type(BRUSH_TYPE_A1));
     mgr.set_param(&a, 22, BRUSH_TYPE_ST);
     CBrushTypeList list;
-    EXPECT_EQ(entries(list), (std::vector<std::string>{"ノーマル", "文字", "a1", "ST"}));
+    EXPECT_EQ(entries(list), (std::vector<std::string>{"ノーマル", "文字", "p1", "p2", "p3", "a1", "ST"}));
     EXPECT_EQ(list.currentText(), "ノーマル");
     mgr.set_param(&b, 22, BRUSH_TYPE_ST);
     mgr.set_current_brush(&b, true);
     EXPECT_EQ(list.currentText(), "ST");
     // A type the list does not hold leaves the entry, and writes nothing back.
-    for (int id : {7, BRUSH_TYPE_SNAPSHOT, BRUSH_TYPE_P1}) {
+    for (int id : {7, BRUSH_TYPE_SNAPSHOT, BRUSH_TYPE_P4, BRUSH_TYPE_P1B}) {
         mgr.set_param(&b, 22, id);
         EXPECT_EQ(list.currentText(), "ST") << id;
         EXPECT_EQ(mgr.get_int_param(&b, 22), id);
     }
     // Choosing writes the entry's value.
-    list.setCurrentIndex(2);
+    list.setCurrentIndex(5);
     EXPECT_EQ(mgr.get_int_param(&b, 22), BRUSH_TYPE_A1);
+    list.setCurrentIndex(2);
+    EXPECT_EQ(mgr.get_int_param(&b, 22), BRUSH_TYPE_P1);
     Language english(false);
     CBrushTypeList english_list;
-    EXPECT_EQ(entries(english_list), (std::vector<std::string>{"normal", "letter", "a1", "ST"}));
+    EXPECT_EQ(entries(english_list), (std::vector<std::string>{"normal", "letter", "p1", "p2", "p3", "a1", "ST"}));
 }
 
 TEST_F(BrushControls, TheBlendListStoresItsLabelAndShowsOnlyItsOwnLanguage)

@@ -1,0 +1,296 @@
+// Dab throughput of the particle brush types and the dot chains, beside the normal brush and
+// libmypaint painting the same dab list, in the same run.
+//
+// The work is bench/brush_dabs.cpp's: the 4096 x 4096 picture, the zig-zag passes and the brush
+// ("円2", opacity by pressure, spacing 64), with the brush type changed; at radius 400 only the
+// first 4 of the 40 passes (a type draws up to 20 dabs a step). Dabs are counted where they are
+// rendered; Mpx/s is the rendered dab area (pi r^2 of each dab, taken from the recorded list).
+//
+// Arguments: the type (1 the normal brush, 10, 100, 11, 12, 13), the radius (2, 32, 400; the
+// dot chains draw their own radii, 0.1 to 0.62, whatever the brush's) and the processors (1
+// every processor, 0 one).
+//
+//   BM_TypeStrokes    the stroke calls alone (begin_paint and end_paint untimed)
+//   BM_TypeReference  libmypaint's draw_dab on its fixed tiled surface replaying the centres,
+//                     radii and opacities the type rendered (recorded in an untimed round), the
+//                     surface's atomic bracket around the dabs of each step
+//   BM_P3Placement    the followers with their dabs not rendered: the spacing walk, placement
+//                     and the followers' walks alone (its time over BM_TypeStrokes' for type 12
+//                     is the walks' share)
+//   BM_P3Jump         one followers' dab after a pen jump of 4000 px (radius 2), on an empty
+//                     canvas (0) and with a marked band across every walk (1): ms a dab, probes
+#include "bench/brush_zigzag.h"
+#include "bench/processors.h"
+#include "brush/bt_p4.h"
+#include "brush/bt_particle.h"
+#include "brush/bt_normal.h"
+#include "document/paper.h"
+#include "raster/bitmap.h"
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace qvbench;
+
+constexpr int RECORDER_ID = 9100;
+
+int passes_for(double radius)
+{
+    return radius >= 400 ? 4 : PASSES;
+}
+
+// A dab as rendered: centre, radius, opacity 0 .. 1; `step` marks the first dab of a step.
+struct RecordedDab {
+    float x, y, r, opaque;
+    bool step;
+};
+
+// The type T with every dab it hands to rendering recorded (and rendered, unless `render` is
+// off).
+template <class T>
+class Recorder : public T {
+public:
+    Recorder() { this->type_id = RECORDER_ID; }
+    void place_dab(paint::c_paper* canvas, double x, double y, double r, const paint::Rgb16& colour) override
+    {
+        new_step = true;
+        T::place_dab(canvas, x, y, r, colour);
+    }
+    void render_dab(paint::c_paper* canvas, double x, double y, double r, const paint::Rgb16& colour,
+                    paint::paint_kernel kernel) override
+    {
+        if (record) {
+            const double o = this->current_opacity * this->opacity_factor / 256;
+            dabs.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(r),
+                            static_cast<float>(o < 1 ? o : 1), new_step});
+            new_step = false;
+        }
+        if (render)
+            T::render_dab(canvas, x, y, r, colour, kernel);
+    }
+    std::vector<RecordedDab> dabs;
+    bool new_step = true;
+    bool record = true;
+    bool render = true;
+};
+
+paint::c_brush_type* new_recorder(int id)
+{
+    using namespace paint;
+    switch (id) {
+    case BRUSH_TYPE_P1:
+        return new Recorder<c_bt_p1>;
+    case BRUSH_TYPE_P1B:
+        return new Recorder<c_bt_p1b>;
+    case BRUSH_TYPE_P2:
+        return new Recorder<c_bt_p2>;
+    case BRUSH_TYPE_P3:
+        return new Recorder<c_bt_p3>;
+    case BRUSH_TYPE_P4:
+        return new Recorder<c_bt_p4>;
+    default:
+        return new Recorder<c_bt_normal>;
+    }
+}
+
+const std::vector<RecordedDab>& recorded(paint::c_brush_type* t)
+{
+    using namespace paint;
+    if (auto* r = dynamic_cast<Recorder<c_bt_p1>*>(t))
+        return r->dabs;
+    if (auto* r = dynamic_cast<Recorder<c_bt_p1b>*>(t))
+        return r->dabs;
+    if (auto* r = dynamic_cast<Recorder<c_bt_p2>*>(t))
+        return r->dabs;
+    if (auto* r = dynamic_cast<Recorder<c_bt_p3>*>(t))
+        return r->dabs;
+    if (auto* r = dynamic_cast<Recorder<c_bt_p4>*>(t))
+        return r->dabs;
+    return dynamic_cast<Recorder<c_bt_normal>*>(t)->dabs;
+}
+
+// The dabs the type renders over the passes, recorded in a rig of its own.
+std::vector<RecordedDab> record_dabs(int id, double radius, int passes)
+{
+    BrushRig rig(radius, RECORDER_ID);
+    paint::c_brush_type* t = new_recorder(id);
+    rig.engine->add_brush_type(t);
+    std::srand(1);
+    for (int p = 0; p < passes; ++p) {
+        rig.begin();
+        rig.stroke(p);
+        rig.stroke_end(p);
+        rig.end();
+    }
+    return recorded(t);
+}
+
+double area_mpx(const std::vector<RecordedDab>& dabs)
+{
+    double a = 0;
+    for (const RecordedDab& d : dabs)
+        a += PI * d.r * d.r;
+    return a / 1e6;
+}
+
+void report_area(benchmark::State& state, double dabs, const std::vector<RecordedDab>& list, int passes)
+{
+    // The recorded round's area a dab, times the dabs counted here.
+    const double per_dab = list.empty() ? 0 : area_mpx(list) / static_cast<double>(list.size());
+    state.counters["dabs"] = benchmark::Counter(dabs, benchmark::Counter::kAvgIterations);
+    state.counters["dabs/s"] = benchmark::Counter(dabs, benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(dabs * per_dab, benchmark::Counter::kIsRate);
+    state.counters["passes"] = passes;
+}
+
+void BM_TypeStrokes(benchmark::State& state)
+{
+    const int id = static_cast<int>(state.range(0));
+    const double radius = static_cast<double>(state.range(1));
+    const int passes = passes_for(radius);
+    const std::vector<RecordedDab> list = record_dabs(id, radius, passes);
+    processors_for(state.range(2));
+    BrushRig rig(radius, id);
+    std::srand(1);
+    rig.warm_up(passes);
+    const long long dabs = timed_strokes(state, rig, passes);
+    if (dabs == 0)
+        state.SkipWithError("no dab was rendered");
+    report_area(state, static_cast<double>(dabs), list, passes);
+}
+
+void BM_P3Placement(benchmark::State& state)
+{
+    const double radius = static_cast<double>(state.range(1));
+    const int passes = passes_for(radius);
+    processors_for(state.range(2));
+    BrushRig rig(radius, RECORDER_ID);
+    auto* t = new Recorder<paint::c_bt_p3>;
+    t->record = false;
+    t->render = false;
+    rig.engine->add_brush_type(t);
+    rig.warm_up(passes);
+    t->probes = 0;
+    long long steps = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int p = 0; p < passes; ++p) {
+            rig.begin();
+            const Clock::time_point start = Clock::now();
+            rig.stroke(p);
+            rig.stroke_end(p);
+            seconds += seconds_since(start);
+            rig.end();
+        }
+        steps += passes;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["probes/pass"] = benchmark::Counter(static_cast<double>(t->probes) / static_cast<double>(steps));
+}
+
+// libmypaint: the recorded dabs through the surface's own draw_dab, dark red, hardness 0.8.
+void BM_TypeReference(benchmark::State& state)
+{
+    const int id = static_cast<int>(state.range(0));
+    const double radius = static_cast<double>(state.range(1));
+    const int passes = passes_for(radius);
+    const std::vector<RecordedDab> list = record_dabs(id, radius, passes);
+    omp_set_num_threads(state.range(2) ? all_processors() : 1);
+    MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(SIDE, SIDE);
+    MyPaintSurface* surface = reinterpret_cast<MyPaintSurface*>(mypaint_fixed_tiled_surface_interface(fixed));
+    auto replay = [&] {
+        bool open = false;
+        for (const RecordedDab& d : list) {
+            if (d.step) {
+                if (open)
+                    mypaint_surface_end_atomic(surface, nullptr);
+                mypaint_surface_begin_atomic(surface);
+                open = true;
+            }
+            surface->draw_dab(surface, d.x, d.y, d.r, 0.5f, 0.0f, 0.0f, d.opaque, 0.8f, 1.0f, 1.0f, 0.0f, 0.0f,
+                              0.0f);
+        }
+        if (open)
+            mypaint_surface_end_atomic(surface, nullptr);
+    };
+    replay();
+    long long dabs = 0;
+    for (auto _ : state) {
+        replay();
+        dabs += static_cast<long long>(list.size());
+    }
+    mypaint_surface_unref(surface);
+    report_area(state, static_cast<double>(dabs), list, passes);
+}
+
+// One dab of the followers 4000 px from where they stand.
+void BM_P3Jump(benchmark::State& state)
+{
+    using namespace paint;
+    const bool blocked = state.range(0) != 0;
+    processors_for(1);
+    BrushRig rig(2, BRUSH_TYPE_P3);
+    auto* t = static_cast<c_bt_p3*>(rig.engine->find_brush_type(BRUSH_TYPE_P3));
+    rig.begin();
+    Pic* pic = rig.picture.pic.get();
+    c_paper* canvas = pic->get_paper();
+    if (blocked) {
+        // Marked cells across the picture at x 4000 .. 4003: every walk stops there.
+        pic->commit_area(3968, 0, 64, SIDE);
+        for (int y = 0; y < SIDE; ++y)
+            for (int x = 4000; x < 4004; ++x)
+                canvas->bitmap->pixel(x, y)[CELL_MARK] = 60;
+    }
+    const Rgb16 colour = set_color16(0x8000, 0, 0);
+    t->place_dab(canvas, 48, 48, 2, colour);
+    t->probes = 0;
+    long long n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t->place_dab(canvas, 48, 48, 2, colour);
+        for (int i = 0; i < t->particles.size(); ++i)
+            t->particles[i]->position = c_dpoint(48, 48);
+        const long long before = t->probes;
+        state.ResumeTiming();
+        t->place_dab(canvas, 4048, 48, 2, colour);
+        state.PauseTiming();
+        n += t->probes - before;
+        state.ResumeTiming();
+    }
+    rig.end();
+    state.counters["probes"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+}
+
+// Each type, radius and processor count in turn beside the normal brush and the reference, so
+// that the three run close together on a machine whose load moves.
+const bool registered = [] {
+    using namespace paint;
+    for (int radius : {2, 32, 400})
+        for (int all : {1, 0}) {
+            auto add = [&](const char* name, void (*fn)(benchmark::State&), int id) {
+                return benchmark::RegisterBenchmark(name, fn)
+                    ->ArgNames({"type", "radius", "all"})
+                    ->Args({id, radius, all})
+                    ->Unit(benchmark::kMillisecond);
+            };
+            add("BM_TypeStrokes", BM_TypeStrokes, BRUSH_TYPE_NORMAL)->UseManualTime();
+            for (int id : {BRUSH_TYPE_P1, BRUSH_TYPE_P1B, BRUSH_TYPE_P2, BRUSH_TYPE_P3, BRUSH_TYPE_P4}) {
+                add("BM_TypeStrokes", BM_TypeStrokes, id)->UseManualTime();
+                add("BM_TypeReference", BM_TypeReference, id)->UseRealTime();
+            }
+            add("BM_P3Placement", BM_P3Placement, BRUSH_TYPE_P3)->UseManualTime();
+        }
+    for (int blocked : {0, 1})
+        benchmark::RegisterBenchmark("BM_P3Jump", BM_P3Jump)
+            ->ArgNames({"blocked"})
+            ->Args({blocked})
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
