@@ -54,6 +54,8 @@ struct paint_value {
     unsigned char grey() const { return r; }
 };
 
+const paint_value RED{200, 30, 30}, BLUE{30, 40, 210}, GREEN{40, 180, 60}, YELLOW{230, 220, 40}, CYAN{40, 200, 220};
+
 class KisekaeExport : public ::testing::Test {
 protected:
     void SetUp() override
@@ -118,6 +120,16 @@ protected:
 #endif
             }
     }
+    // Three variants over tile 1, then two over tile 0 above them (names bottom up): from the
+    // top, the group of two comes first.
+    Pic* two_and_three(const std::vector<std::string>& names)
+    {
+        Pic* p = picture();
+        const paint_value colours[] = {GREEN, YELLOW, CYAN, RED, BLUE};
+        for (int i = 0; i < 5; ++i)
+            add(p, names[static_cast<std::size_t>(i)], i < 3 ? 1 : 0, colours[i]);
+        return p;
+    }
     std::vector<int> visibility(Pic* p)
     {
         std::vector<int> v;
@@ -149,20 +161,13 @@ protected:
     int dialogs = 0;
 };
 
-const paint_value RED{200, 30, 30}, BLUE{30, 40, 210}, GREEN{40, 180, 60}, YELLOW{230, 220, 40}, CYAN{40, 200, 220};
-
 } // namespace
 
 TEST_F(KisekaeExport, TwoGroupsOfTwoAndThreeVariants)
 {
-    Pic* p = picture();
-    // Bottom up; from the top the shirt group comes first (blue 0, red 1), then hair (bob 0,
-    // short 1, long 2).
-    add(p, "long@hair", 1, GREEN);
-    add(p, "short@hair", 1, YELLOW);
-    add(p, "bob@hair", 1, CYAN);
-    add(p, "red@shirt", 0, RED);
-    add(p, "blue@shirt top", 0, BLUE);
+    // From the top the shirt group comes first (blue 0, red 1), then hair (bob 0, short 1,
+    // long 2).
+    Pic* p = two_and_three({"long@hair", "short@hair", "bob@hair", "red@shirt", "blue@shirt top"});
     add(p, "plain", -1, {});
     p->layer_at(6)->visible = 0;
     const std::vector<int> before = visibility(p);
@@ -212,12 +217,7 @@ TEST_F(KisekaeExport, FilesComeInOrderEachPageBeforeItsImageAndAFailedImageStops
 {
     // A folder where doll_1_0.jpg should go: the image save fails there, the export stops
     // with the message, and what was written before it stays.
-    Pic* p = picture();
-    add(p, "c@y", 1, GREEN);
-    add(p, "d@y", 1, YELLOW);
-    add(p, "e@y", 1, CYAN);
-    add(p, "a@x", 0, RED);
-    add(p, "b@x", 0, BLUE);
+    Pic* p = two_and_three({"c@y", "d@y", "e@y", "a@x", "b@x"});
     mkdir((out + "/doll_1_0.jpg").c_str(), 0755);
     EXPECT_FALSE(export_kisekae(p));
     EXPECT_EQ(messages, std::vector<std::string>{"ファイルの保存に失敗しました"});

@@ -277,10 +277,7 @@ TEST(QviReading, HandMadeFilesGiveTheReadersTexts)
     }
     pools.on_message = nullptr;
     pools.pictures = nullptr;
-    int alive = 0;
-    for (const auto& e : registry.entries)
-        alive += !e.removed;
-    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(psdtest::alive_pictures(registry), 0);
 }
 
 TEST(QviDamage, TruncatedAndBitFlippedFiles)
