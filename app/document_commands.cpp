@@ -14,6 +14,7 @@
 #include "document/picture.h"
 #include "formats/image_files.h"
 #include "formats/psd_reader.h"
+#include "formats/qvi_file.h"
 #include "foundation/app_config.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
@@ -134,9 +135,9 @@ CPicture* c_app0::open_file(const std::string& path)
         return nullptr;
     const std::string ext = to_lower(extension_part(full));
     std::unique_ptr<Pic> picture;
-    if (ext == ".psd") {
+    if (ext == ".psd" || ext == ".qvi") {
         c_read_stream in(full);
-        picture.reset(load_psd(tile_mgr_, &in));
+        picture.reset(ext == ".psd" ? load_psd(tile_mgr_, &in) : load_qvi(tile_mgr_, &in));
         if (!picture)
             return nullptr;
         picture->redraw_all_timed();

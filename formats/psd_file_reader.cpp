@@ -180,22 +180,27 @@ void PsdFileReader::read_header()
         throw "error";
     skip_to(position() + 6);
     channel_count = read_i16();
-    if (channel_count < 1 || channel_count > PSD_MAX_CHANNELS)
-        throw "error";
     height = read_i32();
     width = read_i32();
+    depth = read_i16();
+    color_mode = read_i16();
+    check_header(file_size_ - 26);
+}
+
+void PsdFileReader::check_header(long long bytes_after_header)
+{
+    if (channel_count < 1 || channel_count > PSD_MAX_CHANNELS)
+        throw "error";
     if (height < 1 || height > PSD_MAX_SIDE || width < 1 || width > PSD_MAX_SIDE)
         throw "error";
-    depth = read_i16();
     if (depth != 8)
         throw "error";
     // Every file ends with the merged image of every channel; packed as tightly as PackBits
     // allows, each row still takes its count and two bytes for each 128 pixels.  A file too
     // small for that is not a picture of the size it claims, and nothing is made for it.
     const long long min_row = 2 + 2 * ((static_cast<long long>(width) + 127) / 128);
-    if (file_size_ - 26 < min_row * height * channel_count)
+    if (bytes_after_header < min_row * height * channel_count)
         throw "error";
-    color_mode = read_i16();
     if (color_mode != 3 && color_mode != 1) {
         unsupported_mode();
         throw "error";

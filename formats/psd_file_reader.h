@@ -104,6 +104,11 @@ protected:
     // Progress of the layer data: before each layer, after each layer.
     virtual void on_layer_progress(int index, bool done) {}
 
+    // Checks the header fields (channel count, size, depth, colour mode) against what the
+    // reader handles and the bytes that follow the header, sets the grayscale flag and calls
+    // on_header; fails with "error" before anything is made for a refused header.
+    void check_header(long long bytes_after_header);
+
     // Lower operations.
     virtual void read_layers();
     void read_layer_record(psd_layer_record& record);

@@ -2,13 +2,17 @@
 
 #include "platform/winnls.h"
 
+#include <algorithm>
+
 namespace paint {
 
-std::string kisekae_tag(std::string name)
+namespace {
+
+// The first '@' that is a character of its own; the name's size when none.
+std::size_t first_at_sign(const std::string& name)
 {
     const std::size_t n = name.size();
     std::size_t i = 0;
-    // Find the first '@' that is a character of its own.
     for (; i < n; ++i) {
         const BYTE c = static_cast<BYTE>(name[i]);
         if (IsDBCSLeadByte(c)) {
@@ -18,6 +22,20 @@ std::string kisekae_tag(std::string name)
         if (c == '@')
             break;
     }
+    return std::min(i, n);
+}
+
+} // namespace
+
+std::string kisekae_label(const std::string& name)
+{
+    return name.substr(0, first_at_sign(name));
+}
+
+std::string kisekae_tag(std::string name)
+{
+    const std::size_t n = name.size();
+    std::size_t i = first_at_sign(name);
     if (i >= n)
         return std::string();
     std::string tag;

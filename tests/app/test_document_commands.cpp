@@ -9,6 +9,7 @@
 #include "document/picture.h"
 #include "formats/image_files.h"
 #include "formats/psd_reader.h"
+#include "formats/qvi_file.h"
 #include "foundation/app_config.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
@@ -257,6 +258,50 @@ TEST_F(DocumentCommands, OpensCorpusFiles)
     dialogs.open_answer.clear();
     EXPECT_EQ(app->open_dialog(), nullptr);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DocumentCommands, OpensANativeLayeredFile)
+{
+    // A picture written as .qvi opens from the open dialog in a view of its own, with the
+    // layers and the composite of the PSD it came from; a damaged one reports the failure
+    // and opens nothing.
+    const std::string psd = corpus_copy("generated/gen_ja-names_rgb8.psd");
+    std::unique_ptr<Pic> ref;
+    {
+        c_read_stream in(program(psd));
+        ref.reset(load_psd(get_tile_mgr(), &in));
+    }
+    const std::string qvi = dir.file("dress.qvi");
+    {
+        c_write_stream out(program(qvi));
+        ASSERT_TRUE(save_qvi(ref.get(), &out));
+        out.close();
+    }
+    dialogs.open_answer = qvi;
+    exec_command(33282);
+    Pic* p = active();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(app->views().size(), 1u);
+    EXPECT_EQ(p->file_name, "dress.qvi");
+    ASSERT_EQ(p->layer_count(), ref->layer_count());
+    for (int i = 0; i < ref->layer_count(); ++i)
+        EXPECT_EQ(p->layer_at(i)->name, ref->layer_at(i)->name) << i;
+    ref->redraw_all_timed();
+    for (int y = 0; y < p->height; y += 5)
+        for (int x = 0; x < p->width; x += 5) {
+            const Rgb a = p->get_display_pixel(x, y), b = ref->get_display_pixel(x, y);
+            EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << "," << y;
+        }
+
+    std::string damaged = file_content(qvi);
+    damaged[30] = '\x7f';  // the header's channel count
+    qvtest::put_file(dir.file("damaged.qvi"), damaged);
+    dialogs.open_answer = dir.file("damaged.qvi");
+    exec_command(33282);
+    EXPECT_EQ(messages, std::vector<std::string>{"Unknown Error"});
+    EXPECT_EQ(app->views().size(), 1u);
+    EXPECT_EQ(app->pictures().size(), 1u);
 }
 
 TEST_F(DocumentCommands, ARelativePathIsMadeAbsolute)

@@ -16,6 +16,7 @@
 #include "raster/layer_storage.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"
+#include "seams/app/pic_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,15 @@ inline std::string load_result(paint::TileMgr* pool, const std::string& path)
     } catch (const paint::qv_bad_alloc&) {
         return "bad alloc";
     }
+}
+
+// Pictures of the registry not yet deleted.
+inline int alive_pictures(const paint::c_pic_registry& registry)
+{
+    int alive = 0;
+    for (const auto& e : registry.entries)
+        alive += !e.removed;
+    return alive;
 }
 
 inline void save(paint::Pic* pic, const std::string& path)

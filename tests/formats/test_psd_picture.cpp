@@ -279,10 +279,7 @@ TEST(PsdPictureCorpus, RefusedFilesLeaveNoPicture)
     }
     pools.on_message = nullptr;
     pools.pictures = nullptr;
-    int alive = 0;
-    for (const auto& e : registry.entries)
-        alive += !e.removed;
-    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(psdtest::alive_pictures(registry), 0);
     EXPECT_GT(registry.entries.size(), 5u);
     // The one file of an unsupported colour mode is told so in the toolkit's box.
     EXPECT_EQ(messages, std::vector<std::string>{"ファイルオープンエラー|対応していないモード"});
