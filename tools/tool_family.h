@@ -42,7 +42,7 @@ class c_ctools;
     X(gradation, NOT_BUILT)          \
     X(vec_freehand, NOT_BUILT)       \
     X(stroke_move, NOT_BUILT)        \
-    X(path, NOT_BUILT)               \
+    X(path, BUILT)                   \
     X(bezier_point, NOT_BUILT)       \
     X(polyline, NOT_BUILT)           \
     X(quad, NOT_BUILT)               \

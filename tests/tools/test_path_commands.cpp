@@ -1,6 +1,7 @@
-// Stroking and filling the current named path: every sub-path stroked segment by segment in
-// one undo step, one-item sub-paths drawing nothing, and the fill closing open outlines,
-// treating overlapping sub-paths by the even-odd rule, at opacity 255.
+// The path tool and the current named path: presses making "temp" and adding anchors, drags
+// pulling equal and opposite handles, ctrl starting a second sub-path; stroking every sub-path
+// segment by segment in one undo step, one-item sub-paths drawing nothing, and the fill
+// closing open outlines, treating overlapping sub-paths by the even-odd rule, at opacity 255.
 #include "tools/path_commands.h"
 
 #include "document/picture.h"
@@ -41,6 +42,45 @@ struct PathRig : qvtest::ShapeRig {
     }
     Path* path;
 };
+
+TEST(PathTool, PressesDragsAndCtrlBuildSubPathsOfTheTemporaryNamedPath)
+{
+    qvtest::ShapeRig r(BRUSH_TOOL);
+    Pic& pic = r.f.pic();
+    ASSERT_EQ(pic.named_path_count(), 0);
+    r.tools->path_down(10, 10, 0);
+    ASSERT_EQ(pic.named_path_count(), 1);
+    Path* path = pic.current_named_path;
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->name, "temp");
+    r.tools->path_drag(14, 7, 0);
+    r.tools->path_up(14, 7, 0);
+    r.tools->path_down(30, 20, 0);
+    ASSERT_EQ(path->sub_path_count(), 1);
+    const c_path_item* first = path->sub_path_at(0)->items.at(0);
+    EXPECT_EQ(first->anchor.x, 10);
+    EXPECT_EQ(first->anchor.y, 10);
+    EXPECT_EQ(first->out.x, 14);
+    EXPECT_EQ(first->out.y, 7);
+    EXPECT_EQ(first->in.x, 6) << "equal and opposite";
+    EXPECT_EQ(first->in.y, 13);
+    EXPECT_EQ(first->pressure, 1.0);
+
+    r.tools->path_key(16); // not ctrl: the sub-path goes on
+    r.tools->path_down(40, 40, 0);
+    EXPECT_EQ(path->sub_path_count(), 1);
+    EXPECT_EQ(path->sub_path_at(0)->items.size(), 3);
+    r.tools->path_key(17);
+    r.tools->path_down(50, 10, 0);
+    r.tools->path_down(50, 50, 0);
+    ASSERT_EQ(path->sub_path_count(), 2) << "ctrl ends the sub-path";
+    EXPECT_EQ(pic.named_path_count(), 1) << "in the same named path";
+    EXPECT_EQ(path->sub_path_at(1)->items.size(), 2);
+
+    SegmentRecorder* rec = r.record_segments();
+    stroke_current_path(qvtest::view());
+    EXPECT_EQ(rec->segments.size(), 3u) << "two segments of the first sub-path, one of the second";
+}
 
 TEST(PathCommands, StrokeDrawsEverySubPathSegmentBySegmentAsOneUndoStep)
 {

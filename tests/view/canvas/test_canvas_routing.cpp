@@ -141,8 +141,8 @@ TEST_F(RoutingTest, WithoutAnOpenStrokeTheFreehandDragAndReleaseHaveNothingToCon
     f.view->close_open_stroke();
 }
 
-// While it lives, the built families of the view navigation answer as not-built ones, which
-// name the handler each phase reached.
+// While it lives, the built families of the view navigation and the path tool answer as
+// not-built ones, which name the handler each phase reached.
 struct navigation_stand_ins {
     navigation_stand_ins()
     {
@@ -161,7 +161,7 @@ struct navigation_stand_ins {
                                           tool_family_id::rotate,   tool_family_id::rotate2,
                                           tool_family_id::center_view, tool_family_id::rotate3,
                                           tool_family_id::zoom3,    tool_family_id::rotate_zoom,
-                                          tool_family_id::rotate4};
+                                          tool_family_id::rotate4,  tool_family_id::path};
     std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
 };
 

@@ -7,6 +7,7 @@
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/path_records.h"
+#include "tools/tool_family.h"
 #include "tests/view/canvas/canvas_test_util.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,9 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
                         {15, 1, 7, "c_ctools::polygon_key"}, {15, 1, 9, "c_ctools::trace_key"},
                         {3, 3, 3, "c_ctools::polyline_key"}, {12, 1, 3, "c_ctools::path_key"},
                         {2, 1, 3, nullptr}};
+    // The built path tool answers as a not-built one, which names the handler it reached.
+    c_unbuilt_tool path_stand_in(tool_family_id::path);
+    install_tool_family(tool_family_id::path, &path_stand_in);
     qvtest::debug_lines out;
     for (const row& r : rows) {
         f.tool_data.set_selected_tool(r.tool);
@@ -123,6 +127,7 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
         f.view->on_key_down('Z');
         EXPECT_EQ(out.take(), r.line ? lines{r.line} : lines{}) << r.tool << " " << r.brush_mode;
     }
+    install_tool_family(tool_family_id::path, nullptr);
     f.tool_data.set_selected_tool(13);
     f.view->on_key_up('Z');
     EXPECT_EQ(out.take(), lines{"c_ctools::lasso_key_up"});
