@@ -11,7 +11,7 @@
 # and a line in that list.  The helpers below start and end a program, wait for its window,
 # take and read screenshots and drive the pointer and keys with xdotool:
 #   smoke_start <program> [args...]     program copy in a fresh folder; SMOKE_PID, SMOKE_WORK
-#                                       (SMOKE_SETTINGS: "key=value" words for config/qv.cfg)
+#                                       (SMOKE_BEFORE_START: a function given that folder first)
 #   smoke_wait_window <title part>      SMOKE_WIN; SMOKE_WIN_X, SMOKE_WIN_Y (screen position)
 #   smoke_wait_snapshot <text>          the program's own rendering mentions the text
 #   smoke_screenshot <name>             prints the path of <build>/gui-smoke/<name>.png
@@ -65,10 +65,6 @@ smoke_start() {
   # A step may put files into the program folder first: SMOKE_BEFORE_START names a function
   # that receives the folder.
   if [ -n "${SMOKE_BEFORE_START:-}" ]; then "$SMOKE_BEFORE_START" "$SMOKE_WORK"; fi
-  if [ -n "${SMOKE_SETTINGS:-}" ]; then
-    mkdir -p "$SMOKE_WORK/config"
-    printf '%s\r\n' $SMOKE_SETTINGS > "$SMOKE_WORK/config/qv.cfg"
-  fi
   QT_QPA_PLATFORM=xcb QV_DEBUG_SNAPSHOT=1 "$SMOKE_WORK/$(basename "$program")" "$@" > "$SMOKE_WORK/out.txt" 2>&1 &
   SMOKE_PID=$!
   # The picture Ctrl+S writes (save_and_close).
@@ -1290,10 +1286,16 @@ step_command_blocks() {
 # the tool box drags a box, the brush with Shift held drags a line that snaps to 45 degrees.
 # Saved with Ctrl+S; the saved layer as ImageMagick decodes it holds the box in the foreground
 # black, the line on the diagonal and nothing where the unsnapped line would have gone.
+# The settings file of the shapes_line step: shape tool rectangle fill, brush straight line.
+shapes_settings() {
+  mkdir -p "$1/config"
+  printf '%s\r\n' n30201=2 n30203=4 > "$1/config/qv.cfg"
+}
+
 step_shapes_line() {
   local name=shapes.psd snap px py pw ph tx ty tw th x y hex i
   cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  SMOKE_SETTINGS="n30201=2 n30203=4" open_for_drawing "$name"
+  SMOKE_BEFORE_START=shapes_settings open_for_drawing "$name"
   snap="$SMOKE_WORK/debug/snapshot.txt"
   read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
   [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
