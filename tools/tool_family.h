@@ -47,14 +47,14 @@ class c_ctools;
     X(polyline, NOT_BUILT)           \
     X(quad, NOT_BUILT)               \
     X(snap_polyline, NOT_BUILT)      \
-    X(curve, NOT_BUILT)              \
-    X(polygon, NOT_BUILT)            \
+    X(curve, BUILT)                  \
+    X(polygon, BUILT)                \
     X(ellipse, BUILT)                \
     X(rect, BUILT)                   \
     X(vec_curve, NOT_BUILT)          \
     X(vector_fill, NOT_BUILT)        \
     X(trace, NOT_BUILT)              \
-    X(curve_ruler, NOT_BUILT)        \
+    X(curve_ruler, BUILT)            \
     X(panel_line, BUILT)
 // clang-format on
 

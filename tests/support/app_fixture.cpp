@@ -1,5 +1,6 @@
 #include "tests/support/app_fixture.h"
 
+#include "foundation/path_records.h"
 #include "platform/debug_output.h"
 #include "platform/winbase.h"
 
@@ -140,6 +141,11 @@ paint::c_vec_object* AppSeams::replay_stroke_record(paint::BrushEngine*, paint::
     if (!on_replay_stroke_record)
         throw "program error";
     return on_replay_stroke_record(p, v, s);
+}
+
+int AppSeams::item_count(const paint::SubPath* sub_path)
+{
+    return sub_path ? sub_path->items.size() : 0;
 }
 
 } // namespace qvtest

@@ -198,6 +198,21 @@ public:
         return false;
     }
     void clear_guide_paths(paint::CanvasView*) override { canvas_guide_paths = 0; }
+    // UI and ruler paths are counted (with the item count of the latest), not kept.
+    void clear_ui_paths(paint::CanvasView*) override { canvas_ui_paths = 0; }
+    bool add_ui_path(paint::CanvasView*, paint::SubPath* sub_path) override
+    {
+        ++canvas_ui_paths;
+        canvas_ui_path_items = item_count(sub_path);
+        return false;
+    }
+    void clear_ruler_paths(paint::CanvasView*) override { canvas_ruler_paths = 0; }
+    bool add_ruler_path(paint::CanvasView*, paint::SubPath* sub_path) override
+    {
+        ++canvas_ruler_paths;
+        canvas_ruler_path_items = item_count(sub_path);
+        return false;
+    }
     void ui_paths_changed(paint::CanvasView*) override { ++canvas_paths_changed; }
     void set_ants_paused(paint::CanvasView*, bool on) override { canvas_ants_paused = on; }
     // c_script_seam: resumes are counted; tools are mapped to plug-ins by `plugin_tools`, and
@@ -273,6 +288,10 @@ public:
     bool canvas_ants_paused = false;
     int canvas_guide_paths = 0;
     int canvas_paths_changed = 0;
+    int canvas_ui_paths = 0;
+    int canvas_ui_path_items = 0;
+    int canvas_ruler_paths = 0;
+    int canvas_ruler_path_items = 0;
     // The script seam's state.
     int scripts_resumed = 0;
     std::function<void(paint::CanvasView*)> on_resume_script;
@@ -280,6 +299,7 @@ public:
     std::vector<std::string> plugin_calls;
 
 private:
+    static int item_count(const paint::SubPath* sub_path);
     void record_plugin(const char* what, const std::string& tool, int x, int y)
     {
         plugin_calls.push_back(std::string(what) + " " + tool + " " + std::to_string(x) + " " + std::to_string(y));

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace paint;
 using qvtest::stroke_fixture;
 
@@ -116,9 +119,13 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
                         {15, 1, 7, "c_ctools::polygon_key"}, {15, 1, 9, "c_ctools::trace_key"},
                         {3, 3, 3, "c_ctools::polyline_key"}, {12, 1, 3, "c_ctools::path_key"},
                         {2, 1, 3, nullptr}};
-    // The built path tool answers as a not-built one, which names the handler it reached.
-    c_unbuilt_tool path_stand_in(tool_family_id::path);
-    install_tool_family(tool_family_id::path, &path_stand_in);
+    // The built families answer as not-built ones, which name the handler they reached.
+    const tool_family_id built[] = {tool_family_id::path, tool_family_id::curve, tool_family_id::polygon};
+    std::vector<std::unique_ptr<c_unbuilt_tool>> stand_ins;
+    for (tool_family_id id : built) {
+        stand_ins.emplace_back(new c_unbuilt_tool(id));
+        install_tool_family(id, stand_ins.back().get());
+    }
     qvtest::debug_lines out;
     for (const row& r : rows) {
         f.tool_data.set_selected_tool(r.tool);
@@ -127,7 +134,8 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
         f.view->on_key_down('Z');
         EXPECT_EQ(out.take(), r.line ? lines{r.line} : lines{}) << r.tool << " " << r.brush_mode;
     }
-    install_tool_family(tool_family_id::path, nullptr);
+    for (tool_family_id id : built)
+        install_tool_family(id, nullptr);
     f.tool_data.set_selected_tool(13);
     f.view->on_key_up('Z');
     EXPECT_EQ(out.take(), lines{"c_ctools::lasso_key_up"});
