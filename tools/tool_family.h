@@ -43,7 +43,7 @@ class c_ctools;
     X(vec_freehand, NOT_BUILT)       \
     X(stroke_move, NOT_BUILT)        \
     X(path, BUILT)                   \
-    X(bezier_point, NOT_BUILT)       \
+    X(bezier_point, BUILT)           \
     X(polyline, NOT_BUILT)           \
     X(quad, NOT_BUILT)               \
     X(snap_polyline, NOT_BUILT)      \

@@ -170,6 +170,33 @@ TEST(PolygonTool, CornersKeepTheSidesStraightWhileShiftInsertsAltMovesAndDragsMo
     EXPECT_EQ(rig.curve(), nullptr);
 }
 
+// Brush mode 7: presses add anchors to the pending curve, a drag pulls equal and opposite
+// handles, ctrl draws the curve.
+TEST(BezierPointMode, PressesAndDragsBuildThePendingCurveAndCtrlDrawsIt)
+{
+    CurveRig rig(BRUSH_TOOL);
+    SegmentRecorder* recorder = rig.record_segments();
+    rig.tools->bezier_point_down(10, 10, 0);
+    rig.tools->bezier_point_drag(20, 14, 0);
+    rig.tools->bezier_point_up(20, 14, 0);
+    rig.tools->bezier_point_down(40, 30, 0);
+    ASSERT_EQ(rig.items(), 2);
+    EXPECT_EQ(rig.item(0)->out.x, 20);
+    EXPECT_EQ(rig.item(0)->out.y, 14);
+    EXPECT_EQ(rig.item(0)->in.x, 0);
+    EXPECT_EQ(rig.item(0)->in.y, 6);
+    EXPECT_EQ(rig.item(1)->pressure, 1.0);
+    EXPECT_EQ(rig.pic().command_id, 36007);
+    EXPECT_EQ(rig.pic().command_handler, &rig.tools->curve_command);
+    EXPECT_TRUE(recorder->segments.empty());
+    rig.keys(true, false, false);
+    rig.tools->bezier_point_down(0, 0, 0);
+    ASSERT_EQ(recorder->segments.size(), 1u);
+    EXPECT_DOUBLE_EQ(recorder->segments[0].p0, 20.48);
+    EXPECT_DOUBLE_EQ(recorder->segments[0].p3, 20.48);
+    EXPECT_EQ(rig.curve(), nullptr);
+}
+
 // The ruler's presses edit the curve as the curve tool's do; releasing shift (or Enter) keeps
 // it as a guide sub-path and draws nothing.
 TEST(CurveRuler, TheFinishedCurveBecomesAGuideSubPathInsteadOfBeingDrawn)
