@@ -44,8 +44,8 @@ class c_ctools;
     X(stroke_move, NOT_BUILT)        \
     X(path, BUILT)                   \
     X(bezier_point, BUILT)           \
-    X(polyline, NOT_BUILT)           \
-    X(quad, NOT_BUILT)               \
+    X(polyline, BUILT)               \
+    X(quad, BUILT)                   \
     X(snap_polyline, NOT_BUILT)      \
     X(curve, BUILT)                  \
     X(polygon, BUILT)                \

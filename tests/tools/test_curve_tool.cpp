@@ -197,6 +197,66 @@ TEST(BezierPointMode, PressesAndDragsBuildThePendingCurveAndCtrlDrawsIt)
     EXPECT_EQ(rig.curve(), nullptr);
 }
 
+// Brush mode 3: every click a corner at the shape pressure (snapped to the panel guides); Enter
+// strokes the corners, and discards a single point unpainted.
+TEST(PolylineMode, ClicksAddCornersEnterStrokesThemAndASinglePointIsDiscarded)
+{
+    CurveRig rig(BRUSH_TOOL);
+    SegmentRecorder* recorder = rig.record_segments();
+    rig.tools->polyline_down(20, 20, 0);
+    rig.tools->polyline_key(13);
+    EXPECT_TRUE(recorder->segments.empty());
+    EXPECT_EQ(rig.curve(), nullptr);
+
+    rig.tools->add_panel_guide(30, 0, 30, 1);
+    rig.tools->add_panel_guide(0, 40, 1, 40);
+    rig.tools->polyline_down(10, 10, 0);
+    rig.tools->polyline_down(33, 38, 0); // onto the guides' crossing
+    rig.tools->polyline_down(50, 10, 0);
+    EXPECT_EQ(rig.pic().command_id, 36003);
+    EXPECT_EQ(rig.f.doc.pools.canvas_ui_path_items, 3);
+    ASSERT_EQ(rig.items(), 3);
+    EXPECT_EQ(rig.item(1)->anchor.x, 30);
+    EXPECT_EQ(rig.item(1)->anchor.y, 40);
+    EXPECT_EQ(rig.item(1)->out.x, 30) << "a corner";
+    EXPECT_DOUBLE_EQ(rig.item(1)->pressure, 0.5);
+    const size_t steps = rig.undo_steps();
+    rig.tools->polyline_key(13);
+    EXPECT_EQ(recorder->segments.size(), 2u);
+    EXPECT_EQ(rig.undo_steps(), steps + 1);
+    EXPECT_EQ(rig.curve(), nullptr);
+}
+
+// Brush mode 9: the fourth click closes the quadrilateral and strokes its four straight sides;
+// the hover shows the side to the cursor; the fifth click starts a new one.
+TEST(QuadMode, TheFourthClickStrokesTheClosedQuadrilateralAndTheFifthStartsANewOne)
+{
+    CurveRig rig(BRUSH_TOOL);
+    SegmentRecorder* recorder = rig.record_segments();
+    const int corners[4][2] = {{10, 10}, {50, 12}, {48, 50}, {12, 46}};
+    rig.tools->quad_down(corners[0][0], corners[0][1], 0);
+    rig.tools->quad_down(corners[1][0], corners[1][1], 0);
+    rig.tools->quad_hover(40, 40, 0);
+    EXPECT_EQ(rig.f.doc.pools.canvas_ui_path_items, 3) << "the corners and the cursor";
+    rig.tools->quad_down(corners[2][0], corners[2][1], 0);
+    EXPECT_TRUE(recorder->segments.empty());
+    rig.tools->quad_down(corners[3][0], corners[3][1], 0);
+    ASSERT_EQ(recorder->segments.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const qvtest::segment_record& s = recorder->segments[i];
+        EXPECT_EQ(s.x0, corners[i][0]) << i;
+        EXPECT_EQ(s.y0, corners[i][1]) << i;
+        EXPECT_EQ(s.x3, corners[(i + 1) % 4][0]) << i;
+        EXPECT_EQ(s.y3, corners[(i + 1) % 4][1]) << i;
+    }
+    EXPECT_EQ(rig.curve(), nullptr);
+    EXPECT_EQ(rig.f.doc.pools.canvas_ui_paths, 0);
+    rig.tools->quad_hover(30, 30, 0);
+    EXPECT_EQ(rig.f.doc.pools.canvas_ui_paths, 0) << "no rubber side without corners";
+    rig.tools->quad_down(5, 5, 0);
+    EXPECT_EQ(rig.items(), 1);
+}
+
 // The ruler's presses edit the curve as the curve tool's do; releasing shift (or Enter) keeps
 // it as a guide sub-path and draws nothing.
 TEST(CurveRuler, TheFinishedCurveBecomesAGuideSubPathInsteadOfBeingDrawn)

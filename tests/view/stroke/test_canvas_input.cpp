@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -63,8 +64,27 @@ TEST_F(CanvasInput, TheBrushOutlineFollowsThePointerInThePictureAndTheCursorPath
     EXPECT_EQ(f.doc.pic.brush_outline, kept);
 }
 
+// The built families given answer as not-built ones while it lives, which name the handler
+// they reached.
+struct naming_stand_ins {
+    explicit naming_stand_ins(std::initializer_list<tool_family_id> ids)
+    {
+        for (tool_family_id id : ids) {
+            objects.emplace_back(new c_unbuilt_tool(id));
+            install_tool_family(id, objects.back().get());
+        }
+    }
+    ~naming_stand_ins()
+    {
+        for (const auto& o : objects)
+            install_tool_family(o->id(), nullptr);
+    }
+    std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
+};
+
 TEST_F(CanvasInput, TheRightButtonPicksColoursUnlessCtrlIsHeldWithoutRulers)
 {
+    naming_stand_ins names({tool_family_id::polyline});
     f.tool_data.set_brush_mode(3); // continuous line: its hover names itself
     ColorMgr colors;
     qvtest::debug_lines out;
@@ -119,13 +139,8 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
                         {15, 1, 7, "c_ctools::polygon_key"}, {15, 1, 9, "c_ctools::trace_key"},
                         {3, 3, 3, "c_ctools::polyline_key"}, {12, 1, 3, "c_ctools::path_key"},
                         {2, 1, 3, nullptr}};
-    // The built families answer as not-built ones, which name the handler they reached.
-    const tool_family_id built[] = {tool_family_id::path, tool_family_id::curve, tool_family_id::polygon};
-    std::vector<std::unique_ptr<c_unbuilt_tool>> stand_ins;
-    for (tool_family_id id : built) {
-        stand_ins.emplace_back(new c_unbuilt_tool(id));
-        install_tool_family(id, stand_ins.back().get());
-    }
+    auto names = std::make_unique<naming_stand_ins>(std::initializer_list<tool_family_id>{
+        tool_family_id::path, tool_family_id::curve, tool_family_id::polygon, tool_family_id::polyline});
     qvtest::debug_lines out;
     for (const row& r : rows) {
         f.tool_data.set_selected_tool(r.tool);
@@ -134,8 +149,7 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
         f.view->on_key_down('Z');
         EXPECT_EQ(out.take(), r.line ? lines{r.line} : lines{}) << r.tool << " " << r.brush_mode;
     }
-    for (tool_family_id id : built)
-        install_tool_family(id, nullptr);
+    names.reset();
     f.tool_data.set_selected_tool(13);
     f.view->on_key_up('Z');
     EXPECT_EQ(out.take(), lines{"c_ctools::lasso_key_up"});
