@@ -2,6 +2,7 @@
 
 #include "document/pic_listener.h"
 #include "document/picture.h"
+#include "foundation/path_records.h"
 #include "platform/debug_output.h"
 #include "raster/pen_points.h"
 #include "seams/tools/canvas_seam.h"
@@ -179,6 +180,7 @@ c_ctools::~c_ctools()
     active_tool = nullptr;
     delete_all(trace_undo);
     delete_all(points);
+    delete follow_sub_path;
     delete panel_guides;
     delete curve_tool;
     delete vec_curve_tool;

@@ -369,6 +369,15 @@ public:
     void quad_hover(int x, int y, int flags);
     void snap_polyline_down(int x, int y, int flags);
     void snap_polyline_drag(int x, int y, int flags);
+    // A new sub-path: a copy of the vertices whose handles are fitted to the dark lines of the
+    // picture (a segment with a handle of length 0 stays as it is).
+    SubPath* fit_polyline(const SubPath* vertices);
+    // The sub-path (taken) becomes the picture's pending curve in place of the one there.
+    void set_pending_curve(SubPath* sub_path);
+    // The pressure factor of the darkness around the canvas point over the current brush's
+    // size: the shape pressure setting over lines (average darkness 63 and above), 0.4 of it
+    // over paper; 1.0 where no pixel is covered.
+    double pressure_at(const c_dpoint& point);
     // ---- Curve and polygon --------------------------------------------------------------------
     void curve_down(int x, int y, int flags);
     void curve_drag(int x, int y, int flags);
@@ -442,6 +451,8 @@ public:
     void constrain_square(int sx, int sy, int& x, int& y) const;
 
     // ---- Fields, in the order of their tools ----------------------------------------------------
+    // The line-following polyline's vertices with their user handles (owned), and every vertex
+    // clicked in this view (`points`, for landing on earlier vertices).
     SubPath* follow_sub_path = nullptr;
     int dragged_item = -1;
     unsigned char curve_ruler_editing = 0;

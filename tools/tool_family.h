@@ -46,7 +46,7 @@ class c_ctools;
     X(bezier_point, BUILT)           \
     X(polyline, BUILT)               \
     X(quad, BUILT)                   \
-    X(snap_polyline, NOT_BUILT)      \
+    X(snap_polyline, BUILT)          \
     X(curve, BUILT)                  \
     X(polygon, BUILT)                \
     X(ellipse, BUILT)                \
