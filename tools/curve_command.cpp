@@ -186,6 +186,7 @@ void c_curve_command::render()
         return;
     SubPath* curve = pic->current_tool_sub_path;
     if (!curve || curve->items.size() < 2) {
+        keep_as_guide = 0; // a ruler of one point must not turn the next curve into a guide
         pic->new_tool_path();
         pic->set_command(0, nullptr);
         return;

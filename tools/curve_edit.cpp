@@ -27,10 +27,12 @@ SubPath* pending_curve(c_ctools& tools)
     return tools.pic->current_tool_sub_path;
 }
 
-void open_curve_command(c_ctools& tools)
+void open_curve_command(c_ctools& tools, int command)
 {
-    if (tools.pic)
-        tools.pic->set_command(CURVE_COMMAND, &tools.curve_command);
+    if (!tools.pic)
+        return;
+    tools.pic->set_command(command, &tools.curve_command);
+    tools.curve_command.keep_as_guide = 0;
 }
 
 void announce_segment(c_ctools& tools, SubPath* sub_path, int i, int mode)

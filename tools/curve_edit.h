@@ -18,8 +18,10 @@ constexpr int SEGMENT_ERASE = -2;
 SubPath* pending_curve(c_ctools& tools);
 // The picture's pending curve as it is (null when none).
 SubPath* current_curve(const c_ctools& tools);
-// Opens the curve command on the picture with the controller's curve command as its handler.
-void open_curve_command(c_ctools& tools);
+// Opens the command (the curve command unless given) on the picture with the controller's
+// curve command as its handler; the curve is drawn when it ends (the curve ruler's press keeps
+// it as a guide instead, setting the flag again after this).
+void open_curve_command(c_ctools& tools, int command = CURVE_COMMAND);
 // Announces segment i (items i and i + 1, when both exist) drawn (2) or erased (-2).
 void announce_segment(c_ctools& tools, SubPath* sub_path, int i, int mode);
 // Announces segments first .. last.

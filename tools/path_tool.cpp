@@ -75,7 +75,7 @@ public:
             tools.curve_command.render();
             return;
         }
-        tools.pic->set_command(BEZIER_POINT_COMMAND, &tools.curve_command);
+        open_curve_command(tools, BEZIER_POINT_COMMAND);
         add_anchor(tools, pending_curve(tools), e.x, e.y);
     }
     void drag(c_ctools& tools, const c_tool_event& e) override { pull_handles(tools, current_curve(tools), e.x, e.y); }

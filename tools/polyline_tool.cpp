@@ -23,7 +23,7 @@ constexpr int QUAD_CORNERS = 4;
 // Opens the line's command, appends a corner at the view point and shows the curve.
 SubPath* add_corner(c_ctools& tools, int x, int y)
 {
-    tools.pic->set_command(POLYLINE_COMMAND, &tools.curve_command);
+    open_curve_command(tools, POLYLINE_COMMAND);
     SubPath* curve = pending_curve(tools);
     const c_dpoint p = tools.to_canvas(x, y);
     curve->add_item(p, p, p, curve_point_pressure(), 2.0);

@@ -128,7 +128,7 @@ void c_snap_polyline_family::down(c_ctools& tools, const c_tool_event& e)
         finish_polyline(tools);
         return;
     }
-    tools.pic->set_command(SNAP_POLYLINE_COMMAND, &tools.curve_command);
+    open_curve_command(tools, SNAP_POLYLINE_COMMAND);
     if (!tools.follow_sub_path)
         tools.follow_sub_path = new SubPath;
     c_dpoint p = tools.to_canvas(e.x, e.y);

@@ -296,4 +296,22 @@ TEST(CurveRuler, TheFinishedCurveBecomesAGuideSubPathInsteadOfBeingDrawn)
     }
 }
 
+// A ruler left at one point, or continued by the curve tool, does not turn the curve the user
+// finishes next into a guide: it is drawn.
+TEST(CurveRuler, ACurveFinishedAfterAnUnfinishedRulerIsDrawn)
+{
+    for (bool one_point : {true, false}) {
+        CurveRig rig(BRUSH_TOOL);
+        SegmentRecorder* recorder = rig.record_segments();
+        const int guides = rig.pic().guide_path->sub_paths.size();
+        rig.tools->curve_ruler_down(10, 10, 0);
+        if (one_point)
+            rig.tools->curve_ruler_enter_key(13);
+        rig.clicks({{20, 40}, {40, 20}, {60, 40}});
+        rig.tools->curve_key(13);
+        EXPECT_EQ(recorder->segments.size(), one_point ? 2u : 3u) << one_point;
+        EXPECT_EQ(rig.pic().guide_path->sub_paths.size(), guides) << one_point;
+    }
+}
+
 } // namespace
