@@ -5,6 +5,7 @@
 #include "seams/app/command_ids.h"
 #include "document/alpha_channel.h"
 #include "document/picture.h"
+#include "tools/path_commands.h"
 
 #include <cstdint>
 
@@ -122,8 +123,21 @@ bool is_select_command_enabled(int id)
 void exec_path_command(int id)
 {
     Pic* picture = get_active_pic();
-    if (picture && id == PATH_NEW)
+    if (!picture)
+        return;
+    switch (id) {
+    case PATH_NEW:
         picture->add_named_path("");
+        break;
+    case PATH_STROKE:
+        stroke_current_path(get_active_canvas_view2());
+        break;
+    case PATH_FILL:
+        fill_current_path(get_active_canvas_view2());
+        break;
+    default:
+        break;
+    }
 }
 
 bool is_path_command_enabled(int id)
@@ -134,12 +148,13 @@ bool is_path_command_enabled(int id)
     switch (id) {
     case PATH_NEW:
         return true;
-    case PATH_DELETE:
-    // Deleting a named path is no picture operation yet (one that tells the listeners and
-    // can be undone), and stroking and filling the current path wait for the tools' path
-    // operations: until then the three stay disabled rather than fail every time.
     case PATH_STROKE:
     case PATH_FILL:
+        // Whatever the current layer: a hidden one is stroked or filled too.
+        return picture->current_named_path != nullptr;
+    case PATH_DELETE:
+    // Deleting a named path is no picture operation yet (one that tells the listeners and
+    // can be undone): until then it stays disabled rather than fail every time.
     default:
         return false;
     }

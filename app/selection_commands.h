@@ -6,9 +6,10 @@
 // channel the channel panel chose for loading, 34336 adds the current channel to the
 // selection and 34337 adds the selection to the current channel.  Every one needs the active
 // picture and an idle canvas.
-// Path: 34561 adds a path named "" to the active picture.  Deleting (34562), stroking (34563)
-// and filling (34564) the current path stay disabled until the picture and the tools have
-// those operations.
+// Path: 34561 adds a path named "" to the active picture; 34563 strokes and 34564 fills the
+// current path of the active canvas view's picture (tools/path_commands.h), enabled while the
+// active picture has a current path.  Deleting it (34562) stays disabled until the picture has
+// that operation.
 #pragma once
 
 namespace paint {

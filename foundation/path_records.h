@@ -89,6 +89,9 @@ public:
     void add_sub_path(SubPath* sub_path);
     // Appends a clone of every sub-path of the other path, in order; returns how many.
     int copy_sub_paths_from(const Path& other);
+    int sub_path_count() const { return sub_paths.size(); }
+    // Sub-path i; null outside 0 .. sub_path_count() - 1.
+    SubPath* sub_path_at(int i) const { return i >= 0 && i < sub_paths.size() ? sub_paths.at(i) : nullptr; }
 
     std::string name;
     ptrvector<SubPath> sub_paths; // owned

@@ -1,6 +1,8 @@
 #include "tools/ctools.h"
 
+#include "document/pic_listener.h"
 #include "document/picture.h"
+#include "foundation/path_records.h"
 #include "platform/debug_output.h"
 #include "raster/pen_points.h"
 #include "seams/tools/canvas_seam.h"
@@ -149,15 +151,6 @@ void c_freehand_tool::release(int x, int y, int flags)
     owner->freehand_up(x, y, flags);
 }
 
-// ---- The pending-curve hook ------------------------------------------------------------------
-
-void c_curve_command::execute(int command, c_command_handler*)
-{
-    if (command == 36003 || command == 36004 || command == 36007)
-        return;
-    report_unbuilt_handler("c_curve_command::execute");
-}
-
 // ---- The controller -----------------------------------------------------------------------------
 
 c_ctools::c_ctools(CanvasView* owner_view) : view(owner_view)
@@ -167,6 +160,7 @@ c_ctools::c_ctools(CanvasView* owner_view) : view(owner_view)
     canvas = seam.view_canvas(owner_view);
     curve_command.view = owner_view;
     curve_command.picture = pic;
+    curve_command.controller = this;
     self = this;
     curve_tool = new c_curve_tool;
     vec_curve_tool = new c_vec_curve_tool;
@@ -186,6 +180,7 @@ c_ctools::~c_ctools()
     active_tool = nullptr;
     delete_all(trace_undo);
     delete_all(points);
+    delete follow_sub_path;
     delete panel_guides;
     delete curve_tool;
     delete vec_curve_tool;
@@ -198,9 +193,14 @@ c_ctools::~c_ctools()
     delete trace_tool;
     delete freehand_tool;
     delete airbrush;
-    // A hook still pending on the picture would call into this controller after it is gone.
-    if (pic && pic->command_handler == &curve_command)
-        pic->command_handler = nullptr;
+    // A curve still pending on the picture would call into this controller after it is gone
+    // (another view of the picture stays open): it is dropped unpainted, as command 0 drops it.
+    if (pic && pic->command_handler == &curve_command) {
+        pic->set_command(0, nullptr);
+        if (SubPath* curve = pic->current_tool_sub_path)
+            pic->notify_sub_path_shown(curve, SUB_PATH_ERASE, true);
+        pic->new_tool_path();
+    }
 }
 
 void c_ctools::activate_tool(c_ctool* tool)

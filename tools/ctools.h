@@ -135,17 +135,32 @@ public:
     void release(int x, int y, int flags) override;
 };
 
-// The hook a curve or polyline tool leaves pending on the picture: any other command that opens
-// on the picture completes the view's pending path first.  The continuous-line (36003), curve
-// (36004) and 36007 mode commands leave it pending.
+// The command ids that leave a pending curve pending: the continuous line (36003), the curve
+// (36004) and 36007.
+bool is_curve_command(int id);
+
+// The pending-curve command of one tool controller: the curve tools register it as the
+// picture's command handler while their points collect in the picture's tool path, so any other
+// command that opens on the picture draws the pending curve first; command 0 drops it unpainted.
 class c_curve_command : public c_command_handler {
 public:
     c_curve_command() = default;
+    // Nothing for the curve ids; otherwise render.
     void execute(int command, c_command_handler* next) override;
+    // Draws the pending curve with the effective tool and discards it: a brush-like tool strokes
+    // it at the shape pressure tapering to 1 % at both ends (on a vector layer the stroke keeps
+    // the curve as its path), the shape tool fills (modes 6, 8, 10) or selects (5, 7, 9) its
+    // area, the vector tool in mode 6 makes it a vector object.  A curve of fewer than two items
+    // is discarded unpainted; with keep_as_guide the curve becomes a guide sub-path instead.
+    // Always ends with the tool path empty, the view's UI paths cleared, command 0 and the
+    // controller's trace state reset.
+    void render();
 
     CanvasView* view = nullptr;
     CPicture* picture = nullptr;
-    int state = 0;
+    // Set by the curve ruler's press: the next render stores the curve as a guide sub-path.
+    unsigned char keep_as_guide = 0;
+    c_ctools* controller = nullptr;
 };
 
 // Marks an airbrush stroke in progress (from a freehand press to its release).
@@ -354,6 +369,15 @@ public:
     void quad_hover(int x, int y, int flags);
     void snap_polyline_down(int x, int y, int flags);
     void snap_polyline_drag(int x, int y, int flags);
+    // A new sub-path: a copy of the vertices whose handles are fitted to the dark lines of the
+    // picture (a segment with a handle of length 0 stays as it is).
+    SubPath* fit_polyline(const SubPath* vertices);
+    // The sub-path (taken) becomes the picture's pending curve in place of the one there.
+    void set_pending_curve(SubPath* sub_path);
+    // The pressure factor of the darkness around the canvas point over the current brush's
+    // size: the shape pressure setting over lines (average darkness 63 and above), 0.4 of it
+    // over paper; 1.0 where no pixel is covered.
+    double pressure_at(const c_dpoint& point);
     // ---- Curve and polygon --------------------------------------------------------------------
     void curve_down(int x, int y, int flags);
     void curve_drag(int x, int y, int flags);
@@ -364,6 +388,15 @@ public:
     void polygon_drag(int x, int y, int flags);
     void polygon_up(int x, int y, int flags);
     void render_pending_polygon();
+    // The automatic handles of segment i (items i and i + 1, when item i + 1 is smooth) from the
+    // anchors around it; the view point (x, y), mapped, stands for the anchor past the end.
+    // erase_first announces the segment erased before the change.
+    void update_segment_handles(SubPath* sub_path, int i, int x, int y, bool erase_first);
+    // The last segment bent toward the view point (x, y) (nothing for fewer than two items or a
+    // last item that is not smooth), announced, and shown as the view's UI path.
+    void update_last_segment(SubPath* sub_path, int x, int y, bool erase_first);
+    // Where a curve press may move its point; leaves it as it is.
+    void snap_point_hook(int& x, int& y);
     // ---- Rectangle and ellipse ------------------------------------------------------------------
     void ellipse_down(int x, int y, int flags);
     void ellipse_drag(int x, int y, int flags);
@@ -387,6 +420,12 @@ public:
     void lasso_key_up(int key);
     void stroke_move_key_up(int key);
     void curve_ruler_key_up(int key);
+    // ---- The curve ruler (ruler type 5 in the view's ruler editing) ------------------------------
+    void curve_ruler_down(int x, int y, int flags);
+    void curve_ruler_drag(int x, int y, int flags);
+    void curve_ruler_up(int x, int y, int flags);
+    void curve_ruler_hover(int x, int y, int flags);
+    void curve_ruler_enter_key(int key);
     void polygon_right_down(int x, int y, int flags);
     // ---- Panel guides ---------------------------------------------------------------------------
     void panel_line_down(int x, int y, int flags);
@@ -412,6 +451,8 @@ public:
     void constrain_square(int sx, int sy, int& x, int& y) const;
 
     // ---- Fields, in the order of their tools ----------------------------------------------------
+    // The line-following polyline's vertices with their user handles (owned), and every vertex
+    // clicked in this view (`points`, for landing on earlier vertices).
     SubPath* follow_sub_path = nullptr;
     int dragged_item = -1;
     unsigned char curve_ruler_editing = 0;

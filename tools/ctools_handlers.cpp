@@ -105,6 +105,11 @@ namespace paint {
     X(POINTER, trace_drag, trace, drag)                                \
     X(POINTER, trace_up, trace, up)                                    \
     X(KEY, trace_key, trace, key)                                      \
+    X(POINTER, curve_ruler_down, curve_ruler, down)                    \
+    X(POINTER, curve_ruler_drag, curve_ruler, drag)                    \
+    X(POINTER, curve_ruler_up, curve_ruler, up)                        \
+    X(POINTER, curve_ruler_hover, curve_ruler, hover)                  \
+    X(KEY, curve_ruler_enter_key, curve_ruler, key)                    \
     X(KEY, curve_ruler_key_up, curve_ruler, key_up)                    \
     X(POINTER, panel_line_down, panel_line, down)                      \
     X(POINTER, panel_line_drag, panel_line, drag)                      \

@@ -42,19 +42,19 @@ class c_ctools;
     X(gradation, BUILT)              \
     X(vec_freehand, NOT_BUILT)       \
     X(stroke_move, NOT_BUILT)        \
-    X(path, NOT_BUILT)               \
-    X(bezier_point, NOT_BUILT)       \
-    X(polyline, NOT_BUILT)           \
-    X(quad, NOT_BUILT)               \
-    X(snap_polyline, NOT_BUILT)      \
-    X(curve, NOT_BUILT)              \
-    X(polygon, NOT_BUILT)            \
+    X(path, BUILT)                   \
+    X(bezier_point, BUILT)           \
+    X(polyline, BUILT)               \
+    X(quad, BUILT)                   \
+    X(snap_polyline, BUILT)          \
+    X(curve, BUILT)                  \
+    X(polygon, BUILT)                \
     X(ellipse, BUILT)                \
     X(rect, BUILT)                   \
     X(vec_curve, NOT_BUILT)          \
     X(vector_fill, NOT_BUILT)        \
     X(trace, NOT_BUILT)              \
-    X(curve_ruler, NOT_BUILT)        \
+    X(curve_ruler, BUILT)            \
     X(panel_line, BUILT)
 // clang-format on
 

@@ -113,6 +113,30 @@ public:
         if (view)
             view->clear_guide_paths();
     }
+    void clear_ui_paths(CanvasView* view) override
+    {
+        if (view)
+            view->clear_ui_paths();
+    }
+    bool add_ui_path(CanvasView* view, SubPath* sub_path) override
+    {
+        if (!view)
+            return false;
+        view->add_ui_path(sub_path);
+        return true;
+    }
+    void clear_ruler_paths(CanvasView* view) override
+    {
+        if (view)
+            view->clear_ruler_paths();
+    }
+    bool add_ruler_path(CanvasView* view, SubPath* sub_path) override
+    {
+        if (!view)
+            return false;
+        view->add_ruler_path(sub_path);
+        return true;
+    }
     void ui_paths_changed(CanvasView* view) override
     {
         if (view)

@@ -215,8 +215,7 @@ void PicView::on_message(std::string text)
     if (text != "ruler_off")
         return;
     clear_guide_paths();
-    delete_path(ruler_paths);
-    ruler_paths = nullptr;
+    clear_ruler_paths();
     clear_ui_paths();
     ui_paths_changed();
 }
@@ -256,6 +255,21 @@ void PicView::clear_guide_paths()
 {
     delete_path(guide_paths);
     guide_paths = nullptr;
+}
+
+void PicView::add_ruler_path(SubPath* sub_path)
+{
+    if (!sub_path)
+        return;
+    if (!ruler_paths)
+        ruler_paths = new_path();
+    ruler_paths->sub_paths.push_back(sub_path);
+}
+
+void PicView::clear_ruler_paths()
+{
+    delete_path(ruler_paths);
+    ruler_paths = nullptr;
 }
 
 void PicView::ui_paths_changed()

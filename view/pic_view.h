@@ -138,6 +138,9 @@ public:
     // deletes every guide path.
     void add_guide_path(SubPath* sub_path);
     void clear_guide_paths();
+    // The ruler overlay (a curve ruler being edited): the same for the ruler paths.
+    void add_ruler_path(SubPath* sub_path);
+    void clear_ruler_paths();
 
     // ---- Coordinates ---------------------------------------------------------------------------
     c_dpoint canvas_to_screen(double x, double y) const;

@@ -73,6 +73,13 @@ public:
     // caller keeps it), deletes them all, and repaints the overlay after a change.
     virtual bool add_guide_path(CanvasView* view, SubPath* sub_path) { return false; }
     virtual void clear_guide_paths(CanvasView* view) {}
+    // The view's tool overlays: the UI paths (the rubber segments of the curve tools) and the
+    // ruler paths (a curve ruler being edited).  An add takes the sub-path (true; otherwise the
+    // caller keeps it); ui_paths_changed repaints both.
+    virtual void clear_ui_paths(CanvasView* view) {}
+    virtual bool add_ui_path(CanvasView* view, SubPath* sub_path) { return false; }
+    virtual void clear_ruler_paths(CanvasView* view) {}
+    virtual bool add_ruler_path(CanvasView* view, SubPath* sub_path) { return false; }
     virtual void ui_paths_changed(CanvasView* view) {}
     // Hands the queued packets to the brush engine; true when a point reached it.
     virtual bool pump_tablet_packets(CanvasView* view) { return false; }

@@ -1,7 +1,8 @@
 // The selection and alpha-channel block and the path block through command_enabled and
 // dispatch_command on a real picture: the enable tables, the selection going into a channel
 // and back byte for byte, the two adding commands, the channel chosen for loading, which is
-// never read once it is no channel of the active picture, and new paths.
+// never read once it is no channel of the active picture, new paths, and stroking and filling
+// the current path on the active canvas view.
 #include "app/command_blocks.h"
 #include "app/commands.h"
 #include "app/selection_commands.h"
@@ -11,6 +12,7 @@
 #include "foundation/path_records.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
+#include "tests/brush/engine_test_util.h"
 #include "tests/support/app_pools.h"
 #include "view/canvas_view.h"
 
@@ -101,6 +103,7 @@ TEST_F(SelectBlock, EnableTableByPictureChannelSelectionAndDrag)
         {34329, false, false, false, false, false}, {34322, false, false, false, false, false},
         {34328, false, false, false, false, false}, {34338, false, false, false, false, false},
         {34561, false, true, true, true, false},   {34562, false, false, false, false, false},
+        // Without a current path.
         {34563, false, false, false, false, false}, {34564, false, false, false, false, false},
         {34565, false, false, false, false, false},
     };
@@ -240,7 +243,7 @@ TEST_F(SelectBlock, AChannelMadeLaterWhereTheChosenOneWasIsNotChosen)
     EXPECT_FALSE(command_enabled(34329));
 }
 
-TEST_F(SelectBlock, NewPathsAreUnnamedAndTheCurrentPathCommandsStayDisabled)
+TEST_F(SelectBlock, NewPathsAreUnnamedAndACurrentPathEnablesStrokeAndFill)
 {
     dispatch_command(34561);
     dispatch_command(34561);
@@ -249,14 +252,78 @@ TEST_F(SelectBlock, NewPathsAreUnnamedAndTheCurrentPathCommandsStayDisabled)
     EXPECT_EQ(pic->named_paths.at(0)->name, "");
     EXPECT_EQ(pic->named_paths.at(1)->name, "");
 
-    // A current path on a hidden layer: still no delete, stroke or fill to run.
+    // A current path on a hidden layer: stroke and fill, but no delete yet.
     pic->set_current_named_path(pic->named_paths.at(1));
     pic->get_current_layer()->visible = 0;
-    for (int id : {34562, 34563, 34564})
-        EXPECT_FALSE(command_enabled(id)) << id;
+    EXPECT_FALSE(command_enabled(34562));
+    EXPECT_TRUE(command_enabled(34563));
+    EXPECT_TRUE(command_enabled(34564));
+    drag(true);
+    EXPECT_FALSE(command_enabled(34563)) << "not while dragging";
+    EXPECT_FALSE(command_enabled(34564)) << "not while dragging";
+    drag(false);
     dispatch_command(34562);
     EXPECT_EQ(pic->named_paths.size(), 2);
     EXPECT_TRUE(command_enabled(34561));
+}
+
+} // namespace
+
+namespace {
+
+// The active canvas view of a 64 x 64 picture with the engine rig, and the path block
+// installed; the picture's current path holds one open square.
+struct PathBlock : ::testing::Test {
+    PathBlock()
+    {
+        saved_path = command_block(CMD_BLOCK_PATH);
+        install_command_blocks();
+        doc.pools.engine = rig.engine.get();
+        doc.pools.fore = Rgb(90, 90, 90);
+        rig.brush.param_slots[BP_SUPPLEMENT_S].u = 256;
+        view = std::make_unique<CanvasView>(nullptr, nullptr, &doc.pic);
+        doc.pools.view = view.get();
+        doc.pools.canvas_picture = &doc.pic;
+        doc.pools.active = &doc.pic;
+        Path* path = doc.pic.add_named_path("p");
+        auto* square = new SubPath;
+        for (c_dpoint p : {c_dpoint(10, 10), c_dpoint(50, 10), c_dpoint(50, 50), c_dpoint(10, 50)})
+            square->add_item(p, p, p, 1.0, 2.0);
+        path->add_sub_path(square);
+        doc.pic.set_current_named_path(path);
+    }
+    ~PathBlock() override
+    {
+        doc.pools.view = nullptr;
+        view.reset();
+        set_command_block(CMD_BLOCK_PATH, saved_path);
+    }
+    int alpha(int x, int y)
+    {
+        c_tile_reader r(doc.layer->raster_tile(x / TILE_SIZE, y / TILE_SIZE));
+        return r.pixels ? r.pixel(x % TILE_SIZE, y % TILE_SIZE)[PIXEL_BYTES - 1] : 0;
+    }
+    size_t undo_steps() { return doc.pic.history.undo_stack.size(); }
+
+    qvtest::EngineRig rig;
+    qvtest::EngineDoc doc{64, 64};
+    c_command_block* saved_path;
+    std::unique_ptr<CanvasView> view;
+};
+
+TEST_F(PathBlock, StrokeAndFillReachTheActiveViewsPictureEachAsOneUndoStep)
+{
+    const size_t steps = undo_steps();
+    // The rig's disc type leaves the stroke's segments unpainted (the tools' tests record
+    // them): the stroke shows as its one paint operation.
+    dispatch_command(34563);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    EXPECT_EQ(doc.pic.edit_mode, 0) << "the operation is closed";
+
+    dispatch_command(34564);
+    EXPECT_EQ(undo_steps(), steps + 2);
+    EXPECT_GT(alpha(30, 30), 240) << "the fill closes the outline";
+    EXPECT_EQ(alpha(5, 30), 0);
 }
 
 } // namespace

@@ -148,4 +148,9 @@ paint::c_vec_object* AppSeams::replay_stroke_record(paint::BrushEngine*, paint::
     return on_replay_stroke_record(p, v, s);
 }
 
+int AppSeams::item_count(const paint::SubPath* sub_path)
+{
+    return sub_path ? sub_path->items.size() : 0;
+}
+
 } // namespace qvtest

@@ -198,6 +198,21 @@ public:
         return false;
     }
     void clear_guide_paths(paint::CanvasView*) override { canvas_guide_paths = 0; }
+    // UI and ruler paths are counted (with the item count of the latest), not kept.
+    void clear_ui_paths(paint::CanvasView*) override { canvas_ui_paths = 0; }
+    bool add_ui_path(paint::CanvasView*, paint::SubPath* sub_path) override
+    {
+        ++canvas_ui_paths;
+        canvas_ui_path_items = item_count(sub_path);
+        return false;
+    }
+    void clear_ruler_paths(paint::CanvasView*) override { canvas_ruler_paths = 0; }
+    bool add_ruler_path(paint::CanvasView*, paint::SubPath* sub_path) override
+    {
+        ++canvas_ruler_paths;
+        canvas_ruler_path_items = item_count(sub_path);
+        return false;
+    }
     void ui_paths_changed(paint::CanvasView*) override { ++canvas_paths_changed; }
     void set_ants_paused(paint::CanvasView*, bool on) override { canvas_ants_paused = on; }
     // The overlay keeps the item count of the sub-path it shows (0: empty).
@@ -277,6 +292,10 @@ public:
     int canvas_guide_paths = 0;
     int canvas_paths_changed = 0;
     int canvas_overlay_items = 0;
+    int canvas_ui_paths = 0;
+    int canvas_ui_path_items = 0;
+    int canvas_ruler_paths = 0;
+    int canvas_ruler_path_items = 0;
     // The commands run through exec_command, in order.
     std::vector<int> commands_run;
     // The script seam's state.
@@ -286,6 +305,7 @@ public:
     std::vector<std::string> plugin_calls;
 
 private:
+    static int item_count(const paint::SubPath* sub_path);
     void record_plugin(const char* what, const std::string& tool, int x, int y)
     {
         plugin_calls.push_back(std::string(what) + " " + tool + " " + std::to_string(x) + " " + std::to_string(y));

@@ -1,5 +1,5 @@
 // The tool controller: what it takes from its view, activating a tool object, the point helpers
-// through the canvas seam, the nearest trace point, the pending-curve hook, and that it frees
+// through the canvas seam, the nearest trace point, the hook of a pending curve, and that it frees
 // every tool object, trace step and guide line it holds; the handlers as phases of their
 // families, and the families not built yet.
 #include "tools/ctools.h"
@@ -131,20 +131,6 @@ TEST(ToolController, NearestTracePointIsTheFirstOfTheNearest)
             << r.x << "," << r.y;
 }
 
-TEST(ToolController, ThePendingCurveHookLetsTheCurveModesThrough)
-{
-    qvtest::AppSeams seams;
-    c_ctools tools(k_view);
-    std::vector<std::string> lines;
-    platform::set_debug_output_hook([&](const std::string& s) { lines.push_back(s); });
-    for (int id : {36003, 36004, 36007})
-        tools.curve_command.execute(id, nullptr);
-    EXPECT_TRUE(lines.empty());
-    tools.curve_command.execute(35841, nullptr);
-    platform::set_debug_output_hook({});
-    EXPECT_EQ(lines, std::vector<std::string>{"c_curve_command::execute\n"});
-}
-
 TEST(ToolController, DestructionFreesTraceStepsGuidesAndToolObjects)
 {
     qvtest::AppSeams seams;
@@ -207,11 +193,12 @@ TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
     // The recorders gone, the families not built yet name the handlers again.
     lines out;
     platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
-    tools.curve_tool->press(1, 2, 0);
+    tools.activate_tool(tools.vec_curve_tool);
+    tools.vec_curve_tool->press(1, 2, 0);
     tools.stroke_move_down(1, 3, 4, 0);
-    tools.polygon_right_down(9, 10, 0);
+    tools.trace_key(65);
     platform::set_debug_output_hook({});
-    EXPECT_EQ(out, (lines{"c_ctools::curve_down\n", "c_ctools::stroke_move_down 1\n", "c_ctools::polygon_right_down\n"}));
+    EXPECT_EQ(out, (lines{"c_ctools::vec_curve_down\n", "c_ctools::stroke_move_down 1\n", "c_ctools::trace_key\n"}));
 }
 
 TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)

@@ -141,8 +141,8 @@ TEST_F(RoutingTest, WithoutAnOpenStrokeTheFreehandDragAndReleaseHaveNothingToCon
     f.view->close_open_stroke();
 }
 
-// While it lives, the built families of the view navigation, the gradation and the lasso
-// answer as not-built ones, which name the handler each phase reached.
+// While it lives, the built families of the view navigation, the gradation, the lasso and the
+// path tool answer as not-built ones, which name the handler each phase reached.
 struct navigation_stand_ins {
     navigation_stand_ins()
     {
@@ -162,7 +162,7 @@ struct navigation_stand_ins {
                                           tool_family_id::center_view, tool_family_id::rotate3,
                                           tool_family_id::zoom3,    tool_family_id::rotate_zoom,
                                           tool_family_id::rotate4,  tool_family_id::gradation,
-                                          tool_family_id::lasso};
+                                          tool_family_id::lasso,    tool_family_id::path};
     std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
 };
 

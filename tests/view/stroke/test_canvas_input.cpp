@@ -8,9 +8,14 @@
 #include "foundation/config.h"
 #include "foundation/path_records.h"
 #include "tests/tools/family_recorder.h"
+#include "tools/tool_family.h"
 #include "tests/view/canvas/canvas_test_util.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 using namespace paint;
 using qvtest::stroke_fixture;
@@ -60,8 +65,27 @@ TEST_F(CanvasInput, TheBrushOutlineFollowsThePointerInThePictureAndTheCursorPath
     EXPECT_EQ(f.doc.pic.brush_outline, kept);
 }
 
+// The built families given answer as not-built ones while it lives, which name the handler
+// they reached.
+struct naming_stand_ins {
+    explicit naming_stand_ins(std::initializer_list<tool_family_id> ids)
+    {
+        for (tool_family_id id : ids) {
+            objects.emplace_back(new c_unbuilt_tool(id));
+            install_tool_family(id, objects.back().get());
+        }
+    }
+    ~naming_stand_ins()
+    {
+        for (const auto& o : objects)
+            install_tool_family(o->id(), nullptr);
+    }
+    std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
+};
+
 TEST_F(CanvasInput, TheRightButtonPicksColoursUnlessCtrlIsHeldWithoutRulers)
 {
+    naming_stand_ins names({tool_family_id::polyline});
     f.tool_data.set_brush_mode(3); // continuous line: its hover names itself
     ColorMgr colors;
     qvtest::debug_lines out;
@@ -116,6 +140,9 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
                         {15, 1, 7, "c_ctools::polygon_key"}, {15, 1, 9, "c_ctools::trace_key"},
                         {3, 3, 3, "c_ctools::polyline_key"}, {12, 1, 3, "c_ctools::path_key"},
                         {2, 1, 3, nullptr}};
+    auto names = std::make_unique<naming_stand_ins>(std::initializer_list<tool_family_id>{
+        tool_family_id::path, tool_family_id::curve, tool_family_id::polygon, tool_family_id::polyline,
+        tool_family_id::snap_polyline});
     qvtest::debug_lines out;
     for (const row& r : rows) {
         f.tool_data.set_selected_tool(r.tool);
@@ -124,6 +151,7 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
         f.view->on_key_down('Z');
         EXPECT_EQ(out.take(), r.line ? lines{r.line} : lines{}) << r.tool << " " << r.brush_mode;
     }
+    names.reset();
     qvtest::family_recorder lasso(tool_family_id::lasso);
     f.tool_data.set_selected_tool(13);
     f.view->on_key_up('Z');
