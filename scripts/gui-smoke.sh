@@ -47,6 +47,7 @@ SMOKE_STEPS+=(layer_panel)
 SMOKE_STEPS+=(command_blocks)
 SMOKE_STEPS+=(shapes_line)
 SMOKE_STEPS+=(view_tools)
+SMOKE_STEPS+=(transform)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -1479,6 +1480,44 @@ step_view_tools() {
   smoke_close
 }
 
+# The free transform from the Edit menu: a drag of 50 pixels to the right in the dialog's view,
+# once the view shows the moved preview Return applies it, and the canvas shows the picture's
+# content 50 pixels to the right (the picture is at zoom 1); Ctrl+Z gives back the canvas from
+# before exactly and Ctrl+Shift+Z the moved one.
+step_transform() {
+  local name=transform.psd px py pw ph vx vy vw vh before
+  open_for_drawing "$name"
+  read -r _ px py pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
+  canvas_until transform-0-before "$SMOKE_COPY_DIR/t0.png" always || fail "the canvas does not settle"
+  before=$SHOT
+  choose_menu_item "編集" "変形 拡大縮小回転"
+  dialog_wait
+  # The dialog's view: all but the 100 pixels of buttons at its right.
+  vx=$((SMOKE_WIN_X + DX)) vy=$((SMOKE_WIN_Y + DY)) vw=$((DW - 100)) vh=$DH
+  view_crop() { convert "$1" -crop "${vw}x${vh}+${vx}+${vy}" +repage "$2"; }
+  shot_until transform-1-dialog view_crop "$SMOKE_COPY_DIR/tv0.png" always || fail "the dialog's view does not settle"
+  smoke_drag $((vx + vw / 2)) $((vy + vh / 2)) $((vx + vw / 2 + 50)) $((vy + vh / 2))
+  shot_until transform-2-preview view_crop "$SMOKE_COPY_DIR/tv1.png" differs_by_more_than "$SMOKE_COPY_DIR/tv0.png" 100 ||
+    fail "the dialog's view does not show the moved preview"
+  xdotool key Return
+  dialog_gone
+  canvas_until transform-3-moved "$SMOKE_COPY_DIR/t1.png" differs_by_more_than "$SMOKE_COPY_DIR/t0.png" 100 ||
+    fail "the transform changed $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png") canvas pixels"
+  # The picture's left part before is its right part now.
+  convert "$before" -crop "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" +repage "$SMOKE_COPY_DIR/tl.png"
+  convert "$SHOT" -crop "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px + 50))+$((SMOKE_WIN_Y + py))" +repage "$SMOKE_COPY_DIR/tr.png"
+  [ "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png")" -eq 0 ] ||
+    fail "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png") pixels of the content are not 50 pixels to the right"
+  smoke_key ctrl+z
+  canvas_until transform-4-undone "$SMOKE_COPY_DIR/t2.png" looks_like "$SMOKE_COPY_DIR/t0.png" ||
+    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t2.png") canvas pixels differ from before"
+  smoke_key ctrl+shift+z
+  canvas_until transform-5-redone "$SMOKE_COPY_DIR/t3.png" looks_like "$SMOKE_COPY_DIR/t1.png" ||
+    fail "after Ctrl+Shift+Z $(canvas_differences "$SMOKE_COPY_DIR/t1.png" "$SMOKE_COPY_DIR/t3.png") canvas pixels differ from the moved canvas"
+  save_and_close
+  echo "ok: the transform moves the layer 50 pixels, undoes and redoes"
+}
+
 # The pictures are opened from copies, so that nothing the program does touches the corpus;
 # each run of steps has its own copies and its own scratch files.
 copy_pictures() {
@@ -1490,6 +1529,7 @@ copy_pictures() {
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/sliders.psd"
   cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/sliders_gray.psd"
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_tools.psd"
+  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/transform.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
 }
 
