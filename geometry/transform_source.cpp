@@ -5,6 +5,7 @@
 #include "document/undo_paint.h"
 #include "raster/image_object.h"
 #include "raster/layer.h"
+#include "tasks/task_mgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,23 +115,35 @@ FloatObject* c_transform_src::build_float(double px, double py, double s, double
     scale = s;
     angle = a;
     steps_ = transform_steps(x, y, scale, angle, pic->width, pic->height);
+    // The buffers first (on this thread), then every tile rendered once, by the worker pool
+    // when there is one: each task writes only its own tile, so the bytes are the serial ones.
+    std::vector<int> reached;
     for (int row = 0; row < tiles_down; ++row)
         for (int col = 0; col < tiles_across; ++col) {
             if (!tile_touches_content(col, row))
                 continue;
-            Tile* tile = object->tile_at(col, row);
-            pic->tile_mgr->alloc_tile(tile);
-            render_tile(tile, col, row);
+            pic->tile_mgr->alloc_tile(object->tile_at(col, row));
+            reached.push_back(row * tiles_across + col);
         }
+    run_indexed("transform", static_cast<int>(reached.size()), [&](int i) {
+        const int col = reached[static_cast<std::size_t>(i)] % tiles_across;
+        const int row = reached[static_cast<std::size_t>(i)] / tiles_across;
+        render_tile(object->tile_at(col, row), col, row);
+    });
     made.release();
     return object;
 }
 
-Pos2d c_transform_src::canvas_to_source(double cx, double cy) const
+Pos2d transform_map(double x, double y, double scale, double angle, int width, int height, double cx, double cy)
 {
-    const double u = cx - pic->width * 0.5, v = cy - pic->height * 0.5;
+    const double u = cx - width * 0.5, v = cy - height * 0.5;
     const double c = std::cos(angle), n = std::sin(angle);
     return Pos2d((u * c - v * n) / scale + x, (u * n + v * c) / scale + y);
+}
+
+Pos2d c_transform_src::canvas_to_source(double cx, double cy) const
+{
+    return transform_map(x, y, scale, angle, pic->width, pic->height, cx, cy);
 }
 
 bool c_transform_src::tile_touches_content(int col, int row) const

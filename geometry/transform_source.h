@@ -36,6 +36,9 @@ class Layer;
 class Pic;
 class UndoPaintData;
 
+// The map above for a picture of width x height: the source point of canvas point (cx, cy).
+Pos2d transform_map(double x, double y, double scale, double angle, int width, int height, double cx, double cy);
+
 class c_transform_src {
 public:
     // Lifts the layer's pixels (the selected share with a selection). Throws "error" when the

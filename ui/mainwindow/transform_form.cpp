@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include <cmath>
 #include <memory>
 
 namespace paint {
@@ -69,9 +68,7 @@ paint::Pos2d TModalCtrl::canvas_to_source(double cx, double cy) const
 {
     if (scale == 0 || !view->pic)
         return paint::Pos2d(0, 0);
-    const double u = cx - view->pic->width * 0.5, v = cy - view->pic->height * 0.5;
-    const double c = std::cos(angle), n = std::sin(angle);
-    return paint::Pos2d((u * c - v * n) / scale + x, (u * n + v * c) / scale + y);
+    return paint::transform_map(x, y, scale, angle, view->pic->width, view->pic->height, cx, cy);
 }
 
 paint::Pos2d TModalCtrl::source_at(int cx, int cy)
