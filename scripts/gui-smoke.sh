@@ -1485,22 +1485,34 @@ step_view_tools() {
 # content 50 pixels to the right (the picture is at zoom 1); Ctrl+Z gives back the canvas from
 # before exactly and Ctrl+Shift+Z the moved one.
 step_transform() {
-  local name=transform.psd px py pw ph vx vy vw vh before
+  local name=transform.psd px py pw ph vx vy vw vh before dialog="" X Y WIDTH HEIGHT SCREEN WINDOW
   open_for_drawing "$name"
   read -r _ px py pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
   canvas_until transform-0-before "$SMOKE_COPY_DIR/t0.png" always || fail "the canvas does not settle"
   before=$SHOT
   choose_menu_item "編集" "変形 拡大縮小回転"
-  dialog_wait
+  # The program's snapshot rests while the dialog runs (its idle pass does only the preview):
+  # the dialog is found by its title ("... alt+drag rotate" in either language).
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    dialog=$(xdotool search --onlyvisible --name 'alt\+' 2>/dev/null | head -1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "the transform dialog does not open"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
   # The dialog's view: all but the 100 pixels of buttons at its right.
-  vx=$((SMOKE_WIN_X + DX)) vy=$((SMOKE_WIN_Y + DY)) vw=$((DW - 100)) vh=$DH
+  vx=$X vy=$Y vw=$((WIDTH - 100)) vh=$HEIGHT
   view_crop() { convert "$1" -crop "${vw}x${vh}+${vx}+${vy}" +repage "$2"; }
   shot_until transform-1-dialog view_crop "$SMOKE_COPY_DIR/tv0.png" always || fail "the dialog's view does not settle"
   smoke_drag $((vx + vw / 2)) $((vy + vh / 2)) $((vx + vw / 2 + 50)) $((vy + vh / 2))
   shot_until transform-2-preview view_crop "$SMOKE_COPY_DIR/tv1.png" differs_by_more_than "$SMOKE_COPY_DIR/tv0.png" 100 ||
     fail "the dialog's view does not show the moved preview"
-  xdotool key Return
-  dialog_gone
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key --window "$dialog" Return
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    xdotool search --onlyvisible --name 'alt\+' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
   canvas_until transform-3-moved "$SMOKE_COPY_DIR/t1.png" differs_by_more_than "$SMOKE_COPY_DIR/t0.png" 100 ||
     fail "the transform changed $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png") canvas pixels"
   # The picture's left part before is its right part now.
