@@ -8,6 +8,14 @@
 #include "raster/layer.h"
 #include "ui/mainwindow/document_forms.h"
 #include "ui/mainwindow/file_dialogs.h"
+#include "ui/mainwindow/transform_form.h"
+#include "ui/mainwindow/main_form.h"
+#include "ui/mainwindow/ui_mgr.h"
+#include "foundation/interface_language.h"
+#include "seams/app/command_ids.h"
+#include "view/canvas_view.h"
+
+#include <memory>
 
 #include <algorithm>
 
@@ -56,6 +64,45 @@ void c_app0::open_channel_option_form(Pic* picture, AlphaChannel* channel)
         return;
     c_pic_set_cmd bracket(picture, RENAME_CHANNEL_COMMAND);
     picture->rename_alpha_channel(channel, channel_option_form_->name);
+}
+
+// The form leaves the idle pass on every way out of the dialog.
+namespace {
+struct transform_registration {
+    transform_registration(TModalForm*& slot, TModalForm* form) : slot_(slot) { slot_ = form; }
+    ~transform_registration() { slot_ = nullptr; }
+    TModalForm*& slot_;
+};
+} // namespace
+
+void c_app0::transform_dialog()
+{
+    Pic* picture = active_pic();
+    if (!picture || !picture->get_current_layer() || transform_window_)
+        return;
+    std::unique_ptr<TModalForm> form(new TModalForm);
+    if (ui_mgr_ && ui_mgr_->current())
+        form->setGeometry(ui_mgr_->current()->geometry());
+    else
+        form->resize(800, 600);
+    if (CanvasView* canvas = active_canvas_view()) {
+        PicView* view = form->ctrl->view.get();
+        view->set_view(canvas->center.x, canvas->center.y, canvas->zoom, canvas->angle);
+        view->hflip = canvas->hflip;
+        view->vflip = canvas->vflip;
+    }
+    form->begin();
+    form->setWindowTitle(QString::fromUtf8(interface_is_japanese() ? "変形 ctrl+ドラッグ 拡大縮小 alt+ドラッグ 回転"
+                                                                   : "ctrl+drag scale alt+drag rotate"));
+    int result;
+    {
+        transform_registration running(transform_window_, form.get());
+        c_modal_topmost modal;
+        result = form->exec();
+        form->commit();
+    }
+    if (result == 2)
+        exec_command(CMD_UNDO);
 }
 
 } // namespace paint

@@ -31,6 +31,7 @@ class c_canvas_size_form;
 class c_select_expand_form;
 class c_layer_option_form;
 class c_channel_option_form;
+class TModalForm;
 
 namespace paint {
 
@@ -198,6 +199,13 @@ public:
     // picture is still open and still holds it once the dialog has returned.
     void open_layer_option_form(Layer* layer);
     void open_channel_option_form(Pic* picture, AlphaChannel* channel);
+    // The free transform of the active picture's current layer (command 33572): the dialog
+    // over the main window's area with the active view's centre, zoom, angle and mirrors; its
+    // preview is the idle pass's only step while it runs. OK and Cancel both commit; Cancel
+    // then undoes (command 33537), leaving the transform on the redo stack. Nothing without
+    // a picture with a current layer.
+    void transform_dialog();
+    TModalForm* transform_window() const { return transform_window_; }
     // Whether the picture is one of the open pictures (not closed, not waiting to be deleted).
     bool is_open_picture(const CPicture* picture) const;
 
@@ -347,7 +355,7 @@ private:
     qas::n_angel_script* script_host_ = nullptr;
 
     // The free-transform window while it runs (not owned).
-    void* transform_window_ = nullptr;
+    TModalForm* transform_window_ = nullptr;
     std::vector<c_blend_func_data*> blend_funcs_;
     c_view* active_view_ = nullptr;
     std::vector<c_view*> views_;

@@ -94,6 +94,10 @@ void exec_edit_command(int id)
         if (Pic* picture = get_active_pic())
             picture->clear_undo();
         break;
+    case CMD_TRANSFORM:
+        if (c_app0* app = get_app())
+            app->transform_dialog();
+        break;
     case CMD_NUDGE_UP:
     case CMD_NUDGE_DOWN:
     case CMD_NUDGE_LEFT:
@@ -125,9 +129,9 @@ bool is_edit_command_enabled(int id)
     case CMD_NUDGE_LEFT:
     case CMD_NUDGE_RIGHT:
         return canvas_view_exists();
+    case CMD_TRANSFORM:
+        return is_current_layer_visible(picture);
     default:
-        // The free transform (33572) is enabled by its window once it exists (idle, a picture,
-        // a visible current layer).
         return false;
     }
 }

@@ -12,6 +12,7 @@
 #include "seams/tools/tool_seam.h"
 #include "tools/tool_data.h"
 #include "ui/mainwindow/dock_autohide.h"
+#include "ui/mainwindow/transform_form.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/c_view.h"
 #include "view/canvas_view.h"
@@ -46,10 +47,11 @@ void c_app0::on_idle(bool* done)
         message->execute();
     }
 
-    // While the free-transform window runs, only its preview advances (with the free
-    // transform).
-    if (transform_window_)
+    // While the free-transform window runs, only its preview advances.
+    if (transform_window_) {
+        transform_window_->ctrl->update_preview(done);
         return;
+    }
 
     const DWORD t0 = timeGetTime();
     // An open edit (a stroke in progress) keeps everything below for a later pass.

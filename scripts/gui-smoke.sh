@@ -51,6 +51,7 @@ SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(gradation_lasso)
 SMOKE_STEPS+=(particle_rake)
 SMOKE_STEPS+=(qvi_open)
+SMOKE_STEPS+=(transform)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -1671,6 +1672,56 @@ step_qvi_open() {
   qvi_against_psd "$build/ashquor/ashquor" Ashquor gray "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
+# The free transform from the Edit menu: a drag of 50 pixels to the right in the dialog's view,
+# once the view shows the moved preview Return applies it, and the canvas shows the picture's
+# content 50 pixels to the right (the picture is at zoom 1); Ctrl+Z gives back the canvas from
+# before exactly and Ctrl+Shift+Z the moved one.
+step_transform() {
+  local name=transform.psd px py pw ph vx vy vw vh before dialog="" X Y WIDTH HEIGHT SCREEN WINDOW
+  open_for_drawing "$name"
+  read -r _ px py pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
+  canvas_until transform-0-before "$SMOKE_COPY_DIR/t0.png" always || fail "the canvas does not settle"
+  before=$SHOT
+  choose_menu_item "編集" "変形 拡大縮小回転"
+  # The program's snapshot rests while the dialog runs (its idle pass does only the preview):
+  # the dialog is found by its title ("... alt+drag rotate" in either language).
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    dialog=$(xdotool search --onlyvisible --name 'alt\+' 2>/dev/null | head -1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "the transform dialog does not open"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  # The dialog's view: all but the 100 pixels of buttons at its right.
+  vx=$X vy=$Y vw=$((WIDTH - 100)) vh=$HEIGHT
+  view_crop() { convert "$1" -crop "${vw}x${vh}+${vx}+${vy}" +repage "$2"; }
+  shot_until transform-1-dialog view_crop "$SMOKE_COPY_DIR/tv0.png" always || fail "the dialog's view does not settle"
+  smoke_drag $((vx + vw / 2)) $((vy + vh / 2)) $((vx + vw / 2 + 50)) $((vy + vh / 2))
+  shot_until transform-2-preview view_crop "$SMOKE_COPY_DIR/tv1.png" differs_by_more_than "$SMOKE_COPY_DIR/tv0.png" 100 ||
+    fail "the dialog's view does not show the moved preview"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key --window "$dialog" Return
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    xdotool search --onlyvisible --name 'alt\+' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  canvas_until transform-3-moved "$SMOKE_COPY_DIR/t1.png" differs_by_more_than "$SMOKE_COPY_DIR/t0.png" 100 ||
+    fail "the transform changed $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png") canvas pixels"
+  # The picture's left part before is its right part now.
+  convert "$before" -crop "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" +repage "$SMOKE_COPY_DIR/tl.png"
+  convert "$SHOT" -crop "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px + 50))+$((SMOKE_WIN_Y + py))" +repage "$SMOKE_COPY_DIR/tr.png"
+  [ "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png")" -eq 0 ] ||
+    fail "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png") pixels of the content are not 50 pixels to the right"
+  smoke_key ctrl+z
+  canvas_until transform-4-undone "$SMOKE_COPY_DIR/t2.png" looks_like "$SMOKE_COPY_DIR/t0.png" ||
+    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t2.png") canvas pixels differ from before"
+  smoke_key ctrl+shift+z
+  canvas_until transform-5-redone "$SMOKE_COPY_DIR/t3.png" looks_like "$SMOKE_COPY_DIR/t1.png" ||
+    fail "after Ctrl+Shift+Z $(canvas_differences "$SMOKE_COPY_DIR/t1.png" "$SMOKE_COPY_DIR/t3.png") canvas pixels differ from the moved canvas"
+  save_and_close
+  echo "ok: the transform moves the layer 50 pixels, undoes and redoes"
+}
+
 # The pictures are opened from copies, so that nothing the program does touches the corpus;
 # each run of steps has its own copies and its own scratch files.
 # Clicks the middle of the first combo box of the dock (a "dock_combo <dock>" snapshot line).
@@ -1771,6 +1822,7 @@ copy_pictures() {
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/sliders.psd"
   cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/sliders_gray.psd"
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_tools.psd"
+  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/transform.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
 }
 
