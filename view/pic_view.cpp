@@ -215,8 +215,7 @@ void PicView::on_message(std::string text)
     if (text != "ruler_off")
         return;
     clear_guide_paths();
-    delete_path(ruler_paths);
-    ruler_paths = nullptr;
+    clear_ruler_paths();
     clear_ui_paths();
     ui_paths_changed();
 }
@@ -224,44 +223,6 @@ void PicView::on_message(std::string text)
 void PicView::view_changed()
 {
     app_sync_view(this);
-}
-
-// ---- Tool overlays --------------------------------------------------------------------------------
-
-void PicView::clear_ui_paths()
-{
-    delete_path(ui_paths);
-    ui_paths = nullptr;
-}
-
-void PicView::add_ui_path(SubPath* sub_path)
-{
-    if (!sub_path)
-        return;
-    if (!ui_paths)
-        ui_paths = new_path();
-    ui_paths->sub_paths.push_back(sub_path);
-}
-
-void PicView::add_guide_path(SubPath* sub_path)
-{
-    if (!sub_path)
-        return;
-    if (!guide_paths)
-        guide_paths = new_path();
-    guide_paths->sub_paths.push_back(sub_path);
-}
-
-void PicView::clear_guide_paths()
-{
-    delete_path(guide_paths);
-    guide_paths = nullptr;
-}
-
-void PicView::ui_paths_changed()
-{
-    mark_all_tiles_dirty();
-    repaint();
 }
 
 // ---- Coordinates -------------------------------------------------------------------------------

@@ -441,7 +441,7 @@ void PicView::render(int x, int y, int w, int h, int budget)
     if (direct)
         buffers_behind = 1;
     else
-        draw_overlay(back_buffer2);
+        draw_overlays(back_buffer2);
     // Neighbouring flagged cells of a row go to the window in one blit, and the same run in the
     // rows below joins it: a whole-window refresh is one blit.
     struct run {
