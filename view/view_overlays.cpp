@@ -7,6 +7,7 @@
 #include "foundation/params.h"
 #include "foundation/path_records.h"
 #include "foundation/tool_ids.h"
+#include "platform/gdi_draw.h"
 #include "platform/wingdi.h"
 #include "seams/tools/tool_seam.h"
 #include "toolkit/sgui/canvas.h"
@@ -249,9 +250,15 @@ void PicView::draw_segment(c_dpoint a, c_dpoint b)
         return;
     const c_dpoint m = midpoint(a, b), q1 = midpoint(a, m), q3 = midpoint(m, b);
     c_canvas scope(host_canvas);
-    host_canvas->move_to(trunc_coordinate(a.x), trunc_coordinate(a.y));
+    HDC dc = host_canvas->handle();
+    // The canvas's pen record in a pen of its own (the canvas's lines know only red and black).
+    HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(host_canvas->pen().color()));
+    HGDIOBJ previous = SelectObject(dc, pen);
+    MoveToEx(dc, trunc_coordinate(a.x), trunc_coordinate(a.y), nullptr);
     for (const c_dpoint& p : {q1, m, q3, b})
-        host_canvas->line_to(trunc_coordinate(p.x), trunc_coordinate(p.y));
+        LineTo(dc, trunc_coordinate(p.x), trunc_coordinate(p.y));
+    SelectObject(dc, previous);
+    DeleteObject(pen);
 }
 
 void PicView::erase_segment(c_dpoint a, c_dpoint b)
