@@ -223,6 +223,11 @@ public:
     void scroll_by(double dx, double dy);
     void scroll_clamped(double dx, double dy);
     void pan_clamped(double dx, double dy);
+    // One motion record of the 3D mouse (the driver's values after its dead bands): a pan of
+    // (tx, ty) / 16 window pixels, a zoom by 1 + tz / 5000 (tz / 7000 below 0) held within
+    // 0.001..32 and a turn by -r / 5000 radians, on the fast path; the first still record after
+    // a move renders everything again.  Answers whether the view moved (view_devices.cpp).
+    static bool apply_3d_mouse_motion(PicView* view, double tx, double ty, double tz, double r);
     void set_tool_kind(int tool);
     bool shows_selection_outline() const;
     void present_band(int x, int y, int w, int h);
@@ -338,6 +343,9 @@ void plot_bezier(c_dib24_base* bitmap, const c_dpoint* points, Rgb colour);
 int plot_dotted_line(c_dib24_base* bitmap, double x0, double y0, double x1, double y1, Rgb colour, int step);
 // Copies from the memory context to the window the rectangle around a-b grown by a pixel.
 void blit_segment_bounds(HDC window, c_dpoint a, c_dpoint b, HDC memory);
+
+// The 3D mouse's motion ended (the idle interval goes back to 100 ms).
+void end_3d_mouse_motion();
 
 // 1/3600 turns, truncated toward zero.
 int32_t angle_to_steps(double a);

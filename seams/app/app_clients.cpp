@@ -37,6 +37,11 @@ bool mouse_3d_moving()
     return g_3d_mouse_moving;
 }
 
+int idle_interval_ms()
+{
+    return g_gamepad_moving || g_3d_mouse_moving ? 16 : 100;
+}
+
 } // namespace paint
 
 void app_add_idle_handler(paint::c_idle_handler* handler, int kind)

@@ -189,7 +189,7 @@ void TQuorvelForm::timeout()
         app_on_idle(&done);
         if (!alive)
             return;
-        const int interval = paint::gamepad_moving() || paint::mouse_3d_moving() ? 16 : 100;
+        const int interval = paint::idle_interval_ms();
         if (idle_timer_->interval() != interval)
             idle_timer_->setInterval(interval);
     } catch (...) {
