@@ -113,10 +113,11 @@ public:
     virtual void update_changed_tiles();
     virtual void repaint_all() { invalidate_all(); }
     // Derived views draw their own overlay into back buffer 2.  A view whose draw_overlay draws
-    // answers true in has_overlay: its renders then always pass through the back buffers.
+    // answers true in has_overlay: its renders then always pass through the back buffers.  The
+    // path overlays (below) need no back buffers: straight copies into the window get them
+    // drawn into the window's pixels.
     virtual void draw_overlay(c_dib24* bitmap) {}
-    // Any overlay list holds a path, or the picture has a tool sub-path or a named path.
-    virtual bool has_overlay();
+    virtual bool has_overlay() { return false; }
     virtual void idle_render(int* budget, bool* done) { refresh_timed(1, budget, done); }
     // One block through the blit kernels (blt_view_cell); the level table chose the source,
     // the level factor, the finer bitmap and the supersampling factor.
@@ -154,6 +155,11 @@ public:
     // picture's named path at index 0 (blue), and, while a brush tool is in effect, the cursor
     // paths (the outline colour, 30412 to 30414).
     void draw_overlays(c_dib24* bitmap);
+    // Any overlay list holds a path, or the picture has a tool sub-path or a named path.
+    bool has_path_overlays();
+    // Steps 2 to 7 of the pass straight into the window's pixels (a render that copied the cells
+    // there).
+    void draw_path_overlays(const c_pixels32& window);
     // Every segment of the sub-path / of every sub-path, through canvas_to_screen.
     void draw_path(c_dib24_base* bitmap, const Path* path, Rgb colour);
     void draw_sub_path(c_dib24_base* bitmap, const SubPath* sub_path, Rgb colour);

@@ -12,6 +12,7 @@
 #include "seams/tools/tool_seam.h"
 #include "toolkit/sgui/canvas.h"
 #include "toolkit/sgui/control.h"
+#include "view/blit_kernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,17 +25,43 @@ namespace {
 // curve that can reach a bitmap, and a malformed one (a huge or non-finite point) ends there too.
 constexpr int MAX_BEZIER_DEPTH = 24;
 
-void set_pixel(c_dib24_base* bitmap, int x, int y, Rgb colour)
-{
-    unsigned char* p = bitmap->pixel(x, y);
-    p[0] = colour.b;
-    p[1] = colour.g;
-    p[2] = colour.r;
-}
+// Where the plotters set their pixels: a 24-bit bitmap (rows from the top through `pixel`), or
+// the window's 32-bit pixels within their clip.
+struct dib_target {
+    c_dib24_base* bitmap;
+    int width() const { return bitmap->width; }
+    int height() const { return bitmap->height; }
+    void set(int x, int y, Rgb colour) const
+    {
+        unsigned char* p = bitmap->pixel(x, y);
+        p[0] = colour.b;
+        p[1] = colour.g;
+        p[2] = colour.r;
+    }
+};
 
-void plot_bezier_at(c_dib24_base* bitmap, const c_dpoint* p, Rgb colour, int depth)
+struct window_target {
+    const c_pixels32* pixels;
+    int view_width;
+    int view_height;
+    int width() const { return view_width; }
+    int height() const { return view_height; }
+    void set(int x, int y, Rgb colour) const
+    {
+        if (x < pixels->clip_left || x >= pixels->clip_right || y < pixels->clip_top || y >= pixels->clip_bottom)
+            return;
+        unsigned char* p = pixels->row0 + pixels->stride * y + std::ptrdiff_t(x) * 4;
+        p[0] = colour.b;
+        p[1] = colour.g;
+        p[2] = colour.r;
+        p[3] = pixels->fourth;
+    }
+};
+
+template <class Target>
+void plot_bezier_at(const Target& t, const c_dpoint* p, Rgb colour, int depth)
 {
-    const double W = bitmap->width, H = bitmap->height;
+    const double W = t.width(), H = t.height();
     if ((p[0].x < 0 && p[1].x < 0 && p[2].x < 0 && p[3].x < 0) ||
         (p[0].y < 0 && p[1].y < 0 && p[2].y < 0 && p[3].y < 0) ||
         (p[0].x > W && p[1].x > W && p[2].x > W && p[3].x > W) ||
@@ -42,7 +69,7 @@ void plot_bezier_at(c_dib24_base* bitmap, const c_dpoint* p, Rgb colour, int dep
         return;
     if ((std::fabs(p[3].x - p[0].x) < 1 && std::fabs(p[3].y - p[0].y) < 1) || depth >= MAX_BEZIER_DEPTH) {
         if (p[0].x >= 0 && p[0].x < W && p[0].y >= 0 && p[0].y < H)
-            set_pixel(bitmap, static_cast<int>(p[0].x), static_cast<int>(p[0].y), colour);
+            t.set(static_cast<int>(p[0].x), static_cast<int>(p[0].y), colour);
         return;
     }
     auto mid = [](c_dpoint a, c_dpoint b) { return c_dpoint((a.x + b.x) / 2, (a.y + b.y) / 2); };
@@ -50,8 +77,40 @@ void plot_bezier_at(c_dib24_base* bitmap, const c_dpoint* p, Rgb colour, int dep
     const c_dpoint p012 = mid(p01, p12), p123 = mid(p12, p23), m = mid(p012, p123);
     const c_dpoint first[4] = {p[0], p01, p012, m};
     const c_dpoint second[4] = {m, p123, p23, p[3]};
-    plot_bezier_at(bitmap, first, colour, depth + 1);
-    plot_bezier_at(bitmap, second, colour, depth + 1);
+    plot_bezier_at(t, first, colour, depth + 1);
+    plot_bezier_at(t, second, colour, depth + 1);
+}
+
+template <class Target>
+void plot_curve(const Target& t, const c_dpoint* points, Rgb colour)
+{
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            return;
+    plot_bezier_at(t, points, colour, 0);
+}
+
+template <class Target>
+void plot_sub_path(PicView& view, const Target& t, const SubPath* sub_path, Rgb colour)
+{
+    if (!sub_path)
+        return;
+    for (int i = 0; i + 1 < sub_path->items.size(); ++i) {
+        const c_path_item* a = sub_path->items.at(i);
+        const c_path_item* b = sub_path->items.at(i + 1);
+        const c_dpoint p[4] = {view.canvas_to_screen_point(a->anchor), view.canvas_to_screen_point(a->out),
+                               view.canvas_to_screen_point(b->in), view.canvas_to_screen_point(b->anchor)};
+        plot_curve(t, p, colour);
+    }
+}
+
+template <class Target>
+void plot_path(PicView& view, const Target& t, const Path* path, Rgb colour)
+{
+    if (!path)
+        return;
+    for (int i = 0; i < path->sub_paths.size(); ++i)
+        plot_sub_path(view, t, path->sub_paths.at(i), colour);
 }
 
 Rgb param_colour(int r, int g, int b)
@@ -73,12 +132,8 @@ int trunc_coordinate(double v)
 
 void plot_bezier(c_dib24_base* bitmap, const c_dpoint* points, Rgb colour)
 {
-    if (!bitmap || !bitmap->bits || !points)
-        return;
-    for (int i = 0; i < 4; ++i)
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
-            return;
-    plot_bezier_at(bitmap, points, colour, 0);
+    if (bitmap && bitmap->bits && points)
+        plot_curve(dib_target{bitmap}, points, colour);
 }
 
 int plot_dotted_line(c_dib24_base* bitmap, double x0, double y0, double x1, double y1, Rgb colour, int step)
@@ -106,13 +161,14 @@ int plot_dotted_line(c_dib24_base* bitmap, double x0, double y0, double x1, doub
         v += -u0 * slope;
         u0 = 0;
     }
+    const dib_target t{bitmap};
     for (int u = trunc_coordinate(u0); u < end; u += step) {
         if (v >= 0 && v < across) {
             const int iv = static_cast<int>(v);
             if (x_major)
-                set_pixel(bitmap, u, iv, colour);
+                t.set(u, iv, colour);
             else
-                set_pixel(bitmap, iv, u, colour);
+                t.set(iv, u, colour);
         }
         v += slope * step;
     }
@@ -196,7 +252,7 @@ void PicView::ui_paths_changed()
 
 // ---- Drawing ----------------------------------------------------------------------------------------
 
-bool PicView::has_overlay()
+bool PicView::has_path_overlays()
 {
     if (guide_paths || ruler_paths || ui_paths || cursor_paths)
         return true;
@@ -205,41 +261,49 @@ bool PicView::has_overlay()
 
 void PicView::draw_sub_path(c_dib24_base* bitmap, const SubPath* sub_path, Rgb colour)
 {
-    if (!sub_path)
-        return;
-    for (int i = 0; i + 1 < sub_path->items.size(); ++i) {
-        const c_path_item* a = sub_path->items.at(i);
-        const c_path_item* b = sub_path->items.at(i + 1);
-        const c_dpoint p[4] = {canvas_to_screen_point(a->anchor), canvas_to_screen_point(a->out),
-                               canvas_to_screen_point(b->in), canvas_to_screen_point(b->anchor)};
-        plot_bezier(bitmap, p, colour);
-    }
+    if (bitmap && bitmap->bits)
+        plot_sub_path(*this, dib_target{bitmap}, sub_path, colour);
 }
 
 void PicView::draw_path(c_dib24_base* bitmap, const Path* path, Rgb colour)
 {
-    if (!path)
-        return;
-    for (int i = 0; i < path->sub_paths.size(); ++i)
-        draw_sub_path(bitmap, path->sub_paths.at(i), colour);
+    if (bitmap && bitmap->bits)
+        plot_path(*this, dib_target{bitmap}, path, colour);
 }
+
+namespace {
+// Steps 2 to 7 of the overlay pass.
+template <class Target>
+void plot_path_overlays(PicView& view, const Target& t)
+{
+    CPicture* pic = view.pic;
+    if (pic && pic->current_tool_sub_path)
+        plot_sub_path(view, t, pic->current_tool_sub_path, Rgb(255, 0, 0));
+    plot_path(view, t, view.ruler_paths,
+              param_colour(prm::overlay_outline_red, prm::overlay_outline_green, prm::overlay_outline_blue));
+    plot_path(view, t, view.ui_paths, Rgb(227, 0, 0));
+    plot_path(view, t, view.guide_paths, Rgb(67, 67, 185));
+    if (pic && pic->named_path_count() > 0)
+        plot_path(view, t, pic->named_path_at(0), Rgb(0, 0, 255));
+    if (view.cursor_paths && is_brush_tool(get_effective_tool()))
+        plot_path(view, t, view.cursor_paths,
+                  param_colour(prm::tool_outline_red, prm::tool_outline_green, prm::tool_outline_blue));
+}
+} // namespace
 
 void PicView::draw_overlays(c_dib24* bitmap)
 {
     if (!bitmap || !bitmap->bits)
         return;
     draw_overlay(bitmap);
-    if (pic && pic->current_tool_sub_path)
-        draw_sub_path(bitmap, pic->current_tool_sub_path, Rgb(255, 0, 0));
-    draw_path(bitmap, ruler_paths,
-              param_colour(prm::overlay_outline_red, prm::overlay_outline_green, prm::overlay_outline_blue));
-    draw_path(bitmap, ui_paths, Rgb(227, 0, 0));
-    draw_path(bitmap, guide_paths, Rgb(67, 67, 185));
-    if (pic && pic->named_path_count() > 0)
-        draw_path(bitmap, pic->named_path_at(0), Rgb(0, 0, 255));
-    if (cursor_paths && is_brush_tool(get_effective_tool()))
-        draw_path(bitmap, cursor_paths,
-                  param_colour(prm::tool_outline_red, prm::tool_outline_green, prm::tool_outline_blue));
+    if (has_path_overlays())
+        plot_path_overlays(*this, dib_target{bitmap});
+}
+
+void PicView::draw_path_overlays(const c_pixels32& window)
+{
+    if (window.row0 && has_path_overlays())
+        plot_path_overlays(*this, window_target{&window, width, height});
 }
 
 // ---- Strokes on the window ---------------------------------------------------------------------------
