@@ -1351,6 +1351,17 @@ view_read() {
   VIEW_LINE=$line
 }
 
+# KP_1, and waits until the snapshot shows zoom 1.
+zoom_one() {
+  local snap="$SMOKE_WORK/debug/snapshot.txt"
+  smoke_key KP_1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    grep -qx 'zoom 1' "$snap" && break
+    sleep 0.1
+  done
+  grep -qx 'zoom 1' "$snap" || fail "the view is not at zoom 1: $(grep '^zoom ' "$snap")"
+}
+
 # Waits until the snapshot's view line passes the awk test on x, y and a (its centre and angle).
 view_wait() {
   local test=$1 what=$2
@@ -1370,12 +1381,7 @@ step_view_tools() {
   local name=view_tools.psd snap shot s0 s1 x y i px py pw ph cx cy r a cmd red rr gg bb
   open_for_drawing "$name"
   snap="$SMOKE_WORK/debug/snapshot.txt"
-  smoke_key KP_1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    grep -qx 'zoom 1' "$snap" && break
-    sleep 0.1
-  done
-  grep -qx 'zoom 1' "$snap" || fail "the view is not at zoom 1: $(grep '^zoom ' "$snap")"
+  zoom_one
   view_read
   smoke_canvas_rect
   cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
@@ -1522,12 +1528,7 @@ step_view_docks() {
   snap="$SMOKE_WORK/debug/snapshot.txt"
   # A window that leaves the canvas smaller than the picture at zoom 1.
   xdotool windowsize "$SMOKE_WIN" 1100 700
-  smoke_key KP_1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    grep -qx 'zoom 1' "$snap" && break
-    sleep 0.1
-  done
-  grep -qx 'zoom 1' "$snap" || fail "the view is not at zoom 1: $(grep '^zoom ' "$snap")"
+  zoom_one
   # Room for the two docks: the column wider, the docks around them closed.
   dock_view_wait navi_panel
   smoke_drag $((SMOKE_WIN_X + DV_X - 4)) $((SMOKE_WIN_Y + DV_Y + 10)) $((SMOKE_WIN_X + DV_X - 300)) $((SMOKE_WIN_Y + DV_Y + 10))

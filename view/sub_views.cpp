@@ -167,6 +167,13 @@ int NaviView::hit_test(int x, int y)
     return 0 <= p.x && p.x < W && 0 <= p.y && p.y < H ? DRAG_MOVE : DRAG_JUMP;
 }
 
+void NaviView::centre_target_at(int x, int y)
+{
+    const c_dpoint m = target->canvas_to_screen_point(target->center);
+    const c_dpoint t = target_point(x, y);
+    target->scroll_clamped(m.x - t.x, m.y - t.y);
+}
+
 bool NaviView::offset_angle(int x, int y, double& a)
 {
     const c_dpoint q = screen_to_canvas(x, y);
@@ -188,12 +195,7 @@ void NaviView::mouse_down(int x, int y, int)
         return;
     target->moving = 1;
     switch (drag_mode) {
-    case DRAG_JUMP: {
-        const c_dpoint m = target->canvas_to_screen_point(target->center);
-        const c_dpoint t = target_point(x, y);
-        target->scroll_clamped(m.x - t.x, m.y - t.y);
-        break;
-    }
+    case DRAG_JUMP: centre_target_at(x, y); break;
     case DRAG_MOVE: last_mouse = c_dpoint(x, y); break;
     case DRAG_ZOOM: corner_distance = distance(target->center, screen_to_canvas(x, y)); break;
     case DRAG_ROTATE: {
@@ -211,12 +213,7 @@ void NaviView::mouse_drag(int x, int y, int)
     if (!target)
         return;
     switch (drag_mode) {
-    case DRAG_JUMP: {
-        const c_dpoint m = target->canvas_to_screen_point(target->center);
-        const c_dpoint t = target_point(x, y);
-        target->scroll_clamped(m.x - t.x, m.y - t.y);
-        break;
-    }
+    case DRAG_JUMP: centre_target_at(x, y); break;
     case DRAG_MOVE: {
         const c_dpoint a = target_point(last_mouse.x, last_mouse.y), b = target_point(x, y);
         target->scroll_by(-(b.x - a.x), -(b.y - a.y));

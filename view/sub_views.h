@@ -88,6 +88,9 @@ public:
 private:
     // The canvas point under a navigator window point, in the target's window.
     c_dpoint target_point(double x, double y);
+    // The target scrolled (held on the picture) so that the canvas point under the window point
+    // comes to its middle.
+    void centre_target_at(int x, int y);
     // The integer offset of the canvas point under the window point from the target's centre;
     // its angle about the centre in [0, 2π).
     bool offset_angle(int x, int y, double& a);

@@ -58,17 +58,24 @@ struct window_target {
     }
 };
 
+// `inside`: all four points lie on the target, and so does every piece of the curve (it stays in
+// their hull): the tests against the edges are left out below.
 template <class Target>
-void plot_bezier_at(const Target& t, const c_dpoint* p, Rgb colour, int depth)
+void plot_bezier_at(const Target& t, const c_dpoint* p, Rgb colour, int depth, bool inside)
 {
     const double W = t.width(), H = t.height();
-    if ((p[0].x < 0 && p[1].x < 0 && p[2].x < 0 && p[3].x < 0) ||
-        (p[0].y < 0 && p[1].y < 0 && p[2].y < 0 && p[3].y < 0) ||
-        (p[0].x > W && p[1].x > W && p[2].x > W && p[3].x > W) ||
-        (p[0].y > H && p[1].y > H && p[2].y > H && p[3].y > H))
-        return;
+    if (!inside) {
+        if ((p[0].x < 0 && p[1].x < 0 && p[2].x < 0 && p[3].x < 0) ||
+            (p[0].y < 0 && p[1].y < 0 && p[2].y < 0 && p[3].y < 0) ||
+            (p[0].x > W && p[1].x > W && p[2].x > W && p[3].x > W) ||
+            (p[0].y > H && p[1].y > H && p[2].y > H && p[3].y > H))
+            return;
+        inside = true;
+        for (int i = 0; i < 4; ++i)
+            inside = inside && p[i].x >= 0 && p[i].x < W && p[i].y >= 0 && p[i].y < H;
+    }
     if ((std::fabs(p[3].x - p[0].x) < 1 && std::fabs(p[3].y - p[0].y) < 1) || depth >= MAX_BEZIER_DEPTH) {
-        if (p[0].x >= 0 && p[0].x < W && p[0].y >= 0 && p[0].y < H)
+        if (inside || (p[0].x >= 0 && p[0].x < W && p[0].y >= 0 && p[0].y < H))
             t.set(static_cast<int>(p[0].x), static_cast<int>(p[0].y), colour);
         return;
     }
@@ -77,8 +84,8 @@ void plot_bezier_at(const Target& t, const c_dpoint* p, Rgb colour, int depth)
     const c_dpoint p012 = mid(p01, p12), p123 = mid(p12, p23), m = mid(p012, p123);
     const c_dpoint first[4] = {p[0], p01, p012, m};
     const c_dpoint second[4] = {m, p123, p23, p[3]};
-    plot_bezier_at(t, first, colour, depth + 1);
-    plot_bezier_at(t, second, colour, depth + 1);
+    plot_bezier_at(t, first, colour, depth + 1, inside);
+    plot_bezier_at(t, second, colour, depth + 1, inside);
 }
 
 template <class Target>
@@ -87,7 +94,7 @@ void plot_curve(const Target& t, const c_dpoint* points, Rgb colour)
     for (int i = 0; i < 4; ++i)
         if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
             return;
-    plot_bezier_at(t, points, colour, 0);
+    plot_bezier_at(t, points, colour, 0, false);
 }
 
 template <class Target>

@@ -1,4 +1,5 @@
 #include "seams/app/app_clients.h"
+#include "seams/app/idle_interval.h"
 
 namespace paint {
 

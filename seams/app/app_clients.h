@@ -135,8 +135,6 @@ void set_gamepad_moving(bool moving);
 void set_3d_mouse_moving(bool moving);
 bool gamepad_moving();
 bool mouse_3d_moving();
-// The idle timer's interval: 16 ms while either device moves a view, else 100 ms.
-int idle_interval_ms();
 
 } // namespace paint
 

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/main_form.h"
 
 #include "seams/app/document_host.h"
+#include "seams/app/idle_interval.h"
 #include "seams/app/main_window_host.h"
 #include "seams/app/show_message.h"
 #include "seams/app/tool_host.h"

@@ -5,6 +5,7 @@
 
 #include "platform/xinput.h"
 #include "seams/app/app_clients.h"
+#include "seams/app/idle_interval.h"
 
 #include <cmath>
 

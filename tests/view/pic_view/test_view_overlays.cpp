@@ -1,11 +1,16 @@
 // The overlays over a rendered view: the curve and dotted-line plotters, the pass's order and
 // colours in back buffer 2 with back buffer 1 left clean, the brush outline only under a brush
-// tool, the first named path only, and the "ruler_off" message.
+// tool, the first named path only, the "ruler_off" message, and the overlays of straight copies
+// drawn into the window.
 #include "tests/view/pic_view/view_test_util.h"
+#include "tests/view/canvas/hosted_control.h"
 
 #include "foundation/params.h"
 #include "foundation/path_records.h"
 #include "foundation/tool_ids.h"
+#include "platform/window.h"
+
+#include <QImage>
 
 #include <cmath>
 #include <limits>
@@ -189,4 +194,25 @@ TEST_F(OverlayPass, RulerOffEmptiesThreeListsAndRecomposesEveryCell)
     for (int row : {20, 30, 40})
         EXPECT_EQ(buffer_pixel(view.back_buffer2, 40, row), picture.display(40, row)) << row;
     EXPECT_EQ(buffer_pixel(view.back_buffer2, 40, 60), bgr(Rgb(0, 20, 200)));
+}
+
+TEST(OverlayWindow, StraightCopiesGetTheOverlaysInTheWindowAndLaterInBackBuffer2)
+{
+    view_picture picture(128, 128);
+    qvtest::hosted_control hosted(128, 128);
+    PicView view(hosted.control.get(), hosted.control->get_canvas(), picture.pic.get());
+    view.resize(128, 128);
+    view.set_view(64, 64, 1, 0);
+    view.add_guide_path(line(0, 40, 120, 40));
+    view.mark_all_tiles_dirty();
+    view.render_all(0);
+    // The cells went straight into the window, the guide over them.
+    ASSERT_TRUE(view.back_buffers_behind());
+    const QImage* image = platform::window_backing_image(hosted.control->window_handle);
+    EXPECT_EQ(image->pixel(60, 40) & 0xFFFFFF, qRgb(67, 67, 185) & 0xFFFFFF);
+    const std::array<int, 3> d = picture.display(60, 41);
+    EXPECT_EQ(image->pixel(60, 41) & 0xFFFFFF, qRgb(d[2], d[1], d[0]) & 0xFFFFFF);
+    view.fill_back_buffers();
+    EXPECT_EQ(buffer_pixel(view.back_buffer2, 60, 40), bgr(Rgb(67, 67, 185)));
+    EXPECT_EQ(buffer_pixel(view.back_buffer1, 60, 40), picture.display(60, 40));
 }
