@@ -424,6 +424,10 @@ void c_app0::close_view(c_view* view)
             form->pages()->remove_page(form->page_of_view(view));
             form->pages()->release_removed(view);
         }
+    // A view closed while active (its page gone without activating another) must not stay
+    // active, nor followed by the navigators and layer views, once the idle pass deletes it.
+    if (view == active_view_)
+        set_active_view(nullptr);
     CPicture* picture = view->picture();
     const bool shown = std::any_of(views_.begin(), views_.end(), [picture](c_view* v) { return v->picture() == picture; });
     if (picture && !shown) {

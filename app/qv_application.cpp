@@ -9,6 +9,7 @@
 #include "platform/path_map.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
+#include "ui/mainwindow/view_panels.h"
 #include "ui/panels/panels.h"
 #include "ui/widgets/controls/control_panels.h"
 #include "toolkit/sgui/application.h"
@@ -153,6 +154,7 @@ int qv_main(int argc, char** argv)
         paint::install_app_seams();
         register_control_panels();
         register_layer_tool_panels();
+        register_view_panels();
         qv7_qt top;
         // The files named on the command line open once the event loop runs: a message about
         // one of them (its modal loop nested in the main one) must not keep a termination

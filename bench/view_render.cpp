@@ -22,6 +22,9 @@
 #include "raster/tile_mgr.h"
 #include "view/blit_kernels.h"
 #include "view/pic_view.h"
+#include "foundation/path_records.h"
+#include "foundation/tool_ids.h"
+#include "tools/tool_data.h"
 #include "toolkit/sgui/application.h"
 #include "toolkit/sgui/canvas.h"
 #include "toolkit/sgui/control.h"
@@ -291,6 +294,67 @@ void BM_AllAgainstOne(benchmark::State& state)
     state.counters["ratio"] = (secs[0] / frames[0]) / (secs[1] / frames[1]);
 }
 BENCHMARK(BM_AllAgainstOne)->ArgName("stroke")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The overlays' cost in one run: the whole-window refresh at zoom 1 (fast pass, all processors)
+// with all four overlay lists holding a 200-segment zig-zag across the view, against the same
+// refresh without them, in alternating blocks of frames.  Without overlays the straight copies go
+// into the window in one step; with them every cell passes through the back buffers and gets the
+// overlay pass.  Counters: frames per second of each and "ratio", the time with overlays over
+// the time without (the aim: below 1.1).
+void BM_OverlaysAgainstNone(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    scene& s = the_scene();
+    PicView& v = *s.view;
+    qvbench::processors_for(1);
+    c_tool_data tools;
+    tools.set_selected_tool(TOOL_BRUSH);
+    v.set_view(SIDE / 2, SIDE / 2, 1, 0);
+    v.update_changed_tiles();
+    // A zig-zag of 200 straight segments from the left edge to the right one, each list its own
+    // band of rows.
+    auto zig_zag = [](double top) {
+        auto* sub = new SubPath;
+        for (int i = 0; i <= 200; ++i) {
+            const c_dpoint p(SIDE / 2 - VIEW_W / 2 + VIEW_W * i / 200.0, SIDE / 2 - VIEW_H / 2 + top + (i % 2) * 20);
+            sub->add_item(p, p, p, 1, 2);
+        }
+        return sub;
+    };
+    auto frame = [&] {
+        v.last_change_ms = timeGetTime();
+        v.mark_all_tiles_dirty();
+        v.render_all(0);
+    };
+    constexpr int BLOCK = 20;
+    double secs[2] = {0, 0};
+    long frames[2] = {0, 0};
+    for (auto _ : state) {
+        for (int with = 0; with < 2; ++with) {
+            if (with) {
+                v.add_ruler_path(zig_zag(100));
+                v.add_ui_path(zig_zag(350));
+                v.add_guide_path(zig_zag(600));
+                v.add_cursor_path(zig_zag(850));
+            }
+            frame();
+            for (int k = 0; k < BLOCK; ++k) {
+                const auto t0 = clock::now();
+                frame();
+                secs[with] += std::chrono::duration<double>(clock::now() - t0).count();
+                ++frames[with];
+            }
+            v.clear_ruler_paths();
+            v.clear_ui_paths();
+            v.clear_guide_paths();
+            v.clear_cursor_paths();
+        }
+    }
+    state.counters["plain_fps"] = frames[0] / secs[0];
+    state.counters["overlay_fps"] = frames[1] / secs[1];
+    state.counters["ratio"] = (secs[1] / frames[1]) / (secs[0] / frames[0]);
+}
+BENCHMARK(BM_OverlaysAgainstNone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The supersampling kernels alone over the whole of back buffer 1, as the 30-degree view at zoom
 // 1 runs them (2 x 2 from the full bitmap for the fast pass, 4 x 4 from the full bitmap under the

@@ -318,6 +318,7 @@ void CanvasView::idle_render(int* budget, bool* done)
     PicView::idle_render(budget, done);
     if (layer_popup.held)
         layer_popup.reshow();
+    gamepad_step();
 }
 
 // ---- Entry points -------------------------------------------------------------------------------

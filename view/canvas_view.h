@@ -53,6 +53,10 @@ public:
     // circle 300 ms after its stamp, runs the timed render, then draws the layer pop-up again
     // over it while the pick tool's button is down.
     void idle_render(int* budget, bool* done) override;
+    // The idle tick's gamepad step: gamepad 0 pans (left stick), zooms (right stick up and
+    // down, direction pad up and down) and turns (right stick sideways, direction pad left and
+    // right) the view, held to zooms 0.001..32; nothing without a gamepad (view_devices.cpp).
+    void gamepad_step();
 
     // ---- The view's own operations, in slot order ---------------------------------------------
     // Moves the floating selection by a canvas offset (lifting the selection first when nothing

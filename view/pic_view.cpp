@@ -225,59 +225,6 @@ void PicView::view_changed()
     app_sync_view(this);
 }
 
-// ---- Tool overlays --------------------------------------------------------------------------------
-
-void PicView::clear_ui_paths()
-{
-    delete_path(ui_paths);
-    ui_paths = nullptr;
-}
-
-void PicView::add_ui_path(SubPath* sub_path)
-{
-    if (!sub_path)
-        return;
-    if (!ui_paths)
-        ui_paths = new_path();
-    ui_paths->sub_paths.push_back(sub_path);
-}
-
-void PicView::add_guide_path(SubPath* sub_path)
-{
-    if (!sub_path)
-        return;
-    if (!guide_paths)
-        guide_paths = new_path();
-    guide_paths->sub_paths.push_back(sub_path);
-}
-
-void PicView::clear_guide_paths()
-{
-    delete_path(guide_paths);
-    guide_paths = nullptr;
-}
-
-void PicView::add_ruler_path(SubPath* sub_path)
-{
-    if (!sub_path)
-        return;
-    if (!ruler_paths)
-        ruler_paths = new_path();
-    ruler_paths->sub_paths.push_back(sub_path);
-}
-
-void PicView::clear_ruler_paths()
-{
-    delete_path(ruler_paths);
-    ruler_paths = nullptr;
-}
-
-void PicView::ui_paths_changed()
-{
-    mark_all_tiles_dirty();
-    repaint();
-}
-
 // ---- Coordinates -------------------------------------------------------------------------------
 
 c_view_transform PicView::get_transform() const

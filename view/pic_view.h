@@ -19,6 +19,7 @@
 #include "document/pic_listener.h"
 #include "foundation/dib.h"
 #include "foundation/points.h"
+#include "foundation/rgb.h"
 #include "platform/gdi_draw.h"
 #include "platform/win_types.h"
 
@@ -112,9 +113,11 @@ public:
     virtual void update_changed_tiles();
     virtual void repaint_all() { invalidate_all(); }
     // Derived views draw their own overlay into back buffer 2.  A view whose draw_overlay draws
-    // answers true in has_overlay: its renders then always pass through the back buffers.
+    // answers true in has_overlay: its renders then always pass through the back buffers.  The
+    // path overlays (below) need no back buffers: straight copies into the window get them
+    // drawn into the window's pixels.
     virtual void draw_overlay(c_dib24* bitmap) {}
-    virtual bool has_overlay() { return guide_paths || ruler_paths || ui_paths || cursor_paths; }
+    virtual bool has_overlay() { return false; }
     virtual void idle_render(int* budget, bool* done) { refresh_timed(1, budget, done); }
     // One block through the blit kernels (blt_view_cell); the level table chose the source,
     // the level factor, the finer bitmap and the supersampling factor.
@@ -138,9 +141,33 @@ public:
     // deletes every guide path.
     void add_guide_path(SubPath* sub_path);
     void clear_guide_paths();
-    // The ruler overlay (a curve ruler being edited): the same for the ruler paths.
+    // The ruler outlines and the brush outline, likewise; none of the clear and add operations
+    // redraws.
     void add_ruler_path(SubPath* sub_path);
     void clear_ruler_paths();
+    void add_cursor_path(SubPath* sub_path);
+    void clear_cursor_paths();
+
+    // ---- Overlays (view_overlays.cpp) ----------------------------------------------------------
+    // The overlay pass of a render, over the whole bitmap, each over the one before: the
+    // derived view's draw_overlay, the picture's tool sub-path (red), the ruler paths (the ruler
+    // colour, 30415 to 30417), the UI paths (227, 0, 0), the guide paths (67, 67, 185), the
+    // picture's named path at index 0 (blue), and, while a brush tool is in effect, the cursor
+    // paths (the outline colour, 30412 to 30414).
+    void draw_overlays(c_dib24* bitmap);
+    // Any overlay list holds a path, or the picture has a tool sub-path or a named path.
+    bool has_path_overlays();
+    // Steps 2 to 7 of the pass straight into the window's pixels (a render that copied the cells
+    // there).
+    void draw_path_overlays(const c_pixels32& window);
+    // Every segment of the sub-path / of every sub-path, through canvas_to_screen.
+    void draw_path(c_dib24_base* bitmap, const Path* path, Rgb colour);
+    void draw_sub_path(c_dib24_base* bitmap, const SubPath* sub_path, Rgb colour);
+    // Straight onto the window with the host canvas's pen, in four pieces (a, its quarter points,
+    // b); erase_segment puts back the pixels of back buffer 1 under the four pieces.  Nothing
+    // without back buffer 1 or a window.
+    void draw_segment(c_dpoint a, c_dpoint b);
+    void erase_segment(c_dpoint a, c_dpoint b);
 
     // ---- Coordinates ---------------------------------------------------------------------------
     c_dpoint canvas_to_screen(double x, double y) const;
@@ -202,6 +229,11 @@ public:
     void scroll_by(double dx, double dy);
     void scroll_clamped(double dx, double dy);
     void pan_clamped(double dx, double dy);
+    // One motion record of the 3D mouse (the driver's values after its dead bands): a pan of
+    // (tx, ty) / 16 window pixels, a zoom by 1 + tz / 5000 (tz / 7000 below 0) held within
+    // 0.001..32 and a turn by -r / 5000 radians, on the fast path; the first still record after
+    // a move renders everything again.  Answers whether the view moved (view_devices.cpp).
+    static bool apply_3d_mouse_motion(PicView* view, double tx, double ty, double tz, double r);
     void set_tool_kind(int tool);
     bool shows_selection_outline() const;
     void present_band(int x, int y, int w, int h);
@@ -307,6 +339,19 @@ protected:
     // The canvas point the window point (ix, iy) moves the centre to.
     c_dpoint scrolled_center(double dx, double dy);
 };
+
+// The cubic of the four window points as single pixels about one pixel apart (rows from the
+// top), without antialiasing; a curve wholly off the bitmap, or with a point that is not finite,
+// draws nothing.
+void plot_bezier(c_dib24_base* bitmap, const c_dpoint* points, Rgb colour);
+// Every `step`-th pixel (a step below 1 counts as 1) of the line along its major axis, from the
+// lower end; answers the end coordinate on that axis (at most the bitmap's extent).
+int plot_dotted_line(c_dib24_base* bitmap, double x0, double y0, double x1, double y1, Rgb colour, int step);
+// Copies from the memory context to the window the rectangle around a-b grown by a pixel.
+void blit_segment_bounds(HDC window, c_dpoint a, c_dpoint b, HDC memory);
+
+// The 3D mouse's motion ended (the idle interval goes back to 100 ms).
+void end_3d_mouse_motion();
 
 // 1/3600 turns, truncated toward zero.
 int32_t angle_to_steps(double a);

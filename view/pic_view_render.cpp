@@ -393,6 +393,9 @@ void PicView::fill_back_buffers()
             copy_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL);
         }
     });
+    // The window had the overlays drawn over these cells: back buffer 2 gets them too.
+    if (has_path_overlays())
+        draw_overlays(back_buffer2);
 }
 
 void PicView::render(int x, int y, int w, int h, int budget)
@@ -438,10 +441,12 @@ void PicView::render(int x, int y, int w, int h, int budget)
         else
             render_cells(pool, this, c0, c1, row, row, row_hq);
     }
-    if (direct)
+    if (direct) {
         buffers_behind = 1;
-    else
-        draw_overlay(back_buffer2);
+        draw_path_overlays(window);
+    } else {
+        draw_overlays(back_buffer2);
+    }
     // Neighbouring flagged cells of a row go to the window in one blit, and the same run in the
     // rows below joins it: a whole-window refresh is one blit.
     struct run {

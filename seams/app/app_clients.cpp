@@ -1,4 +1,5 @@
 #include "seams/app/app_clients.h"
+#include "seams/app/idle_interval.h"
 
 namespace paint {
 
@@ -35,6 +36,11 @@ bool gamepad_moving()
 bool mouse_3d_moving()
 {
     return g_3d_mouse_moving;
+}
+
+int idle_interval_ms()
+{
+    return g_gamepad_moving || g_3d_mouse_moving ? 16 : 100;
 }
 
 } // namespace paint

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/main_form.h"
 
 #include "seams/app/document_host.h"
+#include "seams/app/idle_interval.h"
 #include "seams/app/main_window_host.h"
 #include "seams/app/show_message.h"
 #include "seams/app/tool_host.h"
@@ -190,7 +191,7 @@ void TQuorvelForm::timeout()
         app_on_idle(&done);
         if (!alive)
             return;
-        const int interval = paint::gamepad_moving() || paint::mouse_3d_moving() ? 16 : 100;
+        const int interval = paint::idle_interval_ms();
         if (idle_timer_->interval() != interval)
             idle_timer_->setInterval(interval);
     } catch (...) {

@@ -2,7 +2,10 @@
 
 #include "ui/widgets/base/buttons.h"
 #include "ui/widgets/base/cmd_button.h"
+#include "ui/widgets/base/win_host.h"
 #include "ui/widgets/controls/slider.h"
+#include "view/sub_views.h"
+#include "view/view_ctrls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -61,13 +64,28 @@ bool shown_whole(const QWidget* w)
     return w->isVisible() && w->visibleRegion().boundingRect() == w->rect();
 }
 
+// A navigator's frame as last drawn ("frame x0 y0 .. x3 y3", truncated as drawn, in the host's
+// coordinates); nothing for other hosted controls.
+QString view_frame_text(const TWinHost* host)
+{
+    auto* navi = dynamic_cast<TNaviCtrl*>(host->control);
+    if (!navi || !navi->view || !navi->view->target)
+        return QString();
+    QString text = QStringLiteral("frame");
+    for (const auto& p : navi->view->frame)
+        text += QStringLiteral(" %1 %2").arg(static_cast<int>(p.x)).arg(static_cast<int>(p.y));
+    return text;
+}
+
 // The combo boxes, check boxes, command buttons and popup buttons of the docks.
 std::string dock_control_lines(QWidget* window)
 {
     std::string text;
     auto line = [&](const char* kind, QWidget* w, const QString& what) {
         const QString name = dock_name(w);
-        if (name == QLatin1String("-") || !shown_whole(w))
+        // A host's own region is all covered by the window it hosts: its parent's shows it.
+        const bool hosts = qobject_cast<TWinHost*>(w) != nullptr;
+        if (name == QLatin1String("-") || !(hosts ? w->isVisible() && shown_whole(w->parentWidget()) : shown_whole(w)))
             return;
         text += std::string(kind) + " " + name.toStdString() + " " + rect_text(in_window(window, w, w->rect())) +
                 (what.isEmpty() ? "" : " " + what.toStdString()) + "\n";
@@ -81,6 +99,8 @@ std::string dock_control_lines(QWidget* window)
             line("dock_button", w, QString::number(button->command_id()) + " " + QString::number(button->isEnabled()));
         else if (qobject_cast<QPopupButton*>(w))
             line("dock_popup", w, QString());
+        else if (auto* host = qobject_cast<TWinHost*>(w))
+            line("dock_view", w, view_frame_text(host));
     }
     return text;
 }

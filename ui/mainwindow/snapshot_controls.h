@@ -11,7 +11,9 @@ class QWidget;
 //     shown whole (a dock that squeezes a slider leaves it out), its value as stored;
 //   "dock_combo <dock> x y w h <current index> <current text>", "dock_check <dock> x y w h
 //     <0|1> <text>", "dock_button <dock> x y w h <command id> <0|1 enabled>" (command buttons)
-//     and "dock_popup <dock> x y w h" (popup buttons) for those of the docks shown whole;
+//     "dock_popup <dock> x y w h" (popup buttons) and "dock_view <dock> x y w h [frame x0 y0
+//     x1 y1 x2 y2 x3 y3]" (hosted toolkit controls: the navigator and the layer view, with
+//     the navigator's frame in the control's coordinates) for those of the docks shown whole;
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
 //   "comboitem x y w h <text>" for every item shown in the open list of a combo box (its shown

@@ -1,0 +1,218 @@
+// The overlays over a rendered view: the curve and dotted-line plotters, the pass's order and
+// colours in back buffer 2 with back buffer 1 left clean, the brush outline only under a brush
+// tool, the first named path only, the "ruler_off" message, and the overlays of straight copies
+// drawn into the window.
+#include "tests/view/pic_view/view_test_util.h"
+#include "tests/view/canvas/hosted_control.h"
+
+#include "foundation/params.h"
+#include "foundation/path_records.h"
+#include "foundation/tool_ids.h"
+#include "platform/window.h"
+
+#include <QImage>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace paint;
+using qvtest::buffer_pixel;
+using qvtest::view_picture;
+
+namespace {
+
+// A white bitmap of w x h.
+std::unique_ptr<c_dib24> white_bitmap(int w, int h)
+{
+    auto dib = std::make_unique<c_dib24>();
+    dib->create(w, h);
+    dib->fill(255, 255, 255);
+    return dib;
+}
+
+int count_coloured(const c_dib24& dib)
+{
+    int n = 0;
+    for (int y = 0; y < dib.height; ++y)
+        for (int x = 0; x < dib.width; ++x)
+            n += buffer_pixel(&dib, x, y) != std::array<int, 3>{255, 255, 255};
+    return n;
+}
+
+// A straight sub-path from (x0, y0) to (x1, y1) in canvas coordinates.
+SubPath* line(double x0, double y0, double x1, double y1)
+{
+    SubPath* s = new SubPath;
+    s->add_item(c_dpoint(x0, y0), c_dpoint(x0, y0), c_dpoint(x0, y0), 1, 2);
+    s->add_item(c_dpoint(x1, y1), c_dpoint(x1, y1), c_dpoint(x1, y1), 1, 2);
+    return s;
+}
+
+std::array<int, 3> bgr(Rgb c)
+{
+    return {c.b, c.g, c.r};
+}
+
+} // namespace
+
+TEST(Plotters, BezierDrawsOnlyWhatCrossesTheBitmapAndEndsOnMalformedPoints)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const struct {
+        const char* name;
+        c_dpoint p[4];
+        int expected; // -1: some pixels
+    } rows[] = {
+        {"wholly right", {{40, 5}, {45, 10}, {50, 15}, {60, 20}}, 0},
+        {"ends right, middle crosses", {{40, 5}, {-40, 10}, {-40, 15}, {40, 20}}, -1},
+        {"four coincident points", {{7.5, 3.2}, {7.5, 3.2}, {7.5, 3.2}, {7.5, 3.2}}, 1},
+        {"infinite point", {{0, 0}, {inf, 10}, {10, 10}, {20, 20}}, 0},
+        {"not a number", {{nan, 0}, {5, 10}, {10, 10}, {20, 20}}, 0},
+        {"astronomically long", {{-1e300, 5}, {0, 5}, {10, 5}, {1e300, 5}}, -1},
+    };
+    for (const auto& r : rows) {
+        auto dib = white_bitmap(32, 32);
+        plot_bezier(dib.get(), r.p, Rgb(255, 0, 0));
+        const int n = count_coloured(*dib);
+        if (r.expected < 0)
+            EXPECT_GT(n, 0) << r.name;
+        else
+            EXPECT_EQ(n, r.expected) << r.name;
+    }
+    auto dib = white_bitmap(32, 32);
+    const c_dpoint one[4] = {{7.5, 3.2}, {7.5, 3.2}, {7.5, 3.2}, {7.5, 3.2}};
+    plot_bezier(dib.get(), one, Rgb(10, 20, 30));
+    EXPECT_EQ(buffer_pixel(dib.get(), 7, 3), (std::array<int, 3>{30, 20, 10}));
+}
+
+TEST(Plotters, DottedLineStepsFromTheLowerEndAndTreatsASmallStepAsOne)
+{
+    auto dib = white_bitmap(16, 16);
+    EXPECT_EQ(plot_dotted_line(dib.get(), 10, 5, 0, 5, Rgb(0, 0, 0), 2), 10);
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(buffer_pixel(dib.get(), x, 5)[0] == 0, x < 10 && x % 2 == 0) << x;
+    EXPECT_EQ(count_coloured(*dib), 5);
+
+    // A y-major line with step 0 and one with a negative step both end, as solid lines.
+    for (int step : {0, -3}) {
+        auto d = white_bitmap(16, 16);
+        EXPECT_EQ(plot_dotted_line(d.get(), 3, 2, 3, 12, Rgb(0, 0, 0), step), 12);
+        EXPECT_EQ(count_coloured(*d), 10) << step;
+    }
+    // A zero-length line draws nothing.
+    auto d = white_bitmap(16, 16);
+    plot_dotted_line(d.get(), 4, 4, 4, 4, Rgb(0, 0, 0), 1);
+    EXPECT_EQ(count_coloured(*d), 0);
+}
+
+struct OverlayPass : ::testing::Test {
+    OverlayPass() : picture(128, 128), view(nullptr, nullptr, picture.pic.get())
+    {
+        view.resize(128, 128);
+        view.set_view(64, 64, 1, 0);
+        picture.pools.selected = TOOL_BRUSH;
+        prm::tool_outline_red = 0;
+        prm::tool_outline_green = 20;
+        prm::tool_outline_blue = 200;
+    }
+    ~OverlayPass() override
+    {
+        picture.pic->current_tool_sub_path = nullptr;
+        prm::tool_outline_green = 0;
+    }
+    void render()
+    {
+        view.mark_all_tiles_dirty();
+        view.render_all(0);
+    }
+    view_picture picture;
+    PicView view;
+};
+
+TEST_F(OverlayPass, EachListInItsColourTheLaterWinningAndBackBuffer1Clean)
+{
+    // Each overlay is a horizontal line at its own row, and every one also crosses column 100,
+    // where the last one drawn (the brush outline) must win.
+    std::unique_ptr<SubPath> tool_line(line(0, 10, 120, 10));
+    tool_line->add_item(c_dpoint(100, 10), c_dpoint(100, 10), c_dpoint(100, 10), 1, 2);
+    tool_line->add_item(c_dpoint(100, 120), c_dpoint(100, 120), c_dpoint(100, 120), 1, 2);
+    picture.pic->current_tool_sub_path = tool_line.get();
+    const struct {
+        int row;
+        void (PicView::*add)(SubPath*);
+    } lists[] = {{20, &PicView::add_ruler_path}, {30, &PicView::add_ui_path}, {40, &PicView::add_guide_path},
+                 {60, &PicView::add_cursor_path}};
+    for (const auto& l : lists) {
+        (view.*l.add)(line(0, l.row, 120, l.row));
+        (view.*l.add)(line(100, 0, 100, 127));
+    }
+    Path* named = picture.pic->add_named_path("a");
+    named->add_sub_path(line(0, 50, 120, 50));
+    named->add_sub_path(line(100, 0, 100, 127));
+    picture.pic->add_named_path("b")->add_sub_path(line(0, 70, 120, 70));
+    picture.pic->set_current_named_path(picture.pic->named_path_at(1));
+    prm::overlay_outline_red = 1;
+    render();
+    prm::overlay_outline_red = 0;
+
+    const Rgb cursor(0, 20, 200);
+    const struct {
+        int row;
+        Rgb colour;
+    } expected[] = {{10, Rgb(255, 0, 0)}, {20, Rgb(1, 0, 0)},  {30, Rgb(227, 0, 0)},
+                    {40, Rgb(67, 67, 185)}, {50, Rgb(0, 0, 255)}, {60, cursor}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(buffer_pixel(view.back_buffer2, 40, e.row), bgr(e.colour)) << e.row;
+        EXPECT_EQ(buffer_pixel(view.back_buffer2, 100, e.row), bgr(cursor)) << e.row;
+        EXPECT_EQ(buffer_pixel(view.back_buffer1, 40, e.row), picture.display(40, e.row)) << e.row;
+    }
+    // The named path at index 1 is current but not drawn.
+    EXPECT_EQ(buffer_pixel(view.back_buffer2, 40, 70), picture.display(40, 70));
+
+    // Under the move tool the brush outline goes; the rest stays.
+    picture.pools.selected = TOOL_MOVE;
+    render();
+    EXPECT_EQ(buffer_pixel(view.back_buffer2, 40, 60), picture.display(40, 60));
+    EXPECT_EQ(buffer_pixel(view.back_buffer2, 40, 40), bgr(Rgb(67, 67, 185)));
+}
+
+TEST_F(OverlayPass, RulerOffEmptiesThreeListsAndRecomposesEveryCell)
+{
+    view.add_ruler_path(line(0, 20, 120, 20));
+    view.add_ui_path(line(0, 30, 120, 30));
+    view.add_guide_path(line(0, 40, 120, 40));
+    view.add_cursor_path(line(0, 60, 120, 60));
+    render();
+    view.on_message("ruler_on");
+    EXPECT_TRUE(view.ruler_paths && view.ui_paths && view.guide_paths && view.cursor_paths);
+
+    view.on_message("ruler_off");
+    EXPECT_FALSE(view.ruler_paths || view.ui_paths || view.guide_paths);
+    EXPECT_TRUE(view.cursor_paths);
+    // The repaint recomposed every cell from back buffer 1: the old lines are gone.
+    for (int row : {20, 30, 40})
+        EXPECT_EQ(buffer_pixel(view.back_buffer2, 40, row), picture.display(40, row)) << row;
+    EXPECT_EQ(buffer_pixel(view.back_buffer2, 40, 60), bgr(Rgb(0, 20, 200)));
+}
+
+TEST(OverlayWindow, StraightCopiesGetTheOverlaysInTheWindowAndLaterInBackBuffer2)
+{
+    view_picture picture(128, 128);
+    qvtest::hosted_control hosted(128, 128);
+    PicView view(hosted.control.get(), hosted.control->get_canvas(), picture.pic.get());
+    view.resize(128, 128);
+    view.set_view(64, 64, 1, 0);
+    view.add_guide_path(line(0, 40, 120, 40));
+    view.mark_all_tiles_dirty();
+    view.render_all(0);
+    // The cells went straight into the window, the guide over them.
+    ASSERT_TRUE(view.back_buffers_behind());
+    const QImage* image = platform::window_backing_image(hosted.control->window_handle);
+    EXPECT_EQ(image->pixel(60, 40) & 0xFFFFFF, qRgb(67, 67, 185) & 0xFFFFFF);
+    const std::array<int, 3> d = picture.display(60, 41);
+    EXPECT_EQ(image->pixel(60, 41) & 0xFFFFFF, qRgb(d[2], d[1], d[0]) & 0xFFFFFF);
+    view.fill_back_buffers();
+    EXPECT_EQ(buffer_pixel(view.back_buffer2, 60, 40), bgr(Rgb(67, 67, 185)));
+    EXPECT_EQ(buffer_pixel(view.back_buffer1, 60, 40), picture.display(60, 40));
+}
