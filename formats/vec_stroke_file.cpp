@@ -504,6 +504,12 @@ void replay_vec_strokes(Layer* layer)
                 colors->set_rgb(Rgb(stroke->color[0] >> 8, stroke->color[1] >> 8, stroke->color[2] >> 8));
             if (brushes && stroke->brush)
                 brushes->set_current_brush(stroke->brush, false);
+            // The painting makes the stroke's picture anew: the old one leaves the layer.
+            if (c_vec_object* old = stroke->vec_object) {
+                stroke->vec_object = nullptr;
+                layer->remove_vec_object(old);
+                delete old;
+            }
             // The painting leaves no undo record: the one the picture hands back goes at once.
             delete picture->apply_vector_stroke(get_app_brush_engine(), layer, stroke);
         }
