@@ -5,6 +5,7 @@
 #include "document/picture.h"
 
 #include <memory>
+#include <utility>
 
 namespace paint {
 
@@ -131,29 +132,28 @@ void c_anime_logger::stroke_end(double x, double y, double, int time)
     if (!open_stroke)
         return;
     add_point(x, y, 0.0, time);
-    std::unique_ptr<cac_stroke> stroke(open_stroke);
+    std::unique_ptr<c_anime_cmd> stroke(open_stroke);
     open_stroke = nullptr;
-    commands.push_back(stroke.get());
-    stroke.release();
+    append(std::move(stroke));
 }
 
 void c_anime_logger::begin_paint(int mode)
 {
-    std::unique_ptr<c_anime_cmd> cmd(new cac_be_begin_paint(mode));
-    commands.push_back(cmd.get());
-    cmd.release();
+    append(std::unique_ptr<c_anime_cmd>(new cac_be_begin_paint(mode)));
 }
 
 void c_anime_logger::end_paint()
 {
-    std::unique_ptr<c_anime_cmd> cmd(new cac_be_end_paint);
-    commands.push_back(cmd.get());
-    cmd.release();
+    append(std::unique_ptr<c_anime_cmd>(new cac_be_end_paint));
 }
 
 void c_anime_logger::set_command(int command_id)
 {
-    std::unique_ptr<c_anime_cmd> cmd(new cac_set_command(command_id));
+    append(std::unique_ptr<c_anime_cmd>(new cac_set_command(command_id)));
+}
+
+void c_anime_logger::append(std::unique_ptr<c_anime_cmd> cmd)
+{
     commands.push_back(cmd.get());
     cmd.release();
 }

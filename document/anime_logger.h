@@ -13,6 +13,7 @@
 #include "foundation/ptrvector.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace paint {
@@ -121,6 +122,8 @@ public:
 
 private:
     void add_point(double x, double y, double pressure, int time);
+    // The list owns the command from here on.
+    void append(std::unique_ptr<c_anime_cmd> cmd);
 };
 
 // Plays the picture's recording back into it; nothing for null or a picture without a

@@ -79,21 +79,7 @@ struct Recorder : ::testing::Test {
         };
     }
 
-    void stroke(CPicture* pic, const std::vector<c_pen_point>& points)
-    {
-        BrushEngine& e = *rig.engine;
-        e.begin_paint(pic, nullptr, 2);
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const c_pen_point& p = points[i];
-            if (i == 0)
-                e.stroke_begin(p.x, p.y, p.pressure, p.time);
-            else if (i + 1 == points.size())
-                e.stroke_end(p.x, p.y, p.pressure, p.time);
-            else
-                e.stroke_point(p.x, p.y, p.pressure, p.time);
-        }
-        e.end_paint();
-    }
+    void stroke(CPicture* pic, const std::vector<c_pen_point>& points) { paint_stroke(*rig.engine, pic, 2, points); }
 
     EngineRig rig;
     EngineDoc d;
@@ -234,12 +220,6 @@ TEST_F(Recorder, RecordedSessionRepaintsFreshPicturesAlongTheLivePath)
         hook(fresh);
         const int steps = fresh.pic.history.undo_stack.size();
         d.pic.recorder->replay(&fresh.pic);
-        std::vector<unsigned char> bytes;
-        for (int ty = 0; ty < fresh.pic.tiles_down; ++ty)
-            for (int tx = 0; tx < fresh.pic.tiles_across; ++tx) {
-                const std::vector<unsigned char> tile = Composite(fresh.pic, tx, ty).bytes();
-                bytes.insert(bytes.end(), tile.begin(), tile.end());
-            }
         EXPECT_EQ(fresh.pic.history.undo_stack.size() - steps, 3) << "one step a recorded operation";
         for (int s = 0; s < 3; ++s)
             for (std::size_t i = 0; i < live[s].size(); i += 10) {
@@ -252,7 +232,7 @@ TEST_F(Recorder, RecordedSessionRepaintsFreshPicturesAlongTheLivePath)
                     }
                 EXPECT_TRUE(near) << "stroke " << s << " point " << i;
             }
-        results.push_back(bytes);
+        results.push_back(composite_bytes(fresh.pic));
     }
     EXPECT_EQ(results[0], results[1]);
 }

@@ -123,23 +123,7 @@ struct VecDoc {
     }
 
     // One live stroke through the points, as one paint operation.
-    void paint(std::initializer_list<paint::c_pen_point> points)
-    {
-        paint::BrushEngine& e = *d.pools.engine;
-        e.begin_paint(&d.pic, nullptr, 2);
-        const int n = static_cast<int>(points.size());
-        int i = 0;
-        for (const paint::c_pen_point& p : points) {
-            if (i == 0)
-                e.stroke_begin(p.x, p.y, p.pressure, p.time);
-            else if (i == n - 1)
-                e.stroke_end(p.x, p.y, p.pressure, p.time);
-            else
-                e.stroke_point(p.x, p.y, p.pressure, p.time);
-            ++i;
-        }
-        e.end_paint();
-    }
+    void paint(const std::vector<paint::c_pen_point>& points) { qvtest::paint_stroke(*d.pools.engine, &d.pic, 2, points); }
 
     paint::Pic& pic() { return d.pic; }
     paint::Layer* layer() { return d.layer; }

@@ -115,6 +115,34 @@ vec::c_path_item* node(double ax, double ay, double ix, double iy, double ox, do
     return item;
 }
 
+// The strokes of the layer as text: colour, brush (size, tip and texture set, every numeric
+// parameter), path size, and the key points at single precision.
+std::string layer_state(VecDoc& doc)
+{
+    std::ostringstream text;
+    for (int i = 0; i < doc.layer()->strokes.size(); ++i) {
+        const c_pen_points* s = doc.stroke(i);
+        text << s->color[0] << " " << s->color[1] << " " << s->color[2] << " " << s->brush->size << " "
+             << (s->brush->tip != nullptr) << (s->brush->texture != nullptr) << " "
+             << (s->path ? s->path->items.size() : -1) << "\n";
+        for (int k = 0; k < s->key_points.size(); ++k) {
+            const c_pen_point* p = s->key_points.at(k);
+            text << static_cast<float>(p->x) << "," << static_cast<float>(p->y) << "," << static_cast<float>(p->pressure)
+                 << " ";
+        }
+        for (int id : NUMERIC_ORDER) {
+            const c_brush_slot& slot = s->brush->param_slots[id];
+            text << id << ":" << slot.u << "/" << slot.i << "/" << slot.d << " ";
+        }
+        text << s->brush->blend_name << " " << s->brush->pressure_flags << " " << int(s->brush->antialias) << " "
+             << s->brush->mix_mode;
+        for (const std::string& curve : s->brush->curves)
+            text << " [" << curve << "]";
+        text << "\n";
+    }
+    return text.str();
+}
+
 // The header of a hand-made file.
 Bytes header(int version, std::uint32_t w, std::uint32_t h, std::uint32_t n)
 {
@@ -325,15 +353,7 @@ TEST_F(KvFile, RoundTripRepaintsLikeTheOriginalLayer)
     // same size; the original layer painted again by the replay matches it.
     const std::string path = dir.path() + "/layer.kv";
     std::vector<std::vector<unsigned char>> pixels(2);
-    const auto composite = [](Pic& pic) {
-        std::vector<unsigned char> bytes;
-        for (int ty = 0; ty < pic.tiles_down; ++ty)
-            for (int tx = 0; tx < pic.tiles_across; ++tx) {
-                const std::vector<unsigned char> tile = qvtest::Composite(pic, tx, ty).bytes();
-                bytes.insert(bytes.end(), tile.begin(), tile.end());
-            }
-        return bytes;
-    };
+
     std::vector<std::string> states(2);
     {
         VecDoc from(rig, 160, 120);
@@ -353,43 +373,13 @@ TEST_F(KvFile, RoundTripRepaintsLikeTheOriginalLayer)
         ASSERT_TRUE(save_vec_strokes(path, &from.pic(), from.layer()));
         replay_vec_strokes(from.layer());
         ASSERT_EQ(from.layer()->strokes.size(), 3);
-        pixels[0] = composite(from.pic());
-        std::ostringstream text;
-        for (int i = 0; i < 3; ++i) {
-            const c_pen_points* s = from.stroke(i);
-            text << s->color[0] << " " << s->color[1] << " " << s->color[2] << " " << s->brush->size << " "
-                 << (s->brush->tip != nullptr) << (s->brush->texture != nullptr) << " "
-                 << (s->path ? s->path->items.size() : -1) << "\n";
-            for (int k = 0; k < s->key_points.size(); ++k) {
-                const c_pen_point* p = s->key_points.at(k);
-                text << static_cast<float>(p->x) << "," << static_cast<float>(p->y) << ","
-                     << static_cast<float>(p->pressure) << " ";
-            }
-            for (int id : NUMERIC_ORDER)
-                text << id << ":" << s->brush->param_slots[id].u << "/" << s->brush->param_slots[id].d << " ";
-            text << "\n";
-        }
-        states[0] = text.str();
+        pixels[0] = qvtest::composite_bytes(from.pic());
+        states[0] = layer_state(from);
     }
     VecDoc into(rig, 160, 120);
     ASSERT_TRUE(load_vec_strokes(path, &into.pic(), into.layer()));
-    pixels[1] = composite(into.pic());
-    std::ostringstream text;
-    for (int i = 0; i < 3; ++i) {
-        const c_pen_points* s = into.stroke(i);
-        text << s->color[0] << " " << s->color[1] << " " << s->color[2] << " " << s->brush->size << " "
-             << (s->brush->tip != nullptr) << (s->brush->texture != nullptr) << " "
-             << (s->path ? s->path->items.size() : -1) << "\n";
-        for (int k = 0; k < s->key_points.size(); ++k) {
-            const c_pen_point* p = s->key_points.at(k);
-            text << static_cast<float>(p->x) << "," << static_cast<float>(p->y) << "," << static_cast<float>(p->pressure)
-                 << " ";
-        }
-        for (int id : NUMERIC_ORDER)
-            text << id << ":" << s->brush->param_slots[id].u << "/" << s->brush->param_slots[id].d << " ";
-        text << "\n";
-    }
-    states[1] = text.str();
+    pixels[1] = qvtest::composite_bytes(into.pic());
+    states[1] = layer_state(into);
     EXPECT_EQ(states[1], states[0]);
 
     ASSERT_EQ(pixels[0].size(), pixels[1].size());
