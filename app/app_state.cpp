@@ -3,6 +3,7 @@
 #include "app/app_object.h"
 #include "app/app_parts.h"
 #include "app/cmd_info.h"
+#include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
 #include "platform/debug_output.h"
 #include "tools/tool_data.h"
@@ -152,6 +153,15 @@ c_vec_object* c_app_state::replay_stroke_record(BrushEngine* engine, Pic* pictur
     if (!app)
         throw "program error";
     return app->replay_stroke_record(engine, picture, view, stroke);
+}
+
+void c_app_state::play_engine_call(BrushEngine* engine, CPicture* picture, const c_engine_call& call)
+{
+    if (!engine)
+        engine = brush_engine();
+    if (!engine)
+        throw "program error";
+    paint::play_engine_call(*engine, picture, call);
 }
 
 // ---- c_tool_host --------------------------------------------------------------------------

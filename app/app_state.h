@@ -83,6 +83,7 @@ public:
     // application; a replay without it is a program error.
     void delete_brush(c_brush* brush) override;
     void replay_stroke(BrushEngine* engine, Pic* picture, CanvasView* view, c_pen_points* stroke) override;
+    void play_engine_call(BrushEngine* engine, CPicture* picture, const c_engine_call& call) override;
     c_vec_object* replay_stroke_record(BrushEngine* engine, Pic* picture, CanvasView* view,
                                        c_pen_points* stroke) override;
 

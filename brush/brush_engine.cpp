@@ -12,6 +12,7 @@
 #include "brush/bt_s1.h"
 #include "brush/library_pictures.h"
 #include "brush/ruler_snap.h"
+#include "document/anime_logger.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
 #include "document/undo_paint.h"
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace paint {
@@ -107,7 +109,42 @@ bool finite_point(double x, double y, double pressure, double time)
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(pressure) && std::isfinite(time);
 }
 
+// The painting recorder of the picture while the picture records, else null.
+i_anime_logger* recording_of(CPicture* picture)
+{
+    return picture && picture->is_recording() ? picture->recorder : nullptr;
+}
+
+// A finite time stamp as the recorder keeps it: truncated toward zero, within the int range.
+int recorded_time(double time)
+{
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    return static_cast<int>(time < low ? low : time > high ? high : time);
+}
+
 } // namespace
+
+void play_engine_call(BrushEngine& engine, CPicture* picture, const c_engine_call& call)
+{
+    switch (call.kind) {
+    case c_engine_call::BEGIN_PAINT:
+        engine.begin_paint(picture, nullptr, call.mode);
+        break;
+    case c_engine_call::END_PAINT:
+        engine.end_paint();
+        break;
+    case c_engine_call::STROKE_BEGIN:
+        engine.stroke_begin(call.x, call.y, call.pressure, call.time);
+        break;
+    case c_engine_call::STROKE_POINT:
+        engine.stroke_point(call.x, call.y, call.pressure, call.time);
+        break;
+    case c_engine_call::STROKE_END:
+        engine.stroke_end(call.x, call.y, call.pressure, call.time);
+        break;
+    }
+}
 
 Rgb16 color16(const Rgb& rgb)
 {
@@ -245,12 +282,17 @@ c_brush_type* BrushEngine::find_brush_type(int id) const
 void BrushEngine::begin_paint(CPicture* picture, CanvasView* view, int mode)
 {
     begin_paint_with(picture, view, mode, nullptr);
+    if (i_anime_logger* recorder = recording_of(picture)) {
+        recorder->begin_paint(mode);
+        recorded_operation_ = true;
+    }
 }
 
 void BrushEngine::begin_paint_with(CPicture* picture, CanvasView* view, int mode, c_brush* brush)
 {
     if (pic_)
         abort_paint();
+    recorded_operation_ = false;
     stroke_finished = 0;
     pic_ = picture;
     try {
@@ -339,6 +381,11 @@ void BrushEngine::end_paint()
         throw;
     }
     picture->end_edit();
+    if (recorded_operation_) {
+        recorded_operation_ = false;
+        if (i_anime_logger* recorder = recording_of(picture))
+            recorder->end_paint();
+    }
     if (recorder_link().recorder_enabled())
         recorder_link().recorder_notify();
 }
@@ -350,6 +397,7 @@ void BrushEngine::abort_paint() noexcept
         return;
     discard_capture();
     pic_ = nullptr;
+    recorded_operation_ = false;
     release_brush_values();
     ++paint_count;
     if (Pic* p = dynamic_cast<Pic*>(picture)) {
@@ -386,10 +434,27 @@ void BrushEngine::snap_to_ruler(double& x, double& y) const
     }
 }
 
+void BrushEngine::record_input(c_engine_call::kind_t kind, double x, double y, double pressure, double time)
+{
+    if (replaying_)
+        return;
+    i_anime_logger* recorder = recording_of(pic_);
+    if (!recorder)
+        return;
+    const int t = recorded_time(time);
+    if (kind == c_engine_call::STROKE_BEGIN)
+        recorder->stroke_begin(x, y, pressure, t);
+    else if (kind == c_engine_call::STROKE_POINT)
+        recorder->stroke_point(x, y, pressure, t);
+    else
+        recorder->stroke_end(x, y, pressure, t);
+}
+
 void BrushEngine::stroke_begin(double x, double y, double pressure, double time)
 {
     if (!finite_point(x, y, pressure, time))
         return;
+    record_input(c_engine_call::STROKE_BEGIN, x, y, pressure, time);
     pressure = bound_pressure(pressure);
     take_brush_values();
     c_brush* brush = operation_brush();
@@ -404,7 +469,10 @@ void BrushEngine::stroke_begin(double x, double y, double pressure, double time)
 
 void BrushEngine::stroke_point(double x, double y, double pressure, double time)
 {
-    if (!type_ || !finite_point(x, y, pressure, time))
+    if (!finite_point(x, y, pressure, time))
+        return;
+    record_input(c_engine_call::STROKE_POINT, x, y, pressure, time);
+    if (!type_)
         return;
     pressure = bound_pressure(pressure);
     snap_to_ruler(x, y);
@@ -414,7 +482,10 @@ void BrushEngine::stroke_point(double x, double y, double pressure, double time)
 
 void BrushEngine::stroke_end(double x, double y, double pressure, double time)
 {
-    if (!type_ || !finite_point(x, y, pressure, time))
+    if (!finite_point(x, y, pressure, time))
+        return;
+    record_input(c_engine_call::STROKE_END, x, y, pressure, time);
+    if (!type_)
         return;
     pressure = bound_pressure(pressure);
     snap_to_ruler(x, y);

@@ -16,6 +16,7 @@
 // GUI thread only.
 #pragma once
 
+#include "seams/app/stroke_replay.h"
 #include "brush/brush_color_data.h"
 #include "brush/brush_data.h"
 #include "brush/brush_params.h"
@@ -325,11 +326,16 @@ private:
     // of the picture's width; the gradient rows stay as they are) and only the columns from
     // the first to the last selected one are painted.
     void composite_row(int y, int left, int right, paint_kernel kernel, std::uint16_t* selected);
+    // Tells the open operation's picture's painting recorder of a live stroke point, as
+    // received (before the pressure is bounded and the point snapped), while it records.
+    void record_input(c_engine_call::kind_t kind, double x, double y, double pressure, double time);
 
     // Owned until close_capture hands it to the layer.
     c_pen_points* capture_ = nullptr;
-    // Set while a stored stroke is replayed: its points are not snapped again.
+    // Set while a stored stroke is replayed: its points are not snapped again, nor recorded.
     bool replaying_ = false;
+    // Set when begin_paint told the picture's painting recorder, which then hears end_paint.
+    bool recorded_operation_ = false;
     ptrvector<c_brush_type> types_;
     c_brush_type* type_ = nullptr;
     CPicture* pic_ = nullptr;
@@ -349,6 +355,9 @@ Rgb16 color16(const Rgb& rgb);
 
 // The engine, null while there is none.
 BrushEngine* get_brush_engine();
+
+// The engine takes the call as from live input (a painting recording's replay).
+void play_engine_call(BrushEngine& engine, CPicture* picture, const c_engine_call& call);
 
 // The fill kernel of the engine, kernel_normal without one (for the shape, curve, lasso and
 // guide fills).

@@ -214,6 +214,10 @@ public:
     // ---- Non-virtual ----------------------------------------------------------------------
     // The first layer from index 0 up whose name equals the text exactly; null when none.
     CLayer* find_layer(std::string name);
+    // Whether the brush engine and set_command feed the painting recorder: only while the
+    // recording check is switched on (never in the program; document/anime_logger.h), the
+    // picture has a recorder and that recorder is enabled (it is not during its own replay).
+    bool is_recording() const;
 
     // ---- Data, in declaration order -------------------------------------------------------
     int registry_index = -1; // in the application's picture registry; -1 without one

@@ -8,6 +8,7 @@
 #include "document/undo_stack.h"
 
 #include "seams/app/app_seam.h"
+#include "document/anime_logger.h"
 #include "document/command_handler.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
@@ -207,6 +208,8 @@ void Pic::set_command(int id, c_command_handler* handler)
     }
     command_id = id;
     command_handler = handler;
+    if (!handler && is_recording())
+        recorder->set_command(id);
 }
 
 bool is_pic_unmodified(const Pic* picture)

@@ -126,13 +126,24 @@ std::u16string utf8_to_utf16(const std::string& text)
     return out;
 }
 
+namespace {
+
+// Windows-31J is CP932: Shift-JIS with the NEC and IBM extensions, as Japanese Windows writes
+// it.  Null on a system without a converter.
+QTextCodec* cp932_codec()
+{
+    static QTextCodec* codec = [] {
+        QTextCodec* c = QTextCodec::codecForName("Windows-31J");
+        return c ? c : QTextCodec::codecForName("Shift_JIS");
+    }();
+    return codec;
+}
+
+} // namespace
+
 std::string cp932_to_utf8(const std::string& bytes)
 {
-    // Windows-31J is CP932: Shift-JIS with the NEC and IBM extensions, as Japanese Windows
-    // writes it.
-    static QTextCodec* codec = QTextCodec::codecForName("Windows-31J");
-    if (!codec)
-        codec = QTextCodec::codecForName("Shift_JIS");
+    QTextCodec* codec = cp932_codec();
     if (!codec) {
         // No converter on this system: keep ASCII, mark the rest.
         std::string out;
@@ -145,6 +156,25 @@ std::string cp932_to_utf8(const std::string& bytes)
     }
     const QByteArray utf8 = codec->toUnicode(bytes.data(), static_cast<int>(bytes.size())).toUtf8();
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+bool utf8_to_cp932(const std::string& text, std::string& out)
+{
+    out.clear();
+    QTextCodec* codec = cp932_codec();
+    if (!codec || !is_valid_utf8(text))
+        return false;
+    const QString unicode = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    const QByteArray bytes = codec->fromUnicode(unicode.constData(), unicode.size(), &state);
+    if (state.invalidChars != 0)
+        return false;
+    std::string encoded(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // A character the converter maps to a look-alike does not come back as itself.
+    if (cp932_to_utf8(encoded) != text)
+        return false;
+    out.swap(encoded);
+    return true;
 }
 
 std::string psd_pascal_text(const std::string& bytes)

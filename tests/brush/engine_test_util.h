@@ -11,11 +11,13 @@
 #include "document/picture.h"
 #include "foundation/params.h"
 #include "raster/layer.h"
+#include "raster/pen_points.h"
 #include "tests/support/app_pools.h"
 
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace qvtest {
 
@@ -100,6 +102,24 @@ public:
     int dabs = 0;
     int end_hooks = 0;
 };
+
+// One stroke through the points as one paint operation in the mode, as live input gives it.
+inline void paint_stroke(paint::BrushEngine& e, paint::CPicture* pic, int mode,
+                         const std::vector<paint::c_pen_point>& points)
+{
+    e.begin_paint(pic, nullptr, mode);
+    const std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const paint::c_pen_point& p = points[i];
+        if (i == 0)
+            e.stroke_begin(p.x, p.y, p.pressure, p.time);
+        else if (i + 1 == n)
+            e.stroke_end(p.x, p.y, p.pressure, p.time);
+        else
+            e.stroke_point(p.x, p.y, p.pressure, p.time);
+    }
+    e.end_paint();
+}
 
 // A picture with one current layer and an untouched history.
 struct EngineDoc {

@@ -67,22 +67,7 @@ struct VectorCapture : ::testing::Test {
             stroke.emplace_back(p.x, p.y, 1000 + static_cast<double>(stroke.size()), static_cast<double>(stroke.size()));
         paint(mode, stroke);
     }
-    void paint(int mode, const std::vector<c_pen_point>& points)
-    {
-        BrushEngine& e = *rig.engine;
-        e.begin_paint(&d.pic, nullptr, mode);
-        const int n = static_cast<int>(points.size());
-        for (int i = 0; i < n; ++i) {
-            const c_pen_point& p = points[i];
-            if (i == 0)
-                e.stroke_begin(p.x, p.y, p.pressure, p.time);
-            else if (i == n - 1)
-                e.stroke_end(p.x, p.y, p.pressure, p.time);
-            else
-                e.stroke_point(p.x, p.y, p.pressure, p.time);
-        }
-        e.end_paint();
-    }
+    void paint(int mode, const std::vector<c_pen_point>& points) { paint_stroke(*rig.engine, &d.pic, mode, points); }
 
     // The step, then undo and redo twice, each state compared with the one before or after.
     void expect_exact(const std::function<void()>& step)

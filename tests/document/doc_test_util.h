@@ -92,6 +92,18 @@ private:
     paint::TileMgr* pool_;
 };
 
+// The composite of every tile, row by row of tiles, as one run of bytes.
+inline std::vector<unsigned char> composite_bytes(paint::Pic& pic)
+{
+    std::vector<unsigned char> bytes;
+    for (int ty = 0; ty < pic.tiles_down; ++ty)
+        for (int tx = 0; tx < pic.tiles_across; ++tx) {
+            const std::vector<unsigned char> tile = Composite(pic, tx, ty).bytes();
+            bytes.insert(bytes.end(), tile.begin(), tile.end());
+        }
+    return bytes;
+}
+
 // `src` blended over `dst` with the 'norm' kernel at the weight, as the compositor blends a
 // layer into the picture composite.
 inline Pixel blended(const Pixel& dst, const Pixel& src, int weight)

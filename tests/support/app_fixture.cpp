@@ -140,6 +140,13 @@ void AppSeams::replay_stroke(paint::BrushEngine*, paint::Pic* p, paint::CanvasVi
     on_replay_stroke(p, v, s);
 }
 
+void AppSeams::play_engine_call(paint::BrushEngine*, paint::CPicture* p, const paint::c_engine_call& call)
+{
+    if (!on_engine_call)
+        throw "program error";
+    on_engine_call(p, call);
+}
+
 paint::c_vec_object* AppSeams::replay_stroke_record(paint::BrushEngine*, paint::Pic* p, paint::CanvasView* v,
                                                     paint::c_pen_points* s)
 {

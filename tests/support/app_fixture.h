@@ -88,6 +88,8 @@ public:
     paint::BrushEngine* brush_engine() override { return engine; }
     // Through `on_replay_stroke` / `on_replay_stroke_record`; "program error" without them.
     void replay_stroke(paint::BrushEngine* e, paint::Pic* p, paint::CanvasView* v, paint::c_pen_points* s) override;
+    // Through `on_engine_call`; "program error" without it.
+    void play_engine_call(paint::BrushEngine* e, paint::CPicture* p, const paint::c_engine_call& call) override;
     paint::c_vec_object* replay_stroke_record(paint::BrushEngine* e, paint::Pic* p, paint::CanvasView* v,
                                               paint::c_pen_points* s) override;
     void add_listener(paint::AppListener* l) override
@@ -269,6 +271,7 @@ public:
     paint::BrushEngine* engine = nullptr;
     std::function<void(paint::Pic*, paint::CanvasView*, paint::c_pen_points*)> on_replay_stroke;
     std::function<paint::c_vec_object*(paint::Pic*, paint::CanvasView*, paint::c_pen_points*)> on_replay_stroke_record;
+    std::function<void(paint::CPicture*, const paint::c_engine_call&)> on_engine_call;
     // The application's listeners, in registration order.
     std::vector<paint::AppListener*> app_listeners;
     // The tool state: none selected, freehand strokes.
