@@ -216,7 +216,8 @@ TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
     EXPECT_TRUE(tool_family_built(tool_family_id::freehand));
     EXPECT_TRUE(tool_family_built(tool_family_id::rect));
     EXPECT_TRUE(tool_family_built(tool_family_id::lasso));
-    EXPECT_FALSE(tool_family_built(tool_family_id::polygon));
+    EXPECT_TRUE(tool_family_built(tool_family_id::polygon));
+    EXPECT_FALSE(tool_family_built(tool_family_id::trace));
 
     lines out;
     platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
