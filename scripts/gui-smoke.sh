@@ -329,14 +329,21 @@ step_stroke_undo_redo() {
   smoke_drag "$x1" "$y1" "$x2" "$y2"
   canvas_until stroke-1-drawn "$SMOKE_COPY_DIR/c1.png" differs_by_more_than "$SMOKE_COPY_DIR/c0.png" 100 ||
     fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/c0.png" "$SMOKE_COPY_DIR/c1.png") canvas pixels"
-  smoke_key ctrl+z
-  canvas_until stroke-2-undone "$SMOKE_COPY_DIR/c2.png" looks_like "$SMOKE_COPY_DIR/c0.png" ||
-    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/c0.png" "$SMOKE_COPY_DIR/c2.png") canvas pixels differ from before the stroke"
-  smoke_key ctrl+shift+z
-  canvas_until stroke-3-redone "$SMOKE_COPY_DIR/c3.png" looks_like "$SMOKE_COPY_DIR/c1.png" ||
-    fail "after Ctrl+Shift+Z $(canvas_differences "$SMOKE_COPY_DIR/c1.png" "$SMOKE_COPY_DIR/c3.png") canvas pixels differ from the stroke"
+  undo_then_redo stroke "$SMOKE_COPY_DIR/c0.png" "$SMOKE_COPY_DIR/c1.png" "the stroke"
   save_and_close
   echo "ok: a stroke shows, undoes and redoes"
+}
+
+# Ctrl+Z gives back the canvas of BEFORE exactly, then Ctrl+Shift+Z the canvas of AFTER
+# (screenshots NAME-undone and NAME-redone beside them; WHAT names the edit in a failure).
+undo_then_redo() {
+  local name=$1 before=$2 after=$3 what=$4
+  smoke_key ctrl+z
+  canvas_until "$name-undone" "$before.undone.png" looks_like "$before" ||
+    fail "after Ctrl+Z $(canvas_differences "$before" "$before.undone.png") canvas pixels differ from before $what"
+  smoke_key ctrl+shift+z
+  canvas_until "$name-redone" "$after.redone.png" looks_like "$after" ||
+    fail "after Ctrl+Shift+Z $(canvas_differences "$after" "$after.redone.png") canvas pixels differ from $what"
 }
 
 # The bucket chosen in the tool box fills the region clicked on the canvas with the foreground
@@ -1720,12 +1727,7 @@ step_transform() {
   convert "$SHOT" -crop "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px + 50))+$((SMOKE_WIN_Y + py))" +repage "$SMOKE_COPY_DIR/tr.png"
   [ "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png")" -eq 0 ] ||
     fail "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png") pixels of the content are not 50 pixels to the right"
-  smoke_key ctrl+z
-  canvas_until transform-4-undone "$SMOKE_COPY_DIR/t2.png" looks_like "$SMOKE_COPY_DIR/t0.png" ||
-    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t2.png") canvas pixels differ from before"
-  smoke_key ctrl+shift+z
-  canvas_until transform-5-redone "$SMOKE_COPY_DIR/t3.png" looks_like "$SMOKE_COPY_DIR/t1.png" ||
-    fail "after Ctrl+Shift+Z $(canvas_differences "$SMOKE_COPY_DIR/t1.png" "$SMOKE_COPY_DIR/t3.png") canvas pixels differ from the moved canvas"
+  undo_then_redo transform "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png" "the move"
   save_and_close
   echo "ok: the transform moves the layer 50 pixels, undoes and redoes"
 }
