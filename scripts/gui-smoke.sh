@@ -6,6 +6,8 @@
 # <build>/gui-smoke/ as artefacts.
 #
 #   scripts/gui-smoke.sh [build folder] [step...]   (default: build, every step)
+#   scripts/gui-smoke.sh [build folder] --part K/N  every N-th step of the list from the K-th
+#                                                   (ctest runs the list as N such parts)
 #
 # Steps are shell functions named step_<name>, listed in SMOKE_STEPS; a new step is a function
 # and a line in that list.  The helpers below start and end a program, wait for its window,
@@ -1983,12 +1985,29 @@ run_steps_apart() {
   echo "gui smoke: $# steps passed"
 }
 
+# Steps K, K+N, K+2N ... of SMOKE_STEPS for "K/N" (K from 1): ctest runs the list in N parts,
+# so that a long list never meets one test's time limit and the parts share the processors
+# with the other tests as they come free.
+part_of_steps() {
+  local k=${1%/*} n=${1#*/} i
+  if ! [[ $k =~ ^[0-9]+$ && $n =~ ^[0-9]+$ ]] || [ "$k" -lt 1 ] || [ "$k" -gt "$n" ]; then
+    echo "gui smoke: --part wants K/N with 1 <= K <= N, not '$1'" >&2
+    return 1
+  fi
+  for ((i = k - 1; i < ${#SMOKE_STEPS[@]}; i += n)); do
+    echo "${SMOKE_STEPS[$i]}"
+  done
+}
+
 main() {
   for tool in Xvfb xdotool xclip import convert python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/setup.sh installs it)"; exit 1; }
   done
   local steps=("$@")
   [ ${#steps[@]} -gt 0 ] || steps=("${SMOKE_STEPS[@]}")
+  if [ "${steps[0]}" = --part ]; then
+    steps=($(part_of_steps "${steps[1]:-}")) || exit 1
+  fi
   if [ -z "${SMOKE_IN_X:-}" ]; then
     run_steps_apart "${steps[@]}"
     return
