@@ -2,7 +2,7 @@
 
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
-#include "foundation/config.h"
+#include "foundation/config_file.h"
 
 namespace paint {
 
@@ -11,12 +11,10 @@ namespace {
 const char* const NO_TEXTURE = "なし";
 const char* const BRUSH_TEXTURE = "ﾌﾞﾗｼﾃｸｽﾁｬ";
 
+// The tool options keep the choice under "n" followed by the id in the main settings file.
 std::string setting_text(int id)
 {
-    if (g_config)
-        if (const std::string* value = s_param_variable(g_config->find_string_param(id)))
-            return *value;
-    return NO_TEXTURE;
+    return get_param_string(id, NO_TEXTURE);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The texture a fill uses: the shape, lasso, lasso-fill and bucket tools each name it in a
-// string setting of their own. "なし" (the default, also for a setting not registered) gives
-// no texture, "ﾌﾞﾗｼﾃｸｽﾁｬ" the texture of the brush tool's brush, any other value the texture of
+// text kept under "n" followed by its id in the main settings file, where the tool options
+// write it (10604, 10304, 10314, 10209). "なし" (the default, also without a settings file)
+// gives no texture, "ﾌﾞﾗｼﾃｸｽﾁｬ" the texture of the brush tool's brush, any other value the texture of
 // the tool's own brush.
 #pragma once
 

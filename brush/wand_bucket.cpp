@@ -9,7 +9,7 @@
 #include "brush/fill_textures.h"
 #include "brush/region_fill.h"
 #include "document/picture.h"
-#include "foundation/config.h"
+#include "foundation/config_file.h"
 #include "foundation/params.h"
 #include "foundation/gdi_helpers.h"
 #include "toolkit/screen/busy_cursor.h"
@@ -76,10 +76,7 @@ void set_click_seed_fill(click_seed_fill_fn fill)
 
 std::string wand_texture_setting()
 {
-    if (g_config)
-        if (const std::string* value = s_param_variable(g_config->find_string_param(10108)))
-            return *value;
-    return "なし";
+    return get_param_string(10108, "なし");
 }
 
 void BrushEngine::magic_wand_click(int x, int y)

@@ -22,6 +22,7 @@
 #   smoke_drag <x1> <y1> <x2> <y2>      a left-button drag in screen coordinates, in steps
 #   smoke_key <keys...>                 xdotool key names sent to the main window ("ctrl+z")
 #   smoke_close                         closes the window as a window manager would; exit 0
+#                                       (SMOKE_KEEP_CONFIG: a folder that receives its config)
 #   smoke_canvas_rect                   SMOKE_CX SMOKE_CY SMOKE_CW SMOKE_CH of the canvas
 #                                       on the screen (from the program's snapshot)
 #   smoke_compare_canvas <png>          samples inside the canvas equal the program's own
@@ -56,6 +57,7 @@ SMOKE_STEPS+=(qvi_open)
 # transform (run by name) is left out of the default run: on a loaded two-processor machine its
 # Return reached a dialog window that xdotool no longer knew (BadWindow).
 SMOKE_STEPS+=(view_docks)
+SMOKE_STEPS+=(tool_options_color tool_options_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -175,6 +177,11 @@ smoke_close() {
   [ $code -eq 0 ] || fail "exit code $code"
   [ -f "$SMOKE_WORK/qqv2.ini" ] || fail "qqv2.ini not written"
   grep -q '^\[Quorvel0\]' "$SMOKE_WORK/qqv2.ini" || fail "qqv2.ini has no group of window 0"
+  # A step that starts the program again keeps the settings it wrote at exit.
+  if [ -n "${SMOKE_KEEP_CONFIG:-}" ]; then
+    rm -rf "$SMOKE_KEEP_CONFIG"
+    cp -r "$SMOKE_WORK/config" "$SMOKE_KEEP_CONFIG"
+  fi
   rm -rf "$SMOKE_WORK"
   SMOKE_PID="" SMOKE_WORK=""
 }
@@ -576,8 +583,12 @@ sliders_stroke() {
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  # Room for the colour dock beside the brush dock and the tool box.
+  # Room for the colour dock beside the brush dock and the tool box, and for the brush dock's
+  # sliders: the tool option dock closed from the window menu.
   xdotool windowsize "$SMOKE_WIN" 700 940
+  smoke_wait_snapshot "slider tool_option_panel "
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ツールオプション"
   smoke_wait_snapshot "slider brush_panel brush_param_45 "
   slider_read brush_panel brush_param_1
   [ "$SL_CAPTION" = "ｻｲｽﾞ" ] || fail "the size slider's caption is '$SL_CAPTION'"
@@ -1938,6 +1949,217 @@ step_particle_rake() {
     fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k2.png") canvas pixels differ from before the rake"
   save_and_close
   echo "ok: the brush type p1 paints a rake, taken back by one Ctrl+Z"
+}
+
+# ---- Tool options ------------------------------------------------------------------------------
+# The tool option dock ("tool_option_panel") shows the options of the tool chosen: the snapshot
+# lists its sliders ("slider tool_option_panel param_<id> ..."), check boxes ("dock_check") and
+# stroke mode buttons ("dock_mode tool_option_panel x y w h <0|1 checked> mode_<kind>_<mode>").
+
+# Waits until the tool option slider's value, truncated as its int setting stores it, is the
+# one given (or lies in the range "lo hi"); OPT_VALUE is that whole value.
+option_slider_until() {
+  local name=$1 lo=$2 hi=${3:-$2}
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read tool_option_panel "$name"
+    OPT_VALUE=${SL_VALUE%%.*}
+    [ "$OPT_VALUE" -ge "$lo" ] && [ "$OPT_VALUE" -le "$hi" ] && return 0
+    sleep 0.1
+  done
+  fail "the option slider $name ($SL_CAPTION) shows $SL_VALUE, not $lo..$hi"
+}
+
+# Drags the tool option slider of an int setting to about the value: the pixel of value + 1/2
+# on its linear scale.
+option_slider_to() {
+  local name=$1 value=$2
+  slider_read tool_option_panel "$name"
+  slider_drag tool_option_panel "$name" "$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" -v v="$value" \
+    'BEGIN { printf "%d", (v + 0.5 - lo) * w / (hi - lo) + 0.5 }')"
+}
+
+# The selection line of the snapshot once it differs from the one given.
+selection_after() {
+  local before=$1 line=""
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    line=$(grep '^selection ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
+    [ -n "$line" ] && [ "$line" != "$before" ] && { echo "$line"; return 0; }
+    sleep 0.1
+  done
+  fail "the magic wand's click left the selection as it was: '$line'"
+}
+
+# The number of pixels 4-connected to (x, y) of the picture with exactly its colour.
+colour_area() {
+  convert "$1" -depth 8 txt:- | python3 -c '
+import re, sys
+x0, y0 = int(sys.argv[1]), int(sys.argv[2])
+pixels = {}
+for line in sys.stdin:
+    m = re.match(r"(\d+),(\d+): \S+\s+(#[0-9A-Fa-f]+)", line)
+    if m:
+        pixels[(int(m.group(1)), int(m.group(2)))] = m.group(3)
+seed, seen, todo = pixels[(x0, y0)], set(), [(x0, y0)]
+while todo:
+    p = todo.pop()
+    if p in seen or pixels.get(p) != seed:
+        continue
+    seen.add(p)
+    x, y = p
+    todo += [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+print(len(seen))' "$2" "$3"
+}
+
+# Clicks the tool option dock's check box with the text and waits until it shows the state.
+option_check_to() {
+  local text=$1 state=$2 x y w h
+  read -r _ _ x y w h _ < <(grep "^dock_check tool_option_panel .* $text\$" "$SMOKE_WORK/debug/snapshot.txt") ||
+    fail "the tool option dock shows no check box '$text'"
+  xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  smoke_wait_snapshot "$w $h $state $text"
+}
+
+# Opens the small picture under the name in the program, in a window with room for the tool
+# option dock: PIC_X PIC_Y is the picture's corner.
+options_open() {
+  local program=$1 title=$2 name=$3 pw ph line x y
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  # Room for the options, as a person makes it: a larger window, then the left dock column
+  # dragged wider by its separator.
+  line=$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")
+  xdotool windowsize "$SMOKE_WIN" 900 940
+  road_wait_canvas_change "$line"
+  line=$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")
+  x=$((SMOKE_WIN_X + SMOKE_CX - 3)) y=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  smoke_drag "$x" "$y" $((x + 120)) "$y"
+  road_wait_canvas_change "$line"
+  smoke_wait_snapshot "slider tool_option_panel "
+  read -r _ PIC_X PIC_Y pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") ||
+    fail "the snapshot does not place the picture"
+  [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
+}
+
+restore_options_config() {
+  cp -r "$SMOKE_COPY_DIR/options-config" "$1/config"
+}
+
+# The brush's options in the dock (six mode buttons, "図形 筆圧" at 50 %); rotational symmetry
+# 4 makes a stroke away from the picture's centre (the view's symmetry centre at start) appear
+# four times, a quarter turn apart; the bucket chosen in the tool box brings its options with
+# their Japanese captions drawn; its opacity at half fills the clicked area with half the black
+# foreground over the green; the magic wand at tolerance 0 selects the clicked colour's area
+# alone (counted on the screen before the click), at 32 more; started again, the
+# program shows the values set, which it wrote to qv.cfg at exit.
+tool_options_walk() {
+  local program=$1 title=$2 edition=$3 name="options-$3.psd" snap op tol i x y w h b a c area line0 line32 full0 partial0 full32
+  local -a points=() before=() after=()
+  options_open "$program" "$title" "$name"
+  snap="$SMOKE_WORK/debug/snapshot.txt"
+  [ "$(grep -c '^dock_mode tool_option_panel .* mode_0_[1-6]$' "$snap")" -eq 6 ] || fail "the dock does not show the brush's six mode buttons"
+  grep -q '^dock_mode tool_option_panel .* 1 mode_0_1$' "$snap" || fail "freehand is not the checked mode"
+  slider_read tool_option_panel param_10501
+  [ "$SL_CAPTION" = "図形 筆圧" ] && [ "$SL_VALUE" = 50 ] || fail "the shape pressure slider is '$SL_CAPTION' at $SL_VALUE"
+  slider_on_screen "$edition-options-0-brush"
+
+  # Four-fold symmetry about the centre (50, 27): a stroke through (71, 22) and its quarter turns.
+  option_slider_to param_10503 4
+  option_slider_until param_10503 4
+  canvas_crop "$(smoke_screenshot "$edition-options-1-before")" "$SMOKE_COPY_DIR/o0.png"
+  points=($(picture_at 71 22) $(picture_at 55 48) $(picture_at 29 32) $(picture_at 45 6) $(picture_at 71 32) $(picture_at 40 40))
+  mapfile -t before < <(smoke_pixels "$SHOT" "${points[@]}")
+  # shellcheck disable=SC2046
+  smoke_drag $(picture_at 66 22) $(picture_at 76 22)
+  canvas_until "$edition-options-2-symmetry" "$SMOKE_COPY_DIR/o1.png" differs_by_more_than "$SMOKE_COPY_DIR/o0.png" 40 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/o0.png" "$SMOKE_COPY_DIR/o1.png") canvas pixels"
+  mapfile -t after < <(smoke_pixels "$SHOT" "${points[@]}")
+  for i in 0 1 2 3; do
+    [ "${after[i]^^}" != "${before[i]^^}" ] || fail "copy $i of the stroke is missing at (${points[2 * i]}, ${points[2 * i + 1]}): ${after[i]}"
+  done
+  for i in 4 5; do
+    [ "${after[i]^^}" = "${before[i]^^}" ] || fail "a stroke where no copy belongs, at (${points[2 * i]}, ${points[2 * i + 1]})"
+  done
+  echo "four copies: ${after[*]:0:4}"
+  option_slider_to param_10503 1
+  option_slider_until param_10503 1
+
+  # The bucket's options, drawn with their captions.
+  click_tool 8
+  smoke_wait_snapshot "すべてのﾚｲﾔｰを使用"
+  slider_read tool_option_panel param_10204
+  [ "$SL_CAPTION" = "色の範囲" ] || fail "the bucket's tolerance slider is '$SL_CAPTION'"
+  read -r _ _ x y w h _ < <(grep '^dock_check tool_option_panel .* すべてのﾚｲﾔｰを使用$' "$snap") ||
+    fail "the bucket's check box does not show"
+  check_crop() { convert "$1" -crop "${w}x${h}+$((SMOKE_WIN_X + x))+$((SMOKE_WIN_Y + y))" +repage "$2"; }
+  shot_until "$edition-options-3-bucket" check_crop "$SMOKE_COPY_DIR/check.png" always || fail "the dock does not settle"
+  [ "$(convert "$SMOKE_COPY_DIR/check.png" -format '%k' info:)" -gt 4 ] || fail "the check box's caption is not drawn"
+  slider_read tool_option_panel param_10205
+  [ "$SL_CAPTION" = "不透明度" ] && [ "$SL_VALUE" = 256 ] || fail "the bucket's opacity is '$SL_CAPTION' at $SL_VALUE"
+  slider_on_screen "$edition-options-4-opacity"
+  option_slider_to param_10205 128
+  option_slider_until param_10205 120 136
+  op=$OPT_VALUE
+  slider_on_screen "$edition-options-5-opacity-half"
+  canvas_crop "$(smoke_screenshot "$edition-options-6-before-fill")" "$SMOKE_COPY_DIR/o2.png"
+  b=$(smoke_pixel "$SHOT" $(picture_at 22 14))
+  xdotool mousemove $(picture_at 22 14) click 1
+  canvas_until "$edition-options-7-filled" "$SMOKE_COPY_DIR/o3.png" differs_by_more_than "$SMOKE_COPY_DIR/o2.png" 200 ||
+    fail "the bucket changed $(canvas_differences "$SMOKE_COPY_DIR/o2.png" "$SMOKE_COPY_DIR/o3.png") canvas pixels"
+  a=$(smoke_pixel "$SHOT" $(picture_at 22 14))
+  for c in 0 2 4; do
+    awk -v b=$((16#${b:c:2})) -v a=$((16#${a:c:2})) -v op="$op" 'BEGIN { w = b * (256 - op) / 256; exit !(a >= w - 4 && a <= w + 4) }' ||
+      fail "the filled pixel is $a over $b: not half the black foreground at opacity $op"
+  done
+  echo "bucket at opacity $op: $b became $a"
+
+  # The magic wand without anti-aliasing at tolerance 0, then at 32.
+  click_tool 7
+  smoke_wait_snapshot "slider tool_option_panel param_10104 "
+  option_check_to ｱﾝﾁｴｲﾘｱｽ 0
+  slider_read tool_option_panel param_10104
+  slider_drag tool_option_panel param_10104 -40
+  option_slider_until param_10104 0
+  # The clicked colour's area as the picture is now, read off the screen.
+  canvas_until "$edition-options-8-before-wand" "$SMOKE_COPY_DIR/o4.png" always || fail "the canvas does not settle"
+  convert "$SHOT" -crop "101x55+$((SMOKE_WIN_X + PIC_X))+$((SMOKE_WIN_Y + PIC_Y))" +repage "$SMOKE_COPY_DIR/o4-picture.png"
+  area=$(colour_area "$SMOKE_COPY_DIR/o4-picture.png" 80 14)
+  xdotool mousemove $(picture_at 80 14) click 1
+  line0=$(selection_after "")
+  option_slider_to param_10104 32
+  option_slider_until param_10104 31 33
+  tol=$OPT_VALUE
+  xdotool mousemove $(picture_at 80 14) click 1
+  line32=$(selection_after "$line0")
+  read -r _ full0 partial0 _ <<< "$line0"
+  read -r _ full32 _ <<< "$line32"
+  [ "$full0" -eq "$area" ] && [ "$partial0" -eq 0 ] || fail "at tolerance 0 the wand selected $full0 pixels ($line0), the clicked colour's area has $area"
+  [ "$full32" -gt "$full0" ] || fail "at tolerance $tol the wand selected $full32 pixels, not more than the $full0 at 0"
+  echo "wand: $line0 at 0, $line32 at $tol"
+  smoke_save "$SMOKE_COPY_DIR/$name"
+  SMOKE_KEEP_CONFIG="$SMOKE_COPY_DIR/options-config" smoke_close
+
+  # Started again: the values set, read back from qv.cfg.
+  grep -q "^n10205=$op" "$SMOKE_COPY_DIR/options-config/qv.cfg" || fail "qv.cfg does not hold the opacity $op"
+  SMOKE_BEFORE_START=restore_options_config options_open "$program" "$title" "again-$name"
+  click_tool 8
+  smoke_wait_snapshot "slider tool_option_panel param_10205 "
+  slider_expect tool_option_panel param_10205 "$op"
+  slider_on_screen "$edition-options-9-restarted"
+  click_tool 7
+  smoke_wait_snapshot "slider tool_option_panel param_10104 "
+  slider_expect tool_option_panel param_10104 "$tol"
+  smoke_close
+  echo "ok: $title's tool options drive symmetry, the bucket's opacity and the wand's tolerance, and persist"
+}
+
+step_tool_options_color() {
+  tool_options_walk "$build/quorvel/quorvel" Quorvel color
+}
+
+step_tool_options_gray() {
+  tool_options_walk "$build/ashquor/ashquor" Ashquor gray
 }
 
 copy_pictures() {

@@ -7,6 +7,8 @@
 #include "brush/library_pictures.h"
 #include "document/undo.h"
 #include "foundation/config.h"
+#include "foundation/config_file.h"
+#include "foundation/config_files.h"
 #include "foundation/gdi_helpers.h"
 #include "foundation/params.h"
 #include "platform/mmsystem.h"
@@ -72,17 +74,12 @@ struct ClickSettings {
     }
 };
 
-// The texture settings 10108 and 10209 on settings of the test's own.
+// A main settings file of the test's own, where the tool options keep the texture choices
+// (10108, 10209).
 struct TextureSettings {
-    c_config config{"/nonexistent"};
-    std::string wand = "なし", bucket = "なし";
-    TextureSettings()
-    {
-        config.add_string_param(10108, "wand texture", "なし", wand);
-        config.add_string_param(10209, "bucket texture", "なし", bucket);
-        g_config = &config;
-    }
-    ~TextureSettings() { g_config = nullptr; }
+    c_config_file main{700};
+    TextureSettings() { set_app_config_files(&main, nullptr); }
+    ~TextureSettings() { set_app_config_files(nullptr, nullptr); }
 };
 
 // What the seed fill was asked, and a result of the test's choosing.
@@ -387,7 +384,7 @@ TEST(WandBucket, WandBrushTextureSettingWithAndWithoutATexture)
     ClickSettings settings;
     prm::wand_antialias = true;
     TextureSettings textures;
-    textures.wand = "ﾌﾞﾗｼﾃｸｽﾁｬ";
+    set_param_string(10108, "ﾌﾞﾗｼﾃｸｽﾁｬ");
     {
         Outline f; // the brush has no texture: the plain region
         f.wand(50, 50);

@@ -99,6 +99,8 @@ std::string dock_control_lines(QWidget* window)
             line("dock_button", w, QString::number(button->command_id()) + " " + QString::number(button->isEnabled()));
         else if (qobject_cast<QPopupButton*>(w))
             line("dock_popup", w, QString());
+        else if (auto* mode = qobject_cast<QAbstractButton*>(w); mode && mode->objectName().startsWith(QLatin1String("mode_")))
+            line("dock_mode", w, QString::number(mode->isChecked()) + " " + mode->objectName());
         else if (auto* host = qobject_cast<TWinHost*>(w))
             line("dock_view", w, view_frame_text(host));
     }

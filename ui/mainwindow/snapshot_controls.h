@@ -11,7 +11,8 @@ class QWidget;
 //     shown whole (a dock that squeezes a slider leaves it out), its value as stored;
 //   "dock_combo <dock> x y w h <current index> <current text>", "dock_check <dock> x y w h
 //     <0|1> <text>", "dock_button <dock> x y w h <command id> <0|1 enabled>" (command buttons)
-//     "dock_popup <dock> x y w h" (popup buttons) and "dock_view <dock> x y w h [frame x0 y0
+//     "dock_popup <dock> x y w h" (popup buttons), "dock_mode <dock> x y w h <0|1 checked>
+//     mode_<kind>_<mode>" (the stroke mode buttons of the tool options) and "dock_view <dock> x y w h [frame x0 y0
 //     x1 y1 x2 y2 x3 y3]" (hosted toolkit controls: the navigator and the layer view, with
 //     the navigator's frame in the control's coordinates) for those of the docks shown whole;
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;

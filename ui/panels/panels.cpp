@@ -8,6 +8,7 @@
 #include "ui/panels/layer_prop_ctrls.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/panels/tool_box.h"
+#include "ui/panels/tool_option_panel.h"
 
 void register_layer_tool_panels()
 {
@@ -27,5 +28,7 @@ void register_layer_tool_panels()
         panel->add(new LayerMaskButtons, 1);
     });
     paint::set_panel_builder(QStringLiteral("tool_box_panel"), [](FeskPanel* panel) { panel->add(new CToolBox, 1); });
+    paint::set_panel_builder(QStringLiteral("tool_option_panel"),
+                             [](FeskPanel* panel) { panel->add(new QToolOptionPanel, 1); });
     paint::set_tool_button_maker([](int tool) -> QWidget* { return new CToolBoxButton(tool); });
 }

@@ -166,6 +166,11 @@ QString CSlider::format_value(double v, int decimals)
     return text;
 }
 
+QString CSlider::value_text() const
+{
+    return format_value(scale * value_ / maximum, decimals) + unit;
+}
+
 void CSlider::paintEvent(QPaintEvent*)
 {
     if (maximum == minimum)
@@ -182,6 +187,6 @@ void CSlider::paintEvent(QPaintEvent*)
         painter.setFont(font);
     }
     draw_text_at(painter, 3, 1, caption());
-    const QString text = format_value(scale * value_ / maximum, decimals) + unit;
+    const QString text = value_text();
     draw_text_at(painter, w - text_width(painter, text) - 2, 1, text);
 }

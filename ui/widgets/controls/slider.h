@@ -47,6 +47,9 @@ public:
     // Whole numbers with decimals 0 (truncated toward zero); else one truncated decimal digit
     // when it is not 0.
     static QString format_value(double v, int decimals);
+    // The value text at the right: the value in display units (value x scale / maximum) and the
+    // unit.
+    QString value_text() const;
 
     // Set directly by subclasses after construction.
     QString typed;
