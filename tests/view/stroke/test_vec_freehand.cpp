@@ -149,4 +149,24 @@ TEST_F(VecFreehand, QueuedPenPacketsWithPressureMakeTheChain)
     EXPECT_EQ(f.view->tools->last_pressure, 2000);
 }
 
+TEST_F(VecFreehand, ACurveLeftPendingIsDrawnBeforeTheStrokeOpens)
+{
+    // Two clicks of the brush's curve mode leave a curve pending on the picture.
+    f.tool_data.set_selected_tool(2);
+    f.tool_data.set_brush_mode(4);
+    f.mouse_stroke({POINT{40, 40}});
+    f.mouse_stroke({POINT{120, 60}});
+    ASSERT_NE(f.doc.pic.current_tool_sub_path, nullptr);
+    const std::size_t steps = f.undo_steps();
+
+    f.tool_data.set_selected_tool(16);
+    f.mouse_stroke({POINT{50, 120}, POINT{90, 130}, POINT{130, 120}});
+    // The curve was drawn as an operation of its own, then the vector stroke: two records.
+    EXPECT_EQ(f.doc.pic.current_tool_sub_path, nullptr);
+    EXPECT_EQ(f.undo_steps(), steps + 2);
+    EXPECT_FALSE(cubic->cubics.empty());
+    EXPECT_EQ(f.rig.engine->picture(), nullptr);
+    EXPECT_EQ(f.doc.pic.command_id, 0);
+}
+
 } // namespace
