@@ -149,7 +149,7 @@ TEST_F(VecFreehand, QueuedPenPacketsWithPressureMakeTheChain)
     EXPECT_EQ(f.view->tools->last_pressure, 2000);
 }
 
-TEST_F(VecFreehand, ACurveLeftPendingIsDrawnBeforeTheStrokeOpens)
+TEST_F(VecFreehand, ACurveLeftPendingEndsBeforeTheStrokeOpens)
 {
     // Two clicks of the brush's curve mode leave a curve pending on the picture.
     f.tool_data.set_selected_tool(2);
@@ -160,10 +160,12 @@ TEST_F(VecFreehand, ACurveLeftPendingIsDrawnBeforeTheStrokeOpens)
     const std::size_t steps = f.undo_steps();
 
     f.tool_data.set_selected_tool(16);
-    f.mouse_stroke({POINT{50, 120}, POINT{90, 130}, POINT{130, 120}});
-    // The curve was drawn as an operation of its own, then the vector stroke: two records.
+    f.rig.mgr.set_current_brush(&f.rig.brush, false);
+    f.mouse_stroke({POINT{50, 120}, POINT{70, 126}, POINT{90, 130}, POINT{110, 127}, POINT{130, 120}});
+    // The stroke's command ended the curve (the vector tool outside its curve mode draws none of
+    // it) before the stroke's operation opened: one record, nothing left open.
     EXPECT_EQ(f.doc.pic.current_tool_sub_path, nullptr);
-    EXPECT_EQ(f.undo_steps(), steps + 2);
+    EXPECT_EQ(f.undo_steps(), steps + 1);
     EXPECT_FALSE(cubic->cubics.empty());
     EXPECT_EQ(f.rig.engine->picture(), nullptr);
     EXPECT_EQ(f.doc.pic.command_id, 0);
