@@ -1515,7 +1515,7 @@ vector_freehand_settings() {
 
 # The vector tool's freehand mode: a drag along a quarter circle becomes a smooth arc through the
 # dragged points (the screen changed on it, not at its centre nor on its chord); Ctrl+Z takes it
-# away in one step.
+# away in one step and Ctrl+Shift+Z brings it back.
 step_vector_freehand() {
   local s0 s1 a x y
   open_small_picture vecfree.psd vector_freehand_settings
@@ -1557,11 +1557,9 @@ step_vector_freehand() {
   # shellcheck disable=SC2046
   any_changed "$s0" "$s1" $(picture_at 50 52) $(picture_at 30 32) $(picture_at 31 31) $(picture_at 5 10) &&
     fail "the screen changed off the arc"
-  smoke_key ctrl+z
-  canvas_until vecfree-2-undone "$SMOKE_COPY_DIR/v2.png" looks_like "$SMOKE_COPY_DIR/v0.png" ||
-    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v2.png") canvas pixels differ from before the arc"
-  smoke_close
-  echo "ok: a vector freehand drag along a quarter circle draws a smooth arc; Ctrl+Z takes it away"
+  undo_then_redo vecfree "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v1.png" "the arc"
+  save_and_close
+  echo "ok: a vector freehand drag along a quarter circle draws a smooth arc; Ctrl+Z takes it away, Ctrl+Shift+Z brings it back"
 }
 
 # ---- The view tools ------------------------------------------------------------------------------
