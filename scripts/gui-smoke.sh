@@ -554,6 +554,25 @@ click_snapshot_item() {
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
 }
 
+# Drags the brush dock's size slider (exponential, 1.5 % a pixel) to about the size and waits
+# until the value it leaves holds still between lo and hi: BRUSH_SIZE.
+brush_size_about() {
+  local want=$1 lo=$2 hi=$3 x size=""
+  slider_read brush_panel brush_param_1
+  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" -v s="$want" \
+    'BEGIN { f = 1.015; printf "%d", log(1 + (s - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
+  slider_drag brush_panel brush_param_1 "$x"
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read brush_panel brush_param_1
+    size=$SL_VALUE
+    sleep 0.3
+    slider_read brush_panel brush_param_1
+    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" -v a="$lo" -v b="$hi" 'BEGIN { exit !(s >= a && s <= b) }' && break
+  done
+  awk -v s="$size" -v a="$lo" -v b="$hi" 'BEGIN { exit !(s >= a && s <= b) }' || fail "the size slider shows $size after the drag"
+  BRUSH_SIZE=$size
+}
+
 # The screen (screenshots named <name>, until it settles) shows the slider as the program
 # painted it (caption, value, bar), and not one flat colour.
 slider_on_screen() {
@@ -613,20 +632,8 @@ sliders_stroke() {
   slider_read brush_panel brush_param_2
   slider_drag brush_panel brush_param_2 $((SL_W + 40))
   slider_expect brush_panel brush_param_2 "$SL_MAX"
-  # The size slider grows exponentially (1.5 % a pixel): the pixel of a size of about 20.
-  slider_read brush_panel brush_param_1
-  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
-    'BEGIN { f = 1.015; printf "%d", log(1 + (20 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
-  slider_drag brush_panel brush_param_1 "$x"
-  # The value the drag left, once it has stayed for a moment.
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    slider_read brush_panel brush_param_1
-    size=$SL_VALUE
-    sleep 0.3
-    slider_read brush_panel brush_param_1
-    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' && break
-  done
-  awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' || fail "the size slider shows $size after the drag"
+  brush_size_about 20 12 30
+  size=$BRUSH_SIZE
   slider_on_screen "$edition-sliders-2-size"
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
@@ -1883,18 +1890,8 @@ step_particle_rake() {
   click_dock_combo brush_panel
   click_snapshot_item comboitem "円2"
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2$"
-  slider_read brush_panel brush_param_1
-  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
-    'BEGIN { f = 1.015; printf "%d", log(1 + (14 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
-  slider_drag brush_panel brush_param_1 "$x"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    slider_read brush_panel brush_param_1
-    size=$SL_VALUE
-    sleep 0.3
-    slider_read brush_panel brush_param_1
-    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" 'BEGIN { exit !(s >= 11 && s <= 17) }' && break
-  done
-  awk -v s="$size" 'BEGIN { exit !(s >= 11 && s <= 17) }' || fail "the size slider shows $size after the drag"
+  brush_size_about 14 11 17
+  size=$BRUSH_SIZE
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
   smoke_canvas_rect
@@ -1994,17 +1991,8 @@ prs_curve_walk() {
   xdotool windowsize "$SMOKE_WIN" 700 940
   smoke_wait_snapshot "slider brush_panel brush_param_45 "
   # A size of about 20, so that half of it still shows clearly.
-  slider_read brush_panel brush_param_1
-  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
-    'BEGIN { f = 1.015; printf "%d", log(1 + (20 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
-  slider_drag brush_panel brush_param_1 "$x"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    slider_read brush_panel brush_param_1
-    size=$SL_VALUE
-    sleep 0.3
-    slider_read brush_panel brush_param_1
-    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" 'BEGIN { exit !(s >= 14 && s <= 30) }' && break
-  done
+  brush_size_about 20 14 30
+  size=$BRUSH_SIZE
   smoke_canvas_rect
   canvas_crop "$(smoke_screenshot "$edition-prs-0-before")" "$SMOKE_COPY_DIR/p0.png"
   w1=$(stroke_width_at -13 "$edition-prs-1-full" "$SMOKE_COPY_DIR/p0.png" "$SMOKE_COPY_DIR/p1.png")

@@ -3,18 +3,28 @@
 // canvas with mouse and pen events and the main window with clicks, keys and menus.
 #pragma once
 
+#include "app/app_install.h"
+#include "app/app_object.h"
 #include "app/app_parts.h"
+#include "app/qv_application.h"
 #include "document/picture.h"
 #include "foundation/edition.h"
 #include "platform/path_map.h"
+#include "platform/window.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "tests/support/event_wait.h"
 #include "ui/mainwindow/main_form.h"
+#include "ui/mainwindow/pages.h"
+#include "ui/mainwindow/ui_mgr.h"
 #include "ui/panels/layer_ctrls.h"
+#include "ui/panels/panels.h"
+#include "ui/widgets/controls/control_panels.h"
+#include "view/c_view.h"
 #include "view/canvas_view.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -94,6 +104,48 @@ inline std::vector<Bytes> picture_pixels(paint::Pic& pic)
     return all;
 }
 
+// The Qt application of the walks, made once; true when it runs on the X11 platform.
+inline bool road_app_on_x11()
+{
+    static int argc = 1;
+    static char name[] = "road";
+    static char* argv0[] = {name, nullptr};
+    static QQVApplication* qapp = new QQVApplication(argc, argv0);
+    (void)qapp;
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// A writable copy of the corpus file in the program folder under the name; its path, empty
+// when the copy failed.
+inline std::string copy_corpus(const RoadParts& parts, const char* corpus, const std::string& name)
+{
+    const std::string file = parts.dir + "/" + name;
+    if (!QFile::copy(QString::fromUtf8(corpus), QString::fromStdString(file)))
+        return std::string();
+    QFile::setPermissions(QString::fromStdString(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file;
+}
+
+// What the program's start-up installs before its application object: the seams (under the
+// caller's c_seam_guard), the Japanese interface and the panel builders.
+inline void install_program_parts()
+{
+    paint::g_interface_language = 1;
+    paint::install_app_seams();
+    register_control_panels();
+    register_layer_tool_panels();
+}
+
+// The file opened as the program opens its command-line argument.
+inline void open_on_command_line(paint::c_paint_app* app, const std::string& file)
+{
+    char name[] = "road";
+    std::vector<char> path(file.begin(), file.end());
+    path.push_back(0);
+    char* args[] = {name, path.data(), nullptr};
+    app->open_files(command_line_files(2, args));
+}
+
 // What the canvas shows and what every layer holds, after one step of the road.
 struct road_state {
     QImage canvas;
@@ -107,6 +159,34 @@ struct Road {
     QWidget* host = nullptr;    // the page's content, under which the canvas shows
     QWidget* target = nullptr;  // the widget of the canvas control, which takes the pointer
     bool pen_down = false;
+
+    // The application's main window, once it is exposed with its picture drawn.
+    bool wait_window(paint::c_paint_app* app)
+    {
+        form = app->ui_mgr()->current();
+        if (!form)
+            return false;
+        auto ready = [&] {
+            TQVTab* page = form->pages()->current_page;
+            paint::CanvasView* c = page ? get_view_canvas_view(page->view) : nullptr;
+            return form->windowHandle() && form->windowHandle()->isExposed() && c && page->content->isVisible() &&
+                   c->is_up_to_date();
+        };
+        wait_until(ready, 20000);
+        return ready();
+    }
+    // The current page's canvas, the widgets it shows in and the active picture.
+    bool attach_page()
+    {
+        TQVTab* page = form->pages()->current_page;
+        if (!page)
+            return false;
+        canvas = get_view_canvas_view(page->view);
+        host = page->content;
+        target = platform::window_widget(page->view->host_control()->window_handle);
+        pic = get_active_pic();
+        return canvas && target && pic;
+    }
 
     // The canvas has rendered everything and the screen has caught up.
     void settle()

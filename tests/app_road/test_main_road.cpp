@@ -349,46 +349,27 @@ void walk_the_dialogs(Road& road, LayerCtrls* list, const std::string& file)
 
 TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonWould)
 {
-    static int argc = 1;
-    static char name[] = "road";
-    static char* argv0[] = {name, nullptr};
-    static QQVApplication* qapp = new QQVApplication(argc, argv0);
-    (void)qapp;
-    ASSERT_EQ(QGuiApplication::platformName(), QString("xcb")) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    ASSERT_TRUE(road_app_on_x11()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
 
     RoadParts parts;
     ASSERT_TRUE(parts.ok);
     const char* corpus = QV_GRAY ? "../shared/testdata/psd/generated/gen_ja-names_gray8.psd"
                                  : "../shared/testdata/psd/generated/gen_ja-names_rgb8.psd";
-    const std::string file = parts.dir + "/絵.psd";
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(corpus), QString::fromStdString(file)));
-    QFile::setPermissions(QString::fromStdString(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const std::string file = copy_corpus(parts, corpus, "絵.psd");
+    ASSERT_FALSE(file.empty());
 
     paint::c_seam_guard guard;
-    paint::g_interface_language = 1;
-    paint::install_app_seams();
-    register_control_panels();
-    register_layer_tool_panels();
+    install_program_parts();
     int result = -1;
     QString window_settings;
     {
         qv7_qt top(&parts);
         paint::c_paint_app* app = top.app();
-        std::vector<char> a0(name, name + 5), a1(file.begin(), file.end());
-        a1.push_back(0);
-        char* args[] = {a0.data(), a1.data(), nullptr};
-        app->open_files(command_line_files(2, args));
+        open_on_command_line(app, file);
 
         Road road;
-        road.form = app->ui_mgr()->current();
-        ASSERT_NE(road.form, nullptr);
+        ASSERT_TRUE(road.wait_window(app));
         TQuorvelForm* form = road.form;
-        wait_until([&] {
-            TQVTab* page = form->pages()->current_page;
-            paint::CanvasView* c = page ? get_view_canvas_view(page->view) : nullptr;
-            return form->windowHandle() && form->windowHandle()->isExposed() && c && page->content->isVisible() &&
-                   c->is_up_to_date();
-        }, 20000);
         // Room for the docks, as a person gives it: a larger window and a wider, taller layer
         // panel (a fresh program opens at 700 x 500 with every dock squeezed).
         form->resize(1500, 950);
@@ -398,15 +379,7 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         form->resizeDocks({layer_dock}, {280}, Qt::Horizontal);
         form->resizeDocks({layer_dock}, {560}, Qt::Vertical);
         run_for(300);
-        TQVTab* page = form->pages()->current_page;
-        ASSERT_NE(page, nullptr);
-        road.canvas = get_view_canvas_view(page->view);
-        ASSERT_NE(road.canvas, nullptr);
-        road.host = page->content;
-        road.target = platform::window_widget(page->view->host_control()->window_handle);
-        ASSERT_NE(road.target, nullptr);
-        road.pic = get_active_pic();
-        ASSERT_NE(road.pic, nullptr);
+        ASSERT_TRUE(road.attach_page());
         paint::Pic& pic = *road.pic;
         ASSERT_EQ(pic.width, 64);
         ASSERT_EQ(pic.height, 64);

@@ -4,9 +4,6 @@
 // half height moves only down; a mouse stroke (full pressure) and a pen stroke of rising
 // pressure are then about half as wide on the screen as the same strokes before; the brush file
 // written at exit keeps the curve.  Runs under xvfb-run with the X11 platform.
-#include "app/app_install.h"
-#include "app/app_object.h"
-#include "app/qv_application.h"
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
 #include "brush/brush_params.h"
@@ -14,12 +11,7 @@
 #include "tests/app_road/road.h"
 #include "tests/support/app_fixture.h"
 #include "brush/brush_vocabulary.h"
-#include "ui/mainwindow/pages.h"
-#include "ui/mainwindow/ui_mgr.h"
-#include "ui/panels/panels.h"
 #include "ui/widgets/controls/brush_controls.h"
-#include "ui/widgets/controls/control_panels.h"
-#include "view/c_view.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -54,55 +46,29 @@ int stroke_width(const QImage& before, const QImage& after, int x)
 
 TEST(PrsCurveRoad, TheSizeCurveEditedInItsDockHalvesMouseAndPenStrokes)
 {
-    static int argc = 1;
-    static char name[] = "road";
-    static char* argv0[] = {name, nullptr};
-    static QQVApplication* qapp = new QQVApplication(argc, argv0);
-    (void)qapp;
-    ASSERT_EQ(QGuiApplication::platformName(), QString("xcb")) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    ASSERT_TRUE(road_app_on_x11()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
 
     RoadParts parts;
     ASSERT_TRUE(parts.ok);
     const char* corpus = QV_GRAY ? "../shared/testdata/psd/gray8/pt_gray0.psd"
                                  : "../shared/testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd";
-    const std::string file = parts.dir + "/curve.psd";
-    ASSERT_TRUE(QFile::copy(QString::fromUtf8(corpus), QString::fromStdString(file)));
-    QFile::setPermissions(QString::fromStdString(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const std::string file = copy_corpus(parts, corpus, "curve.psd");
+    ASSERT_FALSE(file.empty());
 
     paint::c_seam_guard guard;
-    paint::g_interface_language = 1;
-    paint::install_app_seams();
-    register_control_panels();
-    register_layer_tool_panels();
+    install_program_parts();
     int result = -1;
     {
         qv7_qt top(&parts);
         paint::c_paint_app* app = top.app();
-        std::vector<char> a0(name, name + 5), a1(file.begin(), file.end());
-        a1.push_back(0);
-        char* args[] = {a0.data(), a1.data(), nullptr};
-        app->open_files(command_line_files(2, args));
+        open_on_command_line(app, file);
 
         Road road;
-        road.form = app->ui_mgr()->current();
-        ASSERT_NE(road.form, nullptr);
+        ASSERT_TRUE(road.wait_window(app));
         TQuorvelForm* form = road.form;
-        wait_until([&] {
-            TQVTab* page = form->pages()->current_page;
-            paint::CanvasView* c = page ? get_view_canvas_view(page->view) : nullptr;
-            return form->windowHandle() && form->windowHandle()->isExposed() && c && page->content->isVisible() &&
-                   c->is_up_to_date();
-        }, 20000);
         form->resize(1500, 950);
         run_for(300);
-        TQVTab* page = form->pages()->current_page;
-        ASSERT_NE(page, nullptr);
-        road.canvas = get_view_canvas_view(page->view);
-        road.host = page->content;
-        road.target = platform::window_widget(page->view->host_control()->window_handle);
-        ASSERT_NE(road.target, nullptr);
-        road.pic = get_active_pic();
-        ASSERT_NE(road.pic, nullptr);
+        ASSERT_TRUE(road.attach_page());
         const int w = road.pic->width, h = road.pic->height;
         // A brush about 20 pixels wide at full density; size pressure on (the default).
         paint::set_brush_param(paint::BP_SIZE, 20);
