@@ -12,6 +12,7 @@ import math
 import os
 
 from make_cursors import ROOT, bmp_bytes, icon
+from make_tool_icons import gradation
 
 
 def dotted(c, points):
@@ -119,12 +120,6 @@ def lasso_select(c):
     dotted(c, ellipse_points(8, 6, 6, 4, 40))
     c.line(5, 10, 4, 13)
     c.line(4, 13, 6, 15)
-
-
-def gradation(c):
-    c.rect(1, 3, 14, 12)
-    for x in (3, 5, 8, 12):
-        c.line(x, 5, x, 10)
 
 
 def grad_circle(c):

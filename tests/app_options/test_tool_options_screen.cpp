@@ -7,82 +7,37 @@
 // area, at 32 more; the settings reach "qv.cfg" when the program ends.  Every widget is driven
 // with real mouse events and checked on a grab of the screen.  Runs under xvfb-run with the X11
 // platform.
-#include "app/app_install.h"
-#include "app/app_object.h"
-#include "app/app_parts.h"
-#include "app/qv_application.h"
 #include "document/bitmap_shift.h"
-#include "document/picture.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
-#include "platform/path_map.h"
-#include "platform/window.h"
-#include "raster/layer.h"
-#include "raster/tiles.h"
 #include "seams/app/app_commands.h"
-#include "tests/support/event_wait.h"
-#include "toolkit/sgui/control.h"
+#include "tests/app_road/road.h"
 #include "ui/mainwindow/dock_frame.h"
-#include "ui/mainwindow/main_form.h"
-#include "ui/mainwindow/pages.h"
-#include "ui/mainwindow/ui_mgr.h"
 #include "ui/panels/mode_buttons.h"
-#include "ui/panels/panels.h"
 #include "ui/panels/param_widgets.h"
 #include "ui/panels/tool_box.h"
 #include "ui/panels/tool_option_ctrls.h"
 #include "ui/panels/tool_option_panel.h"
-#include "ui/widgets/controls/control_panels.h"
-#include "view/c_view.h"
-#include "view/canvas_view.h"
 
 #include <QDockWidget>
 #include <QFile>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
+using roadtest::Road;
+using roadtest::screen_of;
 using qvtest::run_for;
 using qvtest::wait_until;
-
-// The program folder of the test: the shipped resources copied into a fresh folder under /tmp.
-class OptionParts : public paint::c_app_parts {
-public:
-    OptionParts()
-    {
-        char pattern[] = "/tmp/qv-options-XXXXXX";
-        dir = mkdtemp(pattern);
-        const std::string cmd = "cp -r '" QV_SOURCE_DIR "/resources/.' '" + dir + "/'";
-        ok = std::system(cmd.c_str()) == 0;
-    }
-    ~OptionParts() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-    std::string program_dir() override { return platform::to_program_path(dir); }
-
-    std::string dir;
-    bool ok = false;
-};
-
-QImage screen_of(const QWidget* widget)
-{
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
 
 // The screen shows the widget as it paints itself (until it settles; a painted control only),
 // in more than a few colours.
@@ -133,57 +88,29 @@ std::set<std::pair<int, int>> same_colour_area(paint::Pic& pic, int x, int y)
     return area;
 }
 
-struct Screen {
-    TQuorvelForm* form = nullptr;
-    paint::Pic* pic = nullptr;
-    paint::CanvasView* canvas = nullptr;
-    QWidget* target = nullptr;
+// A click on picture pixel (x, y) of the canvas.
+void click_canvas(Road& road, int x, int y)
+{
+    Road::drag(road.target, road.at(x, y), road.at(x, y));
+    road.settle();
+}
 
-    void settle()
-    {
-        wait_until([&] { return canvas->is_up_to_date(); }, 10000);
-        run_for(200);
-    }
-    QPoint at(int x, int y) const
-    {
-        const c_dpoint p = canvas->canvas_to_screen(x + 0.5, y + 0.5);
-        return QPoint(static_cast<int>(p.x), static_cast<int>(p.y));
-    }
-    // A left-button drag over a widget (QTest's moves carry no buttons).
-    static void drag(QWidget* widget, QPoint from, QPoint to)
-    {
-        QTest::mouseMove(widget, from);
-        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= 12; ++i) {
-            const QPoint p = from + (to - from) * i / 12;
-            QMouseEvent m(QEvent::MouseMove, p, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                          Qt::NoModifier);
-            QCoreApplication::sendEvent(widget, &m);
-            run_for(5);
-        }
-        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
-        run_for(50);
-    }
-    void click_canvas(int x, int y)
-    {
-        drag(target, at(x, y), at(x, y));
-        settle();
-    }
-    // Drags the slider from its middle to the pixel of value + 1/2 on its linear scale.
-    static void set_slider(CSlider* slider, double value)
-    {
-        const int x = static_cast<int>((value + 0.5 - slider->minimum) * slider->width() /
-                                           (slider->maximum - slider->minimum) + 0.5);
-        drag(slider, QPoint(slider->width() / 2, slider->height() / 2), QPoint(x, slider->height() / 2));
-    }
-    void choose_tool(int tool)
-    {
-        auto* button = form->findChild<CToolBoxButton*>(QStringLiteral("tool_%1").arg(tool));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        run_for(100);
-    }
-};
+// Drags the slider from its middle to the pixel of value + 1/2 on its linear scale.
+void set_slider(CSlider* slider, double value)
+{
+    const int x =
+        static_cast<int>((value + 0.5 - slider->minimum) * slider->width() / (slider->maximum - slider->minimum) + 0.5);
+    Road::drag(slider, QPoint(slider->width() / 2, slider->height() / 2), QPoint(x, slider->height() / 2));
+}
+
+// A click on the tool box's button of the tool.
+void choose_tool(Road& road, int tool)
+{
+    auto* button = road.form->findChild<CToolBoxButton*>(QStringLiteral("tool_%1").arg(tool));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    run_for(100);
+}
 
 // The checked brush stroke mode buttons of the control.
 std::vector<int> checked_brush_modes(QToolOptionCtrl* ctrl)
@@ -197,52 +124,28 @@ std::vector<int> checked_brush_modes(QToolOptionCtrl* ctrl)
 
 TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
 {
-    static int argc = 1;
-    static char name[] = "options";
-    static char* argv0[] = {name, nullptr};
-    static QQVApplication* qapp = new QQVApplication(argc, argv0);
-    (void)qapp;
-    ASSERT_EQ(QGuiApplication::platformName(), QString("xcb")) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
-
-    OptionParts parts;
+    ASSERT_TRUE(roadtest::road_app_on_x11()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    roadtest::RoadParts parts;
     ASSERT_TRUE(parts.ok);
-    const std::string file = parts.dir + "/options.psd";
-    ASSERT_TRUE(QFile::copy(QStringLiteral("../shared/testdata/psd/rgb8/basic/pt_1layer.psd"), QString::fromStdString(file)));
-    QFile::setPermissions(QString::fromStdString(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const std::string file =
+        roadtest::copy_corpus(parts, "../shared/testdata/psd/rgb8/basic/pt_1layer.psd", "options.psd");
+    ASSERT_FALSE(file.empty());
 
     paint::c_seam_guard guard;
-    paint::g_interface_language = 1;
-    paint::install_app_seams();
-    register_control_panels();
-    register_layer_tool_panels();
+    roadtest::install_program_parts();
     int result = -1;
     int opacity = 0;
     {
         qv7_qt top(&parts);
         paint::c_paint_app* app = top.app();
-        std::vector<char> a0(name, name + 7), a1(file.begin(), file.end());
-        a1.push_back(0);
-        char* args[] = {a0.data(), a1.data(), nullptr};
-        app->open_files(command_line_files(2, args));
-
-        Screen s;
-        s.form = app->ui_mgr()->current();
-        ASSERT_NE(s.form, nullptr);
+        roadtest::open_on_command_line(app, file);
+        Road s;
+        ASSERT_TRUE(s.wait_window(app));
         TQuorvelForm* form = s.form;
-        wait_until([&] {
-            TQVTab* page = form->pages()->current_page;
-            paint::CanvasView* c = page ? get_view_canvas_view(page->view) : nullptr;
-            return form->windowHandle() && form->windowHandle()->isExposed() && c && page->content->isVisible() &&
-                   c->is_up_to_date();
-        }, 20000);
         form->resize(1100, 950);
         run_for(300);
-        TQVTab* page = form->pages()->current_page;
-        ASSERT_NE(page, nullptr);
-        s.canvas = get_view_canvas_view(page->view);
-        s.target = platform::window_widget(page->view->host_control()->window_handle);
-        s.pic = get_active_pic();
-        ASSERT_TRUE(s.canvas && s.target && s.pic);
+        ASSERT_TRUE(s.attach_page());
+        QWidget* content = s.host;
         paint::Pic& pic = *s.pic;
         ASSERT_EQ(pic.width, 101);
 
@@ -267,7 +170,7 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
             expect_on_screen(b, "a brush mode button");
 
         // ---- Rotational symmetry 4: one stroke, four copies about the centre (50, 27). --------
-        Screen::set_slider(brush->param_slider(10503), 4);
+        set_slider(brush->param_slider(10503), 4);
         EXPECT_EQ(paint::prm::brush_rotation_count, 4);
         const std::pair<int, int> copies[] = {{71, 22}, {55, 48}, {29, 32}, {45, 6}};
         const std::pair<int, int> elsewhere[] = {{71, 32}, {40, 40}, {29, 22}};
@@ -277,23 +180,23 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         std::vector<std::vector<int>> before_elsewhere;
         for (const auto& p : elsewhere)
             before_elsewhere.push_back(layer_pixel(pic, p.first, p.second));
-        const QImage screen_before = screen_of(page->content);
-        Screen::drag(s.target, s.at(66, 22), s.at(76, 22));
+        const QImage screen_before = screen_of(content);
+        Road::drag(s.target, s.at(66, 22), s.at(76, 22));
         s.settle();
         for (std::size_t i = 0; i < 4; ++i)
             EXPECT_NE(layer_pixel(pic, copies[i].first, copies[i].second), before[i]) << "copy " << i;
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_EQ(layer_pixel(pic, elsewhere[i].first, elsewhere[i].second), before_elsewhere[i]) << i;
-        const QImage screen_after = screen_of(page->content);
+        const QImage screen_after = screen_of(content);
         for (const auto& p : copies) {
-            const QPoint on = page->content->mapFromGlobal(s.target->mapToGlobal(s.at(p.first, p.second)));
+            const QPoint on = content->mapFromGlobal(s.target->mapToGlobal(s.at(p.first, p.second)));
             EXPECT_NE(screen_after.pixel(on), screen_before.pixel(on)) << "the screen at " << p.first << "," << p.second;
         }
-        Screen::set_slider(brush->param_slider(10503), 1);
+        set_slider(brush->param_slider(10503), 1);
         EXPECT_EQ(paint::prm::brush_rotation_count, 1);
 
         // ---- The bucket: its options, drawn with their captions. ---------------------------
-        s.choose_tool(8);
+        choose_tool(s, 8);
         auto* bucket = dynamic_cast<QBucketOptionCtrl*>(panel->current_ctrl());
         ASSERT_NE(bucket, nullptr);
         EXPECT_TRUE(bucket->isVisible());
@@ -321,12 +224,12 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         expect_on_screen(bucket_opacity, "the bucket's opacity");
 
         // ---- Opacity at half: the filled pixel is half black over the green. -----------------
-        Screen::set_slider(bucket_opacity, 128);
+        set_slider(bucket_opacity, 128);
         opacity = paint::prm::bucket_opacity;
         EXPECT_NEAR(opacity, 128, 4);
         EXPECT_EQ(bucket_opacity->value_text(), QString::number(opacity * 100 / 256));
         const std::vector<int> green = layer_pixel(pic, 22, 14);
-        s.click_canvas(22, 14);
+        click_canvas(s, 22, 14);
         const std::vector<int> filled = layer_pixel(pic, 22, 14);
         for (int i = 0; i + 1 < paint::PIXEL_BYTES; ++i)
             EXPECT_NEAR(filled[static_cast<std::size_t>(i)], green[static_cast<std::size_t>(i)] * (256 - opacity) / 256, 2)
@@ -339,17 +242,17 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         EXPECT_EQ(checked_brush_modes(brush), std::vector<int>{1});
 
         // ---- The magic wand at tolerance 0 selects exactly the clicked colour's area. ---------
-        s.choose_tool(7);
+        choose_tool(s, 7);
         auto* wand = dynamic_cast<QMagicWandOptionCtrl*>(panel->current_ctrl());
         ASSERT_NE(wand, nullptr);
         auto* antialias = wand->findChild<QParamCheckBox*>(QStringLiteral("param_10102"));
         ASSERT_NE(antialias, nullptr);
         QTest::mouseClick(antialias, Qt::LeftButton, Qt::NoModifier, QPoint(8, antialias->height() / 2));
         EXPECT_FALSE(paint::prm::wand_antialias);
-        Screen::drag(wand->param_slider(10104), QPoint(40, 10), QPoint(-40, 10));
+        Road::drag(wand->param_slider(10104), QPoint(40, 10), QPoint(-40, 10));
         EXPECT_EQ(paint::prm::wand_tolerance, 0);
         const std::set<std::pair<int, int>> area = same_colour_area(pic, 80, 14);
-        s.click_canvas(80, 14);
+        click_canvas(s, 80, 14);
         auto fully_selected = [&] {
             std::set<std::pair<int, int>> out;
             paint::c_bitmap_shift<unsigned char>* mask = pic.has_selection ? pic.get_selection_mask() : nullptr;
@@ -361,9 +264,9 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
             return out;
         };
         EXPECT_EQ(fully_selected(), area);
-        Screen::set_slider(wand->param_slider(10104), 32);
+        set_slider(wand->param_slider(10104), 32);
         EXPECT_NEAR(paint::prm::wand_tolerance, 32, 1);
-        s.click_canvas(80, 14);
+        click_canvas(s, 80, 14);
         EXPECT_GT(fully_selected().size(), area.size());
 
         // Saved, so that the window closes without asking.
