@@ -509,6 +509,16 @@ step_road_gray() {
 #   "slider <dock> <name> x y w h <value> <minimum> <maximum> <caption>"
 # and the menus as "menu x y w h <title>" and "menuitem x y w h <text>" (window coordinates).
 
+# A 700 x 940 window whose brush dock shows all its sliders, as a person makes it: the tool
+# option dock below it closed from the window menu.
+brush_dock_room() {
+  xdotool windowsize "$SMOKE_WIN" 700 940
+  smoke_wait_snapshot "slider tool_option_panel "
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ツールオプション"
+  smoke_wait_snapshot "slider brush_panel brush_param_45 "
+}
+
 # SL_X SL_Y SL_W SL_H SL_VALUE SL_MIN SL_MAX SL_CAPTION of a dock slider.
 slider_read() {
   local dock=$1 name=$2 line=""
@@ -598,13 +608,8 @@ sliders_stroke() {
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  # Room for the colour dock beside the brush dock and the tool box, and for the brush dock's
-  # sliders: the tool option dock closed from the window menu.
-  xdotool windowsize "$SMOKE_WIN" 700 940
-  smoke_wait_snapshot "slider tool_option_panel "
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "ツールオプション"
-  smoke_wait_snapshot "slider brush_panel brush_param_45 "
+  # Room for the colour dock beside the brush dock and the tool box.
+  brush_dock_room
   slider_read brush_panel brush_param_1
   [ "$SL_CAPTION" = "ｻｲｽﾞ" ] || fail "the size slider's caption is '$SL_CAPTION'"
   slider_on_screen "$edition-sliders-0-brush-dock"
@@ -2083,8 +2088,7 @@ prs_curve_walk() {
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  xdotool windowsize "$SMOKE_WIN" 700 940
-  smoke_wait_snapshot "slider brush_panel brush_param_45 "
+  brush_dock_room
   # A size of about 20, so that half of it still shows clearly.
   brush_size_about 20 14 30
   size=$BRUSH_SIZE
