@@ -194,62 +194,56 @@ void BM_TypeOperations(benchmark::State& state)
     report_area(state, static_cast<double>(dabs), list, passes);
 }
 
-void BM_P3Placement(benchmark::State& state)
+// The passes with T's dabs not rendered, the stroke calls timed: the walk and the placement
+// alone. `start` is given the type before the timed rounds, `finish` the type and the passes
+// timed after them (for the counters).
+template <class T, class Start, class Finish>
+void time_placement(benchmark::State& state, Start start, Finish finish)
 {
     const double radius = static_cast<double>(state.range(1));
     const int passes = passes_for(radius);
     processors_for(state.range(2));
     BrushRig rig(radius, RECORDER_ID);
-    auto* t = new Recorder<paint::c_bt_p3>;
+    auto* t = new Recorder<T>;
     t->record = false;
     t->render = false;
     rig.engine->add_brush_type(t);
     rig.warm_up(passes);
-    t->probes = 0;
-    long long steps = 0;
+    start(*t);
+    long long timed = 0;
     for (auto _ : state) {
         double seconds = 0;
         for (int p = 0; p < passes; ++p) {
             rig.begin();
-            const Clock::time_point start = Clock::now();
+            const Clock::time_point begin = Clock::now();
             rig.stroke(p);
             rig.stroke_end(p);
-            seconds += seconds_since(start);
+            seconds += seconds_since(begin);
             rig.end();
         }
-        steps += passes;
+        timed += passes;
         state.SetIterationTime(seconds);
     }
-    state.counters["probes/pass"] = benchmark::Counter(static_cast<double>(t->probes) / static_cast<double>(steps));
+    finish(*t, static_cast<double>(timed));
+}
+
+void BM_P3Placement(benchmark::State& state)
+{
+    time_placement<paint::c_bt_p3>(
+        state, [](paint::c_bt_p3& t) { t.probes = 0; },
+        [&](paint::c_bt_p3& t, double passes) {
+            state.counters["probes/pass"] = benchmark::Counter(static_cast<double>(t.probes) / passes);
+        });
 }
 
 void BM_T6Placement(benchmark::State& state)
 {
-    const double radius = static_cast<double>(state.range(1));
-    const int passes = passes_for(radius);
-    processors_for(state.range(2));
-    BrushRig rig(radius, RECORDER_ID);
-    auto* t = new Recorder<paint::c_bt_t6>;
-    t->record = false;
-    t->render = false;
-    rig.engine->add_brush_type(t);
-    rig.warm_up(passes);
-    const long long cells = t->cells_scored;
-    for (auto _ : state) {
-        double seconds = 0;
-        for (int p = 0; p < passes; ++p) {
-            rig.begin();
-            const Clock::time_point start = Clock::now();
-            rig.stroke(p);
-            rig.stroke_end(p);
-            seconds += seconds_since(start);
-            rig.end();
-        }
-        state.SetIterationTime(seconds);
-    }
-    const double scored = static_cast<double>(t->cells_scored - cells);
-    state.counters["cells/pass"] =
-        benchmark::Counter(scored / static_cast<double>(passes), benchmark::Counter::kAvgIterations);
+    long long cells = 0;
+    time_placement<paint::c_bt_t6>(
+        state, [&](paint::c_bt_t6& t) { cells = t.cells_scored; },
+        [&](paint::c_bt_t6& t, double passes) {
+            state.counters["cells/pass"] = benchmark::Counter(static_cast<double>(t.cells_scored - cells) / passes);
+        });
 }
 
 // libmypaint: the recorded dabs through the surface's own draw_dab, dark red, hardness 0.8.

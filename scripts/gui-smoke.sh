@@ -1867,6 +1867,22 @@ click_dock_combo() {
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
 }
 
+# The window made 700 x 940, the brush ex dock opened (ウィンドウ > ブラシ ex) and its type list
+# set to the label, which must be the list's row `index`; the brush dock's tip set to the soft
+# round "円2".
+choose_brush_type() {
+  local label=$1 index=$2
+  xdotool windowsize "$SMOKE_WIN" 700 940
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ブラシ ex"
+  click_dock_combo brush_ex_panel
+  click_snapshot_item comboitem "$label"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_ex_panel [0-9 ]+ $index $label$"
+  click_dock_combo brush_panel
+  click_snapshot_item comboitem "円2"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2$"
+}
+
 # Drags the brush dock's size slider (logarithmic) to about the target and waits until it shows
 # a value from low to high and keeps it; prints that value.
 brush_size_about() {
@@ -1928,15 +1944,7 @@ coverage_across() {
 step_particle_rake() {
   local name=pt_1layer.psd size zoom cx cy x k top bottom want ridges
   open_for_drawing "$name"
-  xdotool windowsize "$SMOKE_WIN" 700 940
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "ブラシ ex"
-  click_dock_combo brush_ex_panel
-  click_snapshot_item comboitem "p1"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_ex_panel [0-9 ]+ 2 p1$"
-  click_dock_combo brush_panel
-  click_snapshot_item comboitem "円2"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2$"
+  choose_brush_type p1 2
   size=$(brush_size_about 14 11 17)
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
@@ -1976,15 +1984,7 @@ step_brush_ring_sets() {
   local name=ring.psd size zoom cx cy y left right top bottom ridges want first i centre
   cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
   open_for_drawing "$name"
-  xdotool windowsize "$SMOKE_WIN" 700 940
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "ブラシ ex"
-  click_dock_combo brush_ex_panel
-  click_snapshot_item comboitem "t5"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_ex_panel [0-9 ]+ t5$"
-  click_dock_combo brush_panel
-  click_snapshot_item comboitem "円2"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2$"
+  choose_brush_type t5 7
   size=$(brush_size_about 8 7 9)
   slider_read brush_panel brush_param_3
   slider_drag brush_panel brush_param_3 $((SL_W + 20))

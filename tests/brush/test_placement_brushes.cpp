@@ -46,6 +46,20 @@ void place_dabs(LoggedRig<T>& rig, Pic& pic, std::initializer_list<std::pair<dou
     rig.engine->end_paint();
 }
 
+// Opens an operation on the rig's picture whose working-canvas cells (u, v) of the top left
+// 128 x 128 pixels hold the alpha alpha(u, v).
+template <class T>
+void begin_with_canvas_alpha(LoggedRig<T>& rig, int (*alpha)(int u, int v))
+{
+    Pic& pic = rig.doc.pic;
+    rig.engine->begin_paint(&pic, nullptr, 2);
+    pic.commit_area(0, 0, 128, 128);
+    be_bitmap* canvas = pic.get_paper()->bitmap;
+    for (int v = 0; v < 128; ++v)
+        for (int u = 0; u < 128; ++u)
+            canvas->pixel(u, v)[PAPER_ALPHA] = static_cast<std::uint16_t>(alpha(u, v));
+}
+
 } // namespace
 
 // ---- t2: plain dabs -------------------------------------------------------------------------------
@@ -300,12 +314,7 @@ TEST(SeekBrush, BesideAPaintedAreaTheDabMovesToTheEmptiestNearCell)
         LoggedRig<c_bt_t6> rig;
         rig.brush.size = 2 * c.r;
         Pic& pic = rig.doc.pic;
-        rig.engine->begin_paint(&pic, nullptr, 2);
-        pic.commit_area(0, 0, 128, 128);
-        be_bitmap* canvas = pic.get_paper()->bitmap;
-        for (int v = 0; v < 128; ++v)
-            for (int u = 0; u < 128; ++u)
-                canvas->pixel(u, v)[PAPER_ALPHA] = static_cast<std::uint16_t>(c.alpha(u, v));
+        begin_with_canvas_alpha(rig, c.alpha);
         const c_dpoint at = rig.type->nearest_emptiest(pic.get_paper(), 50, 50, c.r);
         rig.type->place_dab(pic.get_paper(), 50, 50, c.r, color16(Rgb(0, 0, 0)));
         rig.engine->end_paint();
@@ -321,12 +330,7 @@ TEST(SeekBrush, CellsOutsideThePictureAreNotScored)
 {
     LoggedRig<c_bt_t6> rig;
     Pic& pic = rig.doc.pic;
-    rig.engine->begin_paint(&pic, nullptr, 2);
-    pic.commit_area(0, 0, 64, 64);
-    be_bitmap* canvas = pic.get_paper()->bitmap;
-    for (int v = 0; v < 64; ++v)
-        for (int u = 0; u < 64; ++u)
-            canvas->pixel(u, v)[PAPER_ALPHA] = 65280;
+    begin_with_canvas_alpha(rig, [](int, int) { return 65280; });
     const long long before = rig.type->cells_scored;
     const c_dpoint at = rig.type->nearest_emptiest(pic.get_paper(), 1, 1, 4);
     rig.engine->end_paint();
