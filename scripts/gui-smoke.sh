@@ -1883,6 +1883,19 @@ choose_brush_type() {
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2$"
 }
 
+# A horizontal drag through the canvas's middle from dx1 to dx2 pixels beside it. The canvas
+# before and once the stroke changed more than 100 of its pixels are cropped to <tag>0.png and
+# <tag>1.png in $SMOKE_COPY_DIR (screenshots <shot>-0-before and <shot>-1-stroke).
+drag_across_middle() {
+  local shot=$1 tag=$2 dx1=$3 dx2=$4 cx cy
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot "$shot-0-before")" "$SMOKE_COPY_DIR/${tag}0.png"
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  smoke_drag $((cx + dx1)) "$cy" $((cx + dx2)) "$cy"
+  canvas_until "$shot-1-stroke" "$SMOKE_COPY_DIR/${tag}1.png" differs_by_more_than "$SMOKE_COPY_DIR/${tag}0.png" 100 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/${tag}0.png" "$SMOKE_COPY_DIR/${tag}1.png") canvas pixels"
+}
+
 # Drags the brush dock's size slider (logarithmic) to about the target and waits until it shows
 # a value from low to high and keeps it; prints that value.
 brush_size_about() {
@@ -1942,18 +1955,13 @@ coverage_across() {
 # under it) rises and falls across it in three ridges, symmetric about the stroke; Ctrl+Z takes
 # the whole stroke back at once.
 step_particle_rake() {
-  local name=pt_1layer.psd size zoom cx cy x k top bottom want ridges
+  local name=pt_1layer.psd size zoom x top bottom want ridges
   open_for_drawing "$name"
   choose_brush_type p1 2
   size=$(brush_size_about 14 11 17)
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
-  smoke_canvas_rect
-  canvas_crop "$(smoke_screenshot rake-0-before)" "$SMOKE_COPY_DIR/k0.png"
-  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  smoke_drag $((cx - 40)) "$cy" $((cx + 40)) "$cy"
-  canvas_until rake-1-stroke "$SMOKE_COPY_DIR/k1.png" differs_by_more_than "$SMOKE_COPY_DIR/k0.png" 100 ||
-    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k1.png") canvas pixels"
+  drag_across_middle rake k -40 40
   x=$((SMOKE_CW / 2))
   read -r top bottom ridges < <(coverage_across "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k1.png" "$x" k)
   [ "$top" -ge 0 ] || fail "the stroke painted nothing in the canvas column $x"
@@ -1981,7 +1989,7 @@ step_particle_rake() {
 # the fourth shows as that set's name when the program starts again, and is written back at
 # its end.
 step_brush_ring_sets() {
-  local name=ring.psd size zoom cx cy y left right top bottom ridges want first i centre
+  local name=ring.psd size zoom y left right top bottom ridges want first i centre
   cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
   open_for_drawing "$name"
   choose_brush_type t5 7
@@ -1991,12 +1999,7 @@ step_brush_ring_sets() {
   slider_expect brush_panel brush_param_3 512
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
-  smoke_canvas_rect
-  canvas_crop "$(smoke_screenshot ring-0-before)" "$SMOKE_COPY_DIR/r0.png"
-  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  smoke_drag $((cx - 12)) "$cy" $((cx + 10)) "$cy"
-  canvas_until ring-1-stroke "$SMOKE_COPY_DIR/r1.png" differs_by_more_than "$SMOKE_COPY_DIR/r0.png" 100 ||
-    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png") canvas pixels"
+  drag_across_middle ring r -12 10
   want=$(awk -v s="$size" -v z="$zoom" 'BEGIN { printf "%.1f", 4 * s * z }')
   # Along the stroke's row: one disc four sizes across.
   y=$((SMOKE_CH / 2))
