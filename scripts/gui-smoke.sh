@@ -54,8 +54,7 @@ SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(gradation_lasso)
 SMOKE_STEPS+=(particle_rake)
 SMOKE_STEPS+=(qvi_open)
-# transform (run by name) is left out of the default run: on a loaded two-processor machine its
-# Return reached a dialog window that xdotool no longer knew (BadWindow).
+SMOKE_STEPS+=(transform)
 SMOKE_STEPS+=(view_docks)
 SMOKE_STEPS+=(brush_ring_sets)
 
@@ -1692,12 +1691,46 @@ step_qvi_open() {
   qvi_against_psd "$build/ashquor/ashquor" Ashquor gray "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
+# window_wait <name pattern>: waits for a visible window whose name matches and reads its place
+# into WINDOW X Y WIDTH HEIGHT. A window found may be gone before its geometry is read (a
+# dialog's window is re-created while it settles), so both are tried again until they agree.
+window_wait() {
+  local pattern=$1 geometry
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    WINDOW=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+    if [ -n "$WINDOW" ] && geometry=$(xdotool getwindowgeometry --shell "$WINDOW" 2>/dev/null); then
+      eval "$(echo "$geometry" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# window_key_until_gone <name pattern> <key>: gives the visible window of that name the keyboard
+# and presses the key there, looking the window up again each time (its id may change) and
+# pressing again every three seconds while it shows (a press may reach it before it listens),
+# until no such window shows.
+window_key_until_gone() {
+  local pattern=$1 key=$2 w i
+  for ((i = 0; i < SMOKE_POLLS; i++)); do
+    w=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+    [ -n "$w" ] || return 0
+    if ((i % 30 == 0)); then
+      xdotool windowfocus --sync "$w" 2>/dev/null || true
+      xdotool key "$key" 2>/dev/null || true
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # The free transform from the Edit menu: a drag of 50 pixels to the right in the dialog's view,
 # once the view shows the moved preview Return applies it, and the canvas shows the picture's
 # content 50 pixels to the right (the picture is at zoom 1); Ctrl+Z gives back the canvas from
 # before exactly and Ctrl+Shift+Z the moved one.
 step_transform() {
-  local name=transform.psd px py pw ph vx vy vw vh before dialog="" X Y WIDTH HEIGHT SCREEN WINDOW
+  local name=transform.psd px py pw ph vx vy vw vh before
   open_for_drawing "$name"
   read -r _ px py pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
   canvas_until transform-0-before "$SMOKE_COPY_DIR/t0.png" always || fail "the canvas does not settle"
@@ -1705,13 +1738,7 @@ step_transform() {
   choose_menu_item "編集" "変形 拡大縮小回転"
   # The program's snapshot rests while the dialog runs (its idle pass does only the preview):
   # the dialog is found by its title ("... alt+drag rotate" in either language).
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    dialog=$(xdotool search --onlyvisible --name 'alt\+' 2>/dev/null | head -1 || true)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-  done
-  [ -n "$dialog" ] || fail "the transform dialog does not open"
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  window_wait 'alt\+' || fail "the transform dialog does not open"
   # The dialog's view: all but the 100 pixels of buttons at its right.
   vx=$X vy=$Y vw=$((WIDTH - 100)) vh=$HEIGHT
   view_crop() { convert "$1" -crop "${vw}x${vh}+${vx}+${vy}" +repage "$2"; }
@@ -1719,12 +1746,7 @@ step_transform() {
   smoke_drag $((vx + vw / 2)) $((vy + vh / 2)) $((vx + vw / 2 + 50)) $((vy + vh / 2))
   shot_until transform-2-preview view_crop "$SMOKE_COPY_DIR/tv1.png" differs_by_more_than "$SMOKE_COPY_DIR/tv0.png" 100 ||
     fail "the dialog's view does not show the moved preview"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key --window "$dialog" Return
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    xdotool search --onlyvisible --name 'alt\+' >/dev/null 2>&1 || break
-    sleep 0.1
-  done
+  window_key_until_gone 'alt\+' Return || fail "the transform dialog does not take Return"
   canvas_until transform-3-moved "$SMOKE_COPY_DIR/t1.png" differs_by_more_than "$SMOKE_COPY_DIR/t0.png" 100 ||
     fail "the transform changed $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png") canvas pixels"
   # The picture's left part before is its right part now.
