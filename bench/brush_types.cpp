@@ -161,7 +161,8 @@ void report_area(benchmark::State& state, double dabs, const std::vector<Recorde
     state.counters["passes"] = passes;
 }
 
-void BM_TypeStrokes(benchmark::State& state)
+// The type's passes timed, end_paint with them when `with_end`.
+void time_type(benchmark::State& state, bool with_end)
 {
     const int id = static_cast<int>(state.range(0));
     const double radius = static_cast<double>(state.range(1));
@@ -171,27 +172,21 @@ void BM_TypeStrokes(benchmark::State& state)
     BrushRig rig(radius, id);
     std::srand(1);
     rig.warm_up(passes);
-    const long long dabs = timed_strokes(state, rig, passes);
+    const long long dabs = timed_strokes(state, rig, passes, with_end);
     if (dabs == 0)
         state.SkipWithError("no dab was rendered");
     report_area(state, static_cast<double>(dabs), list, passes);
 }
 
+void BM_TypeStrokes(benchmark::State& state)
+{
+    time_type(state, false);
+}
+
 // The stroke calls and end_paint of every pass timed together.
 void BM_TypeOperations(benchmark::State& state)
 {
-    const int id = static_cast<int>(state.range(0));
-    const double radius = static_cast<double>(state.range(1));
-    const int passes = passes_for(radius);
-    const std::vector<RecordedDab> list = record_dabs(id, radius, passes);
-    processors_for(state.range(2));
-    BrushRig rig(radius, id);
-    std::srand(1);
-    rig.warm_up(passes);
-    const long long dabs = timed_strokes(state, rig, passes, true);
-    if (dabs == 0)
-        state.SkipWithError("no dab was rendered");
-    report_area(state, static_cast<double>(dabs), list, passes);
+    time_type(state, true);
 }
 
 // The passes with T's dabs not rendered, the stroke calls timed: the walk and the placement

@@ -181,6 +181,26 @@ TEST(HatchingBrush, AClickLeftOnOnePictureIsNotDrawnOnAnother)
     EXPECT_EQ(rig.type->points.size(), 1u);
 }
 
+TEST(HatchingBrush, AClicksRepeatsGoOnTheNewCanvasAfterACanvasSizeChange)
+{
+    // The canvas size change replaces the working canvas the click was drawn on.
+    LoggedRig<c_bt_t3> rig;
+    rig.brush.size = 10;
+    place_dabs(rig, rig.doc.pic, {{60, 40}}, 5);
+    ASSERT_TRUE(rig.doc.pic.resize_canvas(0, 0, 64, 64));
+    rig.type->clear();
+    rig.stroke({{150, 100}, {150, 250}});
+    const std::size_t n = rig.type->pens.size();
+    ASSERT_EQ(rig.type->dabs.size(), 7 * n + 6);
+    const Dab& last = rig.type->dabs[n - 1];
+    const double a = std::atan2(last.y - 40, last.x - 60) + M_PI / 2;
+    for (int i : {-3, 3}) {
+        const int x = static_cast<int>(std::lround(60 + 7 * i * std::cos(a)));
+        const int y = static_cast<int>(std::lround(40 + 7 * i * std::sin(a)));
+        EXPECT_GT(alpha_at(rig.doc.layer, x, y), 0) << i;
+    }
+}
+
 TEST(PaintedPicture, ATakenPictureIsToldByItsObjectAndItsRegistryIndex)
 {
     DabRig rig;
