@@ -43,10 +43,14 @@ void sketch_point(c_brush_type& type, STLayerData& data, double x, double y, dou
         return;
     const double e = bp::d(b, BP_TYPE_VALUE_1);
     const double f = bp::d(b, BP_TYPE_VALUE_2);
-    auto distance = [x, y](const STPoint& s) { return std::hypot(s.x - x, s.y - y); };
+    // "Nearer than d" as squares: no point is nearer than a d of 0 or below.
+    auto nearer = [x, y](const STPoint& s, double d) {
+        const double dx = s.x - x, dy = s.y - y;
+        return d > 0 && dx * dx + dy * dy < d * d;
+    };
     int n = 0;
     for (const STPoint& s : data.points)
-        if (distance(s) < e)
+        if (nearer(s, e))
             ++n;
     data.points.push_back({x, y, p});
     const double reach = p * e / 4096;
@@ -55,7 +59,7 @@ void sketch_point(c_brush_type& type, STLayerData& data, double x, double y, dou
     for (std::size_t i = 0; i < count; ++i) {
         const STPoint s = data.points[i];
         const double q = static_cast<double>(n) * rand15() / 32767;
-        if (distance(s) < reach && f / 10 > q && (!painted_only || on_painted_cell(pic, s)))
+        if (nearer(s, reach) && f / 10 > q && (!painted_only || on_painted_cell(pic, s)))
             type.straight_segment(x, y, p, s.x, s.y, s.pressure, 0, 0);
     }
 }
