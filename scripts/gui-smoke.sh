@@ -21,8 +21,7 @@
 #   smoke_pixels <png> <x> <y> [...]    one RRGGBB line a point, in one ImageMagick call
 #   smoke_drag <x1> <y1> <x2> <y2>      a left-button drag in screen coordinates, in steps
 #   smoke_key <keys...>                 xdotool key names sent to the main window ("ctrl+z")
-#   smoke_close [keep]                  closes the window as a window manager would; exit 0
-#                                       (keep: the program folder stays for the step to read)
+#   smoke_close                         closes the window as a window manager would; exit 0
 #   smoke_canvas_rect                   SMOKE_CX SMOKE_CY SMOKE_CW SMOKE_CH of the canvas
 #                                       on the screen (from the program's snapshot)
 #   smoke_compare_canvas <png>          samples inside the canvas equal the program's own
@@ -56,6 +55,8 @@ SMOKE_STEPS+=(particle_rake)
 SMOKE_STEPS+=(qvi_open)
 SMOKE_STEPS+=(transform)
 SMOKE_STEPS+=(view_docks)
+SMOKE_STEPS+=(vector_freehand)
+SMOKE_STEPS+=(prs_curve prs_curve_gray)
 SMOKE_STEPS+=(brush_ring_sets)
 
 fail() {
@@ -163,7 +164,7 @@ smoke_key() {
 }
 
 smoke_close() {
-  local code=124 keep=${1:-}
+  local code=124
   python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
   for _ in $(seq 1 "$SMOKE_POLLS"); do
     if ! kill -0 "$SMOKE_PID" 2>/dev/null; then
@@ -176,8 +177,8 @@ smoke_close() {
   [ $code -eq 0 ] || fail "exit code $code"
   [ -f "$SMOKE_WORK/qqv2.ini" ] || fail "qqv2.ini not written"
   grep -q '^\[Quorvel0\]' "$SMOKE_WORK/qqv2.ini" || fail "qqv2.ini has no group of window 0"
-  [ "$keep" = keep ] || rm -rf "$SMOKE_WORK"
-  SMOKE_WORK_CLOSED=$SMOKE_WORK
+  # SMOKE_KEEP_WORK keeps the folder (in SMOKE_KEPT) for a restart that reads what was written.
+  if [ -n "${SMOKE_KEEP_WORK:-}" ]; then SMOKE_KEPT=$SMOKE_WORK; else rm -rf "$SMOKE_WORK"; fi
   SMOKE_PID="" SMOKE_WORK=""
 }
 
@@ -554,6 +555,25 @@ click_snapshot_item() {
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
 }
 
+# Drags the brush dock's size slider (exponential, 1.5 % a pixel) to about the size and waits
+# until the value it leaves holds still between lo and hi: BRUSH_SIZE.
+brush_size_about() {
+  local want=$1 lo=$2 hi=$3 x size=""
+  slider_read brush_panel brush_param_1
+  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" -v s="$want" \
+    'BEGIN { f = 1.015; printf "%d", log(1 + (s - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
+  slider_drag brush_panel brush_param_1 "$x"
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read brush_panel brush_param_1
+    size=$SL_VALUE
+    sleep 0.3
+    slider_read brush_panel brush_param_1
+    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" -v a="$lo" -v b="$hi" 'BEGIN { exit !(s >= a && s <= b) }' && break
+  done
+  awk -v s="$size" -v a="$lo" -v b="$hi" 'BEGIN { exit !(s >= a && s <= b) }' || fail "the size slider shows $size after the drag"
+  BRUSH_SIZE=$size
+}
+
 # The screen (screenshots named <name>, until it settles) shows the slider as the program
 # painted it (caption, value, bar), and not one flat colour.
 slider_on_screen() {
@@ -613,20 +633,8 @@ sliders_stroke() {
   slider_read brush_panel brush_param_2
   slider_drag brush_panel brush_param_2 $((SL_W + 40))
   slider_expect brush_panel brush_param_2 "$SL_MAX"
-  # The size slider grows exponentially (1.5 % a pixel): the pixel of a size of about 20.
-  slider_read brush_panel brush_param_1
-  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
-    'BEGIN { f = 1.015; printf "%d", log(1 + (20 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
-  slider_drag brush_panel brush_param_1 "$x"
-  # The value the drag left, once it has stayed for a moment.
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    slider_read brush_panel brush_param_1
-    size=$SL_VALUE
-    sleep 0.3
-    slider_read brush_panel brush_param_1
-    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' && break
-  done
-  awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' || fail "the size slider shows $size after the drag"
+  brush_size_about 20 12 30
+  size=$BRUSH_SIZE
   slider_on_screen "$edition-sliders-2-size"
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
@@ -1497,6 +1505,73 @@ step_curve_mode() {
   echo "ok: four clicks and Enter draw one curve through the points; Ctrl+Z takes it away"
 }
 
+# ---- The vector tool's freehand mode -------------------------------------------------------------
+# Vector mode 7 in the settings, and a key-binding file whose F9 (table 0) selects the vector tool
+# for good (the tool box has no button of its own for it).
+vector_freehand_settings() {
+  mkdir -p "$1/config"
+  printf '%s\r\n' n30204=7 > "$1/config/qv.cfg"
+  perl -e '
+    binmode STDOUT;
+    print pack("l<", 2);
+    for my $table (0 .. 4) {
+      for my $vk (0 .. 255) {
+        my $f9 = $table == 0 && $vk == 0x78;
+        print pack("C10 d<4 C2 d<2 l< C6 l<4 l<2 C", $f9 ? 1 : 0, 0, 0, 0, $f9 ? 1 : 0, 0, 0, 0, 0, 1,
+                   0, 0, 0, 0, 0, 0, 0, 0, $f9 ? 16 : 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      }
+    }' > "$1/config/key2.dat"
+}
+
+# The vector tool's freehand mode: a drag along a quarter circle becomes a smooth arc through the
+# dragged points (the screen changed on it, not at its centre nor on its chord); Ctrl+Z takes it
+# away in one step and Ctrl+Shift+Z brings it back.
+step_vector_freehand() {
+  local s0 s1 a x y
+  open_small_picture vecfree.psd vector_freehand_settings
+  smoke_key F9
+  canvas_until vecfree-0-before "$SMOKE_COPY_DIR/v0.png" always || fail "the canvas does not settle"
+  s0=$SHOT
+  # A quarter circle of radius 40 about picture pixel (50, 52), from (10, 52) up to (50, 12).
+  local -a arc=()
+  for a in 0 6 12 18 24 30 36 42 48 54 60 66 72 78 84 90; do
+    x=$(awk -v a="$a" 'BEGIN { printf "%d", 50 - 40 * cos(a * 3.14159265 / 180) }')
+    y=$(awk -v a="$a" 'BEGIN { printf "%d", 52 - 40 * sin(a * 3.14159265 / 180) }')
+    arc+=("$x $y")
+  done
+  # shellcheck disable=SC2046,SC2086
+  xdotool mousemove $(picture_at ${arc[0]}) mousedown 1
+  for p in "${arc[@]:1}"; do
+    # shellcheck disable=SC2046,SC2086
+    xdotool mousemove $(picture_at $p)
+    sleep 0.02
+  done
+  xdotool mouseup 1
+  canvas_until vecfree-1-drawn "$SMOKE_COPY_DIR/v1.png" differs_by_more_than "$SMOKE_COPY_DIR/v0.png" 30 ||
+    fail "the drag changed $(canvas_differences "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v1.png") canvas pixels"
+  s1=$SHOT
+  # On the arc at 15, 45 and 75 degrees the screen changed within 2 pixels.
+  for a in 15 45 75; do
+    x=$(awk -v a="$a" 'BEGIN { printf "%d", 50 - 40 * cos(a * 3.14159265 / 180) }')
+    y=$(awk -v a="$a" 'BEGIN { printf "%d", 52 - 40 * sin(a * 3.14159265 / 180) }')
+    local -a near=()
+    for dy in -2 -1 0 1 2; do
+      for dx in -2 -1 0 1 2; do
+        # shellcheck disable=SC2207
+        near+=($(picture_at $((x + dx)) $((y + dy))))
+      done
+    done
+    any_changed "$s0" "$s1" "${near[@]}" || fail "no arc near picture pixel ($x, $y), $a degrees"
+  done
+  # The centre, the middle of the chord and a point outside the arc stayed.
+  # shellcheck disable=SC2046
+  any_changed "$s0" "$s1" $(picture_at 50 52) $(picture_at 30 32) $(picture_at 31 31) $(picture_at 5 10) &&
+    fail "the screen changed off the arc"
+  undo_then_redo vecfree "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v1.png" "the arc"
+  save_and_close
+  echo "ok: a vector freehand drag along a quarter circle draws a smooth arc; Ctrl+Z takes it away, Ctrl+Shift+Z brings it back"
+}
+
 # ---- The view tools ------------------------------------------------------------------------------
 # The program's snapshot line "view centre_x centre_y angle_steps" after it changed from the given
 # one (VIEW_X VIEW_Y VIEW_ANGLE); with no argument, the line as it is.
@@ -1918,26 +1993,6 @@ drag_across_middle() {
     fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/${tag}0.png" "$SMOKE_COPY_DIR/${tag}1.png") canvas pixels"
 }
 
-# Drags the brush dock's size slider (logarithmic) to about the target and waits until it shows
-# a value from low to high and keeps it; prints that value.
-brush_size_about() {
-  local target=$1 low=$2 high=$3 x size=""
-  slider_read brush_panel brush_param_1
-  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" -v t="$target" \
-    'BEGIN { f = 1.015; printf "%d", log(1 + (t - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
-  slider_drag brush_panel brush_param_1 "$x"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    slider_read brush_panel brush_param_1
-    size=$SL_VALUE
-    sleep 0.3
-    slider_read brush_panel brush_param_1
-    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" -v lo="$low" -v hi="$high" 'BEGIN { exit !(s >= lo && s <= hi) }' && break
-  done
-  awk -v s="$size" -v lo="$low" -v hi="$high" 'BEGIN { exit !(s >= lo && s <= hi) }' ||
-    fail "the size slider shows $size after the drag"
-  echo "$size"
-}
-
 # The coverage of black paint down the canvas column x of two canvas crops, before and after:
 # 1 - green after over green before (the picture under it is green in every row the stroke
 # crosses), written to $SMOKE_COPY_DIR/<tag>cov.txt, one line a pixel. Prints "top bottom
@@ -1980,7 +2035,8 @@ step_particle_rake() {
   local name=pt_1layer.psd size zoom x top bottom want ridges
   open_for_drawing "$name"
   choose_brush_type p1 2
-  size=$(brush_size_about 14 11 17)
+  brush_size_about 14 11 17
+  size=$BRUSH_SIZE
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
   drag_across_middle rake k -40 40
@@ -2002,6 +2058,129 @@ step_particle_rake() {
   echo "ok: the brush type p1 paints a rake, taken back by one Ctrl+Z"
 }
 
+# ---- Pressure curves ------------------------------------------------------------------------
+# The snapshot lists each curve editor of a dock as
+#   "dock_curve <dock> x y w h <name> <0|1 enabled> <points, x and y times 4096>".
+
+# CV_X CV_Y CV_W CV_H CV_ENABLED CV_POINTS of the pressure-curve editor of a parameter id.
+curve_read() {
+  local id=$1 line=""
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    line=$(grep "^dock_curve brush_prs_curve_panel .* brush_curve_$id " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the pressure-curve dock does not show the editor of $id whole"
+  read -r _ _ CV_X CV_Y CV_W CV_H _ CV_ENABLED CV_POINTS <<< "$line"
+}
+
+# The rows of the canvas column x that differ between two canvas crops: "top bottom", or
+# "-1 -1" when none does.
+changed_rows() {
+  local before=$1 after=$2 x=$3
+  paste -d' ' <(convert "$before" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4) \
+    <(convert "$after" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4) |
+    awk 'BEGIN { t = -1; b = -1 } $1 != $2 { if (t < 0) t = NR - 1; b = NR - 1 } END { print t, b }'
+}
+
+# A horizontal mouse stroke across the canvas at dy from its middle (screenshots <name>);
+# prints its width in the canvas column through the middle.  <before> is the canvas crop
+# before it, <after> receives the crop after it.
+stroke_width_at() {
+  local dy=$1 name=$2 before=$3 after=$4 cx cy top bottom
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2 + dy))
+  smoke_drag $((cx - 30)) "$cy" $((cx + 30)) "$cy"
+  canvas_until "$name" "$after" differs_by_more_than "$before" 60 ||
+    fail "the stroke at $dy changed $(canvas_differences "$before" "$after") canvas pixels"
+  read -r top bottom < <(changed_rows "$before" "$after" $((SMOKE_CW / 2)))
+  [ "$top" -ge 0 ] || fail "the stroke at $dy changed nothing in the middle column"
+  echo $((bottom - top + 1))
+}
+
+# The window menu opens "ブラシ 筆圧曲線": five curve editors (201 to 205) with their captions
+# in Japanese.  The size curve's right end (full pressure) dragged down to half height and
+# sideways moves only down; a mouse stroke (full pressure) is then about half as wide as the
+# same stroke before.  After a restart the brush keeps the edited curve (the brush file written
+# at exit).
+prs_curve_walk() {
+  local program=$1 title=$2 name=$3 edition=$4 x size w1 w2 id n ex ey px
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 700 940
+  smoke_wait_snapshot "slider brush_panel brush_param_45 "
+  # A size of about 20, so that half of it still shows clearly.
+  brush_size_about 20 14 30
+  size=$BRUSH_SIZE
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot "$edition-prs-0-before")" "$SMOKE_COPY_DIR/p0.png"
+  w1=$(stroke_width_at -13 "$edition-prs-1-full" "$SMOKE_COPY_DIR/p0.png" "$SMOKE_COPY_DIR/p1.png")
+
+  grep -q "^dock_curve " "$SMOKE_WORK/debug/snapshot.txt" && fail "curve editors show before their dock is opened"
+  # The brush dock closed (its sliders are set) leaves the side's height to the curve dock.
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ブラシ"
+  wait_snapshot_prefix "slider brush_panel " 0
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ブラシ 筆圧曲線"
+  for id in 201 202 203 204 205; do curve_read $id; done
+  n=$(grep "^dock_curve brush_prs_curve_panel " "$SMOKE_WORK/debug/snapshot.txt" | awk '{ print $7 }' | tr '\n' ' ')
+  [ "$n" = "brush_curve_201 brush_curve_202 brush_curve_203 brush_curve_204 brush_curve_205 " ] ||
+    fail "the dock's curve editors are $n"
+  # Each caption is drawn in a font that has its Japanese characters: the caption's corner of
+  # the plot holds text, not one flat colour.
+  fc-list ':lang=ja' | grep -q . || fail "no font with Japanese characters"
+  SHOT=$(smoke_screenshot "$edition-prs-2-dock")
+  for id in 201 202 203 204 205; do
+    curve_read $id
+    convert "$SHOT" -crop "$((CV_W - 22))x16+$((SMOKE_WIN_X + CV_X + 11))+$((SMOKE_WIN_Y + CV_Y + 11))" +repage \
+      "$SMOKE_COPY_DIR/cap$id.png"
+    [ "$(convert "$SMOKE_COPY_DIR/cap$id.png" -format '%k' info:)" -gt 4 ] || fail "the caption of $id shows no text"
+  done
+  [ "$(canvas_differences "$SMOKE_COPY_DIR/cap201.png" "$SMOKE_COPY_DIR/cap202.png")" -gt 20 ] ||
+    fail "the captions of 201 and 202 look the same"
+
+  # The size curve's right end at (w - 10, 10), dragged 40 pixels left and down to half height.
+  curve_read 201
+  [ "$CV_ENABLED" = 1 ] || fail "the size curve is disabled"
+  [ "$CV_POINTS" = "0 0 4096 4096" ] || fail "the size curve starts as $CV_POINTS"
+  ex=$((SMOKE_WIN_X + CV_X + CV_W - 10)) ey=$((SMOKE_WIN_Y + CV_Y + 10))
+  smoke_drag "$ex" "$ey" $((ex - 40)) $((ey + (CV_H - 20) / 2))
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_curve brush_prs_curve_panel .* brush_curve_201 1 0 0 4096 2048$"
+  # On the screen the end's square sits at the right edge, half way down.
+  SHOT=$(smoke_screenshot "$edition-prs-3-curve")
+  read -r px < <(smoke_pixels "$SHOT" $((ex - 3)) $((ey + (CV_H - 20) / 2)))
+  [ "$px" = 000000 ] || fail "the moved end's square is not at the right edge half way down ($px)"
+
+  w2=$(stroke_width_at 13 "$edition-prs-4-half" "$SMOKE_COPY_DIR/p1.png" "$SMOKE_COPY_DIR/p2.png")
+  awk -v a="$w1" -v b="$w2" 'BEGIN { exit !(b >= a / 2 - 2 && b <= a / 2 + 2) }' ||
+    fail "the stroke is $w2 pixels wide after the edit, $w1 before"
+  echo "size $size: $w1 pixels wide at full pressure, $w2 with the curve's end at half"
+  SMOKE_KEEP_WORK=1 save_and_close
+
+  # Restarted with the brush file the first run wrote.
+  grep -q "4096 2048" "$SMOKE_KEPT/config/brush.cfg" || fail "brush.cfg holds no edited curve"
+  prs_keep_brushes() { mkdir -p "$1/config" && cp "$SMOKE_KEPT/config/brush.cfg" "$1/config/"; }
+  SMOKE_BEFORE_START=prs_keep_brushes smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  rm -rf "$SMOKE_KEPT"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 700 940
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ブラシ 筆圧曲線"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_curve brush_prs_curve_panel .* brush_curve_201 1 0 0 4096 2048$"
+  save_and_close
+  echo "ok: $title's size pressure curve, edited in its dock, halves the stroke and stays after a restart"
+}
+
+step_prs_curve() {
+  prs_curve_walk "$build/quorvel/quorvel" Quorvel prs_curve.psd color
+}
+
+step_prs_curve_gray() {
+  prs_curve_walk "$build/ashquor/ashquor" Ashquor prs_curve_gray.psd gray
+}
+
 # The brush type t5 (ring) chosen in the brush ex dock, the soft round tip "円2", a size of
 # about 8 and the widest dab spacing (512: a dab every two sizes): a short horizontal stroke
 # places its first dab (which the ring skips) and one more, a ring of 13 dabs of the
@@ -2015,7 +2194,8 @@ step_brush_ring_sets() {
   cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
   open_for_drawing "$name"
   choose_brush_type t5 7
-  size=$(brush_size_about 8 7 9)
+  brush_size_about 8 7 9
+  size=$BRUSH_SIZE
   slider_read brush_panel brush_param_3
   slider_drag brush_panel brush_param_3 $((SL_W + 20))
   slider_expect brush_panel brush_param_3 512
@@ -2043,11 +2223,10 @@ step_brush_ring_sets() {
   smoke_key ctrl+z
   canvas_until ring-2-undone "$SMOKE_COPY_DIR/r2.png" looks_like "$SMOKE_COPY_DIR/r0.png" ||
     fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r2.png") canvas pixels differ from before the ring"
-  smoke_save "$SMOKE_SAVED"
-  smoke_close keep
+  SMOKE_KEEP_WORK=1 save_and_close
 
   # The sets the program kept: ten files of 40 brushes each.
-  first=$SMOKE_WORK_CLOSED
+  first=$SMOKE_KEPT
   for i in 0 1 2 3 4 5 6 7 8 9; do
     [ -f "$first/config/brushset0$i.cfg" ] || fail "no brush set file brushset0$i.cfg after the end"
   done
@@ -2057,10 +2236,10 @@ step_brush_ring_sets() {
   SMOKE_BEFORE_START=ring_sets_before_start smoke_start "$build/quorvel/quorvel" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - Quorvel"
   smoke_wait_snapshot "brush_set 3 スモーク set"
-  smoke_close keep
-  grep -q '^name=スモーク set' "$SMOKE_WORK_CLOSED/config/brushset03.cfg" ||
+  SMOKE_KEEP_WORK=1 smoke_close
+  grep -q '^name=スモーク set' "$SMOKE_KEPT/config/brushset03.cfg" ||
     fail "the set's name was not written back at the end"
-  rm -rf "$first" "$SMOKE_WORK_CLOSED"
+  rm -rf "$first" "$SMOKE_KEPT"
   echo "ok: the brush type t5 paints a ring, taken back by one Ctrl+Z; the brush sets are kept across runs"
 }
 
@@ -2082,6 +2261,8 @@ copy_pictures() {
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_tools.psd"
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/transform.psd"
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_docks.psd"
+  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/prs_curve.psd"
+  cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/prs_curve_gray.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
 }
 
