@@ -141,8 +141,9 @@ struct BrushRig {
 };
 
 // The timed rounds of the first `passes` passes in the rig: the stroke calls alone (begin_paint
-// and end_paint untimed). Returns the dabs the rig's type rendered.
-inline long long timed_strokes(benchmark::State& state, BrushRig& rig, int passes = PASSES)
+// and end_paint untimed), or with end_paint timed too when `with_end` (for the types that draw
+// when the operation ends). Returns the dabs the rig's type rendered.
+inline long long timed_strokes(benchmark::State& state, BrushRig& rig, int passes = PASSES, bool with_end = false)
 {
     long long dabs = 0;
     for (auto _ : state) {
@@ -153,6 +154,13 @@ inline long long timed_strokes(benchmark::State& state, BrushRig& rig, int passe
             const Clock::time_point start = Clock::now();
             rig.stroke(p);
             rig.stroke_end(p);
+            if (with_end) {
+                rig.engine->end_paint();
+                seconds += seconds_since(start);
+                dabs += rig.rendered() - before;
+                rig.picture.pic->clear_undo();
+                continue;
+            }
             seconds += seconds_since(start);
             dabs += rig.rendered() - before;
             rig.end();

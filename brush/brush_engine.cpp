@@ -10,6 +10,8 @@
 #include "brush/bt_particle.h"
 #include "brush/bt_normal.h"
 #include "brush/bt_s1.h"
+#include "brush/bt_st.h"
+#include "brush/bt_t.h"
 #include "brush/library_pictures.h"
 #include "brush/ruler_snap.h"
 #include "document/anime_logger.h"
@@ -215,8 +217,7 @@ void BrushBitmapFactory::set_override_bitmap(BrushBitmap* bitmap, int uses)
 
 BrushEngine::BrushEngine() : coverage(buffer_side()), colours(buffer_side())
 {
-    // Searched in this order. The flat, ring and seek types (203 to 206) take their places
-    // between the particle types and the letter type; the sketch types (300, 301) come last.
+    // Searched in this order.
     op_values_.reset(new c_brush);
     add_brush_type(new c_bt_normal);
     add_brush_type(new c_bt_p1);
@@ -224,8 +225,14 @@ BrushEngine::BrushEngine() : coverage(buffer_side()), colours(buffer_side())
     add_brush_type(new c_bt_p2);
     add_brush_type(new c_bt_p3);
     add_brush_type(new c_bt_p4);
+    add_brush_type(new c_bt_t3);
+    add_brush_type(new c_bt_t4);
+    add_brush_type(new c_bt_t5);
+    add_brush_type(new c_bt_t6);
     add_brush_type(new c_bt_letter);
     add_brush_type(new c_bt_s1);
+    add_brush_type(new c_bt_ST);
+    add_brush_type(new c_bt_ST_line);
     for (int i = 0; i < PRESSURE_ENTRIES; ++i) {
         tables_[CURVE_SIZE].v[i] = static_cast<std::uint16_t>(i);
         tables_[CURVE_OPACITY].v[i] = static_cast<std::uint16_t>(i);

@@ -85,7 +85,7 @@ void c_brush_mgr::load_library()
     app_add_listener(&app_ui_);
     listening_ = true;
 
-    // The brush sets are read by their own loader when it exists.
+    load_brush_sets();
 
     if (!tool_brush_file_)
         tool_brush_file_ = new c_config_file(0);

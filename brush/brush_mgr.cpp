@@ -76,6 +76,8 @@ c_brush_mgr::~c_brush_mgr()
     }
     delete tool_brush_file_;
     tool_brush_file_ = nullptr;
+    if (sets_loaded_)
+        save_brush_sets();
     if (listening_) {
         try {
             app_remove_listener(&app_ui_);

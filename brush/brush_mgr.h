@@ -4,8 +4,9 @@
 //
 // There is one manager while the application lives; it publishes itself when it is made and
 // withdraws when it goes, and every free function below does nothing (or gives its empty
-// result) while there is none. The library load (`load_library`) fills the library and the tool
-// brushes; the destructor writes the tool brushes back to "\config\brush.cfg". GUI thread only;
+// result) while there is none. The library load (`load_library`) fills the library, the tool
+// brushes and the brush sets; the destructor writes the tool brushes back to "\config\brush.cfg"
+// and the sets to their files (brush/brush_set.h). GUI thread only;
 // notifications are synchronous and in registration order.
 #pragma once
 
@@ -116,12 +117,19 @@ public:
     const c_string_list& texture_folders() const { return texture_folders_; }
 
     // The start-up load: the tip and texture folders, the eight tool brushes, the application
-    // listener and "\config\brush.cfg". Called once, right after construction.
+    // listener, the brush sets and "\config\brush.cfg". Called once, right after construction.
     void load_library();
     void load_tool_brushes();
     void save_tool_brushes();
 
     // ---- Brush sets ----
+    // The start-up load (part of load_library): N sets of BRUSHES_PER_SET brushes, N the
+    // setting brushes_per_set within its range, set i read from brush_set_file(i).
+    void load_brush_sets();
+    // Every set to the file of its place in the list (a moved set goes to its new index); a
+    // file that cannot be written is left with a debug line. The destructor calls it when the
+    // sets were loaded.
+    void save_brush_sets();
     // Takes ownership; appended at the end.
     void add_brush_set(c_brush_set* set);
     int brush_set_count() const { return brush_sets_.size(); }
@@ -149,6 +157,7 @@ private:
     ptrvector<c_brush> tool_brushes_;
     c_brush* current_ = nullptr;
     ptrvector<c_brush_set> brush_sets_;
+    bool sets_loaded_ = false;
     ptrvector<c_brush_set_ui> set_uis_;
     c_string_list texture_folders_;
     c_string_list tip_folders_;

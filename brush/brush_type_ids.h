@@ -24,7 +24,12 @@
     X(A1, 51, "a1", "a1")                                                                      \
     /* The pen's tilt switches between the brush and the eraser tool. */                       \
     X(TILT_SWITCH, 201, "t1", "t1")                                                            \
+    /* Plain dabs; a complete type that the engine does not register. */                      \
+    X(T2, 202, nullptr, nullptr)                                                               \
+    X(T3, 203, "t3", "t3")                                                                     \
     X(T4, 204, "t4", "t4")                                                                     \
+    X(T5, 205, "t5", "t5")                                                                     \
+    X(T6, 206, "t6", "t6")                                                                     \
     X(ST, 300, "ST", "ST")                                                                     \
     X(ST_LINE, 301, "ST Line", "ST Line")
 // clang-format on

@@ -22,6 +22,7 @@ bool c_config_file::load(const std::string& path)
         return false;
     c_string_list lines;
     lines.load(path);
+    source_ = path;
     for (int i = 0; i < lines.size(); ++i)
         parse_line(lines.get(i));
     loaded_ = true;
@@ -133,9 +134,10 @@ bool c_config_file::get_bool(const std::string& key, bool def) const
 }
 
 namespace {
-void report_bad_value(const std::string& key, const std::string& value)
+void report_bad_value(const std::string& source, const std::string& key, const std::string& value)
 {
-    debug_print_line("settings: bad value for " + key + ": \"" + value + "\", default kept");
+    const std::string where = source.empty() ? std::string() : " in " + source;
+    debug_print_line("settings: bad value for " + key + where + ": \"" + value + "\", default kept");
 }
 } // namespace
 
@@ -144,7 +146,7 @@ int c_config_file::get_int_or(const std::string& key, int def) const
     try {
         return get_int(key, def);
     } catch (const std::exception&) {
-        report_bad_value(key, find(key)->value);
+        report_bad_value(source_, key, find(key)->value);
         return def;
     }
 }
@@ -154,7 +156,7 @@ double c_config_file::get_double_or(const std::string& key, double def) const
     try {
         return get_double(key, def);
     } catch (const std::exception&) {
-        report_bad_value(key, find(key)->value);
+        report_bad_value(source_, key, find(key)->value);
         return def;
     }
 }

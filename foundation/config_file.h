@@ -30,6 +30,9 @@ public:
 
     // Set by a successful load or load_binary, never cleared.
     bool is_loaded() const { return loaded_; }
+    // The path of the last text file loaded, empty before one; named in the debug line of a
+    // value that is not a number.
+    const std::string& source() const { return source_; }
     // The number given to the constructor; the file does not interpret it.
     int tag() const { return tag_; }
     int size() const { return static_cast<int>(entries_.size()); }
@@ -82,6 +85,7 @@ public:
 private:
     bool loaded_ = false;
     int tag_;
+    std::string source_;
     std::map<std::string, std::unique_ptr<Entry>> entries_;
 };
 

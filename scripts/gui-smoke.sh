@@ -58,6 +58,7 @@ SMOKE_STEPS+=(view_docks)
 SMOKE_STEPS+=(vector_freehand)
 SMOKE_STEPS+=(prs_curve prs_curve_gray)
 SMOKE_STEPS+=(tool_options_color tool_options_gray)
+SMOKE_STEPS+=(brush_ring_sets)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -1973,48 +1974,58 @@ click_dock_combo() {
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
 }
 
-# The brush type p1 chosen in the brush ex dock (ウィンドウ > ブラシ ex), with the soft round tip
-# "円2" and a size of about 14: a horizontal stroke paints a rake of five lines (offsets 0, 0,
-# +-1 and +-2 radii), a band about three sizes wide whose coverage (read against the picture
-# under it) rises and falls across it in three ridges, symmetric about the stroke; Ctrl+Z takes
-# the whole stroke back at once.
-step_particle_rake() {
-  local name=pt_1layer.psd size zoom cx cy x k top bottom want ridges
-  open_for_drawing "$name"
+# The window made 700 x 940, the brush ex dock opened (ウィンドウ > ブラシ ex) and its type list
+# set to the label, which must be the list's row `index`; the brush dock's tip set to the soft
+# round "円2".
+choose_brush_type() {
+  local label=$1 index=$2
   xdotool windowsize "$SMOKE_WIN" 700 940
   click_snapshot_item menu "ウィンドウ(W)"
   click_snapshot_item menuitem "ブラシ ex"
   click_dock_combo brush_ex_panel
-  click_snapshot_item comboitem "p1"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_ex_panel [0-9 ]+ 2 p1$"
+  click_snapshot_item comboitem "$label"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_ex_panel [0-9 ]+ $index $label$"
   click_dock_combo brush_panel
   click_snapshot_item comboitem "円2"
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2$"
-  brush_size_about 14 11 17
-  size=$BRUSH_SIZE
-  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
+}
 
+# A horizontal drag through the canvas's middle from dx1 to dx2 pixels beside it. The canvas
+# before and once the stroke changed more than 100 of its pixels are cropped to <tag>0.png and
+# <tag>1.png in $SMOKE_COPY_DIR (screenshots <shot>-0-before and <shot>-1-stroke).
+drag_across_middle() {
+  local shot=$1 tag=$2 dx1=$3 dx2=$4 cx cy
   smoke_canvas_rect
-  canvas_crop "$(smoke_screenshot rake-0-before)" "$SMOKE_COPY_DIR/k0.png"
+  canvas_crop "$(smoke_screenshot "$shot-0-before")" "$SMOKE_COPY_DIR/${tag}0.png"
   cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  smoke_drag $((cx - 40)) "$cy" $((cx + 40)) "$cy"
-  canvas_until rake-1-stroke "$SMOKE_COPY_DIR/k1.png" differs_by_more_than "$SMOKE_COPY_DIR/k0.png" 100 ||
-    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k1.png") canvas pixels"
-  # The coverage of the black paint down the canvas column through the middle: 1 - green after
-  # over green before (the picture under it is green in every row the stroke crosses).
-  x=$((SMOKE_CW / 2))
-  for k in 0 1; do
-    convert "$SMOKE_COPY_DIR/k$k.png" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 |
-      sed 's/^[^(]*([0-9]*,\([0-9]*\),.*/\1/' > "$SMOKE_COPY_DIR/kg$k.txt"
+  smoke_drag $((cx + dx1)) "$cy" $((cx + dx2)) "$cy"
+  canvas_until "$shot-1-stroke" "$SMOKE_COPY_DIR/${tag}1.png" differs_by_more_than "$SMOKE_COPY_DIR/${tag}0.png" 100 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/${tag}0.png" "$SMOKE_COPY_DIR/${tag}1.png") canvas pixels"
+}
+
+# The coverage of black paint down the canvas column x of two canvas crops, before and after:
+# 1 - green after over green before (the picture under it is green in every row the stroke
+# crosses), written to $SMOKE_COPY_DIR/<tag>cov.txt, one line a pixel. Prints "top bottom
+# ridges": the first and the last pixel covered above 0.1 (-1 -1 when none is) and the maxima of
+# the coverage between dips of at least 0.04 on both sides. With a fifth argument "row" the
+# pixels are those of the canvas row x.
+coverage_across() {
+  local before=$1 after=$2 x=$3 tag=$4 k=0 crop geometry="1x${SMOKE_CH}+$3+0"
+  # "row" as a fifth argument: along the canvas row x instead.
+  [ "${5:-}" = row ] && geometry="${SMOKE_CW}x1+0+$3"
+  for crop in "$before" "$after"; do
+    convert "$crop" -crop "$geometry" +repage -depth 8 txt:- | tail -n +2 |
+      sed 's/^[^(]*([0-9]*,\([0-9]*\),.*/\1/' > "$SMOKE_COPY_DIR/${tag}g$k.txt"
+    k=$((k + 1))
   done
-  paste -d' ' "$SMOKE_COPY_DIR/kg0.txt" "$SMOKE_COPY_DIR/kg1.txt" |
-    awk '{ printf "%.3f\n", ($1 > 0 && $2 < $1) ? 1 - $2 / $1 : 0 }' > "$SMOKE_COPY_DIR/kcov.txt"
-  read -r top bottom ridges < <(awk '
+  paste -d' ' "$SMOKE_COPY_DIR/${tag}g0.txt" "$SMOKE_COPY_DIR/${tag}g1.txt" |
+    awk '{ printf "%.3f\n", ($1 > 0 && $2 < $1) ? 1 - $2 / $1 : 0 }' > "$SMOKE_COPY_DIR/${tag}cov.txt"
+  awk '
     { a[NR - 1] = $1 }
     END {
       top = -1; bottom = -1
       for (i = 0; i < NR; i++) if (a[i] > 0.1) { if (top < 0) top = i; bottom = i }
-      # Ridges: maxima of the coverage between dips of at least 0.04 on both sides.
+      if (top < 0) { print -1, -1, 0; exit }
       n = 0; rising = 1; low = a[top]; high = a[top]
       for (i = top; i <= bottom; i++) {
         if (rising) { if (a[i] > high) high = a[i]; if (a[i] < high - 0.04) { n++; rising = 0; low = a[i] } }
@@ -2022,7 +2033,25 @@ step_particle_rake() {
       }
       if (rising) n++
       print top, bottom, n
-    }' "$SMOKE_COPY_DIR/kcov.txt")
+    }' "$SMOKE_COPY_DIR/${tag}cov.txt"
+}
+
+# The brush type p1 chosen in the brush ex dock (ウィンドウ > ブラシ ex), with the soft round tip
+# "円2" and a size of about 14: a horizontal stroke paints a rake of five lines (offsets 0, 0,
+# +-1 and +-2 radii), a band about three sizes wide whose coverage (read against the picture
+# under it) rises and falls across it in three ridges, symmetric about the stroke; Ctrl+Z takes
+# the whole stroke back at once.
+step_particle_rake() {
+  local name=pt_1layer.psd size zoom x top bottom want ridges
+  open_for_drawing "$name"
+  choose_brush_type p1 2
+  brush_size_about 14 11 17
+  size=$BRUSH_SIZE
+  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
+
+  drag_across_middle rake k -40 40
+  x=$((SMOKE_CW / 2))
+  read -r top bottom ridges < <(coverage_across "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k1.png" "$x" k)
   [ "$top" -ge 0 ] || fail "the stroke painted nothing in the canvas column $x"
   want=$(awk -v s="$size" -v z="$zoom" 'BEGIN { printf "%.1f", 3 * s * z }')
   awk -v d=$((bottom - top + 1)) -v w="$want" 'BEGIN { exit !(d >= w - 8 && d <= w + 4) }' ||
@@ -2371,6 +2400,75 @@ step_tool_options_color() {
 
 step_tool_options_gray() {
   tool_options_walk "$build/ashquor/ashquor" Ashquor gray
+}
+
+# The brush type t5 (ring) chosen in the brush ex dock, the soft round tip "円2", a size of
+# about 8 and the widest dab spacing (512: a dab every two sizes): a short horizontal stroke
+# places its first dab (which the ring skips) and one more, a ring of 13 dabs of the
+# size on a circle of the size: a disc four sizes across whose coverage, down its middle
+# column, has two ridges about one size from the centre and a dip at the centre; one Ctrl+Z
+# takes it back. At the end the program writes its ten brush set files; a name written into
+# the fourth shows as that set's name when the program starts again, and is written back at
+# its end.
+step_brush_ring_sets() {
+  local name=ring.psd size zoom y left right top bottom ridges want first i centre
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  open_for_drawing "$name"
+  choose_brush_type t5 7
+  brush_size_about 8 7 9
+  size=$BRUSH_SIZE
+  slider_read brush_panel brush_param_3
+  slider_drag brush_panel brush_param_3 $((SL_W + 20))
+  slider_expect brush_panel brush_param_3 512
+  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
+
+  drag_across_middle ring r -12 10
+  want=$(awk -v s="$size" -v z="$zoom" 'BEGIN { printf "%.1f", 4 * s * z }')
+  # Along the stroke's row: one disc four sizes across.
+  y=$((SMOKE_CH / 2))
+  read -r left right _ < <(coverage_across "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png" "$y" rr row)
+  [ "$left" -ge 0 ] || fail "the stroke painted nothing in the canvas row $y"
+  awk -v d=$((right - left + 1)) -v w="$want" 'BEGIN { exit !(d >= w - 8 && d <= w + 4) }' ||
+    fail "the ring is $((right - left + 1)) pixels long where four sizes ($size at zoom $zoom) make $want: $(sed -n "$((left + 1)),$((right + 1))p" "$SMOKE_COPY_DIR/rrcov.txt" | tr '\n' ' ')"
+  # Down its middle: as tall, two ridges, the centre under half the ridges' coverage.
+  centre=$(((left + right) / 2))
+  read -r top bottom ridges < <(coverage_across "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png" "$centre" r)
+  awk -v d=$((bottom - top + 1)) -v w="$want" 'BEGIN { exit !(d >= w - 8 && d <= w + 4) }' ||
+    fail "the ring is $((bottom - top + 1)) pixels tall where four sizes make $want"
+  awk -v t="$top" -v b="$bottom" -v c="$y" 'BEGIN { m = (t + b) / 2; exit !(m >= c - 2 && m <= c + 2) }' ||
+    fail "the ring runs from row $top to $bottom, not about the stroke's row $y"
+  [ "$ridges" -ge 2 ] || fail "the ring's middle column shows $ridges ridges: $(sed -n "$((top + 1)),$((bottom + 1))p" "$SMOKE_COPY_DIR/rcov.txt" | tr '\n' ' ')"
+  awk -v c=$((y + 1)) 'NR == c { mid = $1 } { if ($1 > high) high = $1 } END { exit !(mid < high / 2) }' "$SMOKE_COPY_DIR/rcov.txt" ||
+    fail "the ring's centre is not lighter than its ridges: $(sed -n "$((top + 1)),$((bottom + 1))p" "$SMOKE_COPY_DIR/rcov.txt" | tr '\n' ' ')"
+  echo "ring: $((right - left + 1)) x $((bottom - top + 1)) pixels for the size $size at zoom $zoom, $ridges ridges down its middle"
+  smoke_key ctrl+z
+  canvas_until ring-2-undone "$SMOKE_COPY_DIR/r2.png" looks_like "$SMOKE_COPY_DIR/r0.png" ||
+    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r2.png") canvas pixels differ from before the ring"
+  SMOKE_KEEP_WORK=1 save_and_close
+
+  # The sets the program kept: ten files of 40 brushes each.
+  first=$SMOKE_KEPT
+  for i in 0 1 2 3 4 5 6 7 8 9; do
+    [ -f "$first/config/brushset0$i.cfg" ] || fail "no brush set file brushset0$i.cfg after the end"
+  done
+  [ ! -e "$first/config/brushset010.cfg" ] || fail "an eleventh brush set file"
+  grep -q '^brush\[39\]\.n22=' "$first/config/brushset03.cfg" || fail "brushset03.cfg holds no 40th brush"
+  RING_FIRST_RUN=$first
+  SMOKE_BEFORE_START=ring_sets_before_start smoke_start "$build/quorvel/quorvel" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - Quorvel"
+  smoke_wait_snapshot "brush_set 3 スモーク set"
+  SMOKE_KEEP_WORK=1 smoke_close
+  grep -q '^name=スモーク set' "$SMOKE_KEPT/config/brushset03.cfg" ||
+    fail "the set's name was not written back at the end"
+  rm -rf "$first" "$SMOKE_KEPT"
+  echo "ok: the brush type t5 paints a ring, taken back by one Ctrl+Z; the brush sets are kept across runs"
+}
+
+# The second start of brush_ring_sets: the first run's set files, the fourth renamed.
+ring_sets_before_start() {
+  mkdir -p "$1/config"
+  cp "$RING_FIRST_RUN"/config/brushset0*.cfg "$1/config/"
+  sed -i 's/^name=.*$/name=スモーク set/' "$1/config/brushset03.cfg"
 }
 
 copy_pictures() {

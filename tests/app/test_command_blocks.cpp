@@ -9,6 +9,7 @@
 #include "app/layer_commands.h"
 #include "app/registered_commands.h"
 #include "brush/brush_type.h"
+#include "brush/bt_st.h"
 #include "seams/app/command_ids.h"
 #include "document/layer_ops.h"
 #include "document/picture.h"
@@ -570,6 +571,25 @@ TEST(CommandBlocks, ClearingTheLayerTellsTheBrushTypeOfThePaint)
     ASSERT_EQ(rig.engine->brush_type(), watcher);
     dispatch_command(CMD_CLEAR_LAYER);
     EXPECT_EQ(watcher->cleared, std::vector<Layer*>{doc.layer});
+}
+
+TEST(CommandBlocks, ClearingAnyLayerEmptiesTheSketchMemory)
+{
+    qvtest::EngineRig rig;
+    qvtest::EngineDoc doc{64, 64};
+    rig.brush.param_slots[BP_BRUSH_TYPE].i = BRUSH_TYPE_ST;
+    doc.pools.engine = rig.engine.get();
+    doc.pools.active = &doc.pic;
+    CanvasView view(nullptr, nullptr, &doc.pic);
+    auto* sketch = dynamic_cast<c_bt_ST*>(rig.engine->find_brush_type(BRUSH_TYPE_ST));
+    ASSERT_NE(sketch, nullptr);
+    qvtest::paint_stroke(*rig.engine, &doc.pic, 2, {{10, 10, 4096, 1}, {30, 10, 4096, 2}, {40, 20, 4096, 3}});
+    ASSERT_EQ(sketch->sketch_points.points.size(), 1u);
+    // Another layer than the one painted on.
+    Layer* other = doc.pic.new_layer(1);
+    doc.pic.set_current_layer(other);
+    dispatch_command(CMD_CLEAR_LAYER);
+    EXPECT_TRUE(sketch->sketch_points.points.empty());
 }
 
 } // namespace

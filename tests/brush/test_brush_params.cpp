@@ -445,9 +445,12 @@ TEST_F(BrushParams, MovingBrushSetsKeepsTheRestInOrder)
         void on_brush_sets_changed() override { ++heard; }
     } set_log;
     mgr.add_brush_set_ui(&set_log);
-    c_brush_set* a = new c_brush_set("A");
-    c_brush_set* b = new c_brush_set("B");
-    c_brush_set* c = new c_brush_set("C");
+    c_brush_set* a = new c_brush_set(0);
+    c_brush_set* b = new c_brush_set(0);
+    c_brush_set* c = new c_brush_set(0);
+    a->name = "A";
+    b->name = "B";
+    c->name = "C";
     mgr.add_brush_set(a);
     mgr.add_brush_set(b);
     mgr.add_brush_set(c);

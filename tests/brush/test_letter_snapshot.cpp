@@ -276,19 +276,19 @@ struct LetterRig : DabRig {
     LetterLog* letter;
 };
 
-TEST(BrushTypes, LetterAndSnapshotFollowTheNormalAndParticleTypes)
+TEST(BrushTypes, LetterAndSnapshotFollowTheNormalParticleAndPlacementTypes)
 {
     DabRig rig;
     const auto& types = rig.engine->brush_types();
-    ASSERT_GE(types.size(), 8);
+    ASSERT_GE(types.size(), 12);
     EXPECT_EQ(types[0]->type_id, 1);
     EXPECT_EQ(types[5]->type_id, 13);
-    EXPECT_EQ(types[6]->type_id, 4);
-    EXPECT_EQ(types[7]->type_id, 5);
-    EXPECT_NE(dynamic_cast<c_bt_letter*>(types[6]), nullptr);
-    EXPECT_NE(dynamic_cast<c_bt_s1*>(types[7]), nullptr);
-    ASSERT_NE(dynamic_cast<c_bt_letter*>(types[6]), nullptr);
-    EXPECT_EQ(dynamic_cast<c_bt_letter*>(types[6])->text,
+    EXPECT_EQ(types[9]->type_id, 206);
+    EXPECT_EQ(types[10]->type_id, 4);
+    EXPECT_EQ(types[11]->type_id, 5);
+    EXPECT_NE(dynamic_cast<c_bt_s1*>(types[11]), nullptr);
+    ASSERT_NE(dynamic_cast<c_bt_letter*>(types[10]), nullptr);
+    EXPECT_EQ(dynamic_cast<c_bt_letter*>(types[10])->text,
               "クオーペイントクオーベルクオーベルクオーペイントクオーベル");
 }
 

@@ -13,7 +13,7 @@
 #include "foundation/hsv.h"
 #include "foundation/params.h"
 #include "raster/bitmap.h"
-#include "tests/brush/dab_test_util.h"
+#include "tests/brush/logged_type_util.h"
 #include "tests/support/processors.h"
 
 #include <gtest/gtest.h>
@@ -26,95 +26,16 @@
 #include <vector>
 
 using namespace paint;
+using qvtest::alpha_at;
+using qvtest::Dab;
 using qvtest::DabRig;
 using qvtest::layer_bytes;
+using qvtest::layer_pixel;
+using qvtest::LoggedRig;
+using qvtest::Pen;
+using qvtest::stroke_bytes;
 
 namespace {
-
-// A dab as the chain's last step received it, with the colour the kernels would paint.
-struct Dab {
-    double x, y, r;
-    Rgb16 chain;
-    std::uint16_t paint[3];
-};
-
-// A call of the placement step: the pen, and the index of its first dab in the log.
-struct Pen {
-    double x, y, r;
-    std::size_t first;
-};
-
-// The type T with a log of its placement calls and of the dabs it renders (and renders them
-// unless `paint` is off).
-template <class T>
-class Logged : public T {
-public:
-    explicit Logged(int id) { this->type_id = id; }
-    void place_dab(c_paper* canvas, double x, double y, double r, const Rgb16& colour) override
-    {
-        pens.push_back({x, y, r, dabs.size()});
-        T::place_dab(canvas, x, y, r, colour);
-    }
-    void render_dab(c_paper* canvas, double x, double y, double r, const Rgb16& colour,
-                    paint_kernel kernel) override
-    {
-        const std::uint16_t* pc = this->paint_color_ref();
-        dabs.push_back({x, y, r, colour, {pc[0], pc[1], pc[2]}});
-        if (paint)
-            T::render_dab(canvas, x, y, r, colour, kernel);
-    }
-    // The dabs of pen i.
-    std::vector<Dab> of(std::size_t i) const
-    {
-        const std::size_t end = i + 1 < pens.size() ? pens[i + 1].first : dabs.size();
-        return std::vector<Dab>(dabs.begin() + static_cast<long>(pens[i].first), dabs.begin() + static_cast<long>(end));
-    }
-    void clear()
-    {
-        dabs.clear();
-        pens.clear();
-    }
-
-    bool paint = true;
-    std::vector<Dab> dabs;
-    std::vector<Pen> pens;
-};
-
-constexpr int LOGGED_ID = 9001;
-
-// The engine with the logged type T as the current brush's type: the hard round tip "円",
-// antialiasing on, size 8, spacing one radius, opacity 256, foreground (200, 100, 50).
-template <class T>
-struct ParticleRig : DabRig {
-    explicit ParticleRig(int w = 256, int h = 256) : DabRig(w, h)
-    {
-        type = new Logged<T>(LOGGED_ID);
-        engine->add_brush_type(type);
-        brush.param_slots[BP_BRUSH_TYPE].i = LOGGED_ID;
-        brush.param_slots[BP_SPACING].d = 128;
-        brush.size = 8;
-        mgr.add_tip_bitmap("円", QV_SOURCE_DIR "/resources/brush_bitmap/円.png", "/");
-        brush.set_tip_bitmap_by_name("円", "/", false);
-    }
-    Logged<T>* type;
-};
-
-// The 8-bit colour of a layer pixel and its alpha: blue, green, red (grey first in the grayscale
-// edition), alpha last.
-std::vector<int> layer_pixel(const Layer* layer, int x, int y)
-{
-    const Tile* t = layer->raster_tile(x / 64, y / 64);
-    if (!t->data)
-        return std::vector<int>(PIXEL_BYTES, 0);
-    c_tile_reader r(t);
-    const unsigned char* px = r.pixel(x % 64, y % 64);
-    return std::vector<int>(px, px + PIXEL_BYTES);
-}
-
-int alpha_at(const Layer* layer, int x, int y)
-{
-    return layer_pixel(layer, x, y)[PIXEL_BYTES - 1];
-}
 
 // The colour the kernels paint, 8-bit, in buffer order.
 Rgb16 paint16(const Dab& d)
@@ -142,7 +63,7 @@ TEST(ParticleBrushes, AreRegisteredBetweenTheNormalAndTheLetterType)
     for (int i = 0; i < rig.engine->brush_types().size(); ++i)
         ids.push_back(rig.engine->brush_types()[i]->type_id);
     // The test's own logging type comes last.
-    EXPECT_EQ(ids, (std::vector<int>{1, 10, 100, 11, 12, 13, 4, 5, 91}));
+    EXPECT_EQ(ids, (std::vector<int>{1, 10, 100, 11, 12, 13, 203, 204, 205, 206, 4, 5, 300, 301, 91}));
     EXPECT_NE(dynamic_cast<c_bt_p1*>(rig.engine->find_brush_type(10)), nullptr);
     EXPECT_NE(dynamic_cast<c_bt_p1b*>(rig.engine->find_brush_type(100)), nullptr);
     EXPECT_NE(dynamic_cast<c_bt_p2*>(rig.engine->find_brush_type(11)), nullptr);
@@ -161,7 +82,7 @@ TEST(RakeBrush, SixDabsAcrossTheStrokeAtEveryStep)
     } cases[] = {{40, 100, 200, 100, 0, 1}, {100, 40, 100, 200, -1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nx);
-        ParticleRig<c_bt_p1> rig;
+        LoggedRig<c_bt_p1> rig;
         rig.stroke({{c.x0, c.y0}, {c.x1, c.y1}});
         const auto& pens = rig.type->pens;
         ASSERT_GT(pens.size(), 20u);
@@ -197,7 +118,7 @@ TEST(RakeBrush, ParticleColourIsFixedWhenTheRakeIsMade)
     // rake's making (the foreground of the first stroke, mixed in at its begin).
     for (unsigned s : {256u, 128u}) {
         SCOPED_TRACE(s);
-        ParticleRig<c_bt_p1> rig;
+        LoggedRig<c_bt_p1> rig;
         rig.brush.param_slots[BP_SUPPLEMENT_S].u = s;
         rig.doc.pools.fore = first;
         const std::uint16_t engine_before[3] = {rig.engine->paint_color[0], rig.engine->paint_color[1],
@@ -240,7 +161,7 @@ TEST(ThreeLineBrush, MiddleLineFiveDarkerSidesAtOneAndAHalfRadii)
     } cases[] = {{Rgb(200, 100, 50), 195}, {Rgb(3, 3, 3), 0}, {Rgb(0, 0, 0), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.middle_value);
-        ParticleRig<c_bt_p1b> rig;
+        LoggedRig<c_bt_p1b> rig;
         rig.brush.size = 20;
         rig.doc.pools.fore = c.fg;
         rig.stroke({{40, 100}, {200, 100}});
@@ -281,7 +202,7 @@ TEST(ThreeLineBrush, MiddleLineFiveDarkerSidesAtOneAndAHalfRadii)
 
 TEST(FlyingBrush, GrowsToTwentyStaysWithinEightRadiiAndStartsAgainEachOperation)
 {
-    ParticleRig<c_bt_p2> rig(512, 256);
+    LoggedRig<c_bt_p2> rig(512, 256);
     rig.type->paint = false;
     std::srand(7);
     rig.stroke({{20, 128}, {480, 128}});
@@ -324,7 +245,7 @@ TEST(FlyingBrush, GrowsToTwentyStaysWithinEightRadiiAndStartsAgainEachOperation)
 TEST(FlyingBrush, DirectionsComeFromTheSeededGenerator)
 {
     auto run = [](unsigned seed) {
-        ParticleRig<c_bt_p2> rig(512, 256);
+        LoggedRig<c_bt_p2> rig(512, 256);
         rig.type->paint = false;
         std::srand(seed);
         rig.stroke({{20, 128}, {300, 140}});
@@ -339,7 +260,7 @@ TEST(FlyingBrush, DirectionsComeFromTheSeededGenerator)
 
     // The second particle is born at the second dab with the third number drawn (the first
     // particle took one at its birth and one when it started again at the first dab).
-    ParticleRig<c_bt_p2> rig(512, 256);
+    LoggedRig<c_bt_p2> rig(512, 256);
     rig.type->paint = false;
     std::srand(5);
     const int n1 = rand15(), n2 = rand15(), n3 = rand15();
@@ -358,7 +279,7 @@ TEST(FlyingBrush, DirectionsComeFromTheSeededGenerator)
 
 TEST(FollowerBrush, FollowersJumpToThePenThenLandOnTheirTargets)
 {
-    ParticleRig<c_bt_p3> rig;
+    LoggedRig<c_bt_p3> rig;
     for (int op = 0; op < 2; ++op) {
         SCOPED_TRACE(op);
         rig.type->clear();
@@ -412,7 +333,7 @@ TEST(FollowerBrush, BlockedWalksTurnToThePenAndBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ParticleRig<c_bt_p3> rig;
+        LoggedRig<c_bt_p3> rig;
         Pic& pic = rig.doc.pic;
         rig.engine->begin_paint(&pic, nullptr, 2);
         pic.commit_area(0, 0, pic.width, pic.height);
@@ -435,7 +356,7 @@ TEST(FollowerBrush, BlockedWalksTurnToThePenAndBack)
 
 TEST(FollowerBrush, MarkedCellsStopTheFollowersOfAStroke)
 {
-    ParticleRig<c_bt_p3> rig;
+    LoggedRig<c_bt_p3> rig;
     Pic& pic = rig.doc.pic;
     rig.engine->begin_paint(&pic, nullptr, 2);
     pic.commit_area(0, 0, pic.width, pic.height);
@@ -468,7 +389,7 @@ TEST(FollowerBrush, MarkedCellsStopTheFollowersOfAStroke)
 
 TEST(DotChainBrush, FiftyFiveDotsLaidOutAtEachOperationsFirstDab)
 {
-    ParticleRig<c_bt_p4> rig(512, 256);
+    LoggedRig<c_bt_p4> rig(512, 256);
     for (int op = 0; op < 2; ++op) {
         SCOPED_TRACE(op);
         rig.type->clear();
@@ -500,7 +421,7 @@ TEST(DotChainBrush, FiftyFiveDotsLaidOutAtEachOperationsFirstDab)
 
 TEST(DotChainBrush, DotsBelowHalfAPixelWithoutAntialiasingAreSinglePixels)
 {
-    ParticleRig<c_bt_p4> rig(512, 256);
+    LoggedRig<c_bt_p4> rig(512, 256);
     rig.brush.antialias = 0;
     rig.stroke({{60, 20}, {90, 20}});
     ASSERT_FALSE(rig.type->pens.empty());
@@ -522,45 +443,6 @@ TEST(DotChainBrush, DotsBelowHalfAPixelWithoutAntialiasingAreSinglePixels)
 }
 
 // ---- Every type -------------------------------------------------------------------------------------
-
-namespace {
-
-// A wavy stroke of size 40 with type `id` in a fresh rig with the processors given; the layer
-// bytes, with the undo step checked.
-std::vector<std::vector<unsigned char>> stroke_bytes(int id)
-{
-    DabRig rig(384, 384);
-    rig.brush.param_slots[BP_BRUSH_TYPE].i = id;
-    rig.brush.size = 40;
-    rig.brush.param_slots[BP_OPACITY].u = 200;
-    rig.brush.param_slots[BP_SPACING].d = 64;
-    rig.mgr.add_tip_bitmap("円2", QV_SOURCE_DIR "/resources/brush_bitmap/円2.png", "/");
-    rig.brush.set_tip_bitmap_by_name("円2", "/", false);
-    Pic& pic = rig.doc.pic;
-    const auto before = layer_bytes(pic, rig.doc.layer);
-    const int steps = pic.history.undo_stack.size();
-    std::srand(3);
-    std::vector<std::pair<double, double>> points;
-    for (int i = 0; i < 40; ++i)
-        points.push_back({40 + i * 7.0, 192 + 100 * std::sin(i * 0.2)});
-    BrushEngine& e = *rig.engine;
-    e.begin_paint(&pic, nullptr, 2);
-    e.stroke_begin(points[0].first, points[0].second, 4096, 0);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        e.stroke_point(points[i].first, points[i].second, 4096, static_cast<double>(i));
-    e.stroke_end(points.back().first, points.back().second, 4096, 40);
-    e.end_paint();
-    EXPECT_EQ(pic.history.undo_stack.size(), steps + 1);
-    const auto after = layer_bytes(pic, rig.doc.layer);
-    EXPECT_TRUE(after != before);
-    EXPECT_EQ(pic.undo(), UNDO_PAINT);
-    EXPECT_TRUE(layer_bytes(pic, rig.doc.layer) == before);
-    EXPECT_EQ(pic.redo(), UNDO_PAINT);
-    EXPECT_TRUE(layer_bytes(pic, rig.doc.layer) == after);
-    return after;
-}
-
-} // namespace
 
 TEST(ParticleBrushes, AStrokeIsOneUndoStepWithTheSameBytesOnOneProcessorAndAll)
 {
@@ -590,7 +472,7 @@ TEST(ParticleBrushes, SymmetryAndTilingRepeatEveryParticleDab)
         SCOPED_TRACE(c.rotations);
         prm::brush_rotation_count = c.rotations;
         pattern_tiling_mode = c.tiling;
-        ParticleRig<c_bt_p1> rig;
+        LoggedRig<c_bt_p1> rig;
         rig.type->paint = false;
         rig.stroke({{150, 60}, {200, 60}});
         ASSERT_GT(rig.type->pens.size(), 3u);

@@ -5,6 +5,8 @@
 #include "seams/app/main_window_host.h"
 #include "seams/app/show_message.h"
 #include "seams/app/tool_host.h"
+#include "brush/brush_mgr.h"
+#include "brush/brush_set.h"
 #include "document/current_layer.h"
 #include "document/bitmap_shift.h"
 #include "document/picture.h"
@@ -608,6 +610,10 @@ bool write_view_snapshot(TQuorvelForm* form)
     }
     text += snapshot_picture_lines(form, page, canvas);
     text += snapshot_control_lines(form);
+    // The brush sets' names ("brush_set <index> <name>"): scripts check the sets kept across runs.
+    if (const paint::c_brush_mgr* brushes = paint::get_brush_mgr())
+        for (int i = 0; i < brushes->brush_set_count(); ++i)
+            text += "brush_set " + std::to_string(i) + " " + brushes->brush_set_at(i)->name + "\n";
     QSaveFile file(folder + "/snapshot.txt");
     if (!file.open(QIODevice::WriteOnly))
         return false;

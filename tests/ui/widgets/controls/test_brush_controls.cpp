@@ -127,7 +127,8 @@ TEST_F(BrushControls, TheBrushTypeListOffersTheRegisteredTypesAndShowsNormalUnti
     engine.add_brush_type(new c_brush_type(BRUSH_TYPE_A1));
     mgr.set_param(&a, 22, BRUSH_TYPE_ST);
     CBrushTypeList list;
-    EXPECT_EQ(entries(list), (std::vector<std::string>{"ノーマル", "文字", "p1", "p2", "p3", "a1", "ST"}));
+    EXPECT_EQ(entries(list), (std::vector<std::string>{"ノーマル", "文字", "p1", "p2", "p3", "a1", "t3", "t4", "t5",
+                                                       "t6", "ST", "ST Line"}));
     EXPECT_EQ(list.currentText(), "ノーマル");
     mgr.set_param(&b, 22, BRUSH_TYPE_ST);
     mgr.set_current_brush(&b, true);
@@ -145,7 +146,8 @@ TEST_F(BrushControls, TheBrushTypeListOffersTheRegisteredTypesAndShowsNormalUnti
     EXPECT_EQ(mgr.get_int_param(&b, 22), BRUSH_TYPE_P1);
     Language english(false);
     CBrushTypeList english_list;
-    EXPECT_EQ(entries(english_list), (std::vector<std::string>{"normal", "letter", "p1", "p2", "p3", "a1", "ST"}));
+    EXPECT_EQ(entries(english_list), (std::vector<std::string>{"normal", "letter", "p1", "p2", "p3", "a1", "t3",
+                                                               "t4", "t5", "t6", "ST", "ST Line"}));
 }
 
 TEST_F(BrushControls, TheBlendListStoresItsLabelAndShowsOnlyItsOwnLanguage)
