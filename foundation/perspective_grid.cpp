@@ -25,6 +25,21 @@ Pos2d diagonal_crossing(const Pos2d& p0, const Pos2d& p1, const Pos2d& p2, const
     return c_line2d::intersection(c_line2d::through(p0, p2), c_line2d::through(p1, p3));
 }
 
+// The interior lines of both families at the division counts of settings 30503 (set 1, first)
+// and 30502 (set 0); set 1 parallel to the near edge for the one-point grid.
+void add_interior_lines(Grid& grid, bool parallel_set1)
+{
+    const int n = prm::perspective_divisions2;
+    for (int k = 1; k < n; ++k)
+        if (parallel_set1)
+            grid.add_parallel_line_set1_at(static_cast<double>(k) / n);
+        else
+            grid.add_line_set1_at(static_cast<double>(k) / n);
+    const int m = prm::perspective_divisions1;
+    for (int k = 1; k < m; ++k)
+        grid.add_line_set0_at(static_cast<double>(k) / m);
+}
+
 } // namespace
 
 // ---- Lines --------------------------------------------------------------------------------------
@@ -170,12 +185,7 @@ Grid* make_perspective_grid(const Pos2d& a, const Pos2d& b, const Pos2d& c, cons
     grid->add_line(0, c, far_c);
     grid->add_line(1, b, c);
     grid->add_line(1, far_b, far_c);
-    const int n = prm::perspective_divisions2;
-    for (int k = 1; k < n; ++k)
-        grid->add_parallel_line_set1_at(static_cast<double>(k) / n);
-    const int m = prm::perspective_divisions1;
-    for (int k = 1; k < m; ++k)
-        grid->add_line_set0_at(static_cast<double>(k) / m);
+    add_interior_lines(*grid, true);
     return grid.release();
 }
 
@@ -192,12 +202,7 @@ Grid* make_perspective_grid2(const Pos2d& q0, const Pos2d& q1, const Pos2d& q2, 
     grid->add_line(0, q1, q2);
     grid->add_line(1, q0, q1);
     grid->add_line(1, q3, q2);
-    const int n = prm::perspective_divisions2;
-    for (int k = 1; k < n; ++k)
-        grid->add_line_set1_at(static_cast<double>(k) / n);
-    const int m = prm::perspective_divisions1;
-    for (int k = 1; k < m; ++k)
-        grid->add_line_set0_at(static_cast<double>(k) / m);
+    add_interior_lines(*grid, false);
     return grid.release();
 }
 

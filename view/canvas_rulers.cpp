@@ -191,6 +191,20 @@ void CanvasView::refresh_ruler_overlay()
     ui_paths_changed();
 }
 
+// The second point of a line ruler's sub-path moves to b (or is added after the first), the
+// sub-path announced erased before and drawn after.
+void CanvasView::set_line_ruler_end(SubPath* sub, const c_dpoint& b)
+{
+    if (sub->items.size() > 1) {
+        pic->notify_sub_path_shown(sub, -2, true);
+        set_item_points(sub->items.at(1), b);
+    } else {
+        add_ruler_item(sub, b);
+    }
+    pic->notify_sub_path_shown(sub, 2, true);
+    refresh_ruler_overlay();
+}
+
 // The previous preview of a ruler that follows the pointer goes: the overlay is cleared, the
 // picture's guide sub-path erased and the guide path replaced by an empty one.
 void CanvasView::drop_ruler_preview()
@@ -317,14 +331,7 @@ bool CanvasView::ruler_left_drag(int x, int y, int flags)
             sub = pic->current_guide_sub_path;
             add_ruler_item(sub, ruler_a);
         }
-        if (sub->items.size() > 1) {
-            pic->notify_sub_path_shown(sub, -2, true);
-            set_item_points(sub->items.at(1), ruler_b);
-        } else {
-            add_ruler_item(sub, ruler_b);
-        }
-        pic->notify_sub_path_shown(sub, 2, true);
-        refresh_ruler_overlay();
+        set_line_ruler_end(sub, ruler_b);
         return true;
     }
     if ((kind == RULER_CIRCLE || kind == RULER_ELLIPSE) && ruler_drag) {
@@ -530,14 +537,7 @@ void CanvasView::switch_ruler_axis()
         const c_dpoint b2(ruler_a.x + r.x, ruler_a.y + r.y);
         if (SubPath* sub = pic->current_guide_sub_path) {
             clear_ruler_paths();
-            if (sub->items.size() > 1) {
-                pic->notify_sub_path_shown(sub, -2, true);
-                set_item_points(sub->items.at(1), b2);
-            } else {
-                add_ruler_item(sub, b2);
-            }
-            pic->notify_sub_path_shown(sub, 2, true);
-            refresh_ruler_overlay();
+            set_line_ruler_end(sub, b2);
         }
         ruler_b = b2;
         set_engine_ruler_kind(RULER_LINE);

@@ -298,6 +298,7 @@ private:
     // The view's ruler overlay becomes a copy of the picture's current guide sub-path.
     void refresh_ruler_overlay();
     void drop_ruler_preview();
+    void set_line_ruler_end(SubPath* sub, const c_dpoint& b);
     // The right button's ruler rotation, move and scaling (view/canvas_rulers.cpp).
     void ruler_right_down(int operation, int x, int y);
     void ruler_right_drag(int x, int y);
