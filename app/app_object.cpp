@@ -650,19 +650,6 @@ int count_views_of_pic(const paint::CPicture* picture)
     return static_cast<int>(std::count_if(views.begin(), views.end(), [picture](paint::c_view* v) { return v->picture() == picture; }));
 }
 
-void app_set_current_ruler(int kind)
-{
-    if (paint::g_config)
-        if (paint::c_i_param* p = paint::g_config->find_int_param(30501))
-            if (p->variable)
-                *p->variable = kind;
-    // A kind of 0 also switches the brush engine's ruler snapping off.
-    if (kind == 0)
-        if (paint::BrushEngine* engine = paint::get_brush_engine())
-            engine->ruler_mode = 0;
-    if (paint::c_app0* app = paint::get_app())
-        app->notify_ruler(kind);
-}
 
 std::string strip_extension(const std::string& path)
 {

@@ -425,8 +425,6 @@ c_paint_app* get_paint_app();
 bool view_list_has_pic(const std::vector<paint::c_view*>& views, const paint::CPicture* picture);
 // The number of the application's views that show the picture; 0 without an application.
 int count_views_of_pic(const paint::CPicture* picture);
-// Stores the ruler kind (setting 30501) and tells the application's listeners.
-void app_set_current_ruler(int kind);
 
 // The path without its extension: the text up to its last "." (also one in a folder name);
 // the whole path when it has none.

@@ -5,6 +5,7 @@
 #include "app/cmd_info.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
+#include "foundation/config.h"
 #include "platform/debug_output.h"
 #include "tools/tool_data.h"
 #include "color/color_mgr.h"
@@ -179,6 +180,24 @@ void c_app_state::notify_tool_mode(int tool, int what)
 void c_app_state::refresh_cursor()
 {
     tell_app([](c_app0& a) { a.refresh_cursor(); });
+}
+
+// The kind is stored with or without an application object.
+void c_app_state::set_current_ruler(int kind)
+{
+    if (g_config)
+        if (c_i_param* p = g_config->find_int_param(30501))
+            if (p->variable)
+                *p->variable = kind;
+    if (kind == 0)
+        if (BrushEngine* engine = get_brush_engine())
+            engine->ruler_mode = 0;
+    tell_app([&](c_app0& a) { a.notify_ruler(kind); });
+}
+
+void c_app_state::notify_rulers_toggled()
+{
+    tell_app([](c_app0& a) { a.notify_ruler_changed(); });
 }
 
 HCURSOR c_app_state::cursor(int kind)

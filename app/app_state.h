@@ -91,6 +91,8 @@ public:
     void set_tool(int tool) override;
     void notify_tool_mode(int tool, int what) override;
     void refresh_cursor() override;
+    void set_current_ruler(int kind) override;
+    void notify_rulers_toggled() override;
     HCURSOR cursor(int kind) override;
     int cursor_kind() override;
 

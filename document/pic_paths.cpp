@@ -135,6 +135,14 @@ void Pic::remove_guide_sub_path()
     current_guide_sub_path = nullptr;
 }
 
+void CPicture::set_perspective_grid(Grid* grid)
+{
+    if (grid == perspective_grid)
+        return;
+    delete perspective_grid;
+    perspective_grid = grid;
+}
+
 // ---- Tool path -------------------------------------------------------------------------------------
 
 Path* Pic::new_tool_path()

@@ -85,6 +85,7 @@ void Pic::release()
     current_tool_sub_path = nullptr;
     delete_path(guide_path);
     guide_path = nullptr;
+    set_perspective_grid(nullptr);
     current_guide_sub_path = nullptr;
     delete_all(history.undo_stack);
     history.vector_replay = false;

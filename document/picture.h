@@ -22,6 +22,7 @@
 #include "raster/layer_storage.h"
 #include "raster/pic_base.h"
 #include "raster/tiles.h"
+#include "foundation/perspective_grid.h"
 #include "foundation/ruler_set.h"
 
 #include <cstdint>
@@ -235,6 +236,10 @@ public:
     bool rulers_shown = false;
     Path* guide_path = nullptr;
     SubPath* current_guide_sub_path = nullptr; // not owned
+    // The current perspective grid (owned; none until the canvas view builds one).
+    Grid* perspective_grid = nullptr;
+    // Deletes the current grid and keeps this one (may be null).
+    void set_perspective_grid(Grid* grid);
     SubPath* brush_outline = nullptr;
     SubPath* current_tool_sub_path = nullptr; // not owned
     Path* tool_path = nullptr;

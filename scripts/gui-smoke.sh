@@ -59,6 +59,7 @@ SMOKE_STEPS+=(vector_freehand)
 SMOKE_STEPS+=(prs_curve prs_curve_gray)
 SMOKE_STEPS+=(tool_options_color tool_options_gray)
 SMOKE_STEPS+=(brush_ring_sets)
+SMOKE_STEPS+=(ruler_stroke)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -2066,6 +2067,107 @@ step_particle_rake() {
     fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k2.png") canvas pixels differ from before the rake"
   save_and_close
   echo "ok: the brush type p1 paints a rake, taken back by one Ctrl+Z"
+}
+
+# ---- Rulers --------------------------------------------------------------------------------------
+# The line ruler (setting 30501 at 1), the fixed angle off.
+ruler_settings() {
+  mkdir -p "$1/config"
+  printf '%s\r\n' n30501=1 n30505=0 > "$1/config/qv.cfg"
+}
+
+# The wobbly freehand drag of the ruler step: from (15, 27) to (85, 27) through peaks 22 pixels
+# above and below row 27, lingering on each so that the brush's smoothing, which rounds them
+# off, still takes the stroke 15 pixels away from the row.
+ruler_wobble() {
+  local i
+  local -a points=(15 27 23 5 25 5 27 5 33 49 35 49 37 49 43 5 45 5 47 5 53 49 55 49 57 49
+    63 5 65 5 67 5 73 49 75 49 77 49 85 27)
+  # shellcheck disable=SC2046
+  xdotool mousemove $(picture_at 15 27) mousedown 1
+  for ((i = 2; i < ${#points[@]}; i += 2)); do
+    # shellcheck disable=SC2046
+    xdotool mousemove $(picture_at "${points[i]}" "${points[i + 1]}")
+    sleep 0.02
+  done
+  xdotool mouseup 1
+}
+
+# Points 15 pixels above and below row 27 at the wobble's peaks, points of row 27 between them, and the ruler's ends beyond the stroke, as
+# picture pixels.
+RULER_PEAKS=(25 12 35 42 45 12 55 42 65 12 75 42)
+RULER_ROW=(20 27 30 27 40 27 50 27 60 27 70 27 80 27)
+RULER_ENDS=(3 27 98 27)
+
+# Screen pixels of the picture points of the list named, from the screenshot.
+ruler_read() {
+  local shot=$1 i
+  local -n list=$2
+  local -a at=()
+  for ((i = 0; i < ${#list[@]}; i += 2)); do
+    # shellcheck disable=SC2046
+    at+=($(picture_at "${list[i]}" "${list[i + 1]}"))
+  done
+  smoke_pixels "$shot" "${at[@]}"
+}
+
+# A test for canvas_until: the ruler's ends show as in the screenshot RULER_BEFORE (its outline
+# has gone).
+ruler_ends_as_before() {
+  [ "$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_ENDS)" "$(ruler_read "$SHOT" RULER_ENDS)")" -eq 0 ]
+}
+
+# How many of the pixels differ between two reads.
+ruler_changed() {
+  local -a a=() b=()
+  local i n=0
+  mapfile -t a <<< "$1"
+  mapfile -t b <<< "$2"
+  for ((i = 0; i < ${#a[@]}; i++)); do
+    [ "${a[i]^^}" != "${b[i]^^}" ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+
+# Ctrl+R shows the rulers; a shift-drag with the brush along row 27 defines a line ruler and
+# paints nothing; a wobbly freehand drag then paints a straight stroke on the ruler: row 27
+# painted, the wobble's peaks 15 pixels beside it not.  Ctrl+R hides the rulers (the ruler's
+# outline goes from the canvas) and the same wobbly drag paints through the peaks.
+step_ruler_stroke() {
+  local name=ruler.psd row peaks
+  open_small_picture "$name" ruler_settings
+  click_tool 2
+  canvas_until ruler-0-before "$SMOKE_COPY_DIR/r0.png" always || fail "the canvas does not settle"
+  RULER_BEFORE=$SHOT
+  smoke_key ctrl+r
+  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
+  xdotool keydown shift
+  # shellcheck disable=SC2046
+  smoke_drag $(picture_at 1 27) $(picture_at 100 27)
+  xdotool keyup shift
+  canvas_until ruler-1-defined "$SMOKE_COPY_DIR/r1.png" differs_by_more_than "$SMOKE_COPY_DIR/r0.png" 50 ||
+    fail "the ruler's outline does not show: $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png") canvas pixels changed"
+  [ "$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_PEAKS)" "$(ruler_read "$SHOT" RULER_PEAKS)")" -eq 0 ] ||
+    fail "defining the ruler painted beside it"
+  cp "$SMOKE_COPY_DIR/r1.png" "$SMOKE_COPY_DIR/r1-defined.png"
+  ruler_wobble
+  canvas_until ruler-2-snapped "$SMOKE_COPY_DIR/r2.png" differs_by_more_than "$SMOKE_COPY_DIR/r1-defined.png" 20 ||
+    fail "the wobbly drag on the ruler painted nothing"
+  smoke_key ctrl+r
+  canvas_until ruler-3-hidden "$SMOKE_COPY_DIR/r3.png" ruler_ends_as_before ||
+    fail "Ctrl+R did not take the ruler's outline away"
+  row=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_ROW)" "$(ruler_read "$SHOT" RULER_ROW)")
+  peaks=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_PEAKS)" "$(ruler_read "$SHOT" RULER_PEAKS)")
+  [ "$row" -eq 7 ] || fail "the snapped stroke painted $row of the 7 points of row 27"
+  [ "$peaks" -eq 0 ] || fail "the snapped stroke painted $peaks of the 6 peaks beside the ruler"
+  cp "$SMOKE_COPY_DIR/r3.png" "$SMOKE_COPY_DIR/r3-hidden.png"
+  ruler_wobble
+  canvas_until ruler-4-wobbly "$SMOKE_COPY_DIR/r4.png" differs_by_more_than "$SMOKE_COPY_DIR/r3-hidden.png" 20 ||
+    fail "the wobbly drag without the rulers painted nothing"
+  peaks=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_PEAKS)" "$(ruler_read "$SHOT" RULER_PEAKS)")
+  [ "$peaks" -eq 6 ] || fail "without the rulers the stroke painted $peaks of the 6 peaks"
+  save_and_close
+  echo "ok: a line ruler drawn with shift makes the wobbly stroke straight until Ctrl+R hides it"
 }
 
 # ---- Pressure curves ------------------------------------------------------------------------

@@ -459,29 +459,6 @@ void CanvasView::left_up(int x, int y, int flags)
         tool_up(x, y, flags);
 }
 
-// The ruler editing takes the left button only while the picture shows its rulers; until it
-// is built it reports itself there and lets the event through to the tool.
-bool CanvasView::ruler_left_down(int, int, int)
-{
-    if (pic && pic->rulers_shown)
-        report_unbuilt_handler("CanvasView::ruler_left_down");
-    return false;
-}
-
-bool CanvasView::ruler_left_drag(int, int, int)
-{
-    if (pic && pic->rulers_shown)
-        report_unbuilt_handler("CanvasView::ruler_left_drag");
-    return false;
-}
-
-bool CanvasView::ruler_left_up(int, int, int)
-{
-    if (pic && pic->rulers_shown)
-        report_unbuilt_handler("CanvasView::ruler_left_up");
-    return false;
-}
-
 // ---- Tool routing ----------------------------------------------------------------------------------
 
 void CanvasView::tool_down(int x, int y, int flags)
@@ -710,12 +687,7 @@ void CanvasView::nudge_selection(int dx, int dy)
         pic->move_floating(pic->floating->x + dx, pic->floating->y + dy);
 }
 
-// ---- Vector-layer editing and rulers ------------------------------------------------------------------
-
-void CanvasView::switch_ruler_axis()
-{
-    report_unbuilt_handler("CanvasView::switch_ruler_axis");
-}
+// ---- Vector-layer editing ------------------------------------------------------------------
 
 void CanvasView::vector_tool_down(int, int, int)
 {

@@ -36,6 +36,13 @@ struct c_tool_route;
 class Layer;
 class SubPath;
 
+// The right button's ruler operations (the press tools of rotate, move and scale).
+enum : int {
+    RULER_OP_ROTATE = 23,
+    RULER_OP_MOVE = 24,
+    RULER_OP_SCALE = 25,
+};
+
 class CanvasView : public PicView {
 public:
     // Makes the tool controller for this view, reads the display switches, binds the view
@@ -62,6 +69,8 @@ public:
     // Moves the floating selection by a canvas offset (lifting the selection first when nothing
     // floats), under command 35904.
     virtual void nudge_selection(int dx, int dy);
+    // Command "ruler change axis": a line or parallel ruler turns by a right angle about A; a
+    // perspective grid's other family snaps (view/canvas_rulers.cpp).
     virtual void switch_ruler_axis();
     // The vector-layer editing.
     virtual void vector_tool_down(int x, int y, int flags);
@@ -228,7 +237,14 @@ public:
     c_dpoint ruler_b;
     c_dpoint ruler_c;
     c_dpoint ruler_d;
+    // Set while a shift-drag defines a line, circle or ellipse ruler.
     BYTE ruler_drag = 0;
+    // Set from a left press the ruler editing took to its release, whose drag and release go
+    // to no tool.
+    BYTE ruler_press = 0;
+    // The right button's ruler operation from its press to its release (RULER_OP_*, 0 none),
+    // and the view point of the press (of the last step for the rotation and the move).
+    int right_operation = 0;
     POINT right_press{0, 0};
     // When set, it takes every mouse button.
     c_ui_mode* active_mode = nullptr;
@@ -274,8 +290,17 @@ private:
     // Pump steps: one packet's position to the canvas and on to the engine.
     void send_packet_point(double sx, double sy, double pressure, double time, int status, int azimuth,
                            int altitude, bool raw);
-    // The right button's ruler rotation, move and scaling.
-    void ruler_right_down(int kind, int x, int y);
+    // The ruler editing's share of the pointer moves without a button: the previews of the
+    // parallel, concentrated and concentric rulers, the curve ruler's hover and the grid's snap.
+    void ruler_hover(int x, int y, int flags);
+    // The corners of a perspective grid; false when the press goes to the tool.
+    bool perspective_left_down(int kind, const c_dpoint& p, bool shift);
+    // The view's ruler overlay becomes a copy of the picture's current guide sub-path.
+    void refresh_ruler_overlay();
+    void drop_ruler_preview();
+    void set_line_ruler_end(SubPath* sub, const c_dpoint& b);
+    // The right button's ruler rotation, move and scaling (view/canvas_rulers.cpp).
+    void ruler_right_down(int operation, int x, int y);
     void ruler_right_drag(int x, int y);
     // The wand's and the bucket's bracket: the picture's command, one paint operation in the
     // mode, the engine's click at the view point's canvas pixel.

@@ -1,5 +1,5 @@
 // The view commands of the 0x8B block: new views, zoom, fit, rotation, mirroring, scrolling,
-// display switches and the six stored vanishing-point pairs.
+// display switches, the rulers and the six stored vanishing-point pairs.
 #include "view/canvas_view.h"
 
 #include "seams/app/app_seam.h"
@@ -12,6 +12,7 @@
 #include "foundation/config_files.h"
 #include "platform/mmsystem.h"
 #include "platform/window.h"
+#include "view/canvas_rulers.h"
 #include "view/rotation_steps.h"
 
 #include <string>
@@ -76,6 +77,12 @@ bool with_view(CanvasView* view)
 bool with_picture(CanvasView* view)
 {
     return view && get_active_pic();
+}
+
+bool with_shown_rulers(CanvasView* view)
+{
+    CPicture* picture = with_picture(view) ? get_active_pic() : nullptr;
+    return picture && picture->rulers_shown;
 }
 
 bool always(CanvasView*)
@@ -255,8 +262,10 @@ const CanvasView::view_command_row* CanvasView::find_view_command(int id)
         {CMD_ROTATE_STEP_CCW, [](V& v, int) { v.rotate_snap_back(); }, with_view},
         {CMD_ROTATION_SYMMETRY_CENTER, [](V& v, int) { v.active_mode = &v.rot_center_mode; }, with_picture},
         {CMD_MIRROR_SYMMETRY_AXIS, [](V& v, int) { v.active_mode = &v.mirror_mode; }, with_picture},
-        // The rulers and the symmetry points at the cursor have no row until their features
-        // exist: they are disabled.
+        {CMD_RULER, [](V& v, int) { toggle_rulers(v.pic); }, with_picture},
+        {CMD_RULER_CHANGE_AXIS, [](V& v, int) { v.switch_ruler_axis(); }, with_shown_rulers},
+        // The symmetry points at the cursor have no row until their feature exists: they are
+        // disabled.
     };
     for (const view_command_row& row : rows)
         if (row.id == id)

@@ -225,7 +225,7 @@ void CanvasView::update_brush_outline(int x, int y)
 void CanvasView::hover(int x, int y, int flags)
 {
     if (pic && pic->rulers_shown)
-        report_unbuilt_handler("CanvasView::ruler_hover");
+        ruler_hover(x, y, flags);
     pen_hover(x, y, flags);
 }
 
@@ -354,38 +354,25 @@ void CanvasView::tool_key_up(int key)
 
 // ---- Right button ----------------------------------------------------------------------------------
 
-void CanvasView::ruler_right_down(int kind, int, int)
-{
-    static const char* const names[] = {"CanvasView::ruler_rotate_down", "CanvasView::ruler_move_down",
-                                        "CanvasView::ruler_scale_down"};
-    ruler_drag = static_cast<BYTE>(kind + 1);
-    report_unbuilt_handler(names[kind]);
-}
-
-void CanvasView::ruler_right_drag(int, int)
-{
-    report_unbuilt_handler("CanvasView::ruler_right_drag");
-}
-
 void CanvasView::right_down(int x, int y, int flags)
 {
     if (active_mode) {
         active_mode->right_down(x, y, flags);
         return;
     }
-    ruler_drag = 0;
+    right_operation = 0;
     c_tool_data* tool_data = get_tool_data();
     const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
     if (get_effective_tool() == TOOL_SHAPE && (shape_mode == 7 || shape_mode == 8) && key_state.alt)
         tools->polygon_right_down(x, y, flags);
     if (exactly_held("alt") && pic->rulers_shown) {
-        ruler_right_down(0, x, y);
+        ruler_right_down(RULER_OP_ROTATE, x, y);
     } else if (exactly_held("space") && pic->rulers_shown) {
-        ruler_right_down(1, x, y);
+        ruler_right_down(RULER_OP_MOVE, x, y);
     } else if (!key_state.ctrl) {
         pick_color(x, y);
     } else if (pic->rulers_shown) {
-        ruler_right_down(2, x, y);
+        ruler_right_down(RULER_OP_SCALE, x, y);
     } else {
         right_is_down = 0;
     }
@@ -397,7 +384,7 @@ void CanvasView::right_drag(int x, int y, int flags)
         active_mode->right_drag(x, y, flags);
         return;
     }
-    if (ruler_drag) {
+    if (right_operation) {
         ruler_right_drag(x, y);
         return;
     }
@@ -407,7 +394,7 @@ void CanvasView::right_drag(int x, int y, int flags)
 
 void CanvasView::right_up(int x, int y, int flags)
 {
-    ruler_drag = 0;
+    right_operation = 0;
     if (active_mode)
         active_mode->right_up(x, y, flags);
 }

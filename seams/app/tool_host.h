@@ -21,6 +21,11 @@ public:
     virtual HCURSOR cursor(int kind) = 0;
     // The cursor kind the main windows show now (that of the effective tool).
     virtual int cursor_kind() = 0;
+    // Stores the current ruler kind (setting 30501); kind 0 also switches the brush engine's
+    // ruler snapping off; the application's listeners hear of the kind.
+    virtual void set_current_ruler(int kind) = 0;
+    // The application's listeners hear that a picture's rulers were shown or hidden.
+    virtual void notify_rulers_toggled() = 0;
 
 protected:
     ~c_tool_host() = default;
@@ -55,4 +60,12 @@ inline HCURSOR app_get_cursor(int kind)
 inline int app_cursor_kind()
 {
     return paint::tool_host().cursor_kind();
+}
+inline void app_set_current_ruler(int kind)
+{
+    paint::tool_host().set_current_ruler(kind);
+}
+inline void app_notify_rulers_toggled()
+{
+    paint::tool_host().notify_rulers_toggled();
 }

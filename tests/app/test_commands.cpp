@@ -338,7 +338,7 @@ TEST(ViewCommandBlock, TheDispatcherHandsViewCommandsToTheActiveCanvasView)
     dispatch_command(35616);
     seams.view = &view;
     EXPECT_TRUE(command_enabled(35616));
-    EXPECT_FALSE(command_enabled(35620)); // rulers: not yet
+    EXPECT_FALSE(command_enabled(35620)); // the rulers: no active picture
     dispatch_command(35616);
     dispatch_command(35620);
     dispatch_command(35697);

@@ -161,3 +161,23 @@ int AppSeams::item_count(const paint::SubPath* sub_path)
 }
 
 } // namespace qvtest
+
+namespace qvtest {
+
+void AppSeams::set_current_ruler(int kind)
+{
+    rulers_set.push_back(kind);
+    if (on_set_current_ruler)
+        on_set_current_ruler(kind);
+    for (paint::AppListener* l : std::vector<paint::AppListener*>(app_listeners))
+        l->on_ruler_changed(kind);
+}
+
+void AppSeams::notify_rulers_toggled()
+{
+    ++rulers_toggled;
+    for (paint::AppListener* l : std::vector<paint::AppListener*>(app_listeners))
+        l->on_rulers_toggled();
+}
+
+} // namespace qvtest

@@ -114,6 +114,11 @@ public:
     void set_tool(int tool) override { tools_set.push_back(tool); }
     HCURSOR cursor(int) override { return nullptr; }
     int cursor_kind() override { return 0; }
+    // The ruler kind is recorded in `rulers_set`, handed to `on_set_current_ruler` when set (a
+    // test that stores it in setting 30501 as the application does) and heard by the listeners
+    // in `app_listeners`; the toggles are counted in `rulers_toggled` and heard by the listeners.
+    void set_current_ruler(int kind) override;
+    void notify_rulers_toggled() override;
     void add_idle_handler(paint::c_idle_handler*) override {}
     void remove_idle_handler(paint::c_idle_handler*) override {}
     void add_idle_control(paint::c_idle_control*) override {}
@@ -289,6 +294,9 @@ public:
     std::vector<std::pair<int, int>> tool_modes;
     int cursor_refreshes = 0;
     std::vector<int> tools_set;
+    std::vector<int> rulers_set;
+    std::function<void(int)> on_set_current_ruler;
+    int rulers_toggled = 0;
     int document_views = 0;
     // The canvas seam's answers.
     paint::CPicture* canvas_picture = nullptr;

@@ -176,7 +176,13 @@ TEST_F(ViewCommands, EveryCommandActsAndAnswersItsEnabledState)
         {35588, nullptr, true, nullptr},
         {35589, nullptr, true, nullptr},
         // Features still to come answer disabled.
-        {35620, nullptr, false, nullptr},
+        // The rulers shown and hidden; the turn needs them shown.
+        {35620, nullptr, true,
+         [](CanvasView& v, c_dpoint) {
+             EXPECT_TRUE(v.pic->rulers_shown);
+             v.view_command(35620);
+             EXPECT_FALSE(v.pic->rulers_shown);
+         }},
         {35621, nullptr, false, nullptr},
         {35666, nullptr, false, nullptr},
         {35667, nullptr, false, nullptr},

@@ -108,25 +108,28 @@ TEST_F(CanvasInput, TheRightButtonPicksColoursUnlessCtrlIsHeldWithoutRulers)
     EXPECT_EQ(out.take(), lines{"c_ctools::polyline_hover"});
     f.view->on_mouse_up(1, 60, 45);
 
-    // With the rulers shown ctrl scales them, alt rotates, space moves; the drag continues it.
+    // With the rulers shown ctrl scales them, alt rotates, space moves, until the release; no
+    // colour is picked.
     f.doc.pic.rulers_shown = true;
     struct row {
         const char* held;
-        const char* down;
+        int operation;
     };
-    for (const row& r : {row{"ctrl", "CanvasView::ruler_scale_down"}, row{"alt", "CanvasView::ruler_rotate_down"},
-                         row{"space", "CanvasView::ruler_move_down"}}) {
+    for (const row& r : {row{"ctrl", RULER_OP_SCALE}, row{"alt", RULER_OP_ROTATE}, row{"space", RULER_OP_MOVE}}) {
         key_state = c_key_state();
         const std::string held = r.held;
         key_state.ctrl = held == "ctrl";
         key_state.alt = held == "alt";
         key_state.space = held == "space";
+        set_color_rgb(Rgb(1, 1, 1));
+        const Rgb before = get_color();
         f.view->on_mouse_down(1, 50, 40);
+        EXPECT_EQ(f.view->right_operation, r.operation) << r.held;
         f.view->on_mouse_move(60, 45);
+        EXPECT_EQ(f.view->right_operation, r.operation) << r.held;
         f.view->on_mouse_up(1, 60, 45);
-        lines got = out.take();
-        got.erase(std::remove(got.begin(), got.end(), std::string("CanvasView::ruler_hover")), got.end());
-        EXPECT_EQ(got, (lines{r.down, "CanvasView::ruler_right_drag"})) << r.held;
+        EXPECT_EQ(f.view->right_operation, 0) << r.held;
+        EXPECT_EQ(get_color().r, before.r) << r.held;
     }
 }
 
