@@ -164,6 +164,8 @@ TEST_F(VectorEditing, NodeDragsMoveAnchorsAndHandles)
         {"anchor", {10, 10}, {12, 40}, false, {2, 40}, {12, 40}, {22, 40}},
     };
     c_pen_points* s = f.path_stroke({{10, 10}, {60, 60}, {110, 10}});
+    // A later stroke over it, far from the dragged node.
+    f.path_stroke({{60, 150}, {160, 150}});
     for (const row& r : rows) {
         c_path_item* first = s->path->items.at(0);
         first->in = c_dpoint(0, 10);
@@ -189,9 +191,10 @@ TEST_F(VectorEditing, NodeDragsMoveAnchorsAndHandles)
         EXPECT_NEAR(s->key_points.at(0)->x, r.anchor.x, 1e-9) << r.what;
         EXPECT_NEAR(s->key_points.at(0)->y, r.anchor.y, 1e-9) << r.what;
     }
-    // The moved node is painted where it went, and the stroke keeps its place among the objects.
+    // The moved node is painted where it went, and the stroke keeps its place under the later one.
     EXPECT_GT(shown_alpha(f.layer(), 12, 40), 0);
-    EXPECT_EQ(f.layer()->image->objects.size(), 1);
+    EXPECT_EQ(f.layer()->image->objects.size(), 2);
+    EXPECT_EQ(f.layer()->image->objects.index_of(s->vec_object), 0);
     EXPECT_EQ(f.undo_steps(), steps);
 }
 
@@ -390,6 +393,13 @@ TEST_F(VectorEditing, TheOverlayShowsNodesAndHandlesWhileAPathIsEdited)
     f.key_at('B', 100, 62);
     EXPECT_FALSE(f.view->has_overlay());
     EXPECT_EQ(overlay_pixels(Rgb(255, 80, 0)), 0);
+    // G ends the path editing too, and its stroke is no longer edited: C then inserts nothing.
+    f.key_at('F', 100, 62);
+    f.key_at('G', 100, 62);
+    EXPECT_EQ(f.view->edit_mode, VEC_EDIT_DRAW);
+    EXPECT_TRUE(f.view->edited_strokes.empty());
+    f.key_at('C', 80, 80);
+    EXPECT_EQ(f.layer()->strokes.at(0)->path->items.size(), 3);
     // F with no stroke: nothing to show, and the next hover ends the editing.
     delete_all(f.layer()->strokes);
     f.key_at('F', 100, 62);
