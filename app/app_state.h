@@ -129,6 +129,9 @@ public:
     int canvas_view_count(const CPicture* picture) override;
     bool docks_hidden() override;
     void show_docks() override;
+    // No main window has a vector-pressure panel yet (the "vec_prs_panel" dock holds no
+    // editor), so there is nobody to tell.
+    void set_vec_prs_target(CanvasView*, c_pen_points*) override {}
 
     // c_command_host
     void exec_command(int id) override;

@@ -60,6 +60,7 @@ SMOKE_STEPS+=(prs_curve prs_curve_gray)
 SMOKE_STEPS+=(tool_options_color tool_options_gray)
 SMOKE_STEPS+=(brush_ring_sets)
 SMOKE_STEPS+=(ruler_stroke)
+SMOKE_STEPS+=(vector_edit)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -2168,6 +2169,91 @@ step_ruler_stroke() {
   [ "$peaks" -eq 6 ] || fail "without the rulers the stroke painted $peaks of the 6 peaks"
   save_and_close
   echo "ok: a line ruler drawn with shift makes the wobbly stroke straight until Ctrl+R hides it"
+}
+
+# ---- Vector layer editing ----------------------------------------------------------------------
+# The anchor squares of the edited path (pure red, 7 x 7) in a canvas crop: one "x y" line each,
+# the square's middle in crop coordinates, left to right.
+red_squares() {
+  convert "$1" -alpha off -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" -threshold 50% \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk '$NF ~ /255|white/ && $1 != "0:" { split($2, b, /[x+]/); if (b[1] >= 5 && b[1] <= 9 && b[2] >= 5 && b[2] <= 9) print b[3] + 3, b[4] + 3 }' |
+    sort -n
+}
+
+# Tests for canvas_until: at least two anchor squares and some handle blue; no anchor red.
+shows_path_handles() {
+  [ "$(red_squares "$1" | wc -l)" -ge 2 ] && [ "$(colour_count "$1" 007FFF)" -gt 10 ]
+}
+shows_no_anchor() {
+  [ "$(colour_count "$1" FF0000)" -eq 0 ]
+}
+# The first anchor square lies at least 20 pixels below VEC_AY (crop coordinates).
+first_anchor_lowered() {
+  local x y
+  read -r x y < <(red_squares "$1" | head -1) || return 1
+  [ "$y" -ge $((VEC_AY + 20)) ] && [ "$x" -le $((VEC_AX + 3)) ] && [ "$x" -ge $((VEC_AX - 3)) ]
+}
+
+# On a new vector layer: a stroke drawn with the mouse; F over it shows its path's red anchor
+# squares and blue handles; the first anchor dragged 30 pixels down takes the stroke and its
+# square with it; B takes the handles away; G over the stroke and a second stroke from its end
+# leave one stroke on the layer (the program's snapshot counts the layer's strokes), and four
+# Ctrl+Z give back the first stroke alone.
+step_vector_edit() {
+  local name=vector_edit.psd snap px py pw ph ox oy line
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  open_for_drawing "$name"
+  snap="$SMOKE_WORK/debug/snapshot.txt"
+  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
+  [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
+  at() { echo $((SMOKE_WIN_X + px + $1)) $((SMOKE_WIN_Y + py + $2)); }
+  ox=$((SMOKE_WIN_X + SMOKE_CX)) oy=$((SMOKE_WIN_Y + SMOKE_CY))
+  choose_menu_item "ﾚｲﾔｰ" "新規ﾍﾞｸﾀﾚｲﾔｰ"
+  wait_snapshot_prefix "strokes 0 " 1
+  canvas_until vector-0-empty "$SMOKE_COPY_DIR/e0.png" always || fail "the canvas does not settle"
+
+  # shellcheck disable=SC2046
+  smoke_drag $(at 10 12) $(at 60 12)
+  wait_snapshot_prefix "strokes 1 " 1
+  canvas_until vector-1-drawn "$SMOKE_COPY_DIR/e1.png" differs_by_more_than "$SMOKE_COPY_DIR/e0.png" 30 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/e0.png" "$SMOKE_COPY_DIR/e1.png") canvas pixels"
+
+  # shellcheck disable=SC2046
+  xdotool mousemove $(at 35 12)
+  smoke_key f
+  canvas_until vector-2-handles "$SMOKE_COPY_DIR/e2.png" shows_path_handles ||
+    fail "F shows $(red_squares "$SMOKE_COPY_DIR/e2.png" | wc -l) anchor squares and $(colour_count "$SMOKE_COPY_DIR/e2.png" 007FFF) handle pixels"
+  read -r VEC_AX VEC_AY < <(red_squares "$SMOKE_COPY_DIR/e2.png" | head -1)
+  smoke_drag $((ox + VEC_AX)) $((oy + VEC_AY)) $((ox + VEC_AX)) $((oy + VEC_AY + 30))
+  canvas_until vector-3-moved "$SMOKE_COPY_DIR/e3.png" first_anchor_lowered ||
+    fail "the first anchor square stayed near ($VEC_AX, $VEC_AY): $(red_squares "$SMOKE_COPY_DIR/e3.png" | head -1)"
+  smoke_key b
+  canvas_until vector-4-plain "$SMOKE_COPY_DIR/e4.png" shows_no_anchor ||
+    fail "after B the canvas still shows $(colour_count "$SMOKE_COPY_DIR/e4.png" FF0000) anchor pixels"
+  # Without the handles, the stroke is no longer where it was drawn: it went with its anchor.
+  differs_by_more_than "$SMOKE_COPY_DIR/e1.png" 30 "$SMOKE_COPY_DIR/e4.png" ||
+    fail "the stroke did not follow the anchor: $(canvas_differences "$SMOKE_COPY_DIR/e1.png" "$SMOKE_COPY_DIR/e4.png") pixels changed"
+
+  # shellcheck disable=SC2046
+  xdotool mousemove $(at 40 20)
+  smoke_key g
+  line=$(grep '^strokes ' "$snap")
+  # shellcheck disable=SC2046
+  smoke_drag $(at 62 12) $(at 95 30)
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$(grep '^strokes ' "$snap")" != "$line" ] && break
+    sleep 0.1
+  done
+  grep -q '^strokes 1 ' "$snap" || fail "after the continuing stroke the layer holds: $(grep '^strokes ' "$snap")"
+  canvas_until vector-5-joined "$SMOKE_COPY_DIR/e5.png" differs_by_more_than "$SMOKE_COPY_DIR/e4.png" 30 ||
+    fail "the joined stroke does not show"
+  # Undoing the join (the removal of both strokes, the joined stroke) and the second stroke
+  # leaves the first stroke as it was.
+  smoke_key ctrl+z ctrl+z ctrl+z ctrl+z
+  wait_snapshot_prefix "$line\$" 1
+  save_and_close
+  echo "ok: a vector stroke's path shows its handles, follows a dragged anchor, and joins the next stroke"
 }
 
 # ---- Pressure curves ------------------------------------------------------------------------

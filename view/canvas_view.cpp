@@ -687,41 +687,5 @@ void CanvasView::nudge_selection(int dx, int dy)
         pic->move_floating(pic->floating->x + dx, pic->floating->y + dy);
 }
 
-// ---- Vector-layer editing ------------------------------------------------------------------
-
-void CanvasView::vector_tool_down(int, int, int)
-{
-    report_unbuilt_handler("CanvasView::vector_tool_down");
-}
-
-void CanvasView::vector_tool_drag(int, int, int)
-{
-    report_unbuilt_handler("CanvasView::vector_tool_drag");
-}
-
-void CanvasView::vector_tool_up(int, int, int)
-{
-    report_unbuilt_handler("CanvasView::vector_tool_up");
-}
-
-void CanvasView::vector_key_down(int)
-{
-    report_unbuilt_handler("CanvasView::vector_key_down");
-}
-
-void CanvasView::vector_hover(int, int, int)
-{
-    report_unbuilt_handler("CanvasView::vector_hover");
-}
-
-void CanvasView::vector_highlight(int, int, int)
-{
-    report_unbuilt_handler("CanvasView::vector_highlight");
-}
-
-void CanvasView::draw_vector_handles(c_dib24*, c_pen_points*)
-{
-    report_unbuilt_handler("CanvasView::draw_vector_handles");
-}
 
 } // namespace paint

@@ -19,8 +19,10 @@
 
 #include "view/canvas_popups.h"
 #include "view/pic_view.h"
+#include "view/vector_edit.h"
 #include "view/view_modes.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ namespace paint {
 
 class BrushEngine;
 class c_canvas_seam;
+class c_brush;
 class c_ctools;
 class c_tablet;
 class c_pen_points;
@@ -54,8 +57,12 @@ public:
     // ---- Picture view hooks --------------------------------------------------------------------
     void repaint_all() override { invalidate_all(); }
     CanvasView* as_canvas_view() override { return this; }
-    // While a pop-up is drawn the renders go through the back buffers, which hide it again.
-    bool has_overlay() override { return popup_drawn || PicView::has_overlay(); }
+    // While a pop-up is drawn the renders go through the back buffers, which hide it again;
+    // so do they while the vector overlay has something to show.
+    bool has_overlay() override { return popup_drawn || has_vector_overlay() || PicView::has_overlay(); }
+    // The vector overlay (view/vector_editing.cpp): the nodes and handles of the edited paths,
+    // the points of the stroke the trace tool follows, the marks on the join candidate.
+    void draw_overlay(c_dib24* overlay) override;
     // Closes the layer pop-up 250 ms after the pick tool's release and the flashed brush-size
     // circle 300 ms after its stamp, runs the timed render, then draws the layer pop-up again
     // over it while the pick tool's button is down.
@@ -72,14 +79,24 @@ public:
     // Command "ruler change axis": a line or parallel ruler turns by a right angle about A; a
     // perspective grid's other family snaps (view/canvas_rulers.cpp).
     virtual void switch_ruler_axis();
-    // The vector-layer editing.
+    // The vector-layer editing (view/vector_editing.cpp): the left button draws new strokes
+    // with the brush tools (the navigation tools work as on any layer) or, in the path
+    // editing, drags a node point or a node's pressure; keys pick a stroke for the path
+    // editing (F, W), insert and remove nodes (C, V, R), give a stroke the current brush (T),
+    // delete it (E), and switch the stroke joining (G, Esc, B).  Strokes that left the current
+    // layer (an undo took them off, the layer changed) are forgotten first by each of them.
     virtual void vector_tool_down(int x, int y, int flags);
     virtual void vector_tool_drag(int x, int y, int flags);
     virtual void vector_tool_up(int x, int y, int flags);
     virtual void vector_key_down(int key);
     virtual void vector_key_up(int key) {}
+    // Remembers the hover point; ends the path editing when the pointer went far from the
+    // edited path or left the edit box (setting 30590 on); applies the joining's hover rule.
     virtual void vector_hover(int x, int y, int flags);
-    virtual void vector_highlight(int x, int y, int flags);
+    // The edit box grows to hold the path's view box with a 40-pixel margin; with reset it is
+    // that box and the hover point's 40-pixel square.
+    virtual void vector_highlight(vec::Path* path, bool reset);
+    // Marks on every few key points of the stroke (the join candidate).
     virtual void draw_vector_handles(c_dib24* overlay, c_pen_points* stroke);
     // The left button for the tool in effect on a raster layer.
     virtual void tool_down(int x, int y, int flags);
@@ -137,6 +154,51 @@ public:
     // The brush outline around the pointer: a circle of the brush size kept as the picture's
     // outline sub-path and, when the brush shows its circle, in the cursor paths.
     void update_brush_outline(int x, int y);
+    // ---- Vector-layer editing (view/vector_editing.cpp) --------------------------------------------
+    // The first node of the edited strokes whose anchor / in- or out-control point (view
+    // point) lies in the rectangle, bounds included; an empty record when none does.
+    c_vec_hit hit_anchor(double x0, double y0, double x1, double y1);
+    c_vec_hit hit_handle(double x0, double y0, double x1, double y1);
+    // A path fitted to the stroke's key points and trimmed at its start for the zoom; null
+    // when nothing was fitted.  The caller owns it.
+    static vec::Path* stroke_path_from_points(const c_pen_points* stroke, double zoom);
+    // The stroke's path is deleted and replaced; every screen cell is redrawn.  Nothing when
+    // either is null.
+    void replace_stroke_path(c_pen_points* stroke, vec::Path* path);
+    // A node on the nearest stroke of the current layer where its path passes nearest to the
+    // canvas point, splitting that segment so that the curve keeps its shape.  No undo step.
+    void insert_node_at(double x, double y);
+    // The stroke takes the path, the brush and the colour (it owns them from then on) as one
+    // undo step of command 36900.
+    void apply_brush_to_stroke(Layer* layer, c_pen_points* stroke, vec::Path* path, c_brush* brush,
+                               const std::uint16_t colour[3]);
+    // The stroke's rendering on the current layer is painted again from its path, in the same
+    // place among the layer's objects; with `refresh` a timed refresh of 200 ms follows.
+    void rerender_stroke(c_pen_points* stroke, bool refresh);
+    // The nodes of the path (red squares) and, unless pressure editing, its handles (blue).
+    void draw_path_handles(c_dib24_base* overlay, const vec::Path* path);
+    // Forgets the edited strokes, the hit, the join candidate and the chosen stroke that are no
+    // longer strokes of the current layer.
+    void forget_lost_strokes();
+    // Whether draw_overlay has something to draw.
+    bool has_vector_overlay();
+
+    // ---- Vector stroke joining (view/stroke_joining.cpp) -------------------------------------------
+    // Whether the newest stroke of the current layer continues the candidate (or, without
+    // one, the stroke before it).
+    bool is_stroke_continuation();
+    // Replaces the candidate (or the stroke before the last) and the last stroke by one new
+    // stroke through both, as three undo steps: the new stroke (command 36002), the removal of
+    // the first, the removal of the second.
+    void join_last_strokes();
+    // The rules applied after a brush press started a stroke, after its release ended it, and
+    // on every hover (view points).
+    void join_press_rule(int x, int y);
+    void join_release_rule();
+    void join_hover_rule(int x, int y);
+    // The candidate's grown box (view pixels).
+    c_view_box candidate_box(const c_pen_points* stroke);
+
     // Cancels the current tool action (a switch of tool by key calls it).
     void abort_tool() { finish_tool(); }
     // Hands this view's zoom, rotation, flip, rotation centre and mirror line to the brush
@@ -275,6 +337,29 @@ public:
     std::vector<c_ges_push_data> gesture_runs;
     c_dpoint gesture_start;
     std::string last_gesture;
+
+    // The vector-layer editing: VEC_EDIT_DRAW or VEC_EDIT_PATH; in the path editing the
+    // pointer shows and changes node pressures instead of handles.
+    int edit_mode = VEC_EDIT_DRAW;
+    BYTE pressure_editing = 0;
+    int drag_kind = VEC_DRAG_NONE;
+    c_vec_hit hit;
+    // The strokes whose paths are edited (one in practice); not owned.
+    std::vector<c_pen_points*> edited_strokes;
+    c_vec_edit_box edit_box;
+    // Canvas distance from the pointer to the path when the editing began.
+    double entry_distance = 0;
+    // The press of a pressure drag, the node's pressure then, and how long the press waited in
+    // the queue (clock minus message time, milliseconds).
+    POINT press_point{0, 0};
+    double press_pressure = 0;
+    int press_latency = 0;
+    // The stroke joining: 0 off, 1 on without a candidate, 2 and more on with one (counting
+    // strokes); the candidate the next stroke may join, and the stroke chosen with G, which the
+    // next stroke joins without tests.  Not owned.
+    int join_state = 0;
+    c_pen_points* join_candidate = nullptr;
+    c_pen_points* chosen_stroke = nullptr;
 
 private:
     // The ruler editing's share of the left button; true when it took the event.

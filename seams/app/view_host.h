@@ -8,7 +8,9 @@
 
 namespace paint {
 
+class c_pen_points;
 class c_view;
+class CanvasView;
 class CPicture;
 class Pic;
 class PicView;
@@ -45,6 +47,10 @@ public:
     // back in every window.
     virtual bool docks_hidden() = 0;
     virtual void show_docks() = 0;
+    // Hands a canvas view and the vector stroke picked there to the vector-pressure panel of
+    // the current main window, which shows the stroke's pressures; nothing without a current
+    // window or without that panel.
+    virtual void set_vec_prs_target(CanvasView* view, c_pen_points* stroke) = 0;
 
 protected:
     ~c_view_host() = default;

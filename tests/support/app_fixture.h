@@ -144,6 +144,11 @@ public:
     int canvas_view_count(const paint::CPicture*) override { return 0; }
     bool docks_hidden() override { return false; }
     void show_docks() override {}
+    // Recorded in `vec_prs_targets`.
+    void set_vec_prs_target(paint::CanvasView* view, paint::c_pen_points* stroke) override
+    {
+        vec_prs_targets.push_back({view, stroke});
+    }
     void exec_command(int id) override { commands_run.push_back(id); }
     bool is_command_enabled(int) override { return false; }
     bool brush_stamp_mode() override { return false; }
@@ -297,6 +302,8 @@ public:
     std::vector<int> rulers_set;
     std::function<void(int)> on_set_current_ruler;
     int rulers_toggled = 0;
+    // The (view, stroke) pairs handed to the vector-pressure panel.
+    std::vector<std::pair<paint::CanvasView*, paint::c_pen_points*>> vec_prs_targets;
     int document_views = 0;
     // The canvas seam's answers.
     paint::CPicture* canvas_picture = nullptr;

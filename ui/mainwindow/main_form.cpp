@@ -15,6 +15,7 @@
 #include "platform/key_event.h"
 #include "platform/path_map.h"
 #include "raster/layer.h"
+#include "raster/pen_points.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/snapshot_controls.h"
@@ -544,9 +545,15 @@ std::string snapshot_picture_lines(TQuorvelForm* form, const TQVTab* page, paint
                 std::to_string(shown.width()) + " " + std::to_string(shown.height()) + " " + (plain ? "1 " : "0 ") +
                 std::to_string(listed[i]) + "\n";
     }
-    if (const paint::Layer* current = paint::current_layer_of(pic))
+    if (const paint::Layer* current = paint::current_layer_of(pic)) {
         text += "current_layer " + std::to_string(pic->index_of_layer(current)) + " " +
                 std::to_string(pic->layer_count()) + "\n";
+        // A vector layer's strokes, and the key points of its newest one.
+        const int strokes = current->strokes.size();
+        if (current->is_vector())
+            text += "strokes " + std::to_string(strokes) + " " +
+                    std::to_string(strokes ? current->strokes.at(strokes - 1)->key_points.size() : 0) + "\n";
+    }
     text += snapshot_selection_line(pic);
     return text;
 }

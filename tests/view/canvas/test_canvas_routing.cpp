@@ -240,12 +240,28 @@ TEST_F(RoutingTest, AVectorLayerSendsTheGestureToTheVectorEditing)
     navigation_stand_ins stand_ins;
     f.layer()->vector_restricted = 1;
     f.layer()->vector = 1;
-    for (int tool : {2, 4, 13}) {
-        f.tool_data.set_selected_tool(tool);
+    struct row {
+        int tool;
+        lines press, drag, release;
+    };
+    // The brush draws freehand strokes, the navigation tools navigate (the zoom without its
+    // release, the zoom-out with its click alone), the other tools do nothing.
+    const row rows[] = {
+        {2, {OPEN}, {}, {CLOSED}},
+        {1, {c("hand_down")}, {c("hand_drag")}, {c("hand_up")}},
+        {9, {c("zoom_down")}, {c("zoom_drag")}, {}},
+        {26, {c("rotate4_down")}, {c("rotate4_hover"), c("rotate4_drag")}, {c("rotate4_up")}},
+        {39, {c("zoom_out_click")}, {}, {}},
+        {4, {}, {}, {}},
+        {13, {}, {c("lasso_hover")}, {}},
+    };
+    for (const row& r : rows) {
+        f.tool_data.set_selected_tool(r.tool);
         const gesture_lines g = gesture();
-        EXPECT_EQ(g.press, lines{v("vector_tool_down")}) << tool;
-        EXPECT_EQ(g.drag, (tool == 13 ? lines{c("lasso_hover"), v("vector_tool_drag")} : lines{v("vector_tool_drag")}));
-        EXPECT_EQ(g.release, lines{v("vector_tool_up")}) << tool;
+        EXPECT_EQ(g.press, r.press) << r.tool;
+        EXPECT_EQ(g.drag, r.drag) << r.tool;
+        EXPECT_EQ(g.release, r.release) << r.tool;
+        EXPECT_EQ(f.view->press_tool, 0) << r.tool;
     }
 }
 
