@@ -4,6 +4,7 @@
 #include "ui/widgets/base/cmd_button.h"
 #include "ui/widgets/base/win_host.h"
 #include "ui/widgets/controls/slider.h"
+#include "ui/widgets/controls/spline_ctrl.h"
 #include "view/sub_views.h"
 #include "view/view_ctrls.h"
 
@@ -77,7 +78,8 @@ QString view_frame_text(const TWinHost* host)
     return text;
 }
 
-// The combo boxes, check boxes, command buttons and popup buttons of the docks.
+// The combo boxes, check boxes, command buttons, popup buttons, hosted views and curve editors
+// of the docks.
 std::string dock_control_lines(QWidget* window)
 {
     std::string text;
@@ -101,6 +103,10 @@ std::string dock_control_lines(QWidget* window)
             line("dock_popup", w, QString());
         else if (auto* host = qobject_cast<TWinHost*>(w))
             line("dock_view", w, view_frame_text(host));
+        else if (auto* curve = qobject_cast<CSplineCtrl*>(w))
+            line("dock_curve", w,
+                 curve->objectName() + " " + QString::number(curve->isEnabled()) + " " +
+                     QString::fromStdString(spline_to_string(curve->current_curve->spline)));
     }
     return text;
 }

@@ -13,7 +13,9 @@ class QWidget;
 //     <0|1> <text>", "dock_button <dock> x y w h <command id> <0|1 enabled>" (command buttons)
 //     "dock_popup <dock> x y w h" (popup buttons) and "dock_view <dock> x y w h [frame x0 y0
 //     x1 y1 x2 y2 x3 y3]" (hosted toolkit controls: the navigator and the layer view, with
-//     the navigator's frame in the control's coordinates) for those of the docks shown whole;
+//     the navigator's frame in the control's coordinates) and "dock_curve <dock> x y w h <name>
+//     <0|1 enabled> <points>" (curve editors, the current curve's points as x and y times 4096)
+//     for those of the docks shown whole;
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
 //   "comboitem x y w h <text>" for every item shown in the open list of a combo box (its shown
