@@ -12,6 +12,7 @@
 #include "app/recorder.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
+#include "brush/brush_options.h"
 #include "document/stroke_source.h"
 #include "document/picture.h"
 #include "document/temp_files.h"
@@ -146,6 +147,9 @@ void c_app0::build()
     // 8: the application becomes reachable.
     parts_.step("app_pointer");
     g_app = this;
+    // The brush stamp and the canvas division hold for the run only: every start begins without.
+    brush_stamp = 0;
+    pattern_tiling_mode = 0;
 
     // 9 to 11: the line lists.
     parts_.step("zoom_list");

@@ -309,8 +309,6 @@ public:
     void new_picture_sized(int width, int height, double resolution);
     void open_recent_file(const std::string& path);
     void save_to_folder(const std::string& folder);
-    bool brush_stamp_mode() const { return brush_stamp_mode_; }
-    void set_brush_stamp_mode(bool on) { brush_stamp_mode_ = on; }
     // One idle pass (app/idle_pass.cpp).
     void on_idle(bool* done);
     // The 400 ms tick: every timer client, unless the active picture has an open edit.
@@ -387,7 +385,6 @@ private:
     Filter* filter_preview_ = nullptr;
     int cursor_kind_ = 0;
     bool layer_mask_editing_ = false;
-    bool brush_stamp_mode_ = false;
     bool docks_hidden_ = false;
     // The five key-binding tables of 256 records each (owned), filled at step 20.
     std::vector<c_key_cmd2*> key_tables_[5];

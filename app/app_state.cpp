@@ -364,11 +364,6 @@ bool c_app_state::is_command_enabled(int id)
     return ask_app([&](c_app0& a) { return a.is_command_enabled(id); }, false);
 }
 
-bool c_app_state::brush_stamp_mode()
-{
-    return ask_app([](c_app0& a) { return a.brush_stamp_mode(); }, false);
-}
-
 // ---- c_file_menu_host ---------------------------------------------------------------------
 
 const TStringList* c_app_state::recent_files_list()

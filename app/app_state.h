@@ -136,7 +136,6 @@ public:
     // c_command_host
     void exec_command(int id) override;
     bool is_command_enabled(int id) override;
-    bool brush_stamp_mode() override;
 
     // c_file_menu_host.  There is no script host yet: the script menu's titles stay.
     const TStringList* recent_files_list() override;

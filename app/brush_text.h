@@ -12,4 +12,11 @@ namespace paint {
 // of a brush with its start values; without a brush manager, empty.
 std::string brush_params_text();
 
+// The brush text on the clipboard and back (text, UTF-8 here, which is the local code page, so
+// nothing is converted).  Copying replaces what the clipboard holds; pasting applies whatever
+// text the clipboard offers (apply_brush_params_text) and nothing when it offers none.
+bool clipboard_has_text();
+void copy_brush_params_to_clipboard();
+void paste_brush_params_from_clipboard();
+
 } // namespace paint

@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "app/layer_commands.h"
 #include "app/selection_commands.h"
+#include "app/setting_commands.h"
 #include "app/tool_commands.h"
 #include "app/window_commands.h"
 #include "seams/app/app_seam.h"
@@ -181,6 +182,7 @@ void install_command_blocks()
     static function_block sound(exec_sound_command, is_sound_command_enabled);
     static function_block preset(exec_brush_preset_command, is_brush_preset_command_enabled);
     static function_block window(exec_window_command, is_window_command_enabled);
+    static function_block setting(exec_setting_command, is_setting_command_enabled);
     set_command_block(CMD_BLOCK_FILE, &file);
     set_command_block(CMD_BLOCK_EDIT, &edit);
     set_command_block(CMD_BLOCK_IMAGE, &image);
@@ -191,6 +193,7 @@ void install_command_blocks()
     set_command_block(CMD_BLOCK_SOUND, &sound);
     set_command_block(CMD_BLOCK_BRUSH_PRESET, &preset);
     set_command_block(CMD_BLOCK_WINDOW, &window);
+    set_command_block(CMD_BLOCK_SETTING, &setting);
 }
 
 } // namespace paint

@@ -10,7 +10,8 @@
 // Image: the canvas size, the two tone curves and the crop to the selection are the work of
 // their dialogs, which enable them; until then the block holds none.
 // Layer: app/layer_commands.h; selection and paths: app/selection_commands.h; tools, help and
-// sound, brush presets: app/tool_commands.h; windows and layouts: app/window_commands.h.
+// sound, brush presets: app/tool_commands.h; windows and layouts: app/window_commands.h;
+// settings and every id of no block: app/setting_commands.h.
 #pragma once
 
 namespace paint {

@@ -2,7 +2,6 @@
 
 #include "app/app_object.h"
 #include "app/clipboard_exchange.h"
-#include "app/color_commands.h"
 #include "app/fill_command.h"
 #include "app/layer_commands.h"
 #include "seams/app/command_ids.h"
@@ -277,7 +276,6 @@ std::string command_object_name(int id)
 void register_commands(std::map<int, Command*>& registry)
 {
     QV_REGISTERED_COMMANDS(QV_REGISTER_COMMAND_OBJECT)
-    register_color_commands(registry);
     register_fill_commands(registry);
     register_clipboard_commands(registry);
 }

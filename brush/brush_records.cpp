@@ -2,11 +2,14 @@
 
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
+#include "brush/brush_vocabulary.h"
 #include "brush/library_pictures.h"
 #include "foundation/config_file.h"
 #include "platform/debug_output.h"
 #include "platform/winnls.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace paint {
@@ -23,6 +26,28 @@ void check_slot_id(int id)
     if (id < 0 || id >= BRUSH_SLOTS)
         throw "error";
 }
+
+// Records come from files and from the clipboard, which any program may fill: a number read is
+// brought into its parameter's range, and one that is not a number (or not finite) keeps the
+// field's present value (get_*_or writes the debug line).
+int read_int(const c_config_file& map, const std::string& key, int id, int present)
+{
+    const int value = map.get_int_or(key, present);
+    const int low = static_cast<int>(std::ceil(brush_param_min(id)));
+    const int high = static_cast<int>(std::floor(brush_param_max(id)));
+    return std::clamp(value, low, std::max(low, high));
+}
+
+double read_real(const c_config_file& map, const std::string& key, int id, double present)
+{
+    const double value = map.get_double_or(key, present);
+    if (!std::isfinite(value))
+        return present;
+    return std::clamp(value, brush_param_min(id), std::max(brush_param_min(id), brush_param_max(id)));
+}
+
+// The pressure flags: size and opacity bits.
+constexpr int PRESSURE_FLAGS_MAX = 3;
 
 } // namespace
 
@@ -75,7 +100,6 @@ void load_brush(const c_config_file& map, const std::string& prefix, c_brush& br
         OutputDebugStringA("load brush error");
         return;
     }
-    // A value that is not a number keeps the field (get_*_or writes the debug line).
     const ptrvector<c_brush_param_info>& params = mgr->params();
     for (int i = 0; i < params.size(); ++i) {
         const int id = params[i]->id;
@@ -84,13 +108,13 @@ void load_brush(const c_config_file& map, const std::string& prefix, c_brush& br
         const std::string key = param_key(prefix, id);
         switch (params[i]->kind) {
         case STORAGE_UNSIGNED:
-            slot.u = static_cast<std::uint32_t>(map.get_int_or(key, static_cast<int>(slot.u)));
+            slot.u = static_cast<std::uint32_t>(read_int(map, key, id, static_cast<int>(slot.u)));
             break;
         case STORAGE_SIGNED:
-            slot.i = map.get_int_or(key, slot.i);
+            slot.i = read_int(map, key, id, slot.i);
             break;
         case STORAGE_REAL:
-            slot.d = map.get_double_or(key, slot.d);
+            slot.d = read_real(map, key, id, slot.d);
             break;
         default:
             OutputDebugStringA("load brush error");
@@ -106,11 +130,12 @@ void load_brush(const c_config_file& map, const std::string& prefix, c_brush& br
     brush.layer_text = map.get_string(prefix + ".layer", brush.layer_text);
     brush.color_text = map.get_string(prefix + ".color", brush.color_text);
     brush.name = map.get_string(param_key(prefix, 100), brush.name);
-    brush.size = map.get_double_or(param_key(prefix, BP_SIZE), brush.size);
+    brush.size = read_real(map, param_key(prefix, BP_SIZE), BP_SIZE, brush.size);
     brush.blend_name = map.get_string(param_key(prefix, BP_BLEND), brush.blend_name);
-    brush.pressure_flags = map.get_int_or(param_key(prefix, BP_PRESSURE_MODE), brush.pressure_flags);
+    brush.pressure_flags =
+        std::clamp(map.get_int_or(param_key(prefix, BP_PRESSURE_MODE), brush.pressure_flags), 0, PRESSURE_FLAGS_MAX);
     brush.antialias = map.get_int_or(param_key(prefix, BP_ANTIALIAS), brush.antialias) != 0 ? 1 : 0;
-    brush.mix_mode = map.get_int_or(param_key(prefix, BP_MIX_MODE), brush.mix_mode);
+    brush.mix_mode = read_int(map, param_key(prefix, BP_MIX_MODE), BP_MIX_MODE, brush.mix_mode);
 }
 
 void save_custom_brush(c_config_file& map, const std::string& prefix, const c_custom_brush& brush)

@@ -12,8 +12,6 @@ public:
     // Runs a command by id and tells whether it is enabled.
     virtual void exec_command(int id) = 0;
     virtual bool is_command_enabled(int id) = 0;
-    // The switch that makes the brush work like a stamp (command 36995).
-    virtual bool brush_stamp_mode() = 0;
 
 protected:
     ~c_command_host() = default;

@@ -233,7 +233,7 @@ enum : unsigned {
     /* Colours. */ \
     X(SWAP_COLORS, 36897, "描画色・背景色切り替え", "X", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(DEFAULT_COLORS, 36899, "描画色を黒・背景色を白に変更", "D", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
-    X(TRANSPARENT_COLOR, 36944, "透明色切り替え", nullptr, nullptr, nullptr, nullptr, nullptr, "transparent color", nullptr, 0) \
+    X(TRANSPARENT_COLOR, 36944, "透明色切り替え", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(LINK_COLORS, 36945, "前景色 背景色 リンク", nullptr, nullptr, nullptr, "前景色、背景色 連動", "link color", nullptr, nullptr, CMD_IS_CHECKABLE) \
     X(LINK_HUE, 36946, nullptr, nullptr, nullptr, nullptr, "連動 H", "link H", nullptr, nullptr, CMD_IS_CHECKABLE) \
     X(LINK_SATURATION, 36947, nullptr, nullptr, nullptr, nullptr, "連動 S", "link S", nullptr, nullptr, CMD_IS_CHECKABLE) \

@@ -117,8 +117,7 @@ public:
     }
 };
 
-// Puts the handlers of the file, edit, image and layer blocks in the dispatcher, and the ones it
-// found back when it goes.
+// Puts the handlers of every block in the dispatcher, and the ones it found back when it goes.
 struct installed_blocks {
     installed_blocks()
     {
@@ -137,7 +136,7 @@ struct installed_blocks {
     static constexpr int blocks[] = {paint::CMD_BLOCK_FILE,  paint::CMD_BLOCK_EDIT,   paint::CMD_BLOCK_IMAGE,
                                      paint::CMD_BLOCK_LAYER, paint::CMD_BLOCK_SELECT, paint::CMD_BLOCK_PATH,
                                      paint::CMD_BLOCK_TOOL,  paint::CMD_BLOCK_SOUND,  paint::CMD_BLOCK_BRUSH_PRESET,
-                                     paint::CMD_BLOCK_WINDOW};
+                                     paint::CMD_BLOCK_WINDOW, paint::CMD_BLOCK_SETTING};
     std::vector<paint::c_command_block*> saved;
 };
 

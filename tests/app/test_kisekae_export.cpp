@@ -1,6 +1,7 @@
 // The dress-up export on pictures built here, the save dialog answered by the test: the pages'
 // exact bytes, the order of the files, the images against the choice they show, the template,
 // visibility and undo, the failure and size guards, and seeded hostile names and templates.
+#include "app/commands.h"
 #include "app/kisekae_export.h"
 #include "document/picture.h"
 #include "foundation/cx_image.h"
@@ -299,6 +300,29 @@ TEST_F(KisekaeExport, CancelledOrDeclinedExportsChangeNothing)
     EXPECT_FALSE(p->can_undo());
     EXPECT_EQ(prm::dress_up_scale, 0.5);
     prm::dress_up_scale = 1.0;
+}
+
+// The settings command runs the export on the active picture, and only with one.
+TEST_F(KisekaeExport, TheSettingsCommandExportsTheActivePicture)
+{
+    qvtest::installed_blocks blocks;
+    Pic* p = two_and_three({"long@hair", "short@hair", "bob@hair", "red@shirt", "blue@shirt"});
+    // The active picture from the test, the rest from the application.
+    c_seam_guard guard;
+    c_seams table = paint::seams();
+    table.document = &this->seams;
+    install_seams(table);
+    this->seams.active = nullptr;
+    EXPECT_FALSE(command_enabled(36968));
+    dispatch_command(36968);
+    EXPECT_EQ(dialogs, 0);
+    this->seams.active = p;
+    ASSERT_TRUE(command_enabled(36968));
+    dispatch_command(36968);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(folder_files(out).size(), 12u);
+    expect_image("doll_1_2", 1, GREEN);
 }
 
 TEST_F(KisekaeExport, HostileNamesAndTemplates)

@@ -1,14 +1,17 @@
 // The brush parameter table against the files it decides: a brush with every parameter away
 // from its start value is written exactly as the record has always been written, and read
-// back whole.
+// back whole (within each parameter's range).
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
 #include "brush/brush_records.h"
+#include "brush/brush_vocabulary.h"
 #include "foundation/config_file.h"
 #include "tests/brush/brush_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 using namespace paint;
@@ -128,12 +131,34 @@ TEST(BrushParamTable, EveryParameterIsWrittenAsBeforeAndReadBackWhole)
     set_every_parameter(mgr, brush);
     EXPECT_EQ(record_text(brush), every_parameter_record);
 
-    // Read into a fresh brush, every value lands where it is written from.
+    // Read into a fresh brush, every value lands where it is written from: values of their own
+    // inside each parameter's range, since the reader brings a number into it.
+    c_brush inside;
+    set_every_parameter(mgr, inside);
+    for (int i = 0; i < mgr.params().size(); ++i) {
+        const int id = mgr.params()[i]->id;
+        const double low = brush_param_min(id), high = brush_param_max(id);
+        const int whole_low = static_cast<int>(std::ceil(low)), whole_high = static_cast<int>(std::floor(high));
+        const int whole = whole_low + (id * 7) % (whole_high - whole_low + 1);
+        inside.param_slots[id].u = static_cast<std::uint32_t>(whole);
+        inside.param_slots[id].i = whole;
+        inside.param_slots[id].d = low + (high - low) * (id % 11 + 1) / 13.0;
+    }
     c_config_file map(0);
-    save_brush(map, "b", brush);
+    save_brush(map, "b", inside);
+    const std::string written = record_text(inside);
     c_brush read;
     load_brush(map, "b", read);
-    EXPECT_EQ(record_text(read), every_parameter_record);
+    EXPECT_EQ(record_text(read), written);
+
+    // The values outside their ranges come back at the nearest end.
+    c_config_file outside(0);
+    save_brush(outside, "b", brush);
+    load_brush(outside, "b", read);
+    EXPECT_EQ(mgr.get_int_param(&read, BP_OPACITY), 256);
+    EXPECT_EQ(mgr.get_int_param(&read, BP_CORRECTION), 1);
+    EXPECT_DOUBLE_EQ(mgr.get_param(&read, BP_SPACING), 512);
+    EXPECT_DOUBLE_EQ(read.size, 123.25);
 }
 
 TEST(BrushParamTable, ANewBrushStartsAtEveryRowsStart)

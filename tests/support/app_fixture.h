@@ -151,7 +151,6 @@ public:
     }
     void exec_command(int id) override { commands_run.push_back(id); }
     bool is_command_enabled(int) override { return false; }
-    bool brush_stamp_mode() override { return false; }
     const TStringList* recent_files_list() override { return nullptr; }
     const TStringList* recent_folders_list() override { return nullptr; }
     void new_picture_sized(int, int, double) override {}

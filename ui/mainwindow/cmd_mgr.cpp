@@ -3,54 +3,31 @@
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
 #include "brush/brush_mgr.h"
+#include "brush/brush_options.h"
+#include "brush/brush_setting_commands.h"
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "foundation/params.h"
+#include "foundation/setting_choices.h"
 #include "color/color_mgr.h"
 #include "view/canvas_view.h"
 #include "ui/widgets/base/cmd_icons.h"
 
 namespace {
 
-// A setting equals the value that the command of a group stands for: the group's first id
-// stands for values[0], the next for values[1] ...
-struct c_value_group {
-    int first_id;
-    const int* setting;
-    int values[7];
-    int count;
-};
-
-bool value_group_checked(int id, bool& checked)
+// The brush commands' marks: a value command while the parameter holds its value, a switch
+// while the parameter is not 0; none without a current brush.
+bool brush_command_checked(int id, bool& checked)
 {
-    const c_value_group groups[] = {
-        {paint::CMD_DIFF_AUTO_SAVE_60S, &paint::prm::diff_auto_save_seconds, {60, 120, 180, 300, 600, 900, 1200}, 7},
-        {paint::CMD_AUTO_SAVE_OFF, &paint::prm::auto_save_minutes, {0, 5, 10, 15, 20}, 5},
-        {paint::CMD_TEMP_TOOL_OFF, &paint::prm::tool_switch_hold_ms, {1000000, 300, 500}, 3},
-        {paint::CMD_CORRECTION_0, &paint::prm::stroke_correction_strength, {0, 5, 10, 15, 20}, 5},
-    };
-    for (const c_value_group& g : groups) {
-        if (id >= g.first_id && id < g.first_id + g.count) {
-            checked = *g.setting == g.values[id - g.first_id];
-            return true;
-        }
+    if (const paint::brush_value_command* c = paint::find_brush_value_command(id)) {
+        checked = paint::current_brush() && static_cast<int>(paint::get_brush_param(c->param)) == c->value;
+        return true;
+    }
+    if (const paint::brush_switch_command* c = paint::find_brush_switch_command(id)) {
+        checked = paint::current_brush() && paint::get_brush_param(c->param) != 0.0;
+        return true;
     }
     return false;
-}
-
-bool brush_int_param_is(int param, int value)
-{
-    return paint::current_brush() && static_cast<int>(paint::get_brush_param(param)) == value;
-}
-
-bool brush_param_set(int param)
-{
-    return paint::current_brush() && paint::get_brush_param(param) != 0.0;
-}
-
-bool setting_on(const bool& flag)
-{
-    return flag;
 }
 
 } // namespace
@@ -74,16 +51,24 @@ bool c_cmd_mgr::is_checkable(int id) const
 bool c_cmd_mgr::is_checked(int id) const
 {
     using namespace paint::prm;
-    bool grouped = false;
-    if (value_group_checked(id, grouped))
-        return grouped;
+    // Features: 37092 stands for every level from 4 up.
+    if (id == paint::CMD_FEATURES_FULL)
+        return feature_setting >= 4;
+    int value = 0;
+    if (const paint::setting_choice_group* group = paint::find_setting_choice(id, value))
+        return *group->setting == value;
+    if (const paint::setting_switch* s = paint::find_setting_switch(id))
+        return *s->setting;
+    bool checked = false;
+    if (brush_command_checked(id, checked))
+        return checked;
     paint::Pic* picture = get_active_pic();
     paint::CanvasView* view = get_active_canvas_view2();
     paint::ColorMgr* colors = paint::get_color_mgr();
     switch (id) {
     case paint::CMD_SHOW_CURRENT_LAYER_ONLY: return picture && picture->show_current_layer_only;
     case paint::CMD_EDIT_LAYER_MASK: return layer_mask_editing();
-    case paint::CMD_SHOW_SELECTION: return setting_on(show_selection_outline);
+    case paint::CMD_SHOW_SELECTION: return show_selection_outline;
     case paint::CMD_FLIP_VIEW_H: return view && view->is_hflipped();
     case paint::CMD_FLIP_VIEW_V: return view && view->is_vflipped();
     case paint::CMD_VIEW_ANTIALIAS: return view && view->antialias;
@@ -94,22 +79,8 @@ bool c_cmd_mgr::is_checked(int id) const
     case paint::CMD_LINK_HUE: return colors && colors->link_hue;
     case paint::CMD_LINK_SATURATION: return colors && colors->link_saturation;
     case paint::CMD_LINK_VALUE: return colors && colors->link_value;
-    case paint::CMD_HAND_MULTI_TOUCH: return setting_on(hand_multi_touch);
-    case paint::CMD_DRESS_UP_ASSIST: return setting_on(dress_up_assist);
-    case paint::CMD_CORRECTION_QUALITY_LOW: return brush_int_param_is(44, 1);
-    case paint::CMD_CORRECTION_QUALITY_MEDIUM: return brush_int_param_is(44, 5);
-    case paint::CMD_CORRECTION_QUALITY_HIGH: return brush_int_param_is(44, 10);
-    case paint::CMD_LINE_ERASER: return setting_on(line_eraser);
-    case paint::CMD_BRUSH_STAMP: return paint::command_host().brush_stamp_mode();
-    case paint::CMD_BRUSH_PRESSURE_JITTER: return brush_param_set(39);
-    case paint::CMD_BRUSH_PRESSURE_LATTICE: return brush_param_set(40);
-    case paint::CMD_BRUSH_PRESSURE_SUPPLEMENT: return brush_param_set(41);
-    case paint::CMD_BRUSH_PRESSURE_SPACING: return brush_param_set(42);
-    case paint::CMD_BRUSH_LAYER_ALPHA_JITTER: return brush_param_set(46);
-    case paint::CMD_DIFF_AUTO_SAVE: return setting_on(diff_auto_save_on);
-    case paint::CMD_PSD_SAVE_EX: return setting_on(psd_save_ex);
-    case paint::CMD_FEATURES_BASIC: return feature_setting == 0;
-    case paint::CMD_FEATURES_FULL: return feature_setting >= 4;
+    case paint::CMD_BRUSH_STAMP: return paint::brush_stamp != 0;
+    case paint::CMD_TRANSPARENT_COLOR: return colors && colors->transparent();
     default: return false;
     }
 }

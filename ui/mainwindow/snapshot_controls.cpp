@@ -171,6 +171,8 @@ std::string snapshot_control_lines(QWidget* window)
                 continue;
             text += "menuitem " + rect_text(in_window(window, popup, r)) + " " + plain(action->text()).toStdString() +
                     "\n";
+            if (action->isCheckable() && action->isChecked())
+                text += "menuitem_checked " + plain(action->text()).toStdString() + "\n";
         }
     for (QComboBox* combo : window->findChildren<QComboBox*>()) {
         QAbstractItemView* list = combo->view();

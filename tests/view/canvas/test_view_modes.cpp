@@ -129,7 +129,6 @@ TEST(ViewModesAlone, AModeWithoutAViewDoesNothing)
 struct command_log : c_command_host {
     void exec_command(int id) override { ids.push_back(id); }
     bool is_command_enabled(int) override { return true; }
-    bool brush_stamp_mode() override { return false; }
     std::vector<int> ids;
 };
 
