@@ -19,6 +19,7 @@
 #include "seams/app/layer_registry.h"
 #include "seams/app/pic_registry.h"
 #include "platform/cursor.h"
+#include "ui/panels/tone_curve_ui.h"
 
 #include <QPixmap>
 
@@ -194,6 +195,8 @@ public:
     c_select_expand_form* select_expand_form() const { return select_expand_form_.get(); }
     c_layer_option_form* layer_option_form() const { return layer_option_form_.get(); }
     c_channel_option_form* channel_option_form() const { return channel_option_form_.get(); }
+    // The tone-curve dialogs' runners (stateless).
+    c_tone_curve_ui tone_curve_ui;
     // The name dialog of a layer (of an alpha channel) under the modal guard; on OK the layer
     // (channel) takes the name as one undo step under command 34102 (34328), provided its
     // picture is still open and still holds it once the dialog has returned.

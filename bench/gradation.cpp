@@ -12,10 +12,13 @@
 //                        points, into a 4096 x 4096 ARGB32 premultiplied image, clipped to the
 //                        selected rectangle in the selection cases.
 //
-// Both sides run on one processor.  Run with --benchmark_enable_random_interleaving=true
-// --benchmark_repetitions=n and compare the medians of Ramp and Whole with Qt.
+// Whole and Ramp run on one processor (all:0) and on every processor (all:1: the rows go to
+// the worker pool in bands), Qt on one; times are wall-clock.  Run with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=n and compare the medians
+// of Ramp and Whole with Qt.
 
 #include "bench/one_layer_picture.h"
+#include "bench/processors.h"
 #include "brush/brush.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
@@ -114,6 +117,7 @@ GradationPicture& picture()
 void BM_Whole(benchmark::State& state)
 {
     const auto kind = static_cast<ramp_kind>(state.range(0));
+    qvbench::processors_for(state.range(2));
     GradationPicture& f = picture();
     f.select(state.range(1) != 0);
     const auto once = [&] {
@@ -134,6 +138,7 @@ void BM_Whole(benchmark::State& state)
 void BM_Ramp(benchmark::State& state)
 {
     const auto kind = static_cast<ramp_kind>(state.range(0));
+    qvbench::processors_for(state.range(2));
     GradationPicture& f = picture();
     f.select(state.range(1) != 0);
     for (auto _ : state) {
@@ -178,17 +183,20 @@ void BM_Qt(benchmark::State& state)
     }
 }
 
-void cases(benchmark::internal::Benchmark* b)
+// The ramps with and without the selection; with `processors`, on one and on every processor.
+void cases(benchmark::internal::Benchmark* b, bool processors)
 {
-    b->ArgNames({"ramp", "sel"});
+    b->ArgNames({"ramp", "sel", "all"});
     for (int kind : {HORIZONTAL, DIAGONAL, RADIAL})
         for (int sel : {0, 1})
-            b->Args({kind, sel});
-    b->Unit(benchmark::kMillisecond);
+            for (int all : {0, 1})
+                if (processors || all == 0)
+                    b->Args({kind, sel, all});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace
 
-BENCHMARK(BM_Whole)->Apply(cases);
-BENCHMARK(BM_Ramp)->Apply(cases);
-BENCHMARK(BM_Qt)->Apply(cases);
+BENCHMARK(BM_Whole)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true); });
+BENCHMARK(BM_Ramp)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true); });
+BENCHMARK(BM_Qt)->Apply([](benchmark::internal::Benchmark* b) { cases(b, false); });

@@ -6,15 +6,14 @@
 // drawImage under the same QTransform with and without SmoothPixmapTransform.
 //
 // The grayscale edition renders two-byte pixels against the same four-byte references.
+#include "bench/gui_app.h"
 #include "bench/one_layer_picture.h"
-#include "foundation/stream.h"
-#include "formats/psd_reader.h"
+#include "bench/photo_layer.h"
 #include "geometry/transform_source.h"
 #include "raster/image_object.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
@@ -29,47 +28,9 @@
 
 namespace {
 
-constexpr int SIDE = 4096;
+constexpr int SIDE = PHOTO_SIDE;
 constexpr double ANGLE = 17 * 3.14159265358979323846 / 180;
 const double SCALES[] = {0.8, 1.0, 1.7};
-
-// The corpus picture's bottom layer scaled up to SIDE x SIDE, opaque (a gradient with texture
-// when the corpus is not there).
-const QImage& photo()
-{
-    static QImage image = [] {
-        QImage small;
-        try {
-            paint::TileMgr tiles;
-            paint::ScTileMgr sc_tiles;
-            use_app_pools(&tiles, &sc_tiles);
-            c_read_stream in("../shared/testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd");
-            std::unique_ptr<paint::Pic> pic(paint::load_psd(&tiles, &in));
-            if (pic && pic->layer_count() > 0) {
-                paint::Layer* l = pic->layer_at(0);
-                small = QImage(pic->width, pic->height, QImage::Format_ARGB32);
-                for (int y = 0; y < pic->height; ++y)
-                    for (int x = 0; x < pic->width; ++x) {
-                        unsigned char px[4];
-                        l->get_pixel(px, x, y); // R, G, B, A
-                        small.setPixel(x, y, qRgba(px[0], px[1], px[2], 255));
-                    }
-            }
-            pic.reset();
-            use_app_pools(nullptr, nullptr);
-        } catch (...) {
-        }
-        if (small.isNull()) {
-            small = QImage(512, 512, QImage::Format_ARGB32);
-            for (int y = 0; y < 512; ++y)
-                for (int x = 0; x < 512; ++x)
-                    small.setPixel(x, y, qRgba(x / 2, y / 2, (x * y) % 251, 255));
-        }
-        return small.scaled(SIDE, SIDE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_ARGB32);
-    }();
-    return image;
-}
 
 // The transform of a case: the layer's centre at the picture's centre, scaled and turned.
 struct transform_case {
@@ -80,26 +41,7 @@ struct transform_case {
 struct lifted {
     lifted() : doc(SIDE)
     {
-        const QImage& img = photo();
-        for (int ty = 0; ty < doc.pic->tiles_down; ++ty)
-            for (int tx = 0; tx < doc.pic->tiles_across; ++tx) {
-                doc.layer->image->raster->ensure_tile(tx, ty);
-                paint::c_tile_access w(doc.layer->raster_tile(tx, ty));
-                for (int y = 0; y < 64; ++y) {
-                    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(ty * 64 + y)) + tx * 64;
-                    for (int x = 0; x < 64; ++x) {
-                        unsigned char* p = w.pixel(x, y);
-                        if (paint::PIXEL_BYTES == 4) {
-                            p[0] = static_cast<unsigned char>(qBlue(row[x]));
-                            p[1] = static_cast<unsigned char>(qGreen(row[x]));
-                            p[2] = static_cast<unsigned char>(qRed(row[x]));
-                        } else {
-                            p[0] = static_cast<unsigned char>(qGray(row[x]));
-                        }
-                        p[paint::PIXEL_BYTES - 1] = 255;
-                    }
-                }
-            }
+        fill_with_photo(doc.pic.get(), doc.layer);
         source.reset(new paint::c_transform_src(doc.pic.get(), doc.layer));
     }
     OneLayerPicture doc;
@@ -159,13 +101,7 @@ BENCHMARK(BM_Pixman)->ArgNames({"scale", "bilinear"})->ArgsProduct({{0, 1, 2}, {
 
 void BM_QPainter(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench_transform";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
+    gui_app();
     const QImage src = photo().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage dst(SIDE, SIDE, QImage::Format_ARGB32_Premultiplied);
     const double scale = SCALES[state.range(0)];

@@ -30,6 +30,7 @@
 #include "raster/bitmap.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -321,11 +322,18 @@ private:
     Rgb16 foreground16() const;
     // The gradation's ends from the colours and settings 10701 and 10703.
     void gradation_ends(c_ramp_colour& start, c_ramp_colour& end) const;
-    // Row y of the gradient rows, columns left to right - 1, through the kernel onto the
+    // Row y of the given gradient rows, columns left to right - 1, through the kernel onto the
     // working canvas.  With a selection the coverage is scaled by it into `selected` (a row
     // of the picture's width; the gradient rows stay as they are) and only the columns from
-    // the first to the last selected one are painted.
-    void composite_row(int y, int left, int right, paint_kernel kernel, std::uint16_t* selected);
+    // the first to the last selected one are painted.  Writes only row y of the canvas.
+    void composite_row(int y, int left, int right, paint_kernel kernel, const c_gradient_rows& rows,
+                       std::uint16_t* selected);
+    // Rows y0 to y1 - 1 of the picture: `shade(y, scratch)` gives the gradient rows of row y
+    // (filled into `scratch`, or rows of its own it only reads), which go through the kernel.
+    // Bands of one tile row each are shared out to the worker pool, each with rows of its own;
+    // every canvas row is written by one band only, so the result is the serial one.
+    void gradation_bands(int y0, int y1, paint_kernel kernel,
+                         const std::function<const c_gradient_rows&(int, const c_gradient_rows&)>& shade);
     // Tells the open operation's picture's painting recorder of a live stroke point, as
     // received (before the pressure is bounded and the point snapped), while it records.
     void record_input(c_engine_call::kind_t kind, double x, double y, double pressure, double time);

@@ -10,6 +10,8 @@
 #include "document/picture.h"
 #include "document/stroke_source.h"
 #include "foundation/params.h"
+#include "raster/tile.h"
+#include "tasks/task_mgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,10 +52,11 @@ struct c_ramp_walk {
         for (int i = 0; i < 4; ++i)
             acc[i] += delta[i] * k / e;
     }
-    void next()
+    // k steps on, as k single steps would go (each step truncated).
+    void advance(long long k)
     {
         for (int i = 0; i < 4; ++i)
-            acc[i] += step[i];
+            acc[i] += step[i] * k;
     }
     // Writes the colours of the next n steps into columns x .. x + n - 1 of the rows and
     // advances by n (n at most the steps left).  The accumulators stay between the two end
@@ -116,8 +119,7 @@ paint_kernel gradation_kernel()
 // The gradient rows of the engine for the picture's width while a gradation runs.
 class c_gradient_row_guard {
 public:
-    c_gradient_row_guard(BrushEngine* engine, int width)
-        : engine_(engine), selected_(static_cast<std::size_t>(std::max(1, width)))
+    c_gradient_row_guard(BrushEngine* engine, int width) : engine_(engine)
     {
         const std::size_t n = static_cast<std::size_t>(std::max(1, width));
         engine->gradient_colour_row = static_cast<std::uint16_t*>(std::malloc(n * 3 * sizeof(std::uint16_t)));
@@ -128,8 +130,6 @@ public:
         }
     }
     ~c_gradient_row_guard() { release(); }
-    // The row the selection-scaled coverage goes to.
-    std::uint16_t* selected() { return selected_.data(); }
     c_gradient_row_guard(const c_gradient_row_guard&) = delete;
     c_gradient_row_guard& operator=(const c_gradient_row_guard&) = delete;
 
@@ -142,7 +142,6 @@ private:
         engine_->gradient_coverage_row = nullptr;
     }
     BrushEngine* engine_;
-    std::vector<std::uint16_t> selected_;
 };
 
 // The colours of a radial row: at distance d = sqrt(dx^2 + dy^2) from the centre, inside the
@@ -308,12 +307,13 @@ void BrushEngine::gradation_ends(c_ramp_colour& start, c_ramp_colour& end) const
     }
 }
 
-void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel, std::uint16_t* selected)
+void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel, const c_gradient_rows& rows,
+                                std::uint16_t* selected)
 {
     Pic* pic = fill_target();
     if (!pic || left >= right)
         return;
-    const std::uint16_t* coverage = gradient_coverage_row;
+    const std::uint16_t* coverage = rows.coverage;
     if (pic->has_selection) {
         // Unselected columns at either end are left out (coverage 0 changes no cell); a fully
         // selected pixel keeps its whole coverage (255 counts as 256).
@@ -337,10 +337,30 @@ void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel,
     row.count = right - left;
     row.x = left;
     row.y = y;
-    row.colour_source = gradient_colour_row + 3 * left;
+    row.colour_source = rows.colour + 3 * left;
     row.colour_stride = 3;
     row.brush = &params;
     kernel(&row);
+}
+
+void BrushEngine::gradation_bands(int y0, int y1, paint_kernel kernel,
+                                  const std::function<const c_gradient_rows&(int, const c_gradient_rows&)>& shade)
+{
+    Pic* pic = fill_target();
+    if (!pic || y0 >= y1)
+        return;
+    const int w = std::max(1, pic->width);
+    const int first_band = y0 / TILE_SIZE;
+    const int bands = (y1 - 1) / TILE_SIZE - first_band + 1;
+    run_indexed("gradation", bands, [&](int i) {
+        std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3), coverage(static_cast<std::size_t>(w)),
+            selected(static_cast<std::size_t>(w));
+        const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
+        const int top = std::max(y0, (first_band + i) * TILE_SIZE);
+        const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
+        for (int y = top; y < bottom; ++y)
+            composite_row(y, 0, pic->width, kernel, shade(y, scratch), selected.data());
+    });
 }
 
 void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
@@ -363,21 +383,20 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
         const double m = (y2 - y1) / (x2 - x1);
         const double n = -1.0 / m;
         const double b1 = y1 - n * x1, b2 = y2 - n * x2;
-        for (int y = 0; y < h; ++y) {
+        gradation_bands(0, h, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {
             c_ramp_colour a = start, b = end;
             long long xa, xb;
             clamp_ramp_ends((y - b1) / n, (y - b2) / n, a, b, xa, xb);
-            ramp_row(rows, xa, a, xb, b, 0, w);
-            composite_row(y, 0, w, kernel, guard.selected());
-        }
+            ramp_row(scratch, xa, a, xb, b, 0, w);
+            return scratch;
+        });
     } else if (y1 == y2) {
         c_ramp_colour a = start, b = end;
         long long xa, xb;
         clamp_ramp_ends(x1, x2, a, b, xa, xb);
-        // Every row is the same ramp.
+        // Every row is the same ramp, read by every band.
         ramp_row(rows, xa, a, xb, b, 0, w);
-        for (int y = 0; y < h; ++y)
-            composite_row(y, 0, w, kernel, guard.selected());
+        gradation_bands(0, h, kernel, [&](int, const c_gradient_rows&) -> const c_gradient_rows& { return rows; });
     } else {
         c_ramp_colour a = start, b = end;
         long long f, g;
@@ -386,26 +405,25 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
             std::swap(f, g);
             std::swap(a, b);
         }
-        const auto fill_row = [&](int y, const c_ramp_colour& c) {
-            fill_span(rows, 0, w, c);
-            composite_row(y, 0, w, kernel, guard.selected());
-        };
-        for (int y = 0; y < std::min<long long>(h, f); ++y)
-            fill_row(y, a);
-        if (g > f) {
-            c_ramp_walk walk(a, b, g - f);
-            long long y = f;
-            if (y < 0) {
-                walk.skip(-y);
-                y = 0;
+        // Row y's colour: a above f, b from g on, between them the walk's value at y (a ramp
+        // that starts above the picture enters it at its exact value at row 0).
+        gradation_bands(0, h, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {
+            if (y < f) {
+                fill_span(scratch, 0, w, a);
+            } else if (y >= g) {
+                fill_span(scratch, 0, w, b);
+            } else {
+                c_ramp_walk walk(a, b, g - f);
+                if (f < 0) {
+                    walk.skip(-f);
+                    walk.advance(y);
+                } else {
+                    walk.advance(y - f);
+                }
+                fill_span(scratch, 0, w, walk.colour());
             }
-            for (; y < std::min<long long>(g, h); ++y) {
-                fill_row(static_cast<int>(y), walk.colour());
-                walk.next();
-            }
-        }
-        for (long long y = std::max(g, 0LL); y < h; ++y)
-            fill_row(static_cast<int>(y), b);
+            return scratch;
+        });
     }
 }
 
@@ -428,18 +446,16 @@ void BrushEngine::gradation_radial(const c_dpoint& c, const c_dpoint& q)
         return;
     pic->commit_area(0, y0, w, y1 - y0);
     c_gradient_row_guard guard(this, w);
-    const c_gradient_rows rows{gradient_colour_row, gradient_coverage_row, w};
-
-    c_radial_shade shade(c.x, r, start, end);
-    for (int y = y0; y < y1; ++y) {
+    const c_radial_shade shade(c.x, r, start, end);
+    gradation_bands(y0, y1, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {
         if (y < top || y >= bottom) {
-            fill_span(rows, 0, w, end);
+            fill_span(scratch, 0, w, end);
         } else {
             const double dy = y - c.y;
-            shade.row(rows, dy * dy);
+            shade.row(scratch, dy * dy);
         }
-        composite_row(y, 0, w, kernel, guard.selected());
-    }
+        return scratch;
+    });
 }
 
 } // namespace paint

@@ -6,8 +6,10 @@
 #include "document/picture.h"
 #include "raster/layer.h"
 #include "foundation/tool_ids.h"
+#include "tasks/task_mgr.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace paint {
 
@@ -44,6 +46,46 @@ void refresh_reference(Pic& pic, Layer* reference, int tx, int ty)
     info->reference_stamp = stamp;
 }
 
+// Loads the current layer's tiles of the range that are not in the working canvas yet, side by
+// side (each load writes only its own block of the canvas and the border pixels beside it), and
+// marks them loaded, so that store_paper_tile finds them there.
+void load_edit_tiles(Pic& pic, int tx0, int ty0, int tx1, int ty1)
+{
+    // A mask edit loads through its own path, and a stroke-opacity edit's tiles start from
+    // nothing rather than from the layer: both are left to store_paper_tile.
+    Layer* layer = pic.get_current_layer();
+    c_paper* paper = pic.paper;
+    if (pic.mask_edit_mode || pic.stroke_opacity_mode || !layer || !paper || !paper->bitmap)
+        return;
+    std::vector<c_tile_pos> due;
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx)
+            if (paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
+                due.push_back(c_tile_pos{tx, ty});
+    if (due.size() < 2)
+        return;
+    // The layer's tile records exist before the loads read them side by side.
+    layer->raster_tile(0, 0);
+    std::vector<char> loaded(due.size(), 0);
+    const auto mark_loaded = [&] {
+        for (std::size_t i = 0; i < due.size(); ++i)
+            if (loaded[i])
+                paper->set_tile_state(due[i].tx, due[i].ty, PAPER_LOADED);
+    };
+    try {
+        run_indexed("blend", static_cast<int>(due.size()), [&](int i) {
+            const c_tile_pos t = due[static_cast<std::size_t>(i)];
+            paper->load_tile(layer->raster_tile(t.tx, t.ty), t.tx * TILE_SIZE, t.ty * TILE_SIZE);
+            paper->clear_borders_beside_tile(t.tx, t.ty);
+            loaded[static_cast<std::size_t>(i)] = 1;
+        });
+    } catch (...) {
+        mark_loaded();
+        throw;
+    }
+    mark_loaded();
+}
+
 } // namespace
 
 void Pic::commit_area(int x, int y, int w, int h)
@@ -53,11 +95,16 @@ void Pic::commit_area(int x, int y, int w, int h)
         return;
     Layer* reference = get_reference_layer();
     for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx) {
+        for (int tx = tx0; tx <= tx1; ++tx)
             refresh_reference(*this, reference, tx, ty);
-            if (edit_mode == 0)
-                continue;
-            if (is_paint_tool(edit_mode))
+    if (edit_mode == 0)
+        return;
+    const bool paint = is_paint_tool(edit_mode);
+    if (paint)
+        load_edit_tiles(*this, tx0, ty0, tx1, ty1);
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            if (paint)
                 store_paper_tile(tx, ty);
             else if (is_selection_tool(edit_mode))
                 backup_selection_tile(tx, ty);

@@ -32,6 +32,13 @@ public:
 
     int point_count() const { return points_.size(); }
     const c_spline_point& point(int index) const { return *points_.at(index); }
+    // Moves a point; the caller keeps the x strictly between its neighbours'.  Coefficients
+    // follow after the next `update`.
+    void set_point(int index, double x, double y)
+    {
+        points_.at(index)->x = x;
+        points_.at(index)->y = y;
+    }
 
     // Rebuilds the coefficients (second derivative 0 at both ends).
     virtual void update();

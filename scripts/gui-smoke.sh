@@ -53,9 +53,10 @@ SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(gradation_lasso)
 SMOKE_STEPS+=(particle_rake)
 SMOKE_STEPS+=(qvi_open)
-# transform (run by name) is left out of the default run: on a loaded two-processor machine its
-# Return reached a dialog window that xdotool no longer knew (BadWindow).
+SMOKE_STEPS+=(transform)
 SMOKE_STEPS+=(view_docks)
+SMOKE_STEPS+=(vector_freehand)
+SMOKE_STEPS+=(prs_curve prs_curve_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -175,7 +176,8 @@ smoke_close() {
   [ $code -eq 0 ] || fail "exit code $code"
   [ -f "$SMOKE_WORK/qqv2.ini" ] || fail "qqv2.ini not written"
   grep -q '^\[Quorvel0\]' "$SMOKE_WORK/qqv2.ini" || fail "qqv2.ini has no group of window 0"
-  rm -rf "$SMOKE_WORK"
+  # SMOKE_KEEP_WORK keeps the folder (in SMOKE_KEPT) for a restart that reads what was written.
+  if [ -n "${SMOKE_KEEP_WORK:-}" ]; then SMOKE_KEPT=$SMOKE_WORK; else rm -rf "$SMOKE_WORK"; fi
   SMOKE_PID="" SMOKE_WORK=""
 }
 
@@ -552,6 +554,25 @@ click_snapshot_item() {
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
 }
 
+# Drags the brush dock's size slider (exponential, 1.5 % a pixel) to about the size and waits
+# until the value it leaves holds still between lo and hi: BRUSH_SIZE.
+brush_size_about() {
+  local want=$1 lo=$2 hi=$3 x size=""
+  slider_read brush_panel brush_param_1
+  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" -v s="$want" \
+    'BEGIN { f = 1.015; printf "%d", log(1 + (s - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
+  slider_drag brush_panel brush_param_1 "$x"
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read brush_panel brush_param_1
+    size=$SL_VALUE
+    sleep 0.3
+    slider_read brush_panel brush_param_1
+    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" -v a="$lo" -v b="$hi" 'BEGIN { exit !(s >= a && s <= b) }' && break
+  done
+  awk -v s="$size" -v a="$lo" -v b="$hi" 'BEGIN { exit !(s >= a && s <= b) }' || fail "the size slider shows $size after the drag"
+  BRUSH_SIZE=$size
+}
+
 # The screen (screenshots named <name>, until it settles) shows the slider as the program
 # painted it (caption, value, bar), and not one flat colour.
 slider_on_screen() {
@@ -611,20 +632,8 @@ sliders_stroke() {
   slider_read brush_panel brush_param_2
   slider_drag brush_panel brush_param_2 $((SL_W + 40))
   slider_expect brush_panel brush_param_2 "$SL_MAX"
-  # The size slider grows exponentially (1.5 % a pixel): the pixel of a size of about 20.
-  slider_read brush_panel brush_param_1
-  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
-    'BEGIN { f = 1.015; printf "%d", log(1 + (20 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
-  slider_drag brush_panel brush_param_1 "$x"
-  # The value the drag left, once it has stayed for a moment.
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    slider_read brush_panel brush_param_1
-    size=$SL_VALUE
-    sleep 0.3
-    slider_read brush_panel brush_param_1
-    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' && break
-  done
-  awk -v s="$size" 'BEGIN { exit !(s >= 12 && s <= 30) }' || fail "the size slider shows $size after the drag"
+  brush_size_about 20 12 30
+  size=$BRUSH_SIZE
   slider_on_screen "$edition-sliders-2-size"
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
@@ -1495,6 +1504,73 @@ step_curve_mode() {
   echo "ok: four clicks and Enter draw one curve through the points; Ctrl+Z takes it away"
 }
 
+# ---- The vector tool's freehand mode -------------------------------------------------------------
+# Vector mode 7 in the settings, and a key-binding file whose F9 (table 0) selects the vector tool
+# for good (the tool box has no button of its own for it).
+vector_freehand_settings() {
+  mkdir -p "$1/config"
+  printf '%s\r\n' n30204=7 > "$1/config/qv.cfg"
+  perl -e '
+    binmode STDOUT;
+    print pack("l<", 2);
+    for my $table (0 .. 4) {
+      for my $vk (0 .. 255) {
+        my $f9 = $table == 0 && $vk == 0x78;
+        print pack("C10 d<4 C2 d<2 l< C6 l<4 l<2 C", $f9 ? 1 : 0, 0, 0, 0, $f9 ? 1 : 0, 0, 0, 0, 0, 1,
+                   0, 0, 0, 0, 0, 0, 0, 0, $f9 ? 16 : 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      }
+    }' > "$1/config/key2.dat"
+}
+
+# The vector tool's freehand mode: a drag along a quarter circle becomes a smooth arc through the
+# dragged points (the screen changed on it, not at its centre nor on its chord); Ctrl+Z takes it
+# away in one step and Ctrl+Shift+Z brings it back.
+step_vector_freehand() {
+  local s0 s1 a x y
+  open_small_picture vecfree.psd vector_freehand_settings
+  smoke_key F9
+  canvas_until vecfree-0-before "$SMOKE_COPY_DIR/v0.png" always || fail "the canvas does not settle"
+  s0=$SHOT
+  # A quarter circle of radius 40 about picture pixel (50, 52), from (10, 52) up to (50, 12).
+  local -a arc=()
+  for a in 0 6 12 18 24 30 36 42 48 54 60 66 72 78 84 90; do
+    x=$(awk -v a="$a" 'BEGIN { printf "%d", 50 - 40 * cos(a * 3.14159265 / 180) }')
+    y=$(awk -v a="$a" 'BEGIN { printf "%d", 52 - 40 * sin(a * 3.14159265 / 180) }')
+    arc+=("$x $y")
+  done
+  # shellcheck disable=SC2046,SC2086
+  xdotool mousemove $(picture_at ${arc[0]}) mousedown 1
+  for p in "${arc[@]:1}"; do
+    # shellcheck disable=SC2046,SC2086
+    xdotool mousemove $(picture_at $p)
+    sleep 0.02
+  done
+  xdotool mouseup 1
+  canvas_until vecfree-1-drawn "$SMOKE_COPY_DIR/v1.png" differs_by_more_than "$SMOKE_COPY_DIR/v0.png" 30 ||
+    fail "the drag changed $(canvas_differences "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v1.png") canvas pixels"
+  s1=$SHOT
+  # On the arc at 15, 45 and 75 degrees the screen changed within 2 pixels.
+  for a in 15 45 75; do
+    x=$(awk -v a="$a" 'BEGIN { printf "%d", 50 - 40 * cos(a * 3.14159265 / 180) }')
+    y=$(awk -v a="$a" 'BEGIN { printf "%d", 52 - 40 * sin(a * 3.14159265 / 180) }')
+    local -a near=()
+    for dy in -2 -1 0 1 2; do
+      for dx in -2 -1 0 1 2; do
+        # shellcheck disable=SC2207
+        near+=($(picture_at $((x + dx)) $((y + dy))))
+      done
+    done
+    any_changed "$s0" "$s1" "${near[@]}" || fail "no arc near picture pixel ($x, $y), $a degrees"
+  done
+  # The centre, the middle of the chord and a point outside the arc stayed.
+  # shellcheck disable=SC2046
+  any_changed "$s0" "$s1" $(picture_at 50 52) $(picture_at 30 32) $(picture_at 31 31) $(picture_at 5 10) &&
+    fail "the screen changed off the arc"
+  undo_then_redo vecfree "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v1.png" "the arc"
+  save_and_close
+  echo "ok: a vector freehand drag along a quarter circle draws a smooth arc; Ctrl+Z takes it away, Ctrl+Shift+Z brings it back"
+}
+
 # ---- The view tools ------------------------------------------------------------------------------
 # The program's snapshot line "view centre_x centre_y angle_steps" after it changed from the given
 # one (VIEW_X VIEW_Y VIEW_ANGLE); with no argument, the line as it is.
@@ -1689,12 +1765,46 @@ step_qvi_open() {
   qvi_against_psd "$build/ashquor/ashquor" Ashquor gray "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
+# window_wait <name pattern>: waits for a visible window whose name matches and reads its place
+# into WINDOW X Y WIDTH HEIGHT. A window found may be gone before its geometry is read (a
+# dialog's window is re-created while it settles), so both are tried again until they agree.
+window_wait() {
+  local pattern=$1 geometry
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    WINDOW=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+    if [ -n "$WINDOW" ] && geometry=$(xdotool getwindowgeometry --shell "$WINDOW" 2>/dev/null); then
+      eval "$(echo "$geometry" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# window_key_until_gone <name pattern> <key>: gives the visible window of that name the keyboard
+# and presses the key there, looking the window up again each time (its id may change) and
+# pressing again every three seconds while it shows (a press may reach it before it listens),
+# until no such window shows.
+window_key_until_gone() {
+  local pattern=$1 key=$2 w i
+  for ((i = 0; i < SMOKE_POLLS; i++)); do
+    w=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
+    [ -n "$w" ] || return 0
+    if ((i % 30 == 0)); then
+      xdotool windowfocus --sync "$w" 2>/dev/null || true
+      xdotool key "$key" 2>/dev/null || true
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # The free transform from the Edit menu: a drag of 50 pixels to the right in the dialog's view,
 # once the view shows the moved preview Return applies it, and the canvas shows the picture's
 # content 50 pixels to the right (the picture is at zoom 1); Ctrl+Z gives back the canvas from
 # before exactly and Ctrl+Shift+Z the moved one.
 step_transform() {
-  local name=transform.psd px py pw ph vx vy vw vh before dialog="" X Y WIDTH HEIGHT SCREEN WINDOW
+  local name=transform.psd px py pw ph vx vy vw vh before
   open_for_drawing "$name"
   read -r _ px py pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
   canvas_until transform-0-before "$SMOKE_COPY_DIR/t0.png" always || fail "the canvas does not settle"
@@ -1702,13 +1812,7 @@ step_transform() {
   choose_menu_item "編集" "変形 拡大縮小回転"
   # The program's snapshot rests while the dialog runs (its idle pass does only the preview):
   # the dialog is found by its title ("... alt+drag rotate" in either language).
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    dialog=$(xdotool search --onlyvisible --name 'alt\+' 2>/dev/null | head -1 || true)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-  done
-  [ -n "$dialog" ] || fail "the transform dialog does not open"
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  window_wait 'alt\+' || fail "the transform dialog does not open"
   # The dialog's view: all but the 100 pixels of buttons at its right.
   vx=$X vy=$Y vw=$((WIDTH - 100)) vh=$HEIGHT
   view_crop() { convert "$1" -crop "${vw}x${vh}+${vx}+${vy}" +repage "$2"; }
@@ -1716,12 +1820,7 @@ step_transform() {
   smoke_drag $((vx + vw / 2)) $((vy + vh / 2)) $((vx + vw / 2 + 50)) $((vy + vh / 2))
   shot_until transform-2-preview view_crop "$SMOKE_COPY_DIR/tv1.png" differs_by_more_than "$SMOKE_COPY_DIR/tv0.png" 100 ||
     fail "the dialog's view does not show the moved preview"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key --window "$dialog" Return
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    xdotool search --onlyvisible --name 'alt\+' >/dev/null 2>&1 || break
-    sleep 0.1
-  done
+  window_key_until_gone 'alt\+' Return || fail "the transform dialog does not take Return"
   canvas_until transform-3-moved "$SMOKE_COPY_DIR/t1.png" differs_by_more_than "$SMOKE_COPY_DIR/t0.png" 100 ||
     fail "the transform changed $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png") canvas pixels"
   # The picture's left part before is its right part now.
@@ -1881,18 +1980,8 @@ step_particle_rake() {
   click_dock_combo brush_panel
   click_snapshot_item comboitem "円2"
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2$"
-  slider_read brush_panel brush_param_1
-  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" \
-    'BEGIN { f = 1.015; printf "%d", log(1 + (14 - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
-  slider_drag brush_panel brush_param_1 "$x"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    slider_read brush_panel brush_param_1
-    size=$SL_VALUE
-    sleep 0.3
-    slider_read brush_panel brush_param_1
-    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" 'BEGIN { exit !(s >= 11 && s <= 17) }' && break
-  done
-  awk -v s="$size" 'BEGIN { exit !(s >= 11 && s <= 17) }' || fail "the size slider shows $size after the drag"
+  brush_size_about 14 11 17
+  size=$BRUSH_SIZE
   zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
 
   smoke_canvas_rect
@@ -1940,6 +2029,129 @@ step_particle_rake() {
   echo "ok: the brush type p1 paints a rake, taken back by one Ctrl+Z"
 }
 
+# ---- Pressure curves ------------------------------------------------------------------------
+# The snapshot lists each curve editor of a dock as
+#   "dock_curve <dock> x y w h <name> <0|1 enabled> <points, x and y times 4096>".
+
+# CV_X CV_Y CV_W CV_H CV_ENABLED CV_POINTS of the pressure-curve editor of a parameter id.
+curve_read() {
+  local id=$1 line=""
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    line=$(grep "^dock_curve brush_prs_curve_panel .* brush_curve_$id " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the pressure-curve dock does not show the editor of $id whole"
+  read -r _ _ CV_X CV_Y CV_W CV_H _ CV_ENABLED CV_POINTS <<< "$line"
+}
+
+# The rows of the canvas column x that differ between two canvas crops: "top bottom", or
+# "-1 -1" when none does.
+changed_rows() {
+  local before=$1 after=$2 x=$3
+  paste -d' ' <(convert "$before" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4) \
+    <(convert "$after" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4) |
+    awk 'BEGIN { t = -1; b = -1 } $1 != $2 { if (t < 0) t = NR - 1; b = NR - 1 } END { print t, b }'
+}
+
+# A horizontal mouse stroke across the canvas at dy from its middle (screenshots <name>);
+# prints its width in the canvas column through the middle.  <before> is the canvas crop
+# before it, <after> receives the crop after it.
+stroke_width_at() {
+  local dy=$1 name=$2 before=$3 after=$4 cx cy top bottom
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2 + dy))
+  smoke_drag $((cx - 30)) "$cy" $((cx + 30)) "$cy"
+  canvas_until "$name" "$after" differs_by_more_than "$before" 60 ||
+    fail "the stroke at $dy changed $(canvas_differences "$before" "$after") canvas pixels"
+  read -r top bottom < <(changed_rows "$before" "$after" $((SMOKE_CW / 2)))
+  [ "$top" -ge 0 ] || fail "the stroke at $dy changed nothing in the middle column"
+  echo $((bottom - top + 1))
+}
+
+# The window menu opens "ブラシ 筆圧曲線": five curve editors (201 to 205) with their captions
+# in Japanese.  The size curve's right end (full pressure) dragged down to half height and
+# sideways moves only down; a mouse stroke (full pressure) is then about half as wide as the
+# same stroke before.  After a restart the brush keeps the edited curve (the brush file written
+# at exit).
+prs_curve_walk() {
+  local program=$1 title=$2 name=$3 edition=$4 x size w1 w2 id n ex ey px
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 700 940
+  smoke_wait_snapshot "slider brush_panel brush_param_45 "
+  # A size of about 20, so that half of it still shows clearly.
+  brush_size_about 20 14 30
+  size=$BRUSH_SIZE
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot "$edition-prs-0-before")" "$SMOKE_COPY_DIR/p0.png"
+  w1=$(stroke_width_at -13 "$edition-prs-1-full" "$SMOKE_COPY_DIR/p0.png" "$SMOKE_COPY_DIR/p1.png")
+
+  grep -q "^dock_curve " "$SMOKE_WORK/debug/snapshot.txt" && fail "curve editors show before their dock is opened"
+  # The brush dock closed (its sliders are set) leaves the side's height to the curve dock.
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ブラシ"
+  wait_snapshot_prefix "slider brush_panel " 0
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ブラシ 筆圧曲線"
+  for id in 201 202 203 204 205; do curve_read $id; done
+  n=$(grep "^dock_curve brush_prs_curve_panel " "$SMOKE_WORK/debug/snapshot.txt" | awk '{ print $7 }' | tr '\n' ' ')
+  [ "$n" = "brush_curve_201 brush_curve_202 brush_curve_203 brush_curve_204 brush_curve_205 " ] ||
+    fail "the dock's curve editors are $n"
+  # Each caption is drawn in a font that has its Japanese characters: the caption's corner of
+  # the plot holds text, not one flat colour.
+  fc-list ':lang=ja' | grep -q . || fail "no font with Japanese characters"
+  SHOT=$(smoke_screenshot "$edition-prs-2-dock")
+  for id in 201 202 203 204 205; do
+    curve_read $id
+    convert "$SHOT" -crop "$((CV_W - 22))x16+$((SMOKE_WIN_X + CV_X + 11))+$((SMOKE_WIN_Y + CV_Y + 11))" +repage \
+      "$SMOKE_COPY_DIR/cap$id.png"
+    [ "$(convert "$SMOKE_COPY_DIR/cap$id.png" -format '%k' info:)" -gt 4 ] || fail "the caption of $id shows no text"
+  done
+  [ "$(canvas_differences "$SMOKE_COPY_DIR/cap201.png" "$SMOKE_COPY_DIR/cap202.png")" -gt 20 ] ||
+    fail "the captions of 201 and 202 look the same"
+
+  # The size curve's right end at (w - 10, 10), dragged 40 pixels left and down to half height.
+  curve_read 201
+  [ "$CV_ENABLED" = 1 ] || fail "the size curve is disabled"
+  [ "$CV_POINTS" = "0 0 4096 4096" ] || fail "the size curve starts as $CV_POINTS"
+  ex=$((SMOKE_WIN_X + CV_X + CV_W - 10)) ey=$((SMOKE_WIN_Y + CV_Y + 10))
+  smoke_drag "$ex" "$ey" $((ex - 40)) $((ey + (CV_H - 20) / 2))
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_curve brush_prs_curve_panel .* brush_curve_201 1 0 0 4096 2048$"
+  # On the screen the end's square sits at the right edge, half way down.
+  SHOT=$(smoke_screenshot "$edition-prs-3-curve")
+  read -r px < <(smoke_pixels "$SHOT" $((ex - 3)) $((ey + (CV_H - 20) / 2)))
+  [ "$px" = 000000 ] || fail "the moved end's square is not at the right edge half way down ($px)"
+
+  w2=$(stroke_width_at 13 "$edition-prs-4-half" "$SMOKE_COPY_DIR/p1.png" "$SMOKE_COPY_DIR/p2.png")
+  awk -v a="$w1" -v b="$w2" 'BEGIN { exit !(b >= a / 2 - 2 && b <= a / 2 + 2) }' ||
+    fail "the stroke is $w2 pixels wide after the edit, $w1 before"
+  echo "size $size: $w1 pixels wide at full pressure, $w2 with the curve's end at half"
+  SMOKE_KEEP_WORK=1 save_and_close
+
+  # Restarted with the brush file the first run wrote.
+  grep -q "4096 2048" "$SMOKE_KEPT/config/brush.cfg" || fail "brush.cfg holds no edited curve"
+  prs_keep_brushes() { mkdir -p "$1/config" && cp "$SMOKE_KEPT/config/brush.cfg" "$1/config/"; }
+  SMOKE_BEFORE_START=prs_keep_brushes smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  rm -rf "$SMOKE_KEPT"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 700 940
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ブラシ 筆圧曲線"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_curve brush_prs_curve_panel .* brush_curve_201 1 0 0 4096 2048$"
+  save_and_close
+  echo "ok: $title's size pressure curve, edited in its dock, halves the stroke and stays after a restart"
+}
+
+step_prs_curve() {
+  prs_curve_walk "$build/quorvel/quorvel" Quorvel prs_curve.psd color
+}
+
+step_prs_curve_gray() {
+  prs_curve_walk "$build/ashquor/ashquor" Ashquor prs_curve_gray.psd gray
+}
+
 copy_pictures() {
   SMOKE_COPY_DIR=$(mktemp -d)
   trap 'rm -rf "$SMOKE_COPY_DIR"' EXIT
@@ -1951,6 +2163,8 @@ copy_pictures() {
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_tools.psd"
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/transform.psd"
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_docks.psd"
+  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/prs_curve.psd"
+  cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/prs_curve_gray.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
 }
 

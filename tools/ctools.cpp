@@ -3,6 +3,7 @@
 #include "document/pic_listener.h"
 #include "document/picture.h"
 #include "foundation/path_records.h"
+#include "geometry/trace_fit.h"
 #include "platform/debug_output.h"
 #include "raster/pen_points.h"
 #include "seams/tools/canvas_seam.h"
@@ -172,6 +173,7 @@ c_ctools::c_ctools(CanvasView* owner_view) : view(owner_view)
     stroke_move_tool = new c_vec_brush_move;
     trace_tool = new c_vec_trace_tool;
     freehand_tool = new c_freehand_tool;
+    conv_vec = new c_conv_vec;
     panel_guides = new c_koma_guide_data(this);
 }
 
@@ -193,6 +195,8 @@ c_ctools::~c_ctools()
     delete trace_tool;
     delete freehand_tool;
     delete airbrush;
+    delete conv_vec;
+    delete moved_copy;
     // A curve still pending on the picture would call into this controller after it is gone
     // (another view of the picture stays open): it is dropped unpainted, as command 0 drops it.
     if (pic && pic->command_handler == &curve_command) {

@@ -25,6 +25,7 @@ namespace paint {
 class CanvasView;
 class CPicture;
 class SubPath;
+class c_conv_vec;
 class c_ctools;
 class c_pen_point;
 class c_pen_points;
@@ -241,7 +242,8 @@ void reset_two_point_anchor();
 
 class c_ctools {
 public:
-    // One step of the vector trace tool; copying shares the pointed-to objects.
+    // The trace state, and one undo step of the trace tool; copying shares the pointed-to
+    // objects.
     class vec_trace_data {
     public:
         vec_trace_data() = default;
@@ -249,13 +251,19 @@ public:
         vec_trace_data& operator=(const vec_trace_data&) = default;
         virtual ~vec_trace_data() = default;
 
-        void* stroke = nullptr;
-        void* layer = nullptr;
-        void* object = nullptr;
-        int index = 0;
-        int count = 0;
-        Pos2d point;
-        void* path = nullptr;
+        // The stroke being followed and the point of it where the trace stands (none: the next
+        // shift-press starts following the highlighted stroke).
+        c_pen_points* stroke = nullptr;
+        c_pen_point* point = nullptr;
+        // The last followed stretch: its stroke and its first and last index there.
+        c_pen_points* last_stroke = nullptr;
+        int from = 0;
+        int to = 0;
+        // The last press, canvas pixels.
+        Pos2d last_point;
+        // Undo steps only: the pending curve's item count before the step.  A step only appends
+        // to the curve, so cutting the curve back to the count undoes it.
+        int curve_items = 0;
     };
 
     // Takes the view's picture and canvas, makes the ten tool objects and the panel guides; no
@@ -353,6 +361,8 @@ public:
     void stroke_move_down(int mode, int x, int y, int flags);
     void stroke_move_drag(int x, int y, int flags);
     void stroke_move_up(int x, int y, int flags);
+    // Forgets the moved stroke and deletes a working copy not committed.
+    void forget_moved_stroke();
     // ---- Path and Bezier points -----------------------------------------------------------------
     void path_down(int x, int y, int flags);
     void path_drag(int x, int y, int flags);
@@ -410,6 +420,14 @@ public:
     void trace_down(int x, int y, int flags);
     void trace_drag(int x, int y, int flags);
     void trace_up(int x, int y, int flags);
+    // The current vector object of the current layer gets an anchor at the view point on the
+    // segment of its outline nearest to it, and is filled again at full opacity.
+    void vec_object_insert_point(int x, int y);
+    // Appends to the curve the stroke's points from `from` to `to` inclusive (upwards or
+    // downwards) as corner items, the inner ones no key points, announcing each new segment;
+    // the stretch becomes the trace state's last one.  Nothing when either point is not the
+    // stroke's.
+    void append_stroke_points(SubPath* curve, c_pen_points* stroke, c_pen_point* from, c_pen_point* to);
     // ---- Keys and the right button of the shape and path tools ------------------------------------
     void curve_key(int key);
     void snap_polyline_key(int key);
@@ -465,6 +483,11 @@ public:
     // The canvas point of the freehand press and the stroke's last pressure (0 at the press).
     c_dpoint last_point;
     double last_pressure = 0;
+    // Stroke move: the stroke being moved (the layer's), its working copy (owned until a
+    // release commits it) and the index of its point nearest to the press.
+    c_pen_points* moved_stroke = nullptr;
+    c_pen_points* moved_copy = nullptr;
+    int grab_index = 0;
     c_koma_guide_data* panel_guides = nullptr;
     // The line and box tools: the press point in view pixels (whole pixels) and in canvas
     // pixels, and the last drag point in canvas pixels.
@@ -508,6 +531,8 @@ public:
     c_vec_trace_tool* trace_tool = nullptr;
     c_freehand_tool* freehand_tool = nullptr;
     c_ctool* active_tool = nullptr;
+    // The vector freehand tool's point chain, from its press to its release (owned).
+    c_conv_vec* conv_vec = nullptr;
 };
 
 // With shift held, moves (x, y) onto the nearest of the eight points at its distance d from

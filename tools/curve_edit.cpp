@@ -77,19 +77,27 @@ void move_curve_item(SubPath* sub_path, int i, double x, double y)
     item->smooth = 1;
 }
 
+bool fit_segment_handles(SubPath* sub_path, int i, const c_dpoint& past_end)
+{
+    if (!sub_path || i < 0 || i + 1 >= sub_path->items.size() || !sub_path->items.at(i + 1)->smooth)
+        return false;
+    const int n = sub_path->items.size();
+    c_path_item* a = sub_path->items.at(i);
+    c_path_item* b = sub_path->items.at(i + 1);
+    const c_dpoint p1 = a->anchor, p2 = b->anchor;
+    const c_dpoint p3 = i + 2 < n ? sub_path->items.at(i + 2)->anchor : past_end;
+    const c_dpoint p0 = i > 0 ? sub_path->items.at(i - 1)->anchor : reflect_point(p1, p2, p3);
+    curve_handles(p0, p1, p2, p3, a->out, b->in);
+    return true;
+}
+
 void c_ctools::update_segment_handles(SubPath* sub_path, int i, int x, int y, bool erase_first)
 {
     if (!sub_path || i < 0 || i + 1 >= sub_path->items.size() || !sub_path->items.at(i + 1)->smooth)
         return;
     if (erase_first)
         announce_segment(*this, sub_path, i, SEGMENT_ERASE);
-    const int n = sub_path->items.size();
-    c_path_item* a = sub_path->items.at(i);
-    c_path_item* b = sub_path->items.at(i + 1);
-    const c_dpoint p1 = a->anchor, p2 = b->anchor;
-    const c_dpoint p3 = i + 2 < n ? sub_path->items.at(i + 2)->anchor : to_canvas(x, y);
-    const c_dpoint p0 = i > 0 ? sub_path->items.at(i - 1)->anchor : reflect_point(p1, p2, p3);
-    curve_handles(p0, p1, p2, p3, a->out, b->in);
+    fit_segment_handles(sub_path, i, to_canvas(x, y));
     announce_segment(*this, sub_path, i, SEGMENT_DRAW);
 }
 

@@ -4,6 +4,8 @@
 // (tools/ctools.h) draws and discards it.
 #pragma once
 
+struct c_dpoint;
+
 namespace paint {
 
 class c_ctools;
@@ -35,6 +37,10 @@ enum class curve_overlay { ui, ruler };
 void show_curve(c_ctools& tools, const SubPath* sub_path, curve_overlay overlay);
 // update_last_segment for the curve ruler: shown on the ruler overlay.
 void update_last_ruler_segment(c_ctools& tools, SubPath* sub_path, int x, int y, bool erase_first);
+// The automatic handles of segment i (items i and i + 1) from the anchors around it, when item
+// i + 1 is smooth (false, nothing changed, otherwise or for a segment that does not exist);
+// past_end stands for the anchor past the last item.  Nothing is announced.
+bool fit_segment_handles(SubPath* sub_path, int i, const c_dpoint& past_end);
 // Moves the three points of the item to the canvas point and makes it smooth.
 void move_curve_item(SubPath* sub_path, int i, double x, double y);
 

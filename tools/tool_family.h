@@ -40,8 +40,8 @@ class c_ctools;
     X(zoom_out, BUILT)               \
     X(lasso, BUILT)                  \
     X(gradation, BUILT)              \
-    X(vec_freehand, NOT_BUILT)       \
-    X(stroke_move, NOT_BUILT)        \
+    X(vec_freehand, BUILT)           \
+    X(stroke_move, BUILT)            \
     X(path, BUILT)                   \
     X(bezier_point, BUILT)           \
     X(polyline, BUILT)               \
@@ -51,9 +51,9 @@ class c_ctools;
     X(polygon, BUILT)                \
     X(ellipse, BUILT)                \
     X(rect, BUILT)                   \
-    X(vec_curve, NOT_BUILT)          \
-    X(vector_fill, NOT_BUILT)        \
-    X(trace, NOT_BUILT)              \
+    X(vec_curve, BUILT)              \
+    X(vector_fill, BUILT)            \
+    X(trace, BUILT)                  \
     X(curve_ruler, BUILT)            \
     X(panel_line, BUILT)
 // clang-format on

@@ -225,6 +225,10 @@ public:
         if (view)
             view->mark_all_tiles_dirty();
     }
+    c_pen_points* highlighted_stroke(CanvasView* view) override
+    {
+        return view ? view->hovered_trace_stroke : nullptr;
+    }
     void repaint_and_notify(CanvasView* view) override
     {
         if (!view)

@@ -17,6 +17,7 @@ namespace paint {
 class CanvasView;
 class CPicture;
 class SubPath;
+class c_pen_points;
 class c_tablet;
 
 // The view transform as the navigation tools read it: the canvas point at the window middle,
@@ -108,6 +109,9 @@ public:
     virtual void set_nav_flag(CanvasView* view, view_nav_flag flag, bool on) {}
     // Every screen cell drawn again at the next render.
     virtual void mark_all_cells_dirty(CanvasView* view) {}
+    // The vector stroke the view highlights for the trace tool (the one nearest to the pointer,
+    // kept while shift is held); null when none.
+    virtual c_pen_points* highlighted_stroke(CanvasView* view) { return nullptr; }
     // The window repainted and the view's listeners told of the new transform.
     virtual void repaint_and_notify(CanvasView* view) {}
     // The overlay becomes a copy of the sub-path (canvas points), and the view rectangle between

@@ -5,6 +5,7 @@
 #include "document/undo_paint.h"
 #include "foundation/params.h"
 #include "tests/brush/fill_test_util.h"
+#include "tests/support/processors.h"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +229,41 @@ TEST(Gradation, NothingForEqualPointsOrWithoutAWorkingCanvas)
     f.engine().abort_paint();
     EXPECT_EQ(f.alpha(3, 3), 0);
     EXPECT_EQ(f.alpha(28, 28), 0);
+}
+
+// The rows go out to the worker pool in bands of one tile row: every ramp, with a partial
+// selection and with the fade to nothing, gives the same layer bytes on one processor and on
+// four, on a picture of several bands whose last band is short.
+TEST(Gradation, BandsOnEveryProcessorGiveTheOneProcessorBytes)
+{
+    struct ramp {
+        const char* name;
+        bool radial;
+        double x1, y1, x2, y2;
+        int colour_mode;
+    };
+    const ramp ramps[] = {
+        {"horizontal", false, 20.5, 50, 250.5, 50, 1},
+        {"vertical from above the picture", false, 7, -40, 7, 150, 1},
+        {"diagonal", false, 10.25, 5.75, 280.5, 190.25, 1},
+        {"radial", true, 150.5, 100.5, 230, 160, 1},
+        {"radial to nothing", true, 150.5, 100.5, 190, 130, 2},
+    };
+    qvtest::Processors processors;
+    for (const ramp& r : ramps) {
+        std::vector<std::vector<unsigned char>> bytes[2];
+        for (int run = 0; run < 2; ++run) {
+            processors.use(run == 0 ? 1 : 4);
+            GradationRig f(300, 230);
+            f.select(30, 20, 200, 150, 255);
+            f.select(120, 60, 160, 170, 90);
+            prm::gradation_color_mode = r.colour_mode;
+            if (r.radial)
+                f.radial(r.x1, r.y1, r.x2, r.y2);
+            else
+                f.linear(r.x1, r.y1, r.x2, r.y2);
+            bytes[run] = f.layer_bytes();
+        }
+        EXPECT_EQ(bytes[0], bytes[1]) << r.name;
+    }
 }

@@ -220,6 +220,10 @@ public:
     // The overlay keeps the item count of the sub-path it shows (0: empty).
     void show_overlay_path(paint::CanvasView*, const paint::SubPath* sub_path, int, int, int, int) override;
     void clear_guide_line(paint::CanvasView*) override { canvas_overlay_items = 0; }
+    void mark_all_cells_dirty(paint::CanvasView*) override { ++canvas_cells_dirty; }
+    paint::c_tablet* tablet(paint::CanvasView*) override { return canvas_tablet; }
+    bool pen_in_proximity(paint::CanvasView*) override { return canvas_pen; }
+    paint::c_pen_points* highlighted_stroke(paint::CanvasView*) override { return canvas_highlighted_stroke; }
     // c_script_seam: resumes are counted; tools are mapped to plug-ins by `plugin_tools`, and
     // every plug-in call is recorded in `plugin_calls` as "lbdown <tool> x y".
     void resume_script(paint::CanvasView* v) override
@@ -299,6 +303,12 @@ public:
     int canvas_ui_path_items = 0;
     int canvas_ruler_paths = 0;
     int canvas_ruler_path_items = 0;
+    // Times every cell of the view was marked dirty, and the stroke the view highlights.
+    int canvas_cells_dirty = 0;
+    paint::c_pen_points* canvas_highlighted_stroke = nullptr;
+    // The view's stroke input (none by default) and whether a pen carries it.
+    paint::c_tablet* canvas_tablet = nullptr;
+    bool canvas_pen = false;
     // The commands run through exec_command, in order.
     std::vector<int> commands_run;
     // The script seam's state.

@@ -190,7 +190,12 @@ TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
         EXPECT_EQ(move.take(), (lines{"down 3 4 mode 1", "key_up 16"}));
         EXPECT_EQ(polygon.take(), (lines{"right_down 9 10", "finish"}));
     }
-    // The recorders gone, the families not built yet name the handlers again.
+    // Not-built stand-ins in place, the handlers name themselves.
+    c_unbuilt_tool vec_curve(tool_family_id::vec_curve), stroke_move(tool_family_id::stroke_move),
+        trace(tool_family_id::trace);
+    install_tool_family(tool_family_id::vec_curve, &vec_curve);
+    install_tool_family(tool_family_id::stroke_move, &stroke_move);
+    install_tool_family(tool_family_id::trace, &trace);
     lines out;
     platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
     tools.activate_tool(tools.vec_curve_tool);
@@ -198,6 +203,8 @@ TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
     tools.stroke_move_down(1, 3, 4, 0);
     tools.trace_key(65);
     platform::set_debug_output_hook({});
+    for (tool_family_id id : {tool_family_id::vec_curve, tool_family_id::stroke_move, tool_family_id::trace})
+        install_tool_family(id, nullptr);
     EXPECT_EQ(out, (lines{"c_ctools::vec_curve_down\n", "c_ctools::stroke_move_down 1\n", "c_ctools::trace_key\n"}));
 }
 
@@ -217,7 +224,9 @@ TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
     EXPECT_TRUE(tool_family_built(tool_family_id::rect));
     EXPECT_TRUE(tool_family_built(tool_family_id::lasso));
     EXPECT_TRUE(tool_family_built(tool_family_id::polygon));
-    EXPECT_FALSE(tool_family_built(tool_family_id::trace));
+    for (tool_family_id id : {tool_family_id::vec_freehand, tool_family_id::stroke_move, tool_family_id::vec_curve,
+                              tool_family_id::vector_fill, tool_family_id::trace})
+        EXPECT_TRUE(tool_family_built(id)) << tool_family_name(id);
 
     lines out;
     platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });

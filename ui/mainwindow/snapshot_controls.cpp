@@ -7,6 +7,7 @@
 #include "ui/widgets/controls/hsv_ctrl.h"
 #include "ui/widgets/controls/named_color_list.h"
 #include "ui/widgets/controls/slider.h"
+#include "ui/widgets/controls/spline_ctrl.h"
 #include "ui/widgets/controls/swatch_control.h"
 #include "view/sub_views.h"
 #include "view/view_ctrls.h"
@@ -101,7 +102,8 @@ std::string named_color_lines(const QWidget* window, CNamedColorList* list)
     return text;
 }
 
-// The combo boxes, check boxes, command buttons and popup buttons of the docks.
+// The combo boxes, check boxes, command buttons, popup buttons, hosted views and curve editors
+// of the docks.
 std::string dock_control_lines(QWidget* window)
 {
     std::string text;
@@ -125,6 +127,10 @@ std::string dock_control_lines(QWidget* window)
             line("dock_popup", w, QString());
         else if (auto* host = qobject_cast<TWinHost*>(w))
             line("dock_view", w, view_frame_text(host));
+        else if (auto* curve = qobject_cast<CSplineCtrl*>(w))
+            line("dock_curve", w,
+                 curve->objectName() + " " + QString::number(curve->isEnabled()) + " " +
+                     QString::fromStdString(spline_to_string(curve->current_curve->spline)));
         else if (qobject_cast<HsvCtrl*>(w))
             line("dock_hsv", w, QString());
         else if (qobject_cast<CFBColorCtrl*>(w))

@@ -13,11 +13,13 @@ class QWidget;
 //     <0|1> <text>", "dock_button <dock> x y w h <command id> <0|1 enabled>" (command buttons)
 //     "dock_popup <dock> x y w h" (popup buttons) and "dock_view <dock> x y w h [frame x0 y0
 //     x1 y1 x2 y2 x3 y3]" (hosted toolkit controls: the navigator and the layer view, with
-//     the navigator's frame in the control's coordinates), "dock_hsv <dock> x y w h" (colour
-//     wheels), "dock_fb <dock> x y w h" (the foreground and background squares), "dock_swatch
-//     <dock> x y w h <columns> <rows> <palette>" (a swatch panel's cells, listed while their first
-//     row shows) and "dock_swatch_tab <dock> x y w h <palette>" for those of the docks shown
-//     whole;
+//     the navigator's frame in the control's coordinates), "dock_curve <dock> x y w h <name>
+//     <0|1 enabled> <points>" (curve editors, the current curve's points as x and y times 4096),
+//     "dock_hsv <dock> x y w h" (colour wheels), "dock_fb <dock> x y w h" (the foreground and
+//     background squares) and "dock_swatch_tab <dock> x y w h <palette>" for those of the docks
+//     shown whole;
+//   "dock_swatch <dock> x y w h <columns> <rows> <palette>" for a swatch panel's cells while
+//     their first row shows;
 //   "dock_color_item <dock> x y w h <name>" for every row of a named colour list whose height
 //     shows whole (the rectangle is the part shown, at least 40 pixels wide);
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;

@@ -5,6 +5,7 @@
 #include "ui/widgets/base/cmd_button.h"
 #include "ui/widgets/dialogs/dialog.h"
 #include "ui/widgets/controls/slider.h"
+#include "ui/widgets/controls/spline_ctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(SnapshotControls, ListsTheSlidersShownWholeTheMenuTitlesAndTheOpenMenusEntr
     EXPECT_TRUE(lines_of(snapshot_control_lines(&window), "menuitem").empty());
 }
 
-TEST(SnapshotControls, ListsTheDocksListsCheckBoxesAndButtonsShownWhole)
+TEST(SnapshotControls, ListsTheDocksListsCheckBoxesButtonsAndCurvesShownWhole)
 {
     qvtest::widget_app();
     QMainWindow window;
@@ -135,6 +136,12 @@ TEST(SnapshotControls, ListsTheDocksListsCheckBoxesAndButtonsShownWhole)
     auto* popup = new QPopupButton;
     popup->setParent(panel);
     popup->move(130, 3);
+    // A curve editor, with its current curve's points.
+    auto* curve = new CSplineCtrl;
+    curve->setParent(dock_panel(window, "brush_prs_curve_panel", 200, Qt::LeftDockWidgetArea));
+    curve->setObjectName("brush_curve_201");
+    curve->set_curve_string("0 0 4096 2048");
+    curve->setEnabled(false);
     // Clipped by the panel's bottom, and outside any dock: neither is listed.
     (new QCheckBox("low", panel))->setGeometry(3, 90, 100, 20);
     (new QCheckBox("central", central))->setGeometry(3, 3, 100, 20);
@@ -153,6 +160,9 @@ TEST(SnapshotControls, ListsTheDocksListsCheckBoxesAndButtonsShownWhole)
                                        " 34051 0"});
     EXPECT_EQ(lines_of(text, "dock_popup"),
               std::vector<std::string>{"dock_popup layer_panel " + rect_in(window, popup, popup->rect())});
+    EXPECT_EQ(lines_of(text, "dock_curve"),
+              std::vector<std::string>{"dock_curve brush_prs_curve_panel " + rect_in(window, curve, curve->rect()) +
+                                       " brush_curve_201 0 0 0 4096 2048"});
     EXPECT_TRUE(lines_of(text, "comboitem").empty());
 
     // The open list of the combo box gives its items' shown places.

@@ -142,7 +142,7 @@ TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
                         {2, 1, 3, nullptr}};
     auto names = std::make_unique<naming_stand_ins>(std::initializer_list<tool_family_id>{
         tool_family_id::path, tool_family_id::curve, tool_family_id::polygon, tool_family_id::polyline,
-        tool_family_id::snap_polyline});
+        tool_family_id::snap_polyline, tool_family_id::trace});
     qvtest::debug_lines out;
     for (const row& r : rows) {
         f.tool_data.set_selected_tool(r.tool);

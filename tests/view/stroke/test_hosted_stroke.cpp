@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace paint;
 
 namespace {
@@ -270,6 +272,41 @@ TEST_F(HostedStroke, ALassoPenStrokeTakesOnlyThePacketsWithPressure)
     EXPECT_EQ(*selection->at(290, 110), 255);
     EXPECT_EQ(*selection->at(400, 380), 0) << "inside the stretch at pressure 0";
     EXPECT_EQ(*selection->at(50, 50), 0);
+}
+
+// The vector freehand mode with the pen: the track, pressure rising, becomes a few fitted cubics
+// painted at one pressure as one undo record; the line follows the track.
+TEST_F(HostedStroke, AVectorFreehandPenStrokePaintsALineAlongTheTrack)
+{
+    tool_data.set_selected_tool(16);
+    tool_data.set_vector_mode(7);
+    rig.brush.set_size(4, false);
+    const std::size_t steps = doc.pic.history.undo_stack.size();
+    std::vector<QPoint> track;
+    // A pen reports densely: about two pixels apart (the press only starts the track).
+    for (int i = 0; i <= 200; ++i) {
+        const double a = 3.14159265358979 / 2 * i / 200;
+        track.emplace_back(static_cast<int>(150 + 250 * std::sin(a)), static_cast<int>(400 - 250 * (1 - std::cos(a))));
+    }
+    pen(QEvent::TabletMove, track.front() - QPoint(10, 0), 0.0, QTabletEvent::Pen); // hovering
+    pen(QEvent::TabletPress, track.front(), 0.1, QTabletEvent::Pen);
+    for (std::size_t i = 1; i + 1 < track.size(); ++i)
+        pen(QEvent::TabletMove, track[i], 0.1 + 0.9 * i / track.size(), QTabletEvent::Pen);
+    pen(QEvent::TabletRelease, track.back(), 1.0, QTabletEvent::Pen);
+    EXPECT_EQ(view->stroke_in_progress, 0);
+    EXPECT_EQ(doc.pic.history.undo_stack.size(), steps + 1);
+    EXPECT_EQ(doc.pic.command_id, 0);
+    // Every tenth track point has a painted pixel within 3 pixels.
+    for (std::size_t i = 0; i < track.size(); i += 10) {
+        bool painted = false;
+        for (int dy = -3; dy <= 3 && !painted; ++dy)
+            for (int dx = -3; dx <= 3 && !painted; ++dx)
+                painted = dx * dx + dy * dy <= 9 && qvtest::alpha_at(doc.layer, track[i].x() + dx, track[i].y() + dy) > 0;
+        EXPECT_TRUE(painted) << "track point " << i << " at " << track[i].x() << ", " << track[i].y();
+    }
+    // Away from the arc: nothing.
+    EXPECT_EQ(qvtest::alpha_at(doc.layer, 160, 160), 0);
+    EXPECT_EQ(qvtest::alpha_at(doc.layer, 390, 390), 0);
 }
 
 } // namespace

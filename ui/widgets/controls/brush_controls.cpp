@@ -313,3 +313,49 @@ QString CBrushSlider::caption()
         return text("ST密度", "ST d");
     return caption_text;
 }
+
+// ---- Pressure curve ---------------------------------------------------------------------------
+
+CBrushSplineCtrl::CBrushSplineCtrl(int id) : param_id(id)
+{
+    setObjectName(QStringLiteral("brush_curve_") + QString::number(id));
+    caption = paint::brush_param_name(id);
+    show_curve();
+}
+
+void CBrushSplineCtrl::on_brush_switched(c_brush*, c_brush*)
+{
+    on_param_changed(nullptr, paint::BP_ALL);
+}
+
+void CBrushSplineCtrl::on_param_changed(c_brush*, int)
+{
+    show_curve();
+    update_enabled();
+}
+
+void CBrushSplineCtrl::show_curve()
+{
+    if (!paint::get_brush_mgr())
+        return;
+    const std::string text = paint::get_brush_string_param(param_id);
+    if (text == last_curve)
+        return;
+    set_curve_string(text);
+    last_curve = text;
+}
+
+void CBrushSplineCtrl::update_enabled()
+{
+    const c_brush* brush = paint::current_brush();
+    if (brush)
+        setEnabled(brush->is_param_enabled(param_id));
+}
+
+void CBrushSplineCtrl::curve_changed()
+{
+    if (!current_curve || !current_curve->spline)
+        return;
+    last_curve = spline_to_string(current_curve->spline);
+    paint::set_brush_string_param(param_id, last_curve);
+}

@@ -9,13 +9,14 @@
 // - echo: putting a different value on screen makes the check and combo boxes emit their
 //   change signal, so they write the value just shown back into the current brush; for the
 //   current brush that changes nothing but brings one more notification with the same id.  The
-//   slider shows values without any signal.
+//   slider and the curve editor show values without any signal.
 // Without a brush manager showing does nothing; without a current brush writing does nothing.
 #pragma once
 
 #include "brush/brush_mgr.h"
 #include "ui/widgets/controls/menu_list.h"
 #include "ui/widgets/controls/slider.h"
+#include "ui/widgets/controls/spline_ctrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,4 +162,28 @@ public:
     QString caption() override;
 
     int param_id;
+};
+
+// A pressure curve (201 to 205) in the curve editor, kept in the brush as its text form.
+// Enabled, after every notification of any id, while the brush library enables the curve for
+// the current brush; a new editor stays enabled until its first notification.  A text that is
+// no curve shows the identity and stays in the brush until the user edits the curve.
+class CBrushSplineCtrl : public CSplineCtrl, public q_brush_ui {
+    Q_OBJECT
+public:
+    explicit CBrushSplineCtrl(int id);
+
+    void on_brush_switched(paint::c_brush* brush, paint::c_brush* old) override;
+    void on_param_changed(paint::c_brush* brush, int id) override;
+    // Writes the current curve's text into the current brush.
+    void curve_changed() override;
+
+    int param_id;
+    // The curve text shown last (empty at first).
+    std::string last_curve;
+
+private:
+    // Shows the current brush's curve when its text differs from the last one.
+    void show_curve();
+    void update_enabled();
 };

@@ -16,7 +16,7 @@
 namespace {
 
 // One item of a brush panel: a slider or a check box of an id, or one of the fixed controls.
-enum item_kind { SLIDER, CHECK, TIP, BLEND, TEXTURE, TEXTURE_EFFECT, ROT_MODE, MIX_MODE, BRUSH_TYPE };
+enum item_kind { SLIDER, CHECK, CURVE, TIP, BLEND, TEXTURE, TEXTURE_EFFECT, ROT_MODE, MIX_MODE, BRUSH_TYPE };
 
 struct panel_item {
     item_kind kind;
@@ -30,6 +30,8 @@ QWidget* make_item(const panel_item& item)
         return new CBrushSlider(item.id);
     case CHECK:
         return new CBrushCheckBox(item.id);
+    case CURVE:
+        return new CBrushSplineCtrl(item.id);
     case TIP:
         return new CBrushBitmapCtrl;
     case BLEND:
@@ -69,8 +71,7 @@ const std::vector<brush_panel>& brush_panels()
         {"brush_prs_panel",
          {{CHECK, 99}, {CHECK, 98}, {CHECK, 42}, {CHECK, 41}, {CHECK, 39}, {CHECK, 40}, {SLIDER, 28},
           {SLIDER, 29}}},
-        // The pressure-curve editors come with the curve editor.
-        {"brush_prs_curve_panel", {}},
+        {"brush_prs_curve_panel", {{CURVE, 201}, {CURVE, 202}, {CURVE, 203}, {CURVE, 204}, {CURVE, 205}}},
         {"brush_ex_panel",
          {{BRUSH_TYPE, 0}, {SLIDER, 35}, {SLIDER, 36}, {SLIDER, 37}, {SLIDER, 38}, {CHECK, 12}, {SLIDER, 60},
           {SLIDER, 61}}},

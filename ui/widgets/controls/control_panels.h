@@ -9,7 +9,7 @@
 class QWidget;
 
 // The widgets of the panel of that name, created now; empty for a name this library does not
-// fill ("brush_prs_curve_panel" waits for the curve editor).  The caller takes ownership.
+// fill.  The caller takes ownership.
 std::vector<QWidget*> create_control_panel_items(const QString& panel_name);
 
 // The panel names create_control_panel_items fills.

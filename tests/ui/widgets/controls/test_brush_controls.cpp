@@ -6,9 +6,12 @@
 #include "brush/brush_engine.h"
 #include "brush/brush_type.h"
 #include "brush/brush_type_ids.h"
+#include "brush/brush_vocabulary.h"
 #include "brush/brush_mgr.h"
 #include "brush/library_pictures.h"
+#include "brush/pressure_tables.h"
 #include "foundation/interface_language.h"
+#include "foundation/spline.h"
 #include "tests/brush/brush_test_util.h"
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
@@ -352,6 +355,8 @@ std::vector<std::string> panel_items(const char* name)
             text += " " + std::to_string(s->param_id);
         if (auto* c = dynamic_cast<CBrushCheckBox*>(item.widget))
             text += " " + std::to_string(c->param_id);
+        if (auto* e = dynamic_cast<CBrushSplineCtrl*>(item.widget))
+            text += " " + std::to_string(e->param_id);
         EXPECT_EQ(item.mode, 1) << text;
         EXPECT_EQ(item.widget->parentWidget(), &panel) << text;
         items.push_back(text);
@@ -363,7 +368,7 @@ TEST_F(BrushControls, ThePanelsHoldTheirControlsInOrder)
 {
     c_panel_registry_guard guard;
     register_control_panels();
-    const std::string s = "CBrushSlider ", c = "CBrushCheckBox ";
+    const std::string s = "CBrushSlider ", c = "CBrushCheckBox ", e = "CBrushSplineCtrl ";
     const struct {
         const char* name;
         std::vector<std::string> items;
@@ -377,7 +382,7 @@ TEST_F(BrushControls, ThePanelsHoldTheirControlsInOrder)
          {"CBrushMixModeCtrl", s + "4", s + "5", s + "13", s + "14", s + "18", s + "49", s + "50", s + "51", s + "52",
           s + "53", s + "54", s + "55"}},
         {"brush_prs_panel", {c + "99", c + "98", c + "42", c + "41", c + "39", c + "40", s + "28", s + "29"}},
-        {"brush_prs_curve_panel", {}},
+        {"brush_prs_curve_panel", {e + "201", e + "202", e + "203", e + "204", e + "205"}},
         {"brush_ex_panel",
          {"CBrushTypeList", s + "35", s + "36", s + "37", s + "38", c + "12", s + "60", s + "61"}},
         {"color_panel", {"CFBColorCtrl", "FHsvCtrl", "CRSlider", "CGSlider", "CBSlider"}},
@@ -391,6 +396,127 @@ TEST_F(BrushControls, ThePanelsHoldTheirControlsInOrder)
         EXPECT_EQ(panel_items(panel.name), panel.items) << panel.name;
     // The layer-mask panel is built with the layer panel's controls.
     EXPECT_EQ(panel_items("layer_mask_panel"), std::vector<std::string>{"no builder"});
+}
+
+// ---- Pressure-curve editors ---------------------------------------------------------------------
+
+// The points of an editor's current curve as text at full precision.
+std::string curve_points(const CSplineCtrl& editor)
+{
+    std::string out;
+    const c_spline& s = *editor.current_curve->spline;
+    for (int i = 0; i < s.point_count(); ++i)
+        out += (i ? " " : "") + std::to_string(s.point(i).x) + "," + std::to_string(s.point(i).y);
+    return out;
+}
+
+TEST_F(BrushControls, ACurveEditorShowsTheCurrentBrushsCurveAndItsCaption)
+{
+    a.curves[0] = "0 0 2048 1024 4096 4096";
+    CBrushSplineCtrl editor(201);
+    EXPECT_EQ(editor.caption, brush_param_name(201));
+    EXPECT_EQ(curve_points(editor), "0.000000,0.000000 0.500000,0.250000 1.000000,1.000000");
+    EXPECT_EQ(editor.last_curve, a.curves[0]);
+    EXPECT_EQ(editor.size(), QSize(200, 100));
+    EXPECT_TRUE(ids().empty());
+}
+
+TEST_F(BrushControls, ACurveEditorFollowsTheEnablingRuleFromItsFirstNotificationOn)
+{
+    // Size pressure off: 201 is disabled by the rule, but a new editor stays enabled.
+    a.pressure_flags = 0;
+    a.param_slots[BP_PRESSURE_SUPPLEMENT].i = 0;
+    CBrushSplineCtrl size(201), opacity(202), supplement(203), back(204), erase(205);
+    for (CBrushSplineCtrl* e : {&size, &opacity, &supplement, &back, &erase})
+        EXPECT_TRUE(e->isEnabled()) << e->param_id;
+    // Any notification, whatever its id, applies the rule.
+    mgr.notify_param_changed(&a, BP_SIZE);
+    EXPECT_FALSE(size.isEnabled());
+    EXPECT_FALSE(opacity.isEnabled());
+    EXPECT_FALSE(supplement.isEnabled());
+    EXPECT_TRUE(back.isEnabled());
+    EXPECT_TRUE(erase.isEnabled());
+
+    // Ticking "prs size" is not announced: 201 keeps its state until the next notification.
+    CBrushCheckBox prs_size(BP_PRESSURE_SIZE);
+    prs_size.setChecked(true);
+    EXPECT_TRUE(a.is_param_enabled(201));
+    EXPECT_FALSE(size.isEnabled());
+    mgr.notify_param_changed(&a, BP_OPACITY);
+    EXPECT_TRUE(size.isEnabled());
+    // A brush switch applies it too.
+    b.pressure_flags = PRESSURE_OPACITY_BIT;
+    b.param_slots[BP_PRESSURE_SUPPLEMENT].i = 1;
+    mgr.set_current_brush(&b, true);
+    EXPECT_FALSE(size.isEnabled());
+    EXPECT_TRUE(opacity.isEnabled());
+    EXPECT_TRUE(supplement.isEnabled());
+}
+
+TEST_F(BrushControls, ABrushSwitchShowsTheNewCurveAndWritesNothingBack)
+{
+    CBrushSplineCtrl editor(202);
+    b.curves[1] = "0 4096 1024 2048 4096 0";
+    log.clear();
+    mgr.set_current_brush(&b, true);
+    EXPECT_EQ(curve_points(editor), "0.000000,1.000000 0.250000,0.500000 1.000000,0.000000");
+    EXPECT_TRUE(ids().empty());
+    EXPECT_EQ(b.curves[1], "0 4096 1024 2048 4096 0");
+    EXPECT_EQ(a.curves[1], "");
+}
+
+TEST_F(BrushControls, ADragWritesTheCurveTextWhichReadsBackIntoTheSamePoints)
+{
+    a.pressure_flags = PRESSURE_SIZE_BIT;
+    CBrushSplineCtrl editor(201);
+    editor.show();
+    log.clear();
+    // A point inserted at pixel (100, 50), then dragged to (117, 43): x 107 / 180, y 47 / 80.
+    press(&editor, 100, 50);
+    drag(&editor, 117, 43);
+    release(&editor, 117, 43);
+    const std::string text = a.curves[0];
+    EXPECT_EQ(text, "0 0 " + std::to_string(int(107.0 / 180 * 4096)) + " " + std::to_string(int(47.0 / 80 * 4096)) +
+                        " 4096 4096");
+    EXPECT_EQ(editor.last_curve, text);
+    // One notification a change: the press's placement and the drag.
+    EXPECT_EQ(ids(), (std::vector<int>{201, 201}));
+    std::unique_ptr<c_spline> back(string_to_spline(text));
+    const c_spline& shown = *editor.current_curve->spline;
+    ASSERT_EQ(back->point_count(), shown.point_count());
+    for (int i = 0; i < shown.point_count(); ++i) {
+        EXPECT_EQ(back->point(i).x, int(shown.point(i).x * 4096) / 4096.0) << i;
+        EXPECT_EQ(back->point(i).y, int(shown.point(i).y * 4096) / 4096.0) << i;
+    }
+    // The engine's pressure table of the brush follows the edited curve.
+    c_prs_table table;
+    c_prs_table_cache_list cache;
+    load_pressure_curve(table, text, cache);
+    EXPECT_NEAR(table.v[2048], back->value(0.5) * 4096, 2);
+    EXPECT_NE(table.v[2048], 2048);
+}
+
+TEST_F(BrushControls, ACurveTextThatIsNoCurveShowsTheIdentityAndStaysInTheBrush)
+{
+    b.pressure_flags = PRESSURE_SIZE_BIT;
+    CBrushSplineCtrl editor(201);
+    editor.show();
+    for (const char* damaged : {"0 0 abc 4096 4096", "0 0 3000 100 2000 50 4096 4096", "0 0 8192 4096"}) {
+        b.curves[0] = damaged;
+        log.clear();
+        mgr.set_current_brush(&a, true);
+        EXPECT_NO_THROW(mgr.set_current_brush(&b, true)) << damaged;
+        EXPECT_EQ(curve_points(editor), "0.000000,0.000000 1.000000,1.000000") << damaged;
+        EXPECT_EQ(b.curves[0], damaged);
+        EXPECT_TRUE(ids().empty()) << damaged;
+        // Other notifications leave it alone too.
+        EXPECT_NO_THROW(mgr.notify_param_changed(&b, BP_ALL));
+        EXPECT_EQ(b.curves[0], damaged);
+    }
+    // Until the user edits the curve.
+    press(&editor, 188, 12);
+    drag(&editor, 188, 50);
+    EXPECT_EQ(b.curves[0], "0 0 4096 2048");
 }
 
 } // namespace

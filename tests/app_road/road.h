@@ -1,0 +1,356 @@
+// What the walks of the program on a real X11 screen share: the program folder with the shipped
+// resources, screen grabs, the layers' pixels, and `Road`, which drives the open picture's
+// canvas with mouse and pen events and the main window with clicks, keys and menus.
+#pragma once
+
+#include "app/app_install.h"
+#include "app/app_object.h"
+#include "app/app_parts.h"
+#include "app/qv_application.h"
+#include "document/picture.h"
+#include "foundation/edition.h"
+#include "platform/path_map.h"
+#include "platform/window.h"
+#include "raster/layer.h"
+#include "raster/tiles.h"
+#include "tests/support/event_wait.h"
+#include "ui/mainwindow/main_form.h"
+#include "ui/mainwindow/pages.h"
+#include "ui/mainwindow/ui_mgr.h"
+#include "ui/panels/layer_ctrls.h"
+#include "ui/panels/panels.h"
+#include "ui/widgets/controls/control_panels.h"
+#include "view/c_view.h"
+#include "view/canvas_view.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTabletEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace roadtest {
+
+using qvtest::run_for;
+using qvtest::wait_until;
+using Bytes = std::vector<unsigned char>;
+
+// The program's parts with the program folder of the test: the shipped resources copied into a
+// fresh folder under /tmp.
+class RoadParts : public paint::c_app_parts {
+public:
+    RoadParts()
+    {
+        char pattern[] = "/tmp/qv-road-XXXXXX";
+        dir = mkdtemp(pattern);
+        const std::string cmd = "cp -r '" QV_SOURCE_DIR "/resources/.' '" + dir + "/'";
+        ok = std::system(cmd.c_str()) == 0;
+    }
+    ~RoadParts() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string program_dir() override { return platform::to_program_path(dir); }
+
+    std::string dir;
+    bool ok = false;
+};
+
+// What the screen shows over the widget.
+inline QImage screen_of(const QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour pixels of a layer over the whole picture, zero where a tile holds no data.
+inline Bytes layer_pixels(paint::Pic& pic, const paint::Layer* layer)
+{
+    const int w = pic.width, h = pic.height;
+    Bytes out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * paint::PIXEL_BYTES, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            paint::c_tile_reader r(layer->raster_tile(x / 64, y / 64));
+            if (r.pixels)
+                std::copy_n(r.pixel(x % 64, y % 64), paint::PIXEL_BYTES,
+                            &out[(static_cast<std::size_t>(y) * w + x) * paint::PIXEL_BYTES]);
+        }
+    return out;
+}
+
+// Every layer's pixels (folders and end markers have none of their own).
+inline std::vector<Bytes> picture_pixels(paint::Pic& pic)
+{
+    std::vector<Bytes> all;
+    for (int i = 0; i < pic.layer_count(); ++i) {
+        const paint::Layer* layer = pic.layer_at(i);
+        all.push_back(layer->is_folder() || layer->is_folder_end() ? Bytes() : layer_pixels(pic, layer));
+    }
+    return all;
+}
+
+// The Qt application of the walks, made once; true when it runs on the X11 platform.
+inline bool road_app_on_x11()
+{
+    static int argc = 1;
+    static char name[] = "road";
+    static char* argv0[] = {name, nullptr};
+    static QQVApplication* qapp = new QQVApplication(argc, argv0);
+    (void)qapp;
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// A writable copy of the corpus file in the program folder under the name; its path, empty
+// when the copy failed.
+inline std::string copy_corpus(const RoadParts& parts, const char* corpus, const std::string& name)
+{
+    const std::string file = parts.dir + "/" + name;
+    if (!QFile::copy(QString::fromUtf8(corpus), QString::fromStdString(file)))
+        return std::string();
+    QFile::setPermissions(QString::fromStdString(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file;
+}
+
+// What the program's start-up installs before its application object: the seams (under the
+// caller's c_seam_guard), the Japanese interface and the panel builders.
+inline void install_program_parts()
+{
+    paint::g_interface_language = 1;
+    paint::install_app_seams();
+    register_control_panels();
+    register_layer_tool_panels();
+}
+
+// The file opened as the program opens its command-line argument.
+inline void open_on_command_line(paint::c_paint_app* app, const std::string& file)
+{
+    char name[] = "road";
+    std::vector<char> path(file.begin(), file.end());
+    path.push_back(0);
+    char* args[] = {name, path.data(), nullptr};
+    app->open_files(command_line_files(2, args));
+}
+
+// What the canvas shows and what every layer holds, after one step of the road.
+struct road_state {
+    QImage canvas;
+    std::vector<Bytes> layers;
+};
+
+struct Road {
+    TQuorvelForm* form = nullptr;
+    paint::Pic* pic = nullptr;
+    paint::CanvasView* canvas = nullptr;
+    QWidget* host = nullptr;    // the page's content, under which the canvas shows
+    QWidget* target = nullptr;  // the widget of the canvas control, which takes the pointer
+    bool pen_down = false;
+
+    // The application's main window, once it is exposed with its picture drawn.
+    bool wait_window(paint::c_paint_app* app)
+    {
+        form = app->ui_mgr()->current();
+        if (!form)
+            return false;
+        auto ready = [&] {
+            TQVTab* page = form->pages()->current_page;
+            paint::CanvasView* c = page ? get_view_canvas_view(page->view) : nullptr;
+            return form->windowHandle() && form->windowHandle()->isExposed() && c && page->content->isVisible() &&
+                   c->is_up_to_date();
+        };
+        wait_until(ready, 20000);
+        return ready();
+    }
+    // The current page's canvas, the widgets it shows in and the active picture.
+    bool attach_page()
+    {
+        TQVTab* page = form->pages()->current_page;
+        if (!page)
+            return false;
+        canvas = get_view_canvas_view(page->view);
+        host = page->content;
+        target = platform::window_widget(page->view->host_control()->window_handle);
+        pic = get_active_pic();
+        return canvas && target && pic;
+    }
+
+    // The canvas has rendered everything and the screen has caught up.
+    void settle()
+    {
+        wait_until([&] { return canvas->is_up_to_date(); }, 10000);
+        run_for(250);
+        wait_until([&] { return canvas->is_up_to_date(); }, 10000);
+    }
+    road_state state()
+    {
+        settle();
+        return road_state{screen_of(host), picture_pixels(*pic)};
+    }
+    // The canvas point under picture pixel (x, y)'s centre, in the target's coordinates.
+    QPoint at(double x, double y) const
+    {
+        const c_dpoint p = canvas->canvas_to_screen(x + 0.5, y + 0.5);
+        return QPoint(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    QPoint on_host(double x, double y) const { return host->mapFromGlobal(target->mapToGlobal(at(x, y))); }
+
+    // A left-button drag over a widget (QTest's moves carry no buttons).
+    static void drag(QWidget* widget, QPoint from, QPoint to)
+    {
+        QTest::mouseMove(widget, from);
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 24; ++i) {
+            const QPoint p = from + (to - from) * i / 24;
+            QMouseEvent m(QEvent::MouseMove, p, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &m);
+            run_for(5);
+        }
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+    }
+    void mouse_stroke(QPoint from, QPoint to)
+    {
+        drag(target, from, to);
+        settle();
+    }
+    // One tablet event and the mouse event Qt synthesises after it.
+    void pen(QEvent::Type type, QPoint p, double pressure)
+    {
+        const QPointF global = target->mapToGlobal(p);
+        const bool release = type == QEvent::TabletRelease;
+        const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = release || !pen_down ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        const Qt::MouseButtons buttons = type == QEvent::TabletPress ? Qt::MouseButtons(Qt::LeftButton) : held;
+        QTabletEvent t(type, p, global, QTabletEvent::Stylus, QTabletEvent::Pen, pressure, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, 1, button, buttons);
+        QCoreApplication::sendEvent(target, &t);
+        QCoreApplication::processEvents();
+        const QEvent::Type mouse = type == QEvent::TabletPress     ? QEvent::MouseButtonPress
+                                   : type == QEvent::TabletRelease ? QEvent::MouseButtonRelease
+                                                                   : QEvent::MouseMove;
+        QMouseEvent m(mouse, p, p, global, button, buttons, Qt::NoModifier, Qt::MouseEventSynthesizedByQt);
+        QCoreApplication::sendEvent(target, &m);
+        QCoreApplication::processEvents();
+        pen_down = type == QEvent::TabletPress || (pen_down && !release);
+    }
+    void pen_stroke(QPoint from, QPoint to)
+    {
+        pen(QEvent::TabletMove, from - QPoint(4, 0), 0.0);
+        pen(QEvent::TabletPress, from, 0.2);
+        for (int i = 1; i <= 24; ++i)
+            pen(QEvent::TabletMove, from + (to - from) * i / 24, 0.2 + 0.8 * i / 24);
+        pen(QEvent::TabletRelease, to, 1.0);
+        QTabletEvent leave(QEvent::TabletLeaveProximity, QPointF(), QPointF(), QTabletEvent::Stylus,
+                           QTabletEvent::Pen, 0, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
+        QCoreApplication::sendEvent(qApp, &leave);
+        settle();
+    }
+    // A left click on a widget, through its window as the window system delivers it.  A press
+    // that starts a drag (a layer title) runs the drag's loop until the release comes.
+    void click(QWidget* widget, QPoint p)
+    {
+        const QPoint in_window = widget->mapTo(widget->window(), p);
+        QWindow* window = widget->window()->windowHandle();
+        bool released = false;
+        QTimer::singleShot(100, [&] {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, in_window);
+            released = true;
+        });
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, in_window);
+        wait_until([&] { return released; }, 3000);
+        run_for(100);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(form, k, modifiers);
+        settle();
+    }
+    // The menu bar's title whose menu holds the item of that text, and the item.
+    std::pair<QAction*, QAction*> menu_item(const char* text) const
+    {
+        for (QAction* title : form->menuBar()->actions())
+            if (QMenu* menu = title->menu())
+                for (QAction* item : menu->actions())
+                    if (item->text() == QString::fromUtf8(text))
+                        return {title, item};
+        return {nullptr, nullptr};
+    }
+    // A click on the title opens its menu, which shows its items' states.
+    QMenu* open_menu(QAction* title)
+    {
+        QMenuBar* bar = form->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+        wait_until([&] { return title->menu()->isVisible(); }, 3000);
+        run_for(100);
+        return title->menu();
+    }
+    // Whether the open menu shows the item enabled.
+    bool menu_shows_enabled(const char* text)
+    {
+        const auto found = menu_item(text);
+        if (!found.first)
+            return false;
+        QMenu* menu = open_menu(found.first);
+        const bool enabled = menu->isVisible() && found.second->isEnabled();
+        menu->hide();
+        run_for(100);
+        return enabled;
+    }
+    // The item chosen from its menu with a click, as a person does.
+    void run_menu_item(const char* text)
+    {
+        const auto found = menu_item(text);
+        ASSERT_NE(found.first, nullptr) << text;
+        QMenu* menu = open_menu(found.first);
+        ASSERT_TRUE(menu->isVisible()) << text;
+        ASSERT_TRUE(found.second->isEnabled()) << text;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(found.second).center());
+        wait_until([&] { return !menu->isVisible(); }, 3000);
+        settle();
+    }
+    // The names of the layer panel's rows from the top, once they equal the expected ones (or
+    // after a while).
+    std::vector<std::string> panel_names(const std::vector<std::string>& expected = {}) const
+    {
+        auto names = [&] {
+            std::vector<LayerCtrl*> rows;
+            for (LayerCtrl* row : form->findChild<LayerCtrls*>()->rows())
+                if (row->layer && row->isVisible())
+                    rows.push_back(row);
+            std::sort(rows.begin(), rows.end(), [](LayerCtrl* a, LayerCtrl* b) { return a->y() < b->y(); });
+            std::vector<std::string> out;
+            for (LayerCtrl* row : rows)
+                out.push_back(row->layer->name);
+            return out;
+        };
+        if (!expected.empty())
+            wait_until([&] { return names() == expected; }, 3000);
+        return names();
+    }
+};
+
+// Canvas pixels that differ between two grabs.
+inline int changed_pixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace roadtest
