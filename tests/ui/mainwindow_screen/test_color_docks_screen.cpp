@@ -11,6 +11,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/test_support.h"
+#include "tests/ui/widgets/base/widget_test.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/feskora.h"
 #include "ui/mainwindow/services/panel_registry.h"
@@ -38,17 +39,6 @@ namespace {
 
 using qvtest::run_for;
 using qvtest::wait_until;
-
-QApplication& x11_app()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *app;
-    static int argc = 1;
-    static char name[] = "test_color_docks_screen";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 QImage grab_screen(QWidget& window, const char* artifact)
 {
@@ -83,7 +73,7 @@ T* shown_in_dock(Feskora& window, const char* dock_name)
 
 TEST(ColorDocksScreen, APersonPicksFromTheWheelTheListAndThePalette)
 {
-    x11_app();
+    qvtest::widget_app();
     ASSERT_EQ(QGuiApplication::platformName(), QString("xcb")) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
     // The program's folder with the list the program ships.
     qvtest::TempDir folder;
