@@ -1,5 +1,6 @@
 #include "foundation/files.h"
 
+#include "platform/file_kind.h"
 #include "platform/winnls.h"
 
 #include <climits>
@@ -79,6 +80,11 @@ bool is_directory(const std::string& path)
 {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool is_regular_file(const std::string& path)
+{
+    return platform::is_regular_file(path.c_str());
 }
 
 bool move_file(const std::string& old_path, const std::string& new_path)

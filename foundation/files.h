@@ -29,6 +29,9 @@ bool file_close(HANDLE file);
 // True when a file or a folder of that name exists.
 bool file_exists(const std::string& path);
 bool is_directory(const std::string& path);
+// True for a regular file (not a folder, pipe or device), the only kind a reader should open
+// by a name it was given: opening a pipe waits for a writer.
+bool is_regular_file(const std::string& path);
 // Renames within one volume; fails when the new path exists.
 bool move_file(const std::string& old_path, const std::string& new_path);
 // Renames within one volume, replacing an existing file in one step.

@@ -1,4 +1,5 @@
 #include "platform/winbase.h"
+#include "platform/file_kind.h"
 
 #include "platform/path_map.h"
 
@@ -453,6 +454,12 @@ BOOL CloseHandle(HANDLE handle)
         return FALSE;
     }
     return TRUE;
+}
+
+bool platform::is_regular_file(const char* path)
+{
+    struct stat st;
+    return path && ::stat(platform::to_system_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 DWORD GetFileAttributesA(LPCSTR path)

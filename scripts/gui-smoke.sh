@@ -62,6 +62,7 @@ SMOKE_STEPS+=(brush_ring_sets)
 SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(vector_edit)
 SMOKE_STEPS+=(settings_menu)
+SMOKE_STEPS+=(colour_docks_color colour_docks_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -1960,6 +1961,198 @@ step_view_docks() {
     fail "the layer view changed: $(canvas_differences "$SMOKE_COPY_DIR/lv4.png" "$SMOKE_COPY_DIR/lv5.png") pixels"
   echo "ok: the other layer hidden, the canvas changed and the layer view did not"
   smoke_close
+}
+
+# ---- The colour docks ---------------------------------------------------------------------
+# The snapshot places the colour wheels ("dock_hsv <dock> x y w h"), the foreground and
+# background squares ("dock_fb"), the swatch cells ("dock_swatch <dock> x y w h <columns>
+# <rows> <palette>") and the named colour rows ("dock_color_item <dock> x y w h <name>").
+
+# CD_X CD_Y CD_W CD_H (and CD_REST, the words after them) of the first snapshot line of the kind
+# in the dock whose rest matches the pattern.
+colour_dock_read() {
+  local kind=$1 dock=$2 pattern=${3:-} line=""
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    line=$(grep "^$kind $dock " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | grep -E -- "$pattern" | head -1 || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the $dock dock shows no $kind ${pattern:+matching '$pattern'} whole"
+  read -r _ _ CD_X CD_Y CD_W CD_H CD_REST <<< "$line"
+}
+
+# Clicks the named colour row.
+colour_row_click() {
+  colour_dock_read dock_color_item color_list_panel " $1\$"
+  xdotool mousemove $((SMOKE_WIN_X + CD_X + CD_W / 2)) $((SMOKE_WIN_Y + CD_Y + CD_H / 2)) click 1
+}
+
+# Waits until the foreground square on the screen is the colour (RRGGBB).
+foreground_is() {
+  local want=$1 px=""
+  colour_dock_read dock_fb color_panel
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    px=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-fb")" $((SMOKE_WIN_X + CD_X + 14)) $((SMOKE_WIN_Y + CD_Y + 14)))
+    [ "${px^^}" = "$want" ] && return 0
+    sleep 0.2
+  done
+  fail "the foreground square shows $px, not $want"
+}
+
+# A horizontal stroke across the picture at row y; its middle has the colour the sliders show
+# (the grey of it in the grayscale program).
+colour_stroke_is() {
+  local y=$1 edition=$2 r g b want px i
+  slider_read color_panel color_r
+  r=$SL_VALUE
+  slider_read color_panel color_g
+  g=$SL_VALUE
+  slider_read color_panel color_b
+  b=$SL_VALUE
+  if [ "$edition" = gray ]; then
+    want=$(printf '%02X%02X%02X' $(((77 * r + 150 * g + 29 * b) >> 8)) $(((77 * r + 150 * g + 29 * b) >> 8)) $(((77 * r + 150 * g + 29 * b) >> 8)))
+  else
+    want=$(printf '%02X%02X%02X' "$r" "$g" "$b")
+  fi
+  # Opened docks move the canvas: where it and the picture are now.
+  canvas_until "$SMOKE_STEP-before-$y" "$SMOKE_COPY_DIR/cd0.png" always || fail "the canvas does not hold still"
+  smoke_canvas_rect
+  read -r _ PIC_X PIC_Y PIC_W _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
+  canvas_crop "$SHOT" "$SMOKE_COPY_DIR/cd0.png"
+  # shellcheck disable=SC2046
+  smoke_drag $(picture_at 10 "$y") $(picture_at $((PIC_W - 10)) "$y")
+  canvas_until "$SMOKE_STEP-stroke-$y" "$SMOKE_COPY_DIR/cd1.png" differs_by_more_than "$SMOKE_COPY_DIR/cd0.png" 50 ||
+    fail "the stroke at row $y changed $(canvas_differences "$SMOKE_COPY_DIR/cd0.png" "$SMOKE_COPY_DIR/cd1.png") canvas pixels"
+  # shellcheck disable=SC2046
+  px=$(smoke_pixels "$SHOT" $(picture_at $((PIC_W / 2 - 8)) "$y") $(picture_at $((PIC_W / 2)) "$y") $(picture_at $((PIC_W / 2 + 8)) "$y"))
+  for i in $px; do
+    [ "${i^^}" = "$want" ] || fail "the stroke at row $y is $i, not $want (sliders $r $g $b)"
+  done
+  echo "stroke at row $y: $want for the colour $r $g $b"
+}
+
+# The centre on the screen of the palette dock's cell.
+swatch_cell_at() {
+  local columns
+  colour_dock_read dock_swatch swatch_panel
+  read -r columns _ <<< "$CD_REST"
+  echo $((SMOKE_WIN_X + CD_X + ($1 % columns) * 11 + 5)) $((SMOKE_WIN_Y + CD_Y + ($1 / columns) * 11 + 5))
+}
+
+put_palette() { mkdir -p "$1/config" && cp "$SMOKE_COPY_DIR/cols00.act" "$1/config/"; }
+
+# Opens the palette dock from the window menu: CD_* is its cells.
+open_palette_dock() {
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "パレット"
+  colour_dock_read dock_swatch swatch_panel
+}
+
+# The colour wheel from the window menu's "色": a click on the ring straight below the centre
+# (hue 240), then in the triangle by its pure corner, makes the foreground blue (the square and
+# the B slider follow) and the next stroke blue.  The named colour list, shown at start, draws
+# its Japanese names; a click on "緑" paints the next stroke green.  In the palette dock a
+# Ctrl+click stores the red of "赤" into cell 0; black chosen, a click on the cell makes the
+# foreground red again.  After a restart the cell is still red ("config\cols00.act" written).
+# The grayscale program shows the same docks and paints the grey of each colour.
+colour_docks_walk() {
+  local program=$1 title=$2 source=$3 name=$4 edition=$5 cx cy c px dark cell i
+  cp "$SMOKE_COPY_DIR/$source" "$SMOKE_COPY_DIR/$name"
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 1000 940
+  smoke_canvas_rect
+  # The density to its end, so that a stroke's middle is the colour itself.
+  slider_read brush_panel brush_param_2
+  slider_drag brush_panel brush_param_2 $((SL_W + 40))
+  slider_expect brush_panel brush_param_2 "$SL_MAX"
+
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "色"
+  colour_dock_read dock_hsv color_panel
+  cx=$((SMOKE_WIN_X + CD_X + CD_W / 2)) cy=$((SMOKE_WIN_Y + CD_Y + CD_W / 2)) c=$((CD_W / 2))
+  xdotool mousemove "$cx" $((cy + c * 85 / 100)) click 1
+  xdotool mousemove $((cx + c * 75 / 100 - 3)) "$cy" click 1
+  # Nearly pure blue: the B slider follows, and the foreground square shows what R, G, B say.
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read color_panel color_b
+    [ "$SL_VALUE" -ge 245 ] && break
+    sleep 0.1
+  done
+  [ "$SL_VALUE" -ge 245 ] || fail "the B slider shows $SL_VALUE after the clicks on the wheel"
+  local b=$SL_VALUE
+  slider_read color_panel color_r
+  [ "$SL_VALUE" -le 20 ] || fail "the wheel's blue has red $SL_VALUE"
+  foreground_is "$(printf '%02X%02X%02X' "$SL_VALUE" "$SL_VALUE" "$b")"
+  colour_stroke_is 12 "$edition"
+  echo "ok: the wheel chose blue"
+
+  # Room for the list: the docks below it in its column closed.
+  for i in "サンプルブラシ" "ナビゲーター" "レイヤービュー" "レイヤー"; do
+    click_snapshot_item menu "ウィンドウ(W)"
+    click_snapshot_item menuitem "$i"
+    sleep 0.5
+  done
+  colour_dock_read dock_color_item color_list_panel " 赤\$"
+  crop_name() { convert "$1" -crop "$((CD_W - 22))x$((CD_H - 4))+$((SMOKE_WIN_X + CD_X + 22))+$((SMOKE_WIN_Y + CD_Y + 4))" +repage "$2"; }
+  shot_until "$SMOKE_STEP-list" crop_name "$SMOKE_COPY_DIR/name.png" always || fail "the list does not hold still"
+  dark=$(convert "$SMOKE_COPY_DIR/name.png" -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)
+  [ "$dark" -gt 10 ] || fail "the name 赤 shows $dark dark pixels"
+  colour_row_click "緑"
+  slider_expect color_panel color_g 160
+  colour_stroke_is 27 "$edition"
+  echo "ok: the colour list shows its names ($dark dark pixels for 赤) and chose 緑"
+
+  # Room for the palette: the docks below the colour dock closed.
+  for i in "ブラシ" "ブラシセット" "ツールボックス" "ツールオプション"; do
+    click_snapshot_item menu "ウィンドウ(W)"
+    click_snapshot_item menuitem "$i"
+    sleep 0.5
+  done
+  open_palette_dock
+  colour_row_click "赤"
+  foreground_is FF0000
+  # shellcheck disable=SC2046
+  xdotool mousemove $(swatch_cell_at 0) keydown ctrl click 1 keyup ctrl
+  colour_row_click "black"
+  foreground_is 000000
+  # shellcheck disable=SC2046
+  xdotool mousemove $(swatch_cell_at 0) click 1
+  foreground_is FF0000
+  slider_expect color_panel color_r 255
+  colour_stroke_is 42 "$edition"
+  echo "ok: Ctrl+click stored red into cell 0 and a click chose it again"
+  smoke_save "$SMOKE_SAVED"
+  SMOKE_KEEP_WORK=1 smoke_close
+  cp "$SMOKE_KEPT/config/cols00.act" "$SMOKE_COPY_DIR/cols00.act" || fail "config\\cols00.act not written"
+  rm -rf "$SMOKE_KEPT"
+  [ "$(head -c 3 "$SMOKE_COPY_DIR/cols00.act" | od -An -tx1 | tr -d ' \n')" = ff0000 ] || fail "cols00.act does not start with red"
+  [ "$(stat -c %s "$SMOKE_COPY_DIR/cols00.act")" -eq 768 ] || fail "cols00.act is not 768 bytes"
+
+  SMOKE_BEFORE_START=put_palette smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  open_palette_dock
+  # shellcheck disable=SC2046
+  cell=$(swatch_cell_at 0)
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    # shellcheck disable=SC2086
+    px=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-restart")" $cell)
+    [ "${px^^}" = FF0000 ] && break
+    sleep 0.2
+  done
+  [ "${px^^}" = FF0000 ] || fail "after the restart cell 0 shows $px"
+  smoke_close
+  echo "ok: $title's colour docks: wheel, list and palette, the palette kept across a restart"
+}
+
+step_colour_docks_color() {
+  colour_docks_walk "$build/quorvel/quorvel" Quorvel pt_1layer.psd colour_docks.psd color
+}
+
+step_colour_docks_gray() {
+  colour_docks_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd colour_docks_gray.psd gray
 }
 
 # The pictures are opened from copies, so that nothing the program does touches the corpus;

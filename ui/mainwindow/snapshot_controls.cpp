@@ -3,8 +3,12 @@
 #include "ui/widgets/base/buttons.h"
 #include "ui/widgets/base/cmd_button.h"
 #include "ui/widgets/base/win_host.h"
+#include "ui/widgets/controls/fb_color_ctrl.h"
+#include "ui/widgets/controls/hsv_ctrl.h"
+#include "ui/widgets/controls/named_color_list.h"
 #include "ui/widgets/controls/slider.h"
 #include "ui/widgets/controls/spline_ctrl.h"
+#include "ui/widgets/controls/swatch_control.h"
 #include "view/sub_views.h"
 #include "view/view_ctrls.h"
 
@@ -78,6 +82,26 @@ QString view_frame_text(const TWinHost* host)
     return text;
 }
 
+// The rows of a named colour list shown whole.
+std::string named_color_lines(const QWidget* window, CNamedColorList* list)
+{
+    std::string text;
+    if (!list->isVisible())
+        return text;
+    const QRect shown = list->viewport()->rect();
+    for (int row = 0; row < list->model.rowCount(); ++row) {
+        // A row wider than a narrow dock counts with its shown part when all its height shows.
+        const QRect row_rect = list->visualRect(list->model.index(row));
+        const QRect r = row_rect.intersected(shown);
+        if (r.height() != row_rect.height() || r.width() < 40)
+            continue;
+        text += "dock_color_item " + dock_name(list).toStdString() + " " +
+                rect_text(in_window(window, list->viewport(), r)) + " " + list->model.entry(row)->name.toStdString() +
+                "\n";
+    }
+    return text;
+}
+
 // The combo boxes, check boxes, command buttons, popup buttons, hosted views and curve editors
 // of the docks.
 std::string dock_control_lines(QWidget* window)
@@ -109,6 +133,22 @@ std::string dock_control_lines(QWidget* window)
             line("dock_curve", w,
                  curve->objectName() + " " + QString::number(curve->isEnabled()) + " " +
                      QString::fromStdString(spline_to_string(curve->current_curve->spline)));
+        else if (qobject_cast<HsvCtrl*>(w))
+            line("dock_hsv", w, QString());
+        else if (qobject_cast<CFBColorCtrl*>(w))
+            line("dock_fb", w, QString());
+        else if (auto* body = qobject_cast<QTSwatchBody*>(w)) {
+            // The cells of a tall palette in a short dock: listed while the first row shows.
+            const QRect first_row(0, 0, body->width(), body->cell_height + 1);
+            if (body->isVisible() && dock_name(w) != QLatin1String("-") && body->visibleRegion().intersected(first_row) == QRegion(first_row))
+                text += "dock_swatch " + dock_name(w).toStdString() + " " + rect_text(in_window(window, w, w->rect())) +
+                        QStringLiteral(" %1 %2 %3").arg(body->columns).arg(body->rows).arg(body->palette_index).toStdString() +
+                        "\n";
+        }
+        else if (auto* tab = qobject_cast<QTSwatchTab*>(w))
+            line("dock_swatch_tab", w, QString::number(tab->palette_index));
+        else if (auto* list = qobject_cast<CNamedColorList*>(w))
+            text += named_color_lines(window, list);
     }
     return text;
 }

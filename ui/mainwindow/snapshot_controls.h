@@ -14,9 +14,15 @@ class QWidget;
 //     "dock_popup <dock> x y w h" (popup buttons), "dock_mode <dock> x y w h <0|1 checked>
 //     mode_<kind>_<mode>" (the stroke mode buttons of the tool options) and "dock_view <dock> x y w h [frame x0 y0
 //     x1 y1 x2 y2 x3 y3]" (hosted toolkit controls: the navigator and the layer view, with
-//     the navigator's frame in the control's coordinates) and "dock_curve <dock> x y w h <name>
-//     <0|1 enabled> <points>" (curve editors, the current curve's points as x and y times 4096)
-//     for those of the docks shown whole;
+//     the navigator's frame in the control's coordinates), "dock_curve <dock> x y w h <name>
+//     <0|1 enabled> <points>" (curve editors, the current curve's points as x and y times 4096),
+//     "dock_hsv <dock> x y w h" (colour wheels), "dock_fb <dock> x y w h" (the foreground and
+//     background squares) and "dock_swatch_tab <dock> x y w h <palette>" for those of the docks
+//     shown whole;
+//   "dock_swatch <dock> x y w h <columns> <rows> <palette>" for a swatch panel's cells while
+//     their first row shows;
+//   "dock_color_item <dock> x y w h <name>" for every row of a named colour list whose height
+//     shows whole (the rectangle is the part shown, at least 40 pixels wide);
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
 //   "comboitem x y w h <text>" for every item shown in the open list of a combo box (its shown

@@ -4,6 +4,10 @@
 #include "ui/widgets/controls/brush_controls.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/widgets/controls/fb_color_ctrl.h"
+#include "ui/widgets/controls/hsv_ctrl.h"
+#include "ui/widgets/controls/named_color_list.h"
+#include "ui/widgets/controls/swatch_control.h"
+#include "seams/app/program_seam.h"
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
 
@@ -82,7 +86,7 @@ const std::vector<const char*>& control_panel_names()
     static const std::vector<const char*> names = {
         "color_panel",     "rgb_slider_panel",      "hsv_slider_panel", "brush_panel",
         "brush_rot_panel", "brush_mix_panel",       "brush_prs_panel",  "brush_prs_curve_panel",
-        "brush_ex_panel",
+        "brush_ex_panel",  "back_color_panel",      "color_list_panel", "swatch_panel",
     };
     return names;
 }
@@ -96,9 +100,17 @@ std::vector<QWidget*> create_control_panel_items(const QString& panel_name)
                 items.push_back(make_item(item));
             return items;
         }
-    // The HSV picker of the colour panel comes with the HSV control.
     if (panel_name == QLatin1String("color_panel"))
-        return {new CFBColorCtrl, new CRSlider, new CGSlider, new CBSlider};
+        return {new CFBColorCtrl, new FHsvCtrl, new CRSlider, new CGSlider, new CBSlider};
+    if (panel_name == QLatin1String("back_color_panel"))
+        return {new BHsvCtrl};
+    if (panel_name == QLatin1String("color_list_panel")) {
+        auto* list = new CNamedColorList;
+        list->model.load(get_app_dir() + "/color_list/col.txt");
+        return {list};
+    }
+    if (panel_name == QLatin1String("swatch_panel"))
+        return {new QTSwatchControl};
     if (panel_name == QLatin1String("rgb_slider_panel"))
         return {new CRSlider, new CGSlider, new CBSlider};
     if (panel_name == QLatin1String("hsv_slider_panel"))

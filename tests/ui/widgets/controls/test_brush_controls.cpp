@@ -387,13 +387,15 @@ TEST_F(BrushControls, ThePanelsHoldTheirControlsInOrder)
         {"brush_prs_curve_panel", {e + "201", e + "202", e + "203", e + "204", e + "205"}},
         {"brush_ex_panel",
          {"CBrushTypeList", s + "35", s + "36", s + "37", s + "38", c + "12", s + "60", s + "61"}},
-        {"color_panel", {"CFBColorCtrl", "CRSlider", "CGSlider", "CBSlider"}},
+        {"color_panel", {"CFBColorCtrl", "FHsvCtrl", "CRSlider", "CGSlider", "CBSlider"}},
+        {"back_color_panel", {"BHsvCtrl"}},
+        {"color_list_panel", {"CNamedColorList"}},
+        {"swatch_panel", {"QTSwatchControl"}},
         {"rgb_slider_panel", {"CRSlider", "CGSlider", "CBSlider"}},
         {"hsv_slider_panel", {"CHSlider", "CSSlider", "CVSlider"}},
     };
     for (const auto& panel : panels)
         EXPECT_EQ(panel_items(panel.name), panel.items) << panel.name;
-    EXPECT_EQ(panel_items("swatch_panel"), std::vector<std::string>{"no builder"});
     // The layer-mask panel is built with the layer panel's controls.
     EXPECT_EQ(panel_items("layer_mask_panel"), std::vector<std::string>{"no builder"});
 }
