@@ -1434,8 +1434,12 @@ step_gradation_lasso() {
   grep -q '^selection ' "$snap" && fail "a selection before the lasso: $(grep '^selection ' "$snap")"
   click_tool 13
   cmd="mousemove $(picture_at 10 5) mousedown 1"
+  # The drag rests on each corner: a busy program merges queued moves, and a corner merged
+  # into the next move would cut it off the outline.
   for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(picture_at $((10 + 10 * i)) 5)"; done
+  cmd+=" sleep 0.3 mousemove $(picture_at 90 5) sleep 0.3"
   for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(picture_at $((90 - 10 * i)) $((5 + 45 * i / 8)))"; done
+  cmd+=" sleep 0.3 mousemove $(picture_at 10 50) sleep 0.3"
   for i in 1 2 3 4 5 6 7 8 9; do cmd+=" sleep 0.02 mousemove $(picture_at 10 $((50 - 5 * i)))"; done
   # shellcheck disable=SC2086
   xdotool $cmd mouseup 1
