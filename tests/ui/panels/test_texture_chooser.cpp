@@ -37,14 +37,15 @@ int shown(const CLibraryGrid& grid)
     return n;
 }
 
-// Textures in "/" (three), "all" (one) and "cloth" (one); brushes a (current) and b.
+// Textures in "/" (four), "all" (one) and "cloth" (three); brushes a (current) and b.
 class TextureChooser : public ::testing::Test {
 protected:
     TextureChooser()
     {
         widget_app();
         for (const auto& [folder, name] : std::vector<std::pair<std::string, std::string>>{
-                 {"/", "paper"}, {"all", "grain"}, {"/", "felt"}, {"cloth", "linen"}, {"/", "sand"}}) {
+                 {"/", "paper"}, {"all", "grain"}, {"/", "felt"}, {"cloth", "linen"}, {"/", "sand"},
+                 {"cloth", "silk"}, {"cloth", "wool"}, {"/", "dust"}}) {
             const std::string relative = "texture/" + (folder == "/" ? "" : folder + "/") + name + ".png";
             folder_.write_picture(relative, 120);
             mgr.add_texture(name, folder_.system_path(relative), folder);
@@ -71,26 +72,29 @@ TEST_F(TextureChooser, ColumnsOf48AndTheRangeOfOneCompletedRowPlusOne)
     };
     viewport(150, 60);
     EXPECT_EQ(grid.columns(), 3);
-    // Five cells in 3 columns: one completed row plus one give the range 96 - h.
-    EXPECT_EQ(shown(grid), 5);
-    EXPECT_EQ(grid.cells()[4]->pos(), QPoint(48, 48));
-    EXPECT_EQ(grid.verticalScrollBar()->maximum(), 96 - 60);
+    // Every texture at first: eight cells, two completed rows.
+    EXPECT_EQ(shown(grid), 8);
+    EXPECT_EQ(grid.cells()[7]->pos(), QPoint(48, 96));
+    EXPECT_EQ(grid.verticalScrollBar()->maximum(), 144 - 60);
     EXPECT_EQ(grid.verticalScrollBar()->singleStep(), 48);
-    // The sub-folder "all" shows every texture; "/" three, the same range.
-    ASSERT_EQ(chooser.combo->itemText(0), "/");
-    chooser.combo->setCurrentIndex(1);
-    ASSERT_EQ(chooser.combo->currentText(), "all");
-    EXPECT_EQ(shown(grid), 5);
+    ASSERT_EQ(chooser.combo->count(), 3);
+    ASSERT_EQ(chooser.combo->itemText(1), "all");
+    // Four cells in 3 columns (one completed row plus one) and three (the same): 96 - h.
     chooser.combo->setCurrentIndex(2);
-    EXPECT_EQ(shown(grid), 1);
-    EXPECT_EQ(grid.cells()[3]->pos(), QPoint(0, 0));
-    chooser.combo->setCurrentIndex(0);
+    ASSERT_EQ(chooser.combo->currentText(), "cloth");
     EXPECT_EQ(shown(grid), 3);
-    EXPECT_EQ(grid.cells()[4]->pos(), QPoint(96, 0));
+    EXPECT_EQ(grid.cells()[6]->pos(), QPoint(96, 0));
     EXPECT_EQ(grid.verticalScrollBar()->maximum(), 96 - 60);
+    chooser.combo->setCurrentIndex(0);
+    EXPECT_EQ(shown(grid), 4);
+    EXPECT_EQ(grid.cells()[7]->pos(), QPoint(0, 48));
+    EXPECT_EQ(grid.verticalScrollBar()->maximum(), 96 - 60);
+    // The sub-folder "all" shows every texture again.
+    chooser.combo->setCurrentIndex(1);
+    EXPECT_EQ(shown(grid), 8);
     viewport(47, 60);
     EXPECT_EQ(grid.columns(), 1);
-    EXPECT_EQ(grid.cells()[4]->pos(), QPoint(0, 96));
+    EXPECT_EQ(grid.cells()[2]->pos(), QPoint(0, 96));
 }
 
 TEST_F(TextureChooser, ATipNotificationRepaintsNoTextureCellAndTheBrushBoxWaitsForASwitch)
@@ -134,8 +138,9 @@ TEST_F(TextureChooser, ATipNotificationRepaintsNoTextureCellAndTheBrushBoxWaitsF
     painted_cells.clear();
     mgr.set_current_brush(&b, true);
     mgr.set_current_brush(&a, true);
-    wait_until([&] { return painted_cells.size() >= 5; }, 2000);
-    EXPECT_EQ(painted_cells.size(), 5u);
+    // The eight cells, which all show in the 200 high panel.
+    wait_until([&] { return painted_cells.size() >= 8; }, 2000);
+    EXPECT_EQ(painted_cells.size(), 8u);
     EXPECT_EQ(texture_box.currentIndex(), 2);
 }
 
