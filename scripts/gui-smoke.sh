@@ -63,6 +63,7 @@ SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(vector_edit)
 SMOKE_STEPS+=(settings_menu)
 SMOKE_STEPS+=(colour_docks_color colour_docks_gray)
+SMOKE_STEPS+=(tip_texture_docks_color tip_texture_docks_gray sample_brushes_color sample_brushes_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -2935,6 +2936,208 @@ ring_sets_before_start() {
   mkdir -p "$1/config"
   cp "$RING_FIRST_RUN"/config/brushset0*.cfg "$1/config/"
   sed -i 's/^name=.*$/name=スモーク set/' "$1/config/brushset03.cfg"
+}
+
+# ---- The tip, texture and sample brush docks ------------------------------------------------------
+# The snapshot lists the choosers' cells ("dock_library_item <dock> x y w h <0|1 framed> <folder>
+# <name>") and the sample list's rows ("dock_list_item sample_brush_panel x y w h <0|1 current>
+# <name>").
+
+# Each dock named shown if hidden, hidden if shown, from the window menu.
+docks_toggle() {
+  local dock
+  for dock in "$@"; do
+    click_snapshot_item menu "ウィンドウ(W)"
+    click_snapshot_item menuitem "$dock"
+    wait_snapshot_prefix "menuitem " 0
+  done
+}
+
+# Two tips of the test's own in the sub-folder "smoke" of the program copy's tip folder: "bar",
+# a horizontal bar a fifth of the tip's height, and "ring", a ring.
+put_smoke_tips() {
+  mkdir -p "$1/brush_bitmap/smoke"
+  convert -size 64x64 xc:white -fill black -draw "rectangle 0,26 63,37" -type TrueColor "$1/brush_bitmap/smoke/bar.png"
+  convert -size 64x64 xc:white -fill none -stroke black -strokewidth 8 -draw "circle 32,32 32,8" -type TrueColor \
+    "$1/brush_bitmap/smoke/ring.png"
+}
+
+# LI_X LI_Y LI_W LI_H of the cell of the dock's chooser holding the folder's picture.
+library_item_read() {
+  local dock=$1 folder=$2 name=$3 line=""
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    line=$(grep -E "^dock_library_item $dock [0-9 -]+ [01] $folder $name\$" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the $dock dock shows no cell of $folder $name whole"
+  read -r _ _ LI_X LI_Y LI_W LI_H _ <<< "$line"
+}
+
+# Clicks the chooser's cell and waits until the snapshot frames it.
+library_item_click() {
+  library_item_read "$1" "$2" "$3"
+  xdotool mousemove $((SMOKE_WIN_X + LI_X + LI_W / 2)) $((SMOKE_WIN_Y + LI_Y + LI_H / 2)) click 1
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_library_item $1 [0-9 -]+ 1 $2 $3\$"
+}
+
+# The names of the chooser's cells shown whole, "folder/name" sorted, on one line.
+library_items_shown() {
+  grep "^dock_library_item $1 " "$SMOKE_WORK/debug/snapshot.txt" | awk '{ print ($8 == "/" ? "" : $8) "/" $9 }' | sort | tr '\n' ' '
+}
+
+# Chooses the folder in the chooser's combo box: only its cells show.
+library_folder_choose() {
+  local dock=$1 folder=$2
+  click_dock_combo "$dock"
+  click_snapshot_item comboitem "$folder"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo $dock [0-9 ]+ $folder\$"
+}
+
+# The number of colours in the middle of the last stroke (rows dy - 2 .. dy + 2 from the canvas's
+# middle, 40 columns about its middle) of the canvas crop.
+stroke_colours() {
+  convert "$1" -crop "40x5+$((SMOKE_CW / 2 - 20))+$((SMOKE_CH / 2 + $2 - 2))" +repage -format '%k' info:
+}
+
+# The tip dock "ブラシビットマップ" from the window menu shows the shipped tips and the two of the
+# sub-folder "smoke"; the folder chosen in its combo box leaves only those two.  A click on "bar"
+# frames it in red on the screen, the brush dock's tip box shows "bar", and a stroke drawn with
+# it is less than half as wide as the same stroke with "円".  The texture dock "テクスチャ": a
+# click on "basic_paper" frames it, the brush dock's texture box shows it only after a brush
+# switch (eraser and back), and a stroke with the texture at full strength is no longer one
+# colour inside where the stroke with "円" alone was.
+tip_texture_walk() {
+  local program=$1 title=$2 name=$3 edition=$4 w_round w_bar shown px k_plain k_texture
+  SMOKE_BEFORE_START=put_smoke_tips smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  brush_dock_room
+  slider_read brush_panel brush_param_2
+  slider_drag brush_panel brush_param_2 $((SL_W + 40))
+  brush_size_about 20 14 30
+  # Room for the tip dock below the brush dock (the tools are switched with their keys).
+  docks_toggle "ブラシセット" "ツールボックス" "ブラシビットマップ"
+  library_item_click brush_bitmap / 円
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 0 円\$"
+  shown=$(library_items_shown brush_bitmap)
+  [ "$shown" = "/円 /円2 /円3 /楕円2 smoke/bar smoke/ring " ] || fail "the tip dock shows $shown"
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot "$edition-tips-0")" "$SMOKE_COPY_DIR/t0.png"
+  w_round=$(stroke_width_at -40 "$edition-tips-1-round" "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png")
+  k_plain=$(stroke_colours "$SMOKE_COPY_DIR/t1.png" -40)
+
+  library_folder_choose brush_bitmap smoke
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    shown=$(library_items_shown brush_bitmap)
+    [ "$shown" = "smoke/bar smoke/ring " ] && break
+    sleep 0.1
+  done
+  [ "$shown" = "smoke/bar smoke/ring " ] || fail "the folder smoke shows $shown"
+  library_item_click brush_bitmap smoke bar
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ [0-9]+ bar\$"
+  library_item_read brush_bitmap smoke bar
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    px=$(smoke_pixel "$(smoke_screenshot "$edition-tips-2-frame")" $((SMOKE_WIN_X + LI_X)) $((SMOKE_WIN_Y + LI_Y + LI_H / 2)))
+    [ "${px^^}" = FF0000 ] && break
+    sleep 0.2
+  done
+  [ "${px^^}" = FF0000 ] || fail "the cell of bar shows $px at its left edge, not the red frame"
+  w_bar=$(stroke_width_at -10 "$edition-tips-3-bar" "$SMOKE_COPY_DIR/t1.png" "$SMOKE_COPY_DIR/t2.png")
+  [ $((w_bar * 2)) -lt "$w_round" ] || fail "the stroke with bar is $w_bar pixels wide, with 円 $w_round"
+  echo "ok: the tip dock chose bar from its sub-folder: $w_bar pixels wide against $w_round with 円"
+
+  library_folder_choose brush_bitmap /
+  library_item_click brush_bitmap / 円
+  docks_toggle "ブラシビットマップ" "テクスチャ"
+  library_item_click texture_bitmap / basic_paper
+  grep -qE "^dock_combo brush_panel [0-9 ]+ [0-9]+ basic_paper\$" "$SMOKE_WORK/debug/snapshot.txt" &&
+    fail "the brush dock's texture box followed the pick before a brush switch"
+  smoke_key e
+  smoke_key b
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ [0-9]+ basic_paper\$"
+  slider_read brush_panel brush_param_6
+  slider_drag brush_panel brush_param_6 $((SL_W + 40))
+  slider_expect brush_panel brush_param_6 "$SL_MAX"
+  w_round=$(stroke_width_at 25 "$edition-tips-4-texture" "$SMOKE_COPY_DIR/t2.png" "$SMOKE_COPY_DIR/t3.png")
+  k_texture=$(stroke_colours "$SMOKE_COPY_DIR/t3.png" 25)
+  [ "$k_plain" -le 2 ] || fail "the stroke with 円 alone shows $k_plain colours inside"
+  [ "$k_texture" -ge 6 ] || fail "the stroke with basic_paper shows $k_texture colours inside"
+  echo "ok: basic_paper chosen in the texture dock: $k_texture colours inside the stroke, $k_plain without"
+  save_and_close
+  echo "ok: $title's tip and texture docks"
+}
+
+step_tip_texture_docks_color() {
+  cp "$SMOKE_COPY_DIR/view_tools.psd" "$SMOKE_COPY_DIR/tip_docks.psd"
+  tip_texture_walk "$build/quorvel/quorvel" Quorvel tip_docks.psd color
+}
+
+step_tip_texture_docks_gray() {
+  cp "$SMOKE_COPY_DIR/pt_gray0.psd" "$SMOKE_COPY_DIR/tip_docks_gray.psd"
+  tip_texture_walk "$build/ashquor/ashquor" Ashquor tip_docks_gray.psd gray
+}
+
+# The pixels that differ between two canvas crops farther than `half` rows from the canvas row
+# dy from the middle.
+off_band_pixels() {
+  local row=$((SMOKE_CH / 2 + $3)) half=$4
+  compare -metric AE "$1" "$2" -compose src -highlight-color white -lowlight-color black "$SMOKE_COPY_DIR/band.png" 2>/dev/null || true
+  convert "$SMOKE_COPY_DIR/band.png" -colorspace gray -fill black -draw "rectangle 0,$((row - half)) $SMOKE_CW,$((row + half))" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The sample brush dock "サンプルブラシ", shown at start, lists its names in Japanese, drawn (dark
+# pixels in a row's text) in a font that has them.  A click on "ジッター 9_465" puts its values in
+# the brush dock (size 3.74, the tip "円2"), and a straight stroke with it scatters its dabs off
+# the line, where the same stroke with the brush as it was is one even band.
+sample_brushes_walk() {
+  local program=$1 title=$2 name=$3 edition=$4 dark w before after
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  brush_dock_room
+  slider_read brush_panel brush_param_2
+  slider_drag brush_panel brush_param_2 $((SL_W + 40))
+  brush_size_about 8 6 11
+  # Room for the sample list: the docks below it and above it in its column closed.
+  docks_toggle "カラーリスト" "ナビゲーター" "レイヤービュー" "レイヤー"
+  fc-list ':lang=ja' | grep -q . || fail "no font with Japanese characters"
+  colour_dock_read dock_list_item sample_brush_panel " ジッター 9_465\$"
+  [ "$(grep -c '^dock_list_item sample_brush_panel ' "$SMOKE_WORK/debug/snapshot.txt")" -ge 5 ] ||
+    fail "the sample list shows fewer than five rows"
+  crop_row() { convert "$1" -crop "$((CD_W - 4))x$((CD_H - 2))+$((SMOKE_WIN_X + CD_X + 2))+$((SMOKE_WIN_Y + CD_Y + 1))" +repage "$2"; }
+  shot_until "$SMOKE_STEP-list" crop_row "$SMOKE_COPY_DIR/sname.png" always || fail "the sample list does not hold still"
+  dark=$(convert "$SMOKE_COPY_DIR/sname.png" -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)
+  [ "$dark" -gt 20 ] || fail "the row ジッター 9_465 shows $dark dark pixels"
+
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot "$edition-samples-0")" "$SMOKE_COPY_DIR/s0.png"
+  w=$(stroke_width_at -30 "$edition-samples-1-plain" "$SMOKE_COPY_DIR/s0.png" "$SMOKE_COPY_DIR/s1.png")
+  xdotool mousemove $((SMOKE_WIN_X + CD_X + CD_W / 2)) $((SMOKE_WIN_Y + CD_Y + CD_H / 2)) click 1
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_list_item sample_brush_panel [0-9 ]+ 1 ジッター 9_465\$"
+  slider_expect brush_panel brush_param_1 3.741436571
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2\$"
+  stroke_width_at 30 "$edition-samples-2-jitter" "$SMOKE_COPY_DIR/s1.png" "$SMOKE_COPY_DIR/s2.png" > /dev/null
+  # The pixels each stroke changed more than half the plain band's width and 3 from its row:
+  # none for the plain band, many for the scattered dabs.
+  before=$(off_band_pixels "$SMOKE_COPY_DIR/s0.png" "$SMOKE_COPY_DIR/s1.png" -30 $((w / 2 + 3)))
+  after=$(off_band_pixels "$SMOKE_COPY_DIR/s1.png" "$SMOKE_COPY_DIR/s2.png" 30 $((w / 2 + 3)))
+  [ "$before" -le 2 ] || fail "the stroke before the sample changed $before pixels off its band"
+  [ "$after" -ge 20 ] || fail "the stroke of ジッター 9_465 scattered only $after pixels off its line"
+  echo "ok: ジッター 9_465 chosen from the sample list: $after pixels off the line, $before before"
+  save_and_close
+  echo "ok: $title's sample brush dock"
+}
+
+step_sample_brushes_color() {
+  cp "$SMOKE_COPY_DIR/view_tools.psd" "$SMOKE_COPY_DIR/samples.psd"
+  sample_brushes_walk "$build/quorvel/quorvel" Quorvel samples.psd color
+}
+
+step_sample_brushes_gray() {
+  cp "$SMOKE_COPY_DIR/pt_gray0.psd" "$SMOKE_COPY_DIR/samples_gray.psd"
+  sample_brushes_walk "$build/ashquor/ashquor" Ashquor samples_gray.psd gray
 }
 
 copy_pictures() {
