@@ -148,11 +148,50 @@ struct ss_walk {
         i1 = static_cast<int>(b);
     }
 
+    // How many of the `count` pixels from (x, y) at the start (`lead`) and at the end (`trail`)
+    // have every subsample outside the source: their subsamples' bounding box misses it across or
+    // down, and none of their sums wraps.  Such a pixel shows the frame grey untinted, as the
+    // tested loop would write it.
+    void outside_ends(uint32_t x, uint32_t y, int count, int& lead, int& trail) const
+    {
+        lead = trail = 0;
+        // The smallest and the largest offset of a pixel's subsamples from its first one.
+        const int64_t far = int64_t(N - 1);
+        const int64_t ox[4] = {0, far * dxc, far * dxr, far * (int64_t(dxc) + dxr)};
+        const int64_t oy[4] = {0, far * dyc, far * dyr, far * (int64_t(dyc) + dyr)};
+        const int64_t min_x = *std::min_element(ox, ox + 4), max_x = *std::max_element(ox, ox + 4);
+        const int64_t min_y = *std::min_element(oy, oy + 4), max_y = *std::max_element(oy, oy + 4);
+        const int64_t x0 = int64_t(int32_t(x)), y0 = int64_t(int32_t(y));
+        const int64_t sx = int64_t(N) * dxc, sy = int64_t(N) * dyc;
+        const int64_t lo32 = INT32_MIN, hi32 = INT32_MAX, far_away = int64_t(1) << 62;
+        // The pixels none of whose sums wraps.
+        int64_t w0 = 0, w1 = count;
+        narrow_run(x0 + min_x, sx, lo32, hi32, w0, w1);
+        narrow_run(x0 + max_x, sx, lo32, hi32, w0, w1);
+        narrow_run(y0 + min_y, sy, lo32, hi32, w0, w1);
+        narrow_run(y0 + max_y, sy, lo32, hi32, w0, w1);
+        if (w0 >= w1)
+            return;
+        // The pixels whose bounding box meets the source.
+        int64_t t0 = 0, t1 = count;
+        narrow_run(x0 + max_x, sx, 0, far_away, t0, t1);
+        narrow_run(x0 + min_x, sx, -far_away, (int64_t(src.limit_x) << 16) - 1, t0, t1);
+        narrow_run(y0 + max_y, sy, 0, far_away, t0, t1);
+        narrow_run(y0 + min_y, sy, -far_away, (int64_t(src.limit_y) << 16) - 1, t0, t1);
+        if (t0 >= t1) {
+            lead = w0 == 0 ? static_cast<int>(w1) : 0;
+            trail = w1 == count && lead < count ? static_cast<int>(count - w0) : 0;
+            return;
+        }
+        lead = w0 == 0 ? static_cast<int>(std::min(t0, w1)) : 0;
+        trail = w1 == count ? static_cast<int>(count - std::max(t1, w0)) : 0;
+    }
+
     uint32_t step_x(int i) const { return static_cast<uint32_t>(dxc) * N * static_cast<uint32_t>(i); }
     uint32_t step_y(int i) const { return static_cast<uint32_t>(dyc) * N * static_cast<uint32_t>(i); }
 
     // `count` pixels from (x, y) of a row: tested pixels around the run that reads inside, which
-    // takes the sums without tests.
+    // takes the sums without tests, and the grey of the pixels wholly outside at either end.
     void row_part(unsigned char* d, uint32_t x, uint32_t y, int count) const
     {
         if (count <= 0)
@@ -160,11 +199,24 @@ struct ss_walk {
         int i0 = 0, i1 = 0;
         if (!tint)
             inside_run(x, y, count, i0, i1);
-        tested(d, x, y, i0 == i1 ? count : i0);
-        if (i0 == i1)
+        if (i0 == 0 && i1 == count) {
+            inside(d, x, y, count);
             return;
-        inside(d + 3 * i0, x + step_x(i0), y + step_y(i0), i1 - i0);
-        tested(d + 3 * i1, x + step_x(i1), y + step_y(i1), count - i1);
+        }
+        int lead = 0, trail = 0;
+        outside_ends(x, y, count, lead, trail);
+        if (i0 < i1) {
+            lead = std::min(lead, i0);
+            trail = std::min(trail, count - i1);
+        } else {
+            i0 = i1 = count - trail;
+        }
+        std::memset(d, VIEW_BACKGROUND_GREY, 3 * static_cast<size_t>(lead));
+        std::memset(d + 3 * (count - trail), VIEW_BACKGROUND_GREY, 3 * static_cast<size_t>(trail));
+        tested(d + 3 * lead, x + step_x(lead), y + step_y(lead), i0 - lead);
+        if (i0 < i1)
+            inside(d + 3 * i0, x + step_x(i0), y + step_y(i0), i1 - i0);
+        tested(d + 3 * i1, x + step_x(i1), y + step_y(i1), count - trail - i1);
     }
 
     // Pixels whose every subsample reads inside.
