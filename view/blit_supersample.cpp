@@ -133,6 +133,11 @@ struct ss_walk {
     // i, so each corner subsample bounds an interval.
     void inside_run(uint32_t x, uint32_t y, int count, int& i0, int& i1) const
     {
+        if (all_inside) {
+            i0 = 0;
+            i1 = count;
+            return;
+        }
         int64_t a = 0, b = count;
         const int64_t hx = (int64_t(src.limit_x) << 16) - 1, hy = (int64_t(src.limit_y) << 16) - 1;
         for (int corner = 0; corner < 4 && a < b; ++corner) {
@@ -324,6 +329,8 @@ struct ss_walk {
     int32_t dxc, dyc, dxr, dyr;
     int level, F;
     bool wide;
+    // Every subsample of the call reads inside the source, untinted: no run to look for.
+    bool all_inside;
 };
 
 // The ramp as bytes for the byte-permute lookups; false when a weight does not fit a byte.
@@ -367,7 +374,11 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     // SSE2 pixels (measured, bench/view_render.cpp).
     const bool wide = N == 4 && form != blit_kernel_form::plain && blitk::avx2_available() &&
                       blitk::wide_source_fits(finer->stride, finer->height);
-    const ss_walk<N> walk{source_view(finer),
+    const source_view fine(finer);
+    const int count = st.right - st.left;
+    const bool all_inside = !tint && span_inside(fine, st.x0, st.y0, st.dxc, st.dyc, int64_t(count) * N - 1, st.dxr,
+                                                 st.dyr, int64_t(st.bottom - st.top) * N - 1);
+    const ss_walk<N> walk{fine,
                           ramp,
                           mask,
                           tint,
@@ -378,7 +389,8 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                           st.dyr,
                           a.level,
                           R == 8 ? 3 : R == 4 ? 2 : R == 2 ? 1 : 0,
-                          wide};
+                          wide,
+                          all_inside};
     // Groups of pixels whose taps share a window of source rows go through AVX-512 vectors where
     // the processor has them and the steps allow.
     unsigned char ramp8[256];
@@ -388,7 +400,6 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     const blitk::window_source wsrc{walk.src.base, walk.src.stride, finer->width, finer->height,
                                     std::abs(walk.src.stride)};
     const uint32_t rxs = static_cast<uint32_t>(st.dxr) * N, rys = static_cast<uint32_t>(st.dyr) * N;
-    const int count = st.right - st.left;
     uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
     for (int py = st.top; py < st.bottom;) {
         if (windows && py + plan.down <= st.bottom) {
