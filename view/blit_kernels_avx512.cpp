@@ -62,11 +62,11 @@ bool lane_subsample(int n, int across, int down, int l, int64_t& k, int64_t& j)
 
 bool make_window_plan(window_plan& plan, int n, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys)
 {
-    // Shapes (across, down, wide window), the fastest first (measured, bench/view_render.cpp): a
-    // vector of subsamples a group before the wide window's dearer picks, those before a vector
-    // half used.
+    // Shapes (across, down, wide window), the fastest first (measured, bench/view_render.cpp): the
+    // wide window's dearer picks pay for themselves where they share one window between more
+    // subsamples (2 x 2 pixels of 2 x 2 for 2 x 1, two pixels of 4 x 4 for one).
     static const int shapes2[][3] = {{2, 2, 0}, {2, 2, 1}, {2, 1, 0}, {2, 1, 1}};
-    static const int shapes4[][3] = {{2, 1, 0}, {1, 1, 0}, {2, 1, 1}, {1, 1, 1}};
+    static const int shapes4[][3] = {{2, 1, 0}, {2, 1, 1}, {1, 1, 0}, {1, 1, 1}};
     if (n != 2 && n != 4)
         return false;
     for (const auto& shape : n == 4 ? shapes4 : shapes2) {
