@@ -339,6 +339,49 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
     }
 }
 
+// The nearest kernel with its inside rows in vectors against the plain loops, bit for bit:
+// rotated, mirrored, zoomed in and out, a clipped corner, and blocks centred on the source's
+// corners, edges and middle, so that rows run wholly inside, leave it or miss it.
+TEST(BlitKernels, TheVectorRowsOfTheNearestKernelEqualThePlainLoops)
+{
+    auto noise = [](int x, int y) {
+        const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u);
+        return bgr{int((h >> 5) & 255), int((h >> 13) & 255), int((h >> 21) & 255)};
+    };
+    auto src = make_dib(130, 100, noise);
+    const struct {
+        double angle, step;
+        bool h, v;
+        int left, top;
+    } cases[] = {
+        {0.52, 1.0, false, false, 0, 0},  {0.52, 0.25, true, false, 0, 0}, {2.5, 0.8, false, true, -7, 0},
+        {4.0, 1.6, true, true, 0, -5},    {5.9, 0.37, false, false, 3, 2}, {3.3, 2.7, true, false, 0, 0},
+        {1.5708, 1.0, false, true, 0, 0}, {0.01, 1.0, false, false, -9, -3},
+    };
+    for (const auto& c : cases)
+        for (double cx : {0.0, 0.5, 1.0})
+            for (double cy : {0.0, 0.5, 1.0}) {
+                auto got = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
+                auto want = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
+                const double half_w = 35.5 * c.step, half_h = 22.5 * c.step;
+                c_blit_args a = args(got.get(), src.get(), c.angle, c.step,
+                                     cx * 130 - half_w * std::cos(c.angle) + half_h * std::sin(c.angle),
+                                     cy * 100 - half_w * std::sin(c.angle) - half_h * std::cos(c.angle));
+                a.mirror_h = c.h;
+                a.mirror_v = c.v;
+                a.left = c.left;
+                a.top = c.top;
+                blt_rot_nearest(a, blit_kernel_form::best);
+                a.target = want.get();
+                blt_rot_nearest(a, blit_kernel_form::plain);
+                for (int y = 0; y < 45; ++y)
+                    for (int x = 0; x < 71; ++x)
+                        ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
+                            << "angle " << c.angle << " step " << c.step << " centre " << cx << "," << cy << " at "
+                            << x << "," << y;
+            }
+}
+
 TEST(BlitKernels, TheLastColumnAndRowAndBeyondShowTheFrameGrey)
 {
     auto src = make_dib(10, 8, pattern);
