@@ -490,6 +490,12 @@ void c_app0::notify_tool_mode(int tool, int what)
         l->on_tool_mode_changed(tool, what);
 }
 
+void c_app0::notify_view_changed(CanvasView* view)
+{
+    for (AppListener* l : std::vector<AppListener*>(listeners_))
+        l->on_view_changed(view);
+}
+
 void c_app0::notify_ruler(int kind)
 {
     for (AppListener* l : std::vector<AppListener*>(listeners_))

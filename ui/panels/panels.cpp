@@ -6,6 +6,7 @@
 #include "ui/panels/layer_ctrls.h"
 #include "ui/panels/layer_mask_check.h"
 #include "ui/panels/layer_prop_ctrls.h"
+#include "ui/panels/ruler_ctrls.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/panels/tool_box.h"
 #include "ui/panels/tool_option_panel.h"
@@ -30,5 +31,11 @@ void register_layer_tool_panels()
     paint::set_panel_builder(QStringLiteral("tool_box_panel"), [](FeskPanel* panel) { panel->add(new CToolBox, 1); });
     paint::set_panel_builder(QStringLiteral("tool_option_panel"),
                              [](FeskPanel* panel) { panel->add(new QToolOptionPanel, 1); });
+    paint::set_panel_builder(QStringLiteral("ruler_panel"), [](FeskPanel* panel) {
+        panel->add(new QRulerCheck, 1);
+        panel->add(new QRulerType, 1);
+        panel->add(new QRulerHDiv, 1);
+        panel->add(new QRulerVDiv, 1);
+    });
     paint::set_tool_button_maker([](int tool) -> QWidget* { return new CToolBoxButton(tool); });
 }
