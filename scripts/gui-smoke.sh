@@ -2483,7 +2483,8 @@ navi_controls_walk() {
   read -r w0 h0 _ _ < <(shown_picture_box "$SMOKE_COPY_DIR/n3.png")
   slider_type navi_panel navi_rotate 90
   slider_expect navi_panel navi_rotate 900
-  view_wait "a == -900" "turned to -900 steps"
+  # The snapshot gives the angle in steps from 0 to 3600: -900 is 2700.
+  view_wait "a == 2700 || a == -900" "turned to -900 steps"
   turned_a_quarter() {
     local tw th
     read -r tw th _ _ < <(shown_picture_box "$1")
