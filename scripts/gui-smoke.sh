@@ -2510,6 +2510,77 @@ step_navi_controls_gray() {
   navi_controls_walk "$build/ashquor/ashquor" Ashquor navi_gray.psd
 }
 
+# ---- The ruler dock ------------------------------------------------------------------------------
+# The 101 x 55 picture at zoom 1 with the fixed angle off: the "定規" dock opened from the window
+# menu shows its check box, the list of ruler kinds and the division sliders with their texts;
+# its box ticked, "直線" chosen and a line ruler drawn with a shift-drag, a wobbly freehand drag
+# paints a straight stroke on it (row 27 painted, the peaks beside it not); unticking the box
+# takes the ruler's outline away.
+ruler_dock_walk() {
+  local program=$1 title=$2 name=$3 row peaks x y w h
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  SMOKE_BEFORE_START=ruler_settings smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 1100 800
+  choose_menu_item "ウィンドウ(W)" "定規"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 0 定規$"
+  slider_read ruler_panel param_30502
+  [ "$SL_CAPTION" = "分割1" ] || fail "the first division slider's caption is '$SL_CAPTION'"
+  slider_on_screen "$name-0-divisions"
+  zoom_one
+  smoke_canvas_rect
+  read -r _ PIC_X PIC_Y w h < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
+  [ "$w" -eq 101 ] && [ "$h" -eq 55 ] || fail "the 101 x 55 picture shows ${w}x${h}, not at zoom 1"
+  click_tool 2
+  canvas_until "$name-1-before" "$SMOKE_COPY_DIR/r0.png" always || fail "the canvas does not settle"
+  RULER_BEFORE=$SHOT
+
+  # The box's text and the list's text drawn on the screen, not blank.
+  read -r _ _ x y w h _ < <(grep '^dock_check ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
+  convert "$SHOT" -crop "$((w - 20))x${h}+$((SMOKE_WIN_X + x + 20))+$((SMOKE_WIN_Y + y))" +repage "$SMOKE_COPY_DIR/check_text.png"
+  [ "$(convert "$SMOKE_COPY_DIR/check_text.png" -format '%k' info:)" -gt 2 ] || fail "the box's text 定規 is blank"
+  xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 1 定規$"
+  click_dock_combo ruler_panel
+  click_snapshot_item comboitem "直線"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo ruler_panel [0-9 ]+ 0 直線$"
+  read -r _ _ x y w h _ < <(grep '^dock_combo ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
+  convert "$(smoke_screenshot "$name-2-list")" -crop "$((w - 24))x${h}+$((SMOKE_WIN_X + x))+$((SMOKE_WIN_Y + y))" +repage "$SMOKE_COPY_DIR/list_text.png"
+  [ "$(convert "$SMOKE_COPY_DIR/list_text.png" -format '%k' info:)" -gt 2 ] || fail "the list's text 直線 is blank"
+
+  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
+  xdotool keydown shift
+  # shellcheck disable=SC2046
+  smoke_drag $(picture_at 1 27) $(picture_at 100 27)
+  xdotool keyup shift
+  canvas_until "$name-3-defined" "$SMOKE_COPY_DIR/r1.png" differs_by_more_than "$SMOKE_COPY_DIR/r0.png" 50 ||
+    fail "the ruler's outline does not show: $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png") canvas pixels changed"
+  cp "$SMOKE_COPY_DIR/r1.png" "$SMOKE_COPY_DIR/r1-defined.png"
+  ruler_wobble
+  canvas_until "$name-4-snapped" "$SMOKE_COPY_DIR/r2.png" differs_by_more_than "$SMOKE_COPY_DIR/r1-defined.png" 20 ||
+    fail "the wobbly drag on the ruler painted nothing"
+  read -r _ _ x y w h _ < <(grep '^dock_check ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
+  xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 0 定規$"
+  canvas_until "$name-5-hidden" "$SMOKE_COPY_DIR/r3.png" ruler_ends_as_before ||
+    fail "unticking the box did not take the ruler's outline away"
+  row=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_ROW)" "$(ruler_read "$SHOT" RULER_ROW)")
+  peaks=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_PEAKS)" "$(ruler_read "$SHOT" RULER_PEAKS)")
+  [ "$row" -eq 7 ] || fail "the snapped stroke painted $row of the 7 points of row 27"
+  [ "$peaks" -eq 0 ] || fail "the snapped stroke painted $peaks of the 6 peaks beside the ruler"
+  save_and_close
+  echo "ok: the ruler dock's box and line ruler make the wobbly stroke straight, and unticked hide the ruler"
+}
+
+step_ruler_dock_color() {
+  ruler_dock_walk "$build/quorvel/quorvel" Quorvel ruler_dock.psd
+}
+
+step_ruler_dock_gray() {
+  ruler_dock_walk "$build/ashquor/ashquor" Ashquor ruler_dock_gray.psd
+}
+
 # ---- Vector layer editing ----------------------------------------------------------------------
 # The anchor squares of the edited path (pure red, 7 x 7) in a canvas crop: one "x y" line each,
 # the square's middle in crop coordinates, left to right.
