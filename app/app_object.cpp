@@ -9,6 +9,7 @@
 #include "app/cmd_info.h"
 #include "app/line_lists.h"
 #include "seams/app/show_message.h"
+#include "seams/app/zoom_list.h"
 #include "app/recorder.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
@@ -154,6 +155,7 @@ void c_app0::build()
     // 9 to 11: the line lists.
     parts_.step("zoom_list");
     zoom_list_ = load_zoom_list(program_dir_);
+    set_zoom_list(zoom_levels(zoom_list_));
     parts_.step("brush_size_list");
     brush_sizes_ = load_brush_size_list(program_dir_);
     parts_.step("recent_lists");
@@ -321,6 +323,7 @@ void c_app0::shut_down() noexcept
     run_down_step("line_lists", [](c_app0& a) {
         delete_member(a.brush_sizes_);
         delete_member(a.zoom_list_);
+        set_zoom_list({});
     });
     // 17: the application is gone for everyone else.
     run_down_step("app_pointer", [](c_app0& a) {
@@ -488,6 +491,12 @@ void c_app0::notify_tool_mode(int tool, int what)
 {
     for (AppListener* l : std::vector<AppListener*>(listeners_))
         l->on_tool_mode_changed(tool, what);
+}
+
+void c_app0::notify_view_changed(CanvasView* view)
+{
+    for (AppListener* l : std::vector<AppListener*>(listeners_))
+        l->on_view_changed(view);
 }
 
 void c_app0::notify_ruler(int kind)

@@ -133,6 +133,8 @@ public:
     a_pic* pic_entry(int index);
 
     // ---- Tools, rulers and cursors -----------------------------------------------------------
+    // The listeners hear that the canvas view's zoom, scroll, rotation or mirroring changed.
+    void notify_view_changed(CanvasView* view);
     // The listeners hear of the current ruler kind and of the rulers shown or hidden.
     void notify_ruler(int kind);
     void notify_ruler_changed();

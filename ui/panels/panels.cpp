@@ -8,6 +8,7 @@
 #include "ui/panels/layer_prop_ctrls.h"
 #include "ui/panels/sample_brush_list.h"
 #include "ui/panels/texture_chooser.h"
+#include "ui/panels/ruler_ctrls.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/panels/tool_box.h"
 #include "ui/panels/tool_option_panel.h"
@@ -35,5 +36,11 @@ void register_layer_tool_panels()
     paint::set_panel_builder(QStringLiteral("texture_bitmap"), [](FeskPanel* panel) { panel->add(new QTextureCtrl2, 1); });
     paint::set_panel_builder(QStringLiteral("sample_brush_panel"),
                              [](FeskPanel* panel) { panel->add(new CBrushSampleList, 1); });
+    paint::set_panel_builder(QStringLiteral("ruler_panel"), [](FeskPanel* panel) {
+        panel->add(new QRulerCheck, 1);
+        panel->add(new QRulerType, 1);
+        panel->add(new QRulerHDiv, 1);
+        panel->add(new QRulerVDiv, 1);
+    });
     paint::set_tool_button_maker([](int tool) -> QWidget* { return new CToolBoxButton(tool); });
 }
