@@ -176,8 +176,9 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
             const QString name = samples->model.samples[row]->name;
             for (QChar c : name)
                 EXPECT_TRUE(c == ' ' || font.supportsCharacter(c)) << name.toStdString();
-            const QRect r = samples->visualRect(samples->model.index(row)).intersected(samples->viewport()->rect());
-            if (r.height() != samples->visualRect(samples->model.index(row)).height() || r.width() < 40)
+            const QRect whole = samples->visualRect(samples->model.index(row));
+            const QRect r = whole.intersected(samples->viewport()->rect());
+            if (r.height() != whole.height() || r.width() < 40)
                 continue;
             ++rows_seen;
             EXPECT_GT(colours_in(list_shot, r.adjusted(2, 1, -2, -1)), 2u) << "blank name " << name.toStdString();
@@ -191,7 +192,8 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
         std::set<std::string> names;
         for (CLibraryItem* cell : tips->grid->cells())
             names.insert(cell->shelf().folder(cell->index) + " " + cell->shelf().name(cell->index));
-        EXPECT_EQ(names, (std::set<std::string>{"/ 円", "/ 円2", "/ 円3", "/ 楕円2", "smoke bar", "smoke ring"}));
+        const std::set<std::string> expected = {"/ 円", "/ 円2", "/ 円3", "/ 楕円2", "smoke bar", "smoke ring"};
+        EXPECT_EQ(names, expected);
         CLibraryItem* round = cell_of(tips->grid, "/", "円");
         ASSERT_NE(round, nullptr);
         road.click(round, QPoint(16, 16));
@@ -268,8 +270,8 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
         EXPECT_EQ(changed_off_band(s3, s4, plain_row, plain_half), 0);
         const QRect jitter_rect = samples->visualRect(samples->model.index(jitter_row));
         // A long name runs past the narrow list: the click lands on its shown part.
-        road.click(samples->viewport(),
-                   QPoint(std::min(jitter_rect.center().x(), samples->viewport()->width() / 2), jitter_rect.center().y()));
+        const int x = std::min(jitter_rect.center().x(), samples->viewport()->width() / 2);
+        road.click(samples->viewport(), QPoint(x, jitter_rect.center().y()));
         double size_shown = 0;
         for (CBrushSlider* s : form->findChildren<CBrushSlider*>())
             if (s->param_id == paint::BP_SIZE && s->isVisible())

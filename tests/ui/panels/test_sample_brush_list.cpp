@@ -55,7 +55,8 @@ protected:
             list.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
         }
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualRect(list.model.index(row)).center());
+        const QPoint at = list.visualRect(list.model.index(row)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
     // The 999 notifications heard since the log was cleared: one per text applied.
     int applied() const

@@ -12,7 +12,10 @@ struct tip_traits {
     static const c_string_list& folders(const paint::c_brush_mgr& mgr) { return mgr.tip_folders(); }
     static const entry* of(const paint::c_brush& brush) { return brush.tip; }
     // By name and folder: a name that two folders hold is picked as clicked.
-    static void choose(paint::c_brush& brush, const entry& tip) { brush.set_tip_bitmap_by_name(tip.name, tip.folder, true); }
+    static void choose(paint::c_brush& brush, const entry& tip)
+    {
+        brush.set_tip_bitmap_by_name(tip.name, tip.folder, true);
+    }
 };
 
 } // namespace
