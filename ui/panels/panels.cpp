@@ -2,6 +2,7 @@
 
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
+#include "ui/panels/key1_ctrl.h"
 #include "ui/panels/layer_cmd_ctrls.h"
 #include "ui/panels/layer_ctrls.h"
 #include "ui/panels/layer_mask_check.h"
@@ -30,5 +31,6 @@ void register_layer_tool_panels()
     paint::set_panel_builder(QStringLiteral("tool_box_panel"), [](FeskPanel* panel) { panel->add(new CToolBox, 1); });
     paint::set_panel_builder(QStringLiteral("tool_option_panel"),
                              [](FeskPanel* panel) { panel->add(new QToolOptionPanel, 1); });
+    paint::set_panel_builder(QStringLiteral("key1_panel"), [](FeskPanel* panel) { panel->add(new Key1Ctrl, 1); });
     paint::set_tool_button_maker([](int tool) -> QWidget* { return new CToolBoxButton(tool); });
 }
