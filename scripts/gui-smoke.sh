@@ -67,6 +67,7 @@ SMOKE_STEPS+=(tip_texture_docks_color tip_texture_docks_gray sample_brushes_colo
 SMOKE_STEPS+=(dialog_commands_color)
 SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
 SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
+SMOKE_STEPS+=(key_settings_color key_settings_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -2161,6 +2162,198 @@ step_colour_docks_color() {
 
 step_colour_docks_gray() {
   colour_docks_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd colour_docks_gray.psd gray
+}
+
+# ---- Key settings window and modifier-click tools ------------------------------------------------
+# Dark pixels of the area (x y w h) of a screenshot.
+dark_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:
+}
+
+# The key window's area (x y w h, window coordinates) cropped from a screenshot.
+key_window_crop() {
+  convert "$1" -crop "$KEY_CROP_W"x"$KEY_CROP_H+$((KW_X + KEY_CROP_X))+$((KW_Y + KEY_CROP_Y))" +repage "$2"
+}
+
+# Waits until the key window's area holds still and shows more than n dark pixels; KEY_SHOT.
+key_area_until() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5 n=$6
+  KEY_CROP_X=$x KEY_CROP_Y=$y KEY_CROP_W=$w KEY_CROP_H=$h
+  dark_more_than() { [ "$(convert "$1" -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)" -gt "$n" ]; }
+  shot_until "$SMOKE_STEP-$name" key_window_crop "$SMOKE_COPY_DIR/key-$name.png" dark_more_than
+}
+
+# The screen pixel of picture pixel (x, y), once two screenshots in a row agree on it.
+screen_picture_pixel() {
+  local a b
+  # shellcheck disable=SC2046
+  a=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-px")" $(picture_at "$1" "$2"))
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    sleep 0.2
+    # shellcheck disable=SC2046
+    b=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-px")" $(picture_at "$1" "$2"))
+    [ "$a" = "$b" ] && break
+    a=$b
+  done
+  echo "${b^^}"
+}
+
+# Waits until picture pixel (x, y) is dark (every channel below 0x50) or light (some channel
+# above 0xA0).
+picture_pixel_until() {
+  local x=$1 y=$2 want=$3 px="" r g b
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    px=$(screen_picture_pixel "$x" "$y")
+    r=$((16#${px:0:2})) g=$((16#${px:2:2})) b=$((16#${px:4:2}))
+    case $want in
+      dark) [ $r -lt 80 ] && [ $g -lt 80 ] && [ $b -lt 80 ] && return 0 ;;
+      light) { [ $r -gt 160 ] || [ $g -gt 160 ] || [ $b -gt 160 ]; } && return 0 ;;
+    esac
+    sleep 0.2
+  done
+  fail "picture pixel ($x, $y) shows $px, not $want"
+}
+
+# A black brush stroke across the picture at row y (the pixel at (50, y) turns dark).
+black_stroke_at() {
+  click_tool 2
+  # shellcheck disable=SC2046
+  smoke_drag $(picture_at 10 "$1") $(picture_at 90 "$1")
+  picture_pixel_until 50 "$1" dark
+}
+
+# A drag down across the picture's column x with the key held (xdotool's name), in one xdotool
+# run: the key is up again well before the X server's auto-repeat would start.
+held_drag_down() {
+  local x y1 ym y2
+  read -r x y1 < <(picture_at "$2" 4)
+  read -r _ ym < <(picture_at "$2" 27)
+  read -r _ y2 < <(picture_at "$2" 50)
+  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
+  xdotool mousemove "$x" "$y1" keydown "$1" sleep 0.05 mousedown 1 sleep 0.05 mousemove "$x" "$ym" sleep 0.05 \
+    mousemove "$x" "$y2" sleep 0.05 mouseup 1 sleep 0.05 keyup "$1"
+}
+
+keys_restore_config() { mkdir -p "$1/config" && cp "$SMOKE_COPY_DIR/keys-config/"* "$1/config/"; }
+
+# The program on the picture, its window made 1000 x 940 and the docks below the colour list
+# closed, so that the list's first rows ("赤", "black") show: PIC_X PIC_Y is the picture's corner.
+keys_open() {
+  local program=$1 title=$2 name=$3 i
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 1000 940
+  for i in "サンプルブラシ" "ナビゲーター" "レイヤービュー" "レイヤー"; do
+    click_snapshot_item menu "ウィンドウ(W)"
+    click_snapshot_item menuitem "$i"
+    sleep 0.5
+  done
+  colour_dock_read dock_color_item color_list_panel " black\$"
+  smoke_canvas_rect
+  canvas_until "$SMOKE_STEP-open" "$SMOKE_COPY_DIR/keys-open.png" always || fail "the canvas does not hold still"
+  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") ||
+    fail "the snapshot does not place the picture"
+}
+
+# The key settings window from the window menu: its texts are drawn; Q gives the title "Q"; red
+# from the colour list and the colour row's "更新" turn its swatch red; the eraser from the tool
+# box and the tool row's "更新" put its name in the preview; with "一時的に変更" ticked, holding
+# Q in the main window erases with black chosen, and the release gives back the brush and black.
+# In the "key1" dock "消しゴム" for ctrl makes a Ctrl+drag erase.  After a restart (key2.dat
+# and qv.cfg written at exit) Q still erases and the dock still shows "消しゴム".
+key_settings_walk() {
+  local program=$1 title=$2 name=$3 red=FF0000 before n
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  keys_open "$program" "$title" "$name"
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "キー設定2"
+  window_wait "キー設定2 設定するキーを押してください" || fail "no key settings window"
+  # Away from the docks on the left; the move is kept in layout.cfg.
+  xdotool windowmove "$WINDOW" 1300 700
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    window_wait "キー設定2" && [ "$X" -ge 1290 ] && break
+    sleep 0.1
+  done
+  KW=$WINDOW KW_X=$X KW_Y=$Y
+  # The texts, each with dark pixels: "有効", "一時的に変更", the four row names and "更新".
+  key_area_until enabled 28 10 30 20 20 || fail "'有効' is not drawn"
+  key_area_until temp 78 10 80 20 40 || fail "'一時的に変更' is not drawn"
+  key_area_until colour-row 32 42 26 20 10 || fail "'色' is not drawn"
+  key_area_until brush-row 32 72 26 20 10 || fail "'ﾌﾞﾗｼ' is not drawn"
+  key_area_until layer-row 32 102 26 20 10 || fail "'ﾚｲﾔｰ' is not drawn"
+  key_area_until tool-row 32 132 26 20 10 || fail "'ﾂｰﾙ' is not drawn"
+  key_area_until update 172 44 36 17 20 || fail "'更新' is not drawn"
+  echo "ok: the key window's texts are drawn"
+
+  xdotool windowfocus --sync "$KW" 2>/dev/null || true
+  xdotool key q
+  window_wait '^Q$' || fail "the key window's title does not read Q"
+  KW=$WINDOW
+  echo "ok: Q titles the key window"
+
+  colour_row_click "赤"
+  xdotool mousemove $((KW_X + 190)) $((KW_Y + 52)) click 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    n=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-swatch")" $((KW_X + 157)) $((KW_Y + 52)))
+    [ "${n^^}" = "$red" ] && break
+    sleep 0.2
+  done
+  [ "${n^^}" = "$red" ] || fail "the colour row's swatch shows $n, not $red"
+  echo "ok: the colour row's swatch is $red"
+
+  key_area_until tool-before 70 132 100 20 10 || fail "the tool preview shows no name"
+  before=$SMOKE_COPY_DIR/key-tool-before.png
+  click_tool 3
+  xdotool mousemove $((KW_X + 190)) $((KW_Y + 142)) click 1
+  KEY_CROP_X=70 KEY_CROP_Y=132 KEY_CROP_W=100 KEY_CROP_H=20
+  shot_until "$SMOKE_STEP-tool-after" key_window_crop "$SMOKE_COPY_DIR/key-tool-after.png" differs_by_more_than "$before" 20 ||
+    fail "the tool preview does not change to the eraser's name"
+  echo "ok: the tool row names the eraser"
+
+  xdotool mousemove $((KW_X + 67)) $((KW_Y + 20)) click 1
+  colour_row_click "black"
+  black_stroke_at 20
+  held_drag_down q 50
+  picture_pixel_until 50 20 light
+  black_stroke_at 35
+  echo "ok: holding Q erased across the stroke, the release gave back the brush and black"
+
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "key1"
+  click_dock_combo key1_panel
+  click_snapshot_item comboitem "消しゴム"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo key1_panel [0-9 ]+ 3 消しゴム$"
+  held_drag_down ctrl 30
+  picture_pixel_until 30 35 light
+  echo "ok: a Ctrl+drag erased with the key1 dock's eraser"
+  smoke_save "$SMOKE_SAVED"
+  SMOKE_KEEP_WORK=1 smoke_close
+  [ -s "$SMOKE_KEPT/config/key2.dat" ] || fail "key2.dat not written"
+  grep -q '^ctrl_click1=3' "$SMOKE_KEPT/config/qv.cfg" || fail "qv.cfg does not keep ctrl_click1=3"
+  rm -rf "$SMOKE_COPY_DIR/keys-config"
+  cp -r "$SMOKE_KEPT/config" "$SMOKE_COPY_DIR/keys-config"
+  rm -rf "$SMOKE_KEPT"
+
+  SMOKE_BEFORE_START=keys_restore_config keys_open "$program" "$title" "$name"
+  black_stroke_at 45
+  colour_row_click "black"
+  held_drag_down q 70
+  picture_pixel_until 70 45 light
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "key1"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo key1_panel [0-9 ]+ 3 消しゴム$"
+  smoke_save "$SMOKE_SAVED"
+  smoke_close
+  echo "ok: $title keeps the Q binding and the Ctrl eraser across a restart"
+}
+
+step_key_settings_color() {
+  key_settings_walk "$build/quorvel/quorvel" Quorvel key_settings.psd
+}
+
+step_key_settings_gray() {
+  key_settings_walk "$build/ashquor/ashquor" Ashquor key_settings_gray.psd
 }
 
 # The pictures are opened from copies, so that nothing the program does touches the corpus;

@@ -2,6 +2,7 @@
 
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
+#include "ui/panels/key1_ctrl.h"
 #include "ui/panels/layer_cmd_ctrls.h"
 #include "ui/panels/layer_ctrls.h"
 #include "ui/panels/layer_mask_check.h"
@@ -42,5 +43,6 @@ void register_layer_tool_panels()
         panel->add(new QRulerHDiv, 1);
         panel->add(new QRulerVDiv, 1);
     });
+    paint::set_panel_builder(QStringLiteral("key1_panel"), [](FeskPanel* panel) { panel->add(new Key1Ctrl, 1); });
     paint::set_tool_button_maker([](int tool) -> QWidget* { return new CToolBoxButton(tool); });
 }
