@@ -33,6 +33,7 @@ class c_select_expand_form;
 class c_layer_option_form;
 class c_channel_option_form;
 class TModalForm;
+class QKeyForm;
 
 namespace paint {
 
@@ -133,6 +134,8 @@ public:
     a_pic* pic_entry(int index);
 
     // ---- Tools, rulers and cursors -----------------------------------------------------------
+    // The listeners hear that the canvas view's zoom, scroll, rotation or mirroring changed.
+    void notify_view_changed(CanvasView* view);
     // The listeners hear of the current ruler kind and of the rulers shown or hidden.
     void notify_ruler(int kind);
     void notify_ruler_changed();
@@ -271,8 +274,11 @@ public:
     // key's record, else the command of the key combination in the command table.
     void on_key_down(int vk, int flags);
     void on_key_up(int vk, int flags);
-    // Command 36129: the key-binding window, which does not exist yet; nothing happens.
+    // Command 36129: the key settings window (app/key_form.h), made on the first call and
+    // kept until the window manager goes; shown on every call.
     void show_key_form();
+    // The key settings window; null until it is first shown.
+    QKeyForm* key_form() const { return key_form_; }
     const c_key_cmd_state& key_cmd_state() const { return key_cmd_state_; }
 
     // ---- What the application's seams reach (app/app_state.h) --------------------------------
@@ -396,6 +402,8 @@ private:
     c_ui_mgr* ui_mgr_ = nullptr;
     qas::n_angel_script* script_host_ = nullptr;
 
+    // The key settings window (owned), once shown.
+    QKeyForm* key_form_ = nullptr;
     // The free-transform window while it runs (not owned).
     TModalForm* transform_window_ = nullptr;
     std::vector<c_blend_func_data*> blend_funcs_;
