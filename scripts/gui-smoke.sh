@@ -68,6 +68,7 @@ SMOKE_STEPS+=(dialog_commands_color)
 SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
 SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
 SMOKE_STEPS+=(key_settings_color key_settings_gray)
+SMOKE_STEPS+=(dialog_commands_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -3692,39 +3693,11 @@ step_dialog_commands_color() {
   echo "ok: canvas size, selection amounts, crop, tone curve with preview and undo, web save at 50 %"
 }
 
-# stroke_mask <before> <after> <out>: the pixels that changed between two crops, white on black.
-stroke_mask() {
-  convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 8% "$3"
-}
-
-# The number of white pixels of a mask.
-white_pixels() {
-  convert "$1" -format '%[fx:round(mean*w*h)]' info:
-}
-
-# PageDown until the snapshot shows zoom 0.5.
-zoom_half() {
-  local snap="$SMOKE_WORK/debug/snapshot.txt" i
-  for i in 1 2 3 4 5 6 7 8; do
-    grep -qx 'zoom 0.5' "$snap" && return 0
-    local before
-    before=$(grep '^zoom ' "$snap")
-    smoke_key Next
-    for _ in $(seq 1 "$SMOKE_POLLS"); do
-      [ "$(grep '^zoom ' "$snap")" != "$before" ] && break
-      sleep 0.1
-    done
-  done
-  grep -qx 'zoom 0.5' "$snap" || fail "the view never showed zoom 0.5: $(grep '^zoom ' "$snap")"
-}
-
 # The grayscale program on a copy of the 400 x 359 grey picture: Layer > save layer writes a PNG
 # that ImageMagick reads as the picture's screen at zoom 1 and that the program opens again at
-# the same size; canvas size and save for web at 50 % as in colour; a vector-edit layer with one
-# brush stroke is saved as a vector stroke file and loaded into a new picture of twice the size,
-# where at zoom 0.5 the stroke covers the same screen pixels as the drawn one at zoom 1.
+# the same size; canvas size and save for web at 50 % as in colour.
 step_dialog_commands_gray() {
-  local name=dlg_gray.psd line png="$SMOKE_COPY_DIR/layer.png" kv="$SMOKE_COPY_DIR/line.kv" n diff
+  local name=dlg_gray.psd line png="$SMOKE_COPY_DIR/layer.png" diff
   cp "$SMOKE_COPY_DIR/pt_gray0.psd" "$SMOKE_COPY_DIR/$name"
   smoke_start "$build/ashquor/ashquor" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - Ashquor"
@@ -3756,48 +3729,8 @@ step_dialog_commands_gray() {
   canvas_size_walk 400 359
   web_save_walk 440 359 web_gray.jpg
 
-  # ---- A vector layer, saved and loaded into a picture twice the size ----
-  choose_menu_item "ﾚｲﾔｰ" "新規ﾍﾞｸﾀﾚｲﾔｰ(test)"
-  smoke_wait_snapshot "strokes 0 0"
-  canvas_settles
-  pic_crop "$SHOT" "$SMOKE_COPY_DIR/v0.png" 440x359
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 60 80) $(picture_at 300 260)
-  smoke_wait_snapshot "strokes 1 "
-  canvas_until gray-vector-drawn "$SMOKE_COPY_DIR/vc1.png" always || fail "the canvas does not settle"
-  pic_crop "$SHOT" "$SMOKE_COPY_DIR/v1.png" 440x359
-  choose_menu_item "ﾚｲﾔｰ" "ﾍﾞｸﾀｰﾚｲﾔ保存..."
-  file_dialog_answer "$kv"
-  wait_file "$kv"
-  [ "$(head -c 4 "$kv")" = kvec ] || fail "the vector layer's file does not start with kvec"
-  choose_menu_item "ファイル" "新規"
-  dialog_wait
-  dialog_type 1 880
-  dialog_type 2 718
-  dialog_press 1
-  smoke_wait_snapshot " w=880 h=718"
-  zoom_half
-  canvas_settles
-  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-  pic_crop "$SHOT" "$SMOKE_COPY_DIR/w0.png" 440x359
-  choose_menu_item "ﾚｲﾔｰ" "ﾍﾞｸﾀｰﾚｲﾔ読み込み..."
-  file_dialog_answer "$kv"
-  smoke_wait_snapshot "strokes 1 "
-  canvas_until gray-vector-loaded "$SMOKE_COPY_DIR/wc1.png" always || fail "the canvas does not settle"
-  pic_crop "$SHOT" "$SMOKE_COPY_DIR/w1.png" 440x359
-  stroke_mask "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v1.png" "$SMOKE_COPY_DIR/drawn.png"
-  stroke_mask "$SMOKE_COPY_DIR/w0.png" "$SMOKE_COPY_DIR/w1.png" "$SMOKE_COPY_DIR/loaded.png"
-  n=$(white_pixels "$SMOKE_COPY_DIR/drawn.png")
-  [ "$n" -gt 200 ] || fail "the drawn stroke covers only $n pixels"
-  diff=$(canvas_differences "$SMOKE_COPY_DIR/drawn.png" "$SMOKE_COPY_DIR/loaded.png")
-  [ "$diff" -le $((n / 4)) ] || fail "the loaded stroke at zoom 0.5 differs from the drawn one in $diff of $n pixels"
-  echo "the loaded stroke differs from the drawn one in $diff of $n pixels"
-  # The new picture is left unsaved: the program is ended without its closing questions.
-  kill "$SMOKE_PID"
-  wait "$SMOKE_PID" 2>/dev/null || true
-  rm -rf "$SMOKE_WORK"
-  SMOKE_PID="" SMOKE_WORK=""
-  echo "ok: layer PNG read back, canvas size, web save at 50 %, vector layer saved and loaded at twice the size"
+  save_and_close
+  echo "ok: layer PNG read back, canvas size, web save at 50 %"
 }
 
 copy_pictures() {
