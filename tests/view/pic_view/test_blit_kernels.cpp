@@ -107,6 +107,26 @@ struct ramp_init {
     ramp_init() { build_view_ramp(ramp1, 1); }
 } ramp_init_once;
 
+bgr noise(int x, int y)
+{
+    const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
+    return bgr{int((h >> 3) & 255), int((h >> 11) & 255), int((h >> 19) & 255)};
+}
+
+// The arguments of a target whose centre lies at (cx, cy) of the source's size (0 its top or left
+// edge, 1 its bottom or right one), so that rows leave the source on the sides they cross.
+c_blit_args centred_on(c_dib24* target, const c_dib24* source, double angle, double step, double cx, double cy,
+                       bool mirror_h, bool mirror_v)
+{
+    const double half_w = target->width / 2.0 * step, half_h = target->height / 2.0 * step;
+    c_blit_args a = args(target, source, angle, step,
+                         cx * source->width - half_w * std::cos(angle) + half_h * std::sin(angle),
+                         cy * source->height - half_w * std::sin(angle) - half_h * std::cos(angle));
+    a.mirror_h = mirror_h;
+    a.mirror_v = mirror_v;
+    return a;
+}
+
 } // namespace
 
 TEST(BlitKernels, TheDispatcherTakesTheStraightCopyOnlyBelowATinyAngle)
@@ -278,10 +298,6 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
 // written-out sums.  Each case asserts the group and the window it is meant to take.
 TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
 {
-    auto noise = [](int x, int y) {
-        const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
-        return bgr{int((h >> 3) & 255), int((h >> 11) & 255), int((h >> 19) & 255)};
-    };
     auto src = make_dib(130, 100, noise);
     auto finer4 = make_dib(520, 400, noise);
     const struct {
@@ -318,12 +334,7 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
             for (double cy : {0.0, 0.5, 1.0}) {
                 auto got = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
                 auto want = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
-                const double half_w = 35.5 * c.step, half_h = 22.5 * c.step;
-                c_blit_args a = args(got.get(), src.get(), c.angle, c.step,
-                                     cx * 130 - half_w * std::cos(c.angle) + half_h * std::sin(c.angle),
-                                     cy * 100 - half_w * std::sin(c.angle) - half_h * std::cos(c.angle));
-                a.mirror_h = c.h;
-                a.mirror_v = c.v;
+                c_blit_args a = centred_on(got.get(), src.get(), c.angle, c.step, cx, cy, c.h, c.v);
                 if (c.N == 2)
                     blt_rot_ss2(a, ramp1, f);
                 else
@@ -344,10 +355,6 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
 // corners, edges and middle, so that rows run wholly inside, leave it or miss it.
 TEST(BlitKernels, TheVectorRowsOfTheNearestKernelEqualThePlainLoops)
 {
-    auto noise = [](int x, int y) {
-        const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u);
-        return bgr{int((h >> 5) & 255), int((h >> 13) & 255), int((h >> 21) & 255)};
-    };
     auto src = make_dib(130, 100, noise);
     const struct {
         double angle, step;
@@ -363,12 +370,7 @@ TEST(BlitKernels, TheVectorRowsOfTheNearestKernelEqualThePlainLoops)
             for (double cy : {0.0, 0.5, 1.0}) {
                 auto got = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
                 auto want = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
-                const double half_w = 35.5 * c.step, half_h = 22.5 * c.step;
-                c_blit_args a = args(got.get(), src.get(), c.angle, c.step,
-                                     cx * 130 - half_w * std::cos(c.angle) + half_h * std::sin(c.angle),
-                                     cy * 100 - half_w * std::sin(c.angle) - half_h * std::cos(c.angle));
-                a.mirror_h = c.h;
-                a.mirror_v = c.v;
+                c_blit_args a = centred_on(got.get(), src.get(), c.angle, c.step, cx, cy, c.h, c.v);
                 a.left = c.left;
                 a.top = c.top;
                 blt_rot_nearest(a, blit_kernel_form::best);
