@@ -1,4 +1,5 @@
 #include "app/app_object.h"
+#include "app/key_form.h"
 
 #include "app/a_pic.h"
 #include "app/app_impl.h"
@@ -259,8 +260,12 @@ void c_app0::shut_down() noexcept
     // 1 and 2: the plug-in manager and the script host (not built yet).
     run_down_step("plugin_mgr", [](c_app0&) {});
     run_down_step("script_host", [](c_app0&) {});
-    // 3: the window manager with its windows.
-    run_down_step("ui_mgr", [](c_app0& a) { delete_member(a.ui_mgr_); });
+    // 3: the window manager with its windows, the key settings window first.
+    run_down_step("ui_mgr", [](c_app0& a) {
+        // The key settings window edits the key tables, which go next.
+        delete_member(a.key_form_);
+        delete_member(a.ui_mgr_);
+    });
     // 4: the application's listener leaves the colour model before it goes, so that a colour
     // change during the rest of shutdown cannot reach it.
     run_down_step("app_impl", [](c_app0& a) {
