@@ -17,7 +17,34 @@ QString caption_of(const char* japanese, const char* english)
 
 } // namespace
 
-// ---- CZoomSlider -------------------------------------------------------------------------------
+// ---- The sliders -------------------------------------------------------------------------------
+
+void CViewSlider::value_changed()
+{
+    paint::CanvasView* view = get_active_canvas_view2();
+    if (!view)
+        return;
+    write(view, value());
+    // The view may keep another value than the one asked for: the bar shows what it kept.
+    set_value(read(view));
+    redraw();
+}
+
+void CViewSlider::on_view_changed(paint::CanvasView*)
+{
+    refresh();
+}
+
+void CViewSlider::on_view_changed2(void*)
+{
+    refresh();
+}
+
+void CViewSlider::refresh()
+{
+    if (paint::CanvasView* view = get_active_canvas_view2())
+        set_value(read(view));
+}
 
 CZoomSlider::CZoomSlider()
 {
@@ -28,34 +55,15 @@ CZoomSlider::CZoomSlider()
     refresh();
 }
 
-void CZoomSlider::value_changed()
+void CZoomSlider::write(paint::CanvasView* view, double value)
 {
-    paint::CanvasView* view = get_active_canvas_view2();
-    if (!view)
-        return;
-    view->set_zoom(value());
-    // The view may keep another zoom than the one asked for: the bar shows what it kept.
-    set_value(view->get_zoom());
-    redraw();
+    view->set_zoom(value);
 }
 
-void CZoomSlider::on_view_changed(paint::CanvasView*)
+double CZoomSlider::read(paint::CanvasView* view)
 {
-    refresh();
+    return view->get_zoom();
 }
-
-void CZoomSlider::on_view_changed2(void*)
-{
-    refresh();
-}
-
-void CZoomSlider::refresh()
-{
-    if (paint::CanvasView* view = get_active_canvas_view2())
-        set_value(view->get_zoom());
-}
-
-// ---- CRotateSlider -----------------------------------------------------------------------------
 
 CRotateSlider::CRotateSlider()
 {
@@ -66,31 +74,14 @@ CRotateSlider::CRotateSlider()
     refresh();
 }
 
-void CRotateSlider::value_changed()
+void CRotateSlider::write(paint::CanvasView* view, double value)
 {
-    paint::CanvasView* view = get_active_canvas_view2();
-    if (!view)
-        return;
-    // Whole steps only: a fractional drag position lands on the step toward 0.
-    view->set_angle_steps(static_cast<int>(-value()));
-    set_value(-view->get_angle_steps());
-    redraw();
+    view->set_angle_steps(static_cast<int>(-value));
 }
 
-void CRotateSlider::on_view_changed(paint::CanvasView*)
+double CRotateSlider::read(paint::CanvasView* view)
 {
-    refresh();
-}
-
-void CRotateSlider::on_view_changed2(void*)
-{
-    refresh();
-}
-
-void CRotateSlider::refresh()
-{
-    if (paint::CanvasView* view = get_active_canvas_view2())
-        set_value(-view->get_angle_steps());
+    return -view->get_angle_steps();
 }
 
 // ---- The controls ------------------------------------------------------------------------------

@@ -14,34 +14,47 @@
 
 class CCmdButton;
 
-class CZoomSlider : public CSlider, public QAppListener {
+// A slider bound to one value of the active canvas view.
+class CViewSlider : public CSlider, public QAppListener {
+    Q_OBJECT
+public:
+    // Writes the value into the active view and shows what the view kept; nothing without one.
+    void value_changed() override;
+    void on_view_changed(paint::CanvasView* view) override;
+    // Never raised; taken as on_view_changed.
+    void on_view_changed2(void* view) override;
+
+    // The active view's value; nothing without one.
+    void refresh();
+
+protected:
+    virtual void write(paint::CanvasView* view, double value) = 0;
+    virtual double read(paint::CanvasView* view) = 0;
+};
+
+class CZoomSlider : public CViewSlider {
     Q_OBJECT
 public:
     // Caption "ズーム" / "zoom", range 0.0625 .. 16, shown x 100; at the active view's zoom
     // when there is one.
     CZoomSlider();
 
-    void value_changed() override;
-    void on_view_changed(paint::CanvasView* view) override;
-    void on_view_changed2(void* view) override;
-
-    // The active view's zoom; nothing without one.
-    void refresh();
+protected:
+    void write(paint::CanvasView* view, double value) override;
+    double read(paint::CanvasView* view) override;
 };
 
-class CRotateSlider : public CSlider, public QAppListener {
+class CRotateSlider : public CViewSlider {
     Q_OBJECT
 public:
     // Caption "回転" / "rotate", range -3600 .. 3600 (tenths of a degree), shown in degrees,
     // linear; at minus the active view's angle when there is one.
     CRotateSlider();
 
-    void value_changed() override;
-    void on_view_changed(paint::CanvasView* view) override;
-    void on_view_changed2(void* view) override;
-
-    // Minus the active view's angle in 1/3600 turns; nothing without one.
-    void refresh();
+protected:
+    // Whole steps only: a value between two steps goes to the step toward 0.
+    void write(paint::CanvasView* view, double value) override;
+    double read(paint::CanvasView* view) override;
 };
 
 // A slider with three command buttons at its right: from left to right the slider, the second
