@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/event_wait.h"
+#include "tests/ui/mainwindow_screen/dock_screen.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/widgets/base/widget_test.h"
 #include "ui/mainwindow/dock_frame.h"
@@ -37,36 +38,15 @@
 
 namespace {
 
+using qvtest::grab_screen;
 using qvtest::run_for;
+using qvtest::shown_in_dock;
 using qvtest::wait_until;
-
-QImage grab_screen(QWidget& window, const char* artifact)
-{
-    run_for(300);
-    const QImage image = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = QCoreApplication::applicationDirPath() + "/artifacts";
-    QDir().mkpath(folder);
-    image.save(folder + "/" + artifact + (QV_GRAY ? "_gray.png" : "_color.png"));
-    return image;
-}
 
 // The point of a widget in the window's coordinates.
 QPoint in_window(QWidget* widget, QWidget& window, QPoint p)
 {
     return widget->mapTo(&window, p);
-}
-
-template <class T>
-T* shown_in_dock(Feskora& window, const char* dock_name)
-{
-    NDockWidget* dock = window.find_dock(dock_name);
-    if (!dock)
-        return nullptr;
-    dock->show();
-    T* found = nullptr;
-    wait_until([&] { return (found = dock->findChild<T*>()) != nullptr && found->isVisible(); }, 5000);
-    run_for(300);
-    return found;
 }
 
 } // namespace
