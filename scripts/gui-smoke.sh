@@ -3007,13 +3007,14 @@ dialog_paste() {
 }
 
 # The slot applied: the tool box shows the brush, the size slider the registered size, the R
-# slider 255 and the foreground square red (its grey in the grayscale program), the layer current.
+# slider 255 and the foreground square red (in both programs: the colour model is RGB), the
+# layer current.
 brush_slot_applied() {
-  local size=$1 layer=$2 want=$3
+  local size=$1 layer=$2
   wait_snapshot_prefix "tool_checked tool_2\$" 1
   slider_expect brush_panel brush_param_1 "$size"
   slider_expect color_panel color_r 255
-  foreground_is "$want"
+  foreground_is FF0000
   wait_snapshot_prefix "current_layer $layer " 1
 }
 
@@ -3022,10 +3023,11 @@ brush_slot_applied() {
 # free slot chosen and "登録" pressed: the dialog proposes the brush's name, gets "太ペン", the
 # colour 255,0,0 and the picture's top layer from its list. Another size, black and the
 # eraser, then a click on "太ペン": the tool box shows the brush, the sliders the size and red,
-# the foreground square red and the top layer is current; a stroke is red and as wide as the
-# size. The set and slot names and the buttons are drawn, not blank. After a restart the set
-# and the slot keep their names and the slot applies again. 設定 > ブラシセット opens the slider
-# dialog "ブラシ数(要再起動)".
+# the foreground square red and the top layer is current; a stroke is red (its grey in the
+# grayscale program) and as wide as the size. The set and slot names and the buttons are
+# drawn, not blank. After a restart the set and the slot keep their names and the slot
+# applies again. 設定 > ブラシセット opens the slider dialog "ブラシ数(要再起動)" with its
+# slider inside it.
 brush_sets_walk() {
   local program=$1 title=$2 source=$3 name=$4 edition=$5 want size shot layer layer_top item count cx cy top bottom d zoom
   [ "$edition" = gray ] && want=4C4C4C || want=FF0000
@@ -3106,7 +3108,7 @@ brush_sets_walk() {
   [ "$layer" != "$layer_top" ] || fail "the top layer is current before the slot is used"
   brush_set_click dock_brush_slot 0
   brush_set_click dock_brush_slot 2
-  brush_slot_applied "$size" "$layer_top" "$want"
+  brush_slot_applied "$size" "$layer_top"
   echo "ok: the slot applied the brush, the size $size, red and the top layer '$item'"
 
   # ---- A stroke: red and as wide as the size ----
@@ -3160,7 +3162,7 @@ brush_sets_walk() {
   click_tool 3
   wait_snapshot_prefix "tool_checked tool_3\$" 1
   brush_set_click dock_brush_slot 2
-  brush_slot_applied "$size" "$layer_top" "$want"
+  brush_slot_applied "$size" "$layer_top"
   smoke_close
   echo "ok: $title's brush-set dock names a set, registers and applies a slot, and keeps both across a restart"
 }
