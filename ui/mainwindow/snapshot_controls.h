@@ -26,6 +26,10 @@ class QWidget;
 //     their first row shows;
 //   "dock_color_item <dock> x y w h <name>" for every row of a named colour list whose height
 //     shows whole (the rectangle is the part shown, at least 40 pixels wide);
+//   "dock_library_item <dock> x y w h <0|1 current> <folder> <name>" for every cell of a tip or
+//     texture chooser shown whole (framed as the current brush's: 1);
+//   "dock_list_item <dock> x y w h <0|1 current> <text>" for every row of another list view in
+//     a dock whose height shows whole (as for the named colours);
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
 //   "comboitem x y w h <text>" for every item shown in the open list of a combo box of the
