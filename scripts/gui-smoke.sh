@@ -744,6 +744,18 @@ dialog_gone() {
   fail "the dialog is still open"
 }
 
+# A double click where the pointer is, until a dialog shows, then dialog_wait.  A double click
+# is two clicks within the double-click time by the server's clock: on a loaded machine xdotool
+# may be held between them, so it is tried again after a while.
+double_click_for_dialog() {
+  local try
+  for try in 1 2 3 4; do
+    xdotool click --repeat 2 --delay 20 1
+    dialog_seen 10 && break
+  done
+  dialog_wait
+}
+
 # IX IY IW IH IT (its text) of the n-th (from 1) dialog widget of a kind.
 dialog_item() {
   local kind=$1 n=$2 line
@@ -816,14 +828,7 @@ dialogs_walk() {
   # Chosen first (its row turns current), then double-clicked.
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
   shot_until "$title-dialogs-1-title" title_crop "$SMOKE_COPY_DIR/t0.png" always || fail "the layer list does not settle"
-  # A double click is two clicks within the double-click time by the server's clock: on a
-  # loaded machine xdotool may be held between them, so it is tried again after a while.
-  local try
-  for try in 1 2 3 4; do
-    xdotool click --repeat 2 --delay 20 1
-    dialog_seen 10 && break
-  done
-  dialog_wait
+  double_click_for_dialog
   dialog_item dialog_field 1
   grep -qP '[^\x00-\x7f]' <<< "$IT" || fail "the name dialog shows '$IT', not the layer's Japanese name"
   echo "the name dialog shows '$IT'"
@@ -3904,12 +3909,7 @@ brush_sets_walk() {
 
   # ---- The first set named ----
   brush_set_click dock_brush_set 0
-  local try
-  for try in 1 2 3 4; do
-    xdotool click --repeat 2 --delay 20 1
-    dialog_seen 10 && break
-  done
-  dialog_wait
+  double_click_for_dialog
   dialog_paste 1 "ペン"
   dialog_expect dialog_field 1 "ペン" || fail "the set's name field shows '$IT'"
   dialog_click dialog_combo 1

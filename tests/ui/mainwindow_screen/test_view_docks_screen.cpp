@@ -9,6 +9,7 @@
 #include "seams/app/zoom_list.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/event_wait.h"
+#include "tests/ui/mainwindow_screen/dock_screen.h"
 #include "tests/ui/panels/option_test_util.h"
 #include "tests/ui/widgets/base/widget_test.h"
 #include "tests/view/canvas/canvas_test_util.h"
@@ -35,18 +36,10 @@
 
 namespace {
 
+using qvtest::grab_screen;
 using qvtest::run_for;
+using qvtest::shown_in_dock;
 using qvtest::wait_until;
-
-QImage grab_screen(QWidget& window, const char* artifact)
-{
-    run_for(300);
-    const QImage image = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = QCoreApplication::applicationDirPath() + "/artifacts";
-    QDir().mkpath(folder);
-    image.save(folder + "/" + artifact + (QV_GRAY ? "_gray.png" : "_color.png"));
-    return image;
-}
 
 // Colours in the widget's rectangle (from x0 on) of a grab of the window.
 int colours_of(const QImage& image, QWidget* w, QWidget& window, int x0 = 0)
@@ -95,19 +88,6 @@ struct ScreenApp : optiontest::OptionsApp {
     }
     qvtest::canvas_fixture& canvas;
 };
-
-template <class T>
-T* shown_in_dock(Feskora& window, const char* dock_name)
-{
-    NDockWidget* dock = window.find_dock(dock_name);
-    if (!dock)
-        return nullptr;
-    dock->show();
-    T* found = nullptr;
-    wait_until([&] { return (found = dock->findChild<T*>()) != nullptr && found->isVisible(); }, 5000);
-    run_for(300);
-    return found;
-}
 
 // A press in the slider, digits typed while the button is held, the release.
 void type_into(CSlider* slider, const char* digits)
