@@ -1,4 +1,4 @@
-// The application's name dialogs of layers and alpha channels.
+// The application's name dialogs of layers and alpha channels, and its brush-set dialogs.
 #include "app/app_object.h"
 
 #include "app/document_dialogs.h"
@@ -7,6 +7,7 @@
 #include "document/picture.h"
 #include "raster/layer.h"
 #include "ui/mainwindow/document_forms.h"
+#include "ui/widgets/controls/brush_set_forms.h"
 #include "ui/mainwindow/file_dialogs.h"
 #include "ui/mainwindow/transform_form.h"
 #include "ui/mainwindow/main_form.h"
@@ -64,6 +65,22 @@ void c_app0::open_channel_option_form(Pic* picture, AlphaChannel* channel)
         return;
     c_pic_set_cmd bracket(picture, RENAME_CHANNEL_COMMAND);
     picture->rename_alpha_channel(channel, channel_option_form_->name);
+}
+
+int c_app0::open_brush_set_form(c_brush_set* set)
+{
+    if (!set || !brush_set_form_)
+        return 2;
+    c_modal_topmost modal;
+    return brush_set_form_->run(set) == 1 ? 1 : 2;
+}
+
+int c_app0::open_custom_brush_form(c_custom_brush* brush, const std::string& proposed)
+{
+    if (!brush || !custom_brush_form_)
+        return 2;
+    c_modal_topmost modal;
+    return custom_brush_form_->run(brush, proposed) == 1 ? 1 : 2;
 }
 
 // The form leaves the idle pass on every way out of the dialog.

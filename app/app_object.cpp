@@ -31,6 +31,7 @@
 #include "seams/tools/tool_seam.h"
 #include "tools/tool_data.h"
 #include "ui/mainwindow/document_forms.h"
+#include "ui/widgets/controls/brush_set_forms.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/file_dialogs.h"
@@ -130,7 +131,8 @@ void CApp::remove_listener(AppListener* listener)
 
 c_app0::c_app0(c_app_parts& parts)
     : CApp(parts), canvas_size_form_(make_form<c_canvas_size_form>()),
-      select_expand_form_(make_form<c_select_expand_form>()), layer_option_form_(make_form<c_layer_option_form>()),
+      select_expand_form_(make_form<c_select_expand_form>()), brush_set_form_(make_form<c_brush_set_form>()),
+      custom_brush_form_(make_form<c_custom_brush_form>()), layer_option_form_(make_form<c_layer_option_form>()),
       channel_option_form_(make_form<c_channel_option_form>()), file_dialog_(new c_qv_save_dialog("file_dialog")),
       resources_(new c_app_resource), clipboard_(new c_clipboard_exchange(current_main_window))
 {

@@ -23,6 +23,7 @@
 
 #include <QPixmap>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@
 class TStringList;
 class c_canvas_size_form;
 class c_select_expand_form;
+class c_brush_set_form;
+class c_custom_brush_form;
 class c_layer_option_form;
 class c_channel_option_form;
 class TModalForm;
@@ -39,6 +42,8 @@ namespace paint {
 
 class c_config;
 class c_tool_data;
+class c_brush_set;
+class c_custom_brush;
 class ColorMgr;
 class c_brush_mgr;
 class BrushEngine;
@@ -74,8 +79,9 @@ public:
     CApp(const CApp&) = delete;
     CApp& operator=(const CApp&) = delete;
 
-    // A hook for messages of the first-generation panels; does nothing.
-    virtual void message_hook(const std::string& text, int a, int b) {}
+    // The message hook the panels tell of their changes ("brush_set changed" with the set's
+    // address, "brush_set name changed" with 0); does nothing.
+    virtual void on_message(const std::string& text, std::intptr_t a, std::intptr_t b) {}
 
     // Adds a listener once; null does nothing.  Removing one that is not listed does nothing.
     void add_listener(AppListener* listener);
@@ -203,6 +209,8 @@ public:
     c_select_expand_form* select_expand_form() const { return select_expand_form_.get(); }
     c_layer_option_form* layer_option_form() const { return layer_option_form_.get(); }
     c_channel_option_form* channel_option_form() const { return channel_option_form_.get(); }
+    c_brush_set_form* brush_set_form() const { return brush_set_form_.get(); }
+    c_custom_brush_form* custom_brush_form() const { return custom_brush_form_.get(); }
     // The tone-curve dialogs' runners (stateless).
     c_tone_curve_ui tone_curve_ui;
     // The name dialog of a layer (of an alpha channel) under the modal guard; on OK the layer
@@ -210,6 +218,10 @@ public:
     // picture is still open and still holds it once the dialog has returned.
     void open_layer_option_form(Layer* layer);
     void open_channel_option_form(Pic* picture, AlphaChannel* channel);
+    // The brush-set dialogs under the modal guard: 1 on OK, 2 otherwise (also without the
+    // dialog, the set or the brush).
+    int open_brush_set_form(c_brush_set* set);
+    int open_custom_brush_form(c_custom_brush* brush, const std::string& proposed);
     // The free transform of the active picture's current layer (command 33572): the dialog
     // over the main window's area with the active view's centre, zoom, angle and mirrors; its
     // preview is the idle pass's only step while it runs. OK and Cancel both commit; Cancel
@@ -382,6 +394,8 @@ private:
     // The dialogs first of all, as the construction order has them.
     std::unique_ptr<c_canvas_size_form> canvas_size_form_;
     std::unique_ptr<c_select_expand_form> select_expand_form_;
+    std::unique_ptr<c_brush_set_form> brush_set_form_;
+    std::unique_ptr<c_custom_brush_form> custom_brush_form_;
     std::unique_ptr<c_layer_option_form> layer_option_form_;
     std::unique_ptr<c_channel_option_form> channel_option_form_;
 

@@ -457,6 +457,23 @@ void c_app_state::open_channel_option_form(Pic* picture, AlphaChannel* channel)
     tell_app([&](c_app0& a) { a.open_channel_option_form(picture, channel); });
 }
 
+// ---- c_brush_set_host ---------------------------------------------------------------------
+
+int c_app_state::open_brush_set_form(c_brush_set* set)
+{
+    return ask_app([&](c_app0& a) { return a.open_brush_set_form(set); }, 2);
+}
+
+int c_app_state::open_custom_brush_form(c_custom_brush* brush, const std::string& proposed)
+{
+    return ask_app([&](c_app0& a) { return a.open_custom_brush_form(brush, proposed); }, 2);
+}
+
+void c_app_state::message_hook(const std::string& text, std::intptr_t a, std::intptr_t b)
+{
+    tell_app([&](c_app0& app) { app.on_message(text, a, b); });
+}
+
 // ---- c_tool_seam --------------------------------------------------------------------------
 
 bool c_app_state::alternate_action()
@@ -544,6 +561,7 @@ void put_app_state(c_seams& table)
     table.main_window = &state;
     table.recorder = &state;
     table.layer_panel = &state;
+    table.brush_sets = &state;
 }
 
 } // namespace paint

@@ -32,6 +32,7 @@ class c_app_state : public c_tile_pools,
                     public c_main_window_host,
                     public c_recorder_link,
                     public c_layer_panel_host,
+                    public c_brush_set_host,
                     public c_tool_seam,
                     public c_stroke_source,
                     public c_color_source,
@@ -163,6 +164,11 @@ public:
     const QPixmap* layer_pixmap(int index) override;
     void open_layer_option_form(Layer* layer) override;
     void open_channel_option_form(Pic* picture, AlphaChannel* channel) override;
+
+    // c_brush_set_host: the application's brush-set dialogs (2 without it) and its message hook.
+    int open_brush_set_form(c_brush_set* set) override;
+    int open_custom_brush_form(c_custom_brush* brush, const std::string& proposed) override;
+    void message_hook(const std::string& text, std::intptr_t a, std::intptr_t b) override;
 
     // c_tool_seam: the tool state while there is one (paint::get_tool_data), else the values
     // set here (no tool selected, freehand strokes).

@@ -343,7 +343,7 @@ void c_brush_mgr::move_brush_set(c_brush_set* set, c_brush_set* target, int offs
     brush_sets_.remove(set);
     brush_sets_.insert(brush_sets_.index_of(target) + offset, set);
     for (int i = 0; i < set_uis_.size(); ++i)
-        set_uis_[i]->on_brush_sets_changed();
+        set_uis_[i]->brush_sets_changed();
 }
 
 void c_brush_mgr::move_brush_set_before(c_brush_set* set, c_brush_set* target)

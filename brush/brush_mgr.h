@@ -52,7 +52,7 @@ public:
 class c_brush_set_ui {
 public:
     virtual ~c_brush_set_ui() = default;
-    virtual void on_brush_sets_changed() {}
+    virtual void brush_sets_changed() {}
 };
 
 // The tool brush slots: 0 brush, 1 eraser, 2 selection brush, 3 selection eraser, 4 lasso,

@@ -69,6 +69,7 @@ SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
 SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
 SMOKE_STEPS+=(key_settings_color key_settings_gray)
 SMOKE_STEPS+=(dialog_commands_gray)
+SMOKE_STEPS+=(brush_sets_color brush_sets_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -744,6 +745,18 @@ dialog_gone() {
   fail "the dialog is still open"
 }
 
+# A double click where the pointer is, until a dialog shows, then dialog_wait.  A double click
+# is two clicks within the double-click time by the server's clock: on a loaded machine xdotool
+# may be held between them, so it is tried again after a while.
+double_click_for_dialog() {
+  local try
+  for try in 1 2 3 4; do
+    xdotool click --repeat 2 --delay 20 1
+    dialog_seen 10 && break
+  done
+  dialog_wait
+}
+
 # IX IY IW IH IT (its text) of the n-th (from 1) dialog widget of a kind.
 dialog_item() {
   local kind=$1 n=$2 line
@@ -816,14 +829,7 @@ dialogs_walk() {
   # Chosen first (its row turns current), then double-clicked.
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
   shot_until "$title-dialogs-1-title" title_crop "$SMOKE_COPY_DIR/t0.png" always || fail "the layer list does not settle"
-  # A double click is two clicks within the double-click time by the server's clock: on a
-  # loaded machine xdotool may be held between them, so it is tried again after a while.
-  local try
-  for try in 1 2 3 4; do
-    xdotool click --repeat 2 --delay 20 1
-    dialog_seen 10 && break
-  done
-  dialog_wait
+  double_click_for_dialog
   dialog_item dialog_field 1
   grep -qP '[^\x00-\x7f]' <<< "$IT" || fail "the name dialog shows '$IT', not the layer's Japanese name"
   echo "the name dialog shows '$IT'"
@@ -3731,6 +3737,244 @@ step_dialog_commands_gray() {
 
   save_and_close
   echo "ok: layer PNG read back, canvas size, web save at 50 %"
+}
+
+# ---- The brush-set dock ---------------------------------------------------------------------
+# The snapshot lists the dock's set rows as "dock_brush_set <dock> x y w h <index> <0|1
+# selected> <name>", its slots as "dock_brush_slot ... <index> <0|1 current> <name>" and its
+# buttons as "dock_push ... <0|1 enabled> <text>".
+
+# SNAP_LINE: the first line of the program's snapshot that passes the awk test, once one does;
+# returns 1 after SMOKE_WAIT seconds.
+snapshot_line_until() {
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    SNAP_LINE=$(awk "$1" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
+    [ -n "$SNAP_LINE" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# BS_X BS_Y BS_W BS_H BS_FLAG BS_NAME of the brush-set dock's row or slot ("dock_brush_set" or
+# "dock_brush_slot") at the index, once it shows whole with the name (any name without one).
+brush_set_item() {
+  local kind=$1 index=$2 test
+  test="\$1 == \"$kind\" && \$2 == \"brush_set_panel\" && \$7 == $index"
+  if [ $# -ge 3 ]; then
+    test="$test { n = \$9; for (i = 10; i <= NF; i++) n = n \" \" \$i; if (n == \"$3\") print }"
+  fi
+  snapshot_line_until "$test" ||
+    fail "the brush-set dock's $kind $index does not show ${3+"'$3' "}whole: $(grep "^$kind brush_set_panel " "$SMOKE_WORK/debug/snapshot.txt" | sed -n "$((index + 1))p")"
+  read -r _ _ BS_X BS_Y BS_W BS_H _ BS_FLAG BS_NAME <<< "$SNAP_LINE"
+}
+
+# Clicks the middle of the rectangle of a snapshot line "<kind> <dock> x y w h ...".
+click_dock_line() {
+  local x y w h
+  read -r _ _ x y w h _ <<< "$1"
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+}
+
+brush_set_click() {
+  brush_set_item "$1" "$2"
+  click_dock_line "$SNAP_LINE"
+}
+
+# Clicks the dock's button with the text once it is enabled.
+brush_set_push() {
+  snapshot_line_until "\$1 == \"dock_push\" && \$2 == \"brush_set_panel\" && \$7 == 1 && \$8 == \"$1\"" ||
+    fail "the brush-set dock shows no enabled button '$1'"
+  click_dock_line "$SNAP_LINE"
+}
+
+# The name in the row or slot as drawn on the screen: dark pixels on its light background, or
+# light ones on the highlight.
+brush_set_name_drawn() {
+  local shot=$1 what=$2 n
+  convert "$shot" -crop "$((BS_W - 2))x$((BS_H - 2))+$((SMOKE_WIN_X + BS_X + 1))+$((SMOKE_WIN_Y + BS_Y + 1))" +repage \
+    "$SMOKE_COPY_DIR/bs_name.png"
+  n=$(convert "$SMOKE_COPY_DIR/bs_name.png" -colorspace gray -threshold 50% -format '%[fx:round(min(mean, 1 - mean)*w*h)]' info:)
+  [ "$n" -gt 10 ] || fail "$what is blank on the screen ($n pixels of ink)"
+  echo "$what: $n pixels of ink"
+}
+
+# Replaces the n-th dialog field's text by a paste of it from the X clipboard (xdotool types no
+# Japanese): the text as a person puts it in with another program.
+dialog_paste() {
+  printf '%s' "$2" | xclip -selection clipboard -i
+  dialog_click dialog_field "$1"
+  xdotool key ctrl+a ctrl+v
+  sleep 0.2
+}
+
+# The slot applied: the tool box shows the brush, the size slider the registered size, the R
+# slider 255 and the foreground square red (in both programs: the colour model is RGB), the
+# layer current.
+brush_slot_applied() {
+  local size=$1 layer=$2
+  wait_snapshot_prefix "tool_checked tool_2\$" 1
+  slider_expect brush_panel brush_param_1 "$size"
+  slider_expect color_panel color_r 255
+  foreground_is FF0000
+  wait_snapshot_prefix "current_layer $layer " 1
+}
+
+# The brush-set dock as a person uses it: the first set double-clicked and named "ペン" with
+# the tool "ブラシ"; with the size about 40, full density and red (the R slider to its end), a
+# free slot chosen and "登録" pressed: the dialog proposes the brush's name, gets "太ペン", the
+# colour 255,0,0 and the picture's top layer from its list. Another size, black and the
+# eraser, then a click on "太ペン": the tool box shows the brush, the sliders the size and red,
+# the foreground square red and the top layer is current; a stroke is red (its grey in the
+# grayscale program) and as wide as the size. The set and slot names and the buttons are
+# drawn, not blank. After a restart the set and the slot keep their names and the slot
+# applies again. 設定 > ブラシセット opens the slider dialog "ブラシ数(要再起動)" with its
+# slider inside it.
+brush_sets_walk() {
+  local program=$1 title=$2 source=$3 name=$4 edition=$5 want size shot layer layer_top item count cx cy top bottom d zoom
+  [ "$edition" = gray ] && want=4C4C4C || want=FF0000
+  cp "$source" "$SMOKE_COPY_DIR/$name"
+  chmod u+w "$SMOKE_COPY_DIR/$name"
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 1000 940
+  smoke_wait_snapshot "dock_brush_slot brush_set_panel "
+
+  # ---- The first set named ----
+  brush_set_click dock_brush_set 0
+  double_click_for_dialog
+  dialog_paste 1 "ペン"
+  dialog_expect dialog_field 1 "ペン" || fail "the set's name field shows '$IT'"
+  dialog_click dialog_combo 1
+  click_snapshot_item comboitem "ブラシ"
+  dialog_expect dialog_combo 1 "ブラシ" || fail "the set's tool shows '$IT'"
+  dialog_press 1
+  brush_set_item dock_brush_set 0 "ペン"
+  shot=$(smoke_screenshot "$edition-brush-sets-0-named")
+  brush_set_name_drawn "$shot" "the set's name"
+
+  # ---- Size, density and red ----
+  slider_read brush_panel brush_param_2
+  slider_drag brush_panel brush_param_2 $((SL_W + 40))
+  slider_expect brush_panel brush_param_2 "$SL_MAX"
+  brush_size_about 40 37 43
+  size=$BRUSH_SIZE
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "色"
+  slider_read color_panel color_r
+  slider_drag color_panel color_r $((SL_W + 40))
+  slider_expect color_panel color_r 255
+
+  # ---- Registered into the third slot ----
+  brush_set_click dock_brush_slot 2
+  brush_set_push "登録"
+  dialog_wait
+  dialog_item dialog_field 1
+  echo "the brush dialog proposes the brush's name '$IT'"
+  dialog_paste 1 "太ペン"
+  # The colour box: typed into its field (the part left of its arrow).
+  dialog_item dialog_combo 3
+  xdotool mousemove $((SMOKE_WIN_X + IX + 20)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
+  xdotool key ctrl+a
+  xdotool type --delay 30 "255,0,0"
+  dialog_expect dialog_combo 3 "255,0,0" || fail "the colour box shows '$IT'"
+  # The layer box's list, from the top of the stack: its first item is the top layer.
+  dialog_item dialog_combo 2
+  xdotool mousemove $((SMOKE_WIN_X + IX + IW - 8)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
+  wait_snapshot_prefix "comboitem " 1
+  count=$(grep -c '^comboitem ' "$SMOKE_WORK/debug/snapshot.txt")
+  item=$(grep '^comboitem ' "$SMOKE_WORK/debug/snapshot.txt" | head -1 | cut -d' ' -f6-)
+  click_snapshot_item comboitem "$item"
+  dialog_expect dialog_combo 2 "$item" || fail "the layer box shows '$IT', not '$item'"
+  dialog_press 1
+  brush_set_item dock_brush_slot 2 "太ペン"
+  shot=$(smoke_screenshot "$edition-brush-sets-1-registered")
+  brush_set_name_drawn "$shot" "the slot's name"
+  echo "registered 太ペン at size $size with the layer '$item' ($count layers listed)"
+
+  # ---- Another size, black, the eraser; then the slot ----
+  brush_size_about 10 7 13
+  slider_read color_panel color_r
+  slider_drag color_panel color_r -40
+  slider_expect color_panel color_r 0
+  click_tool 3
+  wait_snapshot_prefix "tool_checked tool_3\$" 1
+  read -r _ layer count < <(grep '^current_layer ' "$SMOKE_WORK/debug/snapshot.txt")
+  layer_top=$((count - 1))
+  [ "$layer" != "$layer_top" ] || fail "the top layer is current before the slot is used"
+  brush_set_click dock_brush_slot 0
+  brush_set_click dock_brush_slot 2
+  brush_slot_applied "$size" "$layer_top"
+  echo "ok: the slot applied the brush, the size $size, red and the top layer '$item'"
+
+  # ---- A stroke: red and as wide as the size ----
+  read -r _ PIC_X PIC_Y _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
+  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
+  smoke_canvas_rect
+  canvas_until "$edition-brush-sets-2-before" "$SMOKE_COPY_DIR/bs0.png" always || fail "the canvas does not settle"
+  smoke_canvas_rect
+  canvas_crop "$SHOT" "$SMOKE_COPY_DIR/bs0.png"
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  smoke_drag $((cx - 25)) "$cy" $((cx + 25)) "$cy"
+  canvas_until "$edition-brush-sets-3-stroke" "$SMOKE_COPY_DIR/bs1.png" differs_by_more_than "$SMOKE_COPY_DIR/bs0.png" 100 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/bs0.png" "$SMOKE_COPY_DIR/bs1.png") canvas pixels"
+  [ "$(smoke_pixel "$SHOT" "$cx" "$cy")" = "${want,,}" ] || [ "$(smoke_pixel "$SHOT" "$cx" "$cy")" = "$want" ] ||
+    fail "the stroke's middle is $(smoke_pixel "$SHOT" "$cx" "$cy"), not $want"
+  read -r top bottom < <(changed_rows "$SMOKE_COPY_DIR/bs0.png" "$SMOKE_COPY_DIR/bs1.png" $((SMOKE_CW / 2)))
+  d=$((bottom - top + 1))
+  awk -v d="$d" -v s="$size" -v z="$zoom" 'BEGIN { exit !(d >= s * z - 3 && d <= s * z + 3) }' ||
+    fail "the stroke is $d pixels wide where the size $size at zoom $zoom makes $(awk -v s="$size" -v z="$zoom" 'BEGIN { print s * z }')"
+  echo "ok: the stroke is $want and $d pixels wide"
+
+  # ---- The buttons drawn; 設定 > ブラシセット ----
+  local x y w h
+  read -r _ _ x y w h _ < <(grep '^dock_push brush_set_panel ' "$SMOKE_WORK/debug/snapshot.txt" | head -1)
+  [ "$(colours_in "$shot" $((SMOKE_WIN_X + x + 2)) $((SMOKE_WIN_Y + y + 2)) $((w - 4)) $((h - 4)))" -gt 2 ] ||
+    fail "the first button is blank on the screen"
+  choose_menu_item "設定" "ブラシセット"
+  dialog_wait
+  dialog_expect dialog_label 1 "ブラシ数(要再起動)" || fail "the brushes-per-set dialog's caption is '$IT'"
+  # Its slider shows inside it, with the setting.
+  shot=$(smoke_screenshot "$edition-brush-sets-4-count-dialog")
+  dialog_item dialog_label 1
+  [ $((IY + 20)) -le $((DY + DH)) ] && [ $((IX + 150)) -le $((DX + DW)) ] || fail "the slider lies outside the ${DW}x${DH} dialog"
+  [ "$(colours_in "$shot" $((SMOKE_WIN_X + IX + 52)) $((SMOKE_WIN_Y + IY + 2)) 96 16)" -gt 2 ] || fail "the slider is blank"
+  dialog_press 2
+  smoke_save "$SMOKE_SAVED"
+  SMOKE_KEEP_WORK=1 smoke_close
+  BRUSH_SETS_RUN=$SMOKE_KEPT
+
+  # ---- After a restart ----
+  SMOKE_BEFORE_START=brush_sets_before_start smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  rm -rf "$BRUSH_SETS_RUN"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 1000 940
+  brush_set_item dock_brush_set 0 "ペン"
+  brush_set_item dock_brush_slot 2 "太ペン"
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "色"
+  slider_read color_panel color_r
+  click_tool 3
+  wait_snapshot_prefix "tool_checked tool_3\$" 1
+  brush_set_click dock_brush_slot 2
+  brush_slot_applied "$size" "$layer_top"
+  smoke_close
+  echo "ok: $title's brush-set dock names a set, registers and applies a slot, and keeps both across a restart"
+}
+
+# The second start of brush_sets_walk: the first run's set files.
+brush_sets_before_start() {
+  mkdir -p "$1/config"
+  cp "$BRUSH_SETS_RUN"/config/brushset0*.cfg "$1/config/"
+}
+
+step_brush_sets_color() {
+  brush_sets_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/generated/gen_ja-names_rgb8.psd" brush_sets.psd color
+}
+
+step_brush_sets_gray() {
+  brush_sets_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/generated/gen_ja-names_gray8.psd" brush_sets_gray.psd gray
 }
 
 copy_pictures() {

@@ -5,6 +5,7 @@
 
 #include "seams/app/app_clients.h"
 #include "seams/app/app_commands.h"
+#include "seams/app/brush_set_host.h"
 #include "seams/app/document_host.h"
 #include "seams/app/file_menu_host.h"
 #include "seams/app/layer_panel_host.h"

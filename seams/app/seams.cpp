@@ -36,6 +36,7 @@ std::vector<std::string> missing_seams()
         {"main_window", g_seams.main_window},
         {"recorder", g_seams.recorder},
         {"layer_panel", g_seams.layer_panel},
+        {"brush_sets", g_seams.brush_sets},
         {"tools", g_seams.tools},
         {"strokes", g_seams.strokes},
         {"colors", g_seams.colors},

@@ -24,6 +24,7 @@
 //   main_window  c_main_window_host  main_window_host.h  a main window's timers, drops and keys
 //   recorder     c_recorder_link     recorder_link.h     the external recorder's link
 //   layer_panel  c_layer_panel_host  layer_panel_host.h  the layer list's pictures, the name dialogs
+//   brush_sets   c_brush_set_host    brush_set_host.h    the brush-set dialogs, the message hook
 // (all in seams/app/); the application state (app/app_state.h) implements every one of
 // them.  The others:
 //   tools     c_tool_seam      seams/tools/tool_seam.h  the tool state
@@ -55,6 +56,7 @@ class c_file_menu_host;
 class c_main_window_host;
 class c_recorder_link;
 class c_layer_panel_host;
+class c_brush_set_host;
 class c_tool_seam;
 class c_stroke_source;
 class c_color_source;
@@ -76,6 +78,7 @@ struct c_seams {
     c_main_window_host* main_window = nullptr;
     c_recorder_link* recorder = nullptr;
     c_layer_panel_host* layer_panel = nullptr;
+    c_brush_set_host* brush_sets = nullptr;
     c_tool_seam* tools = nullptr;
     c_stroke_source* strokes = nullptr;
     c_color_source* colors = nullptr;

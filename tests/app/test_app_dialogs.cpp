@@ -1,6 +1,6 @@
 // The application's dialogs: the new-picture dialog over the registered parameters, and the
 // name dialogs of layers and alpha channels, which rename as one undo step under their command
-// and leave alone what closed or went away while they ran.
+// and leave alone what closed or went away while they ran, and the brush-set dialogs.
 #include "app/app_object.h"
 #include "app/document_dialogs.h"
 #include "document/alpha_channel.h"
@@ -17,6 +17,8 @@
 #include "tests/app/app_test_util.h"
 #include "tests/support/dialog_support.h"
 #include "ui/mainwindow/document_forms.h"
+#include "ui/widgets/controls/brush_set_forms.h"
+#include "brush/brush_set.h"
 #include "view/c_view.h"
 
 #include <QLabel>
@@ -117,6 +119,31 @@ TEST_F(AppDialogs, TheApplicationOwnsItsFourDialogs)
     ASSERT_NE(app->layer_option_form(), nullptr);
     ASSERT_NE(app->channel_option_form(), nullptr);
     EXPECT_EQ(app->layer_option_form()->geometry(), QRect(100, 100, 300, 100));
+}
+
+TEST_F(AppDialogs, TheBrushSetDialogsAnswerOneOnOkOnly)
+{
+    ASSERT_NE(app->brush_set_form(), nullptr);
+    ASSERT_NE(app->custom_brush_form(), nullptr);
+    EXPECT_EQ(app->custom_brush_form()->geometry(), QRect(100, 100, 300, 150));
+    c_brush_set set(1);
+    c_custom_brush* brush = set.brushes.at(0);
+    for (bool ok : {false, true}) {
+        qvtest::when_modal([&](QDialog* d) {
+            app->brush_set_form()->name_field->setText("ペン");
+            ok ? d->accept() : d->reject();
+        });
+        EXPECT_EQ(app_open_brush_set_form(&set), ok ? 1 : 2);
+        EXPECT_EQ(set.name, ok ? "ペン" : "");
+        qvtest::when_modal([&](QDialog* d) { ok ? d->accept() : d->reject(); });
+        EXPECT_EQ(app_open_custom_brush_form(brush, "太ペン"), ok ? 1 : 2);
+        EXPECT_EQ(brush->name, ok ? "太ペン" : "");
+    }
+    EXPECT_EQ(app_open_brush_set_form(nullptr), 2);
+    EXPECT_EQ(app_open_custom_brush_form(nullptr, "x"), 2);
+    // The message hook takes the panel's messages and does nothing with them.
+    app_on_message("brush_set changed", reinterpret_cast<std::intptr_t>(&set), 0);
+    EXPECT_EQ(set.name, "ペン");
 }
 
 TEST_F(AppDialogs, ALayerIsRenamedAsOneUndoStepUnderItsCommand)

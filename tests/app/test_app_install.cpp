@@ -24,7 +24,7 @@ TEST(AppInstall, FillsEverySeam)
 {
     paint::c_seam_guard guard;
     paint::install_seams(paint::c_seams());
-    ASSERT_EQ(paint::missing_seams().size(), 19u);
+    ASSERT_EQ(paint::missing_seams().size(), 20u);
     paint::psd_progress* before = paint::set_psd_progress(nullptr);
 
     paint::install_app_seams();
@@ -47,6 +47,7 @@ TEST(AppInstall, FillsEverySeam)
     EXPECT_EQ(&paint::main_window_host(), static_cast<paint::c_main_window_host*>(&state));
     EXPECT_EQ(&paint::recorder_link(), static_cast<paint::c_recorder_link*>(&state));
     EXPECT_EQ(&paint::layer_panel_host(), static_cast<paint::c_layer_panel_host*>(&state));
+    EXPECT_EQ(&paint::brush_set_host(), static_cast<paint::c_brush_set_host*>(&state));
     EXPECT_EQ(&paint::tool_seam(), static_cast<paint::c_tool_seam*>(&state));
     EXPECT_EQ(&paint::stroke_source(), static_cast<paint::c_stroke_source*>(&state));
     EXPECT_EQ(&paint::color_source(), static_cast<paint::c_color_source*>(&state));

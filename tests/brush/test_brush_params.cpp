@@ -442,7 +442,7 @@ TEST_F(BrushParams, MovingBrushSetsKeepsTheRestInOrder)
 {
     struct SetLog : c_brush_set_ui {
         int heard = 0;
-        void on_brush_sets_changed() override { ++heard; }
+        void brush_sets_changed() override { ++heard; }
     } set_log;
     mgr.add_brush_set_ui(&set_log);
     c_brush_set* a = new c_brush_set(0);

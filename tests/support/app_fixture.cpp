@@ -69,6 +69,7 @@ void AppSeams::install()
     table.main_window = this;
     table.recorder = this;
     table.layer_panel = this;
+    table.brush_sets = this;
     table.tools = this;
     table.strokes = this;
     table.colors = this;

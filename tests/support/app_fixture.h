@@ -41,6 +41,7 @@ class AppSeams : public paint::c_tile_pools,
                  public paint::c_main_window_host,
                  public paint::c_recorder_link,
                  public paint::c_layer_panel_host,
+                 public paint::c_brush_set_host,
                  public paint::c_tool_seam,
                  public paint::c_stroke_source,
                  public paint::c_color_source,
@@ -167,6 +168,21 @@ public:
     const QPixmap* layer_pixmap(int) override { return nullptr; }
     void open_layer_option_form(paint::Layer*) override {}
     void open_channel_option_form(paint::Pic*, paint::AlphaChannel*) override {}
+    // c_brush_set_host: the dialogs through `on_brush_set_form` and `on_custom_brush_form`
+    // (answering 2 without them); the messages are recorded in `app_messages` as the text and
+    // the first number.
+    int open_brush_set_form(paint::c_brush_set* set) override
+    {
+        return on_brush_set_form ? on_brush_set_form(set) : 2;
+    }
+    int open_custom_brush_form(paint::c_custom_brush* b, const std::string& proposed) override
+    {
+        return on_custom_brush_form ? on_custom_brush_form(b, proposed) : 2;
+    }
+    void message_hook(const std::string& text, std::intptr_t a, std::intptr_t) override
+    {
+        app_messages.push_back({text, a});
+    }
     // c_tool_seam
     bool alternate_action() override { return alternate; }
     int lasso_mode() override { return lasso; }
@@ -325,6 +341,10 @@ public:
     bool canvas_pen = false;
     // The commands run through exec_command, in order.
     std::vector<int> commands_run;
+    // The brush-set dialogs and the messages of the message hook.
+    std::function<int(paint::c_brush_set*)> on_brush_set_form;
+    std::function<int(paint::c_custom_brush*, const std::string&)> on_custom_brush_form;
+    std::vector<std::pair<std::string, std::intptr_t>> app_messages;
     // The script seam's state.
     int scripts_resumed = 0;
     std::function<void(paint::CanvasView*)> on_resume_script;

@@ -12,6 +12,7 @@
 #include "ui/mainwindow/cmd_mgr.h"
 #include "ui/mainwindow/menu_actions.h"
 #include "ui/mainwindow/settings_forms.h"
+#include "ui/widgets/controls/brush_set_forms.h"
 #include "ui/widgets/dialogs/qv_edit.h"
 
 #include <QApplication>
@@ -295,9 +296,11 @@ void Feskora::test()
     }
 }
 
-// The brush-set dialog comes with the brush-set panel; until then its item is there and does
-// nothing.
-void Feskora::config_brush_set() {}
+void Feskora::config_brush_set()
+{
+    c_config_brush_set_form dialog;
+    dialog.run();
+}
 
 void Feskora::config_layer()
 {

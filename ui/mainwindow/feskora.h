@@ -53,8 +53,7 @@ public:
     bool script_menu_built() const { return script_menu_built_; }
 
 public slots:
-    // Each builds its settings dialog, runs it once and destroys it (the brush-set one is not
-    // built yet and does nothing).
+    // Each builds its settings dialog, runs it once and destroys it.
     void config_brush_set();
     void config_tablet();
     void config_tool_window_fold();

@@ -1,8 +1,11 @@
 #include "ui/mainwindow/snapshot_controls.h"
 
+#include "brush/brush_set.h"
+
 #include "ui/widgets/base/buttons.h"
 #include "ui/widgets/base/cmd_button.h"
 #include "ui/widgets/base/win_host.h"
+#include "ui/widgets/controls/brush_set_panel.h"
 #include "ui/widgets/controls/fb_color_ctrl.h"
 #include "ui/widgets/controls/hsv_ctrl.h"
 #include "ui/widgets/controls/library_grid.h"
@@ -27,6 +30,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -180,6 +185,21 @@ std::string dock_control_lines(QWidget* window)
                      QString::fromStdString(cell->shelf().folder(cell->index) + " " + cell->shelf().name(cell->index)));
         else if (auto* view = qobject_cast<QListView*>(w); view && dock_name(w) != QLatin1String("-"))
             text += list_view_lines(window, view);
+        else if (auto* button = qobject_cast<QBrushSetButton*>(w))
+            line("dock_push", w, QString::number(button->isEnabled()) + " " + button->text());
+        else if (auto* row = qobject_cast<QBrushSetListItem*>(w)) {
+            const auto& rows = row->list->rows;
+            const int index = static_cast<int>(std::find(rows.begin(), rows.end(), row) - rows.begin());
+            line("dock_brush_set", w,
+                 QStringLiteral("%1 %2 ").arg(index).arg(row->list->selected == row) +
+                     QString::fromUtf8(row->brush_set ? row->brush_set->name.c_str() : ""));
+        } else if (auto* slot = qobject_cast<QBrushSetItem*>(w)) {
+            const auto& items = slot->owner->items;
+            const int index = static_cast<int>(std::find(items.begin(), items.end(), slot) - items.begin());
+            line("dock_brush_slot", w,
+                 QStringLiteral("%1 %2 ").arg(index).arg(slot->owner->current == slot) +
+                     QString::fromUtf8(slot->brush ? slot->brush->name.c_str() : ""));
+        }
     }
     return text;
 }
@@ -245,7 +265,11 @@ std::string snapshot_control_lines(QWidget* window)
             if (action->isCheckable() && action->isChecked())
                 text += "menuitem_checked " + plain(action->text()).toStdString() + "\n";
         }
-    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+    // The main window's combo boxes and those of the open modal dialog.
+    QList<QComboBox*> combos = window->findChildren<QComboBox*>();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        combos += modal->findChildren<QComboBox*>();
+    for (QComboBox* combo : combos) {
         QAbstractItemView* list = combo->view();
         if (!list || !list->isVisible())
             continue;

@@ -19,6 +19,9 @@ class QWidget;
 //     "dock_hsv <dock> x y w h" (colour wheels), "dock_fb <dock> x y w h" (the foreground and
 //     background squares) and "dock_swatch_tab <dock> x y w h <palette>" for those of the docks
 //     shown whole;
+//   "dock_brush_set <dock> x y w h <index> <0|1 selected> <name>" for the rows of a brush-set
+//     list, "dock_brush_slot <dock> x y w h <index> <0|1 current> <name>" for its slots and
+//     "dock_push <dock> x y w h <0|1 enabled> <text>" for its buttons, those shown whole;
 //   "dock_swatch <dock> x y w h <columns> <rows> <palette>" for a swatch panel's cells while
 //     their first row shows;
 //   "dock_color_item <dock> x y w h <name>" for every row of a named colour list whose height
@@ -29,8 +32,8 @@ class QWidget;
 //     a dock whose height shows whole (as for the named colours);
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
-//   "comboitem x y w h <text>" for every item shown in the open list of a combo box (its shown
-//     part);
+//   "comboitem x y w h <text>" for every item shown in the open list of a combo box of the
+//     window or of the open modal dialog (its shown part);
 //   "dialog x y w h" for the open modal dialog, when there is one, then a line for each of its
 //     shown widgets: "dialog_label ... <text>", "dialog_field ... <text>" (line edits),
 //     "dialog_combo ... <current text>", "dialog_check ... <0|1> <text>" and

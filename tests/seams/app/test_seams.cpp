@@ -75,7 +75,7 @@ TEST(Seams, EverySlotIsNamedWhenEmptyAndACallThroughItIsAProgramError)
         EXPECT_EQ(paint::missing_seams(),
                   (std::vector<std::string>{"pools", "program", "registries", "document", "replay", "tool_host",
                                             "clients", "views", "command_host", "file_menu", "main_window",
-                                            "recorder", "layer_panel", "tools", "strokes", "colors", "commands",
+                                            "recorder", "layer_panel", "brush_sets", "tools", "strokes", "colors", "commands",
                                             "canvas", "scripts"}));
         // Each front end names the slot it needed.
         const struct {
@@ -95,6 +95,7 @@ TEST(Seams, EverySlotIsNamedWhenEmptyAndACallThroughItIsAProgramError)
             {"main_window", [] { app_timer_tick(); }},
             {"recorder", [] { paint::recorder_link().recorder_enabled(); }},
             {"layer_panel", [] { app_layer_pixmap(0); }},
+            {"brush_sets", [] { app_on_message("x", 0, 0); }},
             {"tools", [] { paint::tool_seam(); }},
             {"strokes", [] { paint::stroke_source(); }},
             {"colors", [] { paint::is_transparent_color(); }},

@@ -1,5 +1,6 @@
 // The settings menu's dialogs: the tablet mapping with the pointer in its title, the docks that
-// fold by themselves, and the layer-opacity choice, each through its menu slot or its run.
+// fold by themselves, the layer-opacity choice and the brushes per set, each through its menu slot
+// or its run.
 #include "foundation/config.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
@@ -10,6 +11,8 @@
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/feskora.h"
 #include "ui/mainwindow/settings_forms.h"
+#include "ui/widgets/controls/brush_set_forms.h"
+#include "ui/widgets/controls/slider.h"
 #include "ui/widgets/dialogs/qv_edit.h"
 
 #include <QCursor>
@@ -180,6 +183,31 @@ TEST_F(SettingsForms, TheLayerOpacityChoiceIsStoredOnOkOnly)
         EXPECT_EQ(editor_at, QRect(20, 20, 270, 120));
         EXPECT_EQ(*paint::g_layer_opacity_display, ok ? 1 : 0);
     }
+}
+
+TEST_F(SettingsForms, TheBrushSetItemRunsTheBrushesPerSetSlider)
+{
+    qvtest::MenuSeams app;
+    app.app_dir_override = settings.dir.program_path();
+    const int saved = prm::brushes_per_set;
+    prm::brushes_per_set = 12;
+    Feskora window(0);
+    QString caption;
+    double shown = 0;
+    when_modal([&](QDialog* d) {
+        auto* form = qobject_cast<c_config_brush_set_form*>(d);
+        ASSERT_NE(form, nullptr);
+        for (const QLabel* l : d->findChildren<QLabel*>())
+            caption = l->text();
+        shown = form->slider->value();
+        form->slider->set_value(20);
+        QTest::mouseClick(button(d, true), Qt::LeftButton);
+    });
+    window.config_brush_set();
+    EXPECT_EQ(caption, QString::fromUtf8("ブラシ数(要再起動)"));
+    EXPECT_EQ(shown, 12);
+    EXPECT_EQ(prm::brushes_per_set, 20);
+    prm::brushes_per_set = saved;
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "platform/keyboard.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/event_wait.h"
-#include "tests/ui/mainwindow_screen/dock_screen_test.h"
+#include "tests/ui/mainwindow_screen/dock_screen.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/widgets/base/widget_test.h"
 #include "ui/mainwindow/dock_frame.h"

@@ -9,7 +9,7 @@
 #include "seams/app/zoom_list.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/event_wait.h"
-#include "tests/ui/mainwindow_screen/dock_screen_test.h"
+#include "tests/ui/mainwindow_screen/dock_screen.h"
 #include "tests/ui/panels/option_test_util.h"
 #include "tests/ui/widgets/base/widget_test.h"
 #include "tests/view/canvas/canvas_test_util.h"

@@ -3,6 +3,7 @@
 #include "ui/widgets/controls/bitmap_ctrls.h"
 #include "ui/widgets/controls/brush_bitmap_chooser.h"
 #include "ui/widgets/controls/brush_controls.h"
+#include "ui/widgets/controls/brush_set_panel.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/widgets/controls/fb_color_ctrl.h"
 #include "ui/widgets/controls/hsv_ctrl.h"
@@ -88,7 +89,7 @@ const std::vector<const char*>& control_panel_names()
         "color_panel",     "rgb_slider_panel",      "hsv_slider_panel", "brush_panel",
         "brush_rot_panel", "brush_mix_panel",       "brush_prs_panel",  "brush_prs_curve_panel",
         "brush_ex_panel",  "back_color_panel",      "color_list_panel", "swatch_panel",
-        "brush_bitmap",
+        "brush_bitmap",    "brush_set_panel",
     };
     return names;
 }
@@ -115,6 +116,8 @@ std::vector<QWidget*> create_control_panel_items(const QString& panel_name)
         return {new QBrushBitmapCtrl2};
     if (panel_name == QLatin1String("swatch_panel"))
         return {new QTSwatchControl};
+    if (panel_name == QLatin1String("brush_set_panel"))
+        return {new QBrushSetPanel};
     if (panel_name == QLatin1String("rgb_slider_panel"))
         return {new CRSlider, new CGSlider, new CBSlider};
     if (panel_name == QLatin1String("hsv_slider_panel"))

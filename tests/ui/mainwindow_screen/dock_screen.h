@@ -1,7 +1,8 @@
-// What the screen tests of the docks share: a grab of the window kept under "artifacts" beside
-// the test program, and a dock shown with the first widget of a class in it.
+// What the dock tests on a real X11 screen share: the window grabbed from the screen (and kept
+// under "artifacts" beside the test program) and a dock's widget once the dock shows it.
 #pragma once
 
+#include "foundation/edition.h"
 #include "tests/support/event_wait.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/feskora.h"
@@ -10,11 +11,11 @@
 #include <QDir>
 #include <QImage>
 #include <QScreen>
-#include <QWidget>
 
 namespace qvtest {
 
-// The window as the screen shows it (after 300 ms of events), saved as the artifact.
+// The window as the screen shows it, after the events of 300 ms; saved as the artifact (with
+// the edition's suffix).
 inline QImage grab_screen(QWidget& window, const char* artifact)
 {
     run_for(300);
@@ -25,8 +26,8 @@ inline QImage grab_screen(QWidget& window, const char* artifact)
     return image;
 }
 
-// Shows the dock and waits until its first widget of the class is visible; null without the
-// dock or the widget.
+// The dock shown and its first widget of the type once it is visible; null when the window has
+// no such dock or the dock never shows one.
 template <class T>
 T* shown_in_dock(Feskora& window, const char* dock_name)
 {
