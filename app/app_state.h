@@ -129,9 +129,7 @@ public:
     int canvas_view_count(const CPicture* picture) override;
     bool docks_hidden() override;
     void show_docks() override;
-    // No main window has a vector-pressure panel yet (the "vec_prs_panel" dock holds no
-    // editor), so there is nobody to tell.
-    void set_vec_prs_target(CanvasView*, c_pen_points*) override {}
+    void set_vec_prs_target(CanvasView* view, c_pen_points* stroke) override;
 
     // c_command_host
     void exec_command(int id) override;
@@ -157,10 +155,11 @@ public:
     void recorder_notify() override;
 
     // c_layer_panel_host: the finished application's layer pictures (from construction step
-    // 28) and its name dialogs.
+    // 28), its name dialogs and the channel the selection block's 34329 loads.
     const QPixmap* layer_pixmap(int index) override;
     void open_layer_option_form(Layer* layer) override;
     void open_channel_option_form(Pic* picture, AlphaChannel* channel) override;
+    void set_load_channel(AlphaChannel* channel) override;
 
     // c_tool_seam: the tool state while there is one (paint::get_tool_data), else the values
     // set here (no tool selected, freehand strokes).

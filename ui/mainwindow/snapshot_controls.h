@@ -23,6 +23,9 @@ class QWidget;
 //     their first row shows;
 //   "dock_color_item <dock> x y w h <name>" for every row of a named colour list whose height
 //     shows whole (the rectangle is the part shown, at least 40 pixels wide);
+//   "dock_item <dock> x y w h <object name> <text>" for every other dock control that carries
+//     the dynamic property "snapshot_text" (the channel panel's rows, the vector-pressure
+//     panel), with that text, while its whole height shows (the rectangle is the part shown);
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
 //   "comboitem x y w h <text>" for every item shown in the open list of a combo box (its shown

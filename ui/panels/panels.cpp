@@ -2,6 +2,7 @@
 
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
+#include "ui/panels/channel_ctrls.h"
 #include "ui/panels/layer_cmd_ctrls.h"
 #include "ui/panels/layer_ctrls.h"
 #include "ui/panels/layer_mask_check.h"
@@ -9,6 +10,7 @@
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/panels/tool_box.h"
 #include "ui/panels/tool_option_panel.h"
+#include "ui/panels/vec_prs.h"
 
 void register_layer_tool_panels()
 {
@@ -30,5 +32,11 @@ void register_layer_tool_panels()
     paint::set_panel_builder(QStringLiteral("tool_box_panel"), [](FeskPanel* panel) { panel->add(new CToolBox, 1); });
     paint::set_panel_builder(QStringLiteral("tool_option_panel"),
                              [](FeskPanel* panel) { panel->add(new QToolOptionPanel, 1); });
+    // The channel buttons at the bottom, the channel list filling the rest.
+    paint::set_panel_builder(QStringLiteral("channel_panel"), [](FeskPanel* panel) {
+        panel->add(new QChannelButtons, 2);
+        panel->add(new QChannelCtrls, 1);
+    });
+    paint::set_panel_builder(QStringLiteral("vec_prs_panel"), [](FeskPanel* panel) { panel->add(new QVecPrs, 1); });
     paint::set_tool_button_maker([](int tool) -> QWidget* { return new CToolBoxButton(tool); });
 }

@@ -5,7 +5,8 @@
 // corner, the command buttons at the bottom, the blend list, the opacity slider, the lock-alpha
 // and clipping check boxes, then the layer list filling the panel), "layer_mask_panel" (the
 // mask painting check box, the mask grey slider, the mask/selection buttons), "tool_box_panel"
-// (the tool box) and "tool_option_panel" (the options of the current tool), and the maker of the
-// tool-box toolbar's buttons.  Start-up
+// (the tool box), "tool_option_panel" (the options of the current tool), "channel_panel" (the
+// channel buttons at the bottom, the channel list filling the rest) and "vec_prs_panel" (the
+// vector-pressure editor), and the maker of the tool-box toolbar's buttons.  Start-up
 // calls it before the first main window is built.
 void register_layer_tool_panels();
