@@ -1,4 +1,5 @@
 #include "app/app_object.h"
+#include "app/key_form.h"
 
 #include "app/a_pic.h"
 #include "app/app_impl.h"
@@ -9,6 +10,7 @@
 #include "app/cmd_info.h"
 #include "app/line_lists.h"
 #include "seams/app/show_message.h"
+#include "seams/app/zoom_list.h"
 #include "app/recorder.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
@@ -155,6 +157,7 @@ void c_app0::build()
     // 9 to 11: the line lists.
     parts_.step("zoom_list");
     zoom_list_ = load_zoom_list(program_dir_);
+    set_zoom_list(zoom_levels(zoom_list_));
     parts_.step("brush_size_list");
     brush_sizes_ = load_brush_size_list(program_dir_);
     parts_.step("recent_lists");
@@ -258,8 +261,12 @@ void c_app0::shut_down() noexcept
     // 1 and 2: the plug-in manager and the script host (not built yet).
     run_down_step("plugin_mgr", [](c_app0&) {});
     run_down_step("script_host", [](c_app0&) {});
-    // 3: the window manager with its windows.
-    run_down_step("ui_mgr", [](c_app0& a) { delete_member(a.ui_mgr_); });
+    // 3: the window manager with its windows, the key settings window first.
+    run_down_step("ui_mgr", [](c_app0& a) {
+        // The key settings window edits the key tables, which go next.
+        delete_member(a.key_form_);
+        delete_member(a.ui_mgr_);
+    });
     // 4: the application's listener leaves the colour model before it goes, so that a colour
     // change during the rest of shutdown cannot reach it.
     run_down_step("app_impl", [](c_app0& a) {
@@ -322,6 +329,7 @@ void c_app0::shut_down() noexcept
     run_down_step("line_lists", [](c_app0& a) {
         delete_member(a.brush_sizes_);
         delete_member(a.zoom_list_);
+        set_zoom_list({});
     });
     // 17: the application is gone for everyone else.
     run_down_step("app_pointer", [](c_app0& a) {
@@ -491,6 +499,12 @@ void c_app0::notify_tool_mode(int tool, int what)
 {
     for (AppListener* l : std::vector<AppListener*>(listeners_))
         l->on_tool_mode_changed(tool, what);
+}
+
+void c_app0::notify_view_changed(CanvasView* view)
+{
+    for (AppListener* l : std::vector<AppListener*>(listeners_))
+        l->on_view_changed(view);
 }
 
 void c_app0::notify_ruler(int kind)

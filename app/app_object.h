@@ -33,6 +33,7 @@ class c_select_expand_form;
 class c_layer_option_form;
 class c_channel_option_form;
 class TModalForm;
+class QKeyForm;
 
 namespace paint {
 
@@ -133,6 +134,8 @@ public:
     a_pic* pic_entry(int index);
 
     // ---- Tools, rulers and cursors -----------------------------------------------------------
+    // The listeners hear that the canvas view's zoom, scroll, rotation or mirroring changed.
+    void notify_view_changed(CanvasView* view);
     // The listeners hear of the current ruler kind and of the rulers shown or hidden.
     void notify_ruler(int kind);
     void notify_ruler_changed();
@@ -187,6 +190,11 @@ public:
     // Opens each file in order; a file whose opening throws is reported ("Unknown Error")
     // and the next one follows.
     void open_files(const std::vector<std::string>& paths);
+    // The save-for-web dialog under the modal guard, then the save dialog at the remembered
+    // folder (entry 30702) and the picture's name without extension; the composite is written at
+    // the chosen size (JPEG quality 90) and the chosen folder remembered.  False when cancelled
+    // or when the writing fails, which is reported as every failed save is.
+    bool save_web_dialog(CPicture* picture);
 
     // ---- The application's dialogs (app/app_dialogs.cpp) ---------------------------------------
     // Built with the application when widgets can be made (a QApplication exists), else null;
@@ -209,6 +217,38 @@ public:
     // a picture with a current layer.
     void transform_dialog();
     TModalForm* transform_window() const { return transform_window_; }
+    // ---- Canvas, tone-curve and selection dialogs (app/canvas_dialogs.cpp) --------------------
+    // Each does nothing for a null picture (no active picture).  Every dialog runs under the
+    // modal guard.
+    // The canvas-size form's four amounts (pixels added at the left, top, right and bottom,
+    // negative ones crop) resize the canvas as one undo step; all four 0 do nothing; a refused
+    // resize shows "キャンバスサイズ変更失敗".
+    void canvas_size_dialog(Pic* picture);
+    // The canvas cut to the bounding box of the selection; nothing without a current layer, a
+    // selection, or when the selection touches all four edges.
+    void crop_canvas_to_selection(Pic* picture);
+    // The tone-curve dialogs over a filter of the current layer, which the idle pass previews
+    // tile by tile while the dialog runs: OK keeps the result as one undo step, anything else
+    // (also an exception) gives the layer back as it was and records nothing.
+    void tone_curve_dialog(Pic* picture);
+    void tone_curve_hsv_dialog(Pic* picture);
+    // The selection-amount form on the active picture: grow (shrink) the selection by the
+    // amount, at most 50 pixels; a negative amount does the other.
+    void expand_selection_dialog();
+    void contract_selection_dialog();
+
+    // ---- Layer files (app/layer_file_dialogs.cpp) ------------------------------------------------
+    // The save dialog at entry 30701, then the layer's pixels with their alpha at the picture's
+    // size in the format of the chosen name's extension; false when cancelled or nothing was
+    // written.  The chosen folder becomes entry 30701.
+    bool export_png_dialog(CPicture* picture, Layer* layer);
+    bool export_png_command(CPicture* picture, Layer* layer);
+    // The layer's strokes to a vector stroke file chosen in a dialog that starts at the
+    // picture's file without extension (else at entry 30701) followed by "_" and the layer name.
+    bool save_vector_layer_dialog(CPicture* picture, Layer* layer);
+    // A vector stroke file chosen at entry 30701 read into a new vector-edit layer above the
+    // current one; the layer stays (empty) when the reader refuses the file.
+    void load_vector_layer_dialog(CPicture* picture);
     // Whether the picture is one of the open pictures (not closed, not waiting to be deleted).
     bool is_open_picture(const CPicture* picture) const;
 
@@ -234,8 +274,11 @@ public:
     // key's record, else the command of the key combination in the command table.
     void on_key_down(int vk, int flags);
     void on_key_up(int vk, int flags);
-    // Command 36129: the key-binding window, which does not exist yet; nothing happens.
+    // Command 36129: the key settings window (app/key_form.h), made on the first call and
+    // kept until the window manager goes; shown on every call.
     void show_key_form();
+    // The key settings window; null until it is first shown.
+    QKeyForm* key_form() const { return key_form_; }
     const c_key_cmd_state& key_cmd_state() const { return key_cmd_state_; }
 
     // ---- What the application's seams reach (app/app_state.h) --------------------------------
@@ -331,6 +374,10 @@ private:
     void shut_down() noexcept;
     void run_down_step(const char* name, void (*action)(c_app0&)) noexcept;
     void save_recent_lists();
+    // The tone-curve dialog of either kind (app/canvas_dialogs.cpp).
+    void run_tone_curve(Pic* picture, bool hsv);
+    // The selection-amount form; direction 1 grows by a positive amount, -1 shrinks.
+    void run_selection_amount(int direction);
 
     // The dialogs first of all, as the construction order has them.
     std::unique_ptr<c_canvas_size_form> canvas_size_form_;
@@ -355,6 +402,8 @@ private:
     c_ui_mgr* ui_mgr_ = nullptr;
     qas::n_angel_script* script_host_ = nullptr;
 
+    // The key settings window (owned), once shown.
+    QKeyForm* key_form_ = nullptr;
     // The free-transform window while it runs (not owned).
     TModalForm* transform_window_ = nullptr;
     std::vector<c_blend_func_data*> blend_funcs_;

@@ -13,6 +13,7 @@
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/panels/vec_prs.h"
 #include "color/color_mgr.h"
+#include "view/canvas_view.h"
 
 namespace paint {
 
@@ -332,6 +333,12 @@ void c_app_state::open_in_form(c_view* view)
 void c_app_state::show_view_cursor(c_view* view, int kind)
 {
     tell_app([&](c_app0& a) { a.show_view_cursor(view, kind); });
+}
+
+void c_app_state::sync_view(PicView* view)
+{
+    if (auto* canvas = dynamic_cast<CanvasView*>(view))
+        tell_app([&](c_app0& a) { a.notify_view_changed(canvas); });
 }
 
 void c_app_state::new_form()

@@ -115,14 +115,16 @@ public:
     void post_message(c_app_message* message) override;
 
     // c_view_host.  The application does not open views of a Pic by kind nor keep mirror
-    // partners in step yet: open_view and sync_view do nothing.
+    // partners in step yet: open_view does nothing, and sync_view only tells the application's
+    // listeners of a canvas view's change (a navigator's or layer view's own placement is not
+    // news to them).
     int document_view_count() override;
     void open_view(Pic*, int) override {}
     void set_active_view(c_view* view) override;
     void close_view(c_view* view) override;
     void open_in_form(c_view* view) override;
     void show_view_cursor(c_view* view, int kind) override;
-    void sync_view(PicView*) override {}
+    void sync_view(PicView* view) override;
     void new_form() override;
     std::vector<CPicture*> open_pictures() override;
     bool save_picture(CPicture* picture) override;

@@ -10,6 +10,7 @@
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
 #include "document/picture.h"
+#include "foundation/edition.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/canvas_view.h"
 
@@ -141,15 +142,46 @@ bool is_edit_command_enabled(int id)
 
 void exec_image_command(int id)
 {
-    // The canvas size (33793), the tone curves (33794, 33795) and the crop to the selection
-    // (33796) are their dialogs' work; the block acts on nothing until they exist.
-    (void)id;
+    c_app0* app = get_app();
+    if (!app)
+        return;
+    Pic* picture = get_active_pic();
+    switch (id) {
+    case CMD_CANVAS_SIZE:
+        app->canvas_size_dialog(picture);
+        break;
+    case CMD_TONE_CURVE:
+        app->tone_curve_dialog(picture);
+        break;
+    case CMD_TONE_CURVE_HSV:
+        app->tone_curve_hsv_dialog(picture);
+        break;
+    case CMD_CROP_TO_SELECTION:
+        app->crop_canvas_to_selection(picture);
+        break;
+    default:
+        break;
+    }
 }
 
 bool is_image_command_enabled(int id)
 {
-    (void)id;
-    return false;
+    if (!canvas_idle())
+        return false;
+    Pic* picture = get_active_pic();
+    switch (id) {
+    case CMD_CANVAS_SIZE:
+        return picture != nullptr;
+    case CMD_TONE_CURVE:
+        return is_current_layer_visible(picture);
+    case CMD_TONE_CURVE_HSV:
+        // Hue and saturation mean nothing to grey pixels.
+        return !QV_GRAY && is_current_layer_visible(picture);
+    case CMD_CROP_TO_SELECTION:
+        return picture && picture->has_selection;
+    default:
+        return false;
+    }
 }
 
 // ---- Installation -------------------------------------------------------------------------------------

@@ -6,9 +6,11 @@
 // 33287, 33296, 33297, 33312 and 33344 to 33375 are enabled (as the file menu's and the
 // plug-in's entries expect) but no handler acts on them; they reach only the plug-in.
 // Edit: 33539 clears the undo history, 33558 to 33561 nudge the selected pixels by one screen
-// pixel; 33568 to 33571 are enabled with a selection on a visible layer and act on nothing.
-// Image: the canvas size, the two tone curves and the crop to the selection are the work of
-// their dialogs, which enable them; until then the block holds none.
+// pixel, 33572 is the free transform; 33568 to 33571 are enabled with a selection on a visible
+// layer and act on nothing.
+// Image: 33793 the canvas size, 33794 and 33795 the tone curves (the HSV one only in the colour
+// edition), 33796 the crop to the selection, through the application's dialogs
+// (app/canvas_dialogs.cpp).
 // Layer: app/layer_commands.h; selection and paths: app/selection_commands.h; tools, help and
 // sound, brush presets: app/tool_commands.h; windows and layouts: app/window_commands.h;
 // settings and every id of no block: app/setting_commands.h.

@@ -27,6 +27,7 @@
 #include "platform/path_map.h"
 #include "platform/winuser.h"
 #include "raster/layer.h"
+#include "ui/mainwindow/file_dialogs.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/c_view.h"
 
@@ -241,6 +242,30 @@ bool c_app0::save_as_dialog(CPicture* picture, const std::string& folder)
 void c_app0::report_save_failed()
 {
     show_message("ファイルの保存に失敗しました", MB_ICONERROR);
+}
+
+// The chosen path goes to the image kit as the dialog gives it; unlike the other saves, the
+// recent folders are left alone.
+bool c_app0::save_web_dialog(CPicture* picture)
+{
+    Pic* pic = dynamic_cast<Pic*>(picture);
+    if (!pic)
+        return false;
+    c_modal_topmost modal;
+    int width = 0, height = 0;
+    if (document_dialogs().save_web(pic, width, height) != 1)
+        return false;
+    const std::string start = get_param_string(30702, "") + "/" + strip_extension(picture->file_name);
+    const std::string chosen =
+        document_dialogs().save_file_name(japanese() ? "保存" : "save web", start,
+                                          japanese() ? "画像 (*.jpg *.png)" : "Images (*.jpg *.png)");
+    if (chosen.empty() || !is_open_picture(picture))
+        return false;
+    set_param_string(30702, chosen_folder(chosen));
+    const bool ok = save_picture_sized(chosen, picture, width, height, 90);
+    if (!ok)
+        report_save_failed();
+    return ok;
 }
 
 // ---- Views and recent lists ---------------------------------------------------------------

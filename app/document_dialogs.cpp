@@ -2,6 +2,7 @@
 
 #include "platform/path_map.h"
 #include "ui/mainwindow/document_forms.h"
+#include "ui/panels/tone_curve_ui.h"
 
 #include <QFileDialog>
 
@@ -84,6 +85,16 @@ int c_document_dialogs::save_web(Pic* picture, int& width, int& height)
         height = dialog.height;
     }
     return answer;
+}
+
+int c_document_dialogs::tone_curve(c_tone_curve_ui& runner, Filter* filter)
+{
+    return runner.exec_tone_curve(filter);
+}
+
+int c_document_dialogs::tone_curve_hsv(c_tone_curve_ui& runner, Filter* filter)
+{
+    return runner.exec_tone_curve_hsv(filter);
 }
 
 c_document_dialogs& document_dialogs()

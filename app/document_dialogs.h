@@ -1,8 +1,8 @@
 // The dialogs of the document commands: the open and save file dialogs, the new-picture
-// dialog, the name dialogs of layers and alpha channels, the canvas-size, selection-amount and
-// save-for-web dialogs.  The commands reach them through one replaceable object, so that tests
-// answer them without a window; the program's own shows QFileDialog (no parent) and the
-// dialogs of ui/mainwindow/document_forms.h.
+// dialog, the name dialogs of layers and alpha channels, the canvas-size, selection-amount,
+// save-for-web and tone-curve dialogs.  The commands reach them through one replaceable
+// object, so that tests answer them without a window; the program's own shows QFileDialog (no
+// parent), the dialogs of ui/mainwindow/document_forms.h and those of ui/panels/tone_curve_ui.h.
 #pragma once
 
 #include <string>
@@ -11,10 +11,12 @@ class c_canvas_size_form;
 class c_select_expand_form;
 class c_layer_option_form;
 class c_channel_option_form;
+class c_tone_curve_ui;
 
 namespace paint {
 
 class AlphaChannel;
+class Filter;
 class Layer;
 class Pic;
 
@@ -41,6 +43,10 @@ public:
     // The save-for-web dialog built for this run over the picture: 1 on OK with the chosen
     // size, 2 for Cancel.
     virtual int save_web(Pic* picture, int& width, int& height);
+    // The tone-curve dialogs of the runner over the filter, which they edit while they run:
+    // 1 for OK, 2 otherwise.
+    virtual int tone_curve(c_tone_curve_ui& runner, Filter* filter);
+    virtual int tone_curve_hsv(c_tone_curve_ui& runner, Filter* filter);
 };
 
 // The installed dialogs, or the program's own.

@@ -4,6 +4,7 @@
 
 #include "app/app_helpers.h"
 #include "app/brush_text.h"
+#include "app/key_form.h"
 #include "seams/app/app_commands.h"
 #include "seams/app/command_ids.h"
 #include "seams/app/show_message.h"
@@ -274,7 +275,11 @@ void c_app0::on_key_up(int vk, int flags)
 
 void c_app0::show_key_form()
 {
-    // The key-binding window edits the tables once it exists.
+    if (!key_form_)
+        key_form_ = new QKeyForm(this);
+    key_form_->show();
+    key_form_->raise();
+    key_form_->activateWindow();
 }
 
 } // namespace paint

@@ -213,6 +213,10 @@ void exec_layer_command(int id)
                                                 : find_listed_layer_above(picture, current))
             picture->set_current_layer(next);
         return;
+    case CMD_LOAD_VECTOR_LAYER:
+        if (c_app0* app = get_app())
+            app->load_vector_layer_dialog(picture);
+        return;
     default:
         break;
     }
@@ -256,19 +260,30 @@ void exec_layer_command(int id)
     case CMD_SUBTRACT_SELECTION_FROM_LAYER_MASK:
         picture->subtract_selection_from_layer_mask(current);
         break;
+    case CMD_SAVE_LAYER:
+        if (c_app0* app = get_app())
+            app->export_png_command(picture, current);
+        break;
+    case CMD_SAVE_VECTOR_LAYER:
+        if (c_app0* app = get_app())
+            app->save_vector_layer_dialog(picture, current);
+        break;
     default:
-        // The layer export (34103) and the vector stroke files (34112, 34113) are the work of
-        // their dialogs, which enable them.
         break;
     }
 }
 
 bool is_layer_command_enabled(int id)
 {
-    if (!canvas_idle())
-        return false;
     Pic* picture = get_active_pic();
     Layer* current = current_layer(picture);
+    // Writing a layer to a file only reads it: also during a stroke.
+    if (id == CMD_SAVE_LAYER)
+        return picture != nullptr;
+    if (id == CMD_SAVE_VECTOR_LAYER)
+        return current && current->vector_restricted;
+    if (!canvas_idle())
+        return false;
     const bool selection = picture && picture->has_selection;
     switch (id) {
     case CMD_NEW_VECTOR_LAYER:
@@ -300,9 +315,10 @@ bool is_layer_command_enabled(int id)
     case CMD_SUBTRACT_SELECTION_FROM_LAYER_MASK:
         // The operation makes the mask when the layer has none.
         return selection;
+    case CMD_LOAD_VECTOR_LAYER:
+        // It adds a layer and makes it current: not under a stroke still being painted.
+        return picture != nullptr;
     default:
-        // The layer export (34103) and the vector stroke files (34112, 34113) stay disabled
-        // until their dialogs exist; they need no idle canvas.
         return false;
     }
 }

@@ -1,8 +1,9 @@
 // The layer block's commands (0x8500 to 0x85FE) that are not command objects: new vector,
 // vector-edit, one-bit and eight-bit layers, the layer colour, clipping, the layer above and
-// below, showing the current layer alone, the layer-mask commands; and what the layer command
-// objects (app/registered_commands.cpp) share with them: where a new layer goes, the dry, and
-// the scope that makes an operation of several edits one undo step.
+// below, showing the current layer alone, the layer-mask commands, the layer export and the
+// vector stroke files (the application's dialogs, app/layer_file_dialogs.cpp); and what the
+// layer command objects (app/registered_commands.cpp) share with them: where a new layer goes,
+// the dry, and the scope that makes an operation of several edits one undo step.
 //
 // Every handler and enable rule reads the active picture, its current layer and the active
 // canvas view through the application's seams; idle means that the active canvas view is not

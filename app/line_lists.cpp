@@ -5,6 +5,9 @@
 #include "foundation/string_list.h"
 #include "foundation/strings.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace paint {
 
 namespace {
@@ -26,6 +29,19 @@ TStringList* load_zoom_list(const std::string& program_dir)
     static const char* const levels[] = {"0.0625", "0.125", "0.25", "0.3333", "0.5", "0.75",
                                          "1",      "2",     "4",    "8",      "16"};
     return load_or_default(program_dir + "\\config\\scale.txt", levels, 11);
+}
+
+std::vector<double> zoom_levels(const TStringList* levels)
+{
+    std::vector<double> out;
+    for (int i = 0; levels && i < levels->size(); ++i) {
+        const std::string text = levels->get(i);
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() && *end == '\0' && v > 0 && std::isfinite(v))
+            out.push_back(v);
+    }
+    return out;
 }
 
 TStringList* load_brush_size_list(const std::string& program_dir)

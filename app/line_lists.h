@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TStringList;
 
@@ -10,6 +11,9 @@ namespace paint {
 
 // "\config\scale.txt", or the 11 default zoom levels.
 TStringList* load_zoom_list(const std::string& program_dir);
+// The levels of the zoom list that are numbers above 0, in the list's order (empty lines and
+// others skipped): what the view commands and the wheel step through.
+std::vector<double> zoom_levels(const TStringList* levels);
 // "\config\brush_size.txt", or the 28 default brush sizes.
 TStringList* load_brush_size_list(const std::string& program_dir);
 // A list file as it stands (empty when missing); relative is e.g. "\config\recent_files.txt".

@@ -100,6 +100,12 @@ void save_as_cmd()
     if (app && get_active_pic())
         app->save_as_dialog(get_active_pic(), "");
 }
+void save_web_as_cmd()
+{
+    c_app0* app = get_app();
+    if (app && get_active_pic())
+        app->save_web_dialog(get_active_pic());
+}
 void undo_cmd()
 {
     ++prm::undo_performed;
@@ -228,6 +234,16 @@ void contract_1px_cmd()
     if (Pic* p = get_active_pic())
         p->contract_selection(1);
 }
+void select_expand_cmd()
+{
+    if (c_app0* app = get_app())
+        app->expand_selection_dialog();
+}
+void select_contract_cmd()
+{
+    if (c_app0* app = get_app())
+        app->contract_selection_dialog();
+}
 void select_show_cmd()
 {
     set_select_show(!prm::show_selection_outline);
@@ -243,6 +259,7 @@ void select_show_cmd()
     X(OpenCmd, CMD_OPEN, idle_only, open_cmd)                                  \
     X(SaveCmd, CMD_SAVE, idle_with_view, save_cmd)                             \
     X(SaveAsCmd, CMD_SAVE_AS, idle_with_view, save_as_cmd)                     \
+    X(SaveWebAsCmd, CMD_SAVE_WEB_AS, idle_with_view, save_web_as_cmd)          \
     X(UndoCmd, CMD_UNDO, undo_enabled, undo_cmd)                               \
     X(RedoCmd, CMD_REDO, redo_enabled, redo_cmd)                               \
     X(EraseCmd, CMD_ERASE, idle_with_selection_on_visible_layer, erase_cmd)   \
@@ -261,6 +278,8 @@ void select_show_cmd()
     X(SelectAllCmd, CMD_SELECT_ALL, idle_with_picture, select_all_cmd)         \
     X(DeselectCmd, CMD_DESELECT, idle_with_selection, deselect_cmd)            \
     X(SelectInverseCmd, CMD_SELECT_INVERSE, idle_with_selection, select_inverse_cmd) \
+    X(SelectModifyExpandCmd, CMD_SELECT_EXPAND, idle_with_selection, select_expand_cmd) \
+    X(SelectModifyContractCmd, CMD_SELECT_CONTRACT, idle_with_selection, select_contract_cmd) \
     X(SelectModifyExpand1pxCmd, CMD_SELECT_EXPAND_1PX, idle_with_selection, expand_1px_cmd) \
     X(SelectModifyContract1pxCmd, CMD_SELECT_CONTRACT_1PX, idle_with_selection, contract_1px_cmd) \
     X(SelectShowCmd, CMD_SHOW_SELECTION, idle_only, select_show_cmd)

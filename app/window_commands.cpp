@@ -27,7 +27,7 @@ struct id_range {
     int last;
 };
 const id_range k_always[] = {
-    {36096, 36105}, {36122, 36124}, {36128, 36128}, {36144, 36148},
+    {36096, 36105}, {36122, 36124}, {36128, 36129}, {36144, 36148},
     {36160, 36160}, {36192, 36194}, {36208, 36210},
 };
 
@@ -86,6 +86,9 @@ void exec_window_command(int id)
     c_app0* app = get_app();
     if (id == CMD_TOGGLE_TOOL_DOCKS) {
         app_toggle_docks();
+    } else if (id == CMD_KEY_SETTINGS) {
+        if (app)
+            app->show_key_form();
     } else if (const int slot = save_slot_of(id)) {
         if (app)
             app->save_layout_slot(slot);
@@ -111,8 +114,8 @@ bool is_window_command_enabled(int id)
     case CMD_LAYOUT_PAGE:
         return has_current_form() && !current_form_has_special_page(id);
     default:
-        // Also the key settings window (36129) until it exists, and the shortcut table's
-        // slots 5 and 6 and custom dock toggles (36113 to 36116, 36149, 36150, 36165, 36166).
+        // Also the shortcut table's slots 5 and 6 and custom dock toggles (36113 to 36116,
+        // 36149, 36150, 36165, 36166).
         return false;
     }
 }

@@ -6,9 +6,9 @@
 // program folder; 36161 to 36164 put a stored layout back and are enabled only while its file
 // exists.  36218, 36224 (start page) and 36225 (layout page) go to the current main window's
 // page container; 36224 and 36225 are disabled while that window shows the page already.
-// The key settings window (36129) stays disabled until it exists.  The other enabled ids of
-// the block (36096 to 36105, 36122 to 36124, 36128, 36144, 36160, 36192 to 36194, 36208 to
-// 36210) act on nothing here.
+// 36129 shows the key settings window (always enabled).  The other enabled ids of the block
+// (36096 to 36105, 36122 to 36124, 36128, 36144, 36160, 36192 to 36194, 36208 to 36210) act on
+// nothing here.
 #pragma once
 
 #include <string>

@@ -395,6 +395,31 @@ BENCHMARK(BM_SupersampleKernel)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The nearest kernel alone over the whole of back buffer 1 from the full bitmap, as the 30-degree
+// view at zoom 1 runs it while it moves or without antialiasing, one processor; arg: plain loops
+// (0) or the best form (1).  Counter "Mpixels": millions of target pixels a second.
+void BM_NearestKernel(benchmark::State& state)
+{
+    scene& s = the_scene();
+    const blit_kernel_form form = state.range(0) ? blit_kernel_form::best : blit_kernel_form::plain;
+    PicView& v = *s.view;
+    v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, 1, PI / 6);
+    const c_dpoint p0 = v.screen_to_canvas(0, 0);
+    c_blit_args a;
+    a.target = v.back_buffer1;
+    a.source = s.pic->display;
+    a.angle = v.angle;
+    a.x = p0.x;
+    a.y = p0.y;
+    a.width = VIEW_W;
+    a.height = VIEW_H;
+    for (auto _ : state)
+        blt_rot_nearest(a, form);
+    state.counters["Mpixels"] =
+        benchmark::Counter(double(state.iterations()) * VIEW_W * VIEW_H / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NearestKernel)->ArgName("best")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The BGR24 to RGB32 conversion of a whole window alone: one BitBlt of back buffer 2.
 void BM_WindowBlit(benchmark::State& state)
 {

@@ -328,11 +328,16 @@ private:
     // the first to the last selected one are painted.  Writes only row y of the canvas.
     void composite_row(int y, int left, int right, paint_kernel kernel, const c_gradient_rows& rows,
                        std::uint16_t* selected);
-    // Rows y0 to y1 - 1 of the picture: `shade(y, scratch)` gives the gradient rows of row y
-    // (filled into `scratch`, or rows of its own it only reads), which go through the kernel.
-    // Bands of one tile row each are shared out to the worker pool, each with rows of its own;
-    // every canvas row is written by one band only, so the result is the serial one.
-    void gradation_bands(int y0, int y1, paint_kernel kernel,
+    // The part of rows y0 to y1 - 1 a gradation can change: the picture's width, or with a
+    // selection the smallest rectangle holding every selected pixel of those rows.  False when
+    // there is no picture or nothing there is selected.
+    bool gradation_area(int y0, int y1, c_gradation_area& area);
+    // The area's rows: `shade(y, scratch)` gives the gradient rows of row y (filled into
+    // `scratch` at least over the area's columns, or rows of its own it only reads), which go
+    // through the kernel.  Bands of one tile row each are shared out to the worker pool, each
+    // with rows of its own; every canvas row is written by one band only, so the result is the
+    // serial one.
+    void gradation_bands(const c_gradation_area& area, paint_kernel kernel,
                          const std::function<const c_gradient_rows&(int, const c_gradient_rows&)>& shade);
     // Tells the open operation's picture's painting recorder of a live stroke point, as
     // received (before the pressure is bounded and the point snapped), while it records.

@@ -6,6 +6,7 @@
 #include "brush/gradation_rows.h"
 
 #include "brush/brush.h"
+#include "document/bitmap_shift.h"
 #include "document/paper.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
@@ -159,15 +160,16 @@ public:
             span_[i] = end.v[i] - start.v[i];
         }
     }
-    void row(const c_gradient_rows& rows, double dy2) const
+    // Columns left to right - 1 of the row dy2 = dy * dy from the centre.
+    void row(const c_gradient_rows& rows, double dy2, int left, int right) const
     {
-        int x = 0;
+        int x = left;
 #if QV_GRADATION_AVX2
         static const bool wide = __builtin_cpu_supports("avx2");
         if (wide)
-            x = row_avx2(rows, dy2);
+            x = row_avx2(rows, dy2, left, right);
 #endif
-        for (; x < rows.width; ++x) {
+        for (; x < right; ++x) {
             const double dx = x - cx_;
             const double d = std::sqrt(dx * dx + dy2);
             if (!(d < r_)) {
@@ -185,10 +187,10 @@ public:
 
 private:
 #if QV_GRADATION_AVX2
-    // Columns 0 .. 4k - 1; returns 4k.
-    __attribute__((target("avx2"))) int row_avx2(const c_gradient_rows& rows, double dy2) const
+    // Columns left .. left + 4k - 1, the most that fit before right; returns left + 4k.
+    __attribute__((target("avx2"))) int row_avx2(const c_gradient_rows& rows, double dy2, int left, int right) const
     {
-        const int n = rows.width & ~3;
+        const int n = left + ((right - left) & ~3);
         const __m256d cx = _mm256_set1_pd(cx_), r = _mm256_set1_pd(r_), dy = _mm256_set1_pd(dy2);
         __m256d base[4], span[4];
         for (int i = 0; i < 4; ++i) {
@@ -196,7 +198,7 @@ private:
             span[i] = _mm256_set1_pd(span_[i]);
         }
         alignas(16) std::int32_t v[4][4];
-        for (int x = 0; x < n; x += 4) {
+        for (int x = left; x < n; x += 4) {
             const __m256d dx = _mm256_sub_pd(_mm256_setr_pd(x, x + 1, x + 2, x + 3), cx);
             const __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy));
             const __m256d t = _mm256_div_pd(d, r);
@@ -343,11 +345,58 @@ void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel,
     kernel(&row);
 }
 
-void BrushEngine::gradation_bands(int y0, int y1, paint_kernel kernel,
+namespace {
+
+// True when row y of the mask holds a selected pixel in columns left to right - 1.
+bool row_selected(const c_bitmap_shift<unsigned char>& mask, int y, int left, int right)
+{
+    const unsigned char* p = mask.at(0, y);
+    return std::any_of(p + left, p + right, [](unsigned char v) { return v != 0; });
+}
+
+} // namespace
+
+bool BrushEngine::gradation_area(int y0, int y1, c_gradation_area& area)
+{
+    Pic* pic = fill_target();
+    if (!pic)
+        return false;
+    area = c_gradation_area{0, std::max(0, y0), pic->width, std::min(pic->height, y1)};
+    if (pic->has_selection) {
+        // Unselected rows above and below and columns left and right change nothing: the
+        // kernel sees coverage 0 there.  The whole picture is committed otherwise, so the
+        // undo record of a small selection would keep every tile.
+        const c_bitmap_shift<unsigned char>& mask = *pic->get_selection_mask();
+        while (area.top < area.bottom && !row_selected(mask, area.top, 0, area.right))
+            ++area.top;
+        while (area.bottom > area.top && !row_selected(mask, area.bottom - 1, 0, area.right))
+            --area.bottom;
+        int left = area.right, right = area.left;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const unsigned char* p = mask.at(0, y);
+            for (int x = area.left; x < left; ++x)
+                if (p[x]) {
+                    left = x;
+                    break;
+                }
+            for (int x = area.right - 1; x >= std::max(left, right); --x)
+                if (p[x]) {
+                    right = x + 1;
+                    break;
+                }
+        }
+        area.left = left;
+        area.right = std::max(left, right);
+    }
+    return area.left < area.right && area.top < area.bottom;
+}
+
+void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel kernel,
                                   const std::function<const c_gradient_rows&(int, const c_gradient_rows&)>& shade)
 {
     Pic* pic = fill_target();
-    if (!pic || y0 >= y1)
+    const int y0 = area.top, y1 = area.bottom;
+    if (!pic || y0 >= y1 || area.left >= area.right)
         return;
     const int w = std::max(1, pic->width);
     const int first_band = y0 / TILE_SIZE;
@@ -359,7 +408,7 @@ void BrushEngine::gradation_bands(int y0, int y1, paint_kernel kernel,
         const int top = std::max(y0, (first_band + i) * TILE_SIZE);
         const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
         for (int y = top; y < bottom; ++y)
-            composite_row(y, 0, pic->width, kernel, shade(y, scratch), selected.data());
+            composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
     });
 }
 
@@ -372,8 +421,12 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
     c_ramp_colour start, end;
     gradation_ends(start, end);
     const paint_kernel kernel = gradation_kernel();
-    const int w = pic->width, h = pic->height;
-    pic->commit_area(0, 0, w, h);
+    const int w = pic->width;
+    c_gradation_area area;
+    if (!gradation_area(0, pic->height, area))
+        return;
+    const int left = area.left, right = area.right;
+    pic->commit_area(left, area.top, right - left, area.bottom - area.top);
     c_gradient_row_guard guard(this, w);
     const c_gradient_rows rows{gradient_colour_row, gradient_coverage_row, w};
 
@@ -383,11 +436,11 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
         const double m = (y2 - y1) / (x2 - x1);
         const double n = -1.0 / m;
         const double b1 = y1 - n * x1, b2 = y2 - n * x2;
-        gradation_bands(0, h, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {
+        gradation_bands(area, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {
             c_ramp_colour a = start, b = end;
             long long xa, xb;
             clamp_ramp_ends((y - b1) / n, (y - b2) / n, a, b, xa, xb);
-            ramp_row(scratch, xa, a, xb, b, 0, w);
+            ramp_row(scratch, xa, a, xb, b, left, right);
             return scratch;
         });
     } else if (y1 == y2) {
@@ -395,8 +448,8 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
         long long xa, xb;
         clamp_ramp_ends(x1, x2, a, b, xa, xb);
         // Every row is the same ramp, read by every band.
-        ramp_row(rows, xa, a, xb, b, 0, w);
-        gradation_bands(0, h, kernel, [&](int, const c_gradient_rows&) -> const c_gradient_rows& { return rows; });
+        ramp_row(rows, xa, a, xb, b, left, right);
+        gradation_bands(area, kernel, [&](int, const c_gradient_rows&) -> const c_gradient_rows& { return rows; });
     } else {
         c_ramp_colour a = start, b = end;
         long long f, g;
@@ -407,11 +460,11 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
         }
         // Row y's colour: a above f, b from g on, between them the walk's value at y (a ramp
         // that starts above the picture enters it at its exact value at row 0).
-        gradation_bands(0, h, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {
+        gradation_bands(area, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {
             if (y < f) {
-                fill_span(scratch, 0, w, a);
+                fill_span(scratch, left, right, a);
             } else if (y >= g) {
-                fill_span(scratch, 0, w, b);
+                fill_span(scratch, left, right, b);
             } else {
                 c_ramp_walk walk(a, b, g - f);
                 if (f < 0) {
@@ -420,7 +473,7 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
                 } else {
                     walk.advance(y - f);
                 }
-                fill_span(scratch, 0, w, walk.colour());
+                fill_span(scratch, left, right, walk.colour());
             }
             return scratch;
         });
@@ -442,17 +495,19 @@ void BrushEngine::gradation_radial(const c_dpoint& c, const c_dpoint& q)
     const long long bottom = clamp_column(std::ceil(c.y + r));
     const int y0 = clear_end ? static_cast<int>(std::max(0LL, top)) : 0;
     const int y1 = clear_end ? static_cast<int>(std::min<long long>(h, bottom)) : h;
-    if (y0 >= y1)
+    c_gradation_area area;
+    if (y0 >= y1 || !gradation_area(y0, y1, area))
         return;
-    pic->commit_area(0, y0, w, y1 - y0);
+    const int left = area.left, right = area.right;
+    pic->commit_area(left, area.top, right - left, area.bottom - area.top);
     c_gradient_row_guard guard(this, w);
     const c_radial_shade shade(c.x, r, start, end);
-    gradation_bands(y0, y1, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {
+    gradation_bands(area, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {
         if (y < top || y >= bottom) {
-            fill_span(scratch, 0, w, end);
+            fill_span(scratch, left, right, end);
         } else {
             const double dy = y - c.y;
-            shade.row(scratch, dy * dy);
+            shade.row(scratch, dy * dy, left, right);
         }
         return scratch;
     });

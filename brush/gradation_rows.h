@@ -19,6 +19,11 @@ struct c_gradient_rows {
     int width = 0;
 };
 
+// The rectangle a gradation paints: columns left to right - 1 of rows top to bottom - 1.
+struct c_gradation_area {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // Writes the colour (alpha as coverage) into columns a to b - 1, clamped to 0 and the width.
 void fill_span(const c_gradient_rows& rows, long long a, long long b, const c_ramp_colour& colour);
 

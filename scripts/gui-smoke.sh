@@ -63,6 +63,11 @@ SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(vector_edit)
 SMOKE_STEPS+=(settings_menu)
 SMOKE_STEPS+=(colour_docks_color colour_docks_gray)
+SMOKE_STEPS+=(tip_texture_docks_color tip_texture_docks_gray sample_brushes_color sample_brushes_gray)
+SMOKE_STEPS+=(dialog_commands_color)
+SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
+SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
+SMOKE_STEPS+=(key_settings_color key_settings_gray)
 SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
 
 fail() {
@@ -2160,6 +2165,198 @@ step_colour_docks_gray() {
   colour_docks_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd colour_docks_gray.psd gray
 }
 
+# ---- Key settings window and modifier-click tools ------------------------------------------------
+# Dark pixels of the area (x y w h) of a screenshot.
+dark_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:
+}
+
+# The key window's area (x y w h, window coordinates) cropped from a screenshot.
+key_window_crop() {
+  convert "$1" -crop "$KEY_CROP_W"x"$KEY_CROP_H+$((KW_X + KEY_CROP_X))+$((KW_Y + KEY_CROP_Y))" +repage "$2"
+}
+
+# Waits until the key window's area holds still and shows more than n dark pixels; KEY_SHOT.
+key_area_until() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5 n=$6
+  KEY_CROP_X=$x KEY_CROP_Y=$y KEY_CROP_W=$w KEY_CROP_H=$h
+  dark_more_than() { [ "$(convert "$1" -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)" -gt "$n" ]; }
+  shot_until "$SMOKE_STEP-$name" key_window_crop "$SMOKE_COPY_DIR/key-$name.png" dark_more_than
+}
+
+# The screen pixel of picture pixel (x, y), once two screenshots in a row agree on it.
+screen_picture_pixel() {
+  local a b
+  # shellcheck disable=SC2046
+  a=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-px")" $(picture_at "$1" "$2"))
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    sleep 0.2
+    # shellcheck disable=SC2046
+    b=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-px")" $(picture_at "$1" "$2"))
+    [ "$a" = "$b" ] && break
+    a=$b
+  done
+  echo "${b^^}"
+}
+
+# Waits until picture pixel (x, y) is dark (every channel below 0x50) or light (some channel
+# above 0xA0).
+picture_pixel_until() {
+  local x=$1 y=$2 want=$3 px="" r g b
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    px=$(screen_picture_pixel "$x" "$y")
+    r=$((16#${px:0:2})) g=$((16#${px:2:2})) b=$((16#${px:4:2}))
+    case $want in
+      dark) [ $r -lt 80 ] && [ $g -lt 80 ] && [ $b -lt 80 ] && return 0 ;;
+      light) { [ $r -gt 160 ] || [ $g -gt 160 ] || [ $b -gt 160 ]; } && return 0 ;;
+    esac
+    sleep 0.2
+  done
+  fail "picture pixel ($x, $y) shows $px, not $want"
+}
+
+# A black brush stroke across the picture at row y (the pixel at (50, y) turns dark).
+black_stroke_at() {
+  click_tool 2
+  # shellcheck disable=SC2046
+  smoke_drag $(picture_at 10 "$1") $(picture_at 90 "$1")
+  picture_pixel_until 50 "$1" dark
+}
+
+# A drag down across the picture's column x with the key held (xdotool's name), in one xdotool
+# run: the key is up again well before the X server's auto-repeat would start.
+held_drag_down() {
+  local x y1 ym y2
+  read -r x y1 < <(picture_at "$2" 4)
+  read -r _ ym < <(picture_at "$2" 27)
+  read -r _ y2 < <(picture_at "$2" 50)
+  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
+  xdotool mousemove "$x" "$y1" keydown "$1" sleep 0.05 mousedown 1 sleep 0.05 mousemove "$x" "$ym" sleep 0.05 \
+    mousemove "$x" "$y2" sleep 0.05 mouseup 1 sleep 0.05 keyup "$1"
+}
+
+keys_restore_config() { mkdir -p "$1/config" && cp "$SMOKE_COPY_DIR/keys-config/"* "$1/config/"; }
+
+# The program on the picture, its window made 1000 x 940 and the docks below the colour list
+# closed, so that the list's first rows ("赤", "black") show: PIC_X PIC_Y is the picture's corner.
+keys_open() {
+  local program=$1 title=$2 name=$3 i
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 1000 940
+  for i in "サンプルブラシ" "ナビゲーター" "レイヤービュー" "レイヤー"; do
+    click_snapshot_item menu "ウィンドウ(W)"
+    click_snapshot_item menuitem "$i"
+    sleep 0.5
+  done
+  colour_dock_read dock_color_item color_list_panel " black\$"
+  smoke_canvas_rect
+  canvas_until "$SMOKE_STEP-open" "$SMOKE_COPY_DIR/keys-open.png" always || fail "the canvas does not hold still"
+  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") ||
+    fail "the snapshot does not place the picture"
+}
+
+# The key settings window from the window menu: its texts are drawn; Q gives the title "Q"; red
+# from the colour list and the colour row's "更新" turn its swatch red; the eraser from the tool
+# box and the tool row's "更新" put its name in the preview; with "一時的に変更" ticked, holding
+# Q in the main window erases with black chosen, and the release gives back the brush and black.
+# In the "key1" dock "消しゴム" for ctrl makes a Ctrl+drag erase.  After a restart (key2.dat
+# and qv.cfg written at exit) Q still erases and the dock still shows "消しゴム".
+key_settings_walk() {
+  local program=$1 title=$2 name=$3 red=FF0000 before n
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  keys_open "$program" "$title" "$name"
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "キー設定2"
+  window_wait "キー設定2 設定するキーを押してください" || fail "no key settings window"
+  # Away from the docks on the left; the move is kept in layout.cfg.
+  xdotool windowmove "$WINDOW" 1300 700
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    window_wait "キー設定2" && [ "$X" -ge 1290 ] && break
+    sleep 0.1
+  done
+  KW=$WINDOW KW_X=$X KW_Y=$Y
+  # The texts, each with dark pixels: "有効", "一時的に変更", the four row names and "更新".
+  key_area_until enabled 28 10 30 20 20 || fail "'有効' is not drawn"
+  key_area_until temp 78 10 80 20 40 || fail "'一時的に変更' is not drawn"
+  key_area_until colour-row 32 42 26 20 10 || fail "'色' is not drawn"
+  key_area_until brush-row 32 72 26 20 10 || fail "'ﾌﾞﾗｼ' is not drawn"
+  key_area_until layer-row 32 102 26 20 10 || fail "'ﾚｲﾔｰ' is not drawn"
+  key_area_until tool-row 32 132 26 20 10 || fail "'ﾂｰﾙ' is not drawn"
+  key_area_until update 172 44 36 17 20 || fail "'更新' is not drawn"
+  echo "ok: the key window's texts are drawn"
+
+  xdotool windowfocus --sync "$KW" 2>/dev/null || true
+  xdotool key q
+  window_wait '^Q$' || fail "the key window's title does not read Q"
+  KW=$WINDOW
+  echo "ok: Q titles the key window"
+
+  colour_row_click "赤"
+  xdotool mousemove $((KW_X + 190)) $((KW_Y + 52)) click 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    n=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-swatch")" $((KW_X + 157)) $((KW_Y + 52)))
+    [ "${n^^}" = "$red" ] && break
+    sleep 0.2
+  done
+  [ "${n^^}" = "$red" ] || fail "the colour row's swatch shows $n, not $red"
+  echo "ok: the colour row's swatch is $red"
+
+  key_area_until tool-before 70 132 100 20 10 || fail "the tool preview shows no name"
+  before=$SMOKE_COPY_DIR/key-tool-before.png
+  click_tool 3
+  xdotool mousemove $((KW_X + 190)) $((KW_Y + 142)) click 1
+  KEY_CROP_X=70 KEY_CROP_Y=132 KEY_CROP_W=100 KEY_CROP_H=20
+  shot_until "$SMOKE_STEP-tool-after" key_window_crop "$SMOKE_COPY_DIR/key-tool-after.png" differs_by_more_than "$before" 20 ||
+    fail "the tool preview does not change to the eraser's name"
+  echo "ok: the tool row names the eraser"
+
+  xdotool mousemove $((KW_X + 67)) $((KW_Y + 20)) click 1
+  colour_row_click "black"
+  black_stroke_at 20
+  held_drag_down q 50
+  picture_pixel_until 50 20 light
+  black_stroke_at 35
+  echo "ok: holding Q erased across the stroke, the release gave back the brush and black"
+
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "key1"
+  click_dock_combo key1_panel
+  click_snapshot_item comboitem "消しゴム"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo key1_panel [0-9 ]+ 3 消しゴム$"
+  held_drag_down ctrl 30
+  picture_pixel_until 30 35 light
+  echo "ok: a Ctrl+drag erased with the key1 dock's eraser"
+  smoke_save "$SMOKE_SAVED"
+  SMOKE_KEEP_WORK=1 smoke_close
+  [ -s "$SMOKE_KEPT/config/key2.dat" ] || fail "key2.dat not written"
+  grep -q '^ctrl_click1=3' "$SMOKE_KEPT/config/qv.cfg" || fail "qv.cfg does not keep ctrl_click1=3"
+  rm -rf "$SMOKE_COPY_DIR/keys-config"
+  cp -r "$SMOKE_KEPT/config" "$SMOKE_COPY_DIR/keys-config"
+  rm -rf "$SMOKE_KEPT"
+
+  SMOKE_BEFORE_START=keys_restore_config keys_open "$program" "$title" "$name"
+  black_stroke_at 45
+  colour_row_click "black"
+  held_drag_down q 70
+  picture_pixel_until 70 45 light
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "key1"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo key1_panel [0-9 ]+ 3 消しゴム$"
+  smoke_save "$SMOKE_SAVED"
+  smoke_close
+  echo "ok: $title keeps the Q binding and the Ctrl eraser across a restart"
+}
+
+step_key_settings_color() {
+  key_settings_walk "$build/quorvel/quorvel" Quorvel key_settings.psd
+}
+
+step_key_settings_gray() {
+  key_settings_walk "$build/ashquor/ashquor" Ashquor key_settings_gray.psd
+}
+
 # The pictures are opened from copies, so that nothing the program does touches the corpus;
 # each run of steps has its own copies and its own scratch files.
 # Clicks the middle of the first combo box of the dock (a "dock_combo <dock>" snapshot line).
@@ -2368,6 +2565,216 @@ step_ruler_stroke() {
   [ "$peaks" -eq 6 ] || fail "without the rulers the stroke painted $peaks of the 6 peaks"
   save_and_close
   echo "ok: a line ruler drawn with shift makes the wobbly stroke straight until Ctrl+R hides it"
+}
+
+# ---- The navigator's zoom and rotation controls ----------------------------------------------
+# The snapshot lists the navigator docks' sliders as "slider navi_panel navi_zoom ..." and
+# "... navi_rotate ...", their buttons as "dock_button navi_panel x y w h <command> <enabled>".
+
+# The picture's box on a canvas crop, as the screen shows it: "w h x y" of what is not the
+# canvas's background (the colour of the crop's corner; the faint fringe that a zoomed
+# rendering blends into it counts as background).
+shown_picture_box() {
+  local grey
+  grey=$(convert "$1" -format '%[hex:p{0,0}]' info:)
+  convert "$1" -bordercolor "#${grey:0:6}" -border 1 -fuzz 3% -trim -format '%w %h %X %Y' info: |
+    awk '{ printf "%d %d %d %d\n", $1, $2, $3 - 1, $4 - 1 }'
+}
+
+# A test for canvas_until: the crop shows the picture where the snapshot's "picture" line puts
+# it, within two pixels (NB_* the snapshot's box in canvas coordinates).
+picture_where_the_view_says() {
+  local w h x y
+  read -r w h x y < <(shown_picture_box "$1")
+  read -r _ NB_X NB_Y NB_W NB_H < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
+  NB_X=$((NB_X - SMOKE_CX)) NB_Y=$((NB_Y - SMOKE_CY))
+  SHOWN_BOX="$w $h $x $y"
+  within() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
+  within "$w" "$NB_W" && within "$h" "$NB_H" && within "$x" "$NB_X" && within "$y" "$NB_Y"
+}
+
+# Presses the slider in its middle, types the text while the button is held (exact display
+# units, as the slider takes them) and lets go.
+slider_type() {
+  local dock=$1 name=$2 text=$3 x y i
+  slider_read "$dock" "$name"
+  x=$((SMOKE_WIN_X + SL_X + SL_W / 2)) y=$((SMOKE_WIN_Y + SL_Y + SL_H / 2))
+  xdotool mousemove "$x" "$y" mousedown 1
+  xdotool mousemove $((x + 5)) "$y"
+  for ((i = 0; i < ${#text}; i++)); do
+    xdotool key "${text:i:1}"
+  done
+  xdotool mouseup 1
+}
+
+# Clicks the dock's button of the command.
+click_dock_button() {
+  local dock=$1 id=$2 x y w h
+  read -r _ _ x y w h _ < <(awk -v d="$dock" -v c="$id" '$1 == "dock_button" && $2 == d && $7 == c' \
+    "$SMOKE_WORK/debug/snapshot.txt" | head -1) || fail "no button $id in the $dock dock"
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+}
+
+# Waits until the snapshot's view zoom passes the awk test on z; ZOOM is that zoom.
+zoom_wait() {
+  local test=$1 what=$2
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    ZOOM=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | cut -d' ' -f2 || true)
+    [ -n "$ZOOM" ] && awk -v z="$ZOOM" "BEGIN { exit !($test) }" && return 0
+    sleep 0.1
+  done
+  fail "the view's zoom never $what: it is $ZOOM"
+}
+
+# On a copy of the 101 x 55 picture at zoom 1: the "ナビゲーター" dock's sliders read 100 and 0
+# under their captions; the zoom slider held and 200 typed shows the picture twice the size
+# where the view's mapping puts it; the zoom-out button zooms out and the slider follows; the
+# rotation slider at 90 turns the picture a quarter (its box on the screen turns) and
+# "回転リセット" brings slider and canvas back.
+navi_controls_walk() {
+  local program=$1 title=$2 name=$3 w h x y w0 h0 i
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  # Room for the navigator dock: a larger window, the docks around it closed, their column
+  # dragged wider by its separator.
+  xdotool windowsize "$SMOKE_WIN" 1100 800
+  for i in "サンプルブラシ" "カラーリスト" "レイヤー"; do
+    choose_menu_item "ウィンドウ(W)" "$i"
+  done
+  dock_view_wait navi_panel
+  smoke_drag $((SMOKE_WIN_X + DV_X - 4)) $((SMOKE_WIN_Y + DV_Y + 10)) $((SMOKE_WIN_X + DV_X - 250)) $((SMOKE_WIN_Y + DV_Y + 10))
+  dock_view_wait navi_panel '$5 > 200' "grew"
+  zoom_one
+  smoke_canvas_rect
+  slider_expect navi_panel navi_zoom 1
+  [ "$SL_CAPTION" = "ズーム" ] || fail "the zoom slider's caption is '$SL_CAPTION'"
+  slider_on_screen "$name-0-zoom-slider"
+  slider_expect navi_panel navi_rotate 0
+  [ "$SL_CAPTION" = "回転" ] || fail "the rotation slider's caption is '$SL_CAPTION'"
+  slider_on_screen "$name-0-rotate-slider"
+  canvas_until "$name-1-zoom1" "$SMOKE_COPY_DIR/n1.png" picture_where_the_view_says ||
+    fail "at zoom 1 the screen shows the picture at $SHOWN_BOX, the view puts it at $NB_W $NB_H $NB_X $NB_Y"
+  read -r w0 h0 _ _ <<< "$SHOWN_BOX"
+  [ "$w0" -eq 101 ] && [ "$h0" -eq 55 ] || fail "at zoom 1 the picture shows $w0 x $h0"
+
+  slider_type navi_panel navi_zoom 200
+  slider_expect navi_panel navi_zoom 2
+  zoom_wait "z == 2" "became 2"
+  canvas_until "$name-2-zoom2" "$SMOKE_COPY_DIR/n2.png" picture_where_the_view_says ||
+    fail "at zoom 2 the screen shows the picture at $SHOWN_BOX, the view puts it at $NB_W $NB_H $NB_X $NB_Y"
+  read -r w h _ _ <<< "$SHOWN_BOX"
+  [ $((w - 2 * w0)) -ge -2 ] && [ $((w - 2 * w0)) -le 2 ] && [ $((h - 2 * h0)) -ge -2 ] && [ $((h - 2 * h0)) -le 2 ] ||
+    fail "at zoom 2 the picture shows $w x $h"
+  echo "ok: the zoom slider at 200 shows the picture $w x $h where the view puts it"
+
+  click_dock_button navi_panel 35603
+  zoom_wait "z < 2" "went below 2"
+  slider_expect navi_panel navi_zoom "$ZOOM"
+  echo "ok: the zoom-out button took the view to $ZOOM and the slider follows"
+
+  canvas_until "$name-3-before-turn" "$SMOKE_COPY_DIR/n3.png" always || fail "the canvas does not settle"
+  cp "$SMOKE_COPY_DIR/n3.png" "$SMOKE_COPY_DIR/n3-unturned.png"
+  read -r w0 h0 _ _ < <(shown_picture_box "$SMOKE_COPY_DIR/n3.png")
+  slider_type navi_panel navi_rotate 90
+  slider_expect navi_panel navi_rotate 900
+  # The snapshot gives the angle in steps from 0 to 3600: -900 is 2700.
+  view_wait "a == 2700 || a == -900" "turned to -900 steps"
+  turned_a_quarter() {
+    local tw th
+    read -r tw th _ _ < <(shown_picture_box "$1")
+    [ $((tw - h0)) -ge -2 ] && [ $((tw - h0)) -le 2 ] && [ $((th - w0)) -ge -2 ] && [ $((th - w0)) -le 2 ]
+  }
+  canvas_until "$name-4-turned" "$SMOKE_COPY_DIR/n4.png" turned_a_quarter ||
+    fail "turned, the picture shows $(shown_picture_box "$SMOKE_COPY_DIR/n4.png"), not $h0 x $w0"
+  echo "ok: the rotation slider at 90 turned the picture a quarter"
+  click_dock_button navi_panel 35607
+  slider_expect navi_panel navi_rotate 0
+  view_wait "a == 0" "turned back to 0"
+  canvas_until "$name-5-reset" "$SMOKE_COPY_DIR/n5.png" looks_like "$SMOKE_COPY_DIR/n3-unturned.png" ||
+    fail "after 回転リセット $(canvas_differences "$SMOKE_COPY_DIR/n3-unturned.png" "$SMOKE_COPY_DIR/n5.png") canvas pixels differ from before the turn"
+  echo "ok: 回転リセット brought the slider and the canvas back"
+  smoke_close
+}
+
+step_navi_controls_color() {
+  navi_controls_walk "$build/quorvel/quorvel" Quorvel navi.psd
+}
+
+step_navi_controls_gray() {
+  navi_controls_walk "$build/ashquor/ashquor" Ashquor navi_gray.psd
+}
+
+# ---- The ruler dock ------------------------------------------------------------------------------
+# The 101 x 55 picture at zoom 1 with the fixed angle off: the "定規" dock opened from the window
+# menu shows its check box, the list of ruler kinds and the division sliders with their texts;
+# its box ticked, "直線" chosen and a line ruler drawn with a shift-drag, a wobbly freehand drag
+# paints a straight stroke on it (row 27 painted, the peaks beside it not); unticking the box
+# takes the ruler's outline away.
+ruler_dock_walk() {
+  local program=$1 title=$2 name=$3 row peaks x y w h
+  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
+  SMOKE_BEFORE_START=ruler_settings smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  xdotool windowsize "$SMOKE_WIN" 1100 800
+  choose_menu_item "ウィンドウ(W)" "定規"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 0 定規$"
+  slider_read ruler_panel param_30502
+  [ "$SL_CAPTION" = "分割1" ] || fail "the first division slider's caption is '$SL_CAPTION'"
+  slider_on_screen "$name-0-divisions"
+  zoom_one
+  smoke_canvas_rect
+  read -r _ PIC_X PIC_Y w h < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
+  [ "$w" -eq 101 ] && [ "$h" -eq 55 ] || fail "the 101 x 55 picture shows ${w}x${h}, not at zoom 1"
+  click_tool 2
+  canvas_until "$name-1-before" "$SMOKE_COPY_DIR/r0.png" always || fail "the canvas does not settle"
+  RULER_BEFORE=$SHOT
+
+  # The box's text and the list's text drawn on the screen, not blank.
+  read -r _ _ x y w h _ < <(grep '^dock_check ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
+  convert "$SHOT" -crop "$((w - 20))x${h}+$((SMOKE_WIN_X + x + 20))+$((SMOKE_WIN_Y + y))" +repage "$SMOKE_COPY_DIR/check_text.png"
+  [ "$(convert "$SMOKE_COPY_DIR/check_text.png" -format '%k' info:)" -gt 2 ] || fail "the box's text 定規 is blank"
+  xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 1 定規$"
+  click_dock_combo ruler_panel
+  click_snapshot_item comboitem "直線"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo ruler_panel [0-9 ]+ 0 直線$"
+  read -r _ _ x y w h _ < <(grep '^dock_combo ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
+  convert "$(smoke_screenshot "$name-2-list")" -crop "$((w - 24))x${h}+$((SMOKE_WIN_X + x))+$((SMOKE_WIN_Y + y))" +repage "$SMOKE_COPY_DIR/list_text.png"
+  [ "$(convert "$SMOKE_COPY_DIR/list_text.png" -format '%k' info:)" -gt 2 ] || fail "the list's text 直線 is blank"
+
+  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
+  xdotool keydown shift
+  # shellcheck disable=SC2046
+  smoke_drag $(picture_at 1 27) $(picture_at 100 27)
+  xdotool keyup shift
+  canvas_until "$name-3-defined" "$SMOKE_COPY_DIR/r1.png" differs_by_more_than "$SMOKE_COPY_DIR/r0.png" 50 ||
+    fail "the ruler's outline does not show: $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png") canvas pixels changed"
+  cp "$SMOKE_COPY_DIR/r1.png" "$SMOKE_COPY_DIR/r1-defined.png"
+  ruler_wobble
+  canvas_until "$name-4-snapped" "$SMOKE_COPY_DIR/r2.png" differs_by_more_than "$SMOKE_COPY_DIR/r1-defined.png" 20 ||
+    fail "the wobbly drag on the ruler painted nothing"
+  read -r _ _ x y w h _ < <(grep '^dock_check ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
+  xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 0 定規$"
+  canvas_until "$name-5-hidden" "$SMOKE_COPY_DIR/r3.png" ruler_ends_as_before ||
+    fail "unticking the box did not take the ruler's outline away"
+  row=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_ROW)" "$(ruler_read "$SHOT" RULER_ROW)")
+  peaks=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_PEAKS)" "$(ruler_read "$SHOT" RULER_PEAKS)")
+  [ "$row" -eq 7 ] || fail "the snapped stroke painted $row of the 7 points of row 27"
+  [ "$peaks" -eq 0 ] || fail "the snapped stroke painted $peaks of the 6 peaks beside the ruler"
+  save_and_close
+  echo "ok: the ruler dock's box and line ruler make the wobbly stroke straight, and unticked hide the ruler"
+}
+
+step_ruler_dock_color() {
+  ruler_dock_walk "$build/quorvel/quorvel" Quorvel ruler_dock.psd
+}
+
+step_ruler_dock_gray() {
+  ruler_dock_walk "$build/ashquor/ashquor" Ashquor ruler_dock_gray.psd
 }
 
 # ---- Vector layer editing ----------------------------------------------------------------------
@@ -2936,6 +3343,462 @@ ring_sets_before_start() {
   mkdir -p "$1/config"
   cp "$RING_FIRST_RUN"/config/brushset0*.cfg "$1/config/"
   sed -i 's/^name=.*$/name=スモーク set/' "$1/config/brushset03.cfg"
+}
+
+# ---- The tip, texture and sample brush docks ------------------------------------------------------
+# The snapshot lists the choosers' cells ("dock_library_item <dock> x y w h <0|1 framed> <folder>
+# <name>") and the sample list's rows ("dock_list_item sample_brush_panel x y w h <0|1 current>
+# <name>").
+
+# Each dock named shown if hidden, hidden if shown, from the window menu.
+docks_toggle() {
+  local dock
+  for dock in "$@"; do
+    click_snapshot_item menu "ウィンドウ(W)"
+    click_snapshot_item menuitem "$dock"
+    wait_snapshot_prefix "menuitem " 0
+  done
+}
+
+# Two tips of the test's own in the sub-folder "smoke" of the program copy's tip folder: "bar",
+# a horizontal bar a fifth of the tip's height, and "ring", a ring.
+put_smoke_tips() {
+  mkdir -p "$1/brush_bitmap/smoke"
+  convert -size 64x64 xc:white -fill black -draw "rectangle 0,26 63,37" -type TrueColor "$1/brush_bitmap/smoke/bar.png"
+  convert -size 64x64 xc:white -fill none -stroke black -strokewidth 8 -draw "circle 32,32 32,8" -type TrueColor \
+    "$1/brush_bitmap/smoke/ring.png"
+}
+
+# LI_X LI_Y LI_W LI_H of the cell of the dock's chooser holding the folder's picture.
+library_item_read() {
+  local dock=$1 folder=$2 name=$3 line=""
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    line=$(grep -E "^dock_library_item $dock [0-9 -]+ [01] $folder $name\$" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the $dock dock shows no cell of $folder $name whole"
+  read -r _ _ LI_X LI_Y LI_W LI_H _ <<< "$line"
+}
+
+# Clicks the chooser's cell and waits until the snapshot frames it.
+library_item_click() {
+  library_item_read "$1" "$2" "$3"
+  xdotool mousemove $((SMOKE_WIN_X + LI_X + LI_W / 2)) $((SMOKE_WIN_Y + LI_Y + LI_H / 2)) click 1
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_library_item $1 [0-9 -]+ 1 $2 $3\$"
+}
+
+# The names of the chooser's cells shown whole, "folder/name" sorted, on one line.
+library_items_shown() {
+  grep "^dock_library_item $1 " "$SMOKE_WORK/debug/snapshot.txt" | awk '{ print ($8 == "/" ? "" : $8) "/" $9 }' | sort | tr '\n' ' '
+}
+
+# Chooses the folder in the chooser's combo box: only its cells show.
+library_folder_choose() {
+  local dock=$1 folder=$2
+  click_dock_combo "$dock"
+  click_snapshot_item comboitem "$folder"
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo $dock [0-9 ]+ $folder\$"
+}
+
+# The number of colours in the middle of the last stroke (rows dy - 2 .. dy + 2 from the canvas's
+# middle, 40 columns about its middle) of the canvas crop.
+stroke_colours() {
+  convert "$1" -crop "40x5+$((SMOKE_CW / 2 - 20))+$((SMOKE_CH / 2 + $2 - 2))" +repage -format '%k' info:
+}
+
+# The tip dock "ブラシビットマップ" from the window menu shows the shipped tips and the two of the
+# sub-folder "smoke"; the folder chosen in its combo box leaves only those two.  A click on "bar"
+# frames it in red on the screen, the brush dock's tip box shows "bar", and a stroke drawn with
+# it is less than half as wide as the same stroke with "円".  The texture dock "テクスチャ": a
+# click on "basic_paper" frames it, the brush dock's texture box shows it only after a brush
+# switch (eraser and back), and a stroke with the texture at full strength is no longer one
+# colour inside where the stroke with "円" alone was.
+tip_texture_walk() {
+  local program=$1 title=$2 name=$3 edition=$4 w_round w_bar shown px k_plain k_texture
+  SMOKE_BEFORE_START=put_smoke_tips smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  brush_dock_room
+  slider_read brush_panel brush_param_2
+  slider_drag brush_panel brush_param_2 $((SL_W + 40))
+  brush_size_about 20 14 30
+  # Room for the tip dock below the brush dock (the tools are switched with their keys).
+  docks_toggle "ブラシセット" "ツールボックス" "ブラシビットマップ"
+  library_item_click brush_bitmap / 円
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 0 円\$"
+  shown=$(library_items_shown brush_bitmap)
+  [ "$shown" = "/円 /円2 /円3 /楕円2 smoke/bar smoke/ring " ] || fail "the tip dock shows $shown"
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot "$edition-tips-0")" "$SMOKE_COPY_DIR/t0.png"
+  w_round=$(stroke_width_at -40 "$edition-tips-1-round" "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png")
+  k_plain=$(stroke_colours "$SMOKE_COPY_DIR/t1.png" -40)
+
+  library_folder_choose brush_bitmap smoke
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    shown=$(library_items_shown brush_bitmap)
+    [ "$shown" = "smoke/bar smoke/ring " ] && break
+    sleep 0.1
+  done
+  [ "$shown" = "smoke/bar smoke/ring " ] || fail "the folder smoke shows $shown"
+  library_item_click brush_bitmap smoke bar
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ [0-9]+ bar\$"
+  library_item_read brush_bitmap smoke bar
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    px=$(smoke_pixel "$(smoke_screenshot "$edition-tips-2-frame")" $((SMOKE_WIN_X + LI_X)) $((SMOKE_WIN_Y + LI_Y + LI_H / 2)))
+    [ "${px^^}" = FF0000 ] && break
+    sleep 0.2
+  done
+  [ "${px^^}" = FF0000 ] || fail "the cell of bar shows $px at its left edge, not the red frame"
+  w_bar=$(stroke_width_at -10 "$edition-tips-3-bar" "$SMOKE_COPY_DIR/t1.png" "$SMOKE_COPY_DIR/t2.png")
+  [ $((w_bar * 2)) -lt "$w_round" ] || fail "the stroke with bar is $w_bar pixels wide, with 円 $w_round"
+  echo "ok: the tip dock chose bar from its sub-folder: $w_bar pixels wide against $w_round with 円"
+
+  library_folder_choose brush_bitmap /
+  library_item_click brush_bitmap / 円
+  docks_toggle "ブラシビットマップ" "テクスチャ"
+  library_item_click texture_bitmap / basic_paper
+  grep -qE "^dock_combo brush_panel [0-9 ]+ [0-9]+ basic_paper\$" "$SMOKE_WORK/debug/snapshot.txt" &&
+    fail "the brush dock's texture box followed the pick before a brush switch"
+  smoke_key e
+  smoke_key b
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ [0-9]+ basic_paper\$"
+  slider_read brush_panel brush_param_6
+  slider_drag brush_panel brush_param_6 $((SL_W + 40))
+  slider_expect brush_panel brush_param_6 "$SL_MAX"
+  w_round=$(stroke_width_at 25 "$edition-tips-4-texture" "$SMOKE_COPY_DIR/t2.png" "$SMOKE_COPY_DIR/t3.png")
+  k_texture=$(stroke_colours "$SMOKE_COPY_DIR/t3.png" 25)
+  [ "$k_plain" -le 2 ] || fail "the stroke with 円 alone shows $k_plain colours inside"
+  [ "$k_texture" -ge 6 ] || fail "the stroke with basic_paper shows $k_texture colours inside"
+  echo "ok: basic_paper chosen in the texture dock: $k_texture colours inside the stroke, $k_plain without"
+  save_and_close
+  echo "ok: $title's tip and texture docks"
+}
+
+step_tip_texture_docks_color() {
+  cp "$SMOKE_COPY_DIR/view_tools.psd" "$SMOKE_COPY_DIR/tip_docks.psd"
+  tip_texture_walk "$build/quorvel/quorvel" Quorvel tip_docks.psd color
+}
+
+step_tip_texture_docks_gray() {
+  cp "$SMOKE_COPY_DIR/pt_gray0.psd" "$SMOKE_COPY_DIR/tip_docks_gray.psd"
+  tip_texture_walk "$build/ashquor/ashquor" Ashquor tip_docks_gray.psd gray
+}
+
+# The pixels that differ between two canvas crops farther than `half` rows from the canvas row
+# dy from the middle.
+off_band_pixels() {
+  local row=$((SMOKE_CH / 2 + $3)) half=$4
+  compare -metric AE "$1" "$2" -compose src -highlight-color white -lowlight-color black "$SMOKE_COPY_DIR/band.png" 2>/dev/null || true
+  convert "$SMOKE_COPY_DIR/band.png" -colorspace gray -fill black -draw "rectangle 0,$((row - half)) $SMOKE_CW,$((row + half))" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The sample brush dock "サンプルブラシ", shown at start, lists its names in Japanese, drawn (dark
+# pixels in a row's text) in a font that has them.  A click on "ジッター 9_465" puts its values in
+# the brush dock (size 3.74, the tip "円2"), and a straight stroke with it scatters its dabs off
+# the line, where the same stroke with the brush as it was is one even band.
+sample_brushes_walk() {
+  local program=$1 title=$2 name=$3 edition=$4 dark w before after
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  brush_dock_room
+  slider_read brush_panel brush_param_2
+  slider_drag brush_panel brush_param_2 $((SL_W + 40))
+  brush_size_about 8 6 11
+  # Room for the sample list: the docks below it and above it in its column closed.
+  docks_toggle "カラーリスト" "ナビゲーター" "レイヤービュー" "レイヤー"
+  fc-list ':lang=ja' | grep -q . || fail "no font with Japanese characters"
+  colour_dock_read dock_list_item sample_brush_panel " ジッター 9_465\$"
+  [ "$(grep -c '^dock_list_item sample_brush_panel ' "$SMOKE_WORK/debug/snapshot.txt")" -ge 5 ] ||
+    fail "the sample list shows fewer than five rows"
+  crop_row() { convert "$1" -crop "$((CD_W - 4))x$((CD_H - 2))+$((SMOKE_WIN_X + CD_X + 2))+$((SMOKE_WIN_Y + CD_Y + 1))" +repage "$2"; }
+  shot_until "$SMOKE_STEP-list" crop_row "$SMOKE_COPY_DIR/sname.png" always || fail "the sample list does not hold still"
+  dark=$(convert "$SMOKE_COPY_DIR/sname.png" -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)
+  [ "$dark" -gt 20 ] || fail "the row ジッター 9_465 shows $dark dark pixels"
+
+  smoke_canvas_rect
+  canvas_crop "$(smoke_screenshot "$edition-samples-0")" "$SMOKE_COPY_DIR/s0.png"
+  w=$(stroke_width_at -30 "$edition-samples-1-plain" "$SMOKE_COPY_DIR/s0.png" "$SMOKE_COPY_DIR/s1.png")
+  xdotool mousemove $((SMOKE_WIN_X + CD_X + CD_W / 2)) $((SMOKE_WIN_Y + CD_Y + CD_H / 2)) click 1
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_list_item sample_brush_panel [0-9 ]+ 1 ジッター 9_465\$"
+  slider_expect brush_panel brush_param_1 3.741436571
+  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2\$"
+  stroke_width_at 30 "$edition-samples-2-jitter" "$SMOKE_COPY_DIR/s1.png" "$SMOKE_COPY_DIR/s2.png" > /dev/null
+  # The pixels each stroke changed more than half the plain band's width and 3 from its row:
+  # none for the plain band, many for the scattered dabs.
+  before=$(off_band_pixels "$SMOKE_COPY_DIR/s0.png" "$SMOKE_COPY_DIR/s1.png" -30 $((w / 2 + 3)))
+  after=$(off_band_pixels "$SMOKE_COPY_DIR/s1.png" "$SMOKE_COPY_DIR/s2.png" 30 $((w / 2 + 3)))
+  [ "$before" -le 2 ] || fail "the stroke before the sample changed $before pixels off its band"
+  [ "$after" -ge 20 ] || fail "the stroke of ジッター 9_465 scattered only $after pixels off its line"
+  echo "ok: ジッター 9_465 chosen from the sample list: $after pixels off the line, $before before"
+  save_and_close
+  echo "ok: $title's sample brush dock"
+}
+
+step_sample_brushes_color() {
+  cp "$SMOKE_COPY_DIR/view_tools.psd" "$SMOKE_COPY_DIR/samples.psd"
+  sample_brushes_walk "$build/quorvel/quorvel" Quorvel samples.psd color
+}
+
+step_sample_brushes_gray() {
+  cp "$SMOKE_COPY_DIR/pt_gray0.psd" "$SMOKE_COPY_DIR/samples_gray.psd"
+  sample_brushes_walk "$build/ashquor/ashquor" Ashquor samples_gray.psd gray
+}
+
+# ---- The commands that ask first -------------------------------------------------------------
+# snapshot_matches <pattern>: a line of the program's snapshot matches (egrep) within SMOKE_WAIT
+# seconds; 1 otherwise.
+snapshot_matches() {
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    grep -qE -- "$1" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# picture_size <w> <h>: the picture's tab and the snapshot's picture rectangle (at zoom 1) show
+# the size.
+picture_size() {
+  smoke_wait_snapshot " w=$1 h=$2"
+  snapshot_matches "^picture [0-9-]+ [0-9-]+ $1 $2\$" || fail "the canvas does not show the picture at $1 x $2"
+}
+
+# Image > canvas size with 40 typed into its right field: the tab and the canvas show the wider
+# picture, whose new columns are no longer the canvas's grey.  W H is the size before.
+canvas_size_walk() {
+  local w=$1 h=$2 x y
+  choose_menu_item "ｲﾒｰｼﾞ" "キャンバスサイズ"
+  dialog_wait
+  dialog_type 3 40
+  dialog_press 1
+  picture_size $((w + 40)) "$h"
+  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
+  canvas_settles
+  # shellcheck disable=SC2046
+  read -r x y <<< "$(picture_at $((w + 20)) $((h / 2)))"
+  [ "$(smoke_pixel "$SHOT" "$x" "$y")" != BBBBBB ] || fail "the added columns show the canvas's grey"
+}
+
+# File > save for web: 50 typed as the scale, then the file name typed into the file dialog; the
+# JPEG decodes at half the picture's size.
+web_save_walk() {
+  local w=$1 h=$2 file="$SMOKE_COPY_DIR/$3"
+  choose_menu_item "ファイル" "web用に保存"
+  dialog_wait
+  dialog_click dialog_combo 1
+  xdotool key ctrl+a
+  xdotool type --delay 30 50
+  dialog_expect dialog_field 1 "$((w / 2))" || fail "the width shows '$IT' at 50 %"
+  local form
+  form=$(grep '^dialog ' "$SMOKE_WORK/debug/snapshot.txt")
+  dialog_click dialog_button 1
+  file_dialog_answer "$file" "$form"
+  wait_file "$file"
+  [ "$(identify -format %wx%h "$file")" = "$((w / 2))x$((h / 2))" ] ||
+    fail "the web JPEG is $(identify -format %wx%h "$file"), not $((w / 2))x$((h / 2))"
+}
+
+# file_dialog_answer <path> [dialog line]: the file dialog that opens next (after the dialog of
+# that snapshot line has gone) gets the path typed into its name field and Return.
+file_dialog_answer() {
+  snapshot_matches "^dialog " || fail "no file dialog"
+  [ -z "${2:-}" ] || for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$(grep '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" || true)" != "$2" ] && break
+    sleep 0.1
+  done
+  dialog_wait
+  xdotool type --delay 20 "$1"
+  smoke_screenshot "$SMOKE_STEP-file-dialog" > /dev/null
+  xdotool key Return
+  dialog_gone
+}
+
+# Waits until the file exists and has kept its size for half a second.
+wait_file() {
+  local size last=""
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    if [ -s "$1" ]; then
+      size=$(stat -c %s "$1")
+      [ "$size" = "$last" ] && return 0
+      last=$size
+      sleep 0.4
+    fi
+    sleep 0.1
+  done
+  fail "$1 was not written"
+}
+
+# The selection line of the snapshot once it shows the box x0 y0 x1 y1.
+selection_box_is() {
+  snapshot_matches "^selection [0-9]+ [0-9]+ $1 $2 $3 $4\$"
+}
+
+# The colour program on a copy of the 101 x 55 picture: canvas size (141 x 55); a selection
+# grown by 4 through the amount dialog (the outline moves on the screen); Image > crop to the
+# selection (the grown box); Image > tone curve with its middle point dragged up, the canvas
+# previewing while the dialog is open, OK, and Ctrl+Z giving the canvas from before; File >
+# save for web at 50 %.
+step_dialog_commands_color() {
+  local name=dlg.psd line
+  open_small_picture "$name" ""
+  # Room beside the dialogs, which open at the window's top left.
+  line=$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")
+  xdotool windowsize "$SMOKE_WIN" 1300 900
+  road_wait_canvas_change "$line"
+  canvas_size_walk 101 55
+  # A stroke of the selection brush across the middle, then Selection > grow by 4 through the
+  # amount dialog: the box grows by 4 on each side and the outline moves on the screen.
+  local x0 y0 x1 y1
+  click_tool 5
+  # shellcheck disable=SC2046
+  smoke_drag $(picture_at 40 25) $(picture_at 90 30)
+  snapshot_matches "^selection " || fail "the selection brush selected nothing"
+  canvas_until dlg-0-selected "$SMOKE_COPY_DIR/d0.png" always || fail "the canvas does not settle"
+  read -r _ _ _ x0 y0 x1 y1 < <(grep '^selection ' "$SMOKE_WORK/debug/snapshot.txt")
+  choose_menu_item "選択範囲" "選択範囲を拡張..."
+  dialog_wait
+  dialog_type 1 4
+  dialog_press 1
+  selection_box_is $((x0 - 4)) $((y0 - 4)) $((x1 + 4)) $((y1 + 4)) ||
+    fail "the box $x0 $y0 $x1 $y1 did not grow by 4: $(grep '^selection ' "$SMOKE_WORK/debug/snapshot.txt")"
+  canvas_until dlg-1-grown "$SMOKE_COPY_DIR/d1.png" differs_by_more_than "$SMOKE_COPY_DIR/d0.png" 20 ||
+    fail "the outline did not move on the screen"
+  choose_menu_item "ｲﾒｰｼﾞ" "選択範囲でキャンバスをトリミング"
+  picture_size $((x1 - x0 + 8)) $((y1 - y0 + 8))
+  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
+
+  # The tone curve: the canvas before the dialog, the preview while it is open, OK, Ctrl+Z.
+  smoke_key ctrl+d
+  canvas_until dlg-2-before-curve "$SMOKE_COPY_DIR/d2.png" always || fail "the canvas does not settle"
+  local plain=$SMOKE_COPY_DIR/d2.png
+  choose_menu_item "ｲﾒｰｼﾞ" "トーンカーブ(V)"
+  dialog_wait
+  # The dialog may cover a part of the canvas: the reference is taken with it open.
+  canvas_until dlg-3-curve-open "$SMOKE_COPY_DIR/d3.png" always || fail "the canvas does not settle under the dialog"
+  smoke_drag $((SMOKE_WIN_X + DX + 24 + 110)) $((SMOKE_WIN_Y + DY + 44 + 110)) \
+    $((SMOKE_WIN_X + DX + 24 + 110)) $((SMOKE_WIN_Y + DY + 44 + 50))
+  canvas_until dlg-4-preview "$SMOKE_COPY_DIR/d4.png" differs_by_more_than "$SMOKE_COPY_DIR/d3.png" 200 ||
+    fail "the canvas shows no preview while the dialog is open"
+  dialog_press 1
+  canvas_until dlg-5-curved "$SMOKE_COPY_DIR/d5.png" differs_by_more_than "$plain" 200 ||
+    fail "the tone curve changed $(canvas_differences "$plain" "$SMOKE_COPY_DIR/d5.png") canvas pixels"
+  smoke_key ctrl+z
+  canvas_until dlg-6-undone "$SMOKE_COPY_DIR/d6.png" looks_like "$plain" ||
+    fail "after Ctrl+Z $(canvas_differences "$plain" "$SMOKE_COPY_DIR/d6.png") canvas pixels differ from before the curve"
+
+  web_save_walk $((x1 - x0 + 8)) $((y1 - y0 + 8)) web.jpg
+  save_and_close
+  echo "ok: canvas size, selection amounts, crop, tone curve with preview and undo, web save at 50 %"
+}
+
+# stroke_mask <before> <after> <out>: the pixels that changed between two crops, white on black.
+stroke_mask() {
+  convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 8% "$3"
+}
+
+# The number of white pixels of a mask.
+white_pixels() {
+  convert "$1" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# PageDown until the snapshot shows zoom 0.5.
+zoom_half() {
+  local snap="$SMOKE_WORK/debug/snapshot.txt" i
+  for i in 1 2 3 4 5 6 7 8; do
+    grep -qx 'zoom 0.5' "$snap" && return 0
+    local before
+    before=$(grep '^zoom ' "$snap")
+    smoke_key Next
+    for _ in $(seq 1 "$SMOKE_POLLS"); do
+      [ "$(grep '^zoom ' "$snap")" != "$before" ] && break
+      sleep 0.1
+    done
+  done
+  grep -qx 'zoom 0.5' "$snap" || fail "the view never showed zoom 0.5: $(grep '^zoom ' "$snap")"
+}
+
+# The grayscale program on a copy of the 400 x 359 grey picture: Layer > save layer writes a PNG
+# that ImageMagick reads as the picture's screen at zoom 1 and that the program opens again at
+# the same size; canvas size and save for web at 50 % as in colour; a vector-edit layer with one
+# brush stroke is saved as a vector stroke file and loaded into a new picture of twice the size,
+# where at zoom 0.5 the stroke covers the same screen pixels as the drawn one at zoom 1.
+step_dialog_commands_gray() {
+  local name=dlg_gray.psd line png="$SMOKE_COPY_DIR/layer.png" kv="$SMOKE_COPY_DIR/line.kv" n diff
+  cp "$SMOKE_COPY_DIR/pt_gray0.psd" "$SMOKE_COPY_DIR/$name"
+  smoke_start "$build/ashquor/ashquor" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - Ashquor"
+  smoke_wait_snapshot "tab $name w="
+  line=$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")
+  xdotool windowsize "$SMOKE_WIN" 1300 950
+  road_wait_canvas_change "$line"
+  zoom_one
+  canvas_settles
+  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
+  pic_crop() { convert "$1" -crop "$3+$((SMOKE_WIN_X + PIC_X))+$((SMOKE_WIN_Y + PIC_Y))" +repage "$2"; }
+  pic_crop "$SHOT" "$SMOKE_COPY_DIR/g0.png" 400x359
+
+  # ---- The layer as a PNG, read back ----
+  choose_menu_item "ﾚｲﾔｰ" "ﾚｲﾔｰを保存..."
+  file_dialog_answer "$png"
+  wait_file "$png"
+  [ "$(identify -format %wx%h "$png")" = 400x359 ] || fail "the layer's PNG is $(identify -format %wx%h "$png")"
+  convert "$png" -background white -flatten "$SMOKE_COPY_DIR/g0-png.png"
+  diff=$(picture_differences "$SMOKE_COPY_DIR/g0.png" "$SMOKE_COPY_DIR/g0-png.png")
+  [ "$diff" -eq 0 ] || fail "$diff pixels of the layer's PNG differ from the screen"
+  choose_menu_item "ファイル" "開く"
+  file_dialog_answer "$png"
+  smoke_wait_snapshot "tab layer.png w=400 h=359"
+  smoke_key ctrl+w
+  smoke_wait_snapshot "tab $name w="
+
+  # ---- Canvas size and the web save ----
+  canvas_size_walk 400 359
+  web_save_walk 440 359 web_gray.jpg
+
+  # ---- A vector layer, saved and loaded into a picture twice the size ----
+  choose_menu_item "ﾚｲﾔｰ" "新規ﾍﾞｸﾀﾚｲﾔｰ(test)"
+  smoke_wait_snapshot "strokes 0 0"
+  canvas_settles
+  pic_crop "$SHOT" "$SMOKE_COPY_DIR/v0.png" 440x359
+  # shellcheck disable=SC2046
+  smoke_drag $(picture_at 60 80) $(picture_at 300 260)
+  smoke_wait_snapshot "strokes 1 "
+  canvas_until gray-vector-drawn "$SMOKE_COPY_DIR/vc1.png" always || fail "the canvas does not settle"
+  pic_crop "$SHOT" "$SMOKE_COPY_DIR/v1.png" 440x359
+  choose_menu_item "ﾚｲﾔｰ" "ﾍﾞｸﾀｰﾚｲﾔ保存..."
+  file_dialog_answer "$kv"
+  wait_file "$kv"
+  [ "$(head -c 4 "$kv")" = kvec ] || fail "the vector layer's file does not start with kvec"
+  choose_menu_item "ファイル" "新規"
+  dialog_wait
+  dialog_type 1 880
+  dialog_type 2 718
+  dialog_press 1
+  smoke_wait_snapshot " w=880 h=718"
+  zoom_half
+  canvas_settles
+  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
+  pic_crop "$SHOT" "$SMOKE_COPY_DIR/w0.png" 440x359
+  choose_menu_item "ﾚｲﾔｰ" "ﾍﾞｸﾀｰﾚｲﾔ読み込み..."
+  file_dialog_answer "$kv"
+  smoke_wait_snapshot "strokes 1 "
+  canvas_until gray-vector-loaded "$SMOKE_COPY_DIR/wc1.png" always || fail "the canvas does not settle"
+  pic_crop "$SHOT" "$SMOKE_COPY_DIR/w1.png" 440x359
+  stroke_mask "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v1.png" "$SMOKE_COPY_DIR/drawn.png"
+  stroke_mask "$SMOKE_COPY_DIR/w0.png" "$SMOKE_COPY_DIR/w1.png" "$SMOKE_COPY_DIR/loaded.png"
+  n=$(white_pixels "$SMOKE_COPY_DIR/drawn.png")
+  [ "$n" -gt 200 ] || fail "the drawn stroke covers only $n pixels"
+  diff=$(canvas_differences "$SMOKE_COPY_DIR/drawn.png" "$SMOKE_COPY_DIR/loaded.png")
+  [ "$diff" -le $((n / 4)) ] || fail "the loaded stroke at zoom 0.5 differs from the drawn one in $diff of $n pixels"
+  echo "the loaded stroke differs from the drawn one in $diff of $n pixels"
+  # The new picture is left unsaved: the program is ended without its closing questions.
+  kill "$SMOKE_PID"
+  wait "$SMOKE_PID" 2>/dev/null || true
+  rm -rf "$SMOKE_WORK"
+  SMOKE_PID="" SMOKE_WORK=""
+  echo "ok: layer PNG read back, canvas size, web save at 50 %, vector layer saved and loaded at twice the size"
 }
 
 # ---- Channel panel and vector pressure panel ----------------------------------------------------

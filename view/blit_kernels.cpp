@@ -9,6 +9,7 @@
 #include "foundation/tool_ids.h"
 #include "platform/wingdi.h"
 #include "view/blit_kernel_parts.h"
+#include "view/blit_kernels_avx2.h"
 #include "view/pic_view.h"
 
 #include <algorithm>
@@ -216,9 +217,23 @@ bool drawable(const c_blit_args& a)
     return a.target && a.source && a.target->bits && a.source->bits;
 }
 
+// Whether the rows that read inside go through the AVX2 vectors.
+bool vector_rows(const c_blit_args& a, blit_kernel_form form)
+{
+    return form != blit_kernel_form::plain && blitk::avx2_available() &&
+           blitk::wide_source_fits(a.source->stride, a.source->height);
+}
+
+// A row's start and the step from pixel to pixel as the vector rows take them.
+blitk::wide_steps step_along(int32_t x, int32_t y, const stepping& st)
+{
+    return blitk::wide_steps{static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(st.dxc),
+                             static_cast<uint32_t>(st.dyc), 0, 0};
+}
+
 } // namespace
 
-void blt_rot_nearest(const c_blit_args& a)
+void blt_rot_nearest(const c_blit_args& a, blit_kernel_form form)
 {
     if (!drawable(a))
         return;
@@ -231,13 +246,20 @@ void blt_rot_nearest(const c_blit_args& a)
     const mask_reader mask = b.mask;
     const bool tint = b.tint;
     const c_tint_color tc = b.tc;
+    const bool vectors = vector_rows(a, form);
+    const blitk::wide_source wide{src.base, src.stride};
     int32_t rx = st.x0, ry = st.y0;
     for (int py = st.top; py < st.bottom; ++py) {
         unsigned char* d = a.target->pixel(st.left, py);
         int32_t X = rx, Y = ry;
         if (!tint && span_inside(src, rx, ry, st.dxc, st.dyc, st.right - st.left - 1, 0, 0, 0)) {
-            // The whole row reads inside: the same copies without the tests.
-            for (int px = st.left; px < st.right; ++px, d += 3) {
+            // The whole row reads inside: the same copies without the tests, eight a vector where
+            // the processor has them.
+            const int done = vectors ? blitk::nearest_row_avx2(wide, step_along(rx, ry, st), st.right - st.left, d) : 0;
+            d += 3 * done;
+            X = wrap_add(X, wrap_mul(st.dxc, done));
+            Y = wrap_add(Y, wrap_mul(st.dyc, done));
+            for (int px = st.left + done; px < st.right; ++px, d += 3) {
                 const unsigned char* s = src.at(whole(X), whole(Y));
                 if (GRAY_EDITION) {
                     put_grey(d, s[0]);

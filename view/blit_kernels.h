@@ -98,13 +98,14 @@ void blt_straight(const c_blit_args& a);
 // The straight copy into a 32-bit target (`a.target` is not used): the same pixels, tint and
 // grey, the block cut to the clip rectangle on every side.
 void blt_straight_32(const c_blit_args& a, const c_pixels32& target);
-void blt_rot_nearest(const c_blit_args& a);
-void blt_rot_bilinear(const c_blit_args& a, const int* ramp);
-
-// How the supersampling kernels run their rows: the best form the processor has (AVX-512 vectors
-// of pixel groups, else AVX2 vectors of subsamples where it has them), the AVX2 form without the
-// AVX-512 one, or the plain loops.  All write the same pixels.
+// How the rotating kernels run their rows: the best form the processor has (for the
+// supersampling kernels AVX-512 vectors of pixel groups, else AVX2 vectors of subsamples; for
+// the nearest kernel AVX2 vectors of pixels), the AVX2 form without the AVX-512 one, or the plain
+// loops.  All write the same pixels.
 enum class blit_kernel_form { best, avx2, plain };
+
+void blt_rot_nearest(const c_blit_args& a, blit_kernel_form form = blit_kernel_form::best);
+void blt_rot_bilinear(const c_blit_args& a, const int* ramp);
 
 void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer,
                  blit_kernel_form form = blit_kernel_form::best);

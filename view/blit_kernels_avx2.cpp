@@ -149,9 +149,61 @@ QV_BLIT_AVX2_FN int ss4_row_avx2(const wide_source& src, const int* ramp, const 
     return count;
 }
 
+namespace {
+
+// The positions of eight pixels from (x, y): lane l at (x, y) + l·(cxs, cys).
+QV_BLIT_AVX2_FN inline void eight_positions(const wide_steps& s, __m256i& X, __m256i& Y)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    X = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.x)),
+                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(s.cxs))));
+    Y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.y)),
+                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(s.cys))));
+}
+
+// Eight pixels' bytes (blue, green, red in the low three bytes of each lane) written as 24 bytes.
+QV_BLIT_AVX2_FN inline void put_eight(unsigned char* d, __m256i v)
+{
+    const __m256i pick = GRAY_EDITION ? _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1, 0, 0, 0, 4,
+                                                         4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1)
+                                      : _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2,
+                                                         4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pick),
+                                                       _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    alignas(32) unsigned char bytes[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), packed);
+    std::memcpy(d, bytes, 24);
+}
+
+} // namespace
+
+// The nearest pixel's four bytes from its first (the fourth lies inside the row: no pixel of the
+// last column reads inside).
+QV_BLIT_AVX2_FN int nearest_row_avx2(const wide_source& src, const wide_steps& s, int count, unsigned char* d)
+{
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
+    __m256i X, Y;
+    eight_positions(s, X, Y);
+    const __m256i ax = _mm256_set1_epi32(static_cast<int>(8 * s.cxs)), ay = _mm256_set1_epi32(static_cast<int>(8 * s.cys));
+    int c = 0;
+    for (; c + 8 <= count; c += 8, d += 24) {
+        const __m256i xi = _mm256_srai_epi32(X, 16), yi = _mm256_srai_epi32(Y, 16);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi)));
+        put_eight(d, _mm256_i32gather_epi32(reinterpret_cast<const int*>(src.base), at, 1));
+        X = _mm256_add_epi32(X, ax);
+        Y = _mm256_add_epi32(Y, ay);
+    }
+    return c;
+}
+
 #else
 
 int ss4_row_avx2(const wide_source&, const int*, const wide_steps&, int, unsigned char*)
+{
+    return 0;
+}
+
+int nearest_row_avx2(const wide_source&, const wide_steps&, int, unsigned char*)
 {
     return 0;
 }

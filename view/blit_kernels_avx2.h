@@ -1,7 +1,7 @@
-// The AVX2 form of the 4 x 4 supersampling kernel's rows, chosen at run time on processors that
-// have AVX2 (blit_kernels.cpp asks the processor once).  The function is compiled for AVX2
-// through a target attribute, so the rest of the program keeps the baseline; the plain loops
-// stay built beside it and take every row that leaves the source or is tinted.
+// The AVX2 forms of the 4 x 4 supersampling kernel's rows and of the nearest kernel's rows, chosen at run time on processors that have AVX2 (blit_kernels.cpp asks the
+// processor once).  The functions are compiled for AVX2 through target attributes, so the rest
+// of the program keeps the baseline; the plain loops stay built beside them and take every row
+// that leaves the source or is tinted.
 //
 // Eight subsamples go through a vector at a time, one a 32-bit lane: their positions, the ramp
 // weights and the taps are gathered, and each channel's bilinear sum is the plain kernel's
@@ -44,6 +44,14 @@ struct wide_steps {
 // by 4, written as blue, green, red (the grayscale edition: the first channel into all three
 // bytes).  Returns how many pixels it wrote: all of them, or none without AVX2 in the build.
 int ss4_row_avx2(const wide_source& src, const int* ramp, const wide_steps& steps, int count, unsigned char* d);
+
+// The nearest kernel's rows whose every pixel reads inside the source, eight pixels a vector:
+// pixel k copies the source pixel under (x, y) + k·(cxs, cys) (rxs, rys unused; the grayscale
+// edition: its first byte into all three).  Returns how many pixels it wrote from the start (a
+// multiple of eight; none without AVX2 in the build), the plain loop writing the rest.  (The
+// bilinear kernel has no such form: its eight pixels' six gathers take longer than the plain
+// loop, measured, bench/view_render.cpp.)
+int nearest_row_avx2(const wide_source& src, const wide_steps& steps, int count, unsigned char* d);
 
 } // namespace blitk
 } // namespace paint

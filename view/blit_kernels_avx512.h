@@ -12,7 +12,9 @@
 // kernel's integer sums, so the pixels are the same to the bit.
 //
 // A group's window must hold every tap of its subsamples: `make_window_plan` says whether the
-// steps allow it (at zoom 1 and above, and a little below, they do at every angle).
+// steps allow it (at zoom 1 and above, and a little below, they do at every angle).  Where the
+// subsamples lie further apart (zoom 0.5 and 0.25 at most angles) a wide window of 8 rows of 10
+// pixels in four registers takes them, each tap picked from two pairs of registers.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +40,10 @@ struct window_plan {
     // The smallest offsets of the group's subsamples: the window's corner.
     uint32_t corner_dx = 0;
     uint32_t corner_dy = 0;
-    // The window's size in source pixels.
+    // The window's size in source pixels, and whether it is the wide one (32 bytes a row).
     int cols = 0;
     int rows = 0;
+    bool wide = false;
     // From one pixel, and one group, to the next along a row.
     uint32_t pixel_dx = 0;
     uint32_t pixel_dy = 0;

@@ -133,6 +133,11 @@ struct ss_walk {
     // i, so each corner subsample bounds an interval.
     void inside_run(uint32_t x, uint32_t y, int count, int& i0, int& i1) const
     {
+        if (all_inside) {
+            i0 = 0;
+            i1 = count;
+            return;
+        }
         int64_t a = 0, b = count;
         const int64_t hx = (int64_t(src.limit_x) << 16) - 1, hy = (int64_t(src.limit_y) << 16) - 1;
         for (int corner = 0; corner < 4 && a < b; ++corner) {
@@ -148,11 +153,50 @@ struct ss_walk {
         i1 = static_cast<int>(b);
     }
 
+    // How many of the `count` pixels from (x, y) at the start (`lead`) and at the end (`trail`)
+    // have every subsample outside the source: their subsamples' bounding box misses it across or
+    // down, and none of their sums wraps.  Such a pixel shows the frame grey untinted, as the
+    // tested loop would write it.
+    void outside_ends(uint32_t x, uint32_t y, int count, int& lead, int& trail) const
+    {
+        lead = trail = 0;
+        // The smallest and the largest offset of a pixel's subsamples from its first one.
+        const int64_t far = int64_t(N - 1);
+        const int64_t ox[4] = {0, far * dxc, far * dxr, far * (int64_t(dxc) + dxr)};
+        const int64_t oy[4] = {0, far * dyc, far * dyr, far * (int64_t(dyc) + dyr)};
+        const int64_t min_x = *std::min_element(ox, ox + 4), max_x = *std::max_element(ox, ox + 4);
+        const int64_t min_y = *std::min_element(oy, oy + 4), max_y = *std::max_element(oy, oy + 4);
+        const int64_t x0 = int64_t(int32_t(x)), y0 = int64_t(int32_t(y));
+        const int64_t sx = int64_t(N) * dxc, sy = int64_t(N) * dyc;
+        const int64_t lo32 = INT32_MIN, hi32 = INT32_MAX, far_away = int64_t(1) << 62;
+        // The pixels none of whose sums wraps.
+        int64_t w0 = 0, w1 = count;
+        narrow_run(x0 + min_x, sx, lo32, hi32, w0, w1);
+        narrow_run(x0 + max_x, sx, lo32, hi32, w0, w1);
+        narrow_run(y0 + min_y, sy, lo32, hi32, w0, w1);
+        narrow_run(y0 + max_y, sy, lo32, hi32, w0, w1);
+        if (w0 >= w1)
+            return;
+        // The pixels whose bounding box meets the source.
+        int64_t t0 = 0, t1 = count;
+        narrow_run(x0 + max_x, sx, 0, far_away, t0, t1);
+        narrow_run(x0 + min_x, sx, -far_away, (int64_t(src.limit_x) << 16) - 1, t0, t1);
+        narrow_run(y0 + max_y, sy, 0, far_away, t0, t1);
+        narrow_run(y0 + min_y, sy, -far_away, (int64_t(src.limit_y) << 16) - 1, t0, t1);
+        if (t0 >= t1) {
+            lead = w0 == 0 ? static_cast<int>(w1) : 0;
+            trail = w1 == count && lead < count ? static_cast<int>(count - w0) : 0;
+            return;
+        }
+        lead = w0 == 0 ? static_cast<int>(std::min(t0, w1)) : 0;
+        trail = w1 == count ? static_cast<int>(count - std::max(t1, w0)) : 0;
+    }
+
     uint32_t step_x(int i) const { return static_cast<uint32_t>(dxc) * N * static_cast<uint32_t>(i); }
     uint32_t step_y(int i) const { return static_cast<uint32_t>(dyc) * N * static_cast<uint32_t>(i); }
 
     // `count` pixels from (x, y) of a row: tested pixels around the run that reads inside, which
-    // takes the sums without tests.
+    // takes the sums without tests, and the grey of the pixels wholly outside at either end.
     void row_part(unsigned char* d, uint32_t x, uint32_t y, int count) const
     {
         if (count <= 0)
@@ -160,11 +204,24 @@ struct ss_walk {
         int i0 = 0, i1 = 0;
         if (!tint)
             inside_run(x, y, count, i0, i1);
-        tested(d, x, y, i0 == i1 ? count : i0);
-        if (i0 == i1)
+        if (i0 == 0 && i1 == count) {
+            inside(d, x, y, count);
             return;
-        inside(d + 3 * i0, x + step_x(i0), y + step_y(i0), i1 - i0);
-        tested(d + 3 * i1, x + step_x(i1), y + step_y(i1), count - i1);
+        }
+        int lead = 0, trail = 0;
+        outside_ends(x, y, count, lead, trail);
+        if (i0 < i1) {
+            lead = std::min(lead, i0);
+            trail = std::min(trail, count - i1);
+        } else {
+            i0 = i1 = count - trail;
+        }
+        std::memset(d, VIEW_BACKGROUND_GREY, 3 * static_cast<size_t>(lead));
+        std::memset(d + 3 * (count - trail), VIEW_BACKGROUND_GREY, 3 * static_cast<size_t>(trail));
+        tested(d + 3 * lead, x + step_x(lead), y + step_y(lead), i0 - lead);
+        if (i0 < i1)
+            inside(d + 3 * i0, x + step_x(i0), y + step_y(i0), i1 - i0);
+        tested(d + 3 * i1, x + step_x(i1), y + step_y(i1), count - trail - i1);
     }
 
     // Pixels whose every subsample reads inside.
@@ -272,6 +329,8 @@ struct ss_walk {
     int32_t dxc, dyc, dxr, dyr;
     int level, F;
     bool wide;
+    // Every subsample of the call reads inside the source, untinted: no run to look for.
+    bool all_inside;
 };
 
 // The ramp as bytes for the byte-permute lookups; false when a weight does not fit a byte.
@@ -315,7 +374,11 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     // SSE2 pixels (measured, bench/view_render.cpp).
     const bool wide = N == 4 && form != blit_kernel_form::plain && blitk::avx2_available() &&
                       blitk::wide_source_fits(finer->stride, finer->height);
-    const ss_walk<N> walk{source_view(finer),
+    const source_view fine(finer);
+    const int count = st.right - st.left;
+    const bool all_inside = !tint && span_inside(fine, st.x0, st.y0, st.dxc, st.dyc, int64_t(count) * N - 1, st.dxr,
+                                                 st.dyr, int64_t(st.bottom - st.top) * N - 1);
+    const ss_walk<N> walk{fine,
                           ramp,
                           mask,
                           tint,
@@ -326,7 +389,8 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                           st.dyr,
                           a.level,
                           R == 8 ? 3 : R == 4 ? 2 : R == 2 ? 1 : 0,
-                          wide};
+                          wide,
+                          all_inside};
     // Groups of pixels whose taps share a window of source rows go through AVX-512 vectors where
     // the processor has them and the steps allow.
     unsigned char ramp8[256];
@@ -336,7 +400,6 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     const blitk::window_source wsrc{walk.src.base, walk.src.stride, finer->width, finer->height,
                                     std::abs(walk.src.stride)};
     const uint32_t rxs = static_cast<uint32_t>(st.dxr) * N, rys = static_cast<uint32_t>(st.dyr) * N;
-    const int count = st.right - st.left;
     uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
     for (int py = st.top; py < st.bottom;) {
         if (windows && py + plan.down <= st.bottom) {

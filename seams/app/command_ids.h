@@ -49,7 +49,7 @@ enum : unsigned {
     X(SAVE, 33283, "保存", "Ctrl + S", "保存(&S)", "save(&S)", "保存", "save", "save", nullptr, 0) \
     X(SAVE_AS, 33284, "名前を付けて保存...", "Ctrl + Shift + S", "別名で保存(&A)...", "save as(&A)...", "名前を付けて保存", "save as", "save as", nullptr, 0) \
     X(NEW_PRESET, 33285, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "new2", nullptr, 0) \
-    X(SAVE_WEB_AS, 33286, nullptr, nullptr, "web用に保存...", "save web as...", nullptr, nullptr, nullptr, nullptr, 0) \
+    X(SAVE_WEB_AS, 33286, nullptr, nullptr, "web用に保存...", "save web as...", nullptr, nullptr, "save web as", nullptr, 0) \
     X(NEXT_PAGE, 33298, "次のページ", "Ctrl + PageDown", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(PREVIOUS_PAGE, 33299, "前のページ", "Ctrl + PageUp", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(SAVE2, 33300, nullptr, nullptr, "保存", "save", nullptr, nullptr, nullptr, nullptr, 0) \
@@ -80,8 +80,8 @@ enum : unsigned {
     X(SHOW_SELECTION, 34323, "選択範囲表示", "Ctrl + H", "選択範囲表示", "show select", nullptr, nullptr, "show select", nullptr, CMD_IS_CHECKABLE) \
     X(NEW_ALPHA_CHANNEL, 34326, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "new_layer.bmp", 0) \
     X(DELETE_ALPHA_CHANNEL, 34327, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "del_layer.bmp", 0) \
-    X(SELECT_EXPAND, 34320, "選択範囲を拡張", nullptr, "選択範囲を拡張...", "modify expand...", nullptr, nullptr, nullptr, nullptr, 0) \
-    X(SELECT_CONTRACT, 34321, "選択範囲を縮小", nullptr, "選択範囲を縮小...", "modify contract...", nullptr, nullptr, nullptr, nullptr, 0) \
+    X(SELECT_EXPAND, 34320, "選択範囲を拡張", nullptr, "選択範囲を拡張...", "modify expand...", nullptr, nullptr, "select expand", nullptr, 0) \
+    X(SELECT_CONTRACT, 34321, "選択範囲を縮小", nullptr, "選択範囲を縮小...", "modify contract...", nullptr, nullptr, "select contract", nullptr, 0) \
     X(SELECT_LAYER_ALPHA, 34322, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0) \
     X(SELECT_EXPAND_1PX, 34352, "選択範囲を拡張1pixel", nullptr, "選択範囲を拡張 1pixel", "modify expand 1pixel", nullptr, nullptr, "select expand 1px", nullptr, 0) \
     X(SELECT_CONTRACT_1PX, 34353, "選択範囲を縮小1pixel", nullptr, "選択範囲を縮小 1pixel", "modify contract 1pixel", nullptr, nullptr, "select contract 1px", nullptr, 0) \

@@ -4,6 +4,7 @@
 #include "app/app_object.h"
 #include "seams/app/pic_registry.h"
 #include "seams/app/show_message.h"
+#include "seams/app/zoom_list.h"
 #include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "foundation/config.h"
@@ -18,6 +19,7 @@
 #include "seams/tools/tool_seam.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/c_view.h"
+#include "view/canvas_view.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -168,7 +170,9 @@ struct RecordingListener : paint::AppListener {
     void on_tool_mode_changed(int tool, int what) override { modes.push_back(tool * 10 + what); }
     void on_ruler_changed(int kind) override { rulers.push_back(kind); }
     void on_rulers_toggled() override { rulers.push_back(-1); }
+    void on_view_changed(paint::CanvasView* view) override { views.push_back(view); }
     std::vector<int> rulers;
+    std::vector<paint::CanvasView*> views;
     std::vector<paint::CPicture*> pictures;
     std::vector<int> tools;
     std::vector<int> modes;
@@ -205,6 +209,29 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     EXPECT_EQ(b.pictures, a.pictures);
     EXPECT_EQ(get_active_pic(), p1);
     EXPECT_EQ(app.views().back(), v1);
+
+    // The zoom commands step through the application's zoom levels.
+    EXPECT_EQ(paint::zoom_list().size(), 11u);
+    v1->canvas_view()->zoom_step_in();
+    EXPECT_EQ(v1->canvas_view()->get_zoom(), 2.0);
+
+    // A canvas view's zoom or turn reaches every listener with that view; a picture view that
+    // is no canvas view (a navigator's) changes nobody's view.
+    a.views.clear();
+    b.views.clear();
+    v1->canvas_view()->set_zoom(0.5);
+    EXPECT_EQ(a.views, std::vector<paint::CanvasView*>{v1->canvas_view()});
+    v1->canvas_view()->set_angle_steps(450);
+    ASSERT_GE(a.views.size(), 2u);
+    for (paint::CanvasView* v : a.views)
+        EXPECT_EQ(v, v1->canvas_view());
+    EXPECT_EQ(b.views, a.views);
+    a.views.clear();
+    {
+        paint::PicView other(nullptr, nullptr, p1);
+        other.apply_zoom(0.5);
+    }
+    EXPECT_TRUE(a.views.empty());
 
     // Closing a view whose picture another view shows keeps the picture open.
     EXPECT_EQ(count_views_of_pic(p1), 2);

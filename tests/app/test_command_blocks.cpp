@@ -14,6 +14,7 @@
 #include "document/layer_ops.h"
 #include "document/picture.h"
 #include "document/undo.h"
+#include "foundation/edition.h"
 #include "foundation/params.h"
 #include "raster/blend.h"
 #include "raster/image_object.h"
@@ -446,6 +447,51 @@ TEST_F(Blocks, TheLayerObjectsEnableRules)
     EXPECT_EQ(prm::show_selection_outline, shown);
 }
 
+// The commands that ask first: each row's state in a picture-less program, on a plain visible
+// layer, on a hidden one, with a selection, on a vector-edit layer and during a drag.
+TEST_F(Blocks, TheDialogCommandsEnableRules)
+{
+    struct row {
+        int id;
+        bool none, plain, hidden, selected, vector_edit, dragging;
+    };
+    const bool hsv = !QV_GRAY;
+    const row rows[] = {
+        {CMD_CANVAS_SIZE, false, true, true, true, false, false},
+        {CMD_TONE_CURVE, false, true, false, true, false, false},
+        {CMD_TONE_CURVE_HSV, false, hsv, false, hsv, false, false},
+        {CMD_CROP_TO_SELECTION, false, false, false, true, false, false},
+        {CMD_SAVE_WEB_AS, false, true, true, true, true, false},
+        {CMD_SELECT_EXPAND, false, false, false, true, false, false},
+        {CMD_SELECT_CONTRACT, false, false, false, true, false, false},
+        {CMD_SAVE_LAYER, false, true, true, true, true, true},
+        {CMD_LOAD_VECTOR_LAYER, false, true, true, true, true, false},
+        {CMD_SAVE_VECTOR_LAYER, false, false, false, false, true, false},
+    };
+    auto check = [&](const char* state, bool row::*expected) {
+        for (const row& r : rows)
+            EXPECT_EQ(command_enabled(r.id), r.*expected) << r.id << " " << state;
+    };
+    seams.active = nullptr;
+    check("without a picture", &row::none);
+    seams.active = pic.get();
+    active_view(1.0);
+    check("plain", &row::plain);
+    base->visible = 0;
+    check("hidden", &row::hidden);
+    base->visible = 1;
+    pic->select_all();
+    check("selected", &row::selected);
+    pic->deselect();
+    dispatch_command(CMD_NEW_VECTOR_EDIT_LAYER);
+    check("vector-edit", &row::vector_edit);
+    pic->set_current_layer(base);
+    pic->select_all();
+    view->left_is_down = 1;
+    check("dragging", &row::dragging);
+    view->left_is_down = 0;
+}
+
 TEST_F(Blocks, TheDryKeepsTheNameAndLeavesThePaintBelow)
 {
     for (const char* key : {"scrn", "mul ", "norm"}) {
@@ -502,14 +548,17 @@ TEST(CommandBlocks, APressOnTheCanvasDisablesTheIdleCommandsUntilTheRelease)
     const int idle_ids[] = {CMD_NEW_LAYER,   CMD_UNDO,        CMD_FILL,       CMD_SELECT_ALL,
                             CMD_CLEAR_UNDO,  CMD_NUDGE_LEFT,  CMD_NEW_VECTOR_LAYER, CMD_SHOW_CURRENT_LAYER_ONLY,
                             CMD_LAYER_ABOVE, CMD_CLOSE,       CMD_SAVE2,      CMD_EDIT_LAYER_MASK,
-                            CMD_MERGE_DOWN,  CMD_DUPLICATE_LAYER, CMD_SHOW_SELECTION, CMD_ERASE};
+                            CMD_MERGE_DOWN,  CMD_DUPLICATE_LAYER, CMD_SHOW_SELECTION, CMD_ERASE,
+                            CMD_LOAD_VECTOR_LAYER, CMD_CANVAS_SIZE, CMD_SELECT_EXPAND};
     for (int id : idle_ids)
         ASSERT_TRUE(command_enabled(id)) << id;
-    const int own_rules[] = {CMD_FLIP_LAYER_H, CMD_SAVE_LAYER, CMD_LOAD_VECTOR_LAYER, CMD_SAVE_VECTOR_LAYER};
+    // Writing the layer only reads it: also during the stroke.
+    const int own_rules[] = {CMD_FLIP_LAYER_H, CMD_SAVE_LAYER, CMD_SAVE_VECTOR_LAYER};
     std::vector<bool> own;
     for (int id : own_rules)
         own.push_back(command_enabled(id));
     EXPECT_TRUE(own[0]);
+    EXPECT_TRUE(own[1]);
 
     f.view->on_mouse_down(0, 50, 40);
     ASSERT_TRUE(is_view_dragging());

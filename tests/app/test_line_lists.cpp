@@ -73,6 +73,19 @@ TEST(LineLists, LoadedListsSkipEmptyLinesAndRefuseText)
     EXPECT_ANY_THROW(brush_size_step_up(sizes.get(), 2));
 }
 
+TEST(LineLists, TheViewCommandsStepThroughTheNumbersOfTheZoomList)
+{
+    qvtest::ProgramDir dir(false);
+    std::unique_ptr<TStringList> zoom(load_zoom_list(dir.program()));
+    EXPECT_EQ(zoom_levels(zoom.get()),
+              (std::vector<double>{0.0625, 0.125, 0.25, 0.3333, 0.5, 0.75, 1, 2, 4, 8, 16}));
+    ASSERT_EQ(std::system(("mkdir -p '" + dir.file("config") + "'").c_str()), 0);
+    qvtest::put_file(dir.file("config/scale.txt"), "0.5\r\n\r\nbig\r\n-1\r\n0\r\n2x\r\n3\r\n");
+    zoom.reset(load_zoom_list(dir.program()));
+    EXPECT_EQ(zoom_levels(zoom.get()), (std::vector<double>{0.5, 3}));
+    EXPECT_TRUE(zoom_levels(nullptr).empty());
+}
+
 TEST(LineLists, TheNewestLineIsLast)
 {
     TStringList list;

@@ -76,8 +76,7 @@ TEST_F(WindowBlock, EnableTableWithAndWithoutAMainWindow)
         {36095, false, false}, {36096, true, true},   {36102, true, true},   {36105, true, true},
         {36106, false, false}, {36113, false, false}, {36116, false, false}, {36121, false, false},
         {36122, true, true},   {36124, true, true},   {36125, false, false}, {36128, true, true},
-        // The key settings window does not exist yet.
-        {36129, false, false}, {36144, true, true},   {36148, true, true},   {36149, false, false},
+        {36129, true, true}, {36144, true, true},   {36148, true, true},   {36149, false, false},
         {36150, false, false}, {36160, true, true},
         // No slot file yet.
         {36161, false, false}, {36164, false, false}, {36165, false, false}, {36192, true, true},

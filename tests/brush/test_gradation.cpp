@@ -267,3 +267,62 @@ TEST(Gradation, BandsOnEveryProcessorGiveTheOneProcessorBytes)
         EXPECT_EQ(bytes[0], bytes[1]) << r.name;
     }
 }
+
+// With a selection only the selected pixels' bounding box is painted and kept for undo: inside
+// a fully selected rectangle every ramp gives the bytes it gives without a selection (the ramp
+// entered part way along), outside it nothing changes, and the undo record holds only the tiles
+// the rectangle touches.
+TEST(Gradation, ASelectionPaintsAndKeepsOnlyItsBoundingBox)
+{
+    struct ramp {
+        const char* name;
+        bool radial;
+        double x1, y1, x2, y2;
+        int colour_mode;
+    };
+    const ramp ramps[] = {
+        {"horizontal", false, 20.5, 50, 250.5, 50, 1},
+        {"vertical", false, 7, 10, 7, 150, 1},
+        {"diagonal", false, 10.25, 5.75, 280.5, 190.25, 1},
+        {"radial", true, 150.5, 100.5, 230, 160, 1},
+        {"radial to nothing", true, 150.5, 100.5, 190, 130, 2},
+    };
+    for (const ramp& r : ramps) {
+        const auto paint = [&](GradationRig& f) {
+            if (r.radial)
+                f.radial(r.x1, r.y1, r.x2, r.y2);
+            else
+                f.linear(r.x1, r.y1, r.x2, r.y2);
+        };
+        GradationRig whole(300, 230), part(300, 230);
+        prm::gradation_color_mode = r.colour_mode;
+        paint(whole);
+        // Columns 70 to 136 (tiles 1 and 2), rows 70 to 120 (tile row 1).
+        part.select(70, 70, 137, 121, 255);
+        paint(part);
+        for (int y = 0; y < 230; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const bool inside = x >= 70 && x < 137 && y >= 70 && y < 121;
+                ASSERT_EQ(part.alpha(x, y), inside ? whole.alpha(x, y) : 0) << r.name << " " << x << "," << y;
+                if (inside)
+                    ASSERT_EQ(part.value(x, y), whole.value(x, y)) << r.name << " " << x << "," << y;
+            }
+        auto* record = static_cast<UndoPaintData*>(part.pic().history.undo_stack.back());
+        EXPECT_EQ(record->saved_count(), 2) << r.name;
+        EXPECT_TRUE(record->is_saved(1, 1) && record->is_saved(2, 1)) << r.name;
+    }
+}
+
+TEST(Gradation, AnEmptySelectionPaintsNothingAndKeepsNoTile)
+{
+    GradationRig f(128, 64);
+    f.select(0, 0, 1, 1, 0);
+    for (bool radial : {false, true}) {
+        if (radial)
+            f.radial(60, 30, 100, 30);
+        else
+            f.linear(0, 0, 128, 0);
+        EXPECT_EQ(f.alpha(10, 10), 0);
+        EXPECT_EQ(static_cast<UndoPaintData*>(f.pic().history.undo_stack.back())->saved_count(), 0);
+    }
+}

@@ -5,6 +5,7 @@
 #include "ui/widgets/base/win_host.h"
 #include "ui/widgets/controls/fb_color_ctrl.h"
 #include "ui/widgets/controls/hsv_ctrl.h"
+#include "ui/widgets/controls/library_grid.h"
 #include "ui/widgets/controls/named_color_list.h"
 #include "ui/widgets/controls/slider.h"
 #include "ui/widgets/controls/spline_ctrl.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -106,6 +108,29 @@ std::string named_color_lines(const QWidget* window, CNamedColorList* list)
     return text;
 }
 
+// The rows of a list view in a dock (other than the named colour lists) whose height shows
+// whole, with the part shown.
+std::string list_view_lines(const QWidget* window, QListView* list)
+{
+    std::string text;
+    QAbstractItemModel* model = list->model();
+    if (!list->isVisible() || !model || list->window() != window)
+        return text;
+    const QRect shown = list->viewport()->rect();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, list->modelColumn(), list->rootIndex());
+        const QRect row_rect = list->visualRect(index);
+        const QRect r = row_rect.intersected(shown);
+        if (r.height() != row_rect.height() || r.width() < 40)
+            continue;
+        text += "dock_list_item " + dock_name(list).toStdString() + " " +
+                rect_text(in_window(window, list->viewport(), r)) + " " +
+                QString::number(list->currentIndex().row() == row).toStdString() + " " +
+                model->data(index).toString().toStdString() + "\n";
+    }
+    return text;
+}
+
 // The combo boxes, check boxes, command buttons, popup buttons, hosted views and curve editors
 // of the docks.
 std::string dock_control_lines(QWidget* window)
@@ -153,6 +178,12 @@ std::string dock_control_lines(QWidget* window)
             line("dock_swatch_tab", w, QString::number(tab->palette_index));
         else if (auto* list = qobject_cast<CNamedColorList*>(w))
             text += named_color_lines(window, list);
+        else if (auto* cell = qobject_cast<CLibraryItem*>(w))
+            line("dock_library_item", w,
+                 QString::number(cell->shelf().is_current(paint::current_brush(), cell->index)) + " " +
+                     QString::fromStdString(cell->shelf().folder(cell->index) + " " + cell->shelf().name(cell->index)));
+        else if (auto* view = qobject_cast<QListView*>(w); view && dock_name(w) != QLatin1String("-"))
+            text += list_view_lines(window, view);
         else if (const QVariant shown = w->property(k_snapshot_property); shown.isValid()) {
             // The part shown: a channel row is as wide as its list, a little wider than the
             // list's viewport.

@@ -23,6 +23,10 @@ class QWidget;
 //     their first row shows;
 //   "dock_color_item <dock> x y w h <name>" for every row of a named colour list whose height
 //     shows whole (the rectangle is the part shown, at least 40 pixels wide);
+//   "dock_library_item <dock> x y w h <0|1 current> <folder> <name>" for every cell of a tip or
+//     texture chooser shown whole (framed as the current brush's: 1);
+//   "dock_list_item <dock> x y w h <0|1 current> <text>" for every row of another list view in
+//     a dock whose height shows whole (as for the named colours);
 //   "dock_item <dock> x y w h <object name> <text>" for every other dock control that carries
 //     the dynamic property "snapshot_text" (the channel panel's rows, the vector-pressure
 //     panel), with that text, while its whole height shows (the rectangle is the part shown);

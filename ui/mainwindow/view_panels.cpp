@@ -3,6 +3,7 @@
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
 #include "ui/widgets/base/win_host.h"
+#include "ui/widgets/controls/zoom_rotate_ctrls.h"
 #include "view/sub_views.h"
 #include "view/view_ctrls.h"
 
@@ -27,16 +28,24 @@ public:
     QSize sizeHint() const override { return QSize(160, 120); }
 };
 
+// A navigator dock: the zoom control on the bottom edge, the rotation control above it, the
+// navigator filling the rest.
+void add_navigator(FeskPanel* panel, TNaviCtrl* control)
+{
+    panel->add(new CZoomCmdCtrl, 2);
+    panel->add(new CRotateCmdCtrl, 2);
+    panel->add(new c_view_dock_host(control), 1);
+}
+
 } // namespace
 
 void register_view_panels()
 {
-    paint::set_panel_builder(QStringLiteral("navi_panel"),
-                             [](FeskPanel* panel) { panel->add(new c_view_dock_host(new TNaviCtrl), 1); });
+    paint::set_panel_builder(QStringLiteral("navi_panel"), [](FeskPanel* panel) { add_navigator(panel, new TNaviCtrl); });
     paint::set_panel_builder(QStringLiteral("navi_panel2"), [](FeskPanel* panel) {
         auto* control = new TNaviCtrl;
         control->view->set_follow_view(true);
-        panel->add(new c_view_dock_host(control), 1);
+        add_navigator(panel, control);
     });
     paint::set_panel_builder(QStringLiteral("layer_view_panel"),
                              [](FeskPanel* panel) { panel->add(new c_view_dock_host(new TLayerViewCtrl), 1); });

@@ -3,10 +3,14 @@
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
 #include "ui/panels/channel_ctrls.h"
+#include "ui/panels/key1_ctrl.h"
 #include "ui/panels/layer_cmd_ctrls.h"
 #include "ui/panels/layer_ctrls.h"
 #include "ui/panels/layer_mask_check.h"
 #include "ui/panels/layer_prop_ctrls.h"
+#include "ui/panels/sample_brush_list.h"
+#include "ui/panels/texture_chooser.h"
+#include "ui/panels/ruler_ctrls.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/panels/tool_box.h"
 #include "ui/panels/tool_option_panel.h"
@@ -38,5 +42,15 @@ void register_layer_tool_panels()
         panel->add(new QChannelCtrls, 1);
     });
     paint::set_panel_builder(QStringLiteral("vec_prs_panel"), [](FeskPanel* panel) { panel->add(new QVecPrs, 1); });
+    paint::set_panel_builder(QStringLiteral("texture_bitmap"), [](FeskPanel* panel) { panel->add(new QTextureCtrl2, 1); });
+    paint::set_panel_builder(QStringLiteral("sample_brush_panel"),
+                             [](FeskPanel* panel) { panel->add(new CBrushSampleList, 1); });
+    paint::set_panel_builder(QStringLiteral("ruler_panel"), [](FeskPanel* panel) {
+        panel->add(new QRulerCheck, 1);
+        panel->add(new QRulerType, 1);
+        panel->add(new QRulerHDiv, 1);
+        panel->add(new QRulerVDiv, 1);
+    });
+    paint::set_panel_builder(QStringLiteral("key1_panel"), [](FeskPanel* panel) { panel->add(new Key1Ctrl, 1); });
     paint::set_tool_button_maker([](int tool) -> QWidget* { return new CToolBoxButton(tool); });
 }

@@ -3,6 +3,7 @@
 #include "seams/app/tool_table.h"
 #include "brush/brush_mgr.h"
 #include "seams/scripting/tool_names.h"
+#include "foundation/interface_language.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,18 @@ TEST(ToolNames, NamedToolsHaveTheirNamesAndBrushSlotsAndOthersTheFallbacks)
         EXPECT_EQ(tool_name_ja(r.tool), r.japanese) << r.tool;
         EXPECT_EQ(tool_brush_slot(r.tool), r.slot) << r.tool;
     }
+}
+
+TEST(ToolNames, TheDisplayNameFollowsTheInterfaceLanguage)
+{
+    const unsigned char saved = g_interface_language;
+    g_interface_language = 1;
+    EXPECT_EQ(tool_name(TOOL_ERASER), "消しゴム");
+    EXPECT_EQ(tool_name(-1), "不明");
+    g_interface_language = 0;
+    EXPECT_EQ(tool_name(TOOL_ERASER), "erase");
+    EXPECT_EQ(tool_name(-1), "unknown");
+    g_interface_language = saved;
 }
 
 } // namespace

@@ -272,10 +272,10 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
 }
 
 // The groups of pixels that share a window of source rows (2 x 2 and 2 x 1 pixels of 2 x 2
-// subsamples, 2 x 1 and one pixel of 4 x 4; windows of four and of five or more rows), and steps too wide
-// for any window, over a picture whose four edges cross the target, an odd number of rows and
-// columns and mirrors: the best form gives the written-out sums.  Each case asserts the group it
-// is meant to take.
+// subsamples, 2 x 1 and one pixel of 4 x 4; windows of four and of five or more rows, and the
+// wide window of zoom 0.5 and 0.25), and steps too wide for any window, over a picture whose four
+// edges cross the target, an odd number of rows and columns and mirrors: the best form gives the
+// written-out sums.  Each case asserts the group and the window it is meant to take.
 TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
 {
     auto noise = [](int x, int y) {
@@ -289,14 +289,16 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
         double angle, step;
         bool finer;
         int across, down;
-        bool h, v;
+        bool wide, h, v;
     } cases[] = {
-        {2, 0.52, 1.0, false, 2, 2, false, false}, {2, 2.5, 1.0, false, 2, 2, true, false},
-        {2, 0.8, 0.5, false, 2, 2, false, true},   {2, 0.52, 1.6, false, 2, 1, false, false},
-        {2, 4.0, 1.6, false, 2, 1, true, true},    {2, 0.5, 2.0, false, 0, 0, false, false},
-        {4, 0.52, 0.25, true, 2, 1, false, false}, {4, 2.5, 0.4, true, 2, 1, false, true},
-        {4, 2.5, 0.5, true, 1, 1, true, false},    {4, 5.9, 0.4, true, 1, 1, false, true},
-        {4, 0.5, 1.0, true, 0, 0, false, false},
+        {2, 0.52, 1.0, false, 2, 2, false, false, false}, {2, 2.5, 1.0, false, 2, 2, false, true, false},
+        {2, 0.8, 0.5, false, 2, 2, false, false, true},   {2, 0.52, 1.6, false, 2, 2, true, false, false},
+        {2, 4.0, 1.6, false, 2, 2, true, true, true},     {2, 0.5, 2.0, false, 2, 2, true, false, false},
+        {2, 2.2, 2.0, false, 2, 2, true, true, false},    {2, 0.5, 3.6, false, 2, 1, true, false, true},
+        {2, 0.5, 6.0, false, 0, 0, false, false, false},  {4, 0.52, 0.25, true, 2, 1, false, false, false},
+        {4, 2.5, 0.4, true, 2, 1, false, false, true},    {4, 2.5, 0.5, true, 2, 1, true, true, false},
+        {4, 5.9, 0.4, true, 2, 1, true, false, true},    {4, 0.5, 1.0, true, 2, 1, true, false, false},
+        {4, 3.9, 1.0, true, 1, 1, true, true, true},      {4, 0.5, 2.0, true, 0, 0, false, false, false},
     };
     for (const auto& c : cases) {
         const c_dib24* f = c.finer ? finer4.get() : src.get();
@@ -307,8 +309,9 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
                                     int32_t(scale * std::cos(c.angle + PI_2)), int32_t(scale * std::sin(c.angle + PI_2)));
         ASSERT_EQ(planned, c.across > 0) << c.N << " " << c.angle << " " << c.step;
         if (planned) {
-            ASSERT_EQ(plan.across, c.across);
+            ASSERT_EQ(plan.across, c.across) << c.N << " " << c.angle << " " << c.step;
             ASSERT_EQ(plan.down, c.down);
+            ASSERT_EQ(plan.wide, c.wide) << c.N << " " << c.angle << " " << c.step;
         }
         // Centred on the source's corner or middle, so that rows leave it on every side.
         for (double cx : {0.0, 0.5, 1.0})
@@ -334,6 +337,49 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
                             << cy << " at " << x << "," << y;
             }
     }
+}
+
+// The nearest kernel with its inside rows in vectors against the plain loops, bit for bit:
+// rotated, mirrored, zoomed in and out, a clipped corner, and blocks centred on the source's
+// corners, edges and middle, so that rows run wholly inside, leave it or miss it.
+TEST(BlitKernels, TheVectorRowsOfTheNearestKernelEqualThePlainLoops)
+{
+    auto noise = [](int x, int y) {
+        const uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u);
+        return bgr{int((h >> 5) & 255), int((h >> 13) & 255), int((h >> 21) & 255)};
+    };
+    auto src = make_dib(130, 100, noise);
+    const struct {
+        double angle, step;
+        bool h, v;
+        int left, top;
+    } cases[] = {
+        {0.52, 1.0, false, false, 0, 0},  {0.52, 0.25, true, false, 0, 0}, {2.5, 0.8, false, true, -7, 0},
+        {4.0, 1.6, true, true, 0, -5},    {5.9, 0.37, false, false, 3, 2}, {3.3, 2.7, true, false, 0, 0},
+        {1.5708, 1.0, false, true, 0, 0}, {0.01, 1.0, false, false, -9, -3},
+    };
+    for (const auto& c : cases)
+        for (double cx : {0.0, 0.5, 1.0})
+            for (double cy : {0.0, 0.5, 1.0}) {
+                auto got = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
+                auto want = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
+                const double half_w = 35.5 * c.step, half_h = 22.5 * c.step;
+                c_blit_args a = args(got.get(), src.get(), c.angle, c.step,
+                                     cx * 130 - half_w * std::cos(c.angle) + half_h * std::sin(c.angle),
+                                     cy * 100 - half_w * std::sin(c.angle) - half_h * std::cos(c.angle));
+                a.mirror_h = c.h;
+                a.mirror_v = c.v;
+                a.left = c.left;
+                a.top = c.top;
+                blt_rot_nearest(a, blit_kernel_form::best);
+                a.target = want.get();
+                blt_rot_nearest(a, blit_kernel_form::plain);
+                for (int y = 0; y < 45; ++y)
+                    for (int x = 0; x < 71; ++x)
+                        ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
+                            << "angle " << c.angle << " step " << c.step << " centre " << cx << "," << cy << " at "
+                            << x << "," << y;
+            }
 }
 
 TEST(BlitKernels, TheLastColumnAndRowAndBeyondShowTheFrameGrey)

@@ -1,6 +1,7 @@
 #include "ui/widgets/controls/control_panels.h"
 
 #include "ui/widgets/controls/bitmap_ctrls.h"
+#include "ui/widgets/controls/brush_bitmap_chooser.h"
 #include "ui/widgets/controls/brush_controls.h"
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/widgets/controls/fb_color_ctrl.h"
@@ -87,6 +88,7 @@ const std::vector<const char*>& control_panel_names()
         "color_panel",     "rgb_slider_panel",      "hsv_slider_panel", "brush_panel",
         "brush_rot_panel", "brush_mix_panel",       "brush_prs_panel",  "brush_prs_curve_panel",
         "brush_ex_panel",  "back_color_panel",      "color_list_panel", "swatch_panel",
+        "brush_bitmap",
     };
     return names;
 }
@@ -109,6 +111,8 @@ std::vector<QWidget*> create_control_panel_items(const QString& panel_name)
         list->model.load(get_app_dir() + "/color_list/col.txt");
         return {list};
     }
+    if (panel_name == QLatin1String("brush_bitmap"))
+        return {new QBrushBitmapCtrl2};
     if (panel_name == QLatin1String("swatch_panel"))
         return {new QTSwatchControl};
     if (panel_name == QLatin1String("rgb_slider_panel"))

@@ -1,5 +1,6 @@
-// The contents of the docks built from these controls: the brush panels and the colour
-// panels, each a list of new widgets without parent, in the order they stack from the top.
+// The contents of the docks built from these controls: the brush panels, the tip chooser and
+// the colour panels, each a list of new widgets without parent, in the order they stack from
+// the top.
 #pragma once
 
 #include <QString>

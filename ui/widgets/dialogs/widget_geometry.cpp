@@ -27,18 +27,33 @@ bool plausible_size(int width, int height)
 {
     return width > 0 && height > 0 && width <= 100000 && height <= 100000;
 }
+
+c_geometry_keys suffixed_keys(const std::string& key)
+{
+    return c_geometry_keys{key + ".left", key + ".top", key + ".width", key + ".height"};
+}
 } // namespace
 
 void restore_widget_geometry(const std::string& key, QWidget* widget)
+{
+    restore_widget_geometry(suffixed_keys(key), widget);
+}
+
+void save_widget_geometry(const std::string& key, const QWidget* widget)
+{
+    save_widget_geometry(suffixed_keys(key), widget);
+}
+
+void restore_widget_geometry(const c_geometry_keys& keys, QWidget* widget)
 {
     paint::c_config_file* file = layout_file();
     if (!file || !widget)
         return;
     const QRect now = widget->geometry();
-    const int left = file->get_int_or(key + ".left", now.x());
-    const int top = file->get_int_or(key + ".top", now.y());
-    int width = file->get_int_or(key + ".width", now.width());
-    int height = file->get_int_or(key + ".height", now.height());
+    const int left = file->get_int_or(keys.left, now.x());
+    const int top = file->get_int_or(keys.top, now.y());
+    int width = file->get_int_or(keys.width, now.width());
+    int height = file->get_int_or(keys.height, now.height());
     if (!plausible_size(width, height)) {
         width = now.width();
         height = now.height();
@@ -51,14 +66,14 @@ void restore_widget_geometry(const std::string& key, QWidget* widget)
                         width, height);
 }
 
-void save_widget_geometry(const std::string& key, const QWidget* widget)
+void save_widget_geometry(const c_geometry_keys& keys, const QWidget* widget)
 {
     paint::c_config_file* file = layout_file();
     if (!file || !widget)
         return;
     const QRect g = widget->geometry();
-    file->set_int(key + ".left", g.x());
-    file->set_int(key + ".top", g.y());
-    file->set_int(key + ".width", g.width());
-    file->set_int(key + ".height", g.height());
+    file->set_int(keys.left, g.x());
+    file->set_int(keys.top, g.y());
+    file->set_int(keys.width, g.width());
+    file->set_int(keys.height, g.height());
 }

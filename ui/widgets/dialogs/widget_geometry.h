@@ -14,3 +14,13 @@ class QWidget;
 void restore_widget_geometry(const std::string& key, QWidget* widget);
 // Stores the widget's placement; nothing without the settings or the widget.
 void save_widget_geometry(const std::string& key, const QWidget* widget);
+
+// The same under four keys of the window's own.
+struct c_geometry_keys {
+    std::string left;
+    std::string top;
+    std::string width;
+    std::string height;
+};
+void restore_widget_geometry(const c_geometry_keys& keys, QWidget* widget);
+void save_widget_geometry(const c_geometry_keys& keys, const QWidget* widget);
