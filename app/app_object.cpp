@@ -36,6 +36,7 @@
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/file_dialogs.h"
 #include "ui/mainwindow/ui_mgr.h"
+#include "ui/panels/vec_prs.h"
 #include "color/color_mgr.h"
 #include "view/c_view.h"
 
@@ -452,6 +453,8 @@ void c_app0::close_view(c_view* view)
         }
     }
     // Views mirrored to the closed one lose the link here once canvas views exist.
+    // The vector-pressure panels let the view go before the idle pass deletes it.
+    QVecPrs::forget_view(get_view_canvas_view(view));
 }
 
 CPicture* c_app0::find_open_picture(const std::string& path) const

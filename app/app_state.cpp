@@ -3,11 +3,15 @@
 #include "app/app_object.h"
 #include "app/app_parts.h"
 #include "app/cmd_info.h"
+#include "app/selection_commands.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
 #include "foundation/config.h"
 #include "platform/debug_output.h"
 #include "tools/tool_data.h"
+#include "ui/mainwindow/main_form.h"
+#include "ui/mainwindow/ui_mgr.h"
+#include "ui/panels/vec_prs.h"
 #include "color/color_mgr.h"
 #include "view/canvas_view.h"
 
@@ -313,6 +317,14 @@ void c_app_state::close_view(c_view* view)
     tell_app([&](c_app0& a) { a.close_view(view); });
 }
 
+void c_app_state::set_vec_prs_target(CanvasView* view, c_pen_points* stroke)
+{
+    c_ui_mgr* windows = get_ui_mgr();
+    TQuorvelForm* form = windows ? windows->current() : nullptr;
+    if (auto* panel = form ? qobject_cast<QVecPrs*>(form->vec_prs_panel) : nullptr)
+        panel->set_target(view, stroke);
+}
+
 void c_app_state::open_in_form(c_view* view)
 {
     tell_app([&](c_app0& a) { a.open_in_form(view); });
@@ -472,6 +484,11 @@ int c_app_state::open_custom_brush_form(c_custom_brush* brush, const std::string
 void c_app_state::message_hook(const std::string& text, std::intptr_t a, std::intptr_t b)
 {
     tell_app([&](c_app0& app) { app.on_message(text, a, b); });
+}
+
+void c_app_state::set_load_channel(AlphaChannel* channel)
+{
+    paint::set_load_channel(channel);
 }
 
 // ---- c_tool_seam --------------------------------------------------------------------------

@@ -132,9 +132,7 @@ public:
     int canvas_view_count(const CPicture* picture) override;
     bool docks_hidden() override;
     void show_docks() override;
-    // No main window has a vector-pressure panel yet (the "vec_prs_panel" dock holds no
-    // editor), so there is nobody to tell.
-    void set_vec_prs_target(CanvasView*, c_pen_points*) override {}
+    void set_vec_prs_target(CanvasView* view, c_pen_points* stroke) override;
 
     // c_command_host
     void exec_command(int id) override;
@@ -160,10 +158,11 @@ public:
     void recorder_notify() override;
 
     // c_layer_panel_host: the finished application's layer pictures (from construction step
-    // 28) and its name dialogs.
+    // 28), its name dialogs and the channel the selection block's 34329 loads.
     const QPixmap* layer_pixmap(int index) override;
     void open_layer_option_form(Layer* layer) override;
     void open_channel_option_form(Pic* picture, AlphaChannel* channel) override;
+    void set_load_channel(AlphaChannel* channel) override;
 
     // c_brush_set_host: the application's brush-set dialogs (2 without it) and its message hook.
     int open_brush_set_form(c_brush_set* set) override;

@@ -280,6 +280,9 @@ struct PicUndoState {
     // Set while a vector stroke is replayed through the brush engine: clearing the redo stack
     // and the history then does nothing.
     bool vector_replay = false;
+    // An edit that keeps no record changed the picture since it was opened, saved or its
+    // history cleared.
+    bool changed_outside_history = false;
 };
 
 // Operations that only the document itself has.  The reduced display copies read the display
@@ -442,6 +445,9 @@ public:
     void idle_tick(std::uint32_t deadline);
     // Nothing done since the picture was opened, the history cleared or the last save.
     static bool is_unmodified(const Pic* picture);
+    // The picture counts as modified until the next save or clearing of the history, although
+    // the edit just made keeps no undo record.
+    void mark_modified() { history.changed_outside_history = true; }
     // Applies a record (through its class, UndoData::apply) and returns its inverse (owned by
     // the caller) or null.
     UndoData* apply_undo(UndoData* record);

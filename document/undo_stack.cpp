@@ -92,6 +92,7 @@ UndoData* Pic::pop_undo()
 void Pic::mark_saved()
 {
     push_undo(new c_undo_saved, 0);
+    history.changed_outside_history = false;
 }
 
 int Pic::apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to)
@@ -176,11 +177,12 @@ void Pic::clear_undo()
     delete_all_undo_records(history.undo_stack);
     history.undo_stack.push_back(bottom.get());
     bottom.release();
+    history.changed_outside_history = false;
 }
 
 bool Pic::is_unmodified(const Pic* picture)
 {
-    if (!picture || picture->history.undo_stack.empty())
+    if (!picture || picture->history.undo_stack.empty() || picture->history.changed_outside_history)
         return false;
     const int type = picture->history.undo_stack.back()->type;
     return type == UNDO_NONE || type == UNDO_SAVED;

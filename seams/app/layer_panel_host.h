@@ -24,6 +24,8 @@ public:
     // The alpha channel's name dialog; on OK the picture renames it as one undo step of
     // command 34328.  Nothing for a null picture or channel.
     virtual void open_channel_option_form(Pic* picture, AlphaChannel* channel) = 0;
+    // The channel the next command 34329 loads into the selection (null: none).
+    virtual void set_load_channel(AlphaChannel* channel) = 0;
 
 protected:
     ~c_layer_panel_host() = default;
@@ -48,4 +50,8 @@ inline void app_open_layer_option_form(paint::Layer* layer)
 inline void app_open_channel_option_form(paint::Pic* picture, paint::AlphaChannel* channel)
 {
     paint::layer_panel_host().open_channel_option_form(picture, channel);
+}
+inline void app_set_load_channel(paint::AlphaChannel* channel)
+{
+    paint::layer_panel_host().set_load_channel(channel);
 }

@@ -161,13 +161,16 @@ public:
     void on_idle(bool*) override {}
     void timer_tick() override {}
     void open_dropped_file(const std::string&) override {}
-    void key_down(int, int) override {}
+    // Recorded in `keys_down` as (vk, flags) pairs.
+    void key_down(int vk, int flags) override { keys_down.push_back({vk, flags}); }
     void key_up(int, int) override {}
     bool recorder_enabled() override { return false; }
     void recorder_notify() override {}
     const QPixmap* layer_pixmap(int) override { return nullptr; }
     void open_layer_option_form(paint::Layer*) override {}
-    void open_channel_option_form(paint::Pic*, paint::AlphaChannel*) override {}
+    void open_channel_option_form(paint::Pic* p, paint::AlphaChannel* c) override { channel_forms.push_back({p, c}); }
+    // Recorded in `load_channel_choice`.
+    void set_load_channel(paint::AlphaChannel* c) override { load_channel_choice = c; }
     // c_brush_set_host: the dialogs through `on_brush_set_form` and `on_custom_brush_form`
     // (answering 2 without them); the messages are recorded in `app_messages` as the text and
     // the first number.
@@ -319,6 +322,11 @@ public:
     int rulers_toggled = 0;
     // The (view, stroke) pairs handed to the vector-pressure panel.
     std::vector<std::pair<paint::CanvasView*, paint::c_pen_points*>> vec_prs_targets;
+    // The channel name dialogs asked for, the channel chosen for loading and the main windows'
+    // key presses.
+    std::vector<std::pair<paint::Pic*, paint::AlphaChannel*>> channel_forms;
+    paint::AlphaChannel* load_channel_choice = nullptr;
+    std::vector<std::pair<int, int>> keys_down;
     int document_views = 0;
     // The canvas seam's answers.
     paint::CPicture* canvas_picture = nullptr;

@@ -30,10 +30,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVariant>
 
 #include <algorithm>
 
 namespace {
+
+// The property through which a panel control tells the snapshot what it shows.
+const char* const k_snapshot_property = "snapshot_text";
 
 std::string rect_text(const QRect& r)
 {
@@ -199,6 +203,13 @@ std::string dock_control_lines(QWidget* window)
             line("dock_brush_slot", w,
                  QStringLiteral("%1 %2 ").arg(index).arg(slot->owner->current == slot) +
                      QString::fromUtf8(slot->brush ? slot->brush->name.c_str() : ""));
+        } else if (const QVariant shown = w->property(k_snapshot_property); shown.isValid()) {
+            // The part shown: a channel row is as wide as its list, a little wider than the
+            // list's viewport.
+            const QRect r = w->visibleRegion().boundingRect();
+            if (w->isVisible() && dock_name(w) != QLatin1String("-") && r.height() == w->height() && r.width() >= 10)
+                text += "dock_item " + dock_name(w).toStdString() + " " + rect_text(in_window(window, w, r)) + " " +
+                        (w->objectName() + " " + shown.toString()).toStdString() + "\n";
         }
     }
     return text;

@@ -30,6 +30,9 @@ class QWidget;
 //     texture chooser shown whole (framed as the current brush's: 1);
 //   "dock_list_item <dock> x y w h <0|1 current> <text>" for every row of another list view in
 //     a dock whose height shows whole (as for the named colours);
+//   "dock_item <dock> x y w h <object name> <text>" for every other dock control that carries
+//     the dynamic property "snapshot_text" (the channel panel's rows, the vector-pressure
+//     panel), with that text, while its whole height shows (the rectangle is the part shown);
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
 //   "comboitem x y w h <text>" for every item shown in the open list of a combo box of the

@@ -2,6 +2,7 @@
 
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
+#include "ui/panels/channel_ctrls.h"
 #include "ui/panels/key1_ctrl.h"
 #include "ui/panels/layer_cmd_ctrls.h"
 #include "ui/panels/layer_ctrls.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/controls/color_sliders.h"
 #include "ui/panels/tool_box.h"
 #include "ui/panels/tool_option_panel.h"
+#include "ui/panels/vec_prs.h"
 
 void register_layer_tool_panels()
 {
@@ -34,6 +36,12 @@ void register_layer_tool_panels()
     paint::set_panel_builder(QStringLiteral("tool_box_panel"), [](FeskPanel* panel) { panel->add(new CToolBox, 1); });
     paint::set_panel_builder(QStringLiteral("tool_option_panel"),
                              [](FeskPanel* panel) { panel->add(new QToolOptionPanel, 1); });
+    // The channel buttons at the bottom, the channel list filling the rest.
+    paint::set_panel_builder(QStringLiteral("channel_panel"), [](FeskPanel* panel) {
+        panel->add(new QChannelButtons, 2);
+        panel->add(new QChannelCtrls, 1);
+    });
+    paint::set_panel_builder(QStringLiteral("vec_prs_panel"), [](FeskPanel* panel) { panel->add(new QVecPrs, 1); });
     paint::set_panel_builder(QStringLiteral("texture_bitmap"), [](FeskPanel* panel) { panel->add(new QTextureCtrl2, 1); });
     paint::set_panel_builder(QStringLiteral("sample_brush_panel"),
                              [](FeskPanel* panel) { panel->add(new CBrushSampleList, 1); });

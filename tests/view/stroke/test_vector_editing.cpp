@@ -29,18 +29,6 @@ int shown_alpha(Layer* layer, int x, int y)
     return r.pixels ? r.pixel(x % 64, y % 64)[PIXEL_BYTES - 1] : 0;
 }
 
-// The layer's pixels as shown, tile by tile.
-qvtest::TileBytes shown_bytes(const Pic& pic, Layer* layer)
-{
-    qvtest::TileBytes out;
-    for (int ty = 0; ty < pic.tiles_down; ++ty)
-        for (int tx = 0; tx < pic.tiles_across; ++tx) {
-            c_tile_reader r(layer->compose_tile(tx, ty));
-            out.emplace_back(r.pixels, r.pixels + r.count);
-        }
-    return out;
-}
-
 // The clock and the message times the stale-drag guard compares, fixed while it lives.
 struct fixed_clock {
     explicit fixed_clock(DWORD now) { platform::set_time_source([now] { return now; }); }
@@ -125,7 +113,7 @@ TEST_F(VectorEditing, PressureDragsMoveTheNodeAndItsNeighbouringSegments)
         ASSERT_EQ(f.view->edit_mode, VEC_EDIT_PATH);
         press(100, 100);
         EXPECT_EQ(f.view->drag_kind, VEC_DRAG_PRESSURE);
-        const qvtest::TileBytes before_drag = shown_bytes(f.doc.pic, f.layer());
+        const qvtest::TileBytes before_drag = qvtest::shown_bytes(f.doc.pic, f.layer());
         drag(100, 100 + r.dy);
         release(100, 100 + r.dy);
         const double p = r.want, q = 3000;
@@ -138,7 +126,7 @@ TEST_F(VectorEditing, PressureDragsMoveTheNodeAndItsNeighbouringSegments)
         EXPECT_DOUBLE_EQ(node->segment_pressure[2], (p + 3 * q) / 4) << r.dy;
         EXPECT_EQ(path->items.at(2)->pressure, 3000);
         // The stroke was painted again from its path; no undo step.
-        EXPECT_NE(shown_bytes(f.doc.pic, f.layer()), before_drag) << r.dy;
+        EXPECT_NE(qvtest::shown_bytes(f.doc.pic, f.layer()), before_drag) << r.dy;
         EXPECT_EQ(f.undo_steps(), steps);
         f.key_at('B', 100, 100);
     }

@@ -18,6 +18,18 @@
 
 namespace qvtest {
 
+// The layer's pixels as shown (its objects composed over its raster pixels), tile by tile.
+inline TileBytes shown_bytes(const paint::Pic& pic, paint::Layer* layer)
+{
+    TileBytes out;
+    for (int ty = 0; ty < pic.tiles_down; ++ty)
+        for (int tx = 0; tx < pic.tiles_across; ++tx) {
+            paint::c_tile_reader r(layer->compose_tile(tx, ty));
+            out.emplace_back(r.pixels, r.pixels + r.count);
+        }
+    return out;
+}
+
 struct vector_view_fixture : stroke_fixture {
     vector_view_fixture()
         : saved_auto_deselect(paint::prm::vector_auto_deselect), saved_undo_count(paint::undo_count_in_force)
