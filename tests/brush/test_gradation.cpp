@@ -45,6 +45,31 @@ struct GradationRig : FillRig {
     qvtest::GradationSettings settings;
 };
 
+// Ramps over a 300 x 230 picture: every kind, one entering the picture part way along, and
+// the fade to nothing.
+struct ramp {
+    const char* name;
+    bool radial;
+    double x1, y1, x2, y2;
+    int colour_mode;
+};
+const ramp ramps[] = {
+    {"horizontal", false, 20.5, 50, 250.5, 50, 1},
+    {"vertical from above the picture", false, 7, -40, 7, 150, 1},
+    {"diagonal", false, 10.25, 5.75, 280.5, 190.25, 1},
+    {"radial", true, 150.5, 100.5, 230, 160, 1},
+    {"radial to nothing", true, 150.5, 100.5, 190, 130, 2},
+};
+
+void paint_ramp(GradationRig& f, const ramp& r)
+{
+    prm::gradation_color_mode = r.colour_mode;
+    if (r.radial)
+        f.radial(r.x1, r.y1, r.x2, r.y2);
+    else
+        f.linear(r.x1, r.y1, r.x2, r.y2);
+}
+
 } // namespace
 
 TEST(Gradation, HorizontalRampFollowsTheColumnsAndIsOneUndoStep)
@@ -236,19 +261,6 @@ TEST(Gradation, NothingForEqualPointsOrWithoutAWorkingCanvas)
 // four, on a picture of several bands whose last band is short.
 TEST(Gradation, BandsOnEveryProcessorGiveTheOneProcessorBytes)
 {
-    struct ramp {
-        const char* name;
-        bool radial;
-        double x1, y1, x2, y2;
-        int colour_mode;
-    };
-    const ramp ramps[] = {
-        {"horizontal", false, 20.5, 50, 250.5, 50, 1},
-        {"vertical from above the picture", false, 7, -40, 7, 150, 1},
-        {"diagonal", false, 10.25, 5.75, 280.5, 190.25, 1},
-        {"radial", true, 150.5, 100.5, 230, 160, 1},
-        {"radial to nothing", true, 150.5, 100.5, 190, 130, 2},
-    };
     qvtest::Processors processors;
     for (const ramp& r : ramps) {
         std::vector<std::vector<unsigned char>> bytes[2];
@@ -257,11 +269,7 @@ TEST(Gradation, BandsOnEveryProcessorGiveTheOneProcessorBytes)
             GradationRig f(300, 230);
             f.select(30, 20, 200, 150, 255);
             f.select(120, 60, 160, 170, 90);
-            prm::gradation_color_mode = r.colour_mode;
-            if (r.radial)
-                f.radial(r.x1, r.y1, r.x2, r.y2);
-            else
-                f.linear(r.x1, r.y1, r.x2, r.y2);
+            paint_ramp(f, r);
             bytes[run] = f.layer_bytes();
         }
         EXPECT_EQ(bytes[0], bytes[1]) << r.name;
@@ -274,32 +282,12 @@ TEST(Gradation, BandsOnEveryProcessorGiveTheOneProcessorBytes)
 // the rectangle touches.
 TEST(Gradation, ASelectionPaintsAndKeepsOnlyItsBoundingBox)
 {
-    struct ramp {
-        const char* name;
-        bool radial;
-        double x1, y1, x2, y2;
-        int colour_mode;
-    };
-    const ramp ramps[] = {
-        {"horizontal", false, 20.5, 50, 250.5, 50, 1},
-        {"vertical", false, 7, 10, 7, 150, 1},
-        {"diagonal", false, 10.25, 5.75, 280.5, 190.25, 1},
-        {"radial", true, 150.5, 100.5, 230, 160, 1},
-        {"radial to nothing", true, 150.5, 100.5, 190, 130, 2},
-    };
     for (const ramp& r : ramps) {
-        const auto paint = [&](GradationRig& f) {
-            if (r.radial)
-                f.radial(r.x1, r.y1, r.x2, r.y2);
-            else
-                f.linear(r.x1, r.y1, r.x2, r.y2);
-        };
         GradationRig whole(300, 230), part(300, 230);
-        prm::gradation_color_mode = r.colour_mode;
-        paint(whole);
+        paint_ramp(whole, r);
         // Columns 70 to 136 (tiles 1 and 2), rows 70 to 120 (tile row 1).
         part.select(70, 70, 137, 121, 255);
-        paint(part);
+        paint_ramp(part, r);
         for (int y = 0; y < 230; ++y)
             for (int x = 0; x < 300; ++x) {
                 const bool inside = x >= 70 && x < 137 && y >= 70 && y < 121;
