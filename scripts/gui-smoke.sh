@@ -523,12 +523,16 @@ step_road_gray() {
 # and the menus as "menu x y w h <title>" and "menuitem x y w h <text>" (window coordinates).
 
 # A 700 x 940 window whose brush dock shows all its sliders, as a person makes it: the tool
-# option dock below it closed from the window menu.
+# option and brush-set docks closed from the window menu.
 brush_dock_room() {
   xdotool windowsize "$SMOKE_WIN" 700 940
   smoke_wait_snapshot "slider tool_option_panel "
   click_snapshot_item menu "ウィンドウ(W)"
   click_snapshot_item menuitem "ツールオプション"
+  wait_snapshot_prefix "menuitem " 0
+  # The brush-set dock below it too: its sets take the height the brush dock needs.
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "ブラシセット"
   smoke_wait_snapshot "slider brush_panel brush_param_45 "
 }
 
@@ -3430,8 +3434,9 @@ tip_texture_walk() {
   slider_read brush_panel brush_param_2
   slider_drag brush_panel brush_param_2 $((SL_W + 40))
   brush_size_about 20 14 30
-  # Room for the tip dock below the brush dock (the tools are switched with their keys).
-  docks_toggle "ブラシセット" "ツールボックス" "ブラシビットマップ"
+  # Room for the tip dock below the brush dock (the tools are switched with their keys; the
+  # brush-set dock is already hidden).
+  docks_toggle "ツールボックス" "ブラシビットマップ"
   library_item_click brush_bitmap / 円
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 0 円\$"
   shown=$(library_items_shown brush_bitmap)
