@@ -289,12 +289,15 @@ struct Road {
                         return {title, item};
         return {nullptr, nullptr};
     }
-    // A click on the title opens its menu, which shows its items' states.
+    // A click on the title opens its menu, which shows its items' states.  A busy X server may
+    // drop a click that comes while the last menu is still closing: a person clicks again.
     QMenu* open_menu(QAction* title)
     {
         QMenuBar* bar = form->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
-        wait_until([&] { return title->menu()->isVisible(); }, 3000);
+        for (int attempt = 0; attempt < 3 && !title->menu()->isVisible(); ++attempt) {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+            wait_until([&] { return title->menu()->isVisible(); }, 4000);
+        }
         run_for(100);
         return title->menu();
     }
