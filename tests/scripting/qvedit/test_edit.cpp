@@ -37,7 +37,14 @@ TEST_F(Edit, ANewEditorShowsTheEndOfFileMarkWithTheCaretAtItsLeft)
     }
     for (int y = 0; y < 16; ++y)
         EXPECT_EQ(shot.pixel(0, y), qRgb(0, 0, 0)) << "caret row " << y;
-    EXPECT_EQ(shot, expected);
+    ASSERT_EQ(shot.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            differing += shot.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // The background is not black, so the comparison sees the mark and the caret apart.
+    EXPECT_NE(expected.pixel(shot.width() - 1, shot.height() - 1), qRgb(0, 0, 0));
 }
 
 TEST_F(Edit, TypedKeysBecomeItemsAndEachIsOneUndoStep)
