@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kPanelWidth = 150;
 constexpr int kHeaderHeight = 18;
+constexpr int kControlHeight = 20;
 
 // ---- The groups -------------------------------------------------------------------------------
 
@@ -269,15 +270,17 @@ void TQVPanel::refresh_controls()
             info->widget = widget;
             widget->hide();
             widget->setParent(this);
-            // Its starting height at the panel's width: what a CWidget asks for that width, or
-            // the widget's own height hint.
+            // Its own height: the size it gave itself, else its height hint, else the default
+            // control height; a CWidget then answers for the panel's width.
+            if (!widget->testAttribute(Qt::WA_Resized)) {
+                const QSize hint = widget->sizeHint();
+                widget->resize(widget->width(), hint.isValid() ? hint.height() : kControlHeight);
+            }
             const int w = std::max(1, inner - info->margin_left - info->margin_right);
             int h = widget->height();
             if (auto* base = qobject_cast<CWidget*>(widget)) {
                 base->set_width(w);
                 h = base->height_for_width(w);
-            } else if (widget->sizeHint().isValid()) {
-                h = widget->sizeHint().height();
             }
             widget->resize(w, std::max(h, widget->minimumHeight()));
             widget->installEventFilter(this);

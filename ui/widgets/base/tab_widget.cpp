@@ -390,8 +390,7 @@ QSize CTabWidget::sizeHint() const
     option.state = QStyle::State_None;
     const QSize lc = left_corner_ ? left_corner_->sizeHint() : QSize(0, 0);
     const QSize rc = right_corner_ ? right_corner_->sizeHint() : QSize(0, 0);
-    if (!dirty_)
-        const_cast<CTabWidget*>(this)->set_up_layout(true);
+    const_cast<CTabWidget*>(this)->set_up_layout(true);
     QSize pages;
     for (int i = 0; i < stack_->count(); ++i)
         if (const QWidget* page = stack_->widget(i))
@@ -410,8 +409,7 @@ QSize CTabWidget::minimumSizeHint() const
 {
     const QSize lc = left_corner_ ? left_corner_->minimumSizeHint() : QSize(0, 0);
     const QSize rc = right_corner_ ? right_corner_->minimumSizeHint() : QSize(0, 0);
-    if (!dirty_)
-        const_cast<CTabWidget*>(this)->set_up_layout(true);
+    const_cast<CTabWidget*>(this)->set_up_layout(true);
     const QSize pages(stack_->minimumSizeHint());
     QSize t;
     if (!(bar_->autoHide() && bar_->count() < 2))
