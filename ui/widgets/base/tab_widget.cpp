@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -37,6 +38,33 @@ QSize combined_size(bool horizontal, QSize lc, QSize rc, QSize s, QSize t)
                  qMax(s.height(), t.height() + rc.height() + lc.height()));
 }
 
+// The bar's tabs drawn as the tabs of a tab widget: with the frame around the pages below them
+// and with the corner widgets beside them, which a bar learns from its tab widget.
+class c_tab_widget_bar_style : public QProxyStyle {
+public:
+    explicit c_tab_widget_bar_style(const CTabWidget* owner) : tabs(owner) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        if (!tab) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionTab framed(*tab);
+        framed.features |= QStyleOptionTab::HasFrame;
+        if (tabs->cornerWidget(Qt::TopLeftCorner))
+            framed.cornerWidgets |= QStyleOptionTab::LeftCornerWidget;
+        if (tabs->cornerWidget(Qt::TopRightCorner))
+            framed.cornerWidgets |= QStyleOptionTab::RightCornerWidget;
+        QProxyStyle::drawControl(element, &framed, painter, widget);
+    }
+
+private:
+    const CTabWidget* tabs;
+};
+
 } // namespace
 
 CTabWidget::CTabWidget(QWidget* parent) : CWidget(parent), bar_(new QTabBar(this)), stack_(new QStackedWidget(this))
@@ -49,6 +77,9 @@ CTabWidget::CTabWidget(QWidget* parent) : CWidget(parent), bar_(new QTabBar(this
     bar_->setObjectName(QStringLiteral("qt_tabwidget_tabbar"));
     bar_->setDrawBase(false);
     bar_->setElideMode(Qt::ElideNone);
+    auto* bar_style = new c_tab_widget_bar_style(this);
+    bar_style->setParent(this);
+    bar_->setStyle(bar_style);
     connect(bar_, &QTabBar::currentChanged, this, &CTabWidget::_q_showTab);
     connect(bar_, &QTabBar::tabMoved, this, &CTabWidget::_q_tabMoved);
     connect(bar_, &QTabBar::tabCloseRequested, this, &CTabWidget::tabCloseRequested);

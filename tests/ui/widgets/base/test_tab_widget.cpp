@@ -180,6 +180,10 @@ TEST(TabWidget, ADraggedTabMovesItsPageWithoutTheStacksSignals)
         EXPECT_EQ(mine_current.at(i), qt_current.at(i));
 }
 
+struct key_probe : CTabWidget {
+    using CTabWidget::keyPressEvent;
+};
+
 struct key_case {
     const char* name;
     int pages;
@@ -227,8 +231,15 @@ TEST(TabWidget, CtrlTabStepsThroughTheEnabledTabsAsQtsTabWidgetDoes)
         const auto want = press(qt, c);
         EXPECT_EQ(got.first, c.expected) << c.name;
         EXPECT_EQ(got, want) << c.name;
-        if (c.pages < 2 || !(c.modifiers & Qt::ControlModifier))
-            EXPECT_FALSE(got.second) << c.name;
+        // The widget's own key handling takes only Ctrl+Tab and Ctrl+Backtab with two tabs or
+        // more (without Ctrl, Tab moves the focus before the widget sees it).
+        key_probe probe;
+        for (int i = 0; i < c.pages; ++i)
+            add_page(probe, QString("p%1").arg(i));
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        probe.keyPressEvent(&event);
+        const bool taken = c.pages >= 2 && (c.modifiers & Qt::ControlModifier) && c.key != Qt::Key_A;
+        EXPECT_EQ(event.isAccepted(), taken) << c.name;
     }
 }
 
