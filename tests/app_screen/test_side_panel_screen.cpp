@@ -242,12 +242,13 @@ TEST(SidePanelScreen, APanelShowsFoldsHidesAndComesBackFromItsKeys)
 
 TEST(SidePanelScreen, TheTabWidgetDrawsItsTabsAndFrameAsQtsOwn)
 {
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     static int argc = 1;
     static char name[] = "test";
     static char* argv0[] = {name, nullptr};
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
         new QApplication(argc, argv0);
+    }
     ASSERT_EQ(QGuiApplication::platformName(), QString("xcb")) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
     CTabWidget mine;
     QTabWidget qt;
