@@ -3,8 +3,12 @@
 #include "seams/app/view_host.h"
 #include "document/picture.h"
 #include "foundation/interface_language.h"
+#include "platform/debug_output.h"
 #include "platform/memory_status.h"
 #include "platform/path_map.h"
+#include "seams/app/command_ids.h"
+#include "foundation/config_file.h"
+#include "ui/mainwindow/side_panels.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/widgets/base/painter.h"
 #include "ui/widgets/base/win_host.h"
@@ -172,6 +176,10 @@ TQVPages::TQVPages() : tabs(new TQVTabs), idle(this)
 TQVPages::~TQVPages()
 {
     app_remove_idle_handler(&idle);
+    // Before the strip that holds their buttons.
+    for (TQVPanel2* panel : panels)
+        delete panel;
+    panels.clear();
 }
 
 TQVTab* TQVPages::add_page(paint::c_view* view)
@@ -327,7 +335,21 @@ void TQVPages::update_pages()
 void TQVPages::layout_tabs()
 {
     tabs->setGeometry(0, 0, width(), tabs->height());
+    // The panels' buttons, square to the strip: left ones from the left edge, right ones from
+    // the right edge.
+    const int side = tabs->height();
     int x = 0;
+    int right = tabs->width();
+    for (TQVPanel2* panel : panels) {
+        if (panel->side == 1) {
+            panel->button->setGeometry(x, 0, side, side);
+            x += side;
+        } else {
+            right -= side;
+            panel->button->setGeometry(right, 0, side, side);
+        }
+        panel->button->show();
+    }
     for (TQVTab* tab : pages) {
         const int w = tab->wanted_width();
         tab->setGeometry(x, tab->y(), w, tab->height());
@@ -340,8 +362,73 @@ void TQVPages::layout_pages()
     const bool strip = tab_visible != 0 && (docks_shown || show_tabs_always);
     tabs->setVisible(strip);
     const int top = strip ? tabs->height() : 0;
+    const int h = height() - top;
+    // Shown side panels take their width at their edge; while the docks are stashed only
+    // those that show always.
+    int left = 0;
+    int right = width();
+    for (TQVPanel2* panel : panels) {
+        const bool shown = panel->visible && (docks_shown || panel->show_always);
+        panel->setVisible(shown);
+        if (!shown)
+            continue;
+        const int w = panel->width();
+        if (panel->side == 1) {
+            panel->setGeometry(left, top, w, h);
+            left += w;
+        } else {
+            right -= w;
+            panel->setGeometry(right, top, w, h);
+        }
+    }
     if (current_page && current_page->content)
-        current_page->content->setGeometry(0, top, width(), height() - top);
+        current_page->content->setGeometry(left, top, std::max(0, right - left), h);
+}
+
+TQVPanel2* TQVPages::add_side_panel(int panel_id, int side, bool visible)
+{
+    auto* panel = new TQVPanel2(this, panel_id, side, visible);
+    panels.push_back(panel);
+    panel->setParent(this);
+    panel->setVisible(visible);
+    panel->resize(150, std::max(1, height() - tabs->height()));
+    panel->button->setParent(tabs);
+    panel->button->resize(tabs->height(), tabs->height());
+    panel->button->show();
+    // A new panel shows the groups of its id until settings say otherwise.
+    panel->set_default_groups();
+    if (visible)
+        panel->refresh_controls();
+    layout_tabs();
+    layout_pages();
+    return panel;
+}
+
+void TQVPages::save_layout(paint::c_config_file* file, int window) const
+{
+    for (const TQVPanel2* panel : panels)
+        panel->save(file, window);
+    const std::string prefix = "main_form[" + std::to_string(window) + "]";
+    config_set_int(file, prefix + ".tab_visible", tab_visible);
+    paint::config_set_bool(file, prefix + ".show_tabs_always", show_tabs_always);
+    config_set_int(file, prefix + ".start", find_special_page(paint::CMD_START_PAGE));
+}
+
+void TQVPages::load_layout(paint::c_config_file* file, int window)
+{
+    OutputDebugStringA("load\n");
+    for (TQVPanel2* panel : panels)
+        panel->load(file, window);
+    const std::string prefix = "main_form[" + std::to_string(window) + "]";
+    if (file) {
+        tab_visible = file->get_int_or(prefix + ".tab_visible", tab_visible);
+        show_tabs_always = file->get_bool_or(prefix + ".show_tabs_always", show_tabs_always);
+    }
+    const int start = file ? file->get_int_or(prefix + ".start", 0) : 0;
+    if (start >= 0 && start <= 99)
+        open_special_page(paint::CMD_START_PAGE);
+    layout_tabs();
+    layout_pages();
 }
 
 int TQVPages::find_special_page(int id) const
@@ -377,6 +464,8 @@ int TQVPages::document_page_count() const
 void TQVPages::on_layout()
 {
     layout_tabs();
+    for (TQVPanel2* panel : panels)
+        panel->layout_controls();
     layout_pages();
 }
 

@@ -7,7 +7,9 @@
 // its tab's close button through a deferred message run by the next idle pass.
 //
 // Pages without a view (special pages with a command id and a widget of their own) are
-// supported; nothing makes one yet.  A removed page's tab and host go to the window manager's
+// supported; nothing makes one yet.  Side panels (side_panels.h) stand at the left or right
+// edge of the page area, their buttons at the ends of the strip; they and the strip's settings
+// are kept in "layout.cfg" by save_layout and load_layout.  A removed page's tab and host go to the window manager's
 // deletion list once nothing refers to them, so closed documents leave no widgets behind.
 #pragma once
 
@@ -20,10 +22,12 @@
 
 class QPainter;
 class TQVPages;
+class TQVPanel2;
 class TQVTab;
 
 namespace paint {
 class CPicture;
+class c_config_file;
 class c_view;
 } // namespace paint
 
@@ -87,8 +91,8 @@ public:
 
     // Registers the idle handler and makes the strip (18 high).
     TQVPages();
-    // Unregisters the idle handler; the tabs in the lists are not deleted here (they are
-    // children, or the window manager's).
+    // Unregisters the idle handler and deletes the side panels; the tabs in the lists are not
+    // deleted here (they are children, or the window manager's).
     ~TQVPages() override;
 
     // A page for a document view, made current (the application then activates the view).
@@ -110,13 +114,24 @@ public:
     void layout_tabs();
     void layout_pages();
     int find_special_page(int id) const;
-    void open_special_page(int id);
+    // The start and layout pages have no content in this program: nothing happens.
+    virtual void open_special_page(int id);
     void on_docks_stashed();
     void on_docks_restored();
     int document_page_count() const;
     // The tab and content of a removed document page whose view is closed go to the window
     // manager's deletion list (they are deleted at the end of the idle pass).
     void release_removed(const paint::c_view* view);
+
+    // A side panel (side 1 left, 3 right), 150 wide, shown or hidden, with its groups of that
+    // panel id shown; its button goes into the strip.
+    TQVPanel2* add_side_panel(int panel_id, int side, bool visible);
+    // The side panels' keys, then "main_form[" window "]" ".tab_visible", ".show_tabs_always"
+    // and ".start" (the index of the start page, -1 without one).
+    void save_layout(paint::c_config_file* file, int window) const;
+    // Reads what save_layout writes (the current values as defaults; ".start" 0): a start index
+    // from 0 to 99 opens the start page.  Then lays the strip and the pages out.
+    void load_layout(paint::c_config_file* file, int window);
 
     void on_layout() override;
 
@@ -126,7 +141,7 @@ public:
     paint::c_view* current_view = nullptr;
     c_idle_handler2 idle;
     std::vector<TQVTab*> removed;
-    std::vector<QWidget*> panels;
+    std::vector<TQVPanel2*> panels;
     int tab_visible = 1;
     bool docks_shown = true;
     bool show_tabs_always = true;

@@ -39,6 +39,11 @@ void add_navigator(FeskPanel* panel, TNaviCtrl* control)
 
 } // namespace
 
+QWidget* create_navigator_host()
+{
+    return new c_view_dock_host(new TNaviCtrl);
+}
+
 void register_view_panels()
 {
     paint::set_panel_builder(QStringLiteral("navi_panel"), [](FeskPanel* panel) { add_navigator(panel, new TNaviCtrl); });

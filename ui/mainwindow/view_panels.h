@@ -4,5 +4,10 @@
 // and rotation controls of the active view under the navigator.
 #pragma once
 
+class QWidget;
+
 // Gives the panel factory the three builders (at start-up, before the first main window).
 void register_view_panels();
+
+// A navigator (following the active view) in a host that owns it, without parent.
+QWidget* create_navigator_host();

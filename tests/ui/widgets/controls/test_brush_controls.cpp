@@ -16,6 +16,7 @@
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
 #include "ui/widgets/controls/bitmap_ctrls.h"
+#include "ui/widgets/controls/brush_control_factory.h"
 #include "ui/widgets/controls/brush_controls.h"
 #include "ui/widgets/controls/control_panels.h"
 
@@ -519,6 +520,43 @@ TEST_F(BrushControls, ACurveTextThatIsNoCurveShowsTheIdentityAndStaysInTheBrush)
     press(&editor, 188, 12);
     drag(&editor, 188, 50);
     EXPECT_EQ(b.curves[0], "0 0 4096 2048");
+}
+
+TEST_F(BrushControls, TheControlOfAnIdIsItsClassBoundToTheIdAtItsMinimumSize)
+{
+    struct row {
+        int id;
+        const char* cls;
+        int min_height;
+    };
+    const row rows[] = {
+        {1, "CBrushSlider", 20},          {6, "CBrushSlider", 20},         {29, "CBrushSlider", 20},
+        {48, "CBrushSlider", 20},         {61, "CBrushSlider", 20},        {11, "CBrushCheckBox", 20},
+        {43, "CBrushCheckBox", 20},       {99, "CBrushCheckBox", 20},      {7, "CTextureBitmapCtrl", 20},
+        {8, "CBrushBlendModeCtrl", 20},   {9, "CBrushBitmapCtrl", 20},     {15, "CBrushMixModeCtrl", 20},
+        {21, "CBrushTextureEffectCtrl", 20}, {22, "CBrushTypeList", 20},   {25, "CBrushRotModeCtrl", 20},
+        {201, "CBrushSplineCtrl", 100},   {205, "CBrushSplineCtrl", 100},  {0, nullptr, 0},
+        {10, nullptr, 0},                 {20, nullptr, 0},                {44, nullptr, 0},
+        {46, nullptr, 0},                 {47, nullptr, 0},                {62, nullptr, 0},
+        {200, nullptr, 0},                {206, nullptr, 0},
+    };
+    for (const row& r : rows) {
+        std::unique_ptr<QWidget> control(create_brush_control(r.id));
+        if (!r.cls) {
+            EXPECT_EQ(control.get(), nullptr) << r.id;
+            continue;
+        }
+        ASSERT_NE(control, nullptr) << r.id;
+        EXPECT_STREQ(control->metaObject()->className(), r.cls) << r.id;
+        EXPECT_EQ(control->parentWidget(), nullptr) << r.id;
+        EXPECT_EQ(control->minimumSize(), QSize(100, r.min_height)) << r.id;
+        if (auto* slider = dynamic_cast<CBrushSlider*>(control.get()))
+            EXPECT_EQ(slider->param_id, r.id);
+        if (auto* check = dynamic_cast<CBrushCheckBox*>(control.get()))
+            EXPECT_EQ(check->param_id, r.id);
+        if (auto* curve = dynamic_cast<CBrushSplineCtrl*>(control.get()))
+            EXPECT_EQ(curve->param_id, r.id);
+    }
 }
 
 } // namespace
