@@ -4,10 +4,18 @@
 #include "foundation/strings.h"
 #include "scripting/plugin_tables.h"
 
+#include <unordered_set>
+
 namespace paint {
 
 namespace {
 c_plugin_mgr* g_plugin_mgr = nullptr;
+
+std::unordered_set<const c_plugin*>& live_plugins()
+{
+    static std::unordered_set<const c_plugin*> plugins;
+    return plugins;
+}
 
 // The export cast to the type the plug-in declares it with.
 template <class F>
@@ -19,8 +27,14 @@ F as(FARPROC proc)
 
 // ---- c_plugin ---------------------------------------------------------------------------------
 
+bool c_plugin::is_live(const c_plugin* plugin)
+{
+    return plugin && live_plugins().count(plugin) != 0;
+}
+
 c_plugin::c_plugin(const std::string& library_path) : path(library_path)
 {
+    live_plugins().insert(this);
     self.table = &g_self_table;
     self.object = this;
     debug_print_line(path);
@@ -46,14 +60,15 @@ c_plugin::c_plugin(const std::string& library_path) : path(library_path)
 
 c_plugin::~c_plugin()
 {
-    if (!module)
-        return;
-    if (auto cleanup = as<plugin_void_fn>(entry("cleanup")))
-        cleanup();
-    if (auto cleanup_dll = as<plugin_void_fn>(entry("cleanup_dll")))
-        cleanup_dll();
-    FreeLibrary(module);
-    module = nullptr;
+    if (module) {
+        if (auto cleanup = as<plugin_void_fn>(entry("cleanup")))
+            cleanup();
+        if (auto cleanup_dll = as<plugin_void_fn>(entry("cleanup_dll")))
+            cleanup_dll();
+        FreeLibrary(module);
+        module = nullptr;
+    }
+    live_plugins().erase(this);
 }
 
 FARPROC c_plugin::entry(const char* export_name) const

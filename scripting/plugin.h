@@ -31,6 +31,9 @@ public:
     c_plugin& operator=(const c_plugin&) = delete;
 
     bool is_loaded() const { return module != nullptr; }
+    // Whether the pointer is a plug-in object that exists (from the start of its constructor,
+    // so that it may name itself from init, to the end of its destructor).
+    static bool is_live(const c_plugin* plugin);
     // The plug-in's on_form_create, looked up on every call.
     void on_form_create();
     // The plug-in's answer to the command (id - 0x8000); false when not loaded or not exported.

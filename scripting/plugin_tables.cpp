@@ -102,11 +102,7 @@ c_plugin* plugin_of(const plugin_handle* self)
         return nullptr;
     const plugin_handle h = *self;
     auto* plugin = static_cast<c_plugin*>(h.object);
-    c_plugin_mgr* mgr = get_plugin_mgr();
-    if (!plugin || !mgr)
-        return nullptr;
-    // Only a plug-in of the manager's list is reached.
-    return mgr->plugins.index_of(plugin) >= 0 ? plugin : nullptr;
+    return c_plugin::is_live(plugin) ? plugin : nullptr;
 }
 
 std::string text_of(const char* text)

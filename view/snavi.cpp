@@ -15,7 +15,7 @@ void* snavi_module = nullptr;
 
 namespace {
 template <class F>
-F bind(HMODULE module, const char* name)
+F bind_entry(HMODULE module, const char* name)
 {
     return reinterpret_cast<F>(GetProcAddress(module, name));
 }
@@ -29,11 +29,11 @@ void load_snavi_from(const std::string& path, void* window)
     HMODULE module = LoadLibraryExA(file.c_str(), nullptr, 0);
     if (module) {
         snavi_module = module;
-        snavi_init = bind<snavi_init_fn>(module, "snavi_init");
-        snavi_event_filter = bind<snavi_event_filter_fn>(module, "snavi_event_filter");
-        snavi_get_event_type = bind<snavi_get_event_type_fn>(module, "snavi_get_event_type");
-        snavi_get_motion_data = bind<snavi_get_motion_data_fn>(module, "snavi_get_motion_data");
-        snavi_get_button_number = bind<snavi_get_button_number_fn>(module, "snavi_get_button_number");
+        snavi_init = bind_entry<snavi_init_fn>(module, "snavi_init");
+        snavi_event_filter = bind_entry<snavi_event_filter_fn>(module, "snavi_event_filter");
+        snavi_get_event_type = bind_entry<snavi_get_event_type_fn>(module, "snavi_get_event_type");
+        snavi_get_motion_data = bind_entry<snavi_get_motion_data_fn>(module, "snavi_get_motion_data");
+        snavi_get_button_number = bind_entry<snavi_get_button_number_fn>(module, "snavi_get_button_number");
     }
     if (module && snavi_init)
         snavi_init(window);

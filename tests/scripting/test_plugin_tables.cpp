@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -139,8 +140,9 @@ TEST_F(PluginTables, EmptyHandlesAndHandlesToGoneObjectsGiveTheNeutralAnswers)
     auto q = make_picture(32, 16, 1);
     const plugin_handle fresh = image(q.get());
     EXPECT_EQ(g_image_table.width(&fresh), 32);
-    if (q.get() == h.object)
+    if (q.get() == h.object) {
         EXPECT_EQ(g_image_table.layer_count(&h), 1);
+    }
 }
 
 TEST_F(PluginTables, TheColourTableKeepsTheLowByteOfEachValue)
@@ -177,6 +179,7 @@ TEST_F(PluginTables, AFailureInsideAnEntryStopsAtTheTable)
         c_seam_guard guard;
         c_seams table = paint::seams();
         table.document = nullptr;
+        table.command_host = nullptr;
         install_seams(table);
         const plugin_handle h = g_app_table.active_image();
         EXPECT_EQ(h.object, nullptr);

@@ -1,11 +1,13 @@
 /* A fake 3D-mouse driver: plain C against platform/snavi_driver.h only.
  *
- * Events are queued by the test (fake_snavi_push) or, for a whole program, read from the
- * environment at snavi_init: QV_FAKE_SNAVI_MOTION holds motion records separated by ';', each
- * seven comma-separated values.  Each poll (a WM_INPUT record) takes the next queued event;
- * every other message is answered 0. */
+ * Events are queued by the test (fake_snavi_push) or, for a whole program, read from a file:
+ * while its queue is empty, each poll looks for the file QV_FAKE_SNAVI_FILE names, queues its
+ * motion records (separated by ';' or line breaks, each seven comma-separated values) and
+ * removes it.  Each poll (a WM_INPUT record) takes the next queued event; every other message
+ * is answered 0. */
 #include "platform/snavi_driver.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -55,9 +57,8 @@ EXPORT void fake_snavi_reset(void)
     g_window = NULL;
 }
 
-static void queue_from_environment(void)
+static void queue_text(const char* text)
 {
-    const char* text = getenv("QV_FAKE_SNAVI_MOTION");
     while (text && *text) {
         int32_t values[7] = {0, 0, 0, 0, 0, 0, 0};
         for (int i = 0; i < 7; ++i) {
@@ -68,24 +69,45 @@ static void queue_from_environment(void)
                 ++text;
         }
         fake_snavi_push(2, values);
-        while (*text && *text != ';')
+        while (*text && *text != ';' && *text != '\n')
             ++text;
-        if (*text == ';')
+        while (*text == ';' || *text == '\n' || *text == '\r')
             ++text;
     }
+}
+
+static void queue_from_file(void)
+{
+    const char* path = getenv("QV_FAKE_SNAVI_FILE");
+    char text[4096];
+    if (!path || !*path)
+        return;
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return;
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    text[n] = 0;
+    remove(path);
+    queue_text(text);
 }
 
 EXPORT void snavi_init(void* window)
 {
     ++g_inits;
     g_window = window;
-    queue_from_environment();
 }
 
 EXPORT int snavi_event_filter(MSG* message, long* result)
 {
     (void)result;
-    if (!message || message->message != WM_INPUT || g_head >= g_tail)
+    if (!message || message->message != WM_INPUT)
+        return 0;
+    if (g_head >= g_tail) {
+        g_head = g_tail = 0;
+        queue_from_file();
+    }
+    if (g_head >= g_tail)
         return 0;
     g_type = g_types[g_head];
     g_motion = g_motions[g_head];
