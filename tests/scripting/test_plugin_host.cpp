@@ -9,6 +9,8 @@
 #include "foundation/interface_language.h"
 #include "raster/layer.h"
 #include "scripting/plugin.h"
+#include "tools/tool_data.h"
+#include "view/canvas_view.h"
 #include "seams/app/app_commands.h"
 #include "seams/scripting/tool_names.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -143,6 +145,7 @@ protected:
         qvtest::ensure_qapp();
         c_seams table = seams();
         table.scripts = &app_state();
+        table.colors = &app_state();
         install_seams(table);
     }
     void TearDown() override { app.reset(); }
@@ -150,7 +153,14 @@ protected:
     qvtest::AppTestSeams seams_;
     plugin_folder dir{QV_TEST_PLUGIN};
     plugin_log log{QV_TEST_PLUGIN};
-    qvtest::RecordingParts parts{dir.program()};
+    // The application's listener joins the colour model as in the program, so that the brush
+    // engine paints in the colour the plug-in sets.
+    struct listening_parts : qvtest::RecordingParts {
+        using RecordingParts::RecordingParts;
+        void attach_color_listener(c_app_impl* l) override { c_app_parts::attach_color_listener(l); }
+        void detach_color_listener(c_app_impl* l) override { c_app_parts::detach_color_listener(l); }
+    };
+    listening_parts parts{dir.program()};
     qvtest::installed_blocks blocks;
     std::unique_ptr<c_paint_app> app;
 };
@@ -186,6 +196,30 @@ TEST_F(PluginRun, ATrueAnswerDoesNotStopTheCommand)
     exec_command(0x8501);
     EXPECT_EQ(picture->layer_count(), 2);
     EXPECT_EQ(log.lines_of("on_cmd_exec"), lines{"on_cmd_exec 0x501 layers=1"});
+}
+
+TEST_F(PluginRun, AZoomClickMakesThePluginFillTheLayerThroughTheTables)
+{
+    env_var fill("QV_PLUGIN_ZOOM_FILL", "1");
+    app.reset(new c_paint_app(parts));
+    Pic* picture = static_cast<Pic*>(app->new_picture(64, 48, 72, "p"));
+    CanvasView* view = get_active_canvas_view2();
+    ASSERT_TRUE(picture && view);
+    const double zoom = view->zoom;
+    get_tool_data()->set_selected_tool(9);
+    const c_dpoint at = view->canvas_to_screen(32, 24);
+    view->on_mouse_down(0, static_cast<int>(at.x), static_cast<int>(at.y));
+    view->on_mouse_up(0, static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_EQ(log.lines_of("on_cmd_exec"), (lines{"on_cmd_exec 0x601 layers=1", "on_cmd_exec 0x30a layers=1"}));
+    unsigned char px[4];
+    picture->get_current_layer()->get_pixel(px, 10, 40);
+    if (QV_GRAY) {
+        EXPECT_EQ(px[0], px[1]);
+        EXPECT_EQ(px[3], 255);
+    } else {
+        EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}), (std::vector<int>{255, 0, 0, 255}));
+    }
+    EXPECT_EQ(view->zoom, zoom);
 }
 
 } // namespace

@@ -4,8 +4,9 @@
  * environment names a file in QV_PLUGIN_LOG, appended to that file.  Its init names it
  * QV_PLUGIN_NAME ("sample" by default); on_cmd_exec answers QV_PLUGIN_CMD_ANSWER (0 by
  * default) and logs the active picture's layer count read through the picture table; with
- * QV_PLUGIN_ZOOM_FILL set, a zoom-tool press sets the colour to red through the colour table
- * and runs select all (0x601) and fill (0x30A).  Built once more without init_dll
+ * QV_PLUGIN_ZOOM_FILL set, a zoom-tool click sets the colour to red through the colour table
+ * and runs select all (0x601) and fill (0x30A) when the button is released (the canvas
+ * commands are disabled while the button is held on the canvas).  Built once more without init_dll
  * (QV_TEST_PLUGIN_NO_INIT_DLL). */
 #include "scripting/qvplugin_api.h"
 
@@ -129,12 +130,6 @@ EXPORT bool on_cmd_exec(int32_t n)
 EXPORT void tool_lbdown(const char* tool, double x, double y, int32_t flags)
 {
     log_line("tool_lbdown %s %.0f %.0f %d", tool, x, y, (int)flags);
-    if (g_app && env_flag("QV_PLUGIN_ZOOM_FILL") && strcmp(tool, "zoom") == 0) {
-        plugin_rgb red = {255, 0, 0};
-        g_app->color_table()->set_color(NULL, red);
-        g_app->exec_cmd(0x601);
-        g_app->exec_cmd(0x30A);
-    }
 }
 
 EXPORT void tool_lbdrag(const char* tool, double x, double y, int32_t flags)
@@ -145,6 +140,12 @@ EXPORT void tool_lbdrag(const char* tool, double x, double y, int32_t flags)
 EXPORT void tool_lbup(const char* tool, double x, double y, int32_t flags)
 {
     log_line("tool_lbup %s %.0f %.0f %d", tool, x, y, (int)flags);
+    if (g_app && env_flag("QV_PLUGIN_ZOOM_FILL") && strcmp(tool, "zoom") == 0) {
+        plugin_rgb red = {255, 0, 0};
+        g_app->color_table()->set_color(NULL, red);
+        g_app->exec_cmd(0x601);
+        g_app->exec_cmd(0x30A);
+    }
 }
 
 EXPORT void cleanup(void)
