@@ -172,6 +172,38 @@ TEST_F(PluginTables, TheActiveHandlesFollowTheApplication)
     seams.active = nullptr;
 }
 
+// The application's new picture, as the tables reach it.
+struct recorded_new_picture : c_plugin_app {
+    void new_picture(int width, int height, double resolution, const std::string& name) override
+    {
+        made.push_back(std::to_string(width) + "x" + std::to_string(height) + "@" +
+                       std::to_string(static_cast<int>(resolution)) + " " + name);
+    }
+    std::vector<std::string> made;
+};
+
+TEST_F(PluginTables, TheApplicationAndPluginEntriesReachTheProgram)
+{
+    recorded_new_picture app;
+    install_plugin_app(&app);
+    g_app_table.new_image(640, 480, 350.0, "from plug-in");
+    g_app_table.new_image(0, 10, 72.0, nullptr);
+    install_plugin_app(nullptr);
+    g_app_table.new_image(1, 1, 72.0, "nobody");
+    EXPECT_EQ(app.made, (std::vector<std::string>{"640x480@350 from plug-in", "0x10@72 "}));
+    g_app_table.reserved(1, 2, 3);
+
+    // The message box: no owner, an empty caption, the OK button.
+    std::vector<std::string> boxes;
+    seams.on_message = [&](const std::string& caption, const std::string& text, int flags) {
+        boxes.push_back("[" + caption + "] " + text + " " + std::to_string(flags));
+        return 1;
+    };
+    g_self_table.message(nullptr, "こんにちは");
+    seams.on_message = nullptr;
+    EXPECT_EQ(boxes, std::vector<std::string>{"[] こんにちは 0"});
+}
+
 TEST_F(PluginTables, AFailureInsideAnEntryStopsAtTheTable)
 {
     debug_lines out;
