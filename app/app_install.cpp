@@ -1,12 +1,26 @@
 #include "app/app_install.h"
 
+#include "app/app_object.h"
 #include "app/cmd_info.h"
 #include "app/command_blocks.h"
 #include "app/commands.h"
 #include "app/progress/psd_form.h"
+#include "scripting/plugin_tables.h"
 #include "view/canvas_view.h"
 
 namespace paint {
+
+namespace {
+// The plug-in tables' new_image: the application's new picture with its checks and messages.
+class plugin_app : public c_plugin_app {
+public:
+    void new_picture(int width, int height, double resolution, const std::string& name) override
+    {
+        if (c_app0* app = get_app())
+            app->new_picture(width, height, resolution, name);
+    }
+};
+} // namespace
 
 void install_app_seams()
 {
@@ -30,6 +44,8 @@ void install_app_seams()
     // to their handlers.
     install_view_command_block();
     install_command_blocks();
+    static plugin_app plugins;
+    install_plugin_app(&plugins);
 }
 
 } // namespace paint

@@ -27,6 +27,7 @@
 #include "platform/winuser.h"
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
+#include "scripting/plugin.h"
 #include "seams/tools/tool_cursor.h"
 #include "seams/tools/tool_seam.h"
 #include "tools/tool_data.h"
@@ -207,8 +208,9 @@ void c_app0::build()
     parts_.step("paint_color");
     if (brush_engine_)
         brush_engine_->set_paint_color(get_select_color());
-    // 23: the plug-in manager: added with plug-ins.
+    // 23: the plug-in manager, which loads the plug-in.
     parts_.step("plugin_mgr");
+    plugin_mgr_ = parts_.create_plugin_mgr(program_dir_);
 
     // 24: the window manager.
     parts_.step("ui_mgr");
@@ -260,8 +262,9 @@ void c_app0::run_down_step(const char* name, void (*action)(c_app0&)) noexcept
 
 void c_app0::shut_down() noexcept
 {
-    // 1 and 2: the plug-in manager and the script host (not built yet).
-    run_down_step("plugin_mgr", [](c_app0&) {});
+    // 1: the plug-in manager: the plug-in cleans up while windows and pictures still exist.
+    // 2: the script host (not built yet).
+    run_down_step("plugin_mgr", [](c_app0& a) { delete_member(a.plugin_mgr_); });
     run_down_step("script_host", [](c_app0&) {});
     // 3: the window manager with its windows, the key settings window first.
     run_down_step("ui_mgr", [](c_app0& a) {

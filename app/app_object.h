@@ -108,6 +108,7 @@ public:
     // ---- Singletons and folders ----------------------------------------------------------
     c_config* config() const { return config_; }
     c_ui_mgr* ui_mgr() const { return ui_mgr_; }
+    c_plugin_mgr* plugin_mgr() const { return plugin_mgr_; }
     c_app_impl* app_impl() const { return app_impl_; }
     const std::string& program_dir() const { return program_dir_; }
     TStringList* zoom_list() const { return zoom_list_; }

@@ -1,4 +1,5 @@
 #include "app/app_parts.h"
+#include "scripting/plugin.h"
 
 #include "app/app_impl.h"
 #include "brush/brush_engine.h"
@@ -101,6 +102,11 @@ ScTileMgr* c_app_parts::create_sc_tile_mgr()
 c_ui_mgr* c_app_parts::create_ui_mgr()
 {
     return new c_ui_mgr;
+}
+
+c_plugin_mgr* c_app_parts::create_plugin_mgr(const std::string& dir)
+{
+    return new c_plugin_mgr(dir);
 }
 
 c_app_parts& default_app_parts()

@@ -20,6 +20,7 @@ class c_tool_data;
 class ColorMgr;
 class c_brush_mgr;
 class BrushEngine;
+class c_plugin_mgr;
 
 class c_app_parts {
 public:
@@ -44,6 +45,8 @@ public:
     virtual TileMgr* create_tile_mgr();
     virtual ScTileMgr* create_sc_tile_mgr();
     virtual c_ui_mgr* create_ui_mgr();
+    // The plug-in manager, which loads the plug-in of the folder.
+    virtual c_plugin_mgr* create_plugin_mgr(const std::string& dir);
     // The application's listener joins the colour model's listeners (construction step 21)
     // and leaves them before it is deleted (destruction step 4), so that no colour change
     // reaches it once it is gone.  Nothing while there is no colour model.

@@ -8,6 +8,7 @@
 #include "brush/brush_mgr.h"
 #include "foundation/config.h"
 #include "platform/debug_output.h"
+#include "scripting/plugin.h"
 #include "tools/tool_data.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -552,6 +553,33 @@ int c_app_state::layer_mask_color()
 {
     ColorMgr* colors = get_color_mgr();
     return colors ? colors->layer_mask_color() : layer_mask_gray_;
+}
+
+// ---- c_script_seam: the plug-ins --------------------------------------------------------------
+
+std::string c_app_state::plugin_for_tool(const std::string& tool)
+{
+    return routed_plugin_for_tool(tool);
+}
+
+void c_app_state::plugin_tool_lbdown(const std::string& tool, int x, int y, int flags)
+{
+    routed_tool_lbdown(tool, x, y, flags);
+}
+
+void c_app_state::plugin_tool_lbdrag(const std::string& tool, int x, int y, int flags)
+{
+    routed_tool_lbdrag(tool, x, y, flags);
+}
+
+void c_app_state::plugin_tool_lbup(const std::string& tool, int x, int y, int flags)
+{
+    routed_tool_lbup(tool, x, y, flags);
+}
+
+void c_app_state::plugins_on_form_create()
+{
+    routed_form_create();
 }
 
 c_app_state& app_state()

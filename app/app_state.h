@@ -177,13 +177,15 @@ public:
     int temporary_tool() override;
     int brush_draw_mode() override;
 
-    // c_script_seam: no script host and no plug-in manager yet: no script waits to be resumed
-    // and no tool is mapped to a plug-in.
+    // c_script_seam: no script host yet: no script waits to be resumed.  The plug-in calls go
+    // to the plug-in manager while it lives (scripting/plugin.h): a tool is routed to a
+    // plug-in only while a plug-in of the mapped name is loaded.
     void resume_script(CanvasView*) override {}
-    std::string plugin_for_tool(const std::string&) override { return std::string(); }
-    void plugin_tool_lbdown(const std::string&, int, int, int) override {}
-    void plugin_tool_lbdrag(const std::string&, int, int, int) override {}
-    void plugin_tool_lbup(const std::string&, int, int, int) override {}
+    std::string plugin_for_tool(const std::string& tool) override;
+    void plugin_tool_lbdown(const std::string& tool, int x, int y, int flags) override;
+    void plugin_tool_lbdrag(const std::string& tool, int x, int y, int flags) override;
+    void plugin_tool_lbup(const std::string& tool, int x, int y, int flags) override;
+    void plugins_on_form_create() override;
 
     // c_stroke_source: the brush manager's current brush; none while there is no manager.
     bool current_brush(c_stroke_brush& brush) override;

@@ -7,7 +7,7 @@
 #include "seams/app/show_message.h"
 #include "document/picture.h"
 #include "raster/layer.h"
-#include "scripting/plugin_host.h"
+#include "scripting/plugin.h"
 
 #include <map>
 #include <utility>

@@ -3,6 +3,7 @@
 #include "app/app_object.h"
 
 #include "app/auto_save.h"
+#include "app/native_filter.h"
 #include "brush/brush_engine.h"
 #include "document/filter.h"
 #include "document/layer_thumbnails.h"
@@ -34,6 +35,8 @@ bool has_open_edit(const Pic* p)
 
 void c_app0::on_idle(bool* done)
 {
+    // The 3D-mouse driver has no window messages here: its events are fetched once a pass.
+    poll_snavi();
     Pic* p = active_pic();
     app_auto_save(p);
     app_diff_auto_save(p);

@@ -29,12 +29,14 @@ QQVApplication::QQVApplication(int& argc, char** argv) : QApplication(argc, argv
     // when some other top-level window does.
     setQuitOnLastWindowClosed(false);
     installEventFilter(&filter_);
+    installNativeEventFilter(&native_filter_);
     // The platform's key-state filter: key codes, mouse buttons and modifiers for GetKeyState.
     platform::install_key_filter();
 }
 
 QQVApplication::~QQVApplication()
 {
+    removeNativeEventFilter(&native_filter_);
     removeEventFilter(&filter_);
 }
 
@@ -54,8 +56,6 @@ bool qv_filter_consumes(const QEvent* event, const QWidget* focus)
 
 bool c_app_event_filter::eventFilter(QObject* watched, QEvent* event)
 {
-    // The 3D-mouse driver sees the events first once it is loaded; without it its entry
-    // points stay null.
     QWidget* focus = QApplication::focusWidget();
     if (!qv_filter_consumes(event, focus))
         return false;

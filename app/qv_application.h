@@ -1,12 +1,15 @@
 // The program's Qt application and its top-level object.
 //
-// QQVApplication looks at every event before Qt delivers it: Alt+Space is swallowed (it
+// QQVApplication hands every native event to the 3D-mouse driver once one is bound
+// (app/native_filter.h) and looks at every event before Qt delivers it: Alt+Space is swallowed (it
 // would open a main window's window menu) and so is Tab while a main window or a dock has the
 // keyboard focus; elsewhere (a dialog's text field) Tab moves the focus as usual.
 //
 // qv7_qt starts the toolkit, creates the application object and its first main window; its
 // destructor deletes the application object, then shuts the toolkit down.
 #pragma once
+
+#include "app/native_filter.h"
 
 #include <QApplication>
 #include <QObject>
@@ -33,6 +36,7 @@ public:
 
 private:
     c_app_event_filter filter_;
+    c_native_event_filter native_filter_;
 };
 
 // Whether the application's filter swallows the event when `focus` has the keyboard focus.

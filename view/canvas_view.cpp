@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace paint {
 
@@ -273,6 +274,19 @@ c_canvas_seam& canvas_view_services()
 
 // ---- Construction --------------------------------------------------------------------------------
 
+namespace {
+std::unordered_set<const CanvasView*>& live_views()
+{
+    static std::unordered_set<const CanvasView*> views;
+    return views;
+}
+} // namespace
+
+bool CanvasView::is_live(const CanvasView* view)
+{
+    return view && live_views().count(view) != 0;
+}
+
 CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* picture)
     : PicView(host_control, canvas, picture)
 {
@@ -287,10 +301,12 @@ CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* pictur
     key_ctrls.view = this;
     mirror_mode.axis_start = c_dpoint(pic ? pic->width / 2.0 : 0.0, 0);
     mirror_mode.axis_angle = 0;
+    live_views().insert(this);
 }
 
 CanvasView::~CanvasView()
 {
+    live_views().erase(this);
     close_open_stroke();
     if (pending_key_ctrls)
         pending_key_ctrls->hide();

@@ -237,6 +237,10 @@ public:
     struct view_command_row;
     static const view_command_row* find_view_command(int id);
 
+    // Whether the pointer is a canvas view that has been built and not yet destroyed (a view
+    // made later at the same address counts as that view).  Plug-in handles are checked so.
+    static bool is_live(const CanvasView* view);
+
     // ---- View state ---------------------------------------------------------------------------
     double get_rotation() const { return angle; }
     double get_angle() const { return angle; }

@@ -172,6 +172,8 @@ public:
     // ---- Coordinates ---------------------------------------------------------------------------
     c_dpoint canvas_to_screen(double x, double y) const;
     c_dpoint canvas_to_screen_point(c_dpoint p) const { return canvas_to_screen(p.x, p.y); }
+    // The zoom factor, 1.0 = 100 %.
+    double get_scale() const { return zoom; }
     c_dpoint screen_to_canvas(double x, double y);
     // With the given zoom (0 counts as 1) and angle in place of the view's.
     c_dpoint screen_to_canvas_about_center(double x, double y, double z, double a) const;

@@ -28,6 +28,7 @@ int c_layer_registry::add(CLayer* layer)
     a_layer* e = new a_layer;
     e->layer = layer;
     entries_.push_back(e);
+    live_.insert(layer);
     return count() - 1;
 }
 
@@ -35,7 +36,10 @@ void c_layer_registry::mark_removed(int id)
 {
     if (id < 0 || id >= count())
         return;
-    entries_[static_cast<std::size_t>(id)]->removed = true;
+    a_layer* e = entries_[static_cast<std::size_t>(id)];
+    if (!e->removed)
+        live_.erase(e->layer);
+    e->removed = true;
 }
 
 } // namespace paint
@@ -52,4 +56,10 @@ void app_unregister_layer(std::int32_t id)
 {
     if (paint::c_layer_registry* r = paint::registries().layer_registry())
         r->mark_removed(id);
+}
+
+bool app_is_live_layer(const paint::CLayer* layer)
+{
+    paint::c_layer_registry* r = paint::registries().layer_registry();
+    return r && r->is_live(layer);
 }

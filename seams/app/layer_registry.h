@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace paint {
@@ -36,9 +37,12 @@ public:
     int add(CLayer* layer);
     // Flags the entry as removed; nothing for an unknown id.
     void mark_removed(int id);
+    // Whether the layer has an entry that is not removed.
+    bool is_live(const CLayer* layer) const { return layer && live_.count(layer) != 0; }
 
 private:
     std::vector<a_layer*> entries_;
+    std::unordered_set<const CLayer*> live_;
 };
 
 } // namespace paint
@@ -48,3 +52,6 @@ private:
 void app_register_layer(paint::CLayer* layer, std::int32_t* id);
 // Flags the entry of a dying layer as removed; nothing without a registry or for id -1.
 void app_unregister_layer(std::int32_t id);
+// Whether the pointer is a registered layer that has not been destroyed (a layer made later at
+// the same address counts as that layer); false without a registry.
+bool app_is_live_layer(const paint::CLayer* layer);

@@ -6,6 +6,7 @@
 // without one registering does nothing and pictures keep the index -1.
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 namespace paint {
@@ -19,6 +20,8 @@ struct a_picture {
 class c_pic_registry {
 public:
     std::vector<a_picture> entries;
+    // The pictures of the entries not removed: what a handle may still reach.
+    std::unordered_set<const CPicture*> live;
 };
 } // namespace paint
 
@@ -27,3 +30,6 @@ int app_register_pic(paint::CPicture* picture);
 // Flags the entry at the index as removed; nothing without a registry or for an index it does
 // not hold.
 void app_unregister_pic(int registry_index);
+// Whether the pointer is a registered picture that has not been destroyed (a picture made
+// later at the same address counts as that picture); false without a registry.
+bool app_is_live_pic(const paint::CPicture* picture);

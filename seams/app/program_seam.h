@@ -46,6 +46,11 @@ inline std::string get_app_dir()
 {
     return paint::program_seam().app_dir();
 }
+// The folder of the 3D-mouse driver: the program's folder and "\\plugin64".
+inline std::string get_plugin_dir()
+{
+    return get_app_dir() + "\\plugin64";
+}
 inline std::string get_data_dir()
 {
     return paint::program_seam().data_dir();

@@ -1,7 +1,8 @@
-// What the canvas view calls of the script host and of the plug-in tools.  The script host and
-// the plug-in manager lie above the views; the application installs their implementation in the
-// `scripts` slot of the seam table (seams/app/seams.h).  While neither exists the installed
-// answers are: no plug-in is mapped to any tool, and there is no suspended script to resume.
+// What the canvas view and the window manager call of the script host and of the plug-ins.  The
+// script host and the plug-in manager lie above them; the application installs their
+// implementation in the `scripts` slot of the seam table (seams/app/seams.h).  While neither
+// exists the installed answers are: no plug-in is mapped to any tool, no plug-in hears of a
+// window, and there is no suspended script to resume.
 #pragma once
 
 #include "seams/app/seams.h"
@@ -24,6 +25,8 @@ public:
     virtual void plugin_tool_lbdown(const std::string& tool_name, int x, int y, int flags) = 0;
     virtual void plugin_tool_lbdrag(const std::string& tool_name, int x, int y, int flags) = 0;
     virtual void plugin_tool_lbup(const std::string& tool_name, int x, int y, int flags) = 0;
+    // Every loaded plug-in hears that a main window was built.
+    virtual void plugins_on_form_create() = 0;
 
 protected:
     ~c_script_seam() = default;
@@ -51,6 +54,12 @@ inline void plugin_tool_lbdrag(const std::string& name, int x, int y, int flags)
 inline void plugin_tool_lbup(const std::string& name, int x, int y, int flags)
 {
     script_seam().plugin_tool_lbup(name, x, y, flags);
+}
+// The window manager calls it at the end of making a main window, once the window is
+// registered, shown, current and has its idle handler.
+inline void plugins_on_form_create()
+{
+    script_seam().plugins_on_form_create();
 }
 
 namespace qas {

@@ -9,7 +9,8 @@
 #include "foundation/params.h"
 #include "platform/mmsystem.h"
 #include "raster/layer.h"
-#include "scripting/plugin_host.h"
+#include "scripting/plugin.h"
+#include "tests/scripting/plugin_test_util.h"
 #include "tests/support/app_pools.h"
 #include "view/canvas_view.h"
 
@@ -73,10 +74,10 @@ protected:
             blocks.emplace_back(new RecordingBlock(pic.get()));
             set_command_block(b, blocks.back().get());
         }
-        set_plugin_cmd_hook([this](int n) {
-            plugin.push_back(n);
-            return true;
-        });
+        // The test plug-in answers true: the command runs all the same.
+        setenv("QV_PLUGIN_CMD_ANSWER", "1", 1);
+        plugins.reset(new c_plugin_mgr(plugin_dir.program()));
+        clear_plugin();
         saved_wav_dir = prm::wav_dir;
         prm::wav_dir = "wav";
         seams.app_dir_override = "\\qv";
@@ -86,7 +87,8 @@ protected:
     {
         for (int b : k_blocks)
             set_command_block(b, nullptr);
-        set_plugin_cmd_hook(nullptr);
+        plugins.reset();
+        unsetenv("QV_PLUGIN_CMD_ANSWER");
         platform::set_sound_sink(nullptr);
         prm::wav_dir = saved_wav_dir;
         pic->command_handler = nullptr;
@@ -109,7 +111,21 @@ protected:
     qvtest::AppFixture seams;
     std::unique_ptr<Pic> pic;
     std::vector<std::unique_ptr<RecordingBlock>> blocks;
-    std::vector<int> plugin;
+    // The test plug-in of the program folder hears the commands; plugin() gives the ids it
+    // heard (id - 0x8000) since clear_plugin().
+    qvtest::plugin_folder plugin_dir{QV_TEST_PLUGIN};
+    qvtest::plugin_log plugin_log{QV_TEST_PLUGIN};
+    std::unique_ptr<c_plugin_mgr> plugins;
+    std::size_t plugin_seen = 0;
+    void clear_plugin() { plugin_seen = plugin_log.lines_of("on_cmd_exec").size(); }
+    std::vector<int> plugin() const
+    {
+        std::vector<int> ids;
+        const std::vector<std::string> heard = plugin_log.lines_of("on_cmd_exec");
+        for (std::size_t i = plugin_seen; i < heard.size(); ++i)
+            ids.push_back(static_cast<int>(std::stoul(heard[i].substr(std::string("on_cmd_exec ").size()), nullptr, 16)));
+        return ids;
+    }
     // The sound files asked for, and the one of a sound name.
     std::vector<std::string> sounds;
     static std::vector<std::string> sound(const char* name) { return {std::string("/qv/wav/") + name + ".wav"}; }
@@ -124,7 +140,7 @@ TEST_F(Dispatcher, IdZeroOnlyNotifiesThePlugIn)
     pic->command_handler = &pending;
     EXPECT_TRUE(command_enabled(0));
     dispatch_command(0);
-    EXPECT_EQ(plugin, std::vector<int>{-32768});
+    EXPECT_EQ(plugin(), std::vector<int>{-32768});
     EXPECT_TRUE(sounds.empty());
     EXPECT_EQ(total_runs(), 0);
     EXPECT_TRUE(pending.opened.empty());
@@ -156,14 +172,14 @@ TEST_F(Dispatcher, RoutesByBlockWithTheBracketOfItsId)
         b.runs.clear();
         b.commands_seen.clear();
         sounds.clear();
-        plugin.clear();
+        clear_plugin();
         EXPECT_EQ(command_opens_bracket(c.id), c.bracket) << c.id;
         dispatch_command(c.id);
         ASSERT_EQ(b.runs, std::vector<int>{c.id}) << c.id;
         EXPECT_EQ(b.commands_seen[0], c.bracket ? c.id : 0) << c.id;
         EXPECT_EQ(pic->command_id, 0) << c.id;
         EXPECT_EQ(sounds, c.sound ? sound(c.sound) : std::vector<std::string>{}) << c.id;
-        EXPECT_EQ(plugin, std::vector<int>{c.id - 0x8000}) << c.id;
+        EXPECT_EQ(plugin(), std::vector<int>{c.id - 0x8000}) << c.id;
     }
     // The reserved 0x9B block runs nothing but is enabled; so are the plug-in's 0xA0 ids.
     const int before = total_runs();
@@ -199,7 +215,7 @@ TEST_F(Dispatcher, DisabledCommandsDoNothing)
     dispatch_command(0x82FF);
     EXPECT_EQ(total_runs(), 0);
     EXPECT_TRUE(sounds.empty());
-    EXPECT_TRUE(plugin.empty());
+    EXPECT_TRUE(plugin().empty());
     // A block without a handler is disabled.
     set_command_block(CMD_BLOCK_PATH, nullptr);
     EXPECT_FALSE(command_enabled(34561));
@@ -220,12 +236,12 @@ TEST_F(Dispatcher, RegisteredCommandsAnswerForThemselvesWithoutABracket)
     EXPECT_FALSE(command_enabled(34306));
     dispatch_command(34306);
     EXPECT_TRUE(sounds.empty());
-    EXPECT_TRUE(plugin.empty());
+    EXPECT_TRUE(plugin().empty());
 
     dispatch_command(34305);
     EXPECT_TRUE(pic->has_selection);
     EXPECT_EQ(sounds, sound("select_all"));
-    EXPECT_EQ(plugin, std::vector<int>{34305 - 0x8000});
+    EXPECT_EQ(plugin(), std::vector<int>{34305 - 0x8000});
     EXPECT_TRUE(pending.opened.empty());
     EXPECT_EQ(total_runs(), 0);
     EXPECT_TRUE(command_enabled(34306));

@@ -268,6 +268,13 @@ public:
     void plugin_tool_lbdown(const std::string& t, int x, int y, int) override { record_plugin("lbdown", t, x, y); }
     void plugin_tool_lbdrag(const std::string& t, int x, int y, int) override { record_plugin("lbdrag", t, x, y); }
     void plugin_tool_lbup(const std::string& t, int x, int y, int) override { record_plugin("lbup", t, x, y); }
+    // Counted in `forms_announced`, then handed to `on_form_create` when set.
+    void plugins_on_form_create() override
+    {
+        ++forms_announced;
+        if (on_form_create)
+            on_form_create();
+    }
 
     paint::TileMgr* tile_pool = nullptr;
     paint::ScTileMgr* sc_tile_pool = nullptr;
@@ -358,6 +365,8 @@ public:
     std::function<void(paint::CanvasView*)> on_resume_script;
     std::map<std::string, std::string> plugin_tools;
     std::vector<std::string> plugin_calls;
+    int forms_announced = 0;
+    std::function<void()> on_form_create;
 
 private:
     static int item_count(const paint::SubPath* sub_path);

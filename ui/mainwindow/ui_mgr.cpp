@@ -10,7 +10,7 @@
 #include "foundation/config_files.h"
 #include "foundation/params.h"
 #include "platform/winuser.h"
-#include "seams/scripting/plugin_forms.h"
+#include "seams/scripting/script_seam.h"
 #include "ui/mainwindow/file_dialogs.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"

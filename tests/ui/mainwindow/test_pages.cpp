@@ -212,21 +212,17 @@ TEST_F(Pages, SpecialPagesAreFoundAndRemovedWithTheirWidget)
 
 } // namespace
 
-#include "seams/scripting/plugin_forms.h"
-
 namespace {
 
-TEST_F(Pages, EveryNewWindowIsAnnouncedToTheLoadedPlugins)
+TEST_F(Pages, EveryNewWindowIsAnnouncedToThePlugins)
 {
     std::vector<int> heard;
-    paint::add_plugin_form_hook([&] { heard.push_back(static_cast<int>(app->ui_mgr()->forms().size())); });
-    paint::add_plugin_form_hook([&] { heard.push_back(-1); });
+    seams.on_form_create = [&] { heard.push_back(static_cast<int>(app->ui_mgr()->forms().size())); };
     app->ui_mgr()->create_form(-1);
     app->ui_mgr()->create_form(-1);
-    paint::clear_plugin_form_hooks();
-    app->ui_mgr()->create_form(-1);
-    // Each hook in load order, after the window joined the open windows.
-    EXPECT_EQ(heard, (std::vector<int>{1, -1, 2, -1}));
+    seams.on_form_create = nullptr;
+    // Once a window, after the window joined the open windows.
+    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
 }
 
 } // namespace
