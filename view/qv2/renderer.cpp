@@ -6,6 +6,7 @@
 #include "foundation/path_records.h"
 #include "view/qv2/canvas_view.h"
 #include "view/qv2/rgb_image.h"
+#include "view/qv2/view_sampler.h"
 
 #include <QColor>
 #include <QImage>
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int CELL = 64;
 constexpr int LEVEL = 3;
-constexpr int OUTSIDE_GREY = 127;
 constexpr int NO_PICTURE_GREY = 187;
 constexpr double PI = 3.14159265358979323846;
 
@@ -40,37 +40,6 @@ std::int64_t fixed(double v)
     if (!(f > -4.0e18 && f < 4.0e18))
         return f > 0 ? INT64_C(4000000000000000000) : INT64_C(-4000000000000000000);
     return static_cast<std::int64_t>(f);
-}
-
-// The display bitmap as the sampler reads it: picture pixel (i, j) at display (i + 1, j + 1),
-// rows top to bottom `down` bytes apart (the DIB lies bottom-up).
-struct display_source {
-    const unsigned char* origin; // display pixel (1, 1)
-    std::ptrdiff_t down;
-    std::int64_t limit_u; // (picture width - 1) in 16.16
-    std::int64_t limit_v;
-
-    bool inside(std::int64_t u, std::int64_t v) const { return u >= 0 && v >= 0 && u <= limit_u && v <= limit_v; }
-
-    // The bilinear sample at (u, v) written as red, green, blue.  Weights (256 - fx)(256 - fy)
-    // and their kin add up to 65536: a flat 255 stays 255.
-    void sample(std::int64_t u, std::int64_t v, unsigned char* out) const
-    {
-        const int i = static_cast<int>(u >> 16), j = static_cast<int>(v >> 16);
-        const unsigned fx = static_cast<unsigned>(u >> 8) & 255u, fy = static_cast<unsigned>(v >> 8) & 255u;
-        const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-        const unsigned char* p00 = origin + down * j + 3 * static_cast<std::ptrdiff_t>(i);
-        const unsigned char* p01 = p00 + down;
-        // Display bytes are blue, green, red; the buffer's red, green, blue.
-        out[0] = static_cast<unsigned char>((p00[2] * w00 + p00[5] * w10 + p01[2] * w01 + p01[5] * w11) >> 16);
-        out[1] = static_cast<unsigned char>((p00[1] * w00 + p00[4] * w10 + p01[1] * w01 + p01[4] * w11) >> 16);
-        out[2] = static_cast<unsigned char>((p00[0] * w00 + p00[3] * w10 + p01[0] * w01 + p01[3] * w11) >> 16);
-    }
-};
-
-void put_grey(unsigned char* d, int grey)
-{
-    d[0] = d[1] = d[2] = static_cast<unsigned char>(grey);
 }
 
 paint::Rgb path_colour()
@@ -163,28 +132,10 @@ void Renderer::sample_rect(double x, double y, int w, int h)
         du_r = -du_r;
         dv_r = -dv_r;
     }
-    const paint::c_dib24_base* dib = pic->display;
-    const display_source src{dib->pixel(1, 1), -dib->stride, static_cast<std::int64_t>(pic->width - 1) << 16,
-                             static_cast<std::int64_t>(pic->height - 1) << 16};
+    const display_source src(pic->display, pic->width, pic->height);
     std::int64_t row_u = fixed(c.x - 0.5), row_v = fixed(c.y - 0.5);
-    const int n = right - left;
-    for (int py = top; py < bottom; ++py, row_u += du_r, row_v += dv_r) {
-        unsigned char* d = back->pixel(left, py);
-        std::int64_t u = row_u, v = row_v;
-        // The walk is straight: both ends inside means the whole row is.
-        const std::int64_t end_u = u + du_c * (n - 1), end_v = v + dv_c * (n - 1);
-        if (src.inside(u, v) && src.inside(end_u, end_v)) {
-            for (int k = 0; k < n; ++k, d += 3, u += du_c, v += dv_c)
-                src.sample(u, v, d);
-            continue;
-        }
-        for (int k = 0; k < n; ++k, d += 3, u += du_c, v += dv_c) {
-            if (src.inside(u, v))
-                src.sample(u, v, d);
-            else
-                put_grey(d, OUTSIDE_GREY);
-        }
-    }
+    for (int py = top; py < bottom; ++py, row_u += du_r, row_v += dv_r)
+        sample_row(src, row_u, row_v, du_c, dv_c, right - left, back->pixel(left, py));
 }
 
 void Renderer::copy_rect(double x, double y, int w, int h)
@@ -282,11 +233,13 @@ void Renderer::refresh_changed(QPainter& painter, long long deadline)
     for (;;) {
         if (r >= v.r0 && r < v.r1) {
             // Tiles that wait for their composite get it first (a bilinear sample reads one
-            // tile further across and down), then their counters are compared.
-            for (int c = v.c0; c <= v.c1; ++c) {
-                pic->update_tile(c, r, 1);
-                pic->update_tile(c, r + 1, 1);
-            }
+            // tile further across and down), then their counters are compared.  Under an open
+            // edit the edit's own redraw composites what it wrote.
+            if (pic->edit_mode == 0)
+                for (int c = v.c0; c <= v.c1; ++c) {
+                    pic->update_tile(c, r, 1);
+                    pic->update_tile(c, r + 1, 1);
+                }
             for (int c = v.c0; c < v.c1; ++c) {
                 const int counter = pic->tile_info(c, r)->counter;
                 ViewPicTile& seen = view_->seen_tile(c, r);

@@ -375,3 +375,35 @@ TEST(Qv2Renderer, ARotatedViewSamplesBetweenPixels)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Qv2Renderer, TheVectorRowsGiveThePlainLoopsBytes)
+{
+    gui_app();
+    qvtest::view_picture picture(300, 200, 2);
+    test_qv2_view view(picture.pic.get());
+    qv2::Renderer renderer(&view);
+    view.renderer = &renderer;
+    view.set_size(333, 217);
+    struct row {
+        double zoom, angle;
+        bool mirror;
+    };
+    const row rows[] = {{1, 0, false}, {0.5, 0.52, false}, {2.7, 4.0, true}, {0.25, 0, true}, {1.3, 1.1, false}};
+    for (const row& r : rows) {
+        view.set_view(151.25, 97.5, r.zoom, r.angle);
+        view.impl()->transform.mirror_h = r.mirror;
+        QImage plain, vectors;
+        for (bool on : {false, true}) {
+            qv2::set_vector_sampling(on);
+            view.invalidate_all();
+            renderer.render_rect(0, 0, 333, 217);
+            (on ? vectors : plain) = renderer.front_buffer()->qimage().copy();
+        }
+        EXPECT_EQ(plain, vectors) << r.zoom << " " << r.angle;
+    }
+    qv2::set_vector_sampling(true);
+}
+
+} // namespace
