@@ -11,6 +11,7 @@
 #include "raster/tiles.h"
 #include "view/qv2/q_canvas_view.h"
 #include "view/qv2/rgb_image.h"
+#include "view/qv2/view_sampler.h"
 
 #include <QImage>
 #include <QPainter>
