@@ -2,6 +2,7 @@
 // page shows the view's own widget, no canvas view is active while it is current, commands that
 // need only the picture act on it and show in it, and closing its page or its picture leaves no
 // listener and no widget behind.
+#include "app/app_install.h"
 #include "app/app_object.h"
 #include "app/document_dialogs.h"
 #include "document/paper.h"
@@ -38,12 +39,15 @@ protected:
         NSettings::set_folder(QString::fromLocal8Bit(dir.system_path.c_str()));
         platform::set_message_box_handler([](const std::string&, const std::string&, UINT) { return IDNO; });
         prm::first_window_stays = true;
+        saved_view_block = command_block(CMD_BLOCK_VIEW);
+        install_view_command_block();
         app.reset(new c_paint_app(parts));
         mgr = app->ui_mgr();
     }
     void TearDown() override
     {
         app.reset();
+        set_command_block(CMD_BLOCK_VIEW, saved_view_block);
         platform::set_message_box_handler(nullptr);
         NSettings::set_folder(QString());
     }
@@ -83,6 +87,8 @@ protected:
     qvtest::AppTestSeams seams;
     qvtest::ProgramDir dir;
     qvtest::RecordingParts parts{dir.program()};
+    qvtest::installed_blocks blocks;
+    c_command_block* saved_view_block = nullptr;
     std::unique_ptr<c_paint_app> app;
     c_ui_mgr* mgr = nullptr;
 };
@@ -118,8 +124,8 @@ TEST_F(QtCanvasPages, TheTabShowsTheViewAndFollowsCommandsOnThePicture)
     EXPECT_EQ(shown(qt, 40, 40), qRgb(255, 255, 255));
     paint_square(p, 30, 30, 20, 180);
     idle_pass();
-    EXPECT_TRUE(qt->refresh_requested());
     EXPECT_EQ(shown(qt, 40, 40), qRgb(180, 180, 180));
+    EXPECT_EQ(shown(qt, 20, 20), qRgb(255, 255, 255));
     ASSERT_TRUE(is_command_enabled(33537));
     exec_command(33537);
     idle_pass();
