@@ -4213,7 +4213,7 @@ nearly_like() {
 selected_tab_x() {
   local y=$((SMOKE_WIN_Y + SMOKE_CY - 9))
   convert "$1" -crop "${SMOKE_CW}x1+$((SMOKE_WIN_X + SMOKE_CX))+$y" +repage -depth 8 txt:- |
-    awk -F'[(),: ]+' 'NR > 1 && $3 == 224 && $4 == 224 && $5 == 237 { print $1; exit }'
+    awk -F'[(),: ]+' 'NR > 1 && !found && $3 == 224 && $4 == 224 && $5 == 237 { print $1; found = 1 }'
 }
 
 # The Qt-native view as a person meets it, on a copy of the one-layer picture: a stroke in the
