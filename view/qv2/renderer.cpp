@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace qv2 {
 
@@ -117,11 +118,8 @@ void Renderer::sample_rect(double x, double y, int w, int h)
     if (left >= right || top >= bottom)
         return;
 
-    // The first pixel's centre on the canvas, less half a pixel: the bilinear position whose
-    // whole part is the upper left of the four pixels read.
-    const c_dpoint c = view_->view_to_canvas(left + 0.5, top + 0.5);
     const ViewTransform t = view_->transform();
-    const double s = 1.0 / t.zoom;
+    const double s = 1.0 / (t.zoom == 0 ? 1.0 : t.zoom);
     std::int64_t du_c = fixed(s * std::cos(t.angle)), dv_c = fixed(s * std::sin(t.angle));
     std::int64_t du_r = fixed(s * std::cos(t.angle + PI / 2)), dv_r = fixed(s * std::sin(t.angle + PI / 2));
     if (t.mirror_h) {
@@ -132,10 +130,31 @@ void Renderer::sample_rect(double x, double y, int w, int h)
         du_r = -du_r;
         dv_r = -dv_r;
     }
+    // The walk starts afresh at every cell's left edge, so that a wide rectangle gives the bytes
+    // of its cells sampled one by one; it goes row by row across them all, which reads the
+    // display's rows in order.  A segment's start is its first pixel's centre on the canvas,
+    // less half a pixel: the bilinear position whose whole part is the upper left of the four
+    // pixels read.
+    struct segment {
+        int left, width;
+        std::int64_t u, v;
+    };
+    std::vector<segment> segments;
+    for (int sx = left; sx < right;) {
+        const int end = std::min(right, (sx / CELL + 1) * CELL);
+        const c_dpoint c = view_->view_to_canvas(sx + 0.5, top + 0.5);
+        segments.push_back(segment{sx, end - sx, fixed(c.x - 0.5), fixed(c.y - 0.5)});
+        sx = end;
+    }
     const display_source src(pic->display, pic->width, pic->height);
-    std::int64_t row_u = fixed(c.x - 0.5), row_v = fixed(c.y - 0.5);
-    for (int py = top; py < bottom; ++py, row_u += du_r, row_v += dv_r)
-        sample_row(src, row_u, row_v, du_c, dv_c, right - left, back->pixel(left, py));
+    for (int py = top; py < bottom; ++py) {
+        unsigned char* row = back->pixel(0, py);
+        for (segment& g : segments) {
+            sample_row(src, g.u, g.v, du_c, dv_c, g.width, row + 3 * static_cast<std::ptrdiff_t>(g.left));
+            g.u += du_r;
+            g.v += dv_r;
+        }
+    }
 }
 
 void Renderer::copy_rect(double x, double y, int w, int h)
@@ -160,9 +179,25 @@ void Renderer::render_rect(int x, int y, int w, int h)
 {
     const int c0 = std::max(0, x / CELL), c1 = std::min((x + w) / CELL, view_->cells_across() - 1);
     const int r0 = std::max(0, y / CELL), r1 = std::min((y + h) / CELL, view_->cells_down() - 1);
+    // Unturned, runs of cells that need it are sampled as one rectangle: the same bytes, with
+    // the display's rows read in order.  Turned, a cell's samples keep to a small part of the
+    // display, which its own walk reads best.
+    const bool runs = view_->angle() == 0;
     for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            render_cell(c, r, LEVEL);
+        for (int c = c0; c <= c1;) {
+            int e = c;
+            while (e <= c1 && view_->cell(e, r)->rendered < LEVEL)
+                ++e;
+            if (runs && e - c > 1) {
+                sample_rect(CELL * c, CELL * r, CELL * (e - c), CELL);
+                for (int k = c; k < e; ++k)
+                    view_->cell(k, r)->rendered = LEVEL;
+                c = e;
+            } else {
+                render_cell(c, r, LEVEL);
+                ++c;
+            }
+        }
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             ViewCell* cell = view_->cell(c, r);

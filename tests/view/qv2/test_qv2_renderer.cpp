@@ -379,7 +379,7 @@ TEST(Qv2Renderer, ARotatedViewSamplesBetweenPixels)
 
 namespace {
 
-TEST(Qv2Renderer, TheVectorRowsGiveThePlainLoopsBytes)
+TEST(Qv2Renderer, VectorRowsAndRunsOfCellsGiveThePlainLoopsBytes)
 {
     gui_app();
     qvtest::view_picture picture(300, 200, 2);
@@ -403,6 +403,13 @@ TEST(Qv2Renderer, TheVectorRowsGiveThePlainLoopsBytes)
             (on ? vectors : plain) = renderer.front_buffer()->qimage().copy();
         }
         EXPECT_EQ(plain, vectors) << r.zoom << " " << r.angle;
+        // Cells rendered one by one give the bytes of the runs render_rect samples together.
+        const QImage runs = renderer.back_buffer()->qimage().copy();
+        view.invalidate_all();
+        for (int y = view.cells_down() - 1; y >= 0; --y)
+            for (int x = 0; x < view.cells_across(); ++x)
+                renderer.render_cell(x, y, 3);
+        EXPECT_EQ(renderer.back_buffer()->qimage(), runs) << r.zoom << " " << r.angle;
     }
     qv2::set_vector_sampling(true);
 }
