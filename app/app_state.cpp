@@ -6,6 +6,7 @@
 #include "app/selection_commands.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
+#include "document/picture.h"
 #include "foundation/config.h"
 #include "platform/debug_output.h"
 #include "scripting/plugin.h"
@@ -340,6 +341,11 @@ void c_app_state::sync_view(PicView* view)
 {
     if (auto* canvas = dynamic_cast<CanvasView*>(view))
         tell_app([&](c_app0& a) { a.notify_view_changed(canvas); });
+}
+
+void c_app_state::open_view(Pic* picture, int kind)
+{
+    tell_app([&](c_app0& a) { a.open_view(picture, kind); });
 }
 
 void c_app_state::new_form()

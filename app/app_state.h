@@ -115,12 +115,13 @@ public:
     void remove_timer_ui(c_timer_ui* client) override;
     void post_message(c_app_message* message) override;
 
-    // c_view_host.  The application does not open views of a Pic by kind nor keep mirror
-    // partners in step yet: open_view does nothing, and sync_view only tells the application's
-    // listeners of a canvas view's change (a navigator's or layer view's own placement is not
-    // news to them).
+    // c_view_host.  The application does not keep mirror partners in step yet: sync_view only
+    // tells the application's listeners of a canvas view's change (a navigator's or layer
+    // view's own placement is not news to them).
     int document_view_count() override;
-    void open_view(Pic*, int) override {}
+    // One more view of the picture (kind 0 the canvas view, 1 the Qt-native view) in the
+    // current main window.
+    void open_view(Pic* picture, int kind) override;
     void set_active_view(c_view* view) override;
     void close_view(c_view* view) override;
     void open_in_form(c_view* view) override;

@@ -11,6 +11,13 @@
 // The reference, in the same run: QPainter::drawImage of the same 1920 x 1080 area from a
 // 4096 x 4096 QImage of the same pixels with the same transform, smooth transformation off and
 // on (one thread).  Frames per second are the counter "fps" of every case.
+//
+// The Qt-native view (view/qv2) on the same picture and view size: its whole-view render and
+// draw (every cell dirty, sampled bilinearly on the calling thread, copied to the front buffer
+// and drawn with QPainter into an RGB32 image as a widget's backing store takes it), interleaved
+// frame by frame with the smooth QPainter reference and the picture view's high-quality
+// whole-window refresh on one processor and on all; and its change scan after 32 changed
+// tiles (their compositing, the render of the cells they cover and the draw of the view).
 #include "bench/app_pools.h"
 #include "bench/gui_app.h"
 #include "bench/processors.h"
@@ -22,6 +29,8 @@
 #include "raster/tile_mgr.h"
 #include "view/blit_kernels.h"
 #include "view/pic_view.h"
+#include "view/qv2/canvas_view.h"
+#include "view/qv2/renderer.h"
 #include "foundation/path_records.h"
 #include "foundation/tool_ids.h"
 #include "tools/tool_data.h"
@@ -50,6 +59,24 @@ constexpr int SIDE = 4096;
 constexpr int VIEW_W = 1920;
 constexpr int VIEW_H = 1080;
 constexpr double PI = 3.14159265358979323846;
+
+// The Qt-native view without a widget: the view size is the benchmark's, painting goes into an
+// image.
+class qt_view : public qv2::CanvasView {
+public:
+    explicit qt_view(Pic* picture) : CanvasView(picture) {}
+    void on_resize(int, int) override
+    {
+        if (renderer)
+            renderer->on_view_resized();
+    }
+    int width() const override { return VIEW_W; }
+    int height() const override { return VIEW_H; }
+    void update() override {}
+    void repaint() override {}
+    bool can_render() const override { return true; }
+    qv2::Renderer* renderer = nullptr;
+};
 
 // The picture, the window and the view, made once for the whole program.
 struct scene {
@@ -80,6 +107,12 @@ struct scene {
             }
         }
         target = QImage(VIEW_W, VIEW_H, QImage::Format_RGB32);
+
+        qt = std::make_unique<qt_view>(pic.get());
+        qt_renderer = std::make_unique<qv2::Renderer>(qt.get());
+        qt->renderer = qt_renderer.get();
+        qt->resize(VIEW_W, VIEW_H);
+        qt_target = QImage(VIEW_W, VIEW_H, QImage::Format_RGB32);
     }
 
     TileMgr tiles;
@@ -90,6 +123,9 @@ struct scene {
     std::unique_ptr<PicView> view;
     QImage reference;
     QImage target;
+    std::unique_ptr<qt_view> qt;
+    std::unique_ptr<qv2::Renderer> qt_renderer;
+    QImage qt_target;
 };
 
 scene& the_scene()
@@ -429,5 +465,122 @@ void BM_WindowBlit(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WindowBlit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The Qt-native view ---------------------------------------------------------------------
+
+// One whole-view frame of the Qt-native view: every cell dirty, rendered and drawn.
+void qt_view_frame(scene& s)
+{
+    s.qt->invalidate_all();
+    QPainter p(&s.qt_target);
+    s.qt_renderer->paint(p);
+}
+
+void qpainter_smooth_frame(scene& s, double zoom, double angle)
+{
+    QPainter p(&s.target);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.translate(VIEW_W / 2.0, VIEW_H / 2.0);
+    p.rotate(-angle * 180 / PI);
+    p.scale(zoom, zoom);
+    p.translate(-(SIDE / 2 + 0.25), -(SIDE / 2 + 0.25));
+    p.drawImage(0, 0, s.reference);
+}
+
+// The Qt-native view's whole-view render and draw; args: zoom code, angle code (0 or 30
+// degrees).  Counter "fps".
+void BM_QtViewPaint(benchmark::State& state)
+{
+    scene& s = the_scene();
+    s.qt->set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, zoom_of(state.range(0)), angle_of(state.range(1)));
+    for (auto _ : state)
+        qt_view_frame(s);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QtViewPaint)
+    ->ArgNames({"zoom", "angle"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The Qt-native view's frame against the smooth QPainter reference and the picture view's
+// high-quality whole-window refresh on one processor and on all, interleaved frame by frame at
+// the same zoom and angle; args: zoom code, angle code.  Counters: the frames per second of
+// each ("fps", "qpainter_fps", "own_one_fps", "own_all_fps") and the ratios of their times to
+// the Qt-native view's ("qpainter_ratio" 1 or more: the Qt-native view is at least as fast).
+void BM_QtViewAgainstOthers(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    scene& s = the_scene();
+    const double zoom = zoom_of(state.range(0)), angle = angle_of(state.range(1));
+    PicView& v = *s.view;
+    v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, zoom, angle);
+    s.qt->set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, zoom, angle);
+    auto own = [&](long all) {
+        qvbench::processors_for(all);
+        v.last_change_ms = timeGetTime() - 1000;
+        v.mark_all_tiles_dirty();
+        v.render_all(1000000);
+    };
+    own(1); // starts the pool's threads
+    double secs[4] = {0, 0, 0, 0};
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        qt_view_frame(s);
+        const auto t1 = clock::now();
+        qpainter_smooth_frame(s, zoom, angle);
+        const auto t2 = clock::now();
+        own(0);
+        const auto t3 = clock::now();
+        own(1);
+        const auto t4 = clock::now();
+        secs[0] += std::chrono::duration<double>(t1 - t0).count();
+        secs[1] += std::chrono::duration<double>(t2 - t1).count();
+        secs[2] += std::chrono::duration<double>(t3 - t2).count();
+        secs[3] += std::chrono::duration<double>(t4 - t3).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = n / secs[0];
+    state.counters["qpainter_fps"] = n / secs[1];
+    state.counters["own_one_fps"] = n / secs[2];
+    state.counters["own_all_fps"] = n / secs[3];
+    state.counters["qpainter_ratio"] = secs[1] / secs[0];
+    state.counters["own_one_ratio"] = secs[2] / secs[0];
+    state.counters["own_all_ratio"] = secs[3] / secs[0];
+}
+BENCHMARK(BM_QtViewAgainstOthers)
+    ->ArgNames({"zoom", "angle"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The Qt-native view's change scan after a stroke changed 32 visible tiles, zoom 1: their
+// compositing, the cells under them sampled and the view drawn.  Counter "fps".
+void BM_QtViewChangeScan(benchmark::State& state)
+{
+    scene& s = the_scene();
+    qvbench::processors_for(0);
+    s.qt->set_view(SIDE / 2, SIDE / 2, 1, 0);
+    Layer* layer = s.pic->layer_at(9);
+    auto mark = [&] {
+        for (int ty = 30; ty < 34; ++ty)
+            for (int tx = 28; tx < 36; ++tx)
+                s.pic->invalidate_tile(layer, tx, ty);
+    };
+    auto scan = [&] {
+        QPainter p(&s.qt_target);
+        s.qt_renderer->refresh_changed(p, qv2::elapsed_ms() + 100000);
+    };
+    qt_view_frame(s);
+    scan(); // the view learns every tile's counter
+    for (auto _ : state) {
+        state.PauseTiming();
+        mark();
+        state.ResumeTiming();
+        scan();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QtViewChangeScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

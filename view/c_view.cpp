@@ -1,7 +1,9 @@
 #include "view/c_view.h"
 
 #include "seams/app/app_seam.h"
+#include "document/picture.h"
 #include "view/canvas_view.h"
+#include "view/qv2/q_canvas_view.h"
 
 #include <QWidget>
 
@@ -158,6 +160,11 @@ void TCUI::dispatch_message(TMessage& message)
 
 c_view::c_view(CPicture* picture, int kind) : id(g_next_view_id++), picture_(picture), kind_(kind)
 {
+    if (kind == 1) {
+        qt_view_ = new qv2::QCanvasView(dynamic_cast<Pic*>(picture));
+        view_host().open_in_form(this);
+        return;
+    }
     if (kind != 0)
         return;
     host_ = new TCUI;
@@ -182,6 +189,10 @@ c_view::c_view(CPicture* picture, TCUI* host, CanvasView* canvas, c_parts_given)
 
 c_view::~c_view()
 {
+    // The Qt-native view leaves its picture's listeners before the picture can go; a view Qt
+    // already deleted with its parent left them then.
+    delete qt_view_.data();
+    qt_view_ = nullptr;
     if (host_) {
         host_->canvas_view = nullptr;
         if (host_->window_handle && IsWindow(host_->window_handle))
@@ -196,8 +207,20 @@ c_view::~c_view()
     host_ = nullptr;
 }
 
+qv2::QCanvasView* c_view::qt_view() const
+{
+    return static_cast<qv2::QCanvasView*>(qt_view_.data());
+}
+
+QWidget* c_view::qt_widget() const
+{
+    return qt_view_.data();
+}
+
 void c_view::idle(int* budget, bool* done)
 {
+    if (qv2::QCanvasView* view = qt_view())
+        view->follow_picture();
     if (!canvas_view_)
         return;
     canvas_view_->idle_render(budget, done);

@@ -4,8 +4,10 @@
 // owns; the control turns the window's messages into the canvas view's input and keeps the
 // canvas at its place on the screen while the main window rearranges its docks.  The
 // application keeps the open views and the active one; the idle pass gives each its share of
-// rendering.  A view of another kind holds its picture and builds nothing (the Qt-native view
-// is not part of this program yet).
+// rendering.  A view of kind 1 owns the Qt-native canvas view (qv2::QCanvasView), a plain
+// widget that the page shows as its content; it has no canvas view, renders on its paint events
+// and only asks for a repaint from the idle pass when its picture changed under it.  Other
+// kinds build nothing.
 #pragma once
 
 #include "toolkit/sgui/control.h"
@@ -13,6 +15,10 @@
 #include <QPointer>
 
 class QWidget;
+
+namespace qv2 {
+class QCanvasView;
+} // namespace qv2
 
 namespace paint {
 
@@ -61,10 +67,11 @@ public:
 class c_view {
 public:
     // Kind 0: the control, shown in a main window's page (which gives it its window), then
-    // the canvas view on it.  Other kinds build nothing.
+    // the canvas view on it.  Kind 1: the Qt-native view of the picture, shown in a page.
+    // Other kinds build nothing.
     c_view(CPicture* picture, int kind = 0);
     // The control leaves its window, then the canvas view goes, then its tablet context, then
-    // the control.
+    // the control.  The Qt-native view is deleted (it leaves its picture's listeners first).
     virtual ~c_view();
     c_view(const c_view&) = delete;
     c_view& operator=(const c_view&) = delete;
@@ -72,11 +79,16 @@ public:
     CPicture* picture() const { return picture_; }
     CanvasView* canvas_view() const { return canvas_view_; }
     TCUI* host_control() const { return host_; }
+    // The Qt-native view of kind 1 (null for other kinds, or once Qt deleted it with its
+    // parent) and the same as a widget.
+    qv2::QCanvasView* qt_view() const;
+    QWidget* qt_widget() const;
     int kind() const { return kind_; }
 
     // The view's share of an idle pass: the canvas view's rendering within the budget
     // (milliseconds; lowered by what it used), *done false when work is left; then its mirror
-    // partner takes its placement.
+    // partner takes its placement.  The Qt-native view renders nothing here: it asks for a
+    // repaint when a tile it shows changed.
     virtual void idle(int* budget, bool* done);
     // Stores the cursor kind in the control and shows it in the main window holding the view.
     virtual void set_cursor(int kind);
@@ -102,6 +114,7 @@ private:
     CanvasView* canvas_view_ = nullptr;
     CPicture* picture_;
     TCUI* host_ = nullptr;
+    QPointer<QWidget> qt_view_;
     int kind_ = 0;
     int cursor_kind_ = 0;
 };

@@ -190,8 +190,14 @@ TQVTab* TQVPages::add_page(paint::c_view* view)
     tab->resize(kTabStartWidth, tabs->height());
     tab->setParent(tabs);
     tab->show();
-    if (view && view->host_control())
+    if (view && view->host_control()) {
         tab->content = new TWinHost(view->host_control(), this);
+    } else if (view && view->qt_widget()) {
+        // The Qt-native view is its own page content; the document view keeps and deletes it.
+        tab->content = view->qt_widget();
+        tab->content->setParent(this);
+        tab->owns_content = false;
+    }
     if (tab->content)
         tab->content->hide();
     tab->update_title();
@@ -310,7 +316,8 @@ void TQVPages::release_removed(const paint::c_view* view)
             ++it;
             continue;
         }
-        discard_widget(tab->content);
+        if (tab->owns_content)
+            discard_widget(tab->content);
         tab->content = nullptr;
         tab->view = nullptr;
         discard_widget(tab);

@@ -1,7 +1,7 @@
 // The page container of a main window: a strip of tabs over the content of the current page.
 //
 // Every open document view is one page: a tab in the strip and the view's content (its canvas
-// control wrapped in a TWinHost) under it.  The container keeps the current page and view,
+// control wrapped in a TWinHost, or the Qt-native view's own widget) under it.  The container keeps the current page and view,
 // makes a clicked tab's view the application's active view, refreshes the tab titles (name,
 // size, resolution, modified mark, memory warning) in its idle handler, and closes a page from
 // its tab's close button through a deferred message run by the next idle pass.
@@ -68,6 +68,8 @@ public:
     paint::c_view* view = nullptr;
     TQVPages* container = nullptr;
     QWidget* content = nullptr;
+    // False when the content belongs to the view (the Qt-native view), which deletes it.
+    bool owns_content = true;
     std::string title;
     bool selected = false;
     int special_id = 0;

@@ -1,0 +1,168 @@
+#include "view/qv2/view_sampler.h"
+
+#include "foundation/dib.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qv2 {
+
+namespace {
+
+constexpr int OUTSIDE_GREY = 127;
+
+bool g_vectors = true;
+
+bool has_avx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+// The bilinear sample at (u, v), inside.
+inline void sample_one(const display_source& src, std::int64_t u, std::int64_t v, unsigned char* out)
+{
+    const int i = static_cast<int>(u >> 16), j = static_cast<int>(v >> 16);
+    const unsigned fx = static_cast<unsigned>(u >> 8) & 255u, fy = static_cast<unsigned>(v >> 8) & 255u;
+    const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+    const unsigned char* p00 = src.origin + src.down * j + 3 * static_cast<std::ptrdiff_t>(i);
+    const unsigned char* p01 = p00 + src.down;
+    // Display bytes are blue, green, red.
+    out[0] = static_cast<unsigned char>((p00[2] * w00 + p00[5] * w10 + p01[2] * w01 + p01[5] * w11) >> 16);
+    out[1] = static_cast<unsigned char>((p00[1] * w00 + p00[4] * w10 + p01[1] * w01 + p01[4] * w11) >> 16);
+    out[2] = static_cast<unsigned char>((p00[0] * w00 + p00[3] * w10 + p01[0] * w01 + p01[3] * w11) >> 16);
+}
+
+// Each 32-bit lane's value (at most 256) in all four 16-bit words of its place: the low half
+// of the result for lanes 0, 1 (4, 5), the high half for lanes 2, 3 (6, 7), as the bytes of
+// four gathered pixels unpack.
+__attribute__((target("avx2"))) inline void spread(__m256i w, __m256i& lo, __m256i& hi)
+{
+    const __m256i twice = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    lo = _mm256_unpacklo_epi32(twice, twice);
+    hi = _mm256_unpackhi_epi32(twice, twice);
+}
+
+// (a × ga + b × fa) >> 16 for 16-bit words a, b of at most 65280 and weights of at most 256,
+// exact: the 32-bit sum from its high and low words with the carry between them.
+__attribute__((target("avx2"))) inline __m256i lerp_high(__m256i a, __m256i b, __m256i ga, __m256i fa)
+{
+    const __m256i ha = _mm256_mulhi_epu16(a, ga), la = _mm256_mullo_epi16(a, ga);
+    const __m256i hb = _mm256_mulhi_epu16(b, fa), lb = _mm256_mullo_epi16(b, fa);
+    const __m256i low = _mm256_add_epi16(la, lb);
+    // All ones where the low words did not carry.
+    const __m256i no_carry = _mm256_cmpeq_epi16(_mm256_max_epu16(low, la), low);
+    return _mm256_add_epi16(_mm256_add_epi16(ha, hb), _mm256_add_epi16(_mm256_set1_epi16(1), no_carry));
+}
+
+// Pixels [0, n) of a row that lies inside, eight at a time (the last group through a scratch
+// row); the same sums as sample_one, split as gx × (p00 × gy + p01 × fy) + fx × (p10 × gy +
+// p11 × fy), whose two inner sums fit 16-bit words.
+__attribute__((target("avx2"))) void inside_row_avx2(const display_source& src, std::int64_t u, std::int64_t v,
+                                                     std::int64_t du, std::int64_t dv, int n, unsigned char* out)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i step_u = _mm256_set1_epi32(static_cast<int>(du)), step_v = _mm256_set1_epi32(static_cast<int>(dv));
+    const __m256i down = _mm256_set1_epi32(static_cast<int>(src.down));
+    const __m256i three = _mm256_set1_epi32(3);
+    const __m256i byte = _mm256_set1_epi32(255);
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i zero = _mm256_setzero_si256();
+    const int* base00 = reinterpret_cast<const int*>(src.origin);
+    const int* base10 = reinterpret_cast<const int*>(src.origin + 3);
+    const int* base01 = reinterpret_cast<const int*>(src.origin + src.down);
+    const int* base11 = reinterpret_cast<const int*>(src.origin + src.down + 3);
+    // Blue, green, red of each pixel as red, green, blue, twelve bytes in each half.
+    const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10,
+                                          9, 8, 14, 13, 12, -1, -1, -1, -1);
+    for (int k = 0; k < n; k += 8) {
+        // Lanes past the row's end repeat its last pixel, which lies inside.  Every position of
+        // a row inside lies below 2^31 (pictures are at most 30000 wide).
+        const __m256i at = _mm256_min_epi32(lane, _mm256_set1_epi32(n - k - 1));
+        const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u + du * k)), _mm256_mullo_epi32(at, step_u));
+        const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v + dv * k)), _mm256_mullo_epi32(at, step_v));
+        const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(V, 16), down),
+                                             _mm256_mullo_epi32(_mm256_srli_epi32(U, 16), three));
+        const __m256i p00 = _mm256_i32gather_epi32(base00, off, 1);
+        const __m256i p10 = _mm256_i32gather_epi32(base10, off, 1);
+        const __m256i p01 = _mm256_i32gather_epi32(base01, off, 1);
+        const __m256i p11 = _mm256_i32gather_epi32(base11, off, 1);
+        __m256i fx_lo, fx_hi, fy_lo, fy_hi;
+        spread(_mm256_and_si256(_mm256_srli_epi32(U, 8), byte), fx_lo, fx_hi);
+        spread(_mm256_and_si256(_mm256_srli_epi32(V, 8), byte), fy_lo, fy_hi);
+        const __m256i gx_lo = _mm256_sub_epi16(full, fx_lo), gx_hi = _mm256_sub_epi16(full, fx_hi);
+        const __m256i gy_lo = _mm256_sub_epi16(full, fy_lo), gy_hi = _mm256_sub_epi16(full, fy_hi);
+        // Down the columns, then across.
+        const __m256i a_lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p00, zero), gy_lo),
+                                              _mm256_mullo_epi16(_mm256_unpacklo_epi8(p01, zero), fy_lo));
+        const __m256i a_hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p00, zero), gy_hi),
+                                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(p01, zero), fy_hi));
+        const __m256i b_lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p10, zero), gy_lo),
+                                              _mm256_mullo_epi16(_mm256_unpacklo_epi8(p11, zero), fy_lo));
+        const __m256i b_hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p10, zero), gy_hi),
+                                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(p11, zero), fy_hi));
+        const __m256i packed = _mm256_shuffle_epi8(
+            _mm256_packus_epi16(lerp_high(a_lo, b_lo, gx_lo, fx_lo), lerp_high(a_hi, b_hi, gx_hi, fx_hi)), pack);
+        if (n - k >= 10) {
+            // The second store writes four bytes past the group, which the next one overwrites.
+            unsigned char* d = out + 3 * k;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(packed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 12), _mm256_extracti128_si256(packed, 1));
+        } else {
+            // The last group through a scratch row: nothing past the row's end is written.
+            alignas(32) unsigned char scratch[32];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(scratch), _mm256_castsi256_si128(packed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(scratch + 12), _mm256_extracti128_si256(packed, 1));
+            std::memcpy(out + 3 * k, scratch, 3 * static_cast<std::size_t>(std::min(8, n - k)));
+        }
+    }
+}
+
+} // namespace
+
+display_source::display_source(const paint::c_dib24* display, int width, int height)
+    : origin(display->pixel(1, 1)), down(-display->stride), limit_u(static_cast<std::int64_t>(width - 1) << 16),
+      limit_v(static_cast<std::int64_t>(height - 1) << 16)
+{
+    // The farthest byte read lies two rows and two pixels past the last picture pixel.
+    const std::int64_t reach = (static_cast<std::int64_t>(height) + 1) * display->stride + 3 * (width + 2);
+    wide_fits = reach < INT32_MAX;
+}
+
+void sample_row(const display_source& src, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int n,
+                unsigned char* out)
+{
+    if (n <= 0)
+        return;
+    const std::int64_t end_u = u + du * (n - 1), end_v = v + dv * (n - 1);
+    if (src.inside(u, v) && src.inside(end_u, end_v)) {
+        // The walk is straight: both ends inside means the whole row is.
+        if (g_vectors && src.wide_fits && has_avx2() && n >= 8) {
+            inside_row_avx2(src, u, v, du, dv, n, out);
+            return;
+        }
+        for (int k = 0; k < n; ++k, out += 3, u += du, v += dv)
+            sample_one(src, u, v, out);
+        return;
+    }
+    for (int k = 0; k < n; ++k, out += 3, u += du, v += dv) {
+        if (src.inside(u, v))
+            sample_one(src, u, v, out);
+        else
+            std::memset(out, OUTSIDE_GREY, 3);
+    }
+}
+
+void set_vector_sampling(bool on)
+{
+    g_vectors = on;
+}
+
+bool vector_sampling()
+{
+    return g_vectors && has_avx2();
+}
+
+} // namespace qv2
