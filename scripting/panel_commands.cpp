@@ -113,7 +113,7 @@ void exec_panel_command(QWebView* view, const QString& command)
         return;
     }
     if (name == QLatin1String("snapshot_canvas")) {
-        save_debug_snapshot();
+        ::save_debug_snapshot();
         return;
     }
     if (const int id = command_id_of_name(name))

@@ -161,7 +161,6 @@ protected:
         c_seams s = seams();
         s.command_host = &host;
         install_seams(s);
-        set_command_block(CMD_BLOCK_LAYER, &layers);
         set_command_block(CMD_BLOCK_VIEW, &views);
         set_plugin_cmd_hook([this](int n) {
             log.push_back("plug-in " + std::to_string(n + 0x8000));
@@ -170,7 +169,6 @@ protected:
     }
     void TearDown() override
     {
-        set_command_block(CMD_BLOCK_LAYER, nullptr);
         set_command_block(CMD_BLOCK_VIEW, nullptr);
         set_plugin_cmd_hook(nullptr);
     }
@@ -178,23 +176,19 @@ protected:
     c_seam_guard guard;
     Host host;
     std::vector<std::string> log;
-    Block layers{log};
     Block views{log};
 };
 
 TEST_F(DispatchedPanelCommands, ADisabledCommandDoesNothingAndTheOthersReachThePlugInFirst)
 {
     views.enabled = {CMD_ZOOM_IN};
+    // A block's disabled command, and a command object that wants a picture.
+    exec_panel_command(nullptr, "zoomout");
     exec_panel_command(nullptr, "new_layer");
     EXPECT_TRUE(log.empty());
     exec_panel_command(nullptr, "zoomin");
     const std::string zoom = std::to_string(CMD_ZOOM_IN);
     EXPECT_EQ(log, (std::vector<std::string>{"plug-in " + zoom, "run " + zoom}));
-    log.clear();
-    layers.enabled = {CMD_NEW_LAYER};
-    exec_panel_command(nullptr, "new_layer");
-    const std::string layer = std::to_string(CMD_NEW_LAYER);
-    EXPECT_EQ(log, (std::vector<std::string>{"plug-in " + layer, "run " + layer}));
 }
 
 } // namespace

@@ -156,7 +156,9 @@ TEST(BrushParamNames, EveryNameGivesItsIdAndAnyOtherTextTheSize)
         EXPECT_EQ(brush_param_id(other), 1) << other;
 }
 
-TEST_F(HtmlPanelTest, EveryBrushParameterGetsItsControlOrNone)
+using BrushControlTable = HtmlPanelTest;
+
+TEST_F(BrushControlTable, EveryBrushParameterGetsItsControlOrNone)
 {
     const std::set<int> sliders = {1, 2, 3, 4, 5, 6, 13, 14, 16, 18, 24, 26, 27, 28, 29, 31, 32, 35, 36, 37, 38,
                                    45, 48, 49, 50, 51, 52, 53, 54, 55, 60, 61};
@@ -191,7 +193,9 @@ TEST_F(HtmlPanelTest, EveryBrushParameterGetsItsControlOrNone)
 
 // The controls appear in a page as soon as it is shown: the panel view switches the plug-in
 // objects on itself.
-TEST_F(HtmlPanelTest, APanelPageShowsItsControlsWithTheirSizes)
+using PanelPage = HtmlPanelTest;
+
+TEST_F(PanelPage, ShowsItsControlsWithTheirSizes)
 {
     write_page("controls.html", "controls",
                "<object type=\"application/x-qt-plugin\" classid=\"RSlider\" width=\"150\" height=\"20\"></object>"
