@@ -3,6 +3,8 @@
 #include "scripting/panel_commands.h"
 #include "seams/app/show_message.h"
 
+#include <QWebView>
+
 namespace paint {
 
 Console::Console() = default;
@@ -15,6 +17,11 @@ void Console::exec_cmd(QWebView* view, QString command)
     } catch (...) {
         show_message("Unknown Error", 0);
     }
+}
+
+void Console::exec_cmd(QObject* view, QString command)
+{
+    exec_cmd(qobject_cast<QWebView*>(view), command);
 }
 
 } // namespace paint

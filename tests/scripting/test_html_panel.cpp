@@ -160,9 +160,9 @@ TEST_F(HtmlPanel, TheConsoleRunsCommandsAndTakesRelativeBrushFilesFromTheUiFolde
 {
     write("pen.cfg", "b.n2=44");
     Console console;
-    console.exec_cmd(nullptr, "brush pen.cfg");
+    console.exec_cmd(static_cast<QWebView*>(nullptr), "brush pen.cfg");
     EXPECT_EQ(brush_param(2), 44.0);
-    console.exec_cmd(nullptr, "redo");
+    console.exec_cmd(static_cast<QWebView*>(nullptr), "redo");
     EXPECT_EQ(folder.app.commands_run, std::vector<int>{CMD_REDO});
 }
 
