@@ -1,10 +1,10 @@
-// What the program's web pages may load.
+// What the HTML panels' pages may load.
 //
-// Pages come from the program's folder and run program commands from their links, so by
-// default they stay local: every web page of the program gets a network access manager that
-// serves "file:", "qrc:" and "data:" addresses and answers every other address with an error
-// reply, without a connection or a name lookup.  The main settings key "html_network" set to 1
-// lets pages reach the network (read at each request); DNS prefetching stays off while it is 0.
+// The panels' pages come from the program's folder and run program commands from their
+// links, so they stay local: each page gets a network access manager that serves "file:",
+// "qrc:" and "data:" addresses and answers every other address with an error reply, without a
+// connection or a name lookup.  The main settings key "html_network" set to 1 lets the pages
+// reach the network (read at each request); DNS prefetching stays off while it is 0.
 #pragma once
 
 class QNetworkAccessManager;

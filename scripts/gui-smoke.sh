@@ -4223,6 +4223,44 @@ html_view_read() {
 
 html_click() { xdotool mousemove $((SMOKE_WIN_X + HV_X + $1)) $((SMOKE_WIN_Y + HV_Y + $2)) click 1; }
 
+# Room for the HTML panels in the left column: its other docks closed from the window menu.
+html_room() {
+  local i
+  for i in "ブラシ" "ブラシセット" "ツールボックス" "ツールオプション"; do
+    click_snapshot_item menu "ウィンドウ(W)"
+    click_snapshot_item menuitem "$i"
+    sleep 0.3
+  done
+}
+
+# Widens the left dock column by dragging its edge (beside the page view of the dock, read
+# first) 220 pixels to the right, until the view is wider than 250 pixels.
+html_widen() {
+  local x=$((SMOKE_WIN_X + HV_X + HV_W + 5)) y=$((SMOKE_WIN_Y + HV_Y + 40))
+  smoke_drag "$x" "$y" $((x + 220)) "$y"
+  html_view_read "$1" "$2"
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$HV_W" -gt 250 ] && return 0
+    sleep 0.1
+    html_view_read "$1" "$2"
+  done
+  fail "the $1 dock's page is $HV_W pixels wide after its edge was dragged"
+}
+
+# Closes the window of a picture changed by a panel command: the save question answered No.
+html_close_unsaved() {
+  local x y w h
+  python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
+  dialog_wait
+  read -r _ x y w h _ < <(grep -E '^dialog_button .*(いいえ|No)' "$SMOKE_WORK/debug/snapshot.txt") ||
+    fail "the save question has no No button"
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
+  wait "$SMOKE_PID" || fail "exit code $?"
+  rm -rf "$SMOKE_WORK"
+  SMOKE_PID="" SMOKE_WORK=""
+}
+
 layer_rows() { grep -c '^layer_title ' "$SMOKE_WORK/debug/snapshot.txt" || true; }
 
 # Dark pixels of the screenshot in a window rectangle.
@@ -4244,7 +4282,7 @@ zoom_until() {
 
 # The html1 panel from the main window's list of docks (the window menu lists no HTML panel):
 # two tabs titled after the pages and the live red slider; "@new_layer" adds a layer row, the
-# embedded red slider sets the colour dock's red, the "js@" link retitles the page, and page 2's
+# embedded red slider sets the RGB slider dock's red, the "js@" link retitles the page, and page 2's
 # "@zoomin@zoomin" zooms in two steps of the zoom list.  With the colour program the panels of
 # the shipped "ui" folder follow: each of the four shows its sample page, whose "new layer"
 # link adds a layer.
@@ -4256,7 +4294,10 @@ html_panels_walk() {
   smoke_wait_snapshot "tab $name w="
   snap="$SMOKE_WORK/debug/snapshot.txt"
   xdotool windowsize "$SMOKE_WIN" 1000 940
+  html_room
   dock_from_toolbar_menu "html1"
+  html_view_read html1_panel '^Page one$'
+  html_widen html1_panel '^Page one$'
   wait_match "$snap" '^dock_tab html1_panel [0-9 ]+ 0 1 Page one$'
   wait_match "$snap" '^dock_tab html1_panel [0-9 ]+ 1 0 Page two$'
   html_view_read html1_panel '^Page one$'
@@ -4281,20 +4322,20 @@ html_panels_walk() {
   echo "ok: @new_layer added a layer row ($rows to $((rows + 1)))"
 
   click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "色"
-  slider_read color_panel color_r
+  click_snapshot_item menuitem "RGBスライダー"
+  slider_read rgb_slider_panel color_r
   n=$SL_VALUE
   slider_read html1_panel color_r
   if [ "$n" -lt 128 ]; then slider_drag html1_panel color_r $((SL_W * 3 / 4)); else slider_drag html1_panel color_r 2; fi
   for _ in $(seq 1 "$SMOKE_POLLS"); do
     slider_read html1_panel color_r
     i=$SL_VALUE
-    slider_read color_panel color_r
+    slider_read rgb_slider_panel color_r
     [ "$SL_VALUE" != "$n" ] && [ "$SL_VALUE" = "$i" ] && break
     sleep 0.1
   done
-  [ "$SL_VALUE" != "$n" ] && [ "$SL_VALUE" = "$i" ] || fail "the colour dock's red is $SL_VALUE (was $n), the embedded slider $i"
-  echo "ok: the embedded red slider set the colour dock's red from $n to $SL_VALUE"
+  [ "$SL_VALUE" != "$n" ] && [ "$SL_VALUE" = "$i" ] || fail "the RGB dock's red is $SL_VALUE (was $n), the embedded slider $i"
+  echo "ok: the embedded red slider set the RGB dock's red from $n to $SL_VALUE"
 
   html_view_read html1_panel '^Page one$'
   html_click 70 42
@@ -4310,7 +4351,7 @@ html_panels_walk() {
   html_click 70 12
   zoom_until "$want"
   echo "ok: page two's link zoomed in two steps, $z0 to $want"
-  smoke_close
+  html_close_unsaved
 
   [ "$edition" = color ] || return 0
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
@@ -4318,17 +4359,19 @@ html_panels_walk() {
   smoke_wait_snapshot "tab $name w="
   snap="$SMOKE_WORK/debug/snapshot.txt"
   xdotool windowsize "$SMOKE_WIN" 1000 940
+  html_room
   for i in 1 2 3 4; do
     dock_from_toolbar_menu "html$i"
     html_view_read "html${i}_panel" "^panel$i\$"
   done
+  html_widen html4_panel '^panel4$'
   wait_match "$snap" '^layer_title '
   rows=$(layer_rows)
   html_view_read html1_panel '^panel1$'
   html_click 30 12
   for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
   [ "$(layer_rows)" -eq $((rows + 1)) ] || fail "the sample's 'new layer' left $(layer_rows) layer rows, not $((rows + 1))"
-  smoke_close
+  html_close_unsaved
   echo "ok: $title's shipped pages fill the four HTML panels, and the sample's 'new layer' adds a layer"
 }
 
