@@ -4364,7 +4364,6 @@ html_panels_walk() {
     dock_from_toolbar_menu "html$i"
     html_view_read "html${i}_panel" "^panel$i\$"
   done
-  html_widen html4_panel '^panel4$'
   wait_match "$snap" '^layer_title '
   rows=$(layer_rows)
   html_view_read html1_panel '^panel1$'
