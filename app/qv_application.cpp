@@ -7,6 +7,7 @@
 #include "platform/debug_output.h"
 #include "platform/key_filter.h"
 #include "platform/path_map.h"
+#include "scripting/html_panel.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/mainwindow/view_panels.h"
@@ -155,6 +156,7 @@ int qv_main(int argc, char** argv)
         register_control_panels();
         register_layer_tool_panels();
         register_view_panels();
+        paint::register_html_panels();
         qv7_qt top;
         // The files named on the command line open once the event loop runs: a message about
         // one of them (its modal loop nested in the main one) must not keep a termination

@@ -73,6 +73,7 @@ SMOKE_STEPS+=(brush_sets_color brush_sets_gray)
 SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
 SMOKE_STEPS+=(plugin_color plugin_gray)
 SMOKE_STEPS+=(qt_canvas_view)
+SMOKE_STEPS+=(html_panels_color html_panels_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -4408,6 +4409,193 @@ step_qt_canvas_view() {
   echo "ok: Ctrl+F12 opens a second window holding the Qt-native view"
   python3 "$root/tests/app/close_window.py" "$win2"
   smoke_close
+}
+
+# ---- HTML panels ---------------------------------------------------------------------------------
+# Two pages of the html1 panel, written into the program copy's "ui" folder: every link and
+# control at a place of its own.
+put_html_pages() {
+  local a='position:absolute;left:0;width:140px;height:24px;display:block;background:#d0d0d0'
+  cat > "$1/ui/panel1_1.html" <<EOF
+<html><head><title>Page one</title></head><body style="margin:0">
+<a href="@new_layer" style="$a;top:0">new layer</a>
+<a href="js@document.title='clicked'" style="$a;top:30px">retitle</a>
+<object type="application/x-qt-plugin" classid="RSlider" width="150" height="20" style="position:absolute;left:0;top:60px"></object>
+<object type="application/x-qt-plugin" classid="BrushControl" width="150" height="20" style="position:absolute;left:0;top:90px"><param name="kind" value="size"></object>
+</body></html>
+EOF
+  cat > "$1/ui/panel1_2.html" <<EOF
+<html><head><title>Page two</title></head><body style="margin:0">
+<a href="@zoomin@zoomin" style="$a;top:0">zoom in twice</a>
+</body></html>
+EOF
+}
+
+# The page view of an HTML panel: HV_X HV_Y HV_W HV_H, once its title matches the pattern.
+html_view_read() {
+  panel_item "$1" html_view 1 "$2"
+  HV_X=$CH_X HV_Y=$CH_Y HV_W=$CH_W HV_H=$CH_H
+}
+
+html_click() { xdotool mousemove $((SMOKE_WIN_X + HV_X + $1)) $((SMOKE_WIN_Y + HV_Y + $2)) click 1; }
+
+# Room for the HTML panels in the left column: its other docks closed from the window menu.
+html_room() {
+  local i
+  for i in "ブラシ" "ブラシセット" "ツールボックス" "ツールオプション"; do
+    click_snapshot_item menu "ウィンドウ(W)"
+    click_snapshot_item menuitem "$i"
+    sleep 0.3
+  done
+}
+
+# Widens the left dock column by dragging its edge (beside the page view of the dock, read
+# first) 220 pixels to the right, until the view is wider than 250 pixels.
+html_widen() {
+  local x=$((SMOKE_WIN_X + HV_X + HV_W + 5)) y=$((SMOKE_WIN_Y + HV_Y + 40))
+  smoke_drag "$x" "$y" $((x + 220)) "$y"
+  html_view_read "$1" "$2"
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$HV_W" -gt 250 ] && return 0
+    sleep 0.1
+    html_view_read "$1" "$2"
+  done
+  fail "the $1 dock's page is $HV_W pixels wide after its edge was dragged"
+}
+
+# Closes the window of a picture changed by a panel command: the save question answered No.
+html_close_unsaved() {
+  local x y w h
+  python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
+  dialog_wait
+  read -r _ x y w h _ < <(grep -E '^dialog_button .*(いいえ|No)' "$SMOKE_WORK/debug/snapshot.txt") ||
+    fail "the save question has no No button"
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
+  wait "$SMOKE_PID" || fail "exit code $?"
+  rm -rf "$SMOKE_WORK"
+  SMOKE_PID="" SMOKE_WORK=""
+}
+
+layer_rows() { grep -c '^layer_title ' "$SMOKE_WORK/debug/snapshot.txt" || true; }
+
+# Dark pixels of the screenshot in a window rectangle.
+window_dark_pixels() {
+  convert "$1" -crop "$4x$5+$((SMOKE_WIN_X + $2))+$((SMOKE_WIN_Y + $3))" +repage -colorspace gray \
+    -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Until the snapshot's zoom is the value (to 1/10000).
+zoom_until() {
+  local z=""
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    z=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
+    awk -v a="$z" -v b="$1" 'BEGIN { exit !(a > b - 0.0001 && a < b + 0.0001) }' && return 0
+    sleep 0.1
+  done
+  fail "the zoom is $z, not $1"
+}
+
+# The html1 panel from the main window's list of docks (the window menu lists no HTML panel):
+# two tabs titled after the pages and the live red slider; "@new_layer" adds a layer row, the
+# embedded red slider sets the RGB slider dock's red, the "js@" link retitles the page, and page 2's
+# "@zoomin@zoomin" zooms in two steps of the zoom list.  With the colour program the panels of
+# the shipped "ui" folder follow: each of the four shows its sample page, whose "new layer"
+# link adds a layer.
+html_panels_walk() {
+  local program=$1 title=$2 source=$3 name=$4 edition=$5 snap rows n shot dark z0 want i x y w h
+  cp "$SMOKE_COPY_DIR/$source" "$SMOKE_COPY_DIR/$name"
+  SMOKE_BEFORE_START=put_html_pages smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  snap="$SMOKE_WORK/debug/snapshot.txt"
+  xdotool windowsize "$SMOKE_WIN" 1000 940
+  html_room
+  dock_from_toolbar_menu "html1"
+  html_view_read html1_panel '^Page one$'
+  html_widen html1_panel '^Page one$'
+  wait_match "$snap" '^dock_tab html1_panel [0-9 ]+ 0 1 Page one$'
+  wait_match "$snap" '^dock_tab html1_panel [0-9 ]+ 1 0 Page two$'
+  html_view_read html1_panel '^Page one$'
+  slider_read html1_panel brush_param_1
+  slider_read html1_panel color_r
+  [ "$SL_W" -ge 140 ] || fail "the embedded red slider is $SL_W pixels wide"
+  # The tab's title and the slider are drawn: dark pixels in each.
+  sleep 0.5
+  shot=$(smoke_screenshot "$SMOKE_STEP-tabs")
+  dark=$(window_dark_pixels "$shot" "$SL_X" "$SL_Y" "$SL_W" "$SL_H")
+  [ "$dark" -gt 10 ] || fail "the embedded red slider shows $dark dark pixels"
+  read -r _ _ x y w h _ < <(grep '^dock_tab html1_panel .* 0 1 Page one$' "$snap")
+  dark=$(window_dark_pixels "$shot" "$x" "$y" "$w" "$h")
+  [ "$dark" -gt 10 ] || fail "the tab 'Page one' shows $dark dark pixels"
+  echo "ok: html1 shows the tabs 'Page one' and 'Page two' with the live sliders"
+
+  wait_match "$snap" '^layer_title '
+  rows=$(layer_rows)
+  html_click 70 12
+  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
+  [ "$(layer_rows)" -eq $((rows + 1)) ] || fail "the layer panel shows $(layer_rows) rows after @new_layer, not $((rows + 1))"
+  echo "ok: @new_layer added a layer row ($rows to $((rows + 1)))"
+
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "RGBスライダー"
+  slider_read rgb_slider_panel color_r
+  n=$SL_VALUE
+  slider_read html1_panel color_r
+  if [ "$n" -lt 128 ]; then slider_drag html1_panel color_r $((SL_W * 3 / 4)); else slider_drag html1_panel color_r 2; fi
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read html1_panel color_r
+    i=$SL_VALUE
+    slider_read rgb_slider_panel color_r
+    [ "$SL_VALUE" != "$n" ] && [ "$SL_VALUE" = "$i" ] && break
+    sleep 0.1
+  done
+  [ "$SL_VALUE" != "$n" ] && [ "$SL_VALUE" = "$i" ] || fail "the RGB dock's red is $SL_VALUE (was $n), the embedded slider $i"
+  echo "ok: the embedded red slider set the RGB dock's red from $n to $SL_VALUE"
+
+  html_view_read html1_panel '^Page one$'
+  html_click 70 42
+  html_view_read html1_panel '^clicked$'
+  echo "ok: the js@ link retitled the page"
+
+  z0=$(grep '^zoom ' "$snap" | cut -d' ' -f2)
+  want=$(awk -v z="$z0" 'BEGIN { n = split("0.0625 0.125 0.25 0.3333 0.5 0.75 1 2 4 8 16", l, " "); k = 0
+    for (i = 1; i <= n && k < 2; i++) if (l[i] > z + 0.0001) { w = l[i]; k++ } print w }')
+  read -r _ _ x y w h _ < <(grep '^dock_tab html1_panel .* 1 0 Page two$' "$snap")
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  html_view_read html1_panel '^Page two$'
+  html_click 70 12
+  zoom_until "$want"
+  echo "ok: page two's link zoomed in two steps, $z0 to $want"
+  html_close_unsaved
+
+  [ "$edition" = color ] || return 0
+  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
+  smoke_wait_window "$name - $title"
+  smoke_wait_snapshot "tab $name w="
+  snap="$SMOKE_WORK/debug/snapshot.txt"
+  xdotool windowsize "$SMOKE_WIN" 1000 940
+  html_room
+  for i in 1 2 3 4; do
+    dock_from_toolbar_menu "html$i"
+    html_view_read "html${i}_panel" "^panel$i\$"
+  done
+  wait_match "$snap" '^layer_title '
+  rows=$(layer_rows)
+  html_view_read html1_panel '^panel1$'
+  html_click 30 12
+  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
+  [ "$(layer_rows)" -eq $((rows + 1)) ] || fail "the sample's 'new layer' left $(layer_rows) layer rows, not $((rows + 1))"
+  html_close_unsaved
+  echo "ok: $title's shipped pages fill the four HTML panels, and the sample's 'new layer' adds a layer"
+}
+
+step_html_panels_color() {
+  html_panels_walk "$build/quorvel/quorvel" Quorvel pt_1layer.psd html_panels.psd color
+}
+
+step_html_panels_gray() {
+  html_panels_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd html_panels_gray.psd gray
 }
 
 copy_pictures() {

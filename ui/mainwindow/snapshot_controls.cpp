@@ -30,6 +30,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QVariant>
 
 #include <algorithm>
@@ -136,6 +137,24 @@ std::string list_view_lines(const QWidget* window, QListView* list)
     return text;
 }
 
+// The tabs of a tab bar in a dock shown whole.
+std::string tab_lines(const QWidget* window, QTabBar* bar)
+{
+    std::string text;
+    if (!bar->isVisible())
+        return text;
+    const QRegion shown = bar->visibleRegion();
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect r = bar->tabRect(i);
+        if (shown.intersected(r) != QRegion(r))
+            continue;
+        text += "dock_tab " + dock_name(bar).toStdString() + " " + rect_text(in_window(window, bar, r)) + " " +
+                QStringLiteral("%1 %2 ").arg(i).arg(bar->currentIndex() == i).toStdString() +
+                plain(bar->tabText(i)).toStdString() + "\n";
+    }
+    return text;
+}
+
 // The combo boxes, check boxes, command buttons, popup buttons, hosted views and curve editors
 // of the docks.
 std::string dock_control_lines(QWidget* window)
@@ -181,6 +200,8 @@ std::string dock_control_lines(QWidget* window)
         }
         else if (auto* tab = qobject_cast<QTSwatchTab*>(w))
             line("dock_swatch_tab", w, QString::number(tab->palette_index));
+        else if (auto* bar = qobject_cast<QTabBar*>(w); bar && dock_name(w) != QLatin1String("-"))
+            text += tab_lines(window, bar);
         else if (auto* list = qobject_cast<CNamedColorList*>(w))
             text += named_color_lines(window, list);
         else if (auto* cell = qobject_cast<CLibraryItem*>(w))

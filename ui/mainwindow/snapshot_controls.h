@@ -22,6 +22,8 @@ class QWidget;
 //   "dock_brush_set <dock> x y w h <index> <0|1 selected> <name>" for the rows of a brush-set
 //     list, "dock_brush_slot <dock> x y w h <index> <0|1 current> <name>" for its slots and
 //     "dock_push <dock> x y w h <0|1 enabled> <text>" for its buttons, those shown whole;
+//   "dock_tab <dock> x y w h <index> <0|1 current> <text>" for every tab of a tab bar in a dock
+//     shown whole (the HTML panels' pages);
 //   "dock_swatch <dock> x y w h <columns> <rows> <palette>" for a swatch panel's cells while
 //     their first row shows;
 //   "dock_color_item <dock> x y w h <name>" for every row of a named colour list whose height
@@ -32,7 +34,8 @@ class QWidget;
 //     a dock whose height shows whole (as for the named colours);
 //   "dock_item <dock> x y w h <object name> <text>" for every other dock control that carries
 //     the dynamic property "snapshot_text" (the channel panel's rows, the vector-pressure
-//     panel), with that text, while its whole height shows (the rectangle is the part shown);
+//     panel, the HTML panels' page views with their titles), with that text, while its whole
+//     height shows (the rectangle is the part shown);
 //   "menu x y w h <title>" for every menu-bar title shown, without its "&" marks;
 //   "menuitem x y w h <text>" for every entry of the open pop-up menu, when there is one;
 //   "comboitem x y w h <text>" for every item shown in the open list of a combo box of the

@@ -18,6 +18,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <sstream>
 #include <string>
@@ -178,6 +180,30 @@ TEST(SnapshotControls, ListsTheDocksListsCheckBoxesButtonsAndCurvesShownWhole)
     combo->hidePopup();
     qvtest::settle_events();
     EXPECT_TRUE(lines_of(snapshot_control_lines(&window), "comboitem").empty());
+}
+
+TEST(SnapshotControls, ListsTheTabsOfADockShownWhole)
+{
+    qvtest::widget_app();
+    QMainWindow window;
+    QWidget* panel = dock_panel(window, "html1_panel", 300, Qt::LeftDockWidgetArea);
+    window.setCentralWidget(new QWidget);
+    auto* tabs = new QTabWidget(panel);
+    tabs->addTab(new QWidget, "Page one");
+    tabs->addTab(new QWidget, "P&age two");
+    tabs->setCurrentIndex(1);
+    tabs->setGeometry(0, 0, 300, 100);
+    // Tabs outside the docks are not listed.
+    (new QTabWidget(window.centralWidget()))->addTab(new QWidget, "central");
+    window.resize(600, 400);
+    window.show();
+    qvtest::settle_events();
+
+    QTabBar* bar = tabs->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(lines_of(snapshot_control_lines(&window), "dock_tab"),
+              (std::vector<std::string>{"dock_tab html1_panel " + rect_in(window, bar, bar->tabRect(0)) + " 0 0 Page one",
+                                        "dock_tab html1_panel " + rect_in(window, bar, bar->tabRect(1)) + " 1 1 Page two"}));
 }
 
 TEST(SnapshotControls, ListsTheOpenDialogsWidgets)

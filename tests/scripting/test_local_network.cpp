@@ -1,0 +1,119 @@
+// Web pages stay local: with the network setting off a page's remote image, script and link
+// make no request to a server on this machine; with it on the image loads; a local image loads
+// either way.
+#include "tests/scripting/html_test.h"
+
+#include "foundation/config_file.h"
+#include "foundation/config_files.h"
+#include "scripting/html_view.h"
+#include "scripting/local_network.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebSettings>
+
+#include <memory>
+
+using namespace paint;
+using namespace qvtest;
+
+namespace {
+
+// An HTTP server on 127.0.0.1 that logs each request line and answers every request with a
+// 7 x 5 PNG.
+class PictureServer : public QTcpServer {
+public:
+    PictureServer()
+    {
+        QImage picture(7, 5, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        EXPECT_TRUE(listen(QHostAddress::LocalHost));
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connections++;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    log.push_back(request.left(request.indexOf('\r')).toStdString());
+                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                  QByteArray::number(png.size()) + "\r\n\r\n" + png);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString address(const char* file) const { return QString("http://127.0.0.1:%1/%2").arg(serverPort()).arg(file); }
+
+    QByteArray png;
+    int connections = 0;
+    std::vector<std::string> log;
+};
+
+class LocalPages : public HtmlPanelTest {
+protected:
+    LocalPages()
+    {
+        set_app_config_files(&settings, nullptr);
+        QImage local(3, 2, QImage::Format_RGB32);
+        local.fill(Qt::blue);
+        local.save(ui_folder() + "/local.png");
+        write_page("remote.html", "remote",
+                   "<img id=\"remote\" src=\"" + server.address("x.png") + "\">"
+                   "<img id=\"local\" src=\"local.png\">"
+                   "<script src=\"" + server.address("s.js") + "\"></script>"
+                   "<a id=\"go\" href=\"" + server.address("y.html") + "\" style=\"display:block;height:16px\">go</a>");
+    }
+    ~LocalPages() override { set_app_config_files(nullptr, nullptr); }
+
+    // The page in a shown view, loaded.
+    std::unique_ptr<HtmlView> open()
+    {
+        std::unique_ptr<HtmlView> view(new HtmlView(ui_folder() + "/remote.html", nullptr));
+        view->resize(300, 200);
+        view->show();
+        Loads loads(view.get());
+        EXPECT_TRUE(loads.wait());
+        return view;
+    }
+    int image_width(HtmlView& view, const char* id)
+    {
+        return view.page()->mainFrame()->evaluateJavaScript(QString("document.getElementById('%1').naturalWidth").arg(id)).toInt();
+    }
+
+    PictureServer server;
+    c_config_file settings{1};
+};
+
+TEST_F(LocalPages, WithTheNetworkOffNothingReachesTheServer)
+{
+    EXPECT_FALSE(html_network_allowed());
+    std::unique_ptr<HtmlView> view = open();
+    EXPECT_EQ(image_width(*view, "local"), 3);
+    EXPECT_EQ(image_width(*view, "remote"), 0);
+    EXPECT_FALSE(view->settings()->testAttribute(QWebSettings::DnsPrefetchEnabled));
+    // The link's page is refused too: the view keeps working.
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, element_centre(view.get(), "#go"));
+    run_events(700);
+    EXPECT_EQ(server.connections, 0);
+    EXPECT_TRUE(server.log.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LocalPages, WithTheNetworkOnTheRemoteImageLoads)
+{
+    settings.set_int("html_network", 1);
+    EXPECT_TRUE(html_network_allowed());
+    std::unique_ptr<HtmlView> view = open();
+    EXPECT_EQ(image_width(*view, "local"), 3);
+    EXPECT_TRUE(wait_until([&] { return image_width(*view, "remote") == 7; }));
+    EXPECT_GE(server.connections, 1);
+    ASSERT_FALSE(server.log.empty());
+    EXPECT_EQ(server.log.front().rfind("GET /", 0), 0u);
+}
+
+} // namespace
