@@ -1,6 +1,7 @@
 #include "view/canvas_view.h"
 
 #include "seams/app/app_seam.h"
+#include "seams/app/canvas_registry.h"
 #include "brush/view_geometry.h"
 #include "brush/brush.h"
 #include "brush/brush_engine.h"
@@ -287,10 +288,13 @@ CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* pictur
     key_ctrls.view = this;
     mirror_mode.axis_start = c_dpoint(pic ? pic->width / 2.0 : 0.0, 0);
     mirror_mode.axis_angle = 0;
+    // The view's script handle.
+    registry_index = app_register_canvas(this);
 }
 
 CanvasView::~CanvasView()
 {
+    app_unregister_canvas(registry_index);
     close_open_stroke();
     if (pending_key_ctrls)
         pending_key_ctrls->hide();

@@ -71,6 +71,7 @@ public:
     paint::CanvasView* active_canvas_view() override { return view; }
     paint::c_layer_registry* layer_registry() override { return layers; }
     paint::c_pic_registry* pic_registry() override { return pictures; }
+    paint::c_canvas_registry* canvas_registry() override { return canvases; }
     void set_main_window_title(const std::string& text) override;
     std::string command_label(int id) override;
     bool layer_mask_editing() override { return mask_editing; }
@@ -280,6 +281,7 @@ public:
     paint::CanvasView* view = nullptr;
     paint::c_layer_registry* layers = nullptr;
     paint::c_pic_registry* pictures = nullptr;
+    paint::c_canvas_registry* canvases = nullptr;
     // The main window's title setter; without one there is no main window.
     std::function<void(const std::string&)> on_title;
     // The command labels; without one, empty for 0 and the id in decimal otherwise.
