@@ -151,7 +151,13 @@ public:
     {
         vec_prs_targets.push_back({view, stroke});
     }
-    void exec_command(int id) override { commands_run.push_back(id); }
+    // Recorded in `commands_run`, then handed to `on_exec_command` when set.
+    void exec_command(int id) override
+    {
+        commands_run.push_back(id);
+        if (on_exec_command)
+            on_exec_command(id);
+    }
     bool is_command_enabled(int) override { return false; }
     const TStringList* recent_files_list() override { return nullptr; }
     const TStringList* recent_folders_list() override { return nullptr; }
@@ -351,6 +357,7 @@ public:
     bool canvas_pen = false;
     // The commands run through exec_command, in order.
     std::vector<int> commands_run;
+    std::function<void(int)> on_exec_command;
     // The brush-set dialogs and the messages of the message hook.
     std::function<int(paint::c_brush_set*)> on_brush_set_form;
     std::function<int(paint::c_custom_brush*, const std::string&)> on_custom_brush_form;
