@@ -26,16 +26,19 @@ bool listed(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The message line of a stopped run, from where the context stopped.
+// The message line of a stopped run: the section and row of the script code where it stopped
+// (for an exception raised inside a registered function, such as an array's constructor, the
+// script function that called it).
 std::string failure_line(asIScriptContext* context, const std::string& text)
 {
     const asIScriptFunction* function = context->GetExceptionFunction();
     int row = context->GetExceptionLineNumber();
-    if (!function) {
-        function = context->GetFunction();
-        row = context->GetLineNumber();
-    }
     const char* section = function ? function->GetScriptSectionName() : nullptr;
+    for (asUINT level = 0; !section && level < context->GetCallstackSize(); ++level) {
+        function = context->GetFunction(level);
+        section = function ? function->GetScriptSectionName() : nullptr;
+        row = context->GetLineNumber(level);
+    }
     return message_line_text(asMSGTYPE_ERROR, section ? section : "", row, text);
 }
 
