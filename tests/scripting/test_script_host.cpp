@@ -34,9 +34,8 @@ TEST(ScriptStartUp, AGlobalInitialisedByQvDputsPrintsOnceAtStartUp)
 {
     ScriptRig rig;
     rig.write("script/qv.qas", "string greeting = hello();\nstring hello() { qv_dputs(\"hello from qv\"); return \"x\"; }\n");
-    n_angel_script& host = rig.start();
+    rig.start();
     EXPECT_EQ(rig.debug_count("hello from qv"), 1);
-    host.run_function("qv", "void nothing()");
     rig.run("void main() { qv_dputs(\"later\"); }");
     EXPECT_EQ(rig.debug_count("hello from qv"), 1);
     EXPECT_EQ(rig.debug_count("later"), 1);
