@@ -62,14 +62,13 @@ void c_angel_script::c_module::add_section(const std::string& section, const std
     if (!find_source(section))
         sources.push_back(new c_source(section, text));
     // A refused section counts as handed: the next build is of it, and compiles nothing of it.
-    handed_.push_back(section);
     const c_source_refusal refusal = check_source(text);
     if (refusal.refused) {
         owner_->message_line(message_line_text(asMSGTYPE_ERROR, section, refusal.row, refusal.text), true);
+        handed_.push_back({section, std::string(), true});
         return;
     }
-    if (module)
-        module->AddScriptSection(section.c_str(), text.data(), text.size(), 0);
+    handed_.push_back({section, text, false});
 }
 
 const c_angel_script::c_source* c_angel_script::c_module::find_source(const std::string& section) const
@@ -139,9 +138,25 @@ c_angel_script::c_module* c_angel_script::get_module(const std::string& name, bo
 void c_angel_script::build(c_module* m)
 {
     ++builds_;
-    m->last_build_ = std::move(m->handed_);
-    m->handed_.clear();
-    if (!m->module || m->module->Build() < 0)
+    std::vector<c_module::c_handed> handed;
+    handed.swap(m->handed_);
+    m->last_build_.clear();
+    // The finished context lets go of the functions of the module it ran last.
+    if (context_ && !script_active())
+        context_->Unprepare();
+    m->module = engine_->GetModule(m->name.c_str(), asGM_ALWAYS_CREATE);
+    if (!m->module)
+        return;
+    bool code = false;
+    for (const c_module::c_handed& h : handed) {
+        m->last_build_.push_back(h.name);
+        if (!h.refused && !h.text.empty()) {
+            m->module->AddScriptSection(h.name.c_str(), h.text.data(), h.text.size(), 0);
+            code = true;
+        }
+    }
+    // Without any text (a missing file) the module stays empty, and nothing is said.
+    if (!code || m->module->Build() < 0)
         return;
     host_exception_ = nullptr;
     m->module->ResetGlobalVars(context_);

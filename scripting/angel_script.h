@@ -51,9 +51,9 @@ public:
         c_module& operator=(const c_module&) = delete;
 
         // Records the section when the module has none of that name (a recorded section keeps
-        // its first text) and hands the given text to the engine module, which compiles it at
-        // its next build.  A text refused by the source checks is not handed: a message line
-        // names the section and row.
+        // its first text) and hands the given text to the module, whose next build compiles
+        // it.  A text refused by the source checks is not compiled: a message line names the
+        // section and row.
         void add_section(const std::string& section, const std::string& text);
         // The recorded section of that name, or null.
         const c_source* find_source(const std::string& section) const;
@@ -62,14 +62,20 @@ public:
 
         ptrvector<c_source> sources;
         std::string name;
-        // Owned by the engine.
+        // Owned by the engine; each build replaces it by a new engine module of the same name.
         asIScriptModule* module = nullptr;
         bool built = false;
 
     private:
         friend class c_angel_script;
+        // A section handed since the last build; a refused one has no text to compile.
+        struct c_handed {
+            std::string name;
+            std::string text;
+            bool refused;
+        };
         c_angel_script* owner_;
-        std::vector<std::string> handed_;
+        std::vector<c_handed> handed_;
         std::vector<std::string> last_build_;
     };
 
@@ -114,8 +120,10 @@ protected:
     virtual void on_message_line(const std::string& line, bool error) {}
     // Sends a message line to the debug output and on_message_line.
     void message_line(const std::string& line, bool error);
-    // Build (which compiles the sections handed since the last one), then the global
-    // initialisers in the context.  The built flag is left as it is.
+    // Builds the sections handed since the last build into a new engine module of the
+    // module's name (the engine refuses to rebuild a module whose functions a context still
+    // holds), then runs the global initialisers in the context.  The built flag is left as it
+    // is.
     void build(c_module* module);
 
 private:

@@ -19,6 +19,22 @@ namespace {
 
 n_angel_script* g_host = nullptr;
 
+// The lines of a menu entry's script joined with CR LF; "" for a missing file, an entry without
+// a file name (the folder itself) and a file that cannot be read.
+std::string read_menu_script(const std::string& path, const std::string& file)
+{
+    if (file.empty())
+        return std::string();
+    try {
+        c_string_list lines;
+        lines.load(path);
+        return lines.text();
+    } catch (...) {
+        debug_print_line("script file cannot be read: " + path);
+        return std::string();
+    }
+}
+
 // Collects the first error line of a run the user started; a nested run keeps the outer one's.
 class c_failure_capture {
 public:
@@ -162,6 +178,7 @@ void n_angel_script::run_menu_entry(int index)
         debug_print_line("script menu entry refused: another script is running or waiting");
         return;
     }
+    c_failure_capture capture(capturing_, first_failure_);
     const c_menu_script* entry = menu[index];
     const std::string module_name = entry->module.empty() ? "menu" : entry->module;
     c_module* m = get_module(module_name, true);
@@ -173,12 +190,9 @@ void n_angel_script::run_menu_entry(int index)
             m->built = false;
         }
     } else {
-        c_string_list lines;
-        lines.load(script_dir() + "menu\\" + entry->file);
-        m->add_section(entry->file, lines.text());
+        m->add_section(entry->file, read_menu_script(script_dir() + "menu\\" + entry->file, entry->file));
         m->built = false;
     }
-    c_failure_capture capture(capturing_, first_failure_);
     if (!entry->function.empty())
         run_function(module_name, "void " + entry->function + "()");
     else if (!m->built) {

@@ -76,7 +76,7 @@ TEST(ScriptMenuRuns, AFileCompilesOnceAndAnEntryAlwaysRunsItsOwnFunction)
     host.run_menu_entry(0);
     EXPECT_EQ(qvtest::script_reports(), (std::vector<std::string>{"one", "one", "two", "one", "one"}));
     EXPECT_EQ(host.build_count(), start + 3);
-    EXPECT_TRUE(rig.boxes.empty());
+    EXPECT_TRUE(rig.boxes.empty()) << ::testing::PrintToString(rig.boxes);
 
     // A file that fails to compile is reported once and not compiled again.
     host.run_menu_entry(2);
@@ -97,7 +97,7 @@ TEST(ScriptMenuRuns, AMissingFileOrFunctionRunsNothingAndSaysNothing)
     for (int i = 0; i < 3; ++i)
         host.run_menu_entry(i);
     EXPECT_TRUE(qvtest::script_reports().empty());
-    EXPECT_TRUE(rig.boxes.empty());
+    EXPECT_TRUE(rig.boxes.empty()) << ::testing::PrintToString(rig.boxes);
 }
 
 void suspend_script()
