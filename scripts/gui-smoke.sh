@@ -3014,9 +3014,9 @@ script_menu_walk() {
   choose_script_entry "Broken"
   dialog_wait
   dialog_expect dialog_label 1 "*エラー*bad.qas(2):*" || fail "the message box reads '$IT'"
+  echo "ok: Broken shows its compiler line: $IT"
   smoke_screenshot "script-broken-$title" > /dev/null
   dialog_press 1
-  echo "ok: Broken showed its compiler line: $IT"
 
   choose_script_entry "Add two layers"
   wait_layer_rows $((rows + 4))
