@@ -28,6 +28,7 @@
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
 #include "scripting/plugin.h"
+#include "scripting/script_host.h"
 #include "seams/tools/tool_cursor.h"
 #include "seams/tools/tool_seam.h"
 #include "tools/tool_data.h"
@@ -216,8 +217,15 @@ void c_app0::build()
     parts_.step("ui_mgr");
     ui_mgr_ = parts_.create_ui_mgr();
 
-    // 25: the script host: added with scripting.
+    // 25: the script host.  Without it the program runs without scripting (and without a
+    // script menu).
     parts_.step("script_host");
+    try {
+        script_host_ = new qas::n_angel_script;
+    } catch (...) {
+        script_host_ = nullptr;
+        OutputDebugStringA("scripting is off: the script engine could not be set up\n");
+    }
 }
 
 c_paint_app::c_paint_app(c_app_parts& parts) : c_app0(parts)
@@ -263,9 +271,9 @@ void c_app0::run_down_step(const char* name, void (*action)(c_app0&)) noexcept
 void c_app0::shut_down() noexcept
 {
     // 1: the plug-in manager: the plug-in cleans up while windows and pictures still exist.
-    // 2: the script host (not built yet).
+    // 2: the script host.
     run_down_step("plugin_mgr", [](c_app0& a) { delete_member(a.plugin_mgr_); });
-    run_down_step("script_host", [](c_app0&) {});
+    run_down_step("script_host", [](c_app0& a) { delete_member(a.script_host_); });
     // 3: the window manager with its windows, the key settings window first.
     run_down_step("ui_mgr", [](c_app0& a) {
         // The key settings window edits the key tables, which go next.

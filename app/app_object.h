@@ -16,6 +16,7 @@
 
 #include "app/key_cmd.h"
 #include "seams/app/app_clients.h"
+#include "seams/app/canvas_registry.h"
 #include "seams/app/layer_registry.h"
 #include "seams/app/pic_registry.h"
 #include "platform/cursor.h"
@@ -303,6 +304,7 @@ public:
     virtual CanvasView* active_canvas_view();
     c_layer_registry* layer_registry() { return &layer_registry_; }
     c_pic_registry* pic_registry() { return &pic_registry_; }
+    c_canvas_registry* canvas_registry() { return &canvas_registry_; }
     // The title of the current main window; nothing while there is none.
     void set_main_window_title(const std::string& text);
     bool layer_mask_editing() const { return layer_mask_editing_; }
@@ -427,6 +429,7 @@ private:
     std::vector<c_view*> views_to_delete_;
     c_layer_registry layer_registry_;
     c_pic_registry pic_registry_;
+    c_canvas_registry canvas_registry_;
     std::vector<std::unique_ptr<a_pic>> pic_entries_;
     std::vector<CPicture*> pictures_;
     std::vector<CPicture*> pictures_to_delete_;

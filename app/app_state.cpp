@@ -10,6 +10,7 @@
 #include "foundation/config.h"
 #include "platform/debug_output.h"
 #include "scripting/plugin.h"
+#include "scripting/script_host.h"
 #include "tools/tool_data.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -90,6 +91,11 @@ c_layer_registry* c_app_state::layer_registry()
 c_pic_registry* c_app_state::pic_registry()
 {
     return ask_app([](c_app0& a) { return a.pic_registry(); }, static_cast<c_pic_registry*>(nullptr));
+}
+
+c_canvas_registry* c_app_state::canvas_registry()
+{
+    return ask_app([](c_app0& a) { return a.canvas_registry(); }, static_cast<c_canvas_registry*>(nullptr));
 }
 
 // ---- c_document_host ----------------------------------------------------------------------
@@ -613,6 +619,19 @@ void put_app_state(c_seams& table)
     table.recorder = &state;
     table.layer_panel = &state;
     table.brush_sets = &state;
+}
+
+// ---- Scripts ------------------------------------------------------------------------------------
+
+bool c_app_state::script_menu_titles(std::vector<std::string>& titles)
+{
+    return qas::script_menu_titles(titles);
+}
+
+void c_app_state::resume_script(CanvasView*)
+{
+    if (qas::n_angel_script* host = qas::script_host())
+        host->resume_waiting_script();
 }
 
 } // namespace paint

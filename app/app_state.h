@@ -68,6 +68,7 @@ public:
     // c_registries
     c_layer_registry* layer_registry() override;
     c_pic_registry* pic_registry() override;
+    c_canvas_registry* canvas_registry() override;
 
     // c_document_host
     c_view* active_view() override;
@@ -139,13 +140,14 @@ public:
     void exec_command(int id) override;
     bool is_command_enabled(int id) override;
 
-    // c_file_menu_host.  There is no script host yet: the script menu's titles stay.
+    // c_file_menu_host.  The script menu's titles are the script host's entries (false without
+    // a host: the menu stays as it is).
     const TStringList* recent_files_list() override;
     const TStringList* recent_folders_list() override;
     void new_picture_sized(int width, int height, double resolution) override;
     void open_recent_file(const std::string& path) override;
     void save_to_folder(const std::string& folder) override;
-    bool script_menu_titles(std::vector<std::string>&) override { return false; }
+    bool script_menu_titles(std::vector<std::string>& titles) override;
 
     // c_main_window_host
     void on_idle(bool* done) override;
@@ -178,10 +180,10 @@ public:
     int temporary_tool() override;
     int brush_draw_mode() override;
 
-    // c_script_seam: no script host yet: no script waits to be resumed.  The plug-in calls go
-    // to the plug-in manager while it lives (scripting/plugin.h): a tool is routed to a
-    // plug-in only while a plug-in of the mapped name is loaded.
-    void resume_script(CanvasView*) override {}
+    // c_script_seam: the script host resumes its waiting script (nothing without a host).  The
+    // plug-in calls go to the plug-in manager while it lives (scripting/plugin.h): a tool is
+    // routed to a plug-in only while a plug-in of the mapped name is loaded.
+    void resume_script(CanvasView*) override;
     std::string plugin_for_tool(const std::string& tool) override;
     void plugin_tool_lbdown(const std::string& tool, int x, int y, int flags) override;
     void plugin_tool_lbdrag(const std::string& tool, int x, int y, int flags) override;

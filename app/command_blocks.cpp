@@ -11,6 +11,7 @@
 #include "seams/app/command_ids.h"
 #include "document/picture.h"
 #include "foundation/edition.h"
+#include "scripting/script_host.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/canvas_view.h"
 
@@ -215,6 +216,8 @@ void install_command_blocks()
     static function_block preset(exec_brush_preset_command, is_brush_preset_command_enabled);
     static function_block window(exec_window_command, is_window_command_enabled);
     static function_block setting(exec_setting_command, is_setting_command_enabled);
+    // The script menu: every id of the block is enabled; the host runs entry id - 0x9100.
+    static function_block script(qas::exec_menu_cmd, [](int) { return true; });
     set_command_block(CMD_BLOCK_FILE, &file);
     set_command_block(CMD_BLOCK_EDIT, &edit);
     set_command_block(CMD_BLOCK_IMAGE, &image);
@@ -226,6 +229,7 @@ void install_command_blocks()
     set_command_block(CMD_BLOCK_BRUSH_PRESET, &preset);
     set_command_block(CMD_BLOCK_WINDOW, &window);
     set_command_block(CMD_BLOCK_SETTING, &setting);
+    set_command_block(CMD_BLOCK_SCRIPT, &script);
 }
 
 } // namespace paint

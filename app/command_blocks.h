@@ -13,7 +13,8 @@
 // (app/canvas_dialogs.cpp).
 // Layer: app/layer_commands.h; selection and paths: app/selection_commands.h; tools, help and
 // sound, brush presets: app/tool_commands.h; windows and layouts: app/window_commands.h;
-// settings and every id of no block: app/setting_commands.h.
+// settings and every id of no block: app/setting_commands.h; the script menu (0x91):
+// paint::qas::exec_menu_cmd (scripting/script_host.h).
 #pragma once
 
 namespace paint {

@@ -36,6 +36,10 @@ std::string qt_file_dialog(const platform::file_dialog_request& request)
         dialog.selectFile(QString::fromLocal8Bit(request.file_name.c_str()));
     if (!request.default_ext.empty())
         dialog.setDefaultSuffix(QString::fromLocal8Bit(request.default_ext.c_str()));
+    if (!request.title.empty())
+        dialog.setWindowTitle(QString::fromLocal8Bit(request.title.c_str()));
+    if (!request.filter.empty())
+        dialog.setNameFilter(QString::fromLocal8Bit(request.filter.c_str()));
     // Qt asks before overwriting unless told not to; the save flag asks for exactly that.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -60,12 +64,7 @@ BOOL run_file_dialog(LPOPENFILENAMEA record, bool save)
     request.default_ext = text_of(record->lpstrDefExt);
     request.flags = record->Flags;
 
-    platform::file_dialog_handler h;
-    {
-        std::lock_guard<std::mutex> g(g_lock);
-        h = dialog_handler();
-    }
-    std::string path = h ? h(request) : qt_file_dialog(request);
+    std::string path = platform::run_file_dialog(request);
     if (path.empty())
         return FALSE;
     // A typed name without an extension gets the default one.
@@ -100,6 +99,16 @@ BOOL GetSaveFileNameA(LPOPENFILENAMEA record)
 }
 
 namespace platform {
+
+std::string run_file_dialog(const file_dialog_request& request)
+{
+    file_dialog_handler h;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        h = dialog_handler();
+    }
+    return h ? h(request) : qt_file_dialog(request);
+}
 
 void set_file_dialog_handler(file_dialog_handler handler)
 {

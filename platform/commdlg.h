@@ -65,7 +65,15 @@ struct file_dialog_request {
     std::string file_name;
     std::string default_ext;
     DWORD flags = 0;
+    // The window title and a Qt name filter ("Images (*.png *.bmp)"); empty for none.
+    std::string title;
+    std::string filter;
 };
+
+// Runs an open or save dialog for the request through the installed handler, else the real
+// dialog: the chosen path in the program's form, empty when cancelled or when no dialog can be
+// shown.
+std::string run_file_dialog(const file_dialog_request& request);
 
 // Replace the dialogs (tests): the request -> the chosen path in the program's form, empty for
 // cancel.  An empty function restores the real dialogs.

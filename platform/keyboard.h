@@ -32,6 +32,11 @@ namespace platform {
 // Reports a key going down or up.  The left and right Shift, Ctrl and Alt keys also drive
 // the generic key, which is down while either side is.
 void set_key_down(int vk, bool down);
-// Every key up, no toggles (tests).
+// Every key up, no toggles (tests).  From then on async_key_down reads the table too.
 void clear_key_states();
+// Whether the key is down at this moment, also while the event loop is not running (a script
+// that polls Esc).  On an X11 screen the X server's key map is asked over a connection of the
+// layer's own; elsewhere, for a key the map cannot name, and once a test has set key states
+// (clear_key_states), the table answers.
+bool async_key_down(int vk);
 }

@@ -150,5 +150,4 @@ int brush_param_id(const QString& name)
     return 1;
 }
 
-
 } // namespace paint

@@ -74,6 +74,7 @@ SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
 SMOKE_STEPS+=(plugin_color plugin_gray)
 SMOKE_STEPS+=(qt_canvas_view)
 SMOKE_STEPS+=(html_panels_color html_panels_gray)
+SMOKE_STEPS+=(script_menu_color script_menu_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -2954,6 +2955,88 @@ step_settings_menu() {
   [ "$darkest" -ge 30 ] && [ "$darkest" -le 70 ] || fail "the stroke darkens to $darkest %, not about half"
   echo "ok: a stroke at brush opacity 50 % shows half transparent"
   save_and_close
+}
+
+# ---- The script menu ----------------------------------------------------------------------------
+# The script folder of the script menu steps: "script/menu/list.txt" with three entries under
+# the submenu Test, each written for the test.
+script_menu_files() {
+  mkdir -p "$1/script/menu"
+  printf '%s\r\n' "layers.qas add_two #Test/Add two layers" "bad.qas broken #Test/Broken" \
+    > "$1/script/menu/list.txt"
+  printf '%s\n' "void add_two()" "{" "  qv_cmd(QV_NEW_LAYER);" "  qv_cmd(QV_NEW_LAYER);" \
+    "  set_window_title(\"script ran\");" "}" > "$1/script/menu/layers.qas"
+  printf '%s\n' "// a syntax error on row 2" "void broken() { int x = ; }" > "$1/script/menu/bad.qas"
+}
+
+# スクリプト > Test > the entry, as a person goes: the menu, the submenu under the pointer, the
+# entry.
+choose_script_entry() {
+  local entry=$1 snap="$SMOKE_WORK/debug/snapshot.txt" x y w h
+  read -r _ x y w h _ < <(grep -F "menu " "$snap" | grep -F " スクリプト" | head -1) || fail "no script menu"
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  wait_snapshot_prefix "menuitem .* Test$" 1
+  read -r _ x y w h _ < <(grep "^menuitem .* Test$" "$snap" | head -1)
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2))
+  sleep 0.2
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2 + 4)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+  wait_snapshot_prefix "menuitem .* $entry$" 1
+  read -r _ x y w h _ < <(grep "^menuitem .* $entry$" "$snap" | head -1)
+  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+}
+
+# Waits until the layer list shows the number of rows.
+wait_layer_rows() {
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$(grep -c '^layer_title ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the layer list does not show $1 rows"
+}
+
+# Scripts from the menu: "Add two layers" adds two rows to the layer list and retitles the
+# window; "Broken" shows its compiler line (section and row) in one message box; afterwards
+# "Add two layers" still works.
+script_menu_walk() {
+  local program=$1 title=$2 source=$3 name="script-$2.psd" snap rows
+  SMOKE_BEFORE_START=script_menu_files
+  open_copy "$program" "$title" "$source" "$name"
+  SMOKE_BEFORE_START=""
+  snap="$SMOKE_WORK/debug/snapshot.txt"
+  xdotool windowsize "$SMOKE_WIN" 1500 800
+  wait_snapshot_prefix "menu .* スクリプト" 1
+  wait_snapshot_prefix "layer_title " 1
+  rows=$(grep -c '^layer_title ' "$snap")
+
+  choose_script_entry "Add two layers"
+  wait_layer_rows $((rows + 2))
+  smoke_screenshot "script-layers-$title" > /dev/null
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$(xdotool getwindowname "$SMOKE_WIN")" = "script ran" ] && break
+    sleep 0.1
+  done
+  [ "$(xdotool getwindowname "$SMOKE_WIN")" = "script ran" ] || fail "the window is titled '$(xdotool getwindowname "$SMOKE_WIN")'"
+  echo "ok: Add two layers added two rows and set the window title"
+
+  choose_script_entry "Broken"
+  dialog_wait
+  dialog_expect dialog_label 1 "*エラー*bad.qas(2):*" || fail "the message box reads '$IT'"
+  echo "ok: Broken shows its compiler line: $IT"
+  smoke_screenshot "script-broken-$title" > /dev/null
+  dialog_press 1
+
+  choose_script_entry "Add two layers"
+  wait_layer_rows $((rows + 4))
+  echo "ok: Add two layers still works"
+  save_and_close
+}
+
+step_script_menu_color() {
+  script_menu_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_1layer.psd"
+}
+
+step_script_menu_gray() {
+  script_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd"
 }
 
 # ---- Pressure curves ------------------------------------------------------------------------

@@ -30,7 +30,7 @@ packages=(build-essential cmake ninja-build ccache pkg-config qtbase5-dev qtbase
   libqt5webkit5-dev libqt5svg5-dev qtmultimedia5-dev libqt5gamepad5-dev angelscript-dev
   libangelscript-addon2.35.1 libpng-dev libjpeg-dev zlib1g-dev libboost-dev libboost-locale-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libmypaint-dev xvfb xauth fonts-noto-cjk
-  xdotool xclip imagemagick libspnav-dev)
+  xdotool xclip imagemagick libspnav-dev libxcb1-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "view/canvas_view.h"
 
 #include "seams/app/app_seam.h"
+#include "seams/app/canvas_registry.h"
 #include "brush/view_geometry.h"
 #include "brush/brush.h"
 #include "brush/brush_engine.h"
@@ -302,11 +303,14 @@ CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* pictur
     mirror_mode.axis_start = c_dpoint(pic ? pic->width / 2.0 : 0.0, 0);
     mirror_mode.axis_angle = 0;
     live_views().insert(this);
+    // The view's script handle.
+    registry_index = app_register_canvas(this);
 }
 
 CanvasView::~CanvasView()
 {
     live_views().erase(this);
+    app_unregister_canvas(registry_index);
     close_open_stroke();
     if (pending_key_ctrls)
         pending_key_ctrls->hide();

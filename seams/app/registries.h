@@ -1,6 +1,6 @@
-// The application's registries of layers and pictures, through which layers and pictures get
+// The application's registries of layers, pictures and canvas views, through which they get
 // the small handles that scripts and plug-ins keep (slot `registries` of the seam table; the
-// front ends are app_register_layer and app_register_pic).
+// front ends are app_register_layer, app_register_pic and app_register_canvas).
 #pragma once
 
 #include "seams/app/seams.h"
@@ -9,12 +9,14 @@ namespace paint {
 
 class c_layer_registry;
 class c_pic_registry;
+class c_canvas_registry;
 
 class c_registries {
 public:
-    // Null while the application keeps none (layers and pictures then keep the id -1).
+    // Null while the application keeps none (layers, pictures and views then keep the id -1).
     virtual c_layer_registry* layer_registry() = 0;
     virtual c_pic_registry* pic_registry() = 0;
+    virtual c_canvas_registry* canvas_registry() = 0;
 
 protected:
     ~c_registries() = default;

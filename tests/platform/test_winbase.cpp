@@ -473,4 +473,19 @@ TEST(PlatformKeyboard, ShiftStateFollowsEitherShiftKey)
     platform::clear_key_states();
 }
 
+TEST(PlatformKeyboard, AsyncKeyDownReadsTheTableOnceATestSetKeyStates)
+{
+    // Off an X11 screen (and from the first clear_key_states on) the table answers.
+    platform::clear_key_states();
+    EXPECT_FALSE(platform::async_key_down(VK_ESCAPE));
+    platform::set_key_down(VK_ESCAPE, true);
+    EXPECT_TRUE(platform::async_key_down(VK_ESCAPE));
+    EXPECT_FALSE(platform::async_key_down('A'));
+    platform::set_key_down(VK_ESCAPE, false);
+    EXPECT_FALSE(platform::async_key_down(VK_ESCAPE));
+    EXPECT_FALSE(platform::async_key_down(-1));
+    EXPECT_FALSE(platform::async_key_down(256));
+    platform::clear_key_states();
+}
+
 } // namespace

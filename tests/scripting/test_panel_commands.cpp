@@ -5,7 +5,6 @@
 #include "app/commands.h"
 #include "scripting/html_view.h"
 #include "scripting/panel_commands.h"
-#include "scripting/plugin_host.h"
 #include "seams/app/command_ids.h"
 
 #include <set>
@@ -162,15 +161,10 @@ protected:
         s.command_host = &host;
         install_seams(s);
         set_command_block(CMD_BLOCK_VIEW, &views);
-        set_plugin_cmd_hook([this](int n) {
-            log.push_back("plug-in " + std::to_string(n + 0x8000));
-            return true;
-        });
     }
     void TearDown() override
     {
         set_command_block(CMD_BLOCK_VIEW, nullptr);
-        set_plugin_cmd_hook(nullptr);
     }
 
     c_seam_guard guard;
@@ -179,7 +173,7 @@ protected:
     Block views{log};
 };
 
-TEST_F(DispatchedPanelCommands, ADisabledCommandDoesNothingAndTheOthersReachThePlugInFirst)
+TEST_F(DispatchedPanelCommands, ADisabledCommandDoesNothingAndAnEnabledOneRuns)
 {
     views.enabled = {CMD_ZOOM_IN};
     // A block's disabled command, and a command object that wants a picture.
@@ -188,7 +182,7 @@ TEST_F(DispatchedPanelCommands, ADisabledCommandDoesNothingAndTheOthersReachTheP
     EXPECT_TRUE(log.empty());
     exec_panel_command(nullptr, "zoomin");
     const std::string zoom = std::to_string(CMD_ZOOM_IN);
-    EXPECT_EQ(log, (std::vector<std::string>{"plug-in " + zoom, "run " + zoom}));
+    EXPECT_EQ(log, (std::vector<std::string>{"run " + zoom}));
 }
 
 } // namespace

@@ -71,6 +71,7 @@ public:
     paint::CanvasView* active_canvas_view() override { return view; }
     paint::c_layer_registry* layer_registry() override { return layers; }
     paint::c_pic_registry* pic_registry() override { return pictures; }
+    paint::c_canvas_registry* canvas_registry() override { return canvases; }
     void set_main_window_title(const std::string& text) override;
     std::string command_label(int id) override;
     bool layer_mask_editing() override { return mask_editing; }
@@ -150,7 +151,13 @@ public:
     {
         vec_prs_targets.push_back({view, stroke});
     }
-    void exec_command(int id) override { commands_run.push_back(id); }
+    // Recorded in `commands_run`, then handed to `on_exec_command` when set.
+    void exec_command(int id) override
+    {
+        commands_run.push_back(id);
+        if (on_exec_command)
+            on_exec_command(id);
+    }
     bool is_command_enabled(int) override { return false; }
     const TStringList* recent_files_list() override { return nullptr; }
     const TStringList* recent_folders_list() override { return nullptr; }
@@ -287,6 +294,7 @@ public:
     paint::CanvasView* view = nullptr;
     paint::c_layer_registry* layers = nullptr;
     paint::c_pic_registry* pictures = nullptr;
+    paint::c_canvas_registry* canvases = nullptr;
     // The main window's title setter; without one there is no main window.
     std::function<void(const std::string&)> on_title;
     // The command labels; without one, empty for 0 and the id in decimal otherwise.
@@ -356,6 +364,7 @@ public:
     bool canvas_pen = false;
     // The commands run through exec_command, in order.
     std::vector<int> commands_run;
+    std::function<void(int)> on_exec_command;
     // The brush-set dialogs and the messages of the message hook.
     std::function<int(paint::c_brush_set*)> on_brush_set_form;
     std::function<int(paint::c_custom_brush*, const std::string&)> on_custom_brush_form;

@@ -10,6 +10,7 @@
 #include "foundation/config_files.h"
 #include "platform/keyboard.h"
 #include "raster/layer.h"
+#include "seams/app/canvas_registry.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_family.h"
 
@@ -573,3 +574,26 @@ TEST_F(RoutingTest, APressHandsTheViewsGeometryToTheBrushTypes)
     EXPECT_DOUBLE_EQ(g.mirror_angle, 0.0);
     set_current_view_geometry(c_view_geometry());
 }
+
+namespace {
+
+TEST(CanvasViewHandles, AViewTakesTheNextCanvasEntryAndMarksItRemovedWhenItGoes)
+{
+    qvtest::canvas_fixture f;
+    paint::c_canvas_registry canvases;
+    f.seams().canvases = &canvases;
+    EXPECT_EQ(f.view->registry_index, -1); // made while there was no registry
+    auto first = std::make_unique<paint::CanvasView>(nullptr, nullptr, f.picture.pic.get());
+    auto second = std::make_unique<paint::CanvasView>(nullptr, nullptr, f.picture.pic.get());
+    EXPECT_EQ(first->registry_index, 0);
+    EXPECT_EQ(second->registry_index, 1);
+    first.reset();
+    ASSERT_EQ(canvases.entries.size(), 2u);
+    EXPECT_TRUE(canvases.entries[0].removed);
+    EXPECT_FALSE(canvases.entries[1].removed);
+    EXPECT_EQ(canvases.entries[1].canvas, second.get());
+    second.reset();
+    f.seams().canvases = nullptr;
+}
+
+} // namespace
