@@ -1,5 +1,5 @@
 // The panel command language: the table of command names, page-relative paths, brush files,
-// and commands going through the one dispatcher (enable rules, the plug-in first).
+// and commands going through the one dispatcher (its enable rules).
 #include "tests/scripting/html_test.h"
 
 #include "app/commands.h"
@@ -137,8 +137,8 @@ TEST_F(PanelCommands, BrushFilesByAbsolutePathAndMissingFiles)
     EXPECT_TRUE(messages.empty());
 }
 
-// The application's dispatcher behind the command seam, a block of recording handlers and the
-// plug-in's command entry, all writing to one log.
+// The application's dispatcher behind the command seam and a block of recording handlers,
+// writing to one log.
 class DispatchedPanelCommands : public HtmlPanelTest {
 protected:
     class Host : public c_command_host {
