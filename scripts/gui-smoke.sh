@@ -534,10 +534,16 @@ brush_dock_room() {
   click_snapshot_item menu "ウィンドウ(W)"
   click_snapshot_item menuitem "ツールオプション"
   wait_snapshot_prefix "menuitem " 0
-  # The brush-set dock below it too: its sets take the height the brush dock needs.
+  brush_set_dock_hide
+  smoke_wait_snapshot "slider brush_panel brush_param_45 "
+}
+
+# The brush-set dock closed from the window menu: its sets take the height that the colour and
+# brush docks above it need in a window of 940 pixels.
+brush_set_dock_hide() {
   click_snapshot_item menu "ウィンドウ(W)"
   click_snapshot_item menuitem "ブラシセット"
-  smoke_wait_snapshot "slider brush_panel brush_param_45 "
+  wait_snapshot_prefix "menuitem " 0
 }
 
 # SL_X SL_Y SL_W SL_H SL_VALUE SL_MIN SL_MAX SL_CAPTION of a dock slider.
@@ -1752,6 +1758,7 @@ step_view_tools() {
   xdotool mousemove "$x" "$y" click 3
   # Room for the colour dock, as in the sliders' step.
   xdotool windowsize "$SMOKE_WIN" 700 940
+  brush_set_dock_hide
   choose_menu_item "ウィンドウ(W)" "色"
   slider_expect color_panel color_r "$rr"
   slider_expect color_panel color_g "$gg"
@@ -2087,6 +2094,7 @@ colour_docks_walk() {
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
   xdotool windowsize "$SMOKE_WIN" 1000 940
+  brush_set_dock_hide
   smoke_canvas_rect
   # The density to its end, so that a stroke's middle is the colour itself.
   slider_read brush_panel brush_param_2
