@@ -7,6 +7,7 @@
 #include "app/qv_application.h"
 #include "foundation/dib.h"
 #include "tests/app/app_test_util.h"
+#include "tests/app_screen/screen_app.h"
 #include "tests/support/event_wait.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
@@ -75,13 +76,7 @@ std::string copy_of(const char* corpus, const qvtest::ProgramDir& dir, const cha
 
 TEST(ProgramScreen, APictureShowsInATabAndTheWindowClosesCleanly)
 {
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv0[] = {name, nullptr};
-    static QApplication* qapp = new QApplication(argc, argv0);
-    (void)qapp;
-    ASSERT_EQ(QGuiApplication::platformName(), QString("xcb")) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    ASSERT_TRUE(qvtest::start_screen_application()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
 
     qvtest::ProgramDir dir;
     ASSERT_FALSE(dir.system_path.empty());

@@ -11,6 +11,7 @@
 #include "foundation/config_file.h"
 #include "foundation/edition.h"
 #include "tests/app/app_test_util.h"
+#include "tests/app_screen/screen_app.h"
 #include "tests/support/event_wait.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
@@ -122,13 +123,7 @@ void fill_tabs(W& tabs)
 
 TEST(SidePanelScreen, APanelShowsFoldsHidesAndComesBackFromItsKeys)
 {
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv0[] = {name, nullptr};
-    static QApplication* qapp = new QApplication(argc, argv0);
-    (void)qapp;
-    ASSERT_EQ(QGuiApplication::platformName(), QString("xcb")) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    ASSERT_TRUE(qvtest::start_screen_application()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
 
     qvtest::ProgramDir dir;
     ASSERT_FALSE(dir.system_path.empty());
