@@ -113,11 +113,11 @@ TEST(RemoteProtocol, BrokenFramesAreProtocolErrors)
         // The layout reaches past the announced frame.
         {"command in a short frame", frame(6, remote::CODE_COMMAND, "\x01\x02")},
         {"command without payload", frame(4, remote::CODE_COMMAND, "")},
-        {"view sub-code cut", frame(7, remote::CODE_VIEW, "\x0b\x00\x00")},
+        {"view sub-code cut", frame(7, remote::CODE_VIEW, std::string("\x0b\x00\x00", 3))},
         {"path longer than the frame", frame(8 + 4, remote::CODE_OPEN, le32(5) + "abcd")},
-        {"path count cut", frame(6, remote::CODE_OPEN, "\x01\x00")},
-        {"colour of two bytes", frame(6, remote::CODE_COLOR, "\xff\x00")},
-        {"filler count cut", frame(5, remote::CODE_FILLER, "\x00")},
+        {"path count cut", frame(6, remote::CODE_OPEN, std::string("\x01\x00", 2))},
+        {"colour of two bytes", frame(6, remote::CODE_COLOR, std::string("\xff\x00", 2))},
+        {"filler count cut", frame(5, remote::CODE_FILLER, std::string(1, '\0'))},
     };
     for (const error_case& c : cases) {
         SCOPED_TRACE(c.name);

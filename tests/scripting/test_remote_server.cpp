@@ -284,7 +284,7 @@ TEST_F(RemoteServer, EchoesAnswerAndTheFillerIsZerosBeforeTheNextAnswer)
 
 TEST_F(RemoteServer, PathsAndColoursAndSurplusBytesReachTheApplication)
 {
-    const std::string long_path = "/tmp/" + std::string(4990, 'a') + ".png";
+    const std::string long_path = "/tmp/" + std::string(4991, 'a') + ".png";
     const std::string short_path = "/tmp/絵/a.png";
     paint::set_color_rgb(paint::Rgb(10, 20, 30));
     // Code 10 announcing four bytes more than it reads: they are the next frame's length.
@@ -299,7 +299,7 @@ TEST_F(RemoteServer, PathsAndColoursAndSurplusBytesReachTheApplication)
     EXPECT_EQ(barrier, remote::echo_reply());
     ASSERT_EQ(long_path.size(), 5000u);
     EXPECT_EQ(seams.files_opened,
-              (std::vector<std::string>{"\\tmp\\" + std::string(4990, 'a') + ".png", "\\tmp\\絵\\a.png"}));
+              (std::vector<std::string>{"\\tmp\\" + std::string(4991, 'a') + ".png", "\\tmp\\絵\\a.png"}));
     const paint::Rgb red = paint::get_color();
     EXPECT_EQ(red.r, 255);
     EXPECT_EQ(red.g, 0);
