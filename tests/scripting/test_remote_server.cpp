@@ -431,7 +431,12 @@ TEST_F(RemoteServer, RequestsSentWhileACommandRunsANestedLoopRunAfterItInOrder)
         int ticks_after = 0;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (client_gone && ++ticks_after > 30)
+            if (!client_gone)
+                return;
+            // The socket signals again meanwhile, as a nested wait for its input would make it.
+            if (++ticks_after == 20 && socket)
+                QMetaObject::invokeMethod(socket.data(), "readyRead", Qt::DirectConnection);
+            if (ticks_after > 30)
                 loop.quit();
         });
         poll.start(10);
