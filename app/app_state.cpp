@@ -420,6 +420,11 @@ void c_app_state::open_recent_file(const std::string& path)
     tell_app([&](c_app0& a) { a.open_recent_file(path); });
 }
 
+CPicture* c_app_state::open_file(const std::string& path)
+{
+    return ask_app([&](c_app0& a) { return a.open_file(path); }, static_cast<CPicture*>(nullptr));
+}
+
 void c_app_state::save_to_folder(const std::string& folder)
 {
     tell_app([&](c_app0& a) { a.save_to_folder(folder); });

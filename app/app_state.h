@@ -146,6 +146,7 @@ public:
     const TStringList* recent_folders_list() override;
     void new_picture_sized(int width, int height, double resolution) override;
     void open_recent_file(const std::string& path) override;
+    CPicture* open_file(const std::string& path) override;
     void save_to_folder(const std::string& folder) override;
     bool script_menu_titles(std::vector<std::string>& titles) override;
 

@@ -12,6 +12,7 @@
 #include "brush/brush_options.h"
 #include "brush/brush_params.h"
 #include "brush/brush_setting_commands.h"
+#include "scripting/remote_server.h"
 #include "color/color_mgr.h"
 #include "document/anime_logger.h"
 #include "document/picture.h"
@@ -55,6 +56,7 @@ const enable_range k_enabled[] = {
     {CMD_SPUIT_LAYER, CMD_SPUIT_LAYER, enable_rule::picture},
     {OPACITY_TENTHS_FIRST, OPACITY_TENTHS_LAST, enable_rule::always},
     {CMD_BRUSH_DENSITY_100, CMD_BRUSH_DENSITY_100, enable_rule::always},
+    {REMOTE_SERVER, REMOTE_SERVER, enable_rule::always},
     {CMD_TRANSPARENT_COLOR, CMD_LINK_COLORS, enable_rule::always},
     {CMD_LINK_HUE, CMD_LINK_VALUE, enable_rule::linked_colors},
     {CMD_HAND_MULTI_TOUCH, CMD_HAND_MULTI_TOUCH, enable_rule::always},
@@ -203,6 +205,9 @@ bool exec_special(int id)
         if (picture)
             replay_recording(picture);
         return true;
+    case REMOTE_SERVER:
+        start_server();
+        return true;
     default:
         return false;
     }
@@ -259,8 +264,6 @@ void exec_setting_command(int id)
 
 bool is_setting_command_enabled(int id)
 {
-    if (id == REMOTE_SERVER)
-        return false;
     for (const enable_range& r : k_enabled)
         if (id >= r.first && id <= r.last)
             return rule_holds(r.rule);

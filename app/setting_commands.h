@@ -16,8 +16,8 @@
 // at the mouse cursor (view/color_pick.h).
 // The picture: 36968 exports its dress-up pages, 36997 clears the active canvas view's panel
 // guides, 37100 replays its painting recording.  36993 chooses the temporary folder.
-// 36902, 36903, 37008, 37009 are enabled and act on nothing; 36938 (the remote-control server)
-// stays disabled while the program has no server.
+// 36938 opens the remote-control port (scripting/remote_server.h), once a run.
+// 36902, 36903, 37008, 37009 are enabled and act on nothing.
 #pragma once
 
 namespace paint {

@@ -163,6 +163,12 @@ public:
     const TStringList* recent_folders_list() override { return nullptr; }
     void new_picture_sized(int, int, double) override {}
     void open_recent_file(const std::string&) override {}
+    // Recorded in `files_opened`, then handed to `on_open_file` when set (null without it).
+    paint::CPicture* open_file(const std::string& path) override
+    {
+        files_opened.push_back(path);
+        return on_open_file ? on_open_file(path) : nullptr;
+    }
     void save_to_folder(const std::string&) override {}
     bool script_menu_titles(std::vector<std::string>&) override { return false; }
     void on_idle(bool*) override {}
@@ -365,6 +371,9 @@ public:
     // The commands run through exec_command, in order.
     std::vector<int> commands_run;
     std::function<void(int)> on_exec_command;
+    // The files opened through the file-menu host's open_file, in order.
+    std::vector<std::string> files_opened;
+    std::function<paint::CPicture*(const std::string&)> on_open_file;
     // The brush-set dialogs and the messages of the message hook.
     std::function<int(paint::c_brush_set*)> on_brush_set_form;
     std::function<int(paint::c_custom_brush*, const std::string&)> on_custom_brush_form;
