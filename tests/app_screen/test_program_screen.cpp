@@ -92,6 +92,7 @@ TEST(ProgramScreen, APictureShowsInATabAndTheWindowClosesCleanly)
     {
         qv7_qt top(&parts);
         paint::c_paint_app* app = top.app();
+        const char name[] = "test";
         std::vector<char> a0(name, name + 5), a1(first.begin(), first.end()), a2(second.begin(), second.end());
         a1.push_back(0);
         a2.push_back(0);
