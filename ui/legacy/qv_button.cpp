@@ -1,6 +1,7 @@
 #include "ui/legacy/qv_button.h"
 
 #include "toolkit/sgui/canvas.h"
+#include "ui/legacy/bevel.h"
 
 namespace {
 bool inside(const TControl& c, int x, int y)
@@ -19,10 +20,7 @@ void TQVButton::paint()
 {
     c_canvas scope(canvas);
     TCanvas& c = *canvas;
-    if (pressed)
-        c.draw_sunken_edge(0, 0, width(), height());
-    else
-        c.draw_raised_edge(0, 0, width(), height());
+    draw_button_bevel(c, width(), height(), pressed != 0);
     if (!caption.empty()) {
         c.set_text_option(is_enabled() ? 0 : 0x7F7F7F);
         c.text_out_centered(RECT{0, 0, width(), height()}, caption);

@@ -6,7 +6,9 @@
 #include "seams/app/program_seam.h"
 #include "toolkit/sgui/canvas.h"
 #include "toolkit/sgui/idle_controls.h"
+#include "ui/legacy/bevel.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace paint {
@@ -89,10 +91,7 @@ void TQVSpeedButton::draw_on(TCanvas* c, int, int)
         c->draw_dib(static_cast<const c_dib24*>(shown), (width() - shown->width) / 2 + shift,
                     (height() - shown->height) / 2 + shift);
     }
-    if (sunk)
-        c->draw_sunken_edge(0, 0, width(), height());
-    else
-        c->draw_raised_edge(0, 0, width(), height());
+    draw_button_bevel(*c, width(), height(), sunk);
 }
 
 void TQVSpeedButton::on_left_down(int, int, int)
@@ -112,9 +111,11 @@ void TQVSpeedButton::on_left_drag(int x, int y, int)
     invalidate();
 }
 
-void TQVSpeedButton::on_left_up(int, int, int)
+void TQVSpeedButton::on_left_up(int x, int y, int)
 {
-    const bool run = pressed && !act_on_press;
+    // A release off the button runs nothing, also when no drag told the button it left.
+    const bool inside = x >= 0 && x < width() && y >= 0 && y < height();
+    const bool run = pressed && inside && !act_on_press;
     pressed = 0;
     invalidate();
     if (run)

@@ -6,6 +6,8 @@
 #include "toolkit/sgui/canvas.h"
 #include "ui/legacy/check_box.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace legacytest;
@@ -33,8 +35,8 @@ using CheckBox = Legacy;
 
 TEST_F(CheckBox, SetCheckedWritesOnlyAChangeAndAClickAlwaysReports)
 {
+    bool variable = false;  // outlives the settings, which write it back when they go
     temp_settings settings;
-    bool variable = false;
     settings.config->add_bool_param(PARAM, "box", false, variable);
     recording_box box;
     box.param_id = PARAM;

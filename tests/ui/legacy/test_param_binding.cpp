@@ -20,8 +20,16 @@ constexpr int DOUBLE_PARAM = 90502;
 constexpr int BOOL_PARAM = 90503;
 constexpr int STRING_PARAM = 90504;
 
+// The variables outlive the settings, which write them back when they go.
+struct Variables {
+    int opacity = 0;
+    double spacing = 0;
+    bool correct = false;
+    std::string pattern;
+};
+
 // The four kinds of parameter in settings of their own.
-struct Params : temp_settings {
+struct Params : Variables, temp_settings {
     Params()
     {
         paint::c_i_param* i = config->add_int_param(INT_PARAM, "不透明度", 0, 256, 256, opacity);
@@ -30,10 +38,6 @@ struct Params : temp_settings {
         config->add_bool_param(BOOL_PARAM, "補正", true, correct);
         config->add_string_param(STRING_PARAM, "模様", "点", pattern);
     }
-    int opacity = 0;
-    double spacing = 0;
-    bool correct = false;
-    std::string pattern;
 };
 
 // What the application's idle pass does for the toolkit's controls.

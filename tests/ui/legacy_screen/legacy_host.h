@@ -6,6 +6,7 @@
 // is read back from a grab of the screen.  One program start a test file.
 #pragma once
 
+#include "seams/app/app_clients.h"
 #include "tests/app_road/road.h"
 #include "ui/widgets/base/win_host.h"
 

@@ -12,6 +12,7 @@
 #include "toolkit/sgui/popup_button.h"
 #include "toolkit/sgui/simple_controls.h"
 #include "ui/legacy/check_box.h"
+#include "ui/legacy/param_binding.h"
 #include "ui/legacy/param_controls.h"
 #include "ui/legacy/qv_button.h"
 #include "ui/legacy/page_ctrl.h"
