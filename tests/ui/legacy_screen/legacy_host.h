@@ -6,6 +6,7 @@
 // is read back from a grab of the screen.  One program start a test file.
 #pragma once
 
+#include "foundation/interface_language.h"
 #include "seams/app/app_clients.h"
 #include "tests/app_road/road.h"
 #include "ui/widgets/base/win_host.h"
