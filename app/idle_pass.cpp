@@ -12,12 +12,15 @@
 #include "platform/mmsystem.h"
 #include "seams/tools/tool_seam.h"
 #include "tools/tool_data.h"
+#include "toolkit/sgui/control.h"
+#include "toolkit/sgui/idle_controls.h"
 #include "ui/mainwindow/dock_autohide.h"
 #include "ui/mainwindow/transform_form.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "view/c_view.h"
 #include "view/canvas_view.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace paint {
@@ -26,6 +29,20 @@ namespace {
 // The idle handlers, idle controls and idle graphics of one pass share this many
 // milliseconds.
 constexpr DWORD k_idle_clients_cap = 10;
+
+// Calls the idle hook of every control registered when the walk starts and still registered
+// when its turn comes, until the cap is reached.
+template <class T, class Cap>
+void walk_toolkit_idle(const std::vector<T*>& registered, Cap over_cap)
+{
+    const std::vector<T*> snapshot = registered;
+    for (T* control : snapshot) {
+        if (over_cap())
+            return;
+        if (std::find(registered.begin(), registered.end(), control) != registered.end())
+            control->on_idle();
+    }
+}
 
 bool has_open_edit(const Pic* p)
 {
@@ -151,6 +168,10 @@ void c_app0::on_idle(bool* done)
         idle_controls_[i]->idle();
     for (std::size_t i = 0; i < idle_graphics_.size() && !over_cap(); ++i)
         idle_graphics_[i]->idle();
+    // The own toolkit's controls that follow settings or commands at every pass.  A control
+    // may leave (or be deleted) while another runs: each one is still registered when called.
+    walk_toolkit_idle(::idle_controls(), over_cap);
+    walk_toolkit_idle(::idle_graphics(), over_cap);
 
     app_docks_autohide();
 

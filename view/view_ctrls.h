@@ -23,7 +23,6 @@ public:
 
     void paint() override;
     void on_resize() override;
-    using sgui::TWinControl2::idle;
     // The view's timed render.
     void idle(int* budget, bool* done) override;
     bool has_window() override { return window_handle != nullptr; }
@@ -52,7 +51,6 @@ public:
     void on_left_drag(int x, int y, int keys) override;
     void on_left_up(int x, int y, int keys) override;
     void on_hover(int x, int y, int keys) override;
-    using sgui::TWinControl2::idle;
     // The navigator's timed render, then its frame.
     void idle(int* budget, bool* done) override;
     bool has_window() override { return window_handle != nullptr; }

@@ -3,6 +3,8 @@
 #include "document/pic_listener.h"
 #include "document/picture.h"
 #include "platform/mmsystem.h"
+#include "toolkit/sgui/control.h"
+#include "toolkit/sgui/idle_controls.h"
 #include "tests/app/app_test_util.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -308,6 +310,55 @@ TEST_F(IdlePass, IdleClientsShareOneTenMillisecondCap)
         app_remove_idle_handler(h);
     app_remove_idle_control(&control);
     app_remove_idle_graphic(&graphic);
+}
+
+// The own toolkit's controls registered with the toolkit's lists (the legacy parameter and
+// command controls) are called in every pass, within the same cap; one may leave while it runs.
+TEST_F(IdlePass, ToolkitControlsFollowAtEveryPassWithinTheCap)
+{
+    struct window_control : sgui::TWinControl2 {
+        void on_idle() override
+        {
+            ++calls;
+            *clock += cost;
+        }
+        int calls = 0;
+        DWORD cost = 0;
+        DWORD* clock = nullptr;
+    };
+    struct graphic_control : sgui::TGraphicControl2 {
+        void on_idle() override
+        {
+            ++calls;
+            if (leave)
+                app_remove_idle_graphic(this);
+        }
+        int calls = 0;
+        bool leave = false;
+    };
+    window_control a, b;
+    a.clock = b.clock = &now;
+    graphic_control g, h;
+    app_add_idle_control(&a);
+    app_add_idle_control(&b);
+    app_add_idle_graphic(&g);
+    app_add_idle_graphic(&h);
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(a.calls + b.calls + g.calls + h.calls, 4);
+    // The first control leaves while it runs: the next still runs.
+    g.leave = true;
+    pass();
+    EXPECT_EQ(g.calls, 2);
+    EXPECT_EQ(h.calls, 2);
+    // A slow control uses the cap up: the rest wait for a later pass.
+    a.cost = 11;
+    EXPECT_FALSE(pass());
+    EXPECT_EQ(a.calls, 3);
+    EXPECT_EQ(b.calls, 2);
+    EXPECT_EQ(h.calls, 2);
+    app_remove_idle_control(&a);
+    app_remove_idle_control(&b);
+    app_remove_idle_graphic(&h);
 }
 
 TEST_F(IdlePass, TheTimerFollowsTheMovingFlagsAndDropsExceptions)

@@ -231,14 +231,14 @@ namespace sgui {
 class TWinControl2 : public TWinControl {
 public:
     virtual void set_width(int w) { TControl::set_width(w); }
-    // Called by the application's idle pass for registered controls.
-    virtual void idle() {}
+    // Called by the application's idle pass for registered controls (idle_controls.h).
+    virtual void on_idle() {}
 };
 
 class TGraphicControl2 : public TGraphicControl {
 public:
     virtual void set_width(int w) { TControl::set_width(w); }
-    virtual void idle() {}
+    virtual void on_idle() {}
 };
 
 } // namespace sgui

@@ -14,6 +14,8 @@ class TQVSlider;
 class TPopupButton : public sgui::TWinControl2 {
 public:
     explicit TPopupButton(void* owner = nullptr);
+    // The menu is the derived button's to delete.
+    ~TPopupButton() override = default;
 
     // A white rounded box with a black triangle pointing right (grey when disabled).
     void paint() override;

@@ -123,14 +123,14 @@ TEST_F(ToolkitApplication, IdleControlsRegisterOnceAndLeave)
 {
     struct idler : sgui::TWinControl2 {
         int idles = 0;
-        void idle() override { ++idles; }
+        void on_idle() override { ++idles; }
     } a, b;
     app_add_idle_control(&a);
     app_add_idle_control(&b);
     app_add_idle_control(&a);
     ASSERT_EQ(idle_controls().size(), 2u);
     for (sgui::TWinControl2* c : idle_controls())
-        c->idle();
+        c->on_idle();
     EXPECT_EQ(a.idles, 1);
     app_remove_idle_control(&a);
     app_remove_idle_control(&a);
