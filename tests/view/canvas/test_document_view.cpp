@@ -153,16 +153,14 @@ TEST_F(DocumentView, ClosingTakesTheWindowThenTheCanvasViewThenTheControl)
     EXPECT_EQ(deaths(), (std::vector<std::string>{"canvas view", "control"}));
 }
 
-TEST(DocumentViewKinds, OnlyTheCanvasKindBuildsAnything)
+TEST(DocumentViewKinds, TheQtKindBuildsItsWidgetAndNoToolkitControl)
 {
+    qvtest::gui_app();
     qvtest::canvas_fixture f;
     c_view qt_kind(f.picture.pic.get(), 1);
     EXPECT_EQ(qt_kind.host_control(), nullptr);
     EXPECT_EQ(qt_kind.canvas_view(), nullptr);
-    int budget = 10;
-    bool done = true;
-    qt_kind.idle(&budget, &done);
-    EXPECT_EQ(budget, 10);
+    EXPECT_NE(qt_kind.qt_widget(), nullptr);
     // Without a main window the canvas kind still builds its control and canvas view.
     c_view canvas_kind(f.picture.pic.get(), 0);
     ASSERT_NE(canvas_kind.host_control(), nullptr);
