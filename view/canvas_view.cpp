@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace paint {
 
@@ -275,17 +274,9 @@ c_canvas_seam& canvas_view_services()
 
 // ---- Construction --------------------------------------------------------------------------------
 
-namespace {
-std::unordered_set<const CanvasView*>& live_views()
-{
-    static std::unordered_set<const CanvasView*> views;
-    return views;
-}
-} // namespace
-
 bool CanvasView::is_live(const CanvasView* view)
 {
-    return view && live_views().count(view) != 0;
+    return app_is_live_canvas(view);
 }
 
 CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* picture)
@@ -302,14 +293,12 @@ CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* pictur
     key_ctrls.view = this;
     mirror_mode.axis_start = c_dpoint(pic ? pic->width / 2.0 : 0.0, 0);
     mirror_mode.axis_angle = 0;
-    live_views().insert(this);
-    // The view's script handle.
+    // The view's script handle, and what tells the plug-in tables that the view still lives.
     registry_index = app_register_canvas(this);
 }
 
 CanvasView::~CanvasView()
 {
-    live_views().erase(this);
     app_unregister_canvas(registry_index);
     close_open_stroke();
     if (pending_key_ctrls)

@@ -6,6 +6,7 @@
 // without one registering does nothing and views keep the index -1.
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 namespace paint {
@@ -19,6 +20,8 @@ struct a_canvas {
 class c_canvas_registry {
 public:
     std::vector<a_canvas> entries;
+    // The views of the entries not removed: what a handle may still reach.
+    std::unordered_set<const CanvasView*> live;
 };
 } // namespace paint
 
@@ -27,3 +30,5 @@ int app_register_canvas(paint::CanvasView* view);
 // Flags the entry at the index as removed; nothing without a registry or for an index it does
 // not hold.
 void app_unregister_canvas(int registry_index);
+// Whether the view is registered and not yet removed (false without a registry).
+bool app_is_live_canvas(const paint::CanvasView* view);

@@ -9,6 +9,7 @@
 #include "document/picture.h"
 #include "raster/layer.h"
 #include "scripting/plugin_tables.h"
+#include "seams/app/canvas_registry.h"
 #include "seams/app/layer_registry.h"
 #include "seams/app/pic_registry.h"
 #include "seams/tools/canvas_seam.h"
@@ -25,14 +26,15 @@ using qvtest::debug_lines;
 
 namespace {
 
-// Registered pictures and layers (the registries the handles are checked against) and the
-// filled tables.
+// Registered pictures, layers and canvas views (the registries the handles are checked
+// against) and the filled tables.
 class PluginTables : public ::testing::Test {
 protected:
     void SetUp() override
     {
         seams.layers = &layers;
         seams.pictures = &pictures;
+        seams.canvases = &canvases;
         c_seams table = paint::seams();
         table.canvas = &canvas_view_services();
         install_seams(table);
@@ -50,6 +52,7 @@ protected:
 
     c_layer_registry layers;
     c_pic_registry pictures;
+    c_canvas_registry canvases;
     qvtest::AppFixture seams;
 };
 
