@@ -345,17 +345,6 @@ void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel,
     kernel(&row);
 }
 
-namespace {
-
-// True when row y of the mask holds a selected pixel in columns left to right - 1.
-bool row_selected(const c_bitmap_shift<unsigned char>& mask, int y, int left, int right)
-{
-    const unsigned char* p = mask.at(0, y);
-    return std::any_of(p + left, p + right, [](unsigned char v) { return v != 0; });
-}
-
-} // namespace
-
 bool BrushEngine::gradation_area(int y0, int y1, c_gradation_area& area)
 {
     Pic* pic = fill_target();
@@ -366,27 +355,13 @@ bool BrushEngine::gradation_area(int y0, int y1, c_gradation_area& area)
         // Unselected rows above and below and columns left and right change nothing: the
         // kernel sees coverage 0 there.  The whole picture is committed otherwise, so the
         // undo record of a small selection would keep every tile.
-        const c_bitmap_shift<unsigned char>& mask = *pic->get_selection_mask();
-        while (area.top < area.bottom && !row_selected(mask, area.top, 0, area.right))
-            ++area.top;
-        while (area.bottom > area.top && !row_selected(mask, area.bottom - 1, 0, area.right))
-            --area.bottom;
-        int left = area.right, right = area.left;
-        for (int y = area.top; y < area.bottom; ++y) {
-            const unsigned char* p = mask.at(0, y);
-            for (int x = area.left; x < left; ++x)
-                if (p[x]) {
-                    left = x;
-                    break;
-                }
-            for (int x = area.right - 1; x >= std::max(left, right); --x)
-                if (p[x]) {
-                    right = x + 1;
-                    break;
-                }
-        }
-        area.left = left;
-        area.right = std::max(left, right);
+        const int top = pic->selection_top();
+        if (top < 0)
+            return false;
+        area.top = std::max(area.top, top);
+        area.bottom = std::min(area.bottom, pic->selection_bottom());
+        area.left = pic->selection_left();
+        area.right = pic->selection_right();
     }
     return area.left < area.right && area.top < area.bottom;
 }
