@@ -120,6 +120,128 @@ __attribute__((target("avx2"))) void inside_row_avx2(const display_source& src, 
     }
 }
 
+// Pixels [k, n) of a row at a whole step through sample_one's sums, blue and red swapped.
+void straight_pixels(const unsigned char* r0, const unsigned char* r1, int k, int n, int step, unsigned gx,
+                     unsigned fx, unsigned gy, unsigned fy, unsigned char* out)
+{
+    for (; k < n; ++k)
+        for (int ch = 0; ch < 3; ++ch) {
+            const int b = 3 * step * k + ch;
+            const unsigned a = r0[b] * gy + r1[b] * fy, c = r0[b + 3] * gy + r1[b + 3] * fy;
+            out[3 * k + 2 - ch] = static_cast<unsigned char>((a * gx + c * fx) >> 16);
+        }
+}
+
+// Sixteen bytes as 16-bit words.
+__attribute__((target("avx2"))) inline __m256i load_words(const unsigned char* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Unturned rows at a whole step (zoom 1, 1/2, 1/4) share their weights along the row, so the
+// sums go byte by byte along the display's two rows: row_sums gives, for b in [0, 16),
+// ((r0[b] gy + r1[b] fy) gx + (r0[b + 3] gy + r1[b + 3] fy) fx) >> 16, sample_one's sum for the
+// pixel whose bytes start at b.  It reads bytes [0, 19) of both rows.
+__attribute__((target("avx2"))) inline __m128i row_sums(const unsigned char* r0, const unsigned char* r1, __m256i wgx,
+                                                        __m256i wfx, __m256i wgy, __m256i wfy)
+{
+    const __m256i a = _mm256_add_epi16(_mm256_mullo_epi16(load_words(r0), wgy), _mm256_mullo_epi16(load_words(r1), wfy));
+    const __m256i c =
+        _mm256_add_epi16(_mm256_mullo_epi16(load_words(r0 + 3), wgy), _mm256_mullo_epi16(load_words(r1 + 3), wfy));
+    const __m256i sum = lerp_high(a, c, wgx, wfx);
+    return _mm_packus_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+}
+
+// Zoom 1: row_sums with blue and red swapped on the way out, five pixels
+// a round (the sixteenth byte stored is the next round's first).
+__attribute__((target("avx2"))) void copy_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
+                                                   unsigned gx, unsigned fx, unsigned gy, unsigned fy,
+                                                   unsigned char* out)
+{
+    const __m256i wgx = _mm256_set1_epi16(static_cast<short>(gx)), wfx = _mm256_set1_epi16(static_cast<short>(fx));
+    const __m256i wgy = _mm256_set1_epi16(static_cast<short>(gy)), wfy = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m128i swap = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    const int bytes = 3 * n;
+    int b = 0;
+    for (; b + 16 <= bytes; b += 15) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b),
+                         _mm_shuffle_epi8(row_sums(r0 + b, r1 + b, wgx, wfx, wgy, wfy), swap));
+    }
+    straight_pixels(r0, r1, b / 3, n, 1, gx, fx, gy, fy, out);
+}
+
+// Zoom 1/2: two rounds of row_sums, of which every other pixel goes out with
+// blue and red swapped, five pixels a round (the sixteenth byte stored is the next round's
+// first).  Pixels past the last whole round go through sample_one's sums.
+__attribute__((target("avx2"))) void half_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
+                                                   unsigned gx, unsigned fx, unsigned gy, unsigned fy,
+                                                   unsigned char* out)
+{
+    const __m256i wgx = _mm256_set1_epi16(static_cast<short>(gx)), wfx = _mm256_set1_epi16(static_cast<short>(fx));
+    const __m256i wgy = _mm256_set1_epi16(static_cast<short>(gy)), wfy = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m128i from_lo = _mm_setr_epi8(2, 1, 0, 8, 7, 6, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i from_hi = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 3, 2, 10, 9, 8, -1);
+    int k = 0;
+    // A round reads up to byte 30 m + 34 of the rows (within the last pixel's 6 n - 1) and
+    // stores up to byte 15 m + 15 of the output.
+    for (; 6 * k + 35 <= 6 * n; k += 5) {
+        const int b = 6 * k;
+        const __m128i lo = row_sums(r0 + b, r1 + b, wgx, wfx, wgy, wfy);
+        const __m128i hi = row_sums(r0 + b + 16, r1 + b + 16, wgx, wfx, wgy, wfy);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * k),
+                         _mm_or_si128(_mm_shuffle_epi8(lo, from_lo), _mm_shuffle_epi8(hi, from_hi)));
+    }
+    straight_pixels(r0, r1, k, n, 2, gx, fx, gy, fy, out);
+}
+
+// Zoom 1/4: sixteen sums from a pixel's first byte hold that pixel's and the fourth one on's;
+// two such rounds give four pixels, blue and red swapped (the last four bytes stored are the
+// next round's first).
+__attribute__((target("avx2"))) void quarter_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
+                                                      unsigned gx, unsigned fx, unsigned gy, unsigned fy,
+                                                      unsigned char* out)
+{
+    const __m256i wgx = _mm256_set1_epi16(static_cast<short>(gx)), wfx = _mm256_set1_epi16(static_cast<short>(fx));
+    const __m256i wgy = _mm256_set1_epi16(static_cast<short>(gy)), wfy = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m128i from_lo = _mm_setr_epi8(2, 1, 0, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i from_hi = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 1, 0, 14, 13, 12, -1, -1, -1, -1);
+    int k = 0;
+    // A round reads up to byte 12 k + 42 of the rows (within the last pixel's 12 n - 7) and
+    // stores up to byte 3 k + 15 of the output.
+    for (; 12 * k + 49 <= 12 * n && 3 * k + 16 <= 3 * n; k += 4) {
+        const int b = 12 * k;
+        const __m128i lo = row_sums(r0 + b, r1 + b, wgx, wfx, wgy, wfy);
+        const __m128i hi = row_sums(r0 + b + 24, r1 + b + 24, wgx, wfx, wgy, wfy);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * k),
+                         _mm_or_si128(_mm_shuffle_epi8(lo, from_lo), _mm_shuffle_epi8(hi, from_hi)));
+    }
+    straight_pixels(r0, r1, k, n, 4, gx, fx, gy, fy, out);
+}
+
+// n pixels from (u, v) stepping `step` whole pixels across, the row inside.
+void straight_row(const display_source& src, std::int64_t u, std::int64_t v, int step, int n, unsigned char* out)
+{
+    const int i = static_cast<int>(u >> 16), j = static_cast<int>(v >> 16);
+    const unsigned fx = static_cast<unsigned>(u >> 8) & 255u, fy = static_cast<unsigned>(v >> 8) & 255u;
+    const unsigned char* r0 = src.origin + src.down * j + 3 * static_cast<std::ptrdiff_t>(i);
+    const unsigned char* r1 = r0 + src.down;
+    if (g_vectors && has_avx2()) {
+        if (step == 1 && n >= 6) {
+            copy_row_avx2(r0, r1, n, 256 - fx, fx, 256 - fy, fy, out);
+            return;
+        }
+        if (step == 2) {
+            half_row_avx2(r0, r1, n, 256 - fx, fx, 256 - fy, fy, out);
+            return;
+        }
+        if (step == 4) {
+            quarter_row_avx2(r0, r1, n, 256 - fx, fx, 256 - fy, fy, out);
+            return;
+        }
+    }
+    straight_pixels(r0, r1, 0, n, step, 256 - fx, fx, 256 - fy, fy, out);
+}
+
 } // namespace
 
 display_source::display_source(const paint::c_dib24* display, int width, int height)
@@ -139,6 +261,10 @@ void sample_row(const display_source& src, std::int64_t u, std::int64_t v, std::
     const std::int64_t end_u = u + du * (n - 1), end_v = v + dv * (n - 1);
     if (src.inside(u, v) && src.inside(end_u, end_v)) {
         // The walk is straight: both ends inside means the whole row is.
+        if (dv == 0 && du > 0 && (du & 0xffff) == 0 && du <= (INT64_C(4) << 16)) {
+            straight_row(src, u, v, static_cast<int>(du >> 16), n, out);
+            return;
+        }
         if (g_vectors && src.wide_fits && has_avx2() && n >= 8) {
             inside_row_avx2(src, u, v, du, dv, n, out);
             return;

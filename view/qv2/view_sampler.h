@@ -9,7 +9,9 @@
 //
 // A row whose both ends lie inside goes eight pixels at a time through AVX2 where the processor
 // has it (a function compiled for AVX2 through a target attribute); every other row, and a
-// display too large for 32-bit offsets, goes through the plain loop.  Both give the same bytes.
+// display too large for 32-bit offsets, goes through the plain loop.  An unturned row at a whole
+// step of one to four pixels (zoom 1, 1/2, 1/4 unmirrored) shares its weights along the row and
+// sums the display's two rows byte by byte instead.  All give the same bytes.
 #pragma once
 
 #include <cstddef>
