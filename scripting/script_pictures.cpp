@@ -9,6 +9,7 @@
 
 #include "document/layer_ops.h"
 #include "document/picture.h"
+#include "foundation/edition.h"
 #include "foundation/interface_language.h"
 #include "foundation/strings.h"
 #include "platform/path_map.h"
@@ -187,11 +188,14 @@ bool add_size(qv_image image, int left, int top, int right, int bottom)
     return picture && picture->resize_canvas(left, top, right, bottom);
 }
 
+// The display tile under the point is brought up to date first (the views see its new
+// revision), so a script reads the composite of what it has just changed.
 qv_rgb get_color(qv_image image, int x, int y)
 {
     Pic* picture = open_picture(image);
     if (!picture || x < 0 || y < 0 || x >= picture->width || y >= picture->height)
         return qv_rgb{255, 255, 255};
+    picture->update_tile(x / TILE_SIZE, y / TILE_SIZE, 3);
     const Rgb c = picture->get_display_pixel(x, y);
     return qv_rgb{c.r, c.g, c.b};
 }

@@ -29,6 +29,11 @@ std::string key_text(const char (&key)[5])
     return std::to_string(static_cast<int>(blend_key(key)));
 }
 
+std::string rgb_text(const Rgb& c)
+{
+    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+}
+
 int undo_depth(Pic* p)
 {
     return p->history.undo_stack.size();
@@ -281,6 +286,17 @@ TEST_F(ScriptPictures, GetColorReadsTheCompositeAndGivesWhiteOutside)
         expected.push_back("255 255 255");
     }
     EXPECT_EQ(run(body), expected);
+
+    // Read right after a change, the composite is the changed one: the line art (index 2)
+    // hidden at the centre.
+    const Rgb before = p->get_display_pixel(w / 2, h / 2);
+    const std::string read = ask("qv_image i = get_active_image(); set_visible(get_layer(i, 2), false);"
+                                 "qv_rgb c = get_color(i, " + std::to_string(w / 2) + ", " + std::to_string(h / 2) +
+                                 "); report(to_s(c.r) + ' ' + to_s(c.g) + ' ' + to_s(c.b));");
+    p->update_tiles(3);
+    const Rgb after = p->get_display_pixel(w / 2, h / 2);
+    ASSERT_NE(rgb_text(before), rgb_text(after));
+    EXPECT_EQ(read, rgb_text(after));
 }
 
 TEST_F(ScriptPictures, AddSizeGrowsAndCropsAsUndoStepsAndRefusesTooLarge)
