@@ -3108,13 +3108,6 @@ script_change_layers() {
   smoke_save "$SMOKE_COPY_DIR/$name"
   cmp "$SMOKE_COPY_DIR/before.psd" "$SMOKE_COPY_DIR/$name" >&2 || fail "after four undos the saved file differs from the one before"
   echo "ok: four undos give back the picture byte for byte"
-  # The dock goes again, leaving the layer list its room.
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "色"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
-    grep -q "^slider color_panel " "$snap" || break
-    sleep 0.1
-  done
 }
 
 # The layer row of a snapshot title line, with the eye and the thumbnail left of the title, cut
