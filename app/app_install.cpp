@@ -1,11 +1,13 @@
 #include "app/app_install.h"
 
 #include "app/app_object.h"
+#include "app/clipboard_exchange.h"
 #include "app/cmd_info.h"
 #include "app/command_blocks.h"
 #include "app/commands.h"
 #include "app/progress/psd_form.h"
 #include "scripting/plugin_tables.h"
+#include "scripting/script_app.h"
 #include "view/canvas_view.h"
 
 namespace paint {
@@ -18,6 +20,34 @@ public:
     {
         if (c_app0* app = get_app())
             app->new_picture(width, height, resolution, name);
+    }
+};
+
+// The script functions' files, new pictures and clipboard: the application's own operations.
+class script_app_services : public c_script_app {
+public:
+    CPicture* open_file(const std::string& path) override
+    {
+        c_app0* app = get_app();
+        return app ? app->open_file(path) : nullptr;
+    }
+    CPicture* new_picture(int width, int height, double resolution, const std::string& name) override
+    {
+        c_app0* app = get_app();
+        return app ? app->new_picture(width, height, resolution, name) : nullptr;
+    }
+    Layer* paste_clipboard(Pic* picture, bool with_alpha) override
+    {
+        c_app0* app = get_app();
+        c_clipboard_exchange* exchange = app ? app->clipboard() : nullptr;
+        return exchange ? exchange->paste_clipboard(picture, with_alpha) : nullptr;
+    }
+    bool clipboard_has_dib() override { return paint::clipboard_has_dib(); }
+    std::pair<int, int> clipboard_dib_size() override
+    {
+        c_app0* app = get_app();
+        c_clipboard_exchange* exchange = app ? app->clipboard() : nullptr;
+        return exchange ? exchange->clipboard_dib_size() : std::pair<int, int>(0, 0);
     }
 };
 } // namespace
@@ -46,6 +76,8 @@ void install_app_seams()
     install_command_blocks();
     static plugin_app plugins;
     install_plugin_app(&plugins);
+    static script_app_services scripts;
+    install_script_app(&scripts);
 }
 
 } // namespace paint

@@ -222,6 +222,8 @@ public:
 
     // ---- Data, in declaration order -------------------------------------------------------
     int registry_index = -1; // in the application's picture registry; -1 without one
+    // While 0, closing the picture asks nothing about unsaved changes.
+    std::uint8_t confirm_close = 1;
     int command_id = 0;
     c_command_handler* command_handler = nullptr; // not owned
     std::string folder;

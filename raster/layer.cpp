@@ -133,6 +133,11 @@ bool is_layer_grouped(const CLayer* layer)
     return layer && layer->group_prev != 0;
 }
 
+bool is_layer_visible(const CLayer* layer)
+{
+    return layer && layer->visible != 0;
+}
+
 bool is_folder_layer(const CLayer* layer)
 {
     return layer && layer->is_folder();

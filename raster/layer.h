@@ -288,6 +288,8 @@ bool is_8bit_layer(const Layer* layer);
 bool is_folder_layer(const CLayer* layer);
 // The clipping flag (grouped with the layer below); false for a null layer.
 bool is_layer_grouped(const CLayer* layer);
+// The visible flag; false for a null layer.
+bool is_layer_visible(const CLayer* layer);
 
 // The pixel of a layer; 0, 0, 0, 0 for a null layer.
 void layer_pixel(unsigned char* out, const CLayer* layer, int x, int y);

@@ -248,17 +248,38 @@ const c_script_function_row g_rows[script_function_count] = {
 
 #undef QV_NOT_BUILT
 
+// The table with the rows of each group of functions built in a file of its own put in place.
+struct c_merged_rows {
+    c_script_function_row rows[script_function_count];
+    c_merged_rows()
+    {
+        for (int i = 0; i < script_function_count; ++i)
+            rows[i] = g_rows[i];
+        for (const c_script_function_group group : {picture_functions(), brush_color_functions()})
+            for (int g = 0; g < group.count; ++g)
+                for (c_script_function_row& row : rows)
+                    if (row.registration == none && std::string(row.declaration) == group.rows[g].declaration)
+                        row = group.rows[g];
+    }
+};
+
+const c_merged_rows& merged_rows()
+{
+    static const c_merged_rows merged;
+    return merged;
+}
+
 } // namespace
 
 const c_script_function_row* script_function_rows()
 {
-    return g_rows;
+    return merged_rows().rows;
 }
 
 void register_script_functions(c_angel_script& host)
 {
     asIScriptEngine* engine = host.engine();
-    for (const c_script_function_row& row : g_rows) {
+    for (const c_script_function_row& row : merged_rows().rows) {
         switch (row.registration) {
         case c_registration::none:
             break;

@@ -1,9 +1,10 @@
 // The 92 global functions of the script interface, in registration order.
 //
-// One row a function: its declaration, the host function and how it is registered.  Rows
-// whose functions this build does not have yet (the functions on pictures, layers, canvases,
-// brushes, colours and the clipboard) are listed without a function and not registered, so a
-// script that calls one fails to compile.
+// One row a function: its declaration, the host function and how it is registered.  The table
+// lists every declaration in its place; functions built in files of their own (one file a
+// group of functions) come from their group's rows, matched by declaration.  Rows whose
+// functions this build does not have yet (the functions on canvases) are listed without a
+// function and not registered, so a script that calls one fails to compile.
 #pragma once
 
 #include "scripting/angelscript_api.h"
@@ -28,7 +29,18 @@ struct c_script_function_row {
 };
 
 constexpr int script_function_count = 92;
+// The whole table, with the groups' functions in their rows.
 const c_script_function_row* script_function_rows();
+
+// The rows of one group of functions, each declaration one of the table's.
+struct c_script_function_group {
+    const c_script_function_row* rows;
+    int count;
+};
+// Pictures and layers (scripting/script_pictures.cpp).
+c_script_function_group picture_functions();
+// Brushes, colours and the clipboard (scripting/script_brushes.cpp).
+c_script_function_group brush_color_functions();
 
 // Registers every row that has a function; throws "error" when register_function is refused.
 void register_script_functions(c_angel_script& host);

@@ -2972,7 +2972,16 @@ step_settings_menu() {
 script_menu_files() {
   mkdir -p "$1/script/menu"
   printf '%s\r\n' "layers.qas add_two #Test/Add two layers" "bad.qas broken #Test/Broken" \
-    > "$1/script/menu/list.txt"
+    "change.qas change #Test/Change layers" > "$1/script/menu/list.txt"
+  # The shadow layer (index 3, multiplied over the line art at the picture's centre) hidden;
+  # the top layer at opacity 128, multiply ('mul ' is 543978861) and renamed; the foreground
+  # colour set; the composite at the picture's centre.
+  printf '%s\n' "void change()" "{" "  qv_image i = get_active_image();" "  int n = get_layer_count(i);" \
+    "  qv_layer top = get_layer(i, n - 1);" "  set_visible(get_layer(i, 3), false);" \
+    "  set_opacity(top, 128);" "  set_blend_mode(top, 543978861);" "  set_name(top, \"スクリプト\");" \
+    "  set_select_color(0, 128, 255);" "  qv_rgb c = get_color(i, get_width(i) / 2, get_height(i) / 2);" \
+    "  qv_dputs(\"composite \" + to_s(c.r) + \" \" + to_s(c.g) + \" \" + to_s(c.b));" "}" \
+    > "$1/script/menu/change.qas"
   printf '%s\n' "void add_two()" "{" "  qv_cmd(QV_NEW_LAYER);" "  qv_cmd(QV_NEW_LAYER);" \
     "  set_window_title(\"script ran\");" "}" > "$1/script/menu/layers.qas"
   printf '%s\n' "// a syntax error on row 2" "void broken() { int x = ; }" > "$1/script/menu/bad.qas"
@@ -3007,14 +3016,15 @@ wait_layer_rows() {
 # window; "Broken" shows its compiler line (section and row) in one message box; afterwards
 # "Add two layers" still works.
 script_menu_walk() {
-  local program=$1 title=$2 source=$3 name="script-$2.psd" snap rows
+  local program=$1 title=$2 source=$3 name="script-$2.psd" snap rows layers
   SMOKE_BEFORE_START=script_menu_files
-  open_copy "$program" "$title" "$source" "$name"
+  QV_DEBUG=1 open_copy "$program" "$title" "$source" "$name"
   SMOKE_BEFORE_START=""
   snap="$SMOKE_WORK/debug/snapshot.txt"
   xdotool windowsize "$SMOKE_WIN" 1500 800
   wait_snapshot_prefix "menu .* スクリプト" 1
   wait_snapshot_prefix "layer_title " 1
+  script_change_layers
   rows=$(grep -c '^layer_title ' "$snap")
 
   choose_script_entry "Add two layers"
@@ -3034,18 +3044,87 @@ script_menu_walk() {
   smoke_screenshot "script-broken-$title" > /dev/null
   dialog_press 1
 
+  # Two layers more than the list has room for on this picture: the picture counts them.
+  layers=$(grep '^current_layer ' "$snap" | cut -d' ' -f3)
   choose_script_entry "Add two layers"
-  wait_layer_rows $((rows + 4))
+  wait_snapshot_prefix "current_layer [0-9]* $((layers + 2))$" 1
   echo "ok: Add two layers still works"
   save_and_close
 }
 
+# "Change layers" on the layered picture (its top layer is empty; a shadow layer darkens the line
+# art at the centre): the canvas changes, the two changed layers' titles are drawn anew (the
+# eye; the name, and the top row is no longer a plain layer), the colour dock shows the
+# foreground colour the script set, and the composite the script printed is the screen's pixel
+# at the picture's centre (zoom 1).  Ctrl+Z four times gives back the picture: saved again, the
+# file is the one saved before the script, byte for byte.  The colour dock opens first: making
+# its HSV picker writes the foreground colour back through HSV.
+script_change_layers() {
+  local snap="$SMOKE_WORK/debug/snapshot.txt" px py pw ph count top shadow line shot want got r g b
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "色"
+  slider_read color_panel color_g
+  colour_dock_read dock_fb color_panel
+  smoke_save "$SMOKE_COPY_DIR/$name"
+  cp "$SMOKE_COPY_DIR/$name" "$SMOKE_COPY_DIR/before.psd"
+  read -r _ px py pw ph < <(grep '^picture ' "$snap")
+  count=$(grep '^current_layer ' "$snap" | cut -d' ' -f3)
+  top=$(grep "^layer_title .* $((count - 1))\$" "$snap" | head -1)
+  shadow=$(grep "^layer_title .* 3\$" "$snap" | head -1)
+  [ -n "$top" ] && [ -n "$shadow" ] || fail "the layer list does not show the top and the shadow layer"
+  shot=$(smoke_screenshot "script-change-before-$title")
+  picture_crop "$shot" "$SMOKE_COPY_DIR/change0.png"
+  title_crop "$shot" "$top" "$SMOKE_COPY_DIR/top0.png"
+  title_crop "$shot" "$shadow" "$SMOKE_COPY_DIR/shadow0.png"
+
+  choose_script_entry "Change layers"
+  wait_snapshot_prefix "layer_title .* 0 $((count - 1))$" 1
+  picture_changed_from "$SMOKE_COPY_DIR/change0.png" "$SMOKE_COPY_DIR/change1.png" "the script's changes"
+  shot=$(smoke_screenshot "script-change-after-$title")
+  title_crop "$shot" "$top" "$SMOKE_COPY_DIR/top1.png"
+  title_crop "$shot" "$shadow" "$SMOKE_COPY_DIR/shadow1.png"
+  [ "$(canvas_differences "$SMOKE_COPY_DIR/top0.png" "$SMOKE_COPY_DIR/top1.png")" -gt 0 ] ||
+    fail "the renamed layer's title looks as before"
+  [ "$(canvas_differences "$SMOKE_COPY_DIR/shadow0.png" "$SMOKE_COPY_DIR/shadow1.png")" -gt 0 ] ||
+    fail "the hidden layer's title looks as before"
+  echo "ok: the canvas and the two changed layers' titles changed"
+  line=$(grep -a '^composite ' "$SMOKE_WORK/out.txt" | tail -1)
+  [ -n "$line" ] || fail "the script printed no composite"
+  [ "$pw" -eq "$(identify -format %w "$SMOKE_COPY_DIR/before.psd[0]")" ] || fail "the view is not at zoom 1"
+  read -r _ r g b <<< "$line"
+  want=$(printf '%02X%02X%02X' "$r" "$g" "$b")
+  [ "$want" != FFFFFF ] || fail "the script read white at the centre"
+  got=$(smoke_pixel "$shot" $((SMOKE_WIN_X + px + pw / 2)) $((SMOKE_WIN_Y + py + ph / 2)))
+  [ "${got^^}" = "$want" ] || fail "the script read $want at the centre, the screen shows $got"
+  echo "ok: the script's composite $want is the screen's pixel"
+  slider_expect color_panel color_r 0
+  slider_expect color_panel color_g 128
+  foreground_is 0080FF
+  echo "ok: the colour dock shows the script's colour"
+
+  smoke_key ctrl+z ctrl+z ctrl+z ctrl+z
+  wait_picture_equal "$SMOKE_COPY_DIR/change0.png" "$SMOKE_COPY_DIR/change2.png" "four undos"
+  wait_snapshot_prefix "layer_title .* 1 $((count - 1))$" 1
+  smoke_save "$SMOKE_COPY_DIR/$name"
+  cmp "$SMOKE_COPY_DIR/before.psd" "$SMOKE_COPY_DIR/$name" >&2 || fail "after four undos the saved file differs from the one before"
+  echo "ok: four undos give back the picture byte for byte"
+}
+
+# The layer row of a snapshot title line, with the eye and the thumbnail left of the title, cut
+# out of a screenshot.
+title_crop() {
+  local x y w h left
+  read -r _ x y w h _ <<< "$2"
+  left=$((x > 90 ? x - 90 : 0))
+  convert "$1" -crop "$((w + x - left))x${h}+$((SMOKE_WIN_X + left))+$((SMOKE_WIN_Y + y))" +repage "$3"
+}
+
 step_script_menu_color() {
-  script_menu_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_1layer.psd"
+  script_menu_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/generated/gen_ja-names_rgb8.psd"
 }
 
 step_script_menu_gray() {
-  script_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd"
+  script_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
 # ---- Pressure curves ------------------------------------------------------------------------

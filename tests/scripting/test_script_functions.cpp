@@ -126,12 +126,31 @@ TEST_F(ScriptFunctions, IsEscPressedFollowsTheKeyState)
 TEST_F(ScriptFunctions, TheRowsOfThisBuildAreRegisteredInTheirPlace)
 {
     n_angel_script& host = rig.start();
-    // Functions of the picture, canvas, brush and colour rows come later; these are here.
+    // The functions of commands, text and time.
     for (const char* decl : {"void qv_cmd(int)", "float testf(float)", "void puts(string,double)", "int time_get_time()",
                              "void srand(uint32)", "string to_s(double)", "void set_window_title(string)"})
         EXPECT_NE(host.engine()->GetGlobalFunctionByDecl(decl), nullptr) << decl;
     EXPECT_EQ(std::string(script_function_rows()[2].declaration), "void qv_cmd(int)");
     EXPECT_EQ(std::string(script_function_rows()[91].declaration), "int time_get_time()");
+}
+
+TEST_F(ScriptFunctions, EveryRowOfTheFunctionGroupsTakesItsPlaceInTheTable)
+{
+    n_angel_script& host = rig.start();
+    for (const c_script_function_group group : {picture_functions(), brush_color_functions()})
+        for (int g = 0; g < group.count; ++g) {
+            const std::string declaration = group.rows[g].declaration;
+            int place = -1;
+            for (int i = 0; i < script_function_count; ++i)
+                if (declaration == script_function_rows()[i].declaration)
+                    place = i;
+            ASSERT_GE(place, 0) << declaration;
+            EXPECT_EQ(script_function_rows()[place].registration, group.rows[g].registration) << declaration;
+            EXPECT_NE(host.engine()->GetGlobalFunctionByDecl(declaration.c_str()), nullptr) << declaration;
+        }
+    // The generic getters of the brush, in their places.
+    EXPECT_EQ(script_function_rows()[71].registration, c_registration::generic);
+    EXPECT_EQ(script_function_rows()[72].registration, c_registration::generic);
 }
 
 } // namespace

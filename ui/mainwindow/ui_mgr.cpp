@@ -295,7 +295,7 @@ void c_ui_mgr::close_current_view()
 
 void c_ui_mgr::ask_save_before_close(CPicture* picture, bool* proceed)
 {
-    if (!picture || is_unmodified(picture))
+    if (!picture || !picture->confirm_close || is_unmodified(picture))
         return;
     c_modal_topmost modal;
     switch (ask_yes_no_cancel(product_title(), save_question(picture))) {

@@ -75,7 +75,7 @@ public:
     // ---- Save questions ----------------------------------------------------------------------
     // For a modified picture: "save?" with Yes, No and Cancel.  Yes saves (through the save-as
     // dialog when the picture has no file); a failed or cancelled save and Cancel clear
-    // *proceed.  Nothing for null or an unmodified picture.
+    // *proceed.  Nothing for null, an unmodified picture or one whose confirm_close is off.
     void ask_save_before_close(CPicture* picture, bool* proceed);
     // ask_save_before_close when the view is the only canvas view of its picture.
     void ask_save_if_last_view(c_view* view, bool* proceed);
@@ -122,6 +122,8 @@ private:
 // The window manager, null before the application creates it and after it is deleted.
 c_ui_mgr* get_ui_mgr();
 
+// The highest number a main window can carry.
+constexpr int last_form_number = 9999;
 // The smallest window number 0 to 9999 that is not taken; 10000 when all are.
 int first_free_window_number(const std::function<bool(int number)>& taken);
 
