@@ -7,6 +7,7 @@
 #include "platform/local_time.h"
 #include "platform/mmsystem.h"
 #include "scripting/angel_script.h"
+#include "scripting/canvas_functions.h"
 #include "scripting/script_console.h"
 #include "scripting/script_host.h"
 #include "scripting/script_types.h"
@@ -258,7 +259,12 @@ const c_script_function_row* script_function_rows()
 void register_script_functions(c_angel_script& host)
 {
     asIScriptEngine* engine = host.engine();
-    for (const c_script_function_row& row : g_rows) {
+    for (const c_script_function_row& table_row : g_rows) {
+        // A row not built here may be built by a block of its own.
+        const c_script_function_row* block_row = nullptr;
+        if (table_row.registration == c_registration::none)
+            block_row = find_canvas_function(table_row.declaration);
+        const c_script_function_row& row = block_row ? *block_row : table_row;
         switch (row.registration) {
         case c_registration::none:
             break;

@@ -1,9 +1,10 @@
 // The 92 global functions of the script interface, in registration order.
 //
-// One row a function: its declaration, the host function and how it is registered.  Rows
-// whose functions this build does not have yet (the functions on pictures, layers, canvases,
-// brushes, colours and the clipboard) are listed without a function and not registered, so a
-// script that calls one fails to compile.
+// One row a function: its declaration, the host function and how it is registered.  A row
+// listed here without a function takes the function of the block that builds it (the canvas
+// functions, scripting/canvas_functions.h); rows that no block builds yet (the functions on
+// pictures, layers, brushes, colours and the clipboard) are not registered, so a script that
+// calls one fails to compile.  Registration keeps the order of this table.
 #pragma once
 
 #include "scripting/angelscript_api.h"
