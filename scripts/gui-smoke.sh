@@ -2970,12 +2970,19 @@ step_settings_menu() {
 # The script folder of the script menu steps: "script/menu/list.txt" with three entries under
 # the submenu Test, each written for the test.
 script_menu_files() {
-  mkdir -p "$1/script/menu"
+  mkdir -p "$1/script/menu" "$1/config"
   printf '%s\r\n' "layers.qas add_two #Test/Add two layers" "bad.qas broken #Test/Broken" \
-    > "$1/script/menu/list.txt"
+    "canvas.qas shapes #Test/Shapes" "canvas.qas click #Test/Click" > "$1/script/menu/list.txt"
   printf '%s\n' "void add_two()" "{" "  qv_cmd(QV_NEW_LAYER);" "  qv_cmd(QV_NEW_LAYER);" \
     "  set_window_title(\"script ran\");" "}" > "$1/script/menu/layers.qas"
   printf '%s\n' "// a syntax error on row 2" "void broken() { int x = ; }" > "$1/script/menu/bad.qas"
+  printf '%s\n' "void shapes()" "{" "  qv_canvas c = get_active_canvas();" "  draw_rect(c, 10, 10, 60, 40);" \
+    "  fill_ellipse(c, 65, 10, 95, 45);" "}" "void click()" "{" "  qv_canvas c = get_active_canvas();" \
+    "  read_mouse_input(c, \"click\");" \
+    "  if (get_mouse_input_status(c) == 0) { set_window_title(\"cancelled\"); return; }" \
+    "  qv_point o; o.x = 0; o.y = 0;" "  draw_line(c, o, get_mouse_point(c));" "}" > "$1/script/menu/canvas.qas"
+  # The foreground red (the colour model's settings).
+  printf '%s\r\n' 'color[0].h=0' 'color[0].s=255' 'color[0].v=255' > "$1/config/qv.cfg"
 }
 
 # スクリプト > Test > the entry, as a person goes: the menu, the submenu under the pointer, the
@@ -3037,15 +3044,110 @@ script_menu_walk() {
   choose_script_entry "Add two layers"
   wait_layer_rows $((rows + 4))
   echo "ok: Add two layers still works"
+  script_canvas_walk "$title" "$name" "$4"
   save_and_close
 }
 
+# Whether any of the pixels (RRGGBB lines on stdin) passes the colour test.
+any_pixel() {
+  local test=$1 hex
+  while read -r hex; do "$test" "${hex^^}" && return 0; done
+  return 1
+}
+
+# The picture pixels in a 5 x 5 square about (x, y), as screen points of the picture at PIC_X,
+# PIC_Y (zoom 1).
+around_picture_point() {
+  local x=$1 y=$2 dx dy
+  for dy in -2 -1 0 1 2; do
+    for dx in -2 -1 0 1 2; do
+      echo $((SMOKE_WIN_X + PIC_X + x + dx)) $((SMOKE_WIN_Y + PIC_Y + y + dy))
+    done
+  done
+}
+
+# Drawing from the script menu into the current layer at zoom 1 with the foreground red:
+# "Shapes" strokes a rectangle and fills an ellipse; "Click" waits for a click on the canvas
+# and draws a line from the picture's corner to it; run again and cancelled with Esc it
+# retitles the window and draws nothing.  Ctrl+S keeps the pixels; each drawing call is one
+# Ctrl+Z.
+script_canvas_walk() {
+  local title=$1 name=$2 red_test=$3 pw ph
+  canvas_settles
+  read -r _ PIC_X PIC_Y pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
+  canvas_crop "$(smoke_screenshot "script-canvas-$title-0")" "$SMOKE_COPY_DIR/sc0.png"
+
+  choose_script_entry "Shapes"
+  canvas_until "script-canvas-$title-1-shapes" "$SMOKE_COPY_DIR/sc1.png" differs_by_more_than "$SMOKE_COPY_DIR/sc0.png" 100 ||
+    fail "Shapes changed $(canvas_differences "$SMOKE_COPY_DIR/sc0.png" "$SMOKE_COPY_DIR/sc1.png") canvas pixels"
+  # The rectangle's four sides and the ellipse's middle are red; the rectangle's middle is not.
+  # shellcheck disable=SC2046
+  for at in "35 10" "35 40" "10 25" "60 25" "80 28"; do
+    smoke_pixels "$SHOT" $(around_picture_point $at) | any_pixel "$red_test" || fail "no red about picture point ($at)"
+  done
+  # shellcheck disable=SC2046
+  smoke_pixels "$SHOT" $(around_picture_point 35 25) | any_pixel "$red_test" && fail "red inside the rectangle"
+  echo "ok: Shapes shows the rectangle's red edges and a filled ellipse"
+
+  choose_script_entry "Click"
+  sleep 0.3
+  xdotool mousemove $((SMOKE_WIN_X + PIC_X + 90)) $((SMOKE_WIN_Y + PIC_Y + 50)) click 1
+  canvas_until "script-canvas-$title-2-click" "$SMOKE_COPY_DIR/sc2.png" differs_by_more_than "$SMOKE_COPY_DIR/sc1.png" 20 ||
+    fail "the click drew nothing"
+  # shellcheck disable=SC2046
+  smoke_pixels "$SHOT" $(around_picture_point 88 49) | any_pixel "$red_test" || fail "the line does not reach the click"
+  # shellcheck disable=SC2046
+  smoke_pixels "$SHOT" $(around_picture_point 45 25) | any_pixel "$red_test" || fail "no line halfway to the click"
+  echo "ok: Click draws a line to the clicked point"
+
+  choose_script_entry "Click"
+  sleep 0.3
+  smoke_key Escape
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$(xdotool getwindowname "$SMOKE_WIN")" = "cancelled" ] && break
+    sleep 0.1
+  done
+  [ "$(xdotool getwindowname "$SMOKE_WIN")" = "cancelled" ] || fail "after Esc the window is titled '$(xdotool getwindowname "$SMOKE_WIN")'"
+  canvas_until "script-canvas-$title-3-esc" "$SMOKE_COPY_DIR/sc3.png" looks_like "$SMOKE_COPY_DIR/sc2.png" ||
+    fail "Esc changed $(canvas_differences "$SMOKE_COPY_DIR/sc2.png" "$SMOKE_COPY_DIR/sc3.png") canvas pixels"
+  echo "ok: Esc cancels the click: the title reads cancelled and nothing is drawn"
+
+  # Saved: the merged picture holds the drawing.
+  smoke_save "$SMOKE_COPY_DIR/$name"
+  local merged
+  merged=$(convert "$SMOKE_COPY_DIR/$name[0]" -colorspace sRGB -type TrueColorAlpha -depth 8 -format "%[hex:p{35,10}] %[hex:p{80,28}] %[hex:p{35,25}]" info:) ||
+    fail "ImageMagick cannot read the saved $name"
+  read -r -a merged <<< "$merged"
+  "$red_test" "${merged[0]:0:6}" && "$red_test" "${merged[1]:0:6}" && ! "$red_test" "${merged[2]:0:6}" ||
+    fail "the saved picture holds ${merged[*]} at the edge, the ellipse and the rectangle's middle"
+  echo "ok: the saved file holds the drawing"
+
+  # One Ctrl+Z a call: the line, the ellipse, the rectangle.
+  smoke_key ctrl+z
+  canvas_until "script-canvas-$title-4-undo1" "$SMOKE_COPY_DIR/sc4.png" looks_like "$SMOKE_COPY_DIR/sc1.png" ||
+    fail "after one Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/sc1.png" "$SMOKE_COPY_DIR/sc4.png") canvas pixels differ from after Shapes"
+  smoke_key ctrl+z
+  canvas_until "script-canvas-$title-5-undo2" "$SMOKE_COPY_DIR/sc5.png" differs_by_more_than "$SMOKE_COPY_DIR/sc0.png" 20 ||
+    fail "two Ctrl+Z took the rectangle too"
+  smoke_key ctrl+z
+  canvas_until "script-canvas-$title-6-undo3" "$SMOKE_COPY_DIR/sc6.png" looks_like "$SMOKE_COPY_DIR/sc0.png" ||
+    fail "after three Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/sc0.png" "$SMOKE_COPY_DIR/sc6.png") canvas pixels differ from before Shapes"
+  echo "ok: Ctrl+Z undoes each drawing call as one step"
+}
+
+# Red as the colour edition shows it (full red, a little off at antialiased edges), and as the
+# grayscale edition does (its luma, about 4C, on every channel).
+script_red() { [ $((16#${1:0:2})) -ge 200 ] && [ $((16#${1:2:2})) -le 60 ] && [ $((16#${1:4:2})) -le 60 ]; }
+script_grey_of_red() {
+  [ "${1:0:2}" = "${1:2:2}" ] && [ "${1:2:2}" = "${1:4:2}" ] && [ $((16#${1:0:2})) -ge 56 ] && [ $((16#${1:0:2})) -le 96 ]
+}
+
 step_script_menu_color() {
-  script_menu_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_1layer.psd"
+  script_menu_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_1layer.psd" script_red
 }
 
 step_script_menu_gray() {
-  script_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd"
+  script_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/rgb8/basic/pt_1layer.psd" script_grey_of_red
 }
 
 # ---- Pressure curves ------------------------------------------------------------------------
