@@ -3048,11 +3048,23 @@ script_menu_walk() {
   save_and_close
 }
 
-# Whether any of the pixels (RRGGBB lines on stdin) passes the colour test.
+# Whether any of the pixels (RRGGBB) passes the colour test.
 any_pixel() {
   local test=$1 hex
-  while read -r hex; do "$test" "${hex^^}" && return 0; done
+  shift
+  for hex in "$@"; do "$test" "${hex^^}" && return 0; done
   return 1
+}
+
+# The pixels of the screenshot in a 5 x 5 square about picture point (x, y), and whether one
+# passes the colour test: any_red_about <shot> <test> <x> <y>.
+any_red_about() {
+  local -a found
+  # shellcheck disable=SC2046
+  mapfile -t found < <(smoke_pixels "$1" $(around_picture_point "$3" "$4"))
+  [ ${#found[@]} -eq 25 ] || fail "cannot read the pixels about picture point ($3, $4) of $1"
+  SEEN="${found[*]}"
+  any_pixel "$2" "${found[@]}"
 }
 
 # The picture pixels in a 5 x 5 square about (x, y), as screen points of the picture at PIC_X,
@@ -3081,12 +3093,11 @@ script_canvas_walk() {
   canvas_until "script-canvas-$title-1-shapes" "$SMOKE_COPY_DIR/sc1.png" differs_by_more_than "$SMOKE_COPY_DIR/sc0.png" 100 ||
     fail "Shapes changed $(canvas_differences "$SMOKE_COPY_DIR/sc0.png" "$SMOKE_COPY_DIR/sc1.png") canvas pixels"
   # The rectangle's four sides and the ellipse's middle are red; the rectangle's middle is not.
-  # shellcheck disable=SC2046
   for at in "35 10" "35 40" "10 25" "60 25" "80 28"; do
-    smoke_pixels "$SHOT" $(around_picture_point $at) | any_pixel "$red_test" || fail "no red about picture point ($at)"
+    # shellcheck disable=SC2086
+    any_red_about "$SHOT" "$red_test" $at || fail "no red about picture point ($at): $SEEN"
   done
-  # shellcheck disable=SC2046
-  smoke_pixels "$SHOT" $(around_picture_point 35 25) | any_pixel "$red_test" && fail "red inside the rectangle"
+  any_red_about "$SHOT" "$red_test" 35 25 && fail "red inside the rectangle: $SEEN"
   echo "ok: Shapes shows the rectangle's red edges and a filled ellipse"
 
   choose_script_entry "Click"
@@ -3094,10 +3105,9 @@ script_canvas_walk() {
   xdotool mousemove $((SMOKE_WIN_X + PIC_X + 90)) $((SMOKE_WIN_Y + PIC_Y + 50)) click 1
   canvas_until "script-canvas-$title-2-click" "$SMOKE_COPY_DIR/sc2.png" differs_by_more_than "$SMOKE_COPY_DIR/sc1.png" 20 ||
     fail "the click drew nothing"
-  # shellcheck disable=SC2046
-  smoke_pixels "$SHOT" $(around_picture_point 88 49) | any_pixel "$red_test" || fail "the line does not reach the click"
-  # shellcheck disable=SC2046
-  smoke_pixels "$SHOT" $(around_picture_point 45 25) | any_pixel "$red_test" || fail "no line halfway to the click"
+  any_red_about "$SHOT" "$red_test" 88 49 || fail "the line does not reach the click: $SEEN"
+  any_red_about "$SHOT" "$red_test" 45 25 || fail "no line halfway to the click: $SEEN"
+  any_red_about "$SHOT" "$red_test" 97 54 && fail "the line goes on past the click: $SEEN"
   echo "ok: Click draws a line to the clicked point"
 
   choose_script_entry "Click"
@@ -3135,11 +3145,12 @@ script_canvas_walk() {
   echo "ok: Ctrl+Z undoes each drawing call as one step"
 }
 
-# Red as the colour edition shows it (full red, a little off at antialiased edges), and as the
-# grayscale edition does (its luma, about 4C, on every channel).
-script_red() { [ $((16#${1:0:2})) -ge 200 ] && [ $((16#${1:2:2})) -le 60 ] && [ $((16#${1:4:2})) -le 60 ]; }
+# Red as the colour edition shows it (full red in the fill; the rectangle's half-pressure
+# strokes let a little green through), and as the grayscale edition does (a grey darker than
+# every grey of the green picture, 119 and above).
+script_red() { [ $((16#${1:0:2})) -ge 160 ] && [ $((16#${1:2:2})) -le 80 ] && [ $((16#${1:4:2})) -le 80 ]; }
 script_grey_of_red() {
-  [ "${1:0:2}" = "${1:2:2}" ] && [ "${1:2:2}" = "${1:4:2}" ] && [ $((16#${1:0:2})) -ge 56 ] && [ $((16#${1:0:2})) -le 96 ]
+  [ "${1:0:2}" = "${1:2:2}" ] && [ "${1:2:2}" = "${1:4:2}" ] && [ $((16#${1:0:2})) -ge 56 ] && [ $((16#${1:0:2})) -le 110 ]
 }
 
 step_script_menu_color() {
