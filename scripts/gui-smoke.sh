@@ -3044,7 +3044,7 @@ script_menu_walk() {
   choose_script_entry "Add two layers"
   wait_layer_rows $((rows + 4))
   echo "ok: Add two layers still works"
-  script_canvas_walk "$title" "$name" "$4"
+  script_canvas_walk "$title" "$name" "$4" "$5"
   save_and_close
 }
 
@@ -3057,13 +3057,22 @@ any_pixel() {
 }
 
 # The pixels of the screenshot in a 5 x 5 square about picture point (x, y), and whether one
-# passes the colour test: any_red_about <shot> <test> <x> <y>.
+# passes the colour test: any_red_about <shot> <test> <x> <y>.  The test "changed" passes a
+# pixel that differs from the same pixel of the screenshot SCRIPT_BEFORE (the grayscale
+# edition, whose grey of red is a grey of the green picture too).
 any_red_about() {
-  local -a found
+  local -a found before
+  local i
   # shellcheck disable=SC2046
   mapfile -t found < <(smoke_pixels "$1" $(around_picture_point "$3" "$4"))
   [ ${#found[@]} -eq 25 ] || fail "cannot read the pixels about picture point ($3, $4) of $1"
   SEEN="${found[*]}"
+  if [ "$2" = changed ]; then
+    # shellcheck disable=SC2046
+    mapfile -t before < <(smoke_pixels "$SCRIPT_BEFORE" $(around_picture_point "$3" "$4"))
+    for ((i = 0; i < 25; i++)); do [ "${found[i]}" != "${before[i]}" ] && return 0; done
+    return 1
+  fi
   any_pixel "$2" "${found[@]}"
 }
 
@@ -3084,10 +3093,11 @@ around_picture_point() {
 # retitles the window and draws nothing.  Ctrl+S keeps the pixels; each drawing call is one
 # Ctrl+Z.
 script_canvas_walk() {
-  local title=$1 name=$2 red_test=$3 pw ph
+  local title=$1 name=$2 red_test=$3 full_red=$4 pw ph
   canvas_settles
   read -r _ PIC_X PIC_Y pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
-  canvas_crop "$(smoke_screenshot "script-canvas-$title-0")" "$SMOKE_COPY_DIR/sc0.png"
+  SCRIPT_BEFORE=$(smoke_screenshot "script-canvas-$title-0")
+  canvas_crop "$SCRIPT_BEFORE" "$SMOKE_COPY_DIR/sc0.png"
 
   choose_script_entry "Shapes"
   canvas_until "script-canvas-$title-1-shapes" "$SMOKE_COPY_DIR/sc1.png" differs_by_more_than "$SMOKE_COPY_DIR/sc0.png" 100 ||
@@ -3098,6 +3108,7 @@ script_canvas_walk() {
     any_red_about "$SHOT" "$red_test" $at || fail "no red about picture point ($at): $SEEN"
   done
   any_red_about "$SHOT" "$red_test" 35 25 && fail "red inside the rectangle: $SEEN"
+  any_red_about "$SHOT" "$full_red" 80 28 || fail "the ellipse is not filled with the foreground: $SEEN"
   echo "ok: Shapes shows the rectangle's red edges and a filled ellipse"
 
   choose_script_entry "Click"
@@ -3128,7 +3139,7 @@ script_canvas_walk() {
   merged=$(convert "$SMOKE_COPY_DIR/$name[0]" -colorspace sRGB -type TrueColorAlpha -depth 8 -format "%[hex:p{35,10}] %[hex:p{80,28}] %[hex:p{35,25}]" info:) ||
     fail "ImageMagick cannot read the saved $name"
   read -r -a merged <<< "$merged"
-  "$red_test" "${merged[0]:0:6}" && "$red_test" "${merged[1]:0:6}" && ! "$red_test" "${merged[2]:0:6}" ||
+  "$full_red" "${merged[1]:0:6}" && [ "${merged[0]:0:6}" != "${merged[2]:0:6}" ] ||
     fail "the saved picture holds ${merged[*]} at the edge, the ellipse and the rectangle's middle"
   echo "ok: the saved file holds the drawing"
 
@@ -3145,20 +3156,18 @@ script_canvas_walk() {
   echo "ok: Ctrl+Z undoes each drawing call as one step"
 }
 
-# Red as the colour edition shows it (full red in the fill; the rectangle's half-pressure
-# strokes let a little green through), and as the grayscale edition does (a grey darker than
-# every grey of the green picture, 119 and above).
+# Red as the colour edition shows it (the rectangle's half-pressure strokes let a little green
+# through), full red, and the grayscale edition's grey of full red.
 script_red() { [ $((16#${1:0:2})) -ge 160 ] && [ $((16#${1:2:2})) -le 80 ] && [ $((16#${1:4:2})) -le 80 ]; }
-script_grey_of_red() {
-  [ "${1:0:2}" = "${1:2:2}" ] && [ "${1:2:2}" = "${1:4:2}" ] && [ $((16#${1:0:2})) -ge 56 ] && [ $((16#${1:0:2})) -le 110 ]
-}
+script_full_red() { [ "$1" = FF0000 ]; }
+script_grey_of_red() { [ "$1" = 4C4C4C ]; }
 
 step_script_menu_color() {
-  script_menu_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_1layer.psd" script_red
+  script_menu_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_1layer.psd" script_red script_full_red
 }
 
 step_script_menu_gray() {
-  script_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/rgb8/basic/pt_1layer.psd" script_grey_of_red
+  script_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/rgb8/basic/pt_1layer.psd" changed script_grey_of_red
 }
 
 # ---- Pressure curves ------------------------------------------------------------------------
