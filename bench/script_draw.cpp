@@ -9,7 +9,8 @@
 // the same begin_paint, bezier_segment_split and end_paint natively.
 //
 // "items" are segments (lines).  The script's overhead per call is (script time - reference
-// time) / items.
+// time) / items.  The script module is built before the timing; each side paints its work
+// once before the timing too, so tips and tiles are warm on both.
 #include "bench/one_layer_picture.h"
 #include "brush/brush.h"
 #include "brush/brush_engine.h"
@@ -97,6 +98,7 @@ struct Rig {
     {
         bench_app();
         c_seams table = seams();
+        saved_registries = table.registries;
         table.registries = &registries;
         install_seams(table);
         max_brush_size_in_force = 400;
@@ -125,9 +127,10 @@ struct Rig {
         view.reset();
         engine.reset();
         c_seams table = seams();
-        table.registries = nullptr;
+        table.registries = saved_registries;
         install_seams(table);
     }
+    c_registries* saved_registries = nullptr;
     bench_registries registries;
     OneLayerPicture picture;
     c_tool_data tool_data;
@@ -141,6 +144,9 @@ struct Rig {
 void BM_ScriptSegments(benchmark::State& state)
 {
     Rig rig(static_cast<double>(state.range(0)));
+    // The module is built by its first run, outside the timing.
+    rig.host->run_function("bench", "void segments()");
+    rig.picture.pic->clear_undo();
     for (auto _ : state) {
         rig.host->run_function("bench", "void segments()");
         rig.picture.pic->clear_undo();
@@ -148,26 +154,33 @@ void BM_ScriptSegments(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * SEGMENTS);
 }
 
+void native_segments(Rig& rig)
+{
+    BrushEngine& e = *rig.engine;
+    e.begin_paint(rig.picture.pic.get(), rig.view.get(), 2);
+    for (int i = 0; i < SEGMENTS; ++i) {
+        double x0, y0, x1, y1;
+        segment(i, x0, y0, x1, y1);
+        e.bezier_segment_split(x0, y0, x0, y0, x1, y1, x1, y1, 4096, 4096, 4096);
+    }
+    e.end_paint();
+    rig.picture.pic->clear_undo();
+}
+
 void BM_NativeSegments(benchmark::State& state)
 {
     Rig rig(static_cast<double>(state.range(0)));
-    BrushEngine& e = *rig.engine;
-    for (auto _ : state) {
-        e.begin_paint(rig.picture.pic.get(), rig.view.get(), 2);
-        for (int i = 0; i < SEGMENTS; ++i) {
-            double x0, y0, x1, y1;
-            segment(i, x0, y0, x1, y1);
-            e.bezier_segment_split(x0, y0, x0, y0, x1, y1, x1, y1, 4096, 4096, 4096);
-        }
-        e.end_paint();
-        rig.picture.pic->clear_undo();
-    }
+    native_segments(rig);
+    for (auto _ : state)
+        native_segments(rig);
     state.SetItemsProcessed(state.iterations() * SEGMENTS);
 }
 
 void BM_ScriptLines(benchmark::State& state)
 {
     Rig rig(static_cast<double>(state.range(0)));
+    rig.host->run_function("bench", "void lines()");
+    rig.picture.pic->clear_undo();
     for (auto _ : state) {
         rig.host->run_function("bench", "void lines()");
         rig.picture.pic->clear_undo();
@@ -175,20 +188,25 @@ void BM_ScriptLines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * LINES);
 }
 
+void native_lines(Rig& rig)
+{
+    BrushEngine& e = *rig.engine;
+    for (int i = 0; i < LINES; ++i) {
+        double x0, y0, x1, y1;
+        segment(i, x0, y0, x1, y1);
+        e.begin_paint(rig.picture.pic.get(), rig.view.get(), 2);
+        e.bezier_segment_split(x0, y0, x0, y0, x1, y1, x1, y1, 4096, 4096, 4096);
+        e.end_paint();
+    }
+    rig.picture.pic->clear_undo();
+}
+
 void BM_NativeLines(benchmark::State& state)
 {
     Rig rig(static_cast<double>(state.range(0)));
-    BrushEngine& e = *rig.engine;
-    for (auto _ : state) {
-        for (int i = 0; i < LINES; ++i) {
-            double x0, y0, x1, y1;
-            segment(i, x0, y0, x1, y1);
-            e.begin_paint(rig.picture.pic.get(), rig.view.get(), 2);
-            e.bezier_segment_split(x0, y0, x0, y0, x1, y1, x1, y1, 4096, 4096, 4096);
-            e.end_paint();
-        }
-        rig.picture.pic->clear_undo();
-    }
+    native_lines(rig);
+    for (auto _ : state)
+        native_lines(rig);
     state.SetItemsProcessed(state.iterations() * LINES);
 }
 
