@@ -9,6 +9,7 @@
 #include "document/picture.h"
 #include "foundation/config.h"
 #include "platform/debug_output.h"
+#include "scripting/canvas_functions.h"
 #include "scripting/plugin.h"
 #include "scripting/script_host.h"
 #include "tools/tool_data.h"
@@ -637,6 +638,11 @@ void c_app_state::resume_script(CanvasView*)
 {
     if (qas::n_angel_script* host = qas::script_host())
         host->resume_waiting_script();
+}
+
+void c_app_state::canvas_closing(CanvasView* view)
+{
+    qas::canvas_view_closing(view);
 }
 
 } // namespace paint

@@ -190,6 +190,8 @@ public:
     void plugin_tool_lbdrag(const std::string& tool, int x, int y, int flags) override;
     void plugin_tool_lbup(const std::string& tool, int x, int y, int flags) override;
     void plugins_on_form_create() override;
+    // A drawing bracket a script opened on the closing view ends (scripting/canvas_functions.h).
+    void canvas_closing(CanvasView* view) override;
 
     // c_stroke_source: the brush manager's current brush; none while there is no manager.
     bool current_brush(c_stroke_brush& brush) override;

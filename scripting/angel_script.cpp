@@ -159,11 +159,21 @@ void c_angel_script::build(c_module* m)
     if (!code || m->module->Build() < 0)
         return;
     host_exception_ = nullptr;
+    const bool was_initialising = initialising_;
+    initialising_ = true;
     m->module->ResetGlobalVars(context_);
+    initialising_ = was_initialising;
+    on_run_end();
     if (host_exception_) {
         host_exception_ = nullptr;
         debug_print_line("a host function failed while the globals of module " + m->name + " were set");
     }
+}
+
+bool c_angel_script::may_suspend() const
+{
+    return context_ && executing_ > 0 && !initialising_ && asGetActiveContext() == context_ &&
+           context_->GetState() == asEXECUTION_ACTIVE;
 }
 
 bool c_angel_script::script_active() const
@@ -220,7 +230,11 @@ int c_angel_script::execute()
     if (!context_)
         return asERROR;
     host_exception_ = nullptr;
+    ++executing_;
     const int result = context_->Execute();
+    --executing_;
+    if (result != asEXECUTION_SUSPENDED)
+        on_run_end();
     if (result == asEXECUTION_EXCEPTION) {
         const std::string line = failure_line(context_, context_->GetExceptionString());
         if (std::exception_ptr host = std::exchange(host_exception_, nullptr)) {

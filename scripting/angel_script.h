@@ -109,6 +109,10 @@ public:
 
     // Whether a script runs or waits for input in the context.
     bool script_active() const;
+    // Whether the host function being called may suspend its script: it was called from a
+    // function that run_function or a resume runs in the context, not while a module's global
+    // variables are set.
+    bool may_suspend() const;
     // Builds made so far (tests).
     int build_count() const { return builds_; }
 
@@ -118,6 +122,9 @@ protected:
     // Every message line, after it went to the debug output; error is set for errors and
     // failed runs.
     virtual void on_message_line(const std::string& line, bool error) {}
+    // A run ended (returned, failed or threw; not suspended), also the global initialisers of a
+    // build.  Called before an exception of a host function goes on.
+    virtual void on_run_end() {}
     // Sends a message line to the debug output and on_message_line.
     void message_line(const std::string& line, bool error);
     // Builds the sections handed since the last build into a new engine module of the
@@ -135,6 +142,9 @@ private:
     // The exception a host function threw during the current run, thrown on after Execute.
     std::exception_ptr host_exception_;
     int builds_ = 0;
+    // Depth of execute calls under way, and whether a build's global initialisers run.
+    int executing_ = 0;
+    bool initialising_ = false;
 };
 
 // "[" level "] " section "(" row "): " text, level "エラー ", "警告 " or "INFO" (errors,

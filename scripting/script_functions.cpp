@@ -7,6 +7,7 @@
 #include "platform/local_time.h"
 #include "platform/mmsystem.h"
 #include "scripting/angel_script.h"
+#include "scripting/canvas_functions.h"
 #include "scripting/script_console.h"
 #include "scripting/script_host.h"
 #include "scripting/script_types.h"
@@ -260,6 +261,11 @@ struct c_merged_rows {
                 for (c_script_function_row& row : rows)
                     if (row.registration == none && std::string(row.declaration) == group.rows[g].declaration)
                         row = group.rows[g];
+        // The functions on canvases come from their own block, found by declaration.
+        for (c_script_function_row& row : rows)
+            if (row.registration == none)
+                if (const c_script_function_row* canvas_row = find_canvas_function(row.declaration))
+                    row = *canvas_row;
     }
 };
 

@@ -2,9 +2,8 @@
 //
 // One row a function: its declaration, the host function and how it is registered.  The table
 // lists every declaration in its place; functions built in files of their own (one file a
-// group of functions) come from their group's rows, matched by declaration.  Rows whose
-// functions this build does not have yet (the functions on canvases) are listed without a
-// function and not registered, so a script that calls one fails to compile.
+// group of functions, and the canvas functions' block, scripting/canvas_functions.h) come from
+// their group's rows, matched by declaration.  Registration keeps the order of this table.
 #pragma once
 
 #include "scripting/angelscript_api.h"

@@ -3,6 +3,7 @@
 #include "foundation/files.h"
 #include "foundation/string_list.h"
 #include "foundation/strings.h"
+#include "scripting/canvas_functions.h"
 #include "scripting/script_commands.h"
 #include "scripting/script_console.h"
 #include "scripting/script_functions.h"
@@ -96,6 +97,9 @@ n_angel_script::n_angel_script()
 
 n_angel_script::~n_angel_script()
 {
+    // A script that waits for a click keeps its context suspended to the end; its drawing
+    // bracket ends while the pictures still live.
+    end_script_drawing();
     delete console_;
     console_ = nullptr;
     if (g_host == this)
@@ -128,6 +132,11 @@ void n_angel_script::console_print(const std::string& line)
         return;
     script_hook_empty3(console_, line);
     script_hook_empty2(console_);
+}
+
+void n_angel_script::on_run_end()
+{
+    end_script_drawing();
 }
 
 void n_angel_script::on_message_line(const std::string& line, bool error)

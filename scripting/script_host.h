@@ -51,6 +51,8 @@ public:
 
 protected:
     void on_message_line(const std::string& line, bool error) override;
+    // A drawing bracket the run left open is ended (scripting/canvas_functions.h).
+    void on_run_end() override;
 
 private:
     TScriptForm* console_ = nullptr;

@@ -75,6 +75,7 @@ SMOKE_STEPS+=(plugin_color plugin_gray)
 SMOKE_STEPS+=(qt_canvas_view)
 SMOKE_STEPS+=(html_panels_color html_panels_gray)
 SMOKE_STEPS+=(script_menu_color script_menu_gray)
+SMOKE_STEPS+=(script_canvas_color script_canvas_gray)
 SMOKE_STEPS+=(remote_port_color remote_port_gray)
 
 fail() {
@@ -2970,9 +2971,10 @@ step_settings_menu() {
 # The script folder of the script menu steps: "script/menu/list.txt" with three entries under
 # the submenu Test, each written for the test.
 script_menu_files() {
-  mkdir -p "$1/script/menu"
+  mkdir -p "$1/script/menu" "$1/config"
   printf '%s\r\n' "layers.qas add_two #Test/Add two layers" "bad.qas broken #Test/Broken" \
-    "change.qas change #Test/Change layers" > "$1/script/menu/list.txt"
+    "change.qas change #Test/Change layers" "canvas.qas shapes #Test/Shapes" "canvas.qas click #Test/Click" \
+    > "$1/script/menu/list.txt"
   # The shadow layer (index 3, multiplied over the line art at the picture's centre) hidden;
   # the top layer at opacity 128, multiply ('mul ' is 543978861) and renamed; the foreground
   # colour set; the composite at the picture's centre.
@@ -2985,6 +2987,13 @@ script_menu_files() {
   printf '%s\n' "void add_two()" "{" "  qv_cmd(QV_NEW_LAYER);" "  qv_cmd(QV_NEW_LAYER);" \
     "  set_window_title(\"script ran\");" "}" > "$1/script/menu/layers.qas"
   printf '%s\n' "// a syntax error on row 2" "void broken() { int x = ; }" > "$1/script/menu/bad.qas"
+  printf '%s\n' "void shapes()" "{" "  qv_canvas c = get_active_canvas();" "  draw_rect(c, 10, 10, 60, 40);" \
+    "  fill_ellipse(c, 65, 10, 95, 45);" "}" "void click()" "{" "  qv_canvas c = get_active_canvas();" \
+    "  read_mouse_input(c, \"click\");" \
+    "  if (get_mouse_input_status(c) == 0) { set_window_title(\"cancelled\"); return; }" \
+    "  qv_point o; o.x = 0; o.y = 0;" "  draw_line(c, o, get_mouse_point(c));" "}" > "$1/script/menu/canvas.qas"
+  # The foreground red (the colour model's settings).
+  printf '%s\r\n' 'color[0].h=0' 'color[0].s=255' 'color[0].v=255' > "$1/config/qv.cfg"
 }
 
 # スクリプト > Test > the entry, as a person goes: the menu, the submenu under the pointer, the
@@ -3125,6 +3134,141 @@ step_script_menu_color() {
 
 step_script_menu_gray() {
   script_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/generated/gen_ja-names_gray8.psd"
+}
+
+# Whether any of the pixels (RRGGBB) passes the colour test.
+any_pixel() {
+  local test=$1 hex
+  shift
+  for hex in "$@"; do "$test" "${hex^^}" && return 0; done
+  return 1
+}
+
+# The pixels of the screenshot in a 5 x 5 square about picture point (x, y), and whether one
+# passes the colour test: any_red_about <shot> <test> <x> <y>.  The test "changed" passes a
+# pixel that differs from the same pixel of the screenshot SCRIPT_BEFORE (the grayscale
+# edition, whose grey of red is a grey of the green picture too).
+any_red_about() {
+  local -a found before
+  local i
+  # shellcheck disable=SC2046
+  mapfile -t found < <(smoke_pixels "$1" $(around_picture_point "$3" "$4"))
+  [ ${#found[@]} -eq 25 ] || fail "cannot read the pixels about picture point ($3, $4) of $1"
+  SEEN="${found[*]}"
+  if [ "$2" = changed ]; then
+    # shellcheck disable=SC2046
+    mapfile -t before < <(smoke_pixels "$SCRIPT_BEFORE" $(around_picture_point "$3" "$4"))
+    for ((i = 0; i < 25; i++)); do [ "${found[i]}" != "${before[i]}" ] && return 0; done
+    return 1
+  fi
+  any_pixel "$2" "${found[@]}"
+}
+
+# The picture pixels in a 5 x 5 square about (x, y), as screen points of the picture at PIC_X,
+# PIC_Y (zoom 1).
+around_picture_point() {
+  local x=$1 y=$2 dx dy
+  for dy in -2 -1 0 1 2; do
+    for dx in -2 -1 0 1 2; do
+      echo $((SMOKE_WIN_X + PIC_X + x + dx)) $((SMOKE_WIN_Y + PIC_Y + y + dy))
+    done
+  done
+}
+
+# Drawing from the script menu into the current layer at zoom 1 with the foreground red:
+# "Shapes" strokes a rectangle and fills an ellipse; "Click" waits for a click on the canvas
+# and draws a line from the picture's corner to it; run again and cancelled with Esc it
+# retitles the window and draws nothing.  Ctrl+S keeps the pixels; each drawing call is one
+# Ctrl+Z.
+script_canvas_walk() {
+  local title=$1 name=$2 red_test=$3 full_red=$4 pw ph
+  canvas_settles
+  read -r _ PIC_X PIC_Y pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
+  SCRIPT_BEFORE=$(smoke_screenshot "script-canvas-$title-0")
+  canvas_crop "$SCRIPT_BEFORE" "$SMOKE_COPY_DIR/sc0.png"
+
+  choose_script_entry "Shapes"
+  canvas_until "script-canvas-$title-1-shapes" "$SMOKE_COPY_DIR/sc1.png" differs_by_more_than "$SMOKE_COPY_DIR/sc0.png" 100 ||
+    fail "Shapes changed $(canvas_differences "$SMOKE_COPY_DIR/sc0.png" "$SMOKE_COPY_DIR/sc1.png") canvas pixels"
+  # The rectangle's four sides and the ellipse's middle are red; the rectangle's middle is not.
+  for at in "35 10" "35 40" "10 25" "60 25" "80 28"; do
+    # shellcheck disable=SC2086
+    any_red_about "$SHOT" "$red_test" $at || fail "no red about picture point ($at): $SEEN"
+  done
+  any_red_about "$SHOT" "$red_test" 35 25 && fail "red inside the rectangle: $SEEN"
+  any_red_about "$SHOT" "$full_red" 80 28 || fail "the ellipse is not filled with the foreground: $SEEN"
+  echo "ok: Shapes shows the rectangle's red edges and a filled ellipse"
+
+  choose_script_entry "Click"
+  sleep 0.3
+  xdotool mousemove $((SMOKE_WIN_X + PIC_X + 90)) $((SMOKE_WIN_Y + PIC_Y + 50)) click 1
+  canvas_until "script-canvas-$title-2-click" "$SMOKE_COPY_DIR/sc2.png" differs_by_more_than "$SMOKE_COPY_DIR/sc1.png" 20 ||
+    fail "the click drew nothing"
+  any_red_about "$SHOT" "$red_test" 88 49 || fail "the line does not reach the click: $SEEN"
+  any_red_about "$SHOT" "$red_test" 45 25 || fail "no line halfway to the click: $SEEN"
+  any_red_about "$SHOT" "$red_test" 97 54 && fail "the line goes on past the click: $SEEN"
+  echo "ok: Click draws a line to the clicked point"
+
+  choose_script_entry "Click"
+  sleep 0.3
+  smoke_key Escape
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    [ "$(xdotool getwindowname "$SMOKE_WIN")" = "cancelled" ] && break
+    sleep 0.1
+  done
+  [ "$(xdotool getwindowname "$SMOKE_WIN")" = "cancelled" ] || fail "after Esc the window is titled '$(xdotool getwindowname "$SMOKE_WIN")'"
+  canvas_until "script-canvas-$title-3-esc" "$SMOKE_COPY_DIR/sc3.png" looks_like "$SMOKE_COPY_DIR/sc2.png" ||
+    fail "Esc changed $(canvas_differences "$SMOKE_COPY_DIR/sc2.png" "$SMOKE_COPY_DIR/sc3.png") canvas pixels"
+  echo "ok: Esc cancels the click: the title reads cancelled and nothing is drawn"
+
+  # Saved: the merged picture holds the drawing.
+  smoke_save "$SMOKE_COPY_DIR/$name"
+  local merged
+  merged=$(convert "$SMOKE_COPY_DIR/$name[0]" -colorspace sRGB -type TrueColorAlpha -depth 8 -format "%[hex:p{35,10}] %[hex:p{80,28}] %[hex:p{35,25}]" info:) ||
+    fail "ImageMagick cannot read the saved $name"
+  read -r -a merged <<< "$merged"
+  "$full_red" "${merged[1]:0:6}" && [ "${merged[0]:0:6}" != "${merged[2]:0:6}" ] ||
+    fail "the saved picture holds ${merged[*]} at the edge, the ellipse and the rectangle's middle"
+  echo "ok: the saved file holds the drawing"
+
+  # One Ctrl+Z a call: the line, the ellipse, the rectangle.
+  smoke_key ctrl+z
+  canvas_until "script-canvas-$title-4-undo1" "$SMOKE_COPY_DIR/sc4.png" looks_like "$SMOKE_COPY_DIR/sc1.png" ||
+    fail "after one Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/sc1.png" "$SMOKE_COPY_DIR/sc4.png") canvas pixels differ from after Shapes"
+  smoke_key ctrl+z
+  canvas_until "script-canvas-$title-5-undo2" "$SMOKE_COPY_DIR/sc5.png" differs_by_more_than "$SMOKE_COPY_DIR/sc0.png" 20 ||
+    fail "two Ctrl+Z took the rectangle too"
+  smoke_key ctrl+z
+  canvas_until "script-canvas-$title-6-undo3" "$SMOKE_COPY_DIR/sc6.png" looks_like "$SMOKE_COPY_DIR/sc0.png" ||
+    fail "after three Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/sc0.png" "$SMOKE_COPY_DIR/sc6.png") canvas pixels differ from before Shapes"
+  echo "ok: Ctrl+Z undoes each drawing call as one step"
+}
+
+# Red as the colour edition shows it (the rectangle's half-pressure strokes let a little green
+# through), full red, and the grayscale edition's grey of full red.
+script_red() { [ $((16#${1:0:2})) -ge 160 ] && [ $((16#${1:2:2})) -le 80 ] && [ $((16#${1:4:2})) -le 80 ]; }
+script_full_red() { [ "$1" = FF0000 ]; }
+script_grey_of_red() { [ "$1" = 4C4C4C ]; }
+
+# The canvas functions from the script menu on the plain corpus picture (red foreground from the
+# colour settings): shapes, a line to a clicked point, Esc, undo and the saved pixels.
+script_canvas_menu_walk() {
+  local program=$1 title=$2 source=$3 name="script-canvas-$2.psd"
+  SMOKE_BEFORE_START=script_menu_files
+  open_copy "$program" "$title" "$source" "$name"
+  SMOKE_BEFORE_START=""
+  xdotool windowsize "$SMOKE_WIN" 1500 800
+  wait_snapshot_prefix "menu .* スクリプト" 1
+  script_canvas_walk "$title" "$name" "$4" "$5"
+  save_and_close
+}
+
+step_script_canvas_color() {
+  script_canvas_menu_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/rgb8/basic/pt_1layer.psd" script_red script_full_red
+}
+
+step_script_canvas_gray() {
+  script_canvas_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/rgb8/basic/pt_1layer.psd" changed script_grey_of_red
 }
 
 # ---- Pressure curves ------------------------------------------------------------------------

@@ -29,6 +29,9 @@
 #include "view/color_pick.h"
 #include "view/tool_routes.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -274,6 +277,23 @@ c_canvas_seam& canvas_view_services()
 
 // ---- Construction --------------------------------------------------------------------------------
 
+namespace {
+
+// Resumes the waiting script from the event loop, with no view: it runs after the view that
+// it waited on is gone.  Nothing without an event loop, or when the script seam went meanwhile.
+void post_script_resume()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QTimer::singleShot(0, app, [] {
+        if (seams().scripts)
+            qas::resume_script(nullptr);
+    });
+}
+
+} // namespace
+
 bool CanvasView::is_live(const CanvasView* view)
 {
     return app_is_live_canvas(view);
@@ -299,7 +319,17 @@ CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* pictur
 
 CanvasView::~CanvasView()
 {
+    // Scripts see the view gone from here on: a drawing bracket a script left open on it is
+    // closed while the picture still lives, and a script waiting for a click on it goes on
+    // from the event loop as after Esc (never inside this destructor), finding its handle dead.
     app_unregister_canvas(registry_index);
+    qas::canvas_closing(this);
+    if (script_point_request) {
+        script_point_request = 0;
+        script_prompt.clear();
+        script_status = 0;
+        post_script_resume();
+    }
     close_open_stroke();
     if (pending_key_ctrls)
         pending_key_ctrls->hide();
@@ -456,6 +486,7 @@ void CanvasView::left_up(int x, int y, int flags)
 {
     if (script_point_request) {
         script_point_request = 0;
+        script_prompt.clear();
         script_status = 1;
         qas::resume_script(this);
         return;

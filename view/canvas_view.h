@@ -266,9 +266,11 @@ public:
     void zoom_out_at(double x, double y) { zoom_out_about(c_dpoint(x, y)); }
 
     // ---- Fields ---------------------------------------------------------------------------------
-    // 1 while a script waits for a click on this view; the canvas point of the click and the
-    // answer (1 clicked, 0 cancelled with Esc).
+    // 1 while a script waits for a click on this view; the prompt the script gave with the
+    // request (kept, shown nowhere, cleared when the request ends); the canvas point of the
+    // click and the answer (1 clicked, 0 cancelled with Esc).
     int script_point_request = 0;
+    std::string script_prompt;
     c_dpoint script_point;
     int script_status = 0;
     int registry_index = -1;

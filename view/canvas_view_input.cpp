@@ -287,6 +287,7 @@ void CanvasView::on_key_down(int key)
 {
     if (script_point_request && key == VK_ESCAPE) {
         script_point_request = 0;
+        script_prompt.clear();
         script_status = 0;
         qas::resume_script(this);
     }

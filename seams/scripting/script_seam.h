@@ -2,7 +2,7 @@
 // script host and the plug-in manager lie above them; the application installs their
 // implementation in the `scripts` slot of the seam table (seams/app/seams.h).  While neither
 // exists the installed answers are: no plug-in is mapped to any tool, no plug-in hears of a
-// window, and there is no suspended script to resume.
+// window, there is no suspended script to resume and no script drawing on a closing view.
 #pragma once
 
 #include "seams/app/seams.h"
@@ -27,6 +27,9 @@ public:
     virtual void plugin_tool_lbup(const std::string& tool_name, int x, int y, int flags) = 0;
     // Every loaded plug-in hears that a main window was built.
     virtual void plugins_on_form_create() = 0;
+    // The view is being destroyed (its script handle is already dead): a drawing bracket a
+    // script opened on it ends now, while its picture still lives.
+    virtual void canvas_closing(CanvasView* view) = 0;
 
 protected:
     ~c_script_seam() = default;
@@ -66,6 +69,12 @@ namespace qas {
 inline void resume_script(CanvasView* view)
 {
     script_seam().resume_script(view);
+}
+// Called from the view's destructor: nothing while no script seam is installed.
+inline void canvas_closing(CanvasView* view)
+{
+    if (c_script_seam* seam = seams().scripts)
+        seam->canvas_closing(view);
 }
 } // namespace qas
 

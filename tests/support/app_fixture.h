@@ -288,6 +288,13 @@ public:
         if (on_form_create)
             on_form_create();
     }
+    // Counted in `canvases_closed`, then handed to `on_canvas_closing` when set.
+    void canvas_closing(paint::CanvasView* v) override
+    {
+        ++canvases_closed;
+        if (on_canvas_closing)
+            on_canvas_closing(v);
+    }
 
     paint::TileMgr* tile_pool = nullptr;
     paint::ScTileMgr* sc_tile_pool = nullptr;
@@ -385,6 +392,8 @@ public:
     std::vector<std::string> plugin_calls;
     int forms_announced = 0;
     std::function<void()> on_form_create;
+    int canvases_closed = 0;
+    std::function<void(paint::CanvasView*)> on_canvas_closing;
 
 private:
     static int item_count(const paint::SubPath* sub_path);

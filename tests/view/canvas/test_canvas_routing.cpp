@@ -438,6 +438,7 @@ TEST_F(RoutingTest, AScriptWaitingForAClickTakesTheLeftButton)
     f.tool_data.set_brush_mode(2);
     CanvasView& view = *f.view;
     view.script_point_request = 1;
+    view.script_prompt = "click";
     debug_lines out;
     view.on_mouse_down(0, 50, 40);
     view.on_mouse_move(60, 45);
@@ -446,6 +447,7 @@ TEST_F(RoutingTest, AScriptWaitingForAClickTakesTheLeftButton)
     view.on_mouse_up(0, 60, 45);
     EXPECT_TRUE(out.take().empty());
     EXPECT_EQ(view.script_point_request, 0);
+    EXPECT_EQ(view.script_prompt, "");
     EXPECT_EQ(view.script_status, 1);
     EXPECT_DOUBLE_EQ(view.script_point.x, expect.x);
     EXPECT_DOUBLE_EQ(view.script_point.y, expect.y);
@@ -455,8 +457,10 @@ TEST_F(RoutingTest, AScriptWaitingForAClickTakesTheLeftButton)
     // the continuous line's).
     f.tool_data.set_brush_mode(3);
     view.script_point_request = 1;
+    view.script_prompt = "click";
     view.key_down(VK_ESCAPE);
     EXPECT_EQ(view.script_point_request, 0);
+    EXPECT_EQ(view.script_prompt, "");
     EXPECT_EQ(view.script_status, 0);
     EXPECT_EQ(f.seams().scripts_resumed, 2);
     EXPECT_EQ(out.take(), lines{c("polyline_key")});
