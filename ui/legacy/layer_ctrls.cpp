@@ -8,6 +8,7 @@
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 #include "foundation/dib.h"
+#include "foundation/gdi_helpers.h"
 #include "foundation/params.h"
 #include "platform/keyboard.h"
 #include "raster/layer.h"
@@ -294,7 +295,19 @@ void TLayerThumbnail::draw_on(TCanvas* c, int x, int y)
     }
     c->brush().set_color(GREY);
     c->frame_rect(RECT{x, y, x + w, y + h});
-    stretch_dib(c->handle(), x + 1, y + 1, w - 2, h - 2, 0, 0, bitmap->width, bitmap->height, bitmap);
+    if (w <= 2 || h <= 2)
+        return;
+    // Stretched into a bitmap of the inside first: a window's context takes blits, not
+    // stretches.
+    paint::c_dib24 inside;
+    if (!inside.create(w - 2, h - 2))
+        return;
+    {
+        // A bitmap is selected into one context at a time: this one goes before the blit.
+        c_dib_dc scratch(c->handle(), inside);
+        stretch_dib(scratch.dc, 0, 0, w - 2, h - 2, 0, 0, bitmap->width, bitmap->height, bitmap);
+    }
+    c->draw_dib(&inside, x + 1, y + 1);
 }
 
 void TLayerThumbnail::on_left_down(int, int, int)

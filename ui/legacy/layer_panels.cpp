@@ -252,7 +252,7 @@ TLayerPopupButton::TLayerPopupButton()
         item->caption = menu_caption(SLOT_COMMANDS[i]);
         item->on_click = TEvent(&TLayerPopupButton::item_clicked, this);
         popup_menu->root->add(item);
-        slots[i] = item;
+        slot_items[i] = item;
     }
     app_add_idle_control(static_cast<sgui::TWinControl2*>(this));
 }
@@ -260,7 +260,7 @@ TLayerPopupButton::TLayerPopupButton()
 TLayerPopupButton::~TLayerPopupButton()
 {
     app_remove_idle_control(static_cast<sgui::TWinControl2*>(this));
-    for (TMenuItem*& item : slots) {
+    for (TMenuItem*& item : slot_items) {
         delete item;
         item = nullptr;
     }
@@ -288,7 +288,7 @@ void TLayerPopupButton::run_item_command(TMenuItem* item)
     if (!item)
         return;
     for (int i = 0; i < SLOT_COUNT; ++i)
-        if (slots[i] == item) {
+        if (slot_items[i] == item) {
             exec_command(SLOT_COMMANDS[i]);
             return;
         }
@@ -300,8 +300,8 @@ void TLayerPopupButton::update_items()
     PicHandle* handle = pic ? get_pic_handle(pic) : nullptr;
     Layer* layer = current_layer(pic);
     auto set = [this](int slot, bool on) {
-        if (slots[slot])
-            slots[slot]->set_enabled(on);
+        if (slot_items[slot])
+            slot_items[slot]->set_enabled(on);
     };
     set(SLOT_NEW_LAYER, pic != nullptr);
     set(SLOT_DUPLICATE_LAYER, pic != nullptr);

@@ -100,7 +100,7 @@ public:
     void update_items();
     static int item_clicked(void* button, void* item);
 
-    TMenuItem* slots[SLOT_COUNT] = {};
+    TMenuItem* slot_items[SLOT_COUNT] = {};
     // The command of each slot.
     static const int SLOT_COMMANDS[SLOT_COUNT];
 };

@@ -405,7 +405,15 @@ TEST_F(LegacyLayers, RowsDrawWhiteWithBevelsGreyClipBarsTitleColoursEyesAndFrame
         TLayerCtrl* r = s.row(l);
         const view v = at(r);
         const int w = r->width(), h = r->height();
-        bevel(out, v, w, h, true);
+        // The body ends before the row does (rows are the list's width): its visible part.
+        const int seen = s.list.body->width() - r->left();
+        for (int y = 1; y < h; ++y)
+            v.expect(out, 0, y, BEVEL_DARK, "left bevel");
+        for (int x = 0; x < seen; ++x) {
+            v.expect(out, x, 0, BEVEL_DARK, "top bevel");
+            v.expect(out, x + 1, h - 1, BEVEL_LIGHT, "bottom bevel");
+        }
+        (void)w;
         // White between the bevel and the eye, grey for the clipped row's 7-pixel bar.
         for (int y = 1; y < h - 1; ++y)
             v.expect(out, 1, y, l == clipped ? rgb_of(0x808080) : WHITE, "row left");
@@ -413,13 +421,13 @@ TEST_F(LegacyLayers, RowsDrawWhiteWithBevelsGreyClipBarsTitleColoursEyesAndFrame
         const int tw = r->title->width(), th = r->title->height();
         const QRgb inside = l == current ? rgb_of(0xBE8282) : WHITE;
         if (l == a) {
-            for (int x = 0; x < tw; ++x)
+            for (int x = 0; x < seen - r->title->left(); ++x)
                 for (int y : {0, 1, th - 2, th - 1})
                     t.expect(out, x, y, rgb_of(0xFF0000), "reference frame");
             t.expect(out, 2, 2, inside, "inside the frame");
         } else {
             t.expect(out, 0, 0, inside, "title corner");
-            t.expect(out, tw - 1, th - 1, inside, "title corner");
+            t.expect(out, seen - r->title->left() - 1, th - 1, inside, "title corner");
         }
         // The eye: white, the 8 x 8 picture centred (green visible, red hidden).
         const view e = at(r->visible_button);
