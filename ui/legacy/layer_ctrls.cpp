@@ -138,7 +138,7 @@ void TLayerPart::paint()
 
 paint::Layer* TLayerPart::get_layer() const
 {
-    return row ? row->layer : nullptr;
+    return row ? row->live_layer() : nullptr;
 }
 
 paint::Pic* TLayerPart::get_picture() const
@@ -437,7 +437,7 @@ void TLayerCtrl::draw_on(TCanvas* c, int x, int y)
 {
     const int w = width(), h = height();
     fill(c, x, y, x + w, y + h, WHITE);
-    if (paint::is_layer_grouped(layer))
+    if (paint::is_layer_grouped(live_layer()))
         fill(c, x, y, x + visible_button->left(), y + h, GREY);
     const int32_t pen = c->pen().color();
     c->pen().set_color(FACE);
@@ -462,6 +462,11 @@ void TLayerCtrl::update_layout()
     shown->set_bounds(x, (h - shown->height()) / 2, shown->width(), shown->height());
     x += shown->width();
     title->set_bounds(x, 1, w - x, h - 2);
+}
+
+paint::Layer* TLayerCtrl::live_layer() const
+{
+    return layer && owner && picture_alive(owner->picture) ? layer : nullptr;
 }
 
 void TLayerCtrl::set_layer(paint::Layer* l)

@@ -41,7 +41,7 @@ public:
     // Draws the row as the body does, shifted so that this part's area lands in its window.
     void paint() override;
 
-    // The row's layer; null without a row or layer.
+    // The row's live layer (TLayerCtrl::live_layer); null without a row or layer.
     paint::Layer* get_layer() const;
     // The layer's picture; null without a layer.
     paint::Pic* get_picture() const;
@@ -96,7 +96,8 @@ public:
 };
 
 // The eye: the layer's visible or hidden bitmap (the application's "layer_visible1.bmp" and
-// "layer_visible0.bmp", "○" and "_" without them); a press shows or hides the layer as one undo step (34096).
+// "layer_visible0.bmp", "○" and "_" without them); a press shows or hides the layer as one
+// undo step (34096).
 class TVisibleButton : public TLayerPart {
 public:
     // Square, side "layer_visible_button_size" of "ui.cfg" (16).
@@ -139,6 +140,9 @@ public:
     void set_layer(paint::Layer* layer);
     // Invalidates the row and its parts.
     void repaint_row();
+    // The layer while the list's picture is one the application still keeps; null otherwise,
+    // so that nothing reads a layer of a picture destroyed under the list.
+    paint::Layer* live_layer() const;
 
     paint::Layer* layer = nullptr;
     TLayerTitle* title;
