@@ -58,8 +58,14 @@ void TChannelTitle::paint()
 
 void TChannelTitle::on_left_down(int, int, int)
 {
-    if (paint::Pic* pic = picture())
-        pic->set_current_alpha_channel(row ? row->channel : nullptr);
+    paint::Pic* pic = picture();
+    if (!pic)
+        return;
+    paint::AlphaChannel* old = pic->current_alpha_channel;
+    pic->set_current_alpha_channel(row ? row->channel : nullptr);
+    // Nothing else tells this list: the titles of both channels show the change.
+    if (row && row->owner)
+        row->owner->repaint_channels(pic->current_alpha_channel, old);
 }
 
 void TChannelTitle::on_left_double_click(int, int, int)

@@ -29,7 +29,8 @@ public:
     // Blue-grey for the picture's current channel, white otherwise, and the channel's name;
     // nothing when the row shows no channel of the list's picture.
     void paint() override;
-    // The row's channel (null when it shows none) becomes the picture's current channel.
+    // The row's channel (null when it shows none) becomes the picture's current channel; the
+    // titles of the new and the old current channel are repainted.
     void on_left_down(int x, int y, int keys) override;
     // The channel's name dialog; not a press.
     void on_left_double_click(int x, int y, int keys) override;

@@ -102,10 +102,13 @@ TEST_F(LegacyChannels, ATitleClickMakesItsChannelCurrentAndOnlyThatTitleBlueGrey
     qvtest::settle();
     TChannelCtrl* row_a = list.rows.at(1);
     ASSERT_EQ(row_a->channel, a);
+    // B current and shown so first: the click must repaint B's title too.
+    p.set_current_alpha_channel(b);
+    list.repaint_channels(b, nullptr);
+    qvtest::settle();
     send(row_a->title, QEvent::MouseButtonPress, {20, 5});
     send(row_a->title, QEvent::MouseButtonRelease, {20, 5});
     EXPECT_EQ(p.current_alpha_channel, a);
-    list.repaint_channels(a, b);
     qvtest::settle();
     const QImage shot = where.host.grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (TChannelCtrl* row : {list.rows.at(0), list.rows.at(1)}) {

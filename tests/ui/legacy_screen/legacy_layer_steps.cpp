@@ -42,7 +42,8 @@ std::vector<TLayerCtrl*> legacy_rows(TLayerCtrls& list)
     for (int i = 0; i < list.rows.size(); ++i)
         if (list.rows.at(i)->is_visible() && list.rows.at(i)->layer)
             rows.push_back(list.rows.at(i));
-    std::sort(rows.begin(), rows.end(), [](TLayerCtrl* a, TLayerCtrl* b) { return a->top() < b->top(); });
+    // By their place in the list: a row scrolled out of sight is parked elsewhere.
+    std::sort(rows.begin(), rows.end(), [](TLayerCtrl* a, TLayerCtrl* b) { return a->virtual_y < b->virtual_y; });
     return rows;
 }
 
@@ -120,11 +121,11 @@ void run_layer_steps(LegacyHost& host)
     auto strip_owned = std::make_unique<paint::TLayerPanel1>();
     strip_owned->set_width(220);
     paint::TLayerPanel1* strip = host.add(std::move(strip_owned), 220, 65);
-    TLayerCtrls* list = host.add(std::make_unique<TLayerCtrls>(), 220, 190);
+    TLayerCtrls* list = host.add(std::make_unique<TLayerCtrls>(), 220, 340);
     auto commands_owned = std::make_unique<paint::TLayerPanel2>();
     commands_owned->set_width(220);
     paint::TLayerPanel2* commands = host.add(std::move(commands_owned), 220, 22);
-    TChannelCtrls* channels = host.add(std::make_unique<TChannelCtrls>(), 220, 64);
+    TChannelCtrls* channels = host.add(std::make_unique<TChannelCtrls>(), 220, 100);
     ASSERT_TRUE(host.wait_idle_pass());
     run_for(200);
 
@@ -135,19 +136,19 @@ void run_layer_steps(LegacyHost& host)
     EXPECT_EQ(legacy_names(*list), names);
     host.keep_image(host.grab_screen(), "layers_start");
 
-    // A plain visible layer, a folder and the top-level rows.
-    Layer* plain = nullptr;
+    // The line art (normal, in the folder), the highlight (screen, 50 %), the folder and the
+    // top-level rows.
+    Layer* lines = dynamic_cast<Layer*>(pic->find_layer("線画"));
+    Layer* plain = dynamic_cast<Layer*>(pic->find_layer("ハイライト"));
     Layer* folder = nullptr;
     std::vector<TLayerCtrl*> top_level;
     for (TLayerCtrl* row : legacy_rows(*list)) {
         if (row->layer->is_folder() && !folder)
             folder = row->layer;
-        if (!row->layer->is_folder() && row->layer->visible && !row->layer->group_prev && !plain)
-            plain = row->layer;
         if (row->layer->depth == 0)
             top_level.push_back(row);
     }
-    ASSERT_TRUE(plain && folder);
+    ASSERT_TRUE(lines && plain && folder);
     ASSERT_GE(top_level.size(), 2u);
 
     // ---- A title click: both lists mark the layer current. ---------------------------
@@ -164,14 +165,14 @@ void run_layer_steps(LegacyHost& host)
 
     // ---- The eye hides the layer (the canvas changes); Ctrl+Z shows it again. --------
     const QImage shown = road.state().canvas;
-    ASSERT_TRUE(host.click(*row->visible_button, 8, 8));
-    EXPECT_EQ(plain->visible, 0);
+    ASSERT_TRUE(host.click(*list->find_row(lines)->visible_button, 8, 8));
+    EXPECT_EQ(lines->visible, 0);
     EXPECT_GT(changed(shown, road.state().canvas), 0);
     road.form->activateWindow();
     wait_until([&] { return QApplication::activeWindow() == road.form; }, 3000);
     ASSERT_TRUE(host.key("ctrl+z"));
-    wait_until([&] { return plain->visible != 0; }, 3000);
-    EXPECT_EQ(plain->visible, 1);
+    wait_until([&] { return lines->visible != 0; }, 3000);
+    EXPECT_EQ(lines->visible, 1);
 
     // ---- The folder button closes the folder: rows move up in both lists. ------------
     const std::size_t open_rows = legacy_names(*list).size();
@@ -211,6 +212,8 @@ void run_layer_steps(LegacyHost& host)
 
     // ---- A right click makes the reference layer: a blue border. --------------------
     row = list->find_row(plain);
+    ASSERT_TRUE(host.click(*row->title, 40, row->title->height() / 2));
+    ASSERT_EQ(pic->get_current_layer(), plain);
     ASSERT_TRUE(host.move_to(host.global(*row->title, 40, 5)) && host.xdotool({"click", "3"}));
     EXPECT_EQ(pic->get_reference_layer(), plain);
     run_for(200);
@@ -273,24 +276,32 @@ void run_layer_steps(LegacyHost& host)
     EXPECT_EQ(legacy_names(*list).size(), names.size());
 
     // ---- Two channels, newest first; a title click; the load button makes the selection.
+    const int had = pic->alpha_channels.size();
     exec_command(SELECT_ALL);
     exec_command(NEW_ALPHA_CHANNEL);
     exec_command(SELECTION_TO_CHANNEL);
+    paint::AlphaChannel* const stored = pic->current_alpha_channel;
     exec_command(NEW_ALPHA_CHANNEL);
     exec_command(DESELECT);
-    ASSERT_EQ(pic->alpha_channels.size(), 2);
+    ASSERT_EQ(pic->alpha_channels.size(), had + 2);
     channels->set_picture(pic);
     run_for(200);
-    ASSERT_TRUE(channels->rows.at(0)->is_visible() && channels->rows.at(1)->is_visible());
-    EXPECT_EQ(channels->rows.at(0)->channel, pic->alpha_channels.at(1));
-    EXPECT_EQ(channels->rows.at(1)->channel, pic->alpha_channels.at(0));
-    TChannelCtrl* filled = channels->rows.at(1);
+    // Newest first: every channel of the picture, from the last one up.
+    for (int i = 0; i < had + 2; ++i) {
+        ASSERT_TRUE(channels->rows.at(i)->is_visible());
+        EXPECT_EQ(channels->rows.at(i)->channel, pic->alpha_channels.at(had + 1 - i));
+    }
+    TChannelCtrl* filled = nullptr;
+    TChannelCtrl* other = nullptr;
+    for (int i = 0; i < had + 2; ++i)
+        (channels->rows.at(i)->channel == stored ? filled : other) = channels->rows.at(i);
+    ASSERT_TRUE(stored && filled && other);
     ASSERT_TRUE(host.click(*filled->title, 40, 9));
     EXPECT_EQ(pic->current_alpha_channel, filled->channel);
     run_for(200);
     shot = host.grab_screen();
     EXPECT_EQ(screen_pixel(shot, host.global(*filled->title, 60, 1)), rgb_of(0xBE8282));
-    EXPECT_EQ(screen_pixel(shot, host.global(*channels->rows.at(0)->title, 60, 1)), 0xFFFFFFu);
+    EXPECT_EQ(screen_pixel(shot, host.global(*other->title, 60, 1)), 0xFFFFFFu);
     if (QChannelCtrls* qt_channels = road.form->findChild<QChannelCtrls*>())
         EXPECT_EQ(qt_channels->picture(), pic);
     const QImage unselected = road.state().canvas;
@@ -305,7 +316,7 @@ void run_layer_steps(LegacyHost& host)
     // on the new picture and none reaches the closed one. ------------------------------
     pic->mark_saved();
     road.form->activateWindow();
-    close_current_view();
+    paint::close_current_view();
     ASSERT_TRUE(host.wait_idle_pass());
     ASSERT_TRUE(host.wait_idle_pass());
     const std::string second = roadtest::copy_corpus(host.parts, corpus, "second.psd");
