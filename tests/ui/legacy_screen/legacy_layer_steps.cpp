@@ -236,7 +236,11 @@ void run_layer_steps(LegacyHost& host)
     EXPECT_EQ(qt_blend->currentText(), QStringLiteral("乗算"));
     EXPECT_GT(changed(normal, road.state().canvas), 0);
 
-    // ---- The opacity slider: a drag; the program's slider follows. ------------------
+    // ---- The opacity slider, on the line art (black in both editions): a drag; the
+    // program's slider follows. ------------------------------------------------------------
+    row = list->find_row(lines);
+    ASSERT_TRUE(host.click(*row->title, 40, row->title->height() / 2));
+    ASSERT_TRUE(host.wait_idle_pass());
     LayerOpacitySlider* qt_opacity = road.form->findChild<LayerOpacitySlider*>();
     ASSERT_TRUE(qt_opacity);
     const double qt_before = qt_opacity->value();
@@ -245,10 +249,13 @@ void run_layer_steps(LegacyHost& host)
     for (int x = 160; x >= 60; x -= 25)
         ASSERT_TRUE(host.drag_to(*strip->opacity_slider, x, 10));
     ASSERT_TRUE(host.release_at(*strip->opacity_slider, 60, 10));
-    EXPECT_LT(plain->opacity, 200);
+    EXPECT_LT(lines->opacity, 200);
     wait_until([&] { return qt_opacity->value() != qt_before; }, 3000);
     EXPECT_NE(qt_opacity->value(), qt_before);
     EXPECT_GT(changed(opaque, road.state().canvas), 0);
+    row = list->find_row(plain);
+    ASSERT_TRUE(host.click(*row->title, 40, row->title->height() / 2));
+    ASSERT_TRUE(host.wait_idle_pass());
 
     // ---- Lock alpha and clipping. ------------------------------------------------------
     ASSERT_TRUE(host.click(*strip->lock_alpha_box, 8, 8));
