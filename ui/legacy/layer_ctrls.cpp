@@ -387,8 +387,7 @@ bool TLayerFolderButton::is_open_folder() const
 
 void TLayerFolderButton::draw_on(TCanvas*, int, int)
 {
-    // The row's drawing under the button shows through.
-    is_open_folder();
+    // Nothing of its own: the row's drawing under the button shows through.
 }
 
 void TLayerFolderButton::on_left_down(int, int, int)

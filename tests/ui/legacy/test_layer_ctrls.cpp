@@ -241,7 +241,7 @@ TEST_F(LegacyLayers, ADropChecksBothLayersAreStillInThePictureAndInOneFolder)
     Layer* a = add("a");
     add("</F>", paint::SECTION_FOLDER_END);
     Layer* in = add("in");
-    Layer* folder = add("F", paint::SECTION_OPEN_FOLDER);
+    add("F", paint::SECTION_OPEN_FOLDER);
     Layer* top = add("top");
     settle();
     shown_list s(pic.get());
@@ -262,7 +262,6 @@ TEST_F(LegacyLayers, ADropChecksBothLayersAreStillInThePictureAndInOneFolder)
     send(ta, QEvent::MouseButtonRelease, Qt::LeftButton, s.in_title_of(ta, s.row(top), h / 2));
     EXPECT_EQ(order(), after_delete);
     EXPECT_EQ(undo_steps(), steps);
-    (void)folder;
 }
 
 TEST_F(LegacyLayers, RightClicksSetAndClearTheReferenceAndDoubleClicksFollowTheSetting)
@@ -404,7 +403,7 @@ TEST_F(LegacyLayers, RowsDrawWhiteWithBevelsGreyClipBarsTitleColoursEyesAndFrame
     for (Layer* l : {a, clipped, current}) {
         TLayerCtrl* r = s.row(l);
         const view v = at(r);
-        const int w = r->width(), h = r->height();
+        const int h = r->height();
         // The body ends before the row does (rows are the list's width): its visible part.
         const int seen = s.list.body->width() - r->left();
         for (int y = 1; y < h; ++y)
@@ -413,7 +412,6 @@ TEST_F(LegacyLayers, RowsDrawWhiteWithBevelsGreyClipBarsTitleColoursEyesAndFrame
             v.expect(out, x, 0, BEVEL_DARK, "top bevel");
             v.expect(out, x + 1, h - 1, BEVEL_LIGHT, "bottom bevel");
         }
-        (void)w;
         // White between the bevel and the eye, grey for the clipped row's 7-pixel bar.
         for (int y = 1; y < h - 1; ++y)
             v.expect(out, 1, y, l == clipped ? rgb_of(0x808080) : WHITE, "row left");

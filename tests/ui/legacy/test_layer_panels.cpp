@@ -92,7 +92,7 @@ TEST_F(LegacyLayers, TheBlendListListsTheModesAndTheRegisteredFunctionsOnce)
 TEST_F(LegacyLayers, EachStripChangeIsOneStepUnderItsCommand)
 {
     make_picture();
-    Layer* base = add("base");
+    add("base");
     Layer* layer = add("layer");
     settle();
     pic->set_current_layer(layer);
@@ -123,14 +123,13 @@ TEST_F(LegacyLayers, EachStripChangeIsOneStepUnderItsCommand)
     // keeps no record.
     EXPECT_EQ(spy.ids, std::vector<int>({34101, 34100, 34098}));
     EXPECT_EQ(pic->command_id, 0);
-    (void)base;
 }
 
 TEST_F(LegacyLayers, TheStripsShowTheCurrentLayerAtEveryIdlePass)
 {
     make_picture();
     add("base");
-    Layer* folder_end = add("</F>", paint::SECTION_FOLDER_END);
+    add("</F>", paint::SECTION_FOLDER_END);
     Layer* layer = add("layer");
     Layer* folder = add("F", paint::SECTION_OPEN_FOLDER);
     settle();
@@ -180,7 +179,6 @@ TEST_F(LegacyLayers, TheStripsShowTheCurrentLayerAtEveryIdlePass)
     panel.opacity_slider->after_change();
     panel.clipping_box->on_changed();
     EXPECT_EQ(layer->opacity, 77);
-    (void)folder_end;
 }
 
 TEST_F(LegacyLayers, ThePopupButtonOffersTheLayerCommandsAndRunsThem)
