@@ -312,7 +312,8 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
             return 0;
         target = dc->bitmap;
     }
-    if (target == &stock_bitmap() || (target->bit_count != 24 && target->bit_count != 32))
+    // A window's context has no bitmap of its own to stretch into.
+    if (!target || target == &stock_bitmap() || (target->bit_count != 24 && target->bit_count != 32))
         return 0;
 
     const BITMAPINFOHEADER& h = info->bmiHeader;

@@ -37,6 +37,14 @@ public:
     int index_of(const TMenuItem* child) const;
     // Appends the caption to the native menu as a string item with id 0.
     void append_to(HMENU menu);
+    // The number of child items, the child at the index (null outside 0 .. count - 1) and a
+    // copy of the caption: how the lists walk a menu.
+    int item_count() const { return static_cast<int>(items.size()); }
+    TMenuItem* item_at(int index) const
+    {
+        return index >= 0 && index < item_count() ? items[static_cast<size_t>(index)] : nullptr;
+    }
+    std::string get_caption() const { return caption; }
 
     std::string caption;
     bool checked = false;
