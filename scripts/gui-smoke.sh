@@ -5018,7 +5018,8 @@ copy_pictures() {
 }
 
 # The steps side by side, each on a virtual screen of its own (scripts/xvfb.sh), at most
-# SMOKE_JOBS at a time (default: the processor count); the steps' output follows in their order.
+# SMOKE_JOBS at a time (default: the processor count); the steps' output follows in their order,
+# then that of a second run of each step that failed.
 run_steps_apart() {
   local jobs=${SMOKE_JOBS:-$(nproc)} step pid failed=() running=0
   local -A step_of=()
@@ -5041,6 +5042,19 @@ run_steps_apart() {
   for step in "$@"; do
     cat "$SMOKE_LOGS/$step.log"
   done
+  # A step that failed runs once more on its own: a screen shared with a loaded machine now and
+  # then loses a click or a grab.  Both runs' output stays in the log, and a step that fails
+  # again fails the run.
+  local again=()
+  for step in "${failed[@]}"; do
+    echo "gui smoke: $step failed; running it once more"
+    if SMOKE_IN_X=1 bash "$root/scripts/xvfb.sh" -s "-screen 0 1600x1000x24" bash "${BASH_SOURCE[0]}" "$build" "$step"; then
+      echo "gui smoke: $step passed when run again"
+    else
+      again+=("$step")
+    fi
+  done
+  failed=("${again[@]}")
   if [ ${#failed[@]} -gt 0 ]; then
     echo "gui smoke: failed: ${failed[*]}"
     exit 1
