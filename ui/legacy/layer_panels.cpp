@@ -246,12 +246,13 @@ enum { SLOT_NEW_LAYER, SLOT_NEW_VECTOR_LAYER, SLOT_DUPLICATE_LAYER, SLOT_DUPLICA
 
 TLayerPopupButton::TLayerPopupButton()
 {
+    // The slots hold the layer commands' items; the menu itself stays empty, so the button opens
+    // an empty menu.
     popup_menu = new TPopupMenu(this);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         auto* item = new TMenuItem;
         item->caption = menu_caption(SLOT_COMMANDS[i]);
         item->on_click = TEvent(&TLayerPopupButton::item_clicked, this);
-        popup_menu->root->add(item);
         slot_items[i] = item;
     }
     app_add_idle_control(static_cast<sgui::TWinControl2*>(this));

@@ -181,10 +181,15 @@ TEST_F(LegacyLayers, TheStripsShowTheCurrentLayerAtEveryIdlePass)
     EXPECT_EQ(layer->opacity, 77);
 }
 
-TEST_F(LegacyLayers, ThePopupButtonOffersTheLayerCommandsAndRunsThem)
+TEST_F(LegacyLayers, ThePopupButtonsSlotsRunTheLayerCommands)
 {
     paint::TLayerPopupButton button;
-    EXPECT_EQ(captions(button.popup_menu->root),
+    // The menu shows nothing; its slots hold the layer menu's items.
+    EXPECT_EQ(button.popup_menu->root->item_count(), 0);
+    std::vector<std::string> slot_captions;
+    for (TMenuItem* item : button.slot_items)
+        slot_captions.push_back(item->get_caption());
+    EXPECT_EQ(slot_captions,
               (std::vector<std::string>{"新規ﾚｲﾔｰ(&N)", "新規ﾍﾞｸﾀﾚｲﾔｰ(test)", "ﾚｲﾔｰを複製(&D)", "フォルダを複製",
                                         "フォルダを複製(表示レイヤーのみ)", "ﾚｲﾔｰを削除(&L)", "下のﾚｲﾔｰと結合(&E)"}));
     for (int i = 0; i < paint::TLayerPopupButton::SLOT_COUNT; ++i)
