@@ -25,9 +25,7 @@ TSplineCtrl::TSplineCtrl(void* owner) : current(new c_tone_curve)
 
 TSplineCtrl::~TSplineCtrl()
 {
-    for (int i = 0; i < curves.size(); ++i)
-        delete curves.at(i);
-    curves.clear();
+    delete_all(curves);
 }
 
 void TSplineCtrl::on_resize()
