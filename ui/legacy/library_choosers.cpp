@@ -125,6 +125,12 @@ void TBrushBitmapSelect::set_width(int w)
     TWinControl2::set_width(w);
 }
 
+void TBrushBitmapSelect::on_resize()
+{
+    if (folder_list && file_list)
+        lay_out(*folder_list, *file_list, width(), height() - 2);
+}
+
 // ---- Textures -------------------------------------------------------------------------------
 
 TTextureBitmapDir::TTextureBitmapDir(void* owner) : s_brush_menu_list(owner)
@@ -211,6 +217,12 @@ void TTextureBitmapSelect::set_width(int w)
 {
     lay_out(*folder_list, *file_list, w, 18);
     TWinControl2::set_width(w);
+}
+
+void TTextureBitmapSelect::on_resize()
+{
+    if (folder_list && file_list)
+        lay_out(*folder_list, *file_list, width(), 18);
 }
 
 } // namespace paint

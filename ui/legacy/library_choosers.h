@@ -49,6 +49,8 @@ public:
     // b = (w - 4) * 4 / 10: the folder list at 2 and b - 4 wide, the file list at b + 2 and
     // w - b - 6 wide, both one pixel down and 2 pixels lower than the chooser.
     void set_width(int w) override;
+    // The same layout for any new size (a host that sets the bounds).
+    void on_resize() override;
 
     TBrushBitmapFile* file_list;
     TBrushBitmapDir* folder_list;
@@ -85,6 +87,7 @@ public:
     ~TTextureBitmapSelect() override;
     // As the tip chooser's, the lists 18 pixels high.
     void set_width(int w) override;
+    void on_resize() override;
 
     TTextureBitmapFile* file_list;
     TTextureBitmapDir* folder_list;

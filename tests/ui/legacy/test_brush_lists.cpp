@@ -173,6 +173,10 @@ TEST_F(BrushLists, ChoosersLayTheirListsOutByWidth)
         EXPECT_EQ(box(*tips.file_list), (std::vector<int>{c.b + 2, 1, c.w - c.b - 6, tips.height() - 2}));
         EXPECT_EQ(box(*textures.folder_list), (std::vector<int>{2, 1, c.b - 4, 18}));
         EXPECT_EQ(box(*textures.file_list), (std::vector<int>{c.b + 2, 1, c.w - c.b - 6, 18}));
+        // Bounds given by a host lay them out the same.
+        TBrushBitmapSelect hosted_tips;
+        hosted_tips.set_bounds(0, 0, c.w, 22);
+        EXPECT_EQ(box(*hosted_tips.file_list), (std::vector<int>{c.b + 2, 1, c.w - c.b - 6, 20}));
     }
 }
 
