@@ -3,8 +3,6 @@
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
 #include "brush/library_pictures.h"
-#include "document/picture.h"
-#include "foundation/spline.h"
 #include "toolkit/sgui/control.h"
 #include "ui/legacy/brush_mode_lists.h"
 #include "ui/legacy/brush_sliders.h"
@@ -19,8 +17,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace legacyhost {
 

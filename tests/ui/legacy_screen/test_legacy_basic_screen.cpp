@@ -2,7 +2,8 @@
 // program on a real X11 screen: a list bound to a string setting, a slider and a check box bound
 // to settings, a speed button running "new layer" with its icon and one on Undo, a push button,
 // a popup button and a page control with three pages.  xdotool clicks and drags; every look is
-// checked on a grab of the screen.  Runs under xvfb with the X11 platform.
+// checked on a grab of the screen; then, in the same program start, the brush-parameter controls
+// (brush_controls_screen.h).  Runs under xvfb with the X11 platform.
 #include "tests/ui/legacy_screen/legacy_host.h"
 #include "tests/ui/legacy_screen/brush_controls_screen.h"
 
