@@ -505,6 +505,16 @@ void c_app_state::message_hook(const std::string& text, std::intptr_t a, std::in
     tell_app([&](c_app0& app) { app.on_message(text, a, b); });
 }
 
+std::string c_app_state::library_folder(bool texture)
+{
+    return ask_app([&](c_app0& app) { return texture ? app.texture_folder : app.bitmap_folder; }, std::string());
+}
+
+void c_app_state::set_library_folder(bool texture, const std::string& folder)
+{
+    tell_app([&](c_app0& app) { (texture ? app.texture_folder : app.bitmap_folder) = folder; });
+}
+
 void c_app_state::set_load_channel(AlphaChannel* channel)
 {
     paint::set_load_channel(channel);

@@ -172,6 +172,8 @@ public:
     int open_brush_set_form(c_brush_set* set) override;
     int open_custom_brush_form(c_custom_brush* brush, const std::string& proposed) override;
     void message_hook(const std::string& text, std::intptr_t a, std::intptr_t b) override;
+    std::string library_folder(bool texture) override;
+    void set_library_folder(bool texture, const std::string& folder) override;
 
     // c_tool_seam: the tool state while there is one (paint::get_tool_data), else the values
     // set here (no tool selected, freehand strokes).

@@ -320,6 +320,28 @@ c_texture_bitmap* c_brush_mgr::find_texture(const std::string& name, const std::
     return find_by_name(textures_, name, folder);
 }
 
+BrushBitmapSource* c_brush_mgr::tip_bitmap_at(int index) const
+{
+    return index >= 0 && index < tips_.size() ? tips_[index] : nullptr;
+}
+
+std::string c_brush_mgr::tip_bitmap_file_name(int index) const
+{
+    const BrushBitmapSource* tip = tip_bitmap_at(index);
+    return tip ? tip->name : std::string();
+}
+
+c_texture_bitmap* c_brush_mgr::texture_at(int index) const
+{
+    return index >= 0 && index < textures_.size() ? textures_[index] : nullptr;
+}
+
+std::string c_brush_mgr::texture_file_name(int index) const
+{
+    const c_texture_bitmap* texture = texture_at(index);
+    return texture ? texture->name : std::string();
+}
+
 // ---- Brush sets ----
 
 void c_brush_mgr::add_brush_set(c_brush_set* set)

@@ -115,6 +115,14 @@ public:
     const ptrvector<c_texture_bitmap>& textures() const { return textures_; }
     const c_string_list& tip_folders() const { return tip_folders_; }
     const c_string_list& texture_folders() const { return texture_folders_; }
+    // The library by index, in load order: the entry (null for an index outside the list, so
+    // -1 gives none) and its file name ("" outside the list).
+    int tip_bitmap_count() const { return tips_.size(); }
+    BrushBitmapSource* tip_bitmap_at(int index) const;
+    std::string tip_bitmap_file_name(int index) const;
+    int texture_count() const { return textures_.size(); }
+    c_texture_bitmap* texture_at(int index) const;
+    std::string texture_file_name(int index) const;
 
     // The start-up load: the tip and texture folders, the eight tool brushes, the application
     // listener, the brush sets and "\config\brush.cfg". Called once, right after construction.

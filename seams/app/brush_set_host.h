@@ -23,6 +23,10 @@ public:
     // The application's message hook: a text and two numbers (the brush-set panel passes its
     // set's address, or 0).  The program acts on none of them.
     virtual void message_hook(const std::string& text, std::intptr_t a, std::intptr_t b) = 0;
+    // The application's current texture folder (`texture` true) or tip-bitmap folder, which the
+    // legacy folder lists keep there: "" and nothing kept without the application object.
+    virtual std::string library_folder(bool texture) = 0;
+    virtual void set_library_folder(bool texture, const std::string& folder) = 0;
 
 protected:
     ~c_brush_set_host() = default;

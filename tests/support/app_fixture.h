@@ -199,6 +199,12 @@ public:
     {
         app_messages.push_back({text, a});
     }
+    // The folders in `texture_folder` and `bitmap_folder`.
+    std::string library_folder(bool texture) override { return texture ? texture_folder : bitmap_folder; }
+    void set_library_folder(bool texture, const std::string& folder) override
+    {
+        (texture ? texture_folder : bitmap_folder) = folder;
+    }
     // c_tool_seam
     bool alternate_action() override { return alternate; }
     int lasso_mode() override { return lasso; }
@@ -385,6 +391,8 @@ public:
     std::function<int(paint::c_brush_set*)> on_brush_set_form;
     std::function<int(paint::c_custom_brush*, const std::string&)> on_custom_brush_form;
     std::vector<std::pair<std::string, std::intptr_t>> app_messages;
+    std::string texture_folder;
+    std::string bitmap_folder;
     // The script seam's state.
     int scripts_resumed = 0;
     std::function<void(paint::CanvasView*)> on_resume_script;

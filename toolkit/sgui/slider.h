@@ -48,6 +48,7 @@ public:
     // nothing.
     void set_value(double v);
     void set_value_notify(double v);
+    double get_value() const { return value; }
     // The value a shown number stands for.
     double from_display(double shown) const;
     // The number shown for a value: scaled to the display scale.

@@ -15,7 +15,7 @@
 
 #include "foundation/ptrvector.h"
 #include "ui/widgets/base/widget.h"
-#include "ui/widgets/controls/tone_curve.h"
+#include "foundation/tone_curve.h"
 
 #include <string>
 

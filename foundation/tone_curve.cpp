@@ -1,4 +1,4 @@
-#include "ui/widgets/controls/tone_curve.h"
+#include "foundation/tone_curve.h"
 
 #include <algorithm>
 
