@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace paint {
 
@@ -70,13 +71,19 @@ void copy_image_to_tiles(t_tile_mgr<64, PIXEL_BYTES>* pool, t_tiles<64, PIXEL_BY
         return;
 
     const int right = x + w, bottom = y + h;
+    const int c_first = x / 64, c_last = (right - 1) / 64;
+    // Colour tiles are written in place: their rows are filled band by band, each image row
+    // read once from left to right.
+    std::vector<unsigned char*> in_place(static_cast<std::size_t>(c_last - c_first + 1));
     for (int r = y / 64; r <= (bottom - 1) / 64; ++r) {
-        for (int c = x / 64; c <= (right - 1) / 64; ++c) {
+        const int y0 = std::max(y, r * 64), y1 = std::min(bottom, r * 64 + 64);
+        for (int c = c_first; c <= c_last; ++c) {
+            unsigned char*& pixels = in_place[static_cast<std::size_t>(c - c_first)];
+            pixels = nullptr;
             Tile* tile = grid->get_tile(c, r);
             if (!tile)
                 continue;
             const int x0 = std::max(x, c * 64), x1 = std::min(right, c * 64 + 64);
-            const int y0 = std::max(y, r * 64), y1 = std::min(bottom, r * 64 + 64);
             const bool fresh = !tile->data;
             if (fresh && pool)
                 pool->alloc_tile(tile);
@@ -88,9 +95,26 @@ void copy_image_to_tiles(t_tile_mgr<64, PIXEL_BYTES>* pool, t_tiles<64, PIXEL_BY
             const bool whole = x1 - x0 == 64 && y1 - y0 == 64 && tile->kind == TILE_KIND_COLOR;
             if (fresh && !whole)
                 access.fill(0);
-            for (int py = y0; py < y1; ++py) {
-                const unsigned char* src = image.constScanLine(sy + py - y) + static_cast<std::size_t>(sx + x0 - x) * 4;
-                copy_row(access.pixel(x0 - c * 64, py - r * 64), src, x1 - x0, keep_alpha);
+            if (access.pixels == tile->data) {
+                // Decompressed for good by the access: the buffer stays the tile's own.
+                pixels = tile->data;
+                continue;
+            }
+            // A one-bit or eight-bit tile: copied through the access, which packs it back.
+            for (int py = y0; py < y1; ++py)
+                copy_row(access.pixel(x0 - c * 64, py - r * 64),
+                         image.constScanLine(sy + py - y) + static_cast<std::size_t>(sx + x0 - x) * 4, x1 - x0,
+                         keep_alpha);
+        }
+        for (int py = y0; py < y1; ++py) {
+            const unsigned char* src_row = image.constScanLine(sy + py - y);
+            for (int c = c_first; c <= c_last; ++c) {
+                unsigned char* pixels = in_place[static_cast<std::size_t>(c - c_first)];
+                if (!pixels)
+                    continue;
+                const int x0 = std::max(x, c * 64), x1 = std::min(right, c * 64 + 64);
+                copy_row(pixels + (py - r * 64) * Tile::ROW + (x0 - c * 64) * PIXEL_BYTES,
+                         src_row + static_cast<std::size_t>(sx + x0 - x) * 4, x1 - x0, keep_alpha);
             }
         }
     }

@@ -60,7 +60,7 @@ struct CopyCase {
     int iw, ih;        // image
     int x, y, w, h, sx, sy;
     bool keep_alpha;
-    bool painted;      // tile (0, 0) holds pixels of 0x55 before the copy
+    bool painted;      // tile (0, 0) holds compressed pixels of 0x55 before the copy
 };
 
 // Grid pixel (gx, gy) receives image pixel (gx - x + sx, gy - y + sy) wherever that lies in
@@ -127,7 +127,10 @@ TEST_F(ImageToTiles, MatchesThePerPixelReference)
         SCOPED_TRACE(c.name);
         Tiles grid(&app.tiles, c.across, c.down);
         if (c.painted) {
+            // Compressed, so that the copy has to decode it first.
             grid.ensure_tile(0, 0, 0x55);
+            compress(grid.get_tile(0, 0));
+            ASSERT_NE(grid.get_tile(0, 0)->encoding, TILE_RAW);
         }
         const std::vector<unsigned char> before = read_grid(grid);
         dirty_pool(c.across * c.down);
