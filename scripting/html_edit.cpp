@@ -45,15 +45,22 @@ HtmlEdit::HtmlEdit()
     web_view = new WebView;
     web_view->setObjectName(QStringLiteral("html_edit_page"));
     web_view->page()->setContentEditable(true);
+    // The debug snapshot lists the page view, the source editor and the button.
+    web_view->setProperty("snapshot_text", QStringLiteral("-"));
+    connect(web_view, &QWebView::titleChanged, web_view, [this](const QString& title) {
+        web_view->setProperty("snapshot_text", title.isEmpty() ? QStringLiteral("-") : title);
+    });
     source_edit = new SourceEdit(this);
     source_edit->setObjectName(QStringLiteral("html_edit_source"));
     source_edit->setAcceptRichText(false);
+    source_edit->setProperty("snapshot_text", QStringLiteral("-"));
     splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(web_view);
     splitter->addWidget(source_edit);
     paste_button = new QPushButton(QStringLiteral("paste"), this);
     paste_button->setObjectName(QStringLiteral("html_edit_paste"));
     paste_button->setFocusPolicy(Qt::NoFocus);
+    paste_button->setProperty("snapshot_text", QStringLiteral("paste"));
 
     web_view->setHtml(QString::fromUtf8(k_start_page), QUrl());
 

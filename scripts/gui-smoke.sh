@@ -4588,6 +4588,64 @@ zoom_until() {
   fail "the zoom is $z, not $1"
 }
 
+# The HTML paste panel, floated beside the main window at zoom 1: the red box typed into its
+# source shows in its page; "paste" adds a layer row, the canvas shows the box at the picture's
+# top-left corner (red; black in the grey edition, whose grey is the blue byte), Ctrl+S writes
+# a layer whose pixels span exactly those 50 x 30, and Ctrl+Z takes the layer away again.
+html_edit_walk() {
+  local edition=$1 snap="$SMOKE_WORK/debug/snapshot.txt" dock="" rows px pic_x pic_y shot want
+  zoom_one
+  read -r _ pic_x pic_y _ < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
+  dock_from_toolbar_menu "html edit"
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    dock=$(xdotool search --onlyvisible --name '^html edit$' 2>/dev/null | head -1 || true)
+    [ -n "$dock" ] && break
+    sleep 0.1
+  done
+  [ -n "$dock" ] || fail "the html edit panel did not show"
+  xdotool windowsize --sync "$dock" 420 500 windowmove --sync "$dock" 1120 80
+  panel_item html_edit_panel html_edit_source 1
+  xdotool mousemove $((SMOKE_WIN_X + CH_X + 30)) $((SMOKE_WIN_Y + CH_Y + 20)) click 1 key ctrl+a
+  xdotool type --delay 4 '<body style="margin:0"><div style="background:#ff0000;width:50px;height:30px"></div></body>'
+  panel_item html_edit_panel html_edit_page 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    px=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-page")" $((SMOKE_WIN_X + CH_X + 25)) $((SMOKE_WIN_Y + CH_Y + 15)))
+    [ "${px^^}" = FF0000 ] && break
+    sleep 0.2
+  done
+  [ "${px^^}" = FF0000 ] || fail "the paste panel's page shows $px where the red box goes"
+  echo "ok: the source typed into the paste panel shows the red box in its page"
+
+  rows=$(layer_rows)
+  panel_item html_edit_panel html_edit_paste 1
+  xdotool mousemove $((SMOKE_WIN_X + CH_X + CH_W / 2)) $((SMOKE_WIN_Y + CH_Y + CH_H / 2)) click 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
+  [ "$(layer_rows)" -eq $((rows + 1)) ] || fail "paste left $(layer_rows) layer rows, not $((rows + 1))"
+  want=FF0000
+  [ "$edition" = gray ] && want=000000
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    shot=$(smoke_screenshot "$SMOKE_STEP-pasted")
+    read -r px < <(smoke_pixels "$shot" $((SMOKE_WIN_X + pic_x + 1)) $((SMOKE_WIN_Y + pic_y + 1)) | head -1)
+    [ "${px^^}" = "$want" ] && break
+    sleep 0.2
+  done
+  # shellcheck disable=SC2046
+  read -r -d '' -a px < <(smoke_pixels "$shot" $(for p in "1 1" "48 28" "52 10" "10 32"; do
+    set -- $p; echo $((SMOKE_WIN_X + pic_x + $1)) $((SMOKE_WIN_Y + pic_y + $2)); done)) || true
+  [ "${px[0]^^}" = "$want" ] && [ "${px[1]^^}" = "$want" ] && [ "${px[2]^^}" != "$want" ] && [ "${px[3]^^}" != "$want" ] ||
+    fail "the canvas shows ${px[*]} at picture (1, 1), (48, 28), (52, 10), (10, 32), not a $want 50 x 30 box"
+  echo "ok: paste added a layer row and the canvas shows the 50 x 30 box at the picture's corner"
+
+  smoke_save "$SMOKE_SAVED"
+  "$build/tests/psd_dump" "$SMOKE_SAVED" > "$SMOKE_COPY_DIR/html_edit_dump.txt" || fail "the PSD reader cannot read the saved file"
+  grep -q '^layer [0-9]* rect 0 0 30 50 ' "$SMOKE_COPY_DIR/html_edit_dump.txt" ||
+    fail "the saved file has no layer spanning (0, 0) to (50, 30): $(grep '^layer ' "$SMOKE_COPY_DIR/html_edit_dump.txt")"
+  smoke_key ctrl+z
+  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -eq "$rows" ] && break; sleep 0.1; done
+  [ "$(layer_rows)" -eq "$rows" ] || fail "Ctrl+Z left $(layer_rows) layer rows, not $rows"
+  echo "ok: the saved file holds the pasted 50 x 30 layer, and Ctrl+Z took the layer away"
+}
+
 # The html1 panel from the main window's list of docks (the window menu lists no HTML panel):
 # two tabs titled after the pages and the live red slider; "@new_layer" adds a layer row, the
 # embedded red slider sets the RGB slider dock's red, the "js@" link retitles the page, and page 2's
@@ -4659,6 +4717,7 @@ html_panels_walk() {
   html_click 70 12
   zoom_until "$want"
   echo "ok: page two's link zoomed in two steps, $z0 to $want"
+  html_edit_walk "$edition"
   html_close_unsaved
 
   [ "$edition" = color ] || return 0
