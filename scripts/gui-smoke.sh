@@ -4595,8 +4595,9 @@ zoom_until() {
 html_edit_walk() {
   local edition=$1 snap="$SMOKE_WORK/debug/snapshot.txt" rows px pic_x pic_y shot want
   zoom_one
-  # Shown in the left column under the html1 panel, with the room html_room made.
+  # Shown in the left column, with the room html_room made.
   dock_from_toolbar_menu "html edit"
+  smoke_screenshot "$SMOKE_STEP-paste-panel" > /dev/null
   panel_item html_edit_panel html_edit_source 1
   xdotool mousemove $((SMOKE_WIN_X + CH_X + 30)) $((SMOKE_WIN_Y + CH_Y + 20)) click 1 key ctrl+a
   xdotool type --delay 4 '<body style="margin:0"><div style="background:#ff0000;width:50px;height:30px"></div></body>'
@@ -4719,8 +4720,17 @@ html_panels_walk() {
   html_click 70 12
   zoom_until "$want"
   echo "ok: page two's link zoomed in two steps, $z0 to $want"
+  # The html1 and RGB slider docks closed again: the paste panel takes the left column.  The
+  # empty layer of "@new_layer" is undone first, so that the file saved there holds the corpus
+  # layer and the pasted one only, and the picture ends as it was opened.
+  dock_from_toolbar_menu "html1"
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "RGBスライダー"
+  smoke_key ctrl+z
+  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -eq "$rows" ] && break; sleep 0.1; done
+  [ "$(layer_rows)" -eq "$rows" ] || fail "Ctrl+Z left $(layer_rows) layer rows, not $rows"
   html_edit_walk "$edition"
-  html_close_unsaved
+  smoke_close
 
   [ "$edition" = color ] || return 0
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
