@@ -1,5 +1,7 @@
 #include "scripting/html_panel.h"
 
+#include "scripting/html_edit.h"
+#include "scripting/html_text.h"
 #include "scripting/html_view.h"
 #include "scripting/panel_commands.h"
 #include "ui/mainwindow/services/fesk_panel.h"
@@ -29,6 +31,9 @@ void register_html_panels()
         set_panel_builder(QStringLiteral("html%1_panel").arg(n),
                           [page](FeskPanel* panel) { panel->add(create_html_panel(page), 1); });
     }
+    set_panel_builder(QStringLiteral("html_edit_panel"),
+                      [](FeskPanel* panel) { panel->add(new html_edit::HtmlEdit, 1); });
+    set_panel_builder(QStringLiteral("html_text_panel"), [](FeskPanel* panel) { panel->add(new HtmlText, 1); });
 }
 
 } // namespace paint

@@ -13,7 +13,8 @@ namespace paint {
 QWidget* create_html_panel(const QString& name);
 
 // Gives the main window's panel factory the builders of "html1_panel" to "html4_panel" (the
-// pages "panel1" to "panel4").  Start-up calls it before the first main window is built.
+// pages "panel1" to "panel4"), of the HTML paste panel "html_edit_panel" and of the vertical
+// text panel "html_text_panel".  Start-up calls it before the first main window is built.
 void register_html_panels();
 
 } // namespace paint

@@ -4811,10 +4811,71 @@ zoom_until() {
   fail "the zoom is $z, not $1"
 }
 
+# The HTML paste panel, at zoom 1: the red box typed into its
+# source shows in its page; "paste" adds a layer row, the canvas shows the box at the picture's
+# top-left corner (red; black in the grey edition, whose grey is the blue byte), Ctrl+S writes
+# a layer whose opaque pixels are exactly those 50 x 30, and Ctrl+Z takes the layer away again.
+html_edit_walk() {
+  local edition=$1 snap="$SMOKE_WORK/debug/snapshot.txt" rows px pic_x pic_y shot want
+  zoom_one
+  # Shown in the left column, with the room html_room made.
+  dock_from_toolbar_menu "html edit"
+  smoke_screenshot "$SMOKE_STEP-paste-panel" > /dev/null
+  panel_item html_edit_panel html_edit_source 1
+  xdotool mousemove $((SMOKE_WIN_X + CH_X + 30)) $((SMOKE_WIN_Y + CH_Y + 20)) click 1 key ctrl+a
+  xdotool type --delay 4 '<body style="margin:0"><div style="background:#ff0000;width:50px;height:30px"></div></body>'
+  panel_item html_edit_panel html_edit_page 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    px=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-page")" $((SMOKE_WIN_X + CH_X + 25)) $((SMOKE_WIN_Y + CH_Y + 15)))
+    [ "${px^^}" = FF0000 ] && break
+    sleep 0.2
+  done
+  [ "${px^^}" = FF0000 ] || fail "the paste panel's page shows $px where the red box goes"
+  echo "ok: the source typed into the paste panel shows the red box in its page"
+
+  rows=$(layer_rows)
+  panel_item html_edit_panel html_edit_paste 1
+  xdotool mousemove $((SMOKE_WIN_X + CH_X + CH_W / 2)) $((SMOKE_WIN_Y + CH_Y + CH_H / 2)) click 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
+  [ "$(layer_rows)" -eq $((rows + 1)) ] || fail "paste left $(layer_rows) layer rows, not $((rows + 1))"
+  want=FF0000
+  [ "$edition" = gray ] && want=000000
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    read -r _ pic_x pic_y _ < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
+    shot=$(smoke_screenshot "$SMOKE_STEP-pasted")
+    read -r px < <(smoke_pixels "$shot" $((SMOKE_WIN_X + pic_x + 1)) $((SMOKE_WIN_Y + pic_y + 1)) | head -1)
+    [ "${px^^}" = "$want" ] && break
+    sleep 0.2
+  done
+  # shellcheck disable=SC2046
+  read -r -d '' -a px < <(smoke_pixels "$shot" $(for p in "1 1" "48 28" "52 10" "10 32"; do
+    set -- $p; echo $((SMOKE_WIN_X + pic_x + $1)) $((SMOKE_WIN_Y + pic_y + $2)); done)) || true
+  [ "${px[0]^^}" = "$want" ] && [ "${px[1]^^}" = "$want" ] && [ "${px[2]^^}" != "$want" ] && [ "${px[3]^^}" != "$want" ] ||
+    fail "the canvas shows ${px[*]} at picture (1, 1), (48, 28), (52, 10), (10, 32), not a $want 50 x 30 box"
+  echo "ok: paste added a layer row and the canvas shows the 50 x 30 box at the picture's corner"
+
+  smoke_save "$SMOKE_SAVED"
+  # The project's reader finds one more layer record; ImageMagick reads the new layer's pixels
+  # (its image 0 is the composite, then the layers from the bottom).
+  "$build/tests/psd_dump" "$SMOKE_SAVED" > "$SMOKE_COPY_DIR/html_edit_dump.txt" || fail "the PSD reader cannot read the saved file"
+  [ "$(grep -c '^layer ' "$SMOKE_COPY_DIR/html_edit_dump.txt")" -eq "$(layer_rows)" ] ||
+    fail "the saved file has $(grep -c '^layer ' "$SMOKE_COPY_DIR/html_edit_dump.txt") layer records, not $(layer_rows)"
+  want="1 1 1 0 0"
+  [ "$edition" = gray ] && want="1 0 1 0 0"
+  px=$(convert "$SMOKE_SAVED[$((rows + 1))]" -format \
+    '%[fx:p{0,0}.a] %[fx:p{0,0}.r] %[fx:p{49,29}.a] %[fx:p{50,29}.a] %[fx:p{49,30}.a]' info: 2>/dev/null | tail -1)
+  [ "$px" = "$want" ] || fail "the saved layer reads '$px' (alpha and red at (0, 0), alpha at (49, 29), (50, 29), (49, 30)), not '$want'"
+  smoke_key ctrl+z
+  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -eq "$rows" ] && break; sleep 0.1; done
+  [ "$(layer_rows)" -eq "$rows" ] || fail "Ctrl+Z left $(layer_rows) layer rows, not $rows"
+  echo "ok: the saved file holds the pasted 50 x 30 layer, and Ctrl+Z took the layer away"
+}
+
 # The html1 panel from the main window's list of docks (the window menu lists no HTML panel):
 # two tabs titled after the pages and the live red slider; "@new_layer" adds a layer row, the
 # embedded red slider sets the RGB slider dock's red, the "js@" link retitles the page, and page 2's
-# "@zoomin@zoomin" zooms in two steps of the zoom list.  With the colour program the panels of
+# "@zoomin@zoomin" zooms in two steps of the zoom list; then the paste panel (html_edit_walk)
+# pastes a typed red box into the picture.  With the colour program the panels of
 # the shipped "ui" folder follow: each of the four shows its sample page, whose "new layer"
 # link adds a layer.
 html_panels_walk() {
@@ -4882,7 +4943,17 @@ html_panels_walk() {
   html_click 70 12
   zoom_until "$want"
   echo "ok: page two's link zoomed in two steps, $z0 to $want"
-  html_close_unsaved
+  # The html1 and RGB slider docks closed again: the paste panel takes the left column.  The
+  # empty layer of "@new_layer" is undone first, so that the file saved there holds the corpus
+  # layer and the pasted one only, and the picture ends as it was opened.
+  dock_from_toolbar_menu "html1"
+  click_snapshot_item menu "ウィンドウ(W)"
+  click_snapshot_item menuitem "RGBスライダー"
+  smoke_key ctrl+z
+  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -eq "$rows" ] && break; sleep 0.1; done
+  [ "$(layer_rows)" -eq "$rows" ] || fail "Ctrl+Z left $(layer_rows) layer rows, not $rows"
+  html_edit_walk "$edition"
+  smoke_close
 
   [ "$edition" = color ] || return 0
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
