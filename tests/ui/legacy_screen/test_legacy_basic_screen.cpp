@@ -1,9 +1,11 @@
 // The basic controls of the first-generation panels as a person uses them, beside the running
 // program on a real X11 screen: a list bound to a string setting, a slider and a check box bound
 // to settings, a speed button running "new layer" with its icon and one on Undo, a push button,
-// a popup button and a page control with three pages.  xdotool clicks and drags; every look is
+// a popup button and a page control with three pages; then the ruler angle control, the ruler
+// list and the navigator strips (ruler_navi_steps.h).  xdotool clicks and drags; every look is
 // checked on a grab of the screen.  Runs under xvfb with the X11 platform.
 #include "tests/ui/legacy_screen/legacy_host.h"
+#include "tests/ui/legacy_screen/ruler_navi_steps.h"
 
 #include "foundation/config.h"
 #include "tests/ui/legacy/legacy_drawing.h"
@@ -306,4 +308,7 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
     shot = host.grab_screen();
     host.keep_image(shot, "settings");
     EXPECT_EQ(check_box_drawing(at(*box), 17, text_height_of(*box), true, was), Mismatches());
+
+    // ---- The ruler angle control, the ruler list and the navigator strips. ----------------
+    legacyhost::ruler_and_navigator_steps(host);
 }
