@@ -407,13 +407,18 @@ void c_app0::set_active_view(c_view* view)
         c->set_view(view);
     for (c_view_ctrl* c : sub_view_ctrls_)
         c->set_view(view);
-    for (c_navi_ui* c : std::vector<c_navi_ui*>(navi_uis_))
-        c->active_view_changed();
+    // The navigator clients read the view that is active once it is.
+    const auto tell_navi_clients = [this] {
+        for (c_navi_ui* c : std::vector<c_navi_ui*>(navi_uis_))
+            c->active_view_changed();
+    };
     CPicture* picture = get_view_picture(view);
     for (AppListener* l : std::vector<AppListener*>(listeners_))
         l->on_active_picture_changed(picture);
-    if (view == active_view_)
+    if (view == active_view_) {
+        tell_navi_clients();
         return;
+    }
     // The old canvas view drops its tool here once canvas views exist.
     CPicture* old_picture = get_view_picture(active_view_);
     if (picture != old_picture) {
@@ -423,6 +428,7 @@ void c_app0::set_active_view(c_view* view)
             picture->prepare_display();
     }
     active_view_ = view;
+    tell_navi_clients();
     if (!view)
         return;
     // The main window's title names the picture shown.

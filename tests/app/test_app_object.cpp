@@ -181,9 +181,10 @@ struct RecordingListener : paint::AppListener {
 // A navigator client that counts what it hears.
 struct RecordingNavi : paint::c_navi_ui {
     void view_changed() override { ++changes; }
-    void active_view_changed() override { ++switches; }
+    // The active view as the client sees it when told.
+    void active_view_changed() override { switches.push_back(get_active_view()); }
     int changes = 0;
-    int switches = 0;
+    std::vector<paint::c_view*> switches;
 };
 
 TEST_F(AppObject, ViewsPicturesAndListeners)
@@ -218,7 +219,7 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     // Every listener hears of every call, also when the view does not change.
     EXPECT_EQ(a.pictures, (std::vector<paint::CPicture*>{p1, p1}));
     EXPECT_EQ(b.pictures, a.pictures);
-    EXPECT_EQ(navi.switches, 2);
+    EXPECT_EQ(navi.switches, (std::vector<paint::c_view*>{v1, v1}));
     EXPECT_EQ(get_active_pic(), p1);
     EXPECT_EQ(app.views().back(), v1);
 
