@@ -407,12 +407,18 @@ void c_app0::set_active_view(c_view* view)
         c->set_view(view);
     for (c_view_ctrl* c : sub_view_ctrls_)
         c->set_view(view);
-    // The navigator clients of the first-generation panels hear of it here once they exist.
+    // The navigator clients read the view that is active once it is.
+    const auto tell_navi_clients = [this] {
+        for (c_navi_ui* c : std::vector<c_navi_ui*>(navi_uis_))
+            c->active_view_changed();
+    };
     CPicture* picture = get_view_picture(view);
     for (AppListener* l : std::vector<AppListener*>(listeners_))
         l->on_active_picture_changed(picture);
-    if (view == active_view_)
+    if (view == active_view_) {
+        tell_navi_clients();
         return;
+    }
     // The old canvas view drops its tool here once canvas views exist.
     CPicture* old_picture = get_view_picture(active_view_);
     if (picture != old_picture) {
@@ -422,6 +428,7 @@ void c_app0::set_active_view(c_view* view)
             picture->prepare_display();
     }
     active_view_ = view;
+    tell_navi_clients();
     if (!view)
         return;
     // The main window's title names the picture shown.
@@ -516,6 +523,10 @@ void c_app0::notify_tool_mode(int tool, int what)
 
 void c_app0::notify_view_changed(CanvasView* view)
 {
+    // The navigator clients follow the active view only.
+    if (view && view == active_canvas_view())
+        for (c_navi_ui* c : std::vector<c_navi_ui*>(navi_uis_))
+            c->view_changed();
     for (AppListener* l : std::vector<AppListener*>(listeners_))
         l->on_view_changed(view);
 }
@@ -616,6 +627,14 @@ void c_app0::add_navi_ctrl(c_view_ctrl* control)
 void c_app0::remove_navi_ctrl(c_view_ctrl* control)
 {
     remove_item(navi_ctrls_, control);
+}
+void c_app0::add_navi_ui(c_navi_ui* client)
+{
+    append_once(navi_uis_, client);
+}
+void c_app0::remove_navi_ui(c_navi_ui* client)
+{
+    remove_item(navi_uis_, client);
 }
 void c_app0::add_sub_view_ctrl(c_view_ctrl* control)
 {

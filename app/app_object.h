@@ -358,6 +358,8 @@ public:
     void remove_idle_graphic(c_idle_control* control);
     void add_navi_ctrl(c_view_ctrl* control);
     void remove_navi_ctrl(c_view_ctrl* control);
+    void add_navi_ui(c_navi_ui* client);
+    void remove_navi_ui(c_navi_ui* client);
     void add_sub_view_ctrl(c_view_ctrl* control);
     void remove_sub_view_ctrl(c_view_ctrl* control);
     void add_timer_ui(c_timer_ui* client);
@@ -441,6 +443,7 @@ private:
     std::vector<c_idle_control*> idle_controls_;
     std::vector<c_idle_control*> idle_graphics_;
     std::vector<c_view_ctrl*> navi_ctrls_;
+    std::vector<c_navi_ui*> navi_uis_;
     std::vector<c_view_ctrl*> sub_view_ctrls_;
     std::unique_ptr<c_qv_save_dialog> file_dialog_;
     std::unique_ptr<c_app_resource> resources_;

@@ -281,6 +281,16 @@ void c_app_state::remove_navi_ctrl(c_view_ctrl* control)
     tell_app([&](c_app0& a) { a.remove_navi_ctrl(control); });
 }
 
+void c_app_state::add_navi_ui(c_navi_ui* client)
+{
+    tell_app([&](c_app0& a) { a.add_navi_ui(client); });
+}
+
+void c_app_state::remove_navi_ui(c_navi_ui* client)
+{
+    tell_app([&](c_app0& a) { a.remove_navi_ui(client); });
+}
+
 void c_app_state::add_sub_view_ctrl(c_view_ctrl* control)
 {
     tell_app([&](c_app0& a) { a.add_sub_view_ctrl(control); });

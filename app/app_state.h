@@ -110,6 +110,8 @@ public:
     void remove_idle_graphic(c_idle_control* control) override;
     void add_navi_ctrl(c_view_ctrl* control) override;
     void remove_navi_ctrl(c_view_ctrl* control) override;
+    void add_navi_ui(c_navi_ui* client) override;
+    void remove_navi_ui(c_navi_ui* client) override;
     void add_sub_view_ctrl(c_view_ctrl* control) override;
     void remove_sub_view_ctrl(c_view_ctrl* control) override;
     void add_timer_ui(c_timer_ui* client) override;

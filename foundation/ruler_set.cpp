@@ -43,6 +43,8 @@ void erase_first(ptrvector<T>& list, const T* item)
 
 RulerSet::~RulerSet()
 {
+    for (RulerSetListener* l : snapshot(listeners))
+        l->ruler_set_closing(this);
     delete_all(rulers);
     listeners.resize(0);
 }

@@ -9,6 +9,8 @@
 
 namespace paint {
 
+class RulerSet;
+
 // One stored ruler: its name and its definition string (view/ruler_text.h).
 struct RulerData {
     RulerData() = default;
@@ -27,6 +29,9 @@ public:
     virtual void ruler_removed(RulerData* ruler) {}
     // Never sent by the set.
     virtual void ruler_changed(RulerData* ruler) {}
+    // The set is being destroyed (its picture closes): its rulers are still alive during the
+    // call, and the listener must not reach the set afterwards.
+    virtual void ruler_set_closing(RulerSet* set) {}
 };
 
 // GUI thread only.  A listener must not register or unregister listeners of the same set from
@@ -34,7 +39,8 @@ public:
 class RulerSet {
 public:
     RulerSet() = default;
-    // Deletes the rulers it holds; the listeners belong to whoever registered them.
+    // Tells every listener that it closes, then deletes the rulers it holds; the listeners
+    // belong to whoever registered them.
     virtual ~RulerSet();
     RulerSet(const RulerSet&) = delete;
     RulerSet& operator=(const RulerSet&) = delete;

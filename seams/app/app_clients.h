@@ -18,6 +18,7 @@ class c_timer_ui;
 class c_app_message;
 class c_idle_control;
 class c_view_ctrl;
+class c_navi_ui;
 
 // The application's lists of observers and idle and tick clients.  Adding one that is listed
 // or removing one that is not changes nothing; none of the lists owns its clients.
@@ -37,6 +38,9 @@ public:
     virtual void remove_idle_graphic(c_idle_control* control) = 0;
     virtual void add_navi_ctrl(c_view_ctrl* control) = 0;
     virtual void remove_navi_ctrl(c_view_ctrl* control) = 0;
+    // The navigator clients of the first-generation panels (the application only keeps them).
+    virtual void add_navi_ui(c_navi_ui* client) = 0;
+    virtual void remove_navi_ui(c_navi_ui* client) = 0;
     virtual void add_sub_view_ctrl(c_view_ctrl* control) = 0;
     virtual void remove_sub_view_ctrl(c_view_ctrl* control) = 0;
     virtual void add_timer_ui(c_timer_ui* client) = 0;
@@ -128,6 +132,16 @@ protected:
     ~c_view_ctrl() = default;
 };
 
+// A navigator client: hears when the active canvas view's zoom, scroll, rotation or mirroring
+// changed and when another view became active, in registration order.  Registered with
+// app_add_navi_ui; whoever registers it owns it.
+class c_navi_ui {
+public:
+    virtual ~c_navi_ui() = default;
+    virtual void view_changed() {}
+    virtual void active_view_changed() {}
+};
+
 // The two flags that choose the idle timer's interval: the canvas view sets the gamepad one
 // after each idle tick and the 3D-mouse one after each motion record; a 3D-mouse button
 // clears the latter.
@@ -175,6 +189,14 @@ inline void app_add_navi_ctrl(paint::c_view_ctrl* control)
 inline void app_remove_navi_ctrl(paint::c_view_ctrl* control)
 {
     paint::client_registry().remove_navi_ctrl(control);
+}
+inline void app_add_navi_ui(paint::c_navi_ui* client)
+{
+    paint::client_registry().add_navi_ui(client);
+}
+inline void app_remove_navi_ui(paint::c_navi_ui* client)
+{
+    paint::client_registry().remove_navi_ui(client);
 }
 inline void app_add_sub_view_ctrl(paint::c_view_ctrl* control)
 {

@@ -178,6 +178,15 @@ struct RecordingListener : paint::AppListener {
     std::vector<int> modes;
 };
 
+// A navigator client that counts what it hears.
+struct RecordingNavi : paint::c_navi_ui {
+    void view_changed() override { ++changes; }
+    // The active view as the client sees it when told.
+    void active_view_changed() override { switches.push_back(get_active_view()); }
+    int changes = 0;
+    std::vector<paint::c_view*> switches;
+};
+
 TEST_F(AppObject, ViewsPicturesAndListeners)
 {
     RecordingParts parts(dir.program());
@@ -191,6 +200,9 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     // Removing one that was never added changes nothing.
     app_remove_listener(&never);
     ASSERT_EQ(app.listeners().size(), before + 2);
+    RecordingNavi navi;
+    app_add_navi_ui(&navi);
+    app_add_navi_ui(&navi);
 
     auto* p1 = new paint::Pic(get_tile_mgr(), 64, 32);
     auto* p2 = new paint::Pic(get_tile_mgr(), 16, 16);
@@ -207,6 +219,7 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     // Every listener hears of every call, also when the view does not change.
     EXPECT_EQ(a.pictures, (std::vector<paint::CPicture*>{p1, p1}));
     EXPECT_EQ(b.pictures, a.pictures);
+    EXPECT_EQ(navi.switches, (std::vector<paint::c_view*>{v1, v1}));
     EXPECT_EQ(get_active_pic(), p1);
     EXPECT_EQ(app.views().back(), v1);
 
@@ -219,8 +232,20 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     // is no canvas view (a navigator's) changes nobody's view.
     a.views.clear();
     b.views.clear();
+    navi.changes = 0;
     v1->canvas_view()->set_zoom(0.5);
     EXPECT_EQ(a.views, std::vector<paint::CanvasView*>{v1->canvas_view()});
+    // The navigator clients hear of the active view's changes only.
+    EXPECT_EQ(navi.changes, 1);
+    v2->canvas_view()->set_zoom(3);
+    EXPECT_EQ(navi.changes, 1);
+    app_remove_navi_ui(&navi);
+    v1->canvas_view()->set_zoom(0.5);
+    v1->canvas_view()->set_zoom(0.75);
+    EXPECT_EQ(navi.changes, 1);
+    a.views.clear();
+    b.views.clear();
+    v1->canvas_view()->set_zoom(0.5);
     v1->canvas_view()->set_angle_steps(450);
     ASSERT_GE(a.views.size(), 2u);
     for (paint::CanvasView* v : a.views)

@@ -15,6 +15,11 @@ namespace {
 struct recording_listener : RulerSetListener {
     void ruler_added(RulerData* r) override { events.push_back("added " + r->name); }
     void ruler_removed(RulerData* r) override { events.push_back("removed " + r->name); }
+    // The rulers are still readable while the set closes.
+    void ruler_set_closing(RulerSet* set) override
+    {
+        events.push_back("closing " + std::to_string(set->count()) + " " + set->get_ruler(0)->name);
+    }
     std::vector<std::string> events;
 };
 
@@ -65,6 +70,21 @@ TEST(RulerSet, AddAndRemoveTellEveryListenerAndRemoveTakesTheFirstEntryOnly)
     set.add(new RulerData("x", ""));
     EXPECT_EQ(a.events.size(), 4u);
     EXPECT_EQ(b.events.back(), "added x");
+}
+
+TEST(RulerSet, ItsListenersHearThatItClosesBeforeItsRulersGo)
+{
+    recording_listener a, gone;
+    {
+        RulerSet set;
+        set.add_listener(&a);
+        set.add_listener(&gone);
+        set.remove_listener(&gone);
+        set.push(new RulerData("円1", ""));
+        set.push(new RulerData("円2", ""));
+    }
+    EXPECT_EQ(a.events, (std::vector<std::string>{"closing 2 円1"}));
+    EXPECT_TRUE(gone.events.empty());
 }
 
 TEST(RulerSet, KindNamesFollowTheInterfaceLanguage)

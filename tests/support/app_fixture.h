@@ -129,6 +129,12 @@ public:
     void remove_idle_graphic(paint::c_idle_control*) override {}
     void add_navi_ctrl(paint::c_view_ctrl*) override {}
     void remove_navi_ctrl(paint::c_view_ctrl*) override {}
+    // Listed in `navi_uis`.
+    void add_navi_ui(paint::c_navi_ui* client) override { navi_uis.push_back(client); }
+    void remove_navi_ui(paint::c_navi_ui* client) override
+    {
+        navi_uis.erase(std::remove(navi_uis.begin(), navi_uis.end(), client), navi_uis.end());
+    }
     void add_sub_view_ctrl(paint::c_view_ctrl*) override {}
     void remove_sub_view_ctrl(paint::c_view_ctrl*) override {}
     void add_timer_ui(paint::c_timer_ui*) override {}
@@ -340,6 +346,7 @@ public:
     std::function<void(paint::CPicture*, const paint::c_engine_call&)> on_engine_call;
     // The application's listeners, in registration order.
     std::vector<paint::AppListener*> app_listeners;
+    std::vector<paint::c_navi_ui*> navi_uis;
     // The tool state: none selected, freehand strokes.
     int selected = 0;
     int temporary = 0;

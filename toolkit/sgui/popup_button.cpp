@@ -2,6 +2,7 @@
 
 #include "toolkit/sgui/canvas.h"
 #include "toolkit/sgui/menu.h"
+#include "toolkit/sgui/slider.h"
 
 TPopupButton::TPopupButton(void* owner)
 {
@@ -70,9 +71,19 @@ TSliderPopupButton::MenuItem* TSliderPopupButton::make_entry(const std::string& 
 {
     auto* e = new MenuItem(value);
     e->caption = caption;
-    e->on_click = TEvent(&TPopupButton::entry_clicked, this);
+    e->on_click = TEvent(&TSliderPopupButton::value_entry_clicked, this);
     entries_.push_back(e);
     return e;
+}
+
+int TSliderPopupButton::value_entry_clicked(void* button, void* entry)
+{
+    auto* self = static_cast<TSliderPopupButton*>(button);
+    auto* e = static_cast<MenuItem*>(entry);
+    self->choose(e);
+    if (e && self->target_slider)
+        self->target_slider->set_value_notify(e->value);
+    return 0;
 }
 
 void TSliderPopupButton::add_item(const std::string& caption, double value)

@@ -51,11 +51,14 @@ public:
     // the first call.
     void add_sub_item(const std::string& caption, double value);
 
-    // The slider the entries were meant for; choosing an entry changes only the button.
+    // The slider the entries are for: choosing an entry gives the button its caption and event
+    // as any popup button, then sets the slider to the entry's value as a user change (bound
+    // parameter, change event, changed hook).  Without one only the button changes.
     TQVSlider* target_slider = nullptr;
     TMenuItem* submenu = nullptr;
 
 private:
+    static int value_entry_clicked(void* button, void* entry);
     MenuItem* make_entry(const std::string& caption, double value);
     TPopupMenu* menu();
     std::vector<MenuItem*> entries_;

@@ -329,5 +329,12 @@ TEST_F(Sliders, ThePopupSquareAndThePresetButton)
     EXPECT_EQ(changes, 2);
     presets.on_left_down(30, 3, MK_LBUTTON);  // outside: ignored
     EXPECT_EQ(changes, 2);
+    // Linked to the slider, an entry sets it as a user change: its own change event fires.
+    s.events.clear();
+    presets.target_slider = &s;
+    presets.on_left_down(3, 3, MK_LBUTTON);
+    EXPECT_DOUBLE_EQ(s.value, 90);
+    EXPECT_EQ(s.events, std::vector<double>{90});
+    EXPECT_EQ(changes, 3);
     s.popup_menu = nullptr;
 }

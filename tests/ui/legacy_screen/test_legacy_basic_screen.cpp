@@ -3,11 +3,13 @@
 // to settings, a speed button running "new layer" with its icon and one on Undo, a push button,
 // a popup button and a page control with three pages.  xdotool clicks and drags; every look is
 // checked on a grab of the screen; then, in the same program start, the brush-parameter controls
-// (brush_controls_screen.h) and the layer strips, layer list and channel list
-// (legacy_layer_steps.h).  Runs under xvfb with the X11 platform.
+// (brush_controls_screen.h), the layer strips, layer list and channel list
+// (legacy_layer_steps.h), and the ruler angle control, the ruler list and the navigator strips
+// (ruler_navi_steps.h).  Runs under xvfb with the X11 platform.
 #include "tests/ui/legacy_screen/brush_controls_screen.h"
 #include "tests/ui/legacy_screen/legacy_host.h"
 #include "tests/ui/legacy_screen/legacy_layer_steps.h"
+#include "tests/ui/legacy_screen/ruler_navi_steps.h"
 
 #include "foundation/config.h"
 #include "tests/ui/legacy/legacy_drawing.h"
@@ -316,4 +318,7 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
 
     // ---- The layer strips, layer list and channel list, on a picture opened from a file. ---
     legacyhost::run_layer_steps(host);
+
+    // ---- The ruler angle control, the ruler list and the navigator strips. ----------------
+    legacyhost::ruler_and_navigator_steps(host);
 }
