@@ -4,6 +4,7 @@
 // a popup button and a page control with three pages.  xdotool clicks and drags; every look is
 // checked on a grab of the screen.  Runs under xvfb with the X11 platform.
 #include "tests/ui/legacy_screen/legacy_host.h"
+#include "tests/ui/legacy_screen/legacy_color_steps.h"
 
 #include "foundation/config.h"
 #include "tests/ui/legacy/legacy_drawing.h"
@@ -306,4 +307,7 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
     shot = host.grab_screen();
     host.keep_image(shot, "settings");
     EXPECT_EQ(check_box_drawing(at(*box), 17, text_height_of(*box), true, was), Mismatches());
+
+    // ---- The colour controls, in the same program start. -----------------------------
+    legacy_color_steps(host);
 }
