@@ -4,6 +4,8 @@
 #include "foundation/edition.h"
 #include "foundation/params.h"
 #include "seams/app/app_commands.h"
+#include "tests/ui/mainwindow_screen/dock_screen.h"
+#include "ui/mainwindow/main_form.h"
 #include "ui/legacy/color_sliders.h"
 #include "ui/legacy/fb_color_control.h"
 #include "ui/legacy/hsv_host.h"
@@ -70,9 +72,12 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     TFBColorControl* fb = host.add(std::make_unique<TFBColorControl>(), 40, 40);
     ASSERT_TRUE(host.wait_idle_pass());
     run_for(200);
+    // The main window's colour docks: the swatches with the RGB sliders, and the HSV sliders.
+    CHSlider* qt_hue = qvtest::shown_in_dock<CHSlider>(*host.road.form, "hsv_slider_panel");
+    qvtest::shown_in_dock<CFBColorCtrl>(*host.road.form, "color_panel");
+    ASSERT_TRUE(host.wait_idle_pass());
     QImage shot = host.grab_screen();
     host.keep_image(shot, "colour_start");
-    CHSlider* qt_hue = shown_widget<CHSlider>(host.road.form);
 
     // ---- The top of the ring: hue 60, in the Qt sliders too. ----------------------------
     auto* ring = dynamic_cast<v_hsv_ctrl2*>(hsv->child);
