@@ -107,12 +107,26 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     // The ring's inner edge straight above the centre is drawn in the hue's colour.
     EXPECT_EQ(at(shot, 75, 10), rgb(paint::hsv_to_rgb(paint::Hsv(60, 255, 255))));
 
-    // ---- A stroke on the canvas takes that colour. --------------------------------------
+    // ---- A copy of a real file opened beside the legacy controls; a stroke on a new layer
+    // of it takes that colour (its luma in the grayscale program). --------------------------
     const paint::Rgb painted = mgr->get_rgb();
-    host.road.mouse_stroke(host.road.at(20, 140), host.road.at(200, 140));
     {
+        paint::Pic* first = host.road.pic;
+        const std::string file = roadtest::copy_corpus(
+            host.parts,
+            QV_GRAY ? "../shared/testdata/psd/generated/gen_ja-names_gray8.psd"
+                    : "../shared/testdata/psd/generated/gen_ja-names_rgb8.psd",
+            "ja_names.psd");
+        ASSERT_FALSE(file.empty());
+        roadtest::open_on_command_line(host.app, file);
+        ASSERT_TRUE(host.road.wait_window(host.app));
+        ASSERT_TRUE(host.road.attach_page());
+        ASSERT_NE(host.road.pic, first) << "the file did not open as a picture of its own";
+        exec_command(34049);  // a new layer: the stroke's pixels are its own
+        const int w = host.road.pic->width, h = host.road.pic->height;
+        host.road.mouse_stroke(host.road.at(w / 8, h / 2), host.road.at(w - w / 8, h / 2));
         const roadtest::Bytes px = roadtest::layer_pixels(*host.road.pic, host.road.pic->get_current_layer());
-        const unsigned char* p = &px[(140 * static_cast<std::size_t>(host.road.pic->width) + 110) * paint::PIXEL_BYTES];
+        const unsigned char* p = &px[(static_cast<std::size_t>(h / 2) * w + w / 2) * paint::PIXEL_BYTES];
 #if QV_GRAY
         EXPECT_EQ(p[0], paint::luma(painted));
 #else
