@@ -17,7 +17,7 @@
 #include "document/anime_logger.h"
 #include "document/picture.h"
 #include "foundation/setting_choices.h"
-#include "toolkit/sgui/hsv_control_style.h"
+#include "ui/legacy/hsv_host.h"
 #include "tools/ctools.h"
 #include "view/canvas_view.h"
 #include "view/color_pick.h"

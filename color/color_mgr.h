@@ -22,6 +22,9 @@
 
 #include <string>
 
+// The first-generation HSV colour control host (ui/legacy/hsv_host.h).
+class THSVControl;
+
 namespace paint {
 
 class c_config_file;
@@ -56,6 +59,7 @@ public:
     void add_listener(ColorListener* listener);
     // Ignores a listener that is not registered.
     void remove_listener(ColorListener* listener);
+    int listener_count() const { return listeners_.size(); }
 
     Rgb get_rgb() const { return slots_[active_].rgb; }
     Rgb get_other_rgb() const { return slots_[1 - active_].rgb; }
@@ -103,6 +107,11 @@ public:
     bool link_hue = true;
     bool link_saturation = true;
     bool link_value = true;
+
+    // The first-generation HSV colour control hosts alive now, in the order they were made:
+    // only a host's constructor adds to the list and only its destructor takes it out; the
+    // style switch (toggle_hsv_control_style) rebuilds each of them.
+    ptrvector<THSVControl> hsv_hosts;
 
 private:
     void rebuild_gradient();

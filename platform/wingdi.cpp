@@ -305,15 +305,14 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
         return 0;
     if (DestWidth <= 0 || DestHeight <= 0 || SrcWidth <= 0 || SrcHeight <= 0)
         return 0;
-    gdi_bitmap* target;
     {
         std::lock_guard<std::mutex> g(g_lock);
         if (!is_live(dc, kind::dc))
             return 0;
-        target = dc->bitmap;
     }
-    // A window's context has no bitmap of its own to stretch into.
-    if (!target || target == &stock_bitmap() || (target->bit_count != 24 && target->bit_count != 32))
+    // The pixels the context draws on: a memory context's bitmap or a window's backing image.
+    const platform::surface target = platform::dc_surface(dc);
+    if (!target.valid())
         return 0;
 
     const BITMAPINFOHEADER& h = info->bmiHeader;
@@ -332,11 +331,11 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
 
     // Row of the source rectangle's top edge, counted from the top of the DIB.
     const int64_t src_top = src_bottom_up ? int64_t(src_h) - ySrc - SrcHeight : int64_t(ySrc);
-    const int tbpp = target->bit_count / 8;
-    const int64_t x_begin = xDest < 0 ? 0 : xDest;
-    const int64_t x_end = std::min<int64_t>(target->width, int64_t(xDest) + DestWidth);
-    const int64_t y_begin = yDest < 0 ? 0 : yDest;
-    const int64_t y_end = std::min<int64_t>(target->height, int64_t(yDest) + DestHeight);
+    const int tbpp = target.bytes;
+    const int64_t x_begin = std::max<int64_t>({int64_t(0), int64_t(xDest), int64_t(target.clip.left())});
+    const int64_t x_end = std::min<int64_t>({int64_t(target.width), int64_t(xDest) + DestWidth, int64_t(target.clip.left()) + target.clip.width()});
+    const int64_t y_begin = std::max<int64_t>({int64_t(0), int64_t(yDest), int64_t(target.clip.top())});
+    const int64_t y_end = std::min<int64_t>({int64_t(target.height), int64_t(yDest) + DestHeight, int64_t(target.clip.top()) + target.clip.height()});
     const bool same_scale = DestWidth == SrcWidth && DestHeight == SrcHeight;
 
     for (int64_t y = y_begin; y < y_end; ++y) {
@@ -345,9 +344,8 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
             continue;
         const unsigned char* srow =
             src_bits + src_stride * (src_bottom_up ? src_h - 1 - sy : sy);
-        unsigned char* trow =
-            target->bits + int64_t(target->stride) * (target->top_down ? y : target->height - 1 - y);
-        if (same_scale && h.biBitCount == target->bit_count) {
+        unsigned char* trow = target.at(0, static_cast<int>(y));
+        if (same_scale && h.biBitCount == tbpp * 8 && (tbpp == 3 || target.fourth == 0)) {
             // Unscaled copy between equal depths: one span per row.
             int64_t a = std::max<int64_t>(x_begin, int64_t(xDest) - xSrc);
             int64_t b = std::min<int64_t>(x_end, int64_t(xDest) - xSrc + src_w);
@@ -362,9 +360,13 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
                 continue;
             unsigned char px[4];
             reader.read(srow, static_cast<int>(sx), px);
+            if (tbpp == 4 && target.fourth != 0)
+                px[3] = target.fourth;
             std::memcpy(trow + x * tbpp, px, static_cast<size_t>(tbpp));
         }
     }
+    if (x_begin < x_end && y_begin < y_end)
+        platform::dc_changed(dc, QRect(int(x_begin), int(y_begin), int(x_end - x_begin), int(y_end - y_begin)));
     return SrcHeight;
 }
 

@@ -26,7 +26,6 @@
 #include "tests/brush/dab_test_util.h"
 #include "tests/support/app_pools.h"
 #include "tests/support/test_support.h"
-#include "toolkit/sgui/hsv_control_style.h"
 #include "tools/ctools.h"
 #include "view/canvas_view.h"
 
@@ -599,26 +598,20 @@ TEST(SettingsAcrossStarts, SwitchesAndChoicesPersistTheRunTimeFlagsDoNot)
     }
 }
 
-// 36883 flips the HSV controls' style and restyles every control registered at that moment.
-TEST(HsvControlStyle, TheSwitchRestylesTheRegisteredControls)
+// 36883 flips the HSV controls' style while there is a colour model and leaves it alone
+// without one (the hosts it rebuilds are tested with the legacy colour controls).
+TEST(HsvControlStyle, TheSwitchFlipsTheStyleOnlyWithAColourModel)
 {
     saved_params params;
     qvtest::AppSeams seams;
     qvtest::installed_blocks blocks;
-    struct styled : c_hsv_styled {
-        void restyle() override { seen.push_back(prm::hsv_control_style); }
-        std::vector<int> seen;
-    } a, b;
-    add_hsv_styled(&a);
-    add_hsv_styled(&a);
-    add_hsv_styled(&b);
     prm::hsv_control_style = 1;
+    ASSERT_EQ(get_color_mgr(), nullptr);
     dispatch_command(36883);
-    remove_hsv_styled(&b);
+    EXPECT_EQ(prm::hsv_control_style, 1);
+    ColorMgr colors;
     dispatch_command(36883);
-    remove_hsv_styled(&a);
-    dispatch_command(36883);
-    EXPECT_EQ(a.seen, (std::vector<int>{0, 1})) << "once a switch, registered once";
-    EXPECT_EQ(b.seen, (std::vector<int>{0}));
     EXPECT_EQ(prm::hsv_control_style, 0);
+    dispatch_command(36883);
+    EXPECT_EQ(prm::hsv_control_style, 1);
 }

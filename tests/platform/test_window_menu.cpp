@@ -233,22 +233,3 @@ TEST_F(NativeMenu, OneWindowAtATimeIsLockedAgainstUpdates)
     EXPECT_TRUE(LockWindowUpdate(b));
     EXPECT_TRUE(LockWindowUpdate(nullptr));
 }
-
-// A window's context has no bitmap selected: a stretch into it answers 0 instead of reading
-// through the missing bitmap.
-TEST_F(NativeMenu, StretchDIBitsIntoAWindowsContextDrawsNothing)
-{
-    HWND w = top_window(60, 40);
-    HDC dc = GetDC(w);
-    ASSERT_NE(dc, nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 2;
-    info.bmiHeader.biHeight = 2;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    const unsigned char bits[16] = {};
-    EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, &info, DIB_RGB_COLORS, SRCCOPY), 0);
-    ReleaseDC(w, dc);
-}

@@ -8,6 +8,7 @@
 // (ruler_navi_steps.h).  Runs under xvfb with the X11 platform.
 #include "tests/ui/legacy_screen/brush_controls_screen.h"
 #include "tests/ui/legacy_screen/legacy_host.h"
+#include "tests/ui/legacy_screen/legacy_color_steps.h"
 #include "tests/ui/legacy_screen/legacy_layer_steps.h"
 #include "tests/ui/legacy_screen/ruler_navi_steps.h"
 
@@ -321,4 +322,7 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
 
     // ---- The ruler angle control, the ruler list and the navigator strips. ----------------
     legacyhost::ruler_and_navigator_steps(host);
+
+    // ---- The colour controls, in the same program start. -----------------------------
+    legacy_color_steps(host);
 }
