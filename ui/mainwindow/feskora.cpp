@@ -3,6 +3,8 @@
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
 #include "seams/app/show_message.h"
+#include "seams/scripting/property_editor.h"
+#include "seams/scripting/script_seam.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
@@ -13,7 +15,6 @@
 #include "ui/mainwindow/menu_actions.h"
 #include "ui/mainwindow/settings_forms.h"
 #include "ui/widgets/controls/brush_set_forms.h"
-#include "ui/widgets/dialogs/qv_edit.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -305,7 +306,9 @@ void Feskora::config_brush_set()
 void Feskora::config_layer()
 {
     // The layer opacities with one decimal (0) or as whole numbers (1).
-    auto* form = new qv::QVEdit;
+    qv::PropertyEditor* form = paint::make_property_editor();
+    if (!form)
+        return;
     form->add_text(ui_text("レイヤー透明度表示 ", "layer transparency "));
     form->add_select_int(ui_text("小数", "float"), 0, ui_text("整数", "int"), 1, paint::g_layer_opacity_display);
     c_config_edit dialog(form);

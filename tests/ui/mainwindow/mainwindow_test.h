@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/string_list.h"
+#include "scripting/qvedit/qv_edit.h"
 #include "tests/support/app_pools.h"
 
 #include <QApplication>
@@ -27,7 +28,11 @@ inline QApplication& mainwindow_app()
 
 class MenuSeams : public AppFixture {
 public:
-    MenuSeams() { mainwindow_app(); }
+    MenuSeams()
+    {
+        mainwindow_app();
+        property_editors = [] { return new qv::QVEdit; };
+    }
 
     void exec_command(int id) override
     {

@@ -13,7 +13,7 @@
 #include "ui/mainwindow/settings_forms.h"
 #include "ui/widgets/controls/brush_set_forms.h"
 #include "ui/widgets/controls/slider.h"
-#include "ui/widgets/dialogs/qv_edit.h"
+#include "scripting/qvedit/qv_edit.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -170,8 +170,8 @@ TEST_F(SettingsForms, TheLayerOpacityChoiceIsStoredOnOkOnly)
             ASSERT_NE(dialog, nullptr);
             dialog->resize(420, 160);
             qvtest::settle_events();
-            editor_at = dialog->editor->geometry();
-            qv::EditSelectInt* select = dialog->editor->selects.at(0);
+            editor_at = dialog->editor->widget()->geometry();
+            qv::EditSelectInt* select = dynamic_cast<qv::QVEdit*>(dialog->editor)->selects.at(0);
             for (int i = 0; i < select->count(); ++i)
                 choices << select->itemText(i);
             choices << select->currentText();
