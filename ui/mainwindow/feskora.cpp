@@ -14,6 +14,7 @@
 #include "ui/mainwindow/cmd_mgr.h"
 #include "ui/mainwindow/menu_actions.h"
 #include "ui/mainwindow/settings_forms.h"
+#include "ui/panels/layer_prop_ctrls.h"
 #include "ui/widgets/controls/brush_set_forms.h"
 
 #include <QApplication>
@@ -312,7 +313,12 @@ void Feskora::config_layer()
     form->add_text(ui_text("レイヤー透明度表示 ", "layer transparency "));
     form->add_select_int(ui_text("小数", "float"), 0, ui_text("整数", "int"), 1, paint::g_layer_opacity_display);
     c_config_edit dialog(form);
-    dialog.run();
+    if (dialog.run() != 1)
+        return;
+    // The opacity sliders read the setting as they paint: every window's shows the new form now.
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* slider = qobject_cast<LayerOpacitySlider*>(w))
+            slider->update();
 }
 
 void Feskora::config_tablet()

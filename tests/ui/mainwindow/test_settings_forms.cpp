@@ -13,6 +13,7 @@
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/feskora.h"
 #include "ui/mainwindow/settings_forms.h"
+#include "ui/panels/layer_prop_ctrls.h"
 #include "ui/widgets/controls/brush_set_forms.h"
 #include "ui/widgets/controls/slider.h"
 
@@ -162,6 +163,10 @@ TEST_F(SettingsForms, TheLayerOpacityChoiceIsStoredOnOkOnly)
     app.app_dir_override = settings.dir.program_path();
     ASSERT_NE(paint::g_layer_opacity_display, nullptr);
     Feskora window(0);
+    // A layer opacity slider on the screen: after OK it shows the chosen form at once.
+    LayerOpacitySlider slider;
+    slider.resize(120, 20);
+    slider.show();
     // (setting, interface language, key on the combo or none, OK?) -> entry shown, setting after
     struct Case {
         int setting;
@@ -181,6 +186,8 @@ TEST_F(SettingsForms, TheLayerOpacityChoiceIsStoredOnOkOnly)
     for (const Case& c : cases) {
         *paint::g_layer_opacity_display = c.setting;
         paint::g_interface_language = c.japanese;
+        slider.grab();
+        const int decimals_before = slider.decimals;
         QStringList choices;
         QString caption;
         QRect editor_at;
@@ -207,6 +214,8 @@ TEST_F(SettingsForms, TheLayerOpacityChoiceIsStoredOnOkOnly)
         EXPECT_EQ(caption, c.japanese ? "レイヤー透明度表示 ?" : "layer transparency ?");
         EXPECT_EQ(editor_at, QRect(20, 20, 270, 120));
         EXPECT_EQ(*paint::g_layer_opacity_display, c.after) << c.setting << (c.ok ? " OK" : " Cancel");
+        qvtest::settle_events();
+        EXPECT_EQ(slider.decimals, c.ok ? (c.after == 0 ? 1 : 0) : decimals_before) << c.setting;
     }
 }
 
