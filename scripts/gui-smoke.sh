@@ -916,8 +916,21 @@ dialogs_walk() {
   xdotool mousemove $((SMOKE_WIN_X + IX + 8)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
   dialog_expect dialog_check 1 '0 *' || fail "the first dock's box did not untick"
   dialog_press 1
+  # An opacity whose percentage has tenths, so that the decimal can show: 30.2 typed while the
+  # button holds the slider.
   local sx sy sw sh
   slider_read layer_panel layer_opacity
+  xdotool mousemove $((SMOKE_WIN_X + SL_X + SL_W / 2)) $((SMOKE_WIN_Y + SL_Y + SL_H / 2)) mousedown 1
+  sleep 0.3
+  xdotool type --delay 50 30.2
+  sleep 0.2
+  xdotool mouseup 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read layer_panel layer_opacity
+    awk -v v="$SL_VALUE" 'BEGIN { exit !(v > 76 && v < 78) }' && break
+    sleep 0.1
+  done
+  awk -v v="$SL_VALUE" 'BEGIN { exit !(v > 76 && v < 78) }' || fail "the typed opacity gave $SL_VALUE"
   sx=$SL_X sy=$SL_Y sw=$SL_W sh=$SL_H
   slider_crop() { convert "$1" -crop "${sw}x${sh}+$((SMOKE_WIN_X + sx))+$((SMOKE_WIN_Y + sy))" +repage "$2"; }
   shot_until "$title-dialogs-4-opacity" slider_crop "$SMOKE_COPY_DIR/o0.png" always || fail "the opacity slider does not settle"
@@ -937,6 +950,9 @@ dialogs_walk() {
   dialog_press 1
   shot_until "$title-dialogs-6-decimal" slider_crop "$SMOKE_COPY_DIR/o1.png" differs_by_more_than "$SMOKE_COPY_DIR/o0.png" 5 ||
     fail "the opacity slider did not change its form after OK"
+  # The new picture as it was, so that quitting asks nothing.
+  smoke_key ctrl+z
+  slider_expect layer_panel layer_opacity 255
   local work=$SMOKE_WORK
   python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
   for _ in $(seq 1 "$SMOKE_POLLS"); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
