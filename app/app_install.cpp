@@ -6,6 +6,8 @@
 #include "app/commands.h"
 #include "app/progress/psd_form.h"
 #include "scripting/plugin_tables.h"
+#include "scripting/qvedit/qv_edit.h"
+#include "seams/scripting/property_editor.h"
 #include "view/canvas_view.h"
 
 namespace paint {
@@ -46,6 +48,8 @@ void install_app_seams()
     install_command_blocks();
     static plugin_app plugins;
     install_plugin_app(&plugins);
+    // The settings dialogs' forms are the text editor's property editors.
+    qv::set_property_editor_maker([]() -> qv::PropertyEditor* { return new qv::QVEdit; });
 }
 
 } // namespace paint

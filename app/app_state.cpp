@@ -10,7 +10,6 @@
 #include "foundation/config.h"
 #include "platform/debug_output.h"
 #include "scripting/plugin.h"
-#include "scripting/qvedit/qv_edit.h"
 #include "scripting/script_host.h"
 #include "tools/tool_data.h"
 #include "ui/mainwindow/main_form.h"
@@ -598,11 +597,6 @@ void c_app_state::plugin_tool_lbup(const std::string& tool, int x, int y, int fl
 void c_app_state::plugins_on_form_create()
 {
     routed_form_create();
-}
-
-qv::PropertyEditor* c_app_state::make_property_editor()
-{
-    return new qv::QVEdit;
 }
 
 c_app_state& app_state()

@@ -190,8 +190,6 @@ public:
     void plugin_tool_lbdrag(const std::string& tool, int x, int y, int flags) override;
     void plugin_tool_lbup(const std::string& tool, int x, int y, int flags) override;
     void plugins_on_form_create() override;
-    // A text-editor property editor (scripting/qvedit/qv_edit.h).
-    qv::PropertyEditor* make_property_editor() override;
 
     // c_stroke_source: the brush manager's current brush; none while there is no manager.
     bool current_brush(c_stroke_brush& brush) override;

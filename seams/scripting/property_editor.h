@@ -3,7 +3,8 @@
 // the text and write their choice to the setting only on `apply`.
 //
 // The editor is built on the text editor (scripting/qvedit/qv_edit.h), which lies above the
-// dialogs; they make one through the script seam (`make_property_editor`).
+// dialogs; the application installs its maker at start-up (install_app_seams), and the
+// dialogs make editors through `make_property_editor`.
 #pragma once
 
 class QComboBox;
@@ -27,5 +28,13 @@ public:
     // Every combo box, in the order added, stores its chosen value into its variable.
     virtual void apply() = 0;
 };
+
+// Makes a new, empty property editor without a Qt parent, owned by the caller.
+using property_editor_maker = PropertyEditor* (*)();
+
+// Replaces the installed maker (null removes it); answers the one it replaces.
+property_editor_maker set_property_editor_maker(property_editor_maker make);
+// A new property editor; null while no maker is installed.
+PropertyEditor* make_property_editor();
 
 } // namespace qv

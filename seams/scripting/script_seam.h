@@ -1,7 +1,6 @@
-// What the canvas view and the window manager call of the script host and of the plug-ins, and
-// what the settings dialogs make of the text editor (the property editor).  All of them lie
-// above their callers; the application installs their implementation in the `scripts` slot of
-// the seam table (seams/app/seams.h).  While neither the script host nor the plug-in manager
+// What the canvas view and the window manager call of the script host and of the plug-ins.  The
+// script host and the plug-in manager lie above them; the application installs their
+// implementation in the `scripts` slot of the seam table (seams/app/seams.h).  While neither
 // exists the installed answers are: no plug-in is mapped to any tool, no plug-in hears of a
 // window, and there is no suspended script to resume.
 #pragma once
@@ -9,10 +8,6 @@
 #include "seams/app/seams.h"
 
 #include <string>
-
-namespace qv {
-class PropertyEditor;
-}
 
 namespace paint {
 
@@ -32,8 +27,6 @@ public:
     virtual void plugin_tool_lbup(const std::string& tool_name, int x, int y, int flags) = 0;
     // Every loaded plug-in hears that a main window was built.
     virtual void plugins_on_form_create() = 0;
-    // A new, empty property editor without a Qt parent, owned by the caller.
-    virtual qv::PropertyEditor* make_property_editor() = 0;
 
 protected:
     ~c_script_seam() = default;
@@ -67,11 +60,6 @@ inline void plugin_tool_lbup(const std::string& name, int x, int y, int flags)
 inline void plugins_on_form_create()
 {
     script_seam().plugins_on_form_create();
-}
-
-inline qv::PropertyEditor* make_property_editor()
-{
-    return script_seam().make_property_editor();
 }
 
 namespace qas {

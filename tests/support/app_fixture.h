@@ -281,12 +281,6 @@ public:
     void plugin_tool_lbdown(const std::string& t, int x, int y, int) override { record_plugin("lbdown", t, x, y); }
     void plugin_tool_lbdrag(const std::string& t, int x, int y, int) override { record_plugin("lbdrag", t, x, y); }
     void plugin_tool_lbup(const std::string& t, int x, int y, int) override { record_plugin("lbup", t, x, y); }
-    // Made by `property_editors` when set (the tests above the text editor make real ones);
-    // null otherwise.
-    qv::PropertyEditor* make_property_editor() override
-    {
-        return property_editors ? property_editors() : nullptr;
-    }
     // Counted in `forms_announced`, then handed to `on_form_create` when set.
     void plugins_on_form_create() override
     {
@@ -391,7 +385,6 @@ public:
     std::vector<std::string> plugin_calls;
     int forms_announced = 0;
     std::function<void()> on_form_create;
-    std::function<qv::PropertyEditor*()> property_editors;
 
 private:
     static int item_count(const paint::SubPath* sub_path);

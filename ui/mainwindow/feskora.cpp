@@ -4,7 +4,6 @@
 #include "seams/app/command_ids.h"
 #include "seams/app/show_message.h"
 #include "seams/scripting/property_editor.h"
-#include "seams/scripting/script_seam.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
@@ -307,7 +306,7 @@ void Feskora::config_brush_set()
 void Feskora::config_layer()
 {
     // The layer opacities with one decimal (0) or as whole numbers (1).
-    qv::PropertyEditor* form = paint::make_property_editor();
+    qv::PropertyEditor* form = qv::make_property_editor();
     if (!form)
         return;
     form->add_text(ui_text("レイヤー透明度表示 ", "layer transparency "));

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "foundation/string_list.h"
-#include "scripting/qvedit/qv_edit.h"
 #include "tests/support/app_pools.h"
 
 #include <QApplication>
@@ -28,11 +27,7 @@ inline QApplication& mainwindow_app()
 
 class MenuSeams : public AppFixture {
 public:
-    MenuSeams()
-    {
-        mainwindow_app();
-        property_editors = [] { return new qv::QVEdit; };
-    }
+    MenuSeams() { mainwindow_app(); }
 
     void exec_command(int id) override
     {

@@ -40,13 +40,19 @@ protected:
     {
         qvtest::mainwindow_app();
         paint::g_interface_language = 1;
+        saved_maker_ = qv::set_property_editor_maker([]() -> qv::PropertyEditor* { return new qv::QVEdit; });
     }
-    ~SettingsForms() override { paint::g_interface_language = saved_language_; }
+    ~SettingsForms() override
+    {
+        qv::set_property_editor_maker(saved_maker_);
+        paint::g_interface_language = saved_language_;
+    }
 
     qvtest::SettingsGuard settings;
 
 private:
     unsigned char saved_language_;
+    qv::property_editor_maker saved_maker_;
 };
 
 TEST_F(SettingsForms, TheTabletTitleFollowsThePointer)
