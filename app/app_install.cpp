@@ -7,7 +7,9 @@
 #include "app/commands.h"
 #include "app/progress/psd_form.h"
 #include "scripting/plugin_tables.h"
+#include "scripting/qvedit/qv_edit.h"
 #include "scripting/script_app.h"
+#include "seams/scripting/property_editor.h"
 #include "view/canvas_view.h"
 
 namespace paint {
@@ -78,6 +80,8 @@ void install_app_seams()
     install_plugin_app(&plugins);
     static script_app_services scripts;
     install_script_app(&scripts);
+    // The settings dialogs' forms are the text editor's property editors.
+    qv::set_property_editor_maker([]() -> qv::PropertyEditor* { return new qv::QVEdit; });
 }
 
 } // namespace paint

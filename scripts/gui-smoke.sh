@@ -828,10 +828,18 @@ colours_in() {
 # layer title double-clicked gives the name dialog with the layer's Japanese name, the typed
 # name shows in the row, Ctrl+Z gives the old row back, and the saved file holds the new name;
 # the tablet dialog's typed left is stored and shown again at the next start, the fold dialog's
-# unticked dock and the layer-opacity choice are in the settings files after the program ends.
+# unticked dock is in the settings files after the program ends.  The layer form, started with
+# layer_opacity_display=1 stored, shows its caption, 整数, the caret and "[EOF]" drawn in its
+# editor; 小数 and OK give the opacity slider its decimal at once and the file 0 at the end; the
+# next start shows 小数, and 整数 with Cancel leaves the file's 0.
+dialogs_config2() {
+  mkdir -p "$1/config"
+  printf 'layer_opacity_display=1\r\n' > "$1/config/config2.cfg"
+}
+
 dialogs_walk() {
   local program=$1 title=$2 source=$3 name="dialogs-$2.psd" snap shot c i mx my
-  open_copy "$program" "$title" "$source" "$name"
+  SMOKE_BEFORE_START=dialogs_config2 open_copy "$program" "$title" "$source" "$name"
   snap="$SMOKE_WORK/debug/snapshot.txt"
   # Room for every menu title.
   local line
@@ -909,19 +917,49 @@ dialogs_walk() {
   xdotool mousemove $((SMOKE_WIN_X + IX + 8)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
   dialog_expect dialog_check 1 '0 *' || fail "the first dock's box did not untick"
   dialog_press 1
+  # An opacity whose percentage has tenths, so that the decimal can show: 30.2 typed while the
+  # button holds the slider.
+  local sx sy sw sh
+  slider_read layer_panel layer_opacity
+  xdotool mousemove $((SMOKE_WIN_X + SL_X + SL_W / 2)) $((SMOKE_WIN_Y + SL_Y + SL_H / 2)) mousedown 1
+  sleep 0.3
+  xdotool type --delay 50 30.2
+  sleep 0.2
+  xdotool mouseup 1
+  for _ in $(seq 1 "$SMOKE_POLLS"); do
+    slider_read layer_panel layer_opacity
+    awk -v v="$SL_VALUE" 'BEGIN { exit !(v > 76 && v < 78) }' && break
+    sleep 0.1
+  done
+  awk -v v="$SL_VALUE" 'BEGIN { exit !(v > 76 && v < 78) }' || fail "the typed opacity gave $SL_VALUE"
+  sx=$SL_X sy=$SL_Y sw=$SL_W sh=$SL_H
+  slider_crop() { convert "$1" -crop "${sw}x${sh}+$((SMOKE_WIN_X + sx))+$((SMOKE_WIN_Y + sy))" +repage "$2"; }
+  shot_until "$title-dialogs-4-opacity" slider_crop "$SMOKE_COPY_DIR/o0.png" always || fail "the opacity slider does not settle"
   click_snapshot_item menu "設定"
   click_snapshot_item menuitem "レイヤー"
   dialog_wait
+  dialog_expect dialog_combo 1 "整数" || fail "the stored layer-opacity choice shows as '$IT'"
+  shot=$(smoke_screenshot "$title-dialogs-5-layer-form")
+  # The caption between the editor's left edge and the combo; "[EOF]" and the caret after it.
+  c=$(colours_in "$shot" $((SMOKE_WIN_X + DX + 20)) $((SMOKE_WIN_Y + IY + 2)) $((IX - DX - 20)) 16)
+  [ "$c" -gt 2 ] || fail "no caption left of the combo on the screen"
+  c=$(colours_in "$shot" $((SMOKE_WIN_X + IX + IW)) $((SMOKE_WIN_Y + IY + 2)) 40 16)
+  [ "$c" -gt 2 ] || fail "no [EOF] and caret right of the combo on the screen"
   dialog_click dialog_combo 1
-  xdotool key Down Return
-  dialog_expect dialog_combo 1 "整数" || fail "the layer-opacity choice shows '$IT'"
+  xdotool key Up Return
+  dialog_expect dialog_combo 1 "小数" || fail "the layer-opacity choice shows '$IT'"
   dialog_press 1
+  shot_until "$title-dialogs-6-decimal" slider_crop "$SMOKE_COPY_DIR/o1.png" differs_by_more_than "$SMOKE_COPY_DIR/o0.png" 5 ||
+    fail "the opacity slider did not change its form after OK"
+  # The new picture as it was, so that quitting asks nothing.
+  smoke_key ctrl+z
+  slider_expect layer_panel layer_opacity 255
   local work=$SMOKE_WORK
   python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
   for _ in $(seq 1 "$SMOKE_POLLS"); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
   wait "$SMOKE_PID" || fail "exit code $?"
   grep -qE $'^n30011=100\r?$' "$work/config/qv.cfg" || fail "qv.cfg has no n30011=100"
-  grep -qE $'^layer_opacity_display=1\r?$' "$work/config/config2.cfg" || fail "config2.cfg has no layer_opacity_display=1"
+  grep -qE $'^layer_opacity_display=0\r?$' "$work/config/config2.cfg" || fail "config2.cfg has no layer_opacity_display=0"
   grep -q 'color_panel.*auto_fold=false' "$work/qqv2.ini" || fail "qqv2.ini keeps no unticked colour dock"
 
   # The next start shows the stored left.
@@ -937,7 +975,17 @@ dialogs_walk() {
   dialog_item dialog_field 1
   [ "$IT" = 100 ] || fail "the next start shows the screen left as '$IT'"
   dialog_press 2
-  smoke_close
+  click_snapshot_item menu "設定"
+  click_snapshot_item menuitem "レイヤー"
+  dialog_wait
+  dialog_expect dialog_combo 1 "小数" || fail "the next start shows the layer-opacity choice as '$IT'"
+  dialog_click dialog_combo 1
+  xdotool key Down Return
+  dialog_expect dialog_combo 1 "整数" || fail "the layer-opacity choice shows '$IT'"
+  dialog_press 2
+  SMOKE_KEEP_WORK=1 smoke_close
+  grep -qE $'^layer_opacity_display=0\r?$' "$SMOKE_KEPT/config/config2.cfg" || fail "Cancel did not leave layer_opacity_display=0"
+  rm -rf "$SMOKE_KEPT"
   echo "ok: $title's dialogs make a picture, rename a layer and store the settings"
 }
 

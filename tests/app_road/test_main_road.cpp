@@ -32,7 +32,7 @@
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/document_forms.h"
 #include "ui/mainwindow/settings_forms.h"
-#include "ui/widgets/dialogs/qv_edit.h"
+#include "scripting/qvedit/qv_edit.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -309,7 +309,7 @@ void walk_the_dialogs(Road& road, LayerCtrls* list, const std::string& file)
     through_menu(menu_entry(form, "設定", "レイヤー"), [&](QDialog* d) {
         auto* dialog = qobject_cast<c_config_edit*>(d);
         ASSERT_NE(dialog, nullptr);
-        qv::EditSelectInt* choice = dialog->editor->selects.at(0);
+        qv::EditSelectInt* choice = dynamic_cast<qv::QVEdit*>(dialog->editor)->selects.at(0);
         choice->setCurrentIndex(choice->findText(QString::fromUtf8("整数")));
         QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
     });

@@ -3,6 +3,7 @@
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
 #include "seams/app/show_message.h"
+#include "seams/scripting/property_editor.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
@@ -12,8 +13,8 @@
 #include "ui/mainwindow/cmd_mgr.h"
 #include "ui/mainwindow/menu_actions.h"
 #include "ui/mainwindow/settings_forms.h"
+#include "ui/panels/layer_prop_ctrls.h"
 #include "ui/widgets/controls/brush_set_forms.h"
-#include "ui/widgets/dialogs/qv_edit.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -305,11 +306,18 @@ void Feskora::config_brush_set()
 void Feskora::config_layer()
 {
     // The layer opacities with one decimal (0) or as whole numbers (1).
-    auto* form = new qv::QVEdit;
+    qv::PropertyEditor* form = qv::make_property_editor();
+    if (!form)
+        return;
     form->add_text(ui_text("レイヤー透明度表示 ", "layer transparency "));
     form->add_select_int(ui_text("小数", "float"), 0, ui_text("整数", "int"), 1, paint::g_layer_opacity_display);
     c_config_edit dialog(form);
-    dialog.run();
+    if (dialog.run() != 1)
+        return;
+    // The opacity sliders read the setting as they paint: every window's shows the new form now.
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* slider = qobject_cast<LayerOpacitySlider*>(w))
+            slider->update();
 }
 
 void Feskora::config_tablet()

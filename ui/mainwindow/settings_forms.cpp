@@ -2,10 +2,10 @@
 
 #include "foundation/config.h"
 #include "foundation/params.h"
+#include "seams/scripting/property_editor.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/fesk_base.h"
 #include "ui/mainwindow/fesk_menu.h"
-#include "ui/widgets/dialogs/qv_edit.h"
 
 #include <QCursor>
 #include <QPushButton>
@@ -101,16 +101,16 @@ int c_config_tool_window_fold::run()
 
 // ---- Settings form ----------------------------------------------------------------------------
 
-c_config_edit::c_config_edit(qv::QVEdit* e) : editor(e)
+c_config_edit::c_config_edit(qv::PropertyEditor* e) : editor(e)
 {
-    add_widget(editor);
+    add_widget(editor->widget());
     add_ok_cancel();
 }
 
 void c_config_edit::on_resize(int width, int height)
 {
     QVDialog::on_resize(width, height);
-    editor->setGeometry(20, 20, ok_button->x() - 40, height - 40);
+    editor->widget()->setGeometry(20, 20, ok_button->x() - 40, height - 40);
 }
 
 int c_config_edit::run()

@@ -14,7 +14,7 @@ class FeskBase;
 class NDockWidget;
 
 namespace qv {
-class QVEdit;
+class PropertyEditor;
 }
 
 // The tablet parameters 30005 (use the tablet's coordinates), 30010 (map the pen into a screen
@@ -66,12 +66,12 @@ public:
 class c_config_edit : public QVDialog {
     Q_OBJECT
 public:
-    // The dialog takes the form as a child.
-    explicit c_config_edit(qv::QVEdit* editor);
+    // The dialog takes the form's widget as a child.
+    explicit c_config_edit(qv::PropertyEditor* editor);
 
     // After the automatic layout the form takes (20, 20, x of OK - 40, height - 40).
     void on_resize(int width, int height) override;
     int run() override;
 
-    qv::QVEdit* editor;
+    qv::PropertyEditor* editor;
 };

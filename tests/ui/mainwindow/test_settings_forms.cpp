@@ -4,6 +4,8 @@
 #include "foundation/config.h"
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
+#include "scripting/qvedit/edit.h"
+#include "scripting/qvedit/qv_edit.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/mainwindow/frame_test.h"
@@ -11,9 +13,9 @@
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/feskora.h"
 #include "ui/mainwindow/settings_forms.h"
+#include "ui/panels/layer_prop_ctrls.h"
 #include "ui/widgets/controls/brush_set_forms.h"
 #include "ui/widgets/controls/slider.h"
-#include "ui/widgets/dialogs/qv_edit.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -38,13 +40,19 @@ protected:
     {
         qvtest::mainwindow_app();
         paint::g_interface_language = 1;
+        saved_maker_ = qv::set_property_editor_maker([]() -> qv::PropertyEditor* { return new qv::QVEdit; });
     }
-    ~SettingsForms() override { paint::g_interface_language = saved_language_; }
+    ~SettingsForms() override
+    {
+        qv::set_property_editor_maker(saved_maker_);
+        paint::g_interface_language = saved_language_;
+    }
 
     qvtest::SettingsGuard settings;
 
 private:
     unsigned char saved_language_;
+    qv::property_editor_maker saved_maker_;
 };
 
 TEST_F(SettingsForms, TheTabletTitleFollowsThePointer)
@@ -160,29 +168,90 @@ TEST_F(SettingsForms, TheLayerOpacityChoiceIsStoredOnOkOnly)
     qvtest::MenuSeams app;
     app.app_dir_override = settings.dir.program_path();
     ASSERT_NE(paint::g_layer_opacity_display, nullptr);
-    *paint::g_layer_opacity_display = 0;
     Feskora window(0);
-    for (bool ok : {false, true}) {
+    // A layer opacity slider on the screen: after OK it shows the chosen form at once.
+    LayerOpacitySlider slider;
+    slider.resize(120, 20);
+    slider.show();
+    // (setting, interface language, key on the combo or none, OK?) -> entry shown, setting after
+    struct Case {
+        int setting;
+        unsigned char japanese;
+        Qt::Key key;
+        bool ok;
+        const char* shown;
+        int after;
+    };
+    const Case cases[] = {
+        {1, 1, Qt::Key_Up, true, "整数", 0},
+        {1, 1, Qt::Key_Up, false, "整数", 1},
+        {0, 1, Qt::Key_Down, true, "小数", 1},
+        {1, 0, Qt::Key_Up, true, "int", 0},
+        {5, 1, Qt::Key_unknown, true, "小数", 5}, // neither entry: the first shows, OK keeps 5
+    };
+    for (const Case& c : cases) {
+        *paint::g_layer_opacity_display = c.setting;
+        paint::g_interface_language = c.japanese;
+        slider.grab();
+        const int decimals_before = slider.decimals;
         QStringList choices;
+        QString caption;
         QRect editor_at;
         when_modal([&](QDialog* d) {
             auto* dialog = qobject_cast<c_config_edit*>(d);
             ASSERT_NE(dialog, nullptr);
             dialog->resize(420, 160);
             qvtest::settle_events();
-            editor_at = dialog->editor->geometry();
-            qv::EditSelectInt* select = dialog->editor->selects.at(0);
+            editor_at = dialog->editor->widget()->geometry();
+            auto* form = dynamic_cast<qv::QVEdit*>(dialog->editor);
+            ASSERT_NE(form, nullptr);
+            caption = form->edit()->get_text(0, form->edit()->total_length());
+            qv::EditSelectInt* select = form->selects.at(0);
             for (int i = 0; i < select->count(); ++i)
                 choices << select->itemText(i);
             choices << select->currentText();
-            select->setCurrentIndex(select->findText(QString::fromUtf8("整数")));
-            QTest::mouseClick(button(d, ok), Qt::LeftButton);
+            if (c.key != Qt::Key_unknown)
+                QTest::keyClick(select, c.key);
+            QTest::mouseClick(button(d, c.ok), Qt::LeftButton);
         });
         window.config_layer();
-        EXPECT_EQ(choices, QStringList({"小数", "整数", "小数"}));
+        const QStringList names = c.japanese ? QStringList({"小数", "整数"}) : QStringList({"float", "int"});
+        EXPECT_EQ(choices, names + QStringList(QString::fromUtf8(c.shown))) << c.setting;
+        EXPECT_EQ(caption, c.japanese ? "レイヤー透明度表示 ?" : "layer transparency ?");
         EXPECT_EQ(editor_at, QRect(20, 20, 270, 120));
-        EXPECT_EQ(*paint::g_layer_opacity_display, ok ? 1 : 0);
+        EXPECT_EQ(*paint::g_layer_opacity_display, c.after) << c.setting << (c.ok ? " OK" : " Cancel");
+        qvtest::settle_events();
+        EXPECT_EQ(slider.decimals, c.ok ? (c.after == 0 ? 1 : 0) : decimals_before) << c.setting;
     }
+}
+
+TEST_F(SettingsForms, CtrlZInTheLayerFormTakesOutTheComboThenTheCaption)
+{
+    qvtest::MenuSeams app;
+    app.app_dir_override = settings.dir.program_path();
+    *paint::g_layer_opacity_display = 1;
+    Feskora window(0);
+    std::vector<QString> texts;
+    bool combo_shown = true;
+    when_modal([&](QDialog* d) {
+        auto* form = dynamic_cast<qv::QVEdit*>(qobject_cast<c_config_edit*>(d)->editor);
+        ASSERT_NE(form, nullptr);
+        qvtest::settle_events();
+        qvedit::CEdit* edit = form->edit();
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, edit->height() - 5));
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            texts.push_back(edit->get_text(0, edit->total_length()));
+            if (i == 0)
+                combo_shown = form->selects.at(0)->isVisible();
+        }
+        // The combo is no longer in the form, but it is still the form's choice.
+        QTest::mouseClick(button(d, true), Qt::LeftButton);
+    });
+    window.config_layer();
+    EXPECT_EQ(texts, (std::vector<QString>{"レイヤー透明度表示 ", ""}));
+    EXPECT_FALSE(combo_shown);
+    EXPECT_EQ(*paint::g_layer_opacity_display, 1);
 }
 
 TEST_F(SettingsForms, TheBrushSetItemRunsTheBrushesPerSetSlider)

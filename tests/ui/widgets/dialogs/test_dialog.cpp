@@ -1,9 +1,8 @@
-// The dialog framework: the rows' layout at any size, run's answers, the number field, the
-// settings form, and the geometry kept in the layout settings within the desktop.
+// The dialog framework: the rows' layout at any size, run's answers, the number field and the
+// geometry kept in the layout settings within the desktop.
 #include "tests/support/dialog_support.h"
 #include "tests/support/gui_app.h"
 #include "ui/widgets/dialogs/dialog.h"
-#include "ui/widgets/dialogs/qv_edit.h"
 #include "ui/widgets/dialogs/widget_geometry.h"
 
 #include <QLabel>
@@ -121,30 +120,6 @@ TEST(CNumEdit, ShowsItsNumberShortAndReadsWholeNumbers)
     }
     set_line_edit_int(&edit, -17);
     EXPECT_EQ(edit.text(), "-17");
-}
-
-TEST(QVEdit, ChoicesShowTheSettingAndWriteItOnlyWhenApplied)
-{
-    qvtest::gui_app();
-    int setting = 1;
-    qv::QVEdit form;
-    form.add_text("caption ");
-    qv::EditSelectInt* select = form.add_select_int("a", 0, "b", 1, &setting);
-    form.resize(400, 100);
-    form.show();
-    qvtest::settle();
-    EXPECT_EQ(select->size(), QSize(200, 20));
-    EXPECT_EQ(select->currentText(), "b");
-    EXPECT_EQ(select->focusPolicy(), Qt::NoFocus);
-    // The combo box follows its caption on the same line.
-    const QLabel* caption = form.findChild<QLabel*>();
-    ASSERT_NE(caption, nullptr);
-    EXPECT_GE(select->x(), caption->x() + caption->width());
-    EXPECT_EQ(select->y(), caption->y());
-    select->setCurrentIndex(0);
-    EXPECT_EQ(setting, 1);
-    form.apply();
-    EXPECT_EQ(setting, 0);
 }
 
 // ---- Geometry in the layout settings ------------------------------------------------------
