@@ -170,52 +170,31 @@ __attribute__((target("avx2"))) void copy_row_avx2(const unsigned char* r0, cons
     straight_pixels(r0, r1, b / 3, n, 1, gx, fx, gy, fy, out);
 }
 
-// Zoom 1/2: two rounds of row_sums, of which every other pixel goes out with
-// blue and red swapped, five pixels a round (the sixteenth byte stored is the next round's
-// first).  Pixels past the last whole round go through sample_one's sums.
-__attribute__((target("avx2"))) void half_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
-                                                   unsigned gx, unsigned fx, unsigned gy, unsigned fy,
-                                                   unsigned char* out)
+// Zoom 1/2 and 1/4: two rounds of row_sums a step, the second `second` bytes after the first,
+// from which the shuffles pick `per_round` pixels with blue and red swapped (the bytes stored
+// past them are the next step's first).  A step reads up to byte 3 step k + second + 18 of the
+// rows, which stays within the last pixel's right neighbour, and stores up to byte 3 k + 15 of
+// the output.  Pixels past the last whole step go through sample_one's sums.
+//   zoom 1/2: pixels 0, 2, 4 of the first round and 6, 8 of the second (second = 16);
+//   zoom 1/4: a round from a pixel's first byte holds that pixel's and the fourth one on's, so
+//             pixels 0, 4 of each round (second = 24).
+__attribute__((target("avx2"))) void strided_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
+                                                      int step, int per_round, int second, __m128i from_lo,
+                                                      __m128i from_hi, unsigned gx, unsigned fx, unsigned gy,
+                                                      unsigned fy, unsigned char* out)
 {
     const __m256i wgx = _mm256_set1_epi16(static_cast<short>(gx)), wfx = _mm256_set1_epi16(static_cast<short>(fx));
     const __m256i wgy = _mm256_set1_epi16(static_cast<short>(gy)), wfy = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m128i from_lo = _mm_setr_epi8(2, 1, 0, 8, 7, 6, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1);
-    const __m128i from_hi = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 3, 2, 10, 9, 8, -1);
+    const int last_byte = 3 * (step * (n - 1) + 1) + 2;
     int k = 0;
-    // A round reads up to byte 30 m + 34 of the rows (within the last pixel's 6 n - 1) and
-    // stores up to byte 15 m + 15 of the output.
-    for (; 6 * k + 35 <= 6 * n; k += 5) {
-        const int b = 6 * k;
+    for (; 3 * step * k + second + 18 <= last_byte && 3 * k + 16 <= 3 * n; k += per_round) {
+        const int b = 3 * step * k;
         const __m128i lo = row_sums(r0 + b, r1 + b, wgx, wfx, wgy, wfy);
-        const __m128i hi = row_sums(r0 + b + 16, r1 + b + 16, wgx, wfx, wgy, wfy);
+        const __m128i hi = row_sums(r0 + b + second, r1 + b + second, wgx, wfx, wgy, wfy);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * k),
                          _mm_or_si128(_mm_shuffle_epi8(lo, from_lo), _mm_shuffle_epi8(hi, from_hi)));
     }
-    straight_pixels(r0, r1, k, n, 2, gx, fx, gy, fy, out);
-}
-
-// Zoom 1/4: sixteen sums from a pixel's first byte hold that pixel's and the fourth one on's;
-// two such rounds give four pixels, blue and red swapped (the last four bytes stored are the
-// next round's first).
-__attribute__((target("avx2"))) void quarter_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
-                                                      unsigned gx, unsigned fx, unsigned gy, unsigned fy,
-                                                      unsigned char* out)
-{
-    const __m256i wgx = _mm256_set1_epi16(static_cast<short>(gx)), wfx = _mm256_set1_epi16(static_cast<short>(fx));
-    const __m256i wgy = _mm256_set1_epi16(static_cast<short>(gy)), wfy = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m128i from_lo = _mm_setr_epi8(2, 1, 0, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m128i from_hi = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 1, 0, 14, 13, 12, -1, -1, -1, -1);
-    int k = 0;
-    // A round reads up to byte 12 k + 42 of the rows (within the last pixel's 12 n - 7) and
-    // stores up to byte 3 k + 15 of the output.
-    for (; 12 * k + 49 <= 12 * n && 3 * k + 16 <= 3 * n; k += 4) {
-        const int b = 12 * k;
-        const __m128i lo = row_sums(r0 + b, r1 + b, wgx, wfx, wgy, wfy);
-        const __m128i hi = row_sums(r0 + b + 24, r1 + b + 24, wgx, wfx, wgy, wfy);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * k),
-                         _mm_or_si128(_mm_shuffle_epi8(lo, from_lo), _mm_shuffle_epi8(hi, from_hi)));
-    }
-    straight_pixels(r0, r1, k, n, 4, gx, fx, gy, fy, out);
+    straight_pixels(r0, r1, k, n, step, gx, fx, gy, fy, out);
 }
 
 // n pixels from (u, v) stepping `step` whole pixels across, the row inside.
@@ -231,11 +210,16 @@ void straight_row(const display_source& src, std::int64_t u, std::int64_t v, int
             return;
         }
         if (step == 2) {
-            half_row_avx2(r0, r1, n, 256 - fx, fx, 256 - fy, fy, out);
+            strided_row_avx2(r0, r1, n, 2, 5, 16, _mm_setr_epi8(2, 1, 0, 8, 7, 6, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1),
+                             _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 3, 2, 10, 9, 8, -1), 256 - fx, fx,
+                             256 - fy, fy, out);
             return;
         }
         if (step == 4) {
-            quarter_row_avx2(r0, r1, n, 256 - fx, fx, 256 - fy, fy, out);
+            strided_row_avx2(r0, r1, n, 4, 4, 24,
+                             _mm_setr_epi8(2, 1, 0, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
+                             _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 1, 0, 14, 13, 12, -1, -1, -1, -1), 256 - fx, fx,
+                             256 - fy, fy, out);
             return;
         }
     }
