@@ -3305,7 +3305,11 @@ script_canvas_menu_walk() {
   SMOKE_BEFORE_START=script_menu_files
   open_copy "$program" "$title" "$source" "$name"
   SMOKE_BEFORE_START=""
+  # The canvas measured once the window has its new size.
+  local line
+  line=$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")
   xdotool windowsize "$SMOKE_WIN" 1500 800
+  road_wait_canvas_change "$line"
   wait_snapshot_prefix "menu .* スクリプト" 1
   script_canvas_walk "$title" "$name" "$4" "$5"
   save_and_close

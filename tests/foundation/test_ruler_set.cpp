@@ -43,8 +43,9 @@ TEST(RulerSet, UniqueNameTakesTheSmallestFreeNumberAndNamesCompareExactly)
 
 TEST(RulerSet, AddAndRemoveTellEveryListenerAndRemoveTakesTheFirstEntryOnly)
 {
-    RulerSet set;
+    // The listeners outlive the set, which tells them when it closes.
     recording_listener a, b;
+    RulerSet set;
     set.add_listener(&a);
     set.add_listener(&b);
     RulerData* r = new RulerData("円1", "");

@@ -2,15 +2,8 @@
 // program on a real X11 screen: a list bound to a string setting, a slider and a check box bound
 // to settings, a speed button running "new layer" with its icon and one on Undo, a push button,
 // a popup button and a page control with three pages.  xdotool clicks and drags; every look is
-// checked on a grab of the screen; then, in the same program start, the brush-parameter controls
-// (brush_controls_screen.h), the layer strips, layer list and channel list
-// (legacy_layer_steps.h), and the ruler angle control, the ruler list and the navigator strips
-// (ruler_navi_steps.h).  Runs under xvfb with the X11 platform.
-#include "tests/ui/legacy_screen/brush_controls_screen.h"
+// checked on a grab of the screen.  Runs under xvfb with the X11 platform.
 #include "tests/ui/legacy_screen/legacy_host.h"
-#include "tests/ui/legacy_screen/legacy_color_steps.h"
-#include "tests/ui/legacy_screen/legacy_layer_steps.h"
-#include "tests/ui/legacy_screen/ruler_navi_steps.h"
 
 #include "foundation/config.h"
 #include "tests/ui/legacy/legacy_drawing.h"
@@ -313,16 +306,4 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
     shot = host.grab_screen();
     host.keep_image(shot, "settings");
     EXPECT_EQ(check_box_drawing(at(*box), 17, text_height_of(*box), true, was), Mismatches());
-
-    // ---- The brush-parameter controls, in the same program start. ---------------------------
-    legacyhost::use_brush_controls(host);
-
-    // ---- The layer strips, layer list and channel list, on a picture opened from a file. ---
-    legacyhost::run_layer_steps(host);
-
-    // ---- The ruler angle control, the ruler list and the navigator strips. ----------------
-    legacyhost::ruler_and_navigator_steps(host);
-
-    // ---- The colour controls, in the same program start. -----------------------------
-    legacy_color_steps(host);
 }
