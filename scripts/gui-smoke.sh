@@ -136,7 +136,7 @@ smoke_screenshot() {
   mkdir -p "$out"
   for _ in 1 2 3 4 5; do
     import -window root "$out/$1.png" 2>/dev/null &&
-      [ "$(identify -format %wx%h "$out/$1.png" 2>/dev/null)" = "$(xdotool getdisplaygeometry | tr ' ' x)" ] && break
+      [ "$(identify -ping -format %wx%h "$out/$1.png" 2>/dev/null)" = "$(xdotool getdisplaygeometry | tr ' ' x)" ] && break
     sleep 0.2
   done
   echo "$out/$1.png"
