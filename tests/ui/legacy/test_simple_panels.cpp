@@ -255,6 +255,33 @@ TEST_F(SimplePanels, APageTabClickSwapsThePagesOnTheGrab)
     EXPECT_TRUE(out.empty()) << out.front();
 }
 
+TEST_F(SimplePanels, HiddenPagesStayHiddenWhenTheirHostShowsLater)
+{
+    TSimplePanel1 panel;
+    panel.set_width(200);
+    // The windows are made under a host that is not shown yet, as a dock makes them.
+    QWidget host;
+    host.resize(220, 540);
+    panel.create_handle_under(platform::window_of_widget(&host));
+    host.show();
+    qvtest::settle();
+    const auto shown = [](TControl* c) { return platform::window_widget(c->window_handle)->isVisible(); };
+    EXPECT_TRUE(shown(panel.pages[0]));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_FALSE(shown(panel.pages[i])) << i;
+    EXPECT_TRUE(shown(panel.color_pages()->hsv));
+    EXPECT_FALSE(shown(panel.color_pages()->hsv_sliders));
+    EXPECT_FALSE(shown(panel.color_pages()->rgb));
+    for (s_group* g : groups_of(panel.pages[0]))
+        EXPECT_FALSE(shown(g));
+    // Chosen later, a page shows.
+    panel.brush_page_ctrl->select_page(panel.brush_page_ctrl->tabs.at(2));
+    EXPECT_TRUE(shown(panel.pages[2]));
+    EXPECT_FALSE(shown(panel.pages[0]));
+    DestroyWindow(panel.window_handle);
+    panel.window_handle = nullptr;
+}
+
 TEST(SimplePanelLayout, TwoPanesShareTheWidthByTheRatio)
 {
     struct Case {
