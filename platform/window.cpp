@@ -401,6 +401,10 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     send(w, WM_CREATE, 0, 0);
     if (live_toolkit(w) && (style & WS_VISIBLE))
         widget->show();
+    else if (live_toolkit(w) && child)
+        // A child made without WS_VISIBLE stays hidden when its parent shows later, as a
+        // Windows child does; Qt would show it with the parent unless hidden explicitly.
+        widget->hide();
     return live_toolkit(w) ? w : nullptr;
 }
 

@@ -133,6 +133,16 @@ void TControl::set_height(int h)
     set_bounds(left_, top_, width_, h);
 }
 
+void TControl::set_top(int y)
+{
+    set_bounds(left_, y, width_, height_);
+}
+
+void TControl::set_left(int x)
+{
+    set_bounds(x, top_, width_, height_);
+}
+
 void TControl::set_client_size(int cw, int ch)
 {
     const RECT r = client_rect();

@@ -124,6 +124,9 @@ public:
     void set_bounds_if_changed(int x, int y, int w, int h);
     void set_width(int w);
     void set_height(int h);
+    // Moves the control to that top (left) edge, keeping the rest of its bounds.
+    void set_top(int y);
+    void set_left(int x);
     void set_width_wrapper(int w) { set_width(w); }
     void set_height_wrapper(int h) { set_height(h); }
     void set_right(int x) { set_width(x - left_); }
