@@ -14,6 +14,8 @@ void set_control_bitmap(paint::TQVSpeedButton* button, const std::string& folder
         button->set_bounds(a, b, size, size);
     else
         button->set_bounds(b, a, size, size);
+    // A reloaded picture shows at the next paint, moved or not.
+    button->invalidate();
 }
 
 } // namespace

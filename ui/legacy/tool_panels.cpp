@@ -93,10 +93,9 @@ TToolOptionPanel::~TToolOptionPanel()
             delete entry->ctrl;
             entry->ctrl = nullptr;
         }
-        delete entry;
     }
-    entries.clear();
     shown_entry = nullptr;
+    delete_all(entries);
 }
 
 void TToolOptionPanel::paint()
