@@ -21,20 +21,20 @@ namespace {
 
 using namespace legacytest;
 
-struct child_rect {
+struct option_rect {
     int x, y, w, h;
-    bool operator==(const child_rect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+    bool operator==(const option_rect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
 };
 
-std::ostream& operator<<(std::ostream& os, const child_rect& r)
+std::ostream& operator<<(std::ostream& os, const option_rect& r)
 {
     return os << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
 }
 
 // The control's children in creation order, which is their layout order.
-std::vector<child_rect> option_child_rects(const TControl& ctrl)
+std::vector<option_rect> option_child_rects(const TControl& ctrl)
 {
-    std::vector<child_rect> out;
+    std::vector<option_rect> out;
     for (const TControl* c : ctrl.children())
         out.push_back({c->left(), c->top(), c->width(), c->height()});
     return out;
@@ -50,7 +50,7 @@ struct layout_case {
     const char* name;
     std::function<paint::TToolOptionCtrl*()> make;
     int width;
-    std::vector<child_rect> rects;
+    std::vector<option_rect> rects;
 };
 
 } // namespace
@@ -121,7 +121,7 @@ TEST_F(ToolOptionLayout, UiConfigSizesReachEveryRowAndAMoveDoesNotLayOutAgain)
     paint::TMagicWandOptionCtrl wand;
     wand.set_bounds(0, 0, 200, 300);
     // Sliders 30 high and the rows below them moved; the target list stays M high with its gap.
-    const std::vector<child_rect> want = {
+    const std::vector<option_rect> want = {
         {4, 2, 196, 18},  {2, 22, 196, 20},  {4, 46, 120, 18},  {120, 46, 80, 18},
         {2, 66, 196, 30}, {2, 98, 196, 30},  {4, 134, 15, 18},  {16, 132, 178, 30},
         {2, 164, 196, 20}, {4, 188, 196, 18}, {4, 208, 15, 18}, {16, 206, 178, 30}};
@@ -130,7 +130,7 @@ TEST_F(ToolOptionLayout, UiConfigSizesReachEveryRowAndAMoveDoesNotLayOutAgain)
     paint::TGradOptionCtrl grad;
     grad.set_bounds(0, 0, 200, 300);
     EXPECT_EQ(option_child_rects(grad),
-              (std::vector<child_rect>{{2, 2, 24, 24}, {26, 2, 24, 24}, {2, 36, 196, 20}, {2, 58, 196, 20},
+              (std::vector<option_rect>{{2, 2, 24, 24}, {26, 2, 24, 24}, {2, 36, 196, 20}, {2, 58, 196, 20},
                                        {2, 80, 196, 30}}));
     // The shape's pattern list takes the slider height, whatever "menu_list_height" says.
     ui->set_int("menu_list_height", 25);
@@ -144,7 +144,7 @@ TEST_F(ToolOptionLayout, UiConfigSizesReachEveryRowAndAMoveDoesNotLayOutAgain)
     wand.set_bounds(10, 10, 200, 300);
     EXPECT_EQ(option_child_rects(wand), want);
     wand.set_bounds(10, 10, 201, 300);
-    EXPECT_EQ(option_child_rects(wand)[4], (child_rect{2, 66, 197, 20}));
+    EXPECT_EQ(option_child_rects(wand)[4], (option_rect{2, 66, 197, 20}));
 }
 
 TEST_F(ToolOptionLayout, ChildrenAreBoundToTheirSettingsWithTheirCaptions)

@@ -39,7 +39,7 @@ void run_panel_idle()
 }
 
 // The panel's visible children.
-std::vector<TControl*> shown_children(const TControl& panel)
+std::vector<TControl*> option_panel_shown(const TControl& panel)
 {
     std::vector<TControl*> out;
     for (TControl* c : panel.children())
@@ -87,7 +87,7 @@ TEST_F(ToolPanels, TheOptionPanelShowsTheControlOfTheToolInEffectMadeOnce)
     run_panel_idle();
     paint::TToolOptionCtrl* brush = panel.find_entry(2)->ctrl;
     ASSERT_NE(dynamic_cast<paint::TBrushOptionCtrl*>(brush), nullptr);
-    EXPECT_EQ(shown_children(panel), std::vector<TControl*>{brush});
+    EXPECT_EQ(option_panel_shown(panel), std::vector<TControl*>{brush});
     EXPECT_EQ(brush->width(), 180);
     EXPECT_EQ(brush->height(), 200);
     // Its layout ran for that size.
@@ -99,7 +99,7 @@ TEST_F(ToolPanels, TheOptionPanelShowsTheControlOfTheToolInEffectMadeOnce)
     paint::TToolOptionCtrl* eraser = panel.find_entry(3)->ctrl;
     ASSERT_NE(dynamic_cast<paint::TBrushOptionCtrl*>(eraser), nullptr);
     EXPECT_NE(eraser, brush);
-    EXPECT_EQ(shown_children(panel), std::vector<TControl*>{eraser});
+    EXPECT_EQ(option_panel_shown(panel), std::vector<TControl*>{eraser});
 
     // The hand held with space: no entry, nothing shown; released, the same brush control.
     tools.set_selected_tool(2);
@@ -108,13 +108,13 @@ TEST_F(ToolPanels, TheOptionPanelShowsTheControlOfTheToolInEffectMadeOnce)
     tools.on_key_down(VK_SPACE);
     ASSERT_EQ(paint::get_effective_tool(), 1);
     run_panel_idle();
-    EXPECT_EQ(shown_children(panel), std::vector<TControl*>{});
+    EXPECT_EQ(option_panel_shown(panel), std::vector<TControl*>{});
     platform::set_key_down(VK_SPACE, false);
     tools.on_key_up(VK_SPACE);
     ASSERT_EQ(paint::get_effective_tool(), 2);
     run_panel_idle();
     EXPECT_EQ(panel.find_entry(2)->ctrl, brush);
-    EXPECT_EQ(shown_children(panel), std::vector<TControl*>{brush});
+    EXPECT_EQ(option_panel_shown(panel), std::vector<TControl*>{brush});
     EXPECT_EQ(panel.children().size(), 2u);  // brush and eraser, nothing made twice
 
     // Every kind for its tool; the lasso fill tool has no entry and empties the panel.
@@ -133,11 +133,11 @@ TEST_F(ToolPanels, TheOptionPanelShowsTheControlOfTheToolInEffectMadeOnce)
         run_panel_idle();
         paint::TToolOptionCtrl* ctrl = panel.find_entry(k.first)->ctrl;
         EXPECT_TRUE(k.second(ctrl));
-        EXPECT_EQ(shown_children(panel), std::vector<TControl*>{ctrl});
+        EXPECT_EQ(option_panel_shown(panel), std::vector<TControl*>{ctrl});
     }
     tools.set_selected_tool(33);
     run_panel_idle();
-    EXPECT_EQ(shown_children(panel), std::vector<TControl*>{});
+    EXPECT_EQ(option_panel_shown(panel), std::vector<TControl*>{});
     EXPECT_EQ(panel.find_entry(33), nullptr);
     // An entry added for a tool without a control stays empty.
     panel.add_entry(9)->create_ctrl();

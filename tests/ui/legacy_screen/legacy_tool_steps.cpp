@@ -192,6 +192,17 @@ void run_tool_steps(LegacyHost& host)
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_TRUE(drawn_down(host, *lasso->mode_buttons[1]));
     EXPECT_TRUE(drawn_up(host, *lasso->mode_buttons[0]));
+    // The Qt panel's fill button: the legacy buttons follow at the next idle pass.
+    auto* qt_options = host.road.form->findChild<QToolOptionPanel*>();
+    QPushButton* qt_fill = qt_options && qt_options->current_ctrl()
+                               ? qt_options->current_ctrl()->findChild<QPushButton*>(QStringLiteral("mode_1_1"))
+                               : nullptr;
+    ASSERT_NE(qt_fill, nullptr);
+    host.road.click(qt_fill, QPoint(qt_fill->width() / 2, qt_fill->height() / 2));
+    EXPECT_EQ(data->lasso_mode(), 1);
+    ASSERT_TRUE(host.wait_idle_pass());
+    EXPECT_EQ(lasso->mode_buttons[0]->down, 1);
+    EXPECT_EQ(lasso->mode_buttons[1]->down, 0);
     EXPECT_TRUE(pick_tool_menu_entry(host, [&] { return press_legacy(host, *lasso->pattern, 30, 9); },
                                      QStringLiteral("ﾌﾞﾗｼﾃｸｽﾁｬ")));
     EXPECT_EQ(get_param_string(10304, ""), "ﾌﾞﾗｼﾃｸｽﾁｬ");
