@@ -103,20 +103,26 @@ int Renderer::render_cell(int x, int y, int level)
 
 void Renderer::sample_rect(double x, double y, int w, int h)
 {
+    sample_rows(x, y, w, h, false);
+}
+
+bool Renderer::sample_rows(double x, double y, int w, int h, bool copy)
+{
     RgbImage* back = back_buffer();
+    RgbImage* front = copy ? front_buffer() : nullptr;
     paint::Pic* pic = view_->picture();
-    if (!back || !pic || !pic->display || !pic->display->bits)
-        return;
+    if (!back || !pic || !pic->display || !pic->display->bits || (copy && !front))
+        return false;
     x = std::floor(x);
     y = std::floor(y);
     if (Tool* tool = view_->render_tool())
         if (tool->suspends_rendering())
-            return;
+            return false;
     const int left = std::max(0, trunc_int(x)), top = std::max(0, trunc_int(y));
     const int right = std::min(trunc_int(x) + w, back->width());
     const int bottom = std::min(trunc_int(y) + h, back->height());
     if (left >= right || top >= bottom)
-        return;
+        return false;
 
     const ViewTransform t = view_->transform();
     const double s = 1.0 / (t.zoom == 0 ? 1.0 : t.zoom);
@@ -161,6 +167,11 @@ void Renderer::sample_rect(double x, double y, int w, int h)
     const display_source src(pic->display, pic->width, pic->height);
     unsigned char* const rows = back->pixel(0, 0);
     const std::ptrdiff_t pitch = back->bytes_per_line();
+    // copy_rect's columns and rows of the rectangle: both buffers clip it.
+    const int copy_right = front ? std::min(right, front->width()) : 0;
+    const int copy_bottom = front ? std::min(bottom, front->height()) : 0;
+    unsigned char* const front_rows = front ? front->pixel(0, 0) : nullptr;
+    const std::ptrdiff_t front_pitch = front ? front->bytes_per_line() : 0;
     for (int py = top; py < bottom; ++py) {
         unsigned char* row = rows + pitch * py;
         for (segment& g : segments) {
@@ -168,7 +179,11 @@ void Renderer::sample_rect(double x, double y, int w, int h)
             g.u += du_r;
             g.v += dv_r;
         }
+        if (py < copy_bottom && left < copy_right)
+            std::memcpy(front_rows + front_pitch * py + 3 * static_cast<std::ptrdiff_t>(left), row + 3 * static_cast<std::ptrdiff_t>(left),
+                        3 * static_cast<std::size_t>(copy_right - left));
     }
+    return true;
 }
 
 void Renderer::copy_rect(double x, double y, int w, int h)
@@ -215,10 +230,15 @@ void Renderer::render_rect(int x, int y, int w, int h)
             while (e <= c1 && view_->cell(e, r)->rendered < LEVEL)
                 ++e;
             if (runs && e - c > 1) {
-                sample_rect(CELL * c, CELL * r, CELL * (e - c), CELL);
+                // Each row goes to the front buffer as soon as it is sampled.
+                const bool copied = sample_rows(CELL * c, CELL * r, CELL * (e - c), CELL, true);
                 for (int k = c; k < e; ++k)
                     view_->cell(k, r)->rendered = LEVEL;
-                copy_run(c, e, r);
+                if (copied)
+                    for (int k = c; k < e; ++k)
+                        view_->cell(k, r)->copied = LEVEL;
+                else
+                    copy_run(c, e, r);
                 c = e;
             } else if (e > c) {
                 render_cell(c, r, LEVEL);
