@@ -181,8 +181,21 @@ __attribute__((target("avx2"))) inline __m128i row_sums(const unsigned char* r0,
     return _mm_packus_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
 }
 
+// row_sums, or at whole positions (all weight on the upper left pixel, where each sum is its
+// byte) the row's own bytes [0, 16).
+template <bool Whole>
+__attribute__((target("avx2"))) inline __m128i round_at(const unsigned char* r0, const unsigned char* r1, __m256i wgx,
+                                                        __m256i wfx, __m256i wgy, __m256i wfy)
+{
+    if constexpr (Whole)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0));
+    else
+        return row_sums(r0, r1, wgx, wfx, wgy, wfy);
+}
+
 // Zoom 1: row_sums with blue and red swapped on the way out, five pixels
 // a round (the sixteenth byte stored is the next round's first).
+template <bool Whole>
 __attribute__((target("avx2"))) void copy_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
                                                    unsigned gx, unsigned fx, unsigned gy, unsigned fy,
                                                    unsigned char* out)
@@ -194,7 +207,7 @@ __attribute__((target("avx2"))) void copy_row_avx2(const unsigned char* r0, cons
     int b = 0;
     for (; b + 16 <= bytes; b += 15) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b),
-                         _mm_shuffle_epi8(row_sums(r0 + b, r1 + b, wgx, wfx, wgy, wfy), swap));
+                         _mm_shuffle_epi8(round_at<Whole>(r0 + b, r1 + b, wgx, wfx, wgy, wfy), swap));
     }
     straight_pixels(r0, r1, b / 3, n, 1, gx, fx, gy, fy, out);
 }
@@ -207,6 +220,7 @@ __attribute__((target("avx2"))) void copy_row_avx2(const unsigned char* r0, cons
 //   zoom 1/2: pixels 0, 2, 4 of the first round and 6, 8 of the second (second = 16);
 //   zoom 1/4: a round from a pixel's first byte holds that pixel's and the fourth one on's, so
 //             pixels 0, 4 of each round (second = 24).
+template <bool Whole>
 __attribute__((target("avx2"))) void strided_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
                                                       int step, int per_round, int second, __m128i from_lo,
                                                       __m128i from_hi, unsigned gx, unsigned fx, unsigned gy,
@@ -218,8 +232,8 @@ __attribute__((target("avx2"))) void strided_row_avx2(const unsigned char* r0, c
     int k = 0;
     for (; 3 * step * k + second + 18 <= last_byte && 3 * k + 16 <= 3 * n; k += per_round) {
         const int b = 3 * step * k;
-        const __m128i lo = row_sums(r0 + b, r1 + b, wgx, wfx, wgy, wfy);
-        const __m128i hi = row_sums(r0 + b + second, r1 + b + second, wgx, wfx, wgy, wfy);
+        const __m128i lo = round_at<Whole>(r0 + b, r1 + b, wgx, wfx, wgy, wfy);
+        const __m128i hi = round_at<Whole>(r0 + b + second, r1 + b + second, wgx, wfx, wgy, wfy);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * k),
                          _mm_or_si128(_mm_shuffle_epi8(lo, from_lo), _mm_shuffle_epi8(hi, from_hi)));
     }
@@ -234,21 +248,24 @@ void straight_row(const display_source& src, std::int64_t u, std::int64_t v, int
     const unsigned char* r0 = src.origin + src.down * j + 3 * static_cast<std::ptrdiff_t>(i);
     const unsigned char* r1 = r0 + src.down;
     if (g_vectors && has_avx2()) {
+        // At whole positions the sums are the upper left pixels' bytes: a copy.
+        const bool whole = fx == 0 && fy == 0;
         if (step == 1 && n >= 6) {
-            copy_row_avx2(r0, r1, n, 256 - fx, fx, 256 - fy, fy, out);
+            (whole ? copy_row_avx2<true> : copy_row_avx2<false>)(r0, r1, n, 256 - fx, fx, 256 - fy, fy, out);
             return;
         }
         if (step == 2) {
-            strided_row_avx2(r0, r1, n, 2, 5, 16, _mm_setr_epi8(2, 1, 0, 8, 7, 6, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1),
-                             _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 3, 2, 10, 9, 8, -1), 256 - fx, fx,
-                             256 - fy, fy, out);
+            (whole ? strided_row_avx2<true> : strided_row_avx2<false>)(
+                r0, r1, n, 2, 5, 16, _mm_setr_epi8(2, 1, 0, 8, 7, 6, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1),
+                _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 3, 2, 10, 9, 8, -1), 256 - fx, fx, 256 - fy, fy,
+                out);
             return;
         }
         if (step == 4) {
-            strided_row_avx2(r0, r1, n, 4, 4, 24,
-                             _mm_setr_epi8(2, 1, 0, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
-                             _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 1, 0, 14, 13, 12, -1, -1, -1, -1), 256 - fx, fx,
-                             256 - fy, fy, out);
+            (whole ? strided_row_avx2<true> : strided_row_avx2<false>)(
+                r0, r1, n, 4, 4, 24, _mm_setr_epi8(2, 1, 0, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
+                _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 1, 0, 14, 13, 12, -1, -1, -1, -1), 256 - fx, fx, 256 - fy,
+                fy, out);
             return;
         }
     }

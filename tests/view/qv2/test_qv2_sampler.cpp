@@ -42,6 +42,10 @@ TEST(Qv2Sampler, EveryRowGivesTheBilinearSumOfItsFourPixels)
     const std::int64_t one = 65536;
     const walk walks[] = {
         {3 * one, 5 * one, one, 0},                     // zoom 1, whole offsets: a copy
+        {4 * one, 6 * one, 2 * one, 0},                 // zoom 1/2, whole offsets
+        {one, 9 * one, 4 * one, 0},                     // zoom 1/4, whole offsets
+        {3 * one + 255, 5 * one, one, 0},               // zoom 1, a weight of nothing across
+        {3 * one, 5 * one + 256, one, 0},               // zoom 1, the least weight down
         {3 * one + 16384, 5 * one + 40000, one, 0},     // zoom 1, a quarter pixel across
         {one / 2, 20 * one + 255, 2 * one, 0},          // zoom 1/2
         {7 * one + 100, 2 * one + 30000, 4 * one, 0},   // zoom 1/4
