@@ -21,6 +21,13 @@ bool has_avx2()
     return yes;
 }
 
+// Asks for the cache line `ahead` bytes from p; the address is formed as a number, since it may
+// lie past the bitmap (a prefetch never faults).
+inline void prefetch_at(const unsigned char* p, std::ptrdiff_t ahead)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + ahead), _MM_HINT_T0);
+}
+
 // The bilinear sample at (u, v), inside.
 inline void sample_one(const display_source& src, std::int64_t u, std::int64_t v, unsigned char* out)
 {
@@ -115,6 +122,13 @@ __attribute__((target("avx2"))) void inside_row_avx2(const display_source& src, 
         // the other, so that the unpacks give the lanes in order.
         alignas(32) int at_byte[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at_byte), off);
+        {
+            // The taps a few groups on, which a turned walk reaches across rows of the display.
+            const std::int64_t ahead = std::min(k + 32, n - 1);
+            const std::ptrdiff_t at = src.down * ((v + dv * ahead) >> 16) + 3 * ((u + du * ahead) >> 16);
+            prefetch_at(row0, at);
+            prefetch_at(row1, at);
+        }
         __m256i p00, p10, p01, p11;
         taps(row0, at_byte, split, p00, p10);
         taps(row1, at_byte, split, p01, p11);
@@ -206,6 +220,10 @@ __attribute__((target("avx2"))) void copy_row_avx2(const unsigned char* r0, cons
     const int bytes = 3 * n;
     int b = 0;
     for (; b + 16 <= bytes; b += 15) {
+        // The rows 1.5 KB on.
+        prefetch_at(r0, b + 1536);
+        if (!Whole)
+            prefetch_at(r1, b + 1536);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b),
                          _mm_shuffle_epi8(round_at<Whole>(r0 + b, r1 + b, wgx, wfx, wgy, wfy), swap));
     }
@@ -232,6 +250,10 @@ __attribute__((target("avx2"))) void strided_row_avx2(const unsigned char* r0, c
     int k = 0;
     for (; 3 * step * k + second + 18 <= last_byte && 3 * k + 16 <= 3 * n; k += per_round) {
         const int b = 3 * step * k;
+        // The rows 1.5 KB on: a view row at 1/2 or 1/4 meets display rows no earlier row read.
+        prefetch_at(r0, b + 1536);
+        if (!Whole)
+            prefetch_at(r1, b + 1536);
         const __m128i lo = round_at<Whole>(r0 + b, r1 + b, wgx, wfx, wgy, wfy);
         const __m128i hi = round_at<Whole>(r0 + b + second, r1 + b + second, wgx, wfx, wgy, wfy);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * k),
