@@ -73,7 +73,8 @@ __attribute__((target("avx2"))) inline __m128i load_pair(const unsigned char* ro
 
 // The four bytes of eight pixels at the offsets (`left`) and of their right neighbours
 // (`right`), lane k for offset k.  Reads up to two bytes past a right neighbour, which stay
-// within the display bitmap: below its top row there is always a row further on in memory.
+// within the display bitmap: its rows lie bottom-up, and its top row, never read here, lies
+// after every row that is.
 __attribute__((target("avx2"))) inline void taps(const unsigned char* row, const int* at, __m256i split,
                                                  __m256i& left, __m256i& right)
 {
