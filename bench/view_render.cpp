@@ -476,14 +476,14 @@ void qt_view_frame(scene& s)
     s.qt_renderer->paint(p);
 }
 
-void qpainter_smooth_frame(scene& s, double zoom, double angle)
+void qpainter_smooth_frame(scene& s, double zoom, double angle, double centre)
 {
     QPainter p(&s.target);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.translate(VIEW_W / 2.0, VIEW_H / 2.0);
     p.rotate(-angle * 180 / PI);
     p.scale(zoom, zoom);
-    p.translate(-(SIDE / 2 + 0.25), -(SIDE / 2 + 0.25));
+    p.translate(-centre, -centre);
     p.drawImage(0, 0, s.reference);
 }
 
@@ -505,7 +505,9 @@ BENCHMARK(BM_QtViewPaint)
 
 // The Qt-native view's frame against the smooth QPainter reference and the picture view's
 // high-quality whole-window refresh on one processor and on all, interleaved frame by frame at
-// the same zoom and angle; args: zoom code, angle code.  Counters: the frames per second of
+// the same zoom and angle; args: zoom code, angle code, whole (0: the centre a quarter pixel off
+// the picture's grid, 1: at the picture's half size, where a new view is placed, which puts the
+// unturned views' samples on whole pixels).  Counters: the frames per second of
 // each ("fps", "qpainter_fps", "own_one_fps", "own_all_fps") and the ratios of their times to
 // the Qt-native view's ("qpainter_ratio" 1 or more: the Qt-native view is at least as fast).
 void BM_QtViewAgainstOthers(benchmark::State& state)
@@ -513,9 +515,10 @@ void BM_QtViewAgainstOthers(benchmark::State& state)
     using clock = std::chrono::steady_clock;
     scene& s = the_scene();
     const double zoom = zoom_of(state.range(0)), angle = angle_of(state.range(1));
+    const double centre = SIDE / 2 + (state.range(2) ? 0.0 : 0.25);
     PicView& v = *s.view;
-    v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, zoom, angle);
-    s.qt->set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, zoom, angle);
+    v.set_view(centre, centre, zoom, angle);
+    s.qt->set_view(centre, centre, zoom, angle);
     auto own = [&](long all) {
         qvbench::processors_for(all);
         v.last_change_ms = timeGetTime() - 1000;
@@ -528,7 +531,7 @@ void BM_QtViewAgainstOthers(benchmark::State& state)
         const auto t0 = clock::now();
         qt_view_frame(s);
         const auto t1 = clock::now();
-        qpainter_smooth_frame(s, zoom, angle);
+        qpainter_smooth_frame(s, zoom, angle, centre);
         const auto t2 = clock::now();
         own(0);
         const auto t3 = clock::now();
@@ -549,8 +552,8 @@ void BM_QtViewAgainstOthers(benchmark::State& state)
     state.counters["own_all_ratio"] = secs[3] / secs[0];
 }
 BENCHMARK(BM_QtViewAgainstOthers)
-    ->ArgNames({"zoom", "angle"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"zoom", "angle", "whole"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

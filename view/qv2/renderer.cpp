@@ -103,20 +103,26 @@ int Renderer::render_cell(int x, int y, int level)
 
 void Renderer::sample_rect(double x, double y, int w, int h)
 {
+    sample_rows(x, y, w, h, false);
+}
+
+bool Renderer::sample_rows(double x, double y, int w, int h, bool copy)
+{
     RgbImage* back = back_buffer();
+    RgbImage* front = copy ? front_buffer() : nullptr;
     paint::Pic* pic = view_->picture();
-    if (!back || !pic || !pic->display || !pic->display->bits)
-        return;
+    if (!back || !pic || !pic->display || !pic->display->bits || (copy && !front))
+        return false;
     x = std::floor(x);
     y = std::floor(y);
     if (Tool* tool = view_->render_tool())
         if (tool->suspends_rendering())
-            return;
+            return false;
     const int left = std::max(0, trunc_int(x)), top = std::max(0, trunc_int(y));
     const int right = std::min(trunc_int(x) + w, back->width());
     const int bottom = std::min(trunc_int(y) + h, back->height());
     if (left >= right || top >= bottom)
-        return;
+        return false;
 
     const ViewTransform t = view_->transform();
     const double s = 1.0 / (t.zoom == 0 ? 1.0 : t.zoom);
@@ -139,22 +145,45 @@ void Renderer::sample_rect(double x, double y, int w, int h)
         int left, width;
         std::int64_t u, v;
     };
+    // A cell whose start is exactly where the walk from the cell before it arrives joins that
+    // cell's segment (the same positions, so the same bytes), which lets a whole unturned row go
+    // through the sampler in one piece.
     std::vector<segment> segments;
     for (int sx = left; sx < right;) {
         const int end = std::min(right, (sx / CELL + 1) * CELL);
         const c_dpoint c = view_->view_to_canvas(sx + 0.5, top + 0.5);
-        segments.push_back(segment{sx, end - sx, fixed(c.x - 0.5), fixed(c.y - 0.5)});
+        const segment g{sx, end - sx, fixed(c.x - 0.5), fixed(c.y - 0.5)};
+        if (!segments.empty()) {
+            segment& last = segments.back();
+            if (last.u + du_c * last.width == g.u && last.v + dv_c * last.width == g.v) {
+                last.width += g.width;
+                sx = end;
+                continue;
+            }
+        }
+        segments.push_back(g);
         sx = end;
     }
     const display_source src(pic->display, pic->width, pic->height);
+    unsigned char* const rows = back->pixel(0, 0);
+    const std::ptrdiff_t pitch = back->bytes_per_line();
+    // copy_rect's columns and rows of the rectangle: both buffers clip it.
+    const int copy_right = front ? std::min(right, front->width()) : 0;
+    const int copy_bottom = front ? std::min(bottom, front->height()) : 0;
+    unsigned char* const front_rows = front ? front->pixel(0, 0) : nullptr;
+    const std::ptrdiff_t front_pitch = front ? front->bytes_per_line() : 0;
     for (int py = top; py < bottom; ++py) {
-        unsigned char* row = back->pixel(0, py);
+        unsigned char* row = rows + pitch * py;
         for (segment& g : segments) {
             sample_row(src, g.u, g.v, du_c, dv_c, g.width, row + 3 * static_cast<std::ptrdiff_t>(g.left));
             g.u += du_r;
             g.v += dv_r;
         }
+        if (py < copy_bottom && left < copy_right)
+            std::memcpy(front_rows + front_pitch * py + 3 * static_cast<std::ptrdiff_t>(left), row + 3 * static_cast<std::ptrdiff_t>(left),
+                        3 * static_cast<std::size_t>(copy_right - left));
     }
+    return true;
 }
 
 void Renderer::copy_rect(double x, double y, int w, int h)
@@ -169,10 +198,13 @@ void Renderer::copy_rect(double x, double y, int w, int h)
         return;
     const int x0 = std::max(0, ix), x1 = std::min({ix + w, back->width(), front->width()});
     const int y0 = std::max(0, iy), y1 = std::min({iy + h, back->height(), front->height()});
-    if (x0 >= x1)
+    if (x0 >= x1 || y0 >= y1)
         return;
-    for (int row = y0; row < y1; ++row)
-        std::memcpy(front->pixel(x0, row), back->pixel(x0, row), 3 * static_cast<std::size_t>(x1 - x0));
+    const unsigned char* from = back->pixel(x0, y0);
+    unsigned char* to = front->pixel(x0, y0);
+    const std::ptrdiff_t from_pitch = back->bytes_per_line(), to_pitch = front->bytes_per_line();
+    for (int row = y0; row < y1; ++row, from += from_pitch, to += to_pitch)
+        std::memcpy(to, from, 3 * static_cast<std::size_t>(x1 - x0));
 }
 
 void Renderer::render_rect(int x, int y, int w, int h)
@@ -182,19 +214,37 @@ void Renderer::render_rect(int x, int y, int w, int h)
     // Unturned, runs of cells that need it are sampled as one rectangle: the same bytes, with
     // the display's rows read in order.  Turned, a cell's samples keep to a small part of the
     // display, which its own walk reads best.
+    // What was just sampled goes to the front buffer at once, while the processor's caches still
+    // hold it; the pass after it copies what remains (cells rendered earlier but not copied).
     const bool runs = view_->angle() == 0;
+    const auto copy_run = [this](int c, int e, int r) {
+        copy_rect(CELL * c, CELL * r, CELL * (e - c), CELL);
+        for (int k = c; k < e; ++k) {
+            ViewCell* cell = view_->cell(k, r);
+            cell->copied = cell->rendered;
+        }
+    };
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1;) {
             int e = c;
             while (e <= c1 && view_->cell(e, r)->rendered < LEVEL)
                 ++e;
             if (runs && e - c > 1) {
-                sample_rect(CELL * c, CELL * r, CELL * (e - c), CELL);
+                // Each row goes to the front buffer as soon as it is sampled.
+                const bool copied = sample_rows(CELL * c, CELL * r, CELL * (e - c), CELL, true);
                 for (int k = c; k < e; ++k)
                     view_->cell(k, r)->rendered = LEVEL;
+                if (copied)
+                    for (int k = c; k < e; ++k)
+                        view_->cell(k, r)->copied = LEVEL;
+                else
+                    copy_run(c, e, r);
                 c = e;
-            } else {
+            } else if (e > c) {
                 render_cell(c, r, LEVEL);
+                copy_run(c, c + 1, r);
+                ++c;
+            } else {
                 ++c;
             }
         }

@@ -75,6 +75,9 @@ public:
     void set_resume_row(int row) { resume_row_ = row; }
 
 private:
+    // sample_rect, each row also copied to the front buffer (copy_rect's bytes) when `copy`;
+    // false when nothing was sampled.
+    bool sample_rows(double x, double y, int w, int h, bool copy);
     // Marks the cells under picture tile (c, r) dirty.
     void mark_tile_cells(int c, int r);
 

@@ -21,6 +21,13 @@ bool has_avx2()
     return yes;
 }
 
+// Asks for the cache line `ahead` bytes from p; the address is formed as a number, since it may
+// lie past the bitmap (a prefetch never faults).
+inline void prefetch_at(const unsigned char* p, std::ptrdiff_t ahead)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + ahead), _MM_HINT_T0);
+}
+
 // The bilinear sample at (u, v), inside.
 inline void sample_one(const display_source& src, std::int64_t u, std::int64_t v, unsigned char* out)
 {
@@ -37,7 +44,7 @@ inline void sample_one(const display_source& src, std::int64_t u, std::int64_t v
 
 // Each 32-bit lane's value (at most 256) in all four 16-bit words of its place: the low half
 // of the result for lanes 0, 1 (4, 5), the high half for lanes 2, 3 (6, 7), as the bytes of
-// four gathered pixels unpack.
+// four loaded pixels unpack.
 __attribute__((target("avx2"))) inline void spread(__m256i w, __m256i& lo, __m256i& hi)
 {
     const __m256i twice = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
@@ -57,6 +64,30 @@ __attribute__((target("avx2"))) inline __m256i lerp_high(__m256i a, __m256i b, _
     return _mm256_add_epi16(_mm256_add_epi16(ha, hb), _mm256_add_epi16(_mm256_set1_epi16(1), no_carry));
 }
 
+// Two pixels' eight bytes each, from `row` at byte offsets a and b.
+__attribute__((target("avx2"))) inline __m128i load_pair(const unsigned char* row, int a, int b)
+{
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(row + b)));
+}
+
+// The four bytes of eight pixels at the offsets (`left`) and of their right neighbours
+// (`right`), lane k for offset k.  Reads up to two bytes past a right neighbour, which stay
+// within the display bitmap: its rows lie bottom-up, and its top row, never read here, lies
+// after every row that is.
+__attribute__((target("avx2"))) inline void taps(const unsigned char* row, const int* at, __m256i split,
+                                                 __m256i& left, __m256i& right)
+{
+    const __m256i a = _mm256_shuffle_epi8(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(load_pair(row, at[0], at[1])), load_pair(row, at[4], at[5]), 1),
+        split);
+    const __m256i b = _mm256_shuffle_epi8(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(load_pair(row, at[2], at[3])), load_pair(row, at[6], at[7]), 1),
+        split);
+    left = _mm256_unpacklo_epi64(a, b);
+    right = _mm256_unpackhi_epi64(a, b);
+}
+
 // Pixels [0, n) of a row that lies inside, eight at a time (the last group through a scratch
 // row); the same sums as sample_one, split as gx × (p00 × gy + p01 × fy) + fx × (p10 × gy +
 // p11 × fy), whose two inner sums fit 16-bit words.
@@ -70,10 +101,12 @@ __attribute__((target("avx2"))) void inside_row_avx2(const display_source& src, 
     const __m256i byte = _mm256_set1_epi32(255);
     const __m256i full = _mm256_set1_epi16(256);
     const __m256i zero = _mm256_setzero_si256();
-    const int* base00 = reinterpret_cast<const int*>(src.origin);
-    const int* base10 = reinterpret_cast<const int*>(src.origin + 3);
-    const int* base01 = reinterpret_cast<const int*>(src.origin + src.down);
-    const int* base11 = reinterpret_cast<const int*>(src.origin + src.down + 3);
+    const unsigned char* row0 = src.origin;
+    const unsigned char* row1 = src.origin + src.down;
+    // Eight bytes from a pixel's first hold it and its right neighbour; in each half, two such
+    // loads split into the left pixels' four bytes (dwords 0, 1) and the right ones' (2, 3).
+    const __m256i split = _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 3, 4, 5, 6, 11, 12, 13, 14, 0, 1, 2, 3, 8, 9, 10,
+                                           11, 3, 4, 5, 6, 11, 12, 13, 14);
     // Blue, green, red of each pixel as red, green, blue, twelve bytes in each half.
     const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10,
                                           9, 8, 14, 13, 12, -1, -1, -1, -1);
@@ -85,10 +118,21 @@ __attribute__((target("avx2"))) void inside_row_avx2(const display_source& src, 
         const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v + dv * k)), _mm256_mullo_epi32(at, step_v));
         const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(V, 16), down),
                                              _mm256_mullo_epi32(_mm256_srli_epi32(U, 16), three));
-        const __m256i p00 = _mm256_i32gather_epi32(base00, off, 1);
-        const __m256i p10 = _mm256_i32gather_epi32(base10, off, 1);
-        const __m256i p01 = _mm256_i32gather_epi32(base01, off, 1);
-        const __m256i p11 = _mm256_i32gather_epi32(base11, off, 1);
+        // Plain loads rather than gathers, which some processors run element by element: each
+        // 128-bit half takes pixels (0, 1) or (4, 5) from one load pair and (2, 3) or (6, 7) from
+        // the other, so that the unpacks give the lanes in order.
+        alignas(32) int at_byte[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at_byte), off);
+        {
+            // The taps a few groups on, which a turned walk reaches across rows of the display.
+            const std::int64_t ahead = std::min(k + 32, n - 1);
+            const std::ptrdiff_t at = src.down * ((v + dv * ahead) >> 16) + 3 * ((u + du * ahead) >> 16);
+            prefetch_at(row0, at);
+            prefetch_at(row1, at);
+        }
+        __m256i p00, p10, p01, p11;
+        taps(row0, at_byte, split, p00, p10);
+        taps(row1, at_byte, split, p01, p11);
         __m256i fx_lo, fx_hi, fy_lo, fy_hi;
         spread(_mm256_and_si256(_mm256_srli_epi32(U, 8), byte), fx_lo, fx_hi);
         spread(_mm256_and_si256(_mm256_srli_epi32(V, 8), byte), fy_lo, fy_hi);
@@ -152,8 +196,21 @@ __attribute__((target("avx2"))) inline __m128i row_sums(const unsigned char* r0,
     return _mm_packus_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
 }
 
+// row_sums, or at whole positions (all weight on the upper left pixel, where each sum is its
+// byte) the row's own bytes [0, 16).
+template <bool Whole>
+__attribute__((target("avx2"))) inline __m128i round_at(const unsigned char* r0, const unsigned char* r1, __m256i wgx,
+                                                        __m256i wfx, __m256i wgy, __m256i wfy)
+{
+    if constexpr (Whole)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0));
+    else
+        return row_sums(r0, r1, wgx, wfx, wgy, wfy);
+}
+
 // Zoom 1: row_sums with blue and red swapped on the way out, five pixels
 // a round (the sixteenth byte stored is the next round's first).
+template <bool Whole>
 __attribute__((target("avx2"))) void copy_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
                                                    unsigned gx, unsigned fx, unsigned gy, unsigned fy,
                                                    unsigned char* out)
@@ -164,8 +221,12 @@ __attribute__((target("avx2"))) void copy_row_avx2(const unsigned char* r0, cons
     const int bytes = 3 * n;
     int b = 0;
     for (; b + 16 <= bytes; b += 15) {
+        // The rows 1.5 KB on.
+        prefetch_at(r0, b + 1536);
+        if (!Whole)
+            prefetch_at(r1, b + 1536);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b),
-                         _mm_shuffle_epi8(row_sums(r0 + b, r1 + b, wgx, wfx, wgy, wfy), swap));
+                         _mm_shuffle_epi8(round_at<Whole>(r0 + b, r1 + b, wgx, wfx, wgy, wfy), swap));
     }
     straight_pixels(r0, r1, b / 3, n, 1, gx, fx, gy, fy, out);
 }
@@ -178,6 +239,7 @@ __attribute__((target("avx2"))) void copy_row_avx2(const unsigned char* r0, cons
 //   zoom 1/2: pixels 0, 2, 4 of the first round and 6, 8 of the second (second = 16);
 //   zoom 1/4: a round from a pixel's first byte holds that pixel's and the fourth one on's, so
 //             pixels 0, 4 of each round (second = 24).
+template <bool Whole>
 __attribute__((target("avx2"))) void strided_row_avx2(const unsigned char* r0, const unsigned char* r1, int n,
                                                       int step, int per_round, int second, __m128i from_lo,
                                                       __m128i from_hi, unsigned gx, unsigned fx, unsigned gy,
@@ -189,8 +251,12 @@ __attribute__((target("avx2"))) void strided_row_avx2(const unsigned char* r0, c
     int k = 0;
     for (; 3 * step * k + second + 18 <= last_byte && 3 * k + 16 <= 3 * n; k += per_round) {
         const int b = 3 * step * k;
-        const __m128i lo = row_sums(r0 + b, r1 + b, wgx, wfx, wgy, wfy);
-        const __m128i hi = row_sums(r0 + b + second, r1 + b + second, wgx, wfx, wgy, wfy);
+        // The rows 1.5 KB on: a view row at 1/2 or 1/4 meets display rows no earlier row read.
+        prefetch_at(r0, b + 1536);
+        if (!Whole)
+            prefetch_at(r1, b + 1536);
+        const __m128i lo = round_at<Whole>(r0 + b, r1 + b, wgx, wfx, wgy, wfy);
+        const __m128i hi = round_at<Whole>(r0 + b + second, r1 + b + second, wgx, wfx, wgy, wfy);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * k),
                          _mm_or_si128(_mm_shuffle_epi8(lo, from_lo), _mm_shuffle_epi8(hi, from_hi)));
     }
@@ -205,21 +271,24 @@ void straight_row(const display_source& src, std::int64_t u, std::int64_t v, int
     const unsigned char* r0 = src.origin + src.down * j + 3 * static_cast<std::ptrdiff_t>(i);
     const unsigned char* r1 = r0 + src.down;
     if (g_vectors && has_avx2()) {
+        // At whole positions the sums are the upper left pixels' bytes: a copy.
+        const bool whole = fx == 0 && fy == 0;
         if (step == 1 && n >= 6) {
-            copy_row_avx2(r0, r1, n, 256 - fx, fx, 256 - fy, fy, out);
+            (whole ? copy_row_avx2<true> : copy_row_avx2<false>)(r0, r1, n, 256 - fx, fx, 256 - fy, fy, out);
             return;
         }
         if (step == 2) {
-            strided_row_avx2(r0, r1, n, 2, 5, 16, _mm_setr_epi8(2, 1, 0, 8, 7, 6, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1),
-                             _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 3, 2, 10, 9, 8, -1), 256 - fx, fx,
-                             256 - fy, fy, out);
+            (whole ? strided_row_avx2<true> : strided_row_avx2<false>)(
+                r0, r1, n, 2, 5, 16, _mm_setr_epi8(2, 1, 0, 8, 7, 6, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1),
+                _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 4, 3, 2, 10, 9, 8, -1), 256 - fx, fx, 256 - fy, fy,
+                out);
             return;
         }
         if (step == 4) {
-            strided_row_avx2(r0, r1, n, 4, 4, 24,
-                             _mm_setr_epi8(2, 1, 0, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
-                             _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 1, 0, 14, 13, 12, -1, -1, -1, -1), 256 - fx, fx,
-                             256 - fy, fy, out);
+            (whole ? strided_row_avx2<true> : strided_row_avx2<false>)(
+                r0, r1, n, 4, 4, 24, _mm_setr_epi8(2, 1, 0, 14, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
+                _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 1, 0, 14, 13, 12, -1, -1, -1, -1), 256 - fx, fx, 256 - fy,
+                fy, out);
             return;
         }
     }
@@ -237,32 +306,65 @@ display_source::display_source(const paint::c_dib24* display, int width, int hei
     wide_fits = reach < INT32_MAX;
 }
 
+namespace {
+
+// The steps k in [0, n) at which p + k dp lies in [0, limit], as [lo, hi]; lo > hi when none.
+void steps_within(std::int64_t p, std::int64_t dp, std::int64_t limit, int n, std::int64_t& lo, std::int64_t& hi)
+{
+    lo = 0;
+    hi = n - 1;
+    if (dp == 0) {
+        if (p < 0 || p > limit)
+            lo = n;
+        return;
+    }
+    if (dp > 0) {
+        if (p < 0)
+            lo = (-p + dp - 1) / dp;
+        hi = p > limit ? -1 : std::min<std::int64_t>(hi, (limit - p) / dp);
+    } else {
+        if (p > limit)
+            lo = (p - limit - dp - 1) / -dp;
+        hi = p < 0 ? -1 : std::min<std::int64_t>(hi, p / -dp);
+    }
+}
+
+// n pixels of a walk that lies inside.
+void inside_row(const display_source& src, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int n,
+                unsigned char* out)
+{
+    if (dv == 0 && du > 0 && (du & 0xffff) == 0 && du <= (INT64_C(4) << 16)) {
+        straight_row(src, u, v, static_cast<int>(du >> 16), n, out);
+        return;
+    }
+    if (g_vectors && src.wide_fits && has_avx2() && n >= 8) {
+        inside_row_avx2(src, u, v, du, dv, n, out);
+        return;
+    }
+    for (int k = 0; k < n; ++k, out += 3, u += du, v += dv)
+        sample_one(src, u, v, out);
+}
+
+} // namespace
+
 void sample_row(const display_source& src, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int n,
                 unsigned char* out)
 {
     if (n <= 0)
         return;
-    const std::int64_t end_u = u + du * (n - 1), end_v = v + dv * (n - 1);
-    if (src.inside(u, v) && src.inside(end_u, end_v)) {
-        // The walk is straight: both ends inside means the whole row is.
-        if (dv == 0 && du > 0 && (du & 0xffff) == 0 && du <= (INT64_C(4) << 16)) {
-            straight_row(src, u, v, static_cast<int>(du >> 16), n, out);
-            return;
-        }
-        if (g_vectors && src.wide_fits && has_avx2() && n >= 8) {
-            inside_row_avx2(src, u, v, du, dv, n, out);
-            return;
-        }
-        for (int k = 0; k < n; ++k, out += 3, u += du, v += dv)
-            sample_one(src, u, v, out);
+    // A straight walk crosses the picture's box once: grey before it, the inside part through
+    // the row forms, grey after it.
+    std::int64_t lo_u, hi_u, lo_v, hi_v;
+    steps_within(u, du, src.limit_u, n, lo_u, hi_u);
+    steps_within(v, dv, src.limit_v, n, lo_v, hi_v);
+    const std::int64_t first = std::max(lo_u, lo_v), last = std::min(hi_u, hi_v);
+    if (first > last) {
+        std::memset(out, OUTSIDE_GREY, 3 * static_cast<std::size_t>(n));
         return;
     }
-    for (int k = 0; k < n; ++k, out += 3, u += du, v += dv) {
-        if (src.inside(u, v))
-            sample_one(src, u, v, out);
-        else
-            std::memset(out, OUTSIDE_GREY, 3);
-    }
+    std::memset(out, OUTSIDE_GREY, 3 * static_cast<std::size_t>(first));
+    inside_row(src, u + du * first, v + dv * first, du, dv, static_cast<int>(last - first + 1), out + 3 * first);
+    std::memset(out + 3 * (last + 1), OUTSIDE_GREY, 3 * static_cast<std::size_t>(n - 1 - last));
 }
 
 void set_vector_sampling(bool on)

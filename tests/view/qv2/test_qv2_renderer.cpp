@@ -405,6 +405,9 @@ TEST(Qv2Renderer, VectorRowsAndRunsOfCellsGiveThePlainLoopsBytes)
         EXPECT_EQ(plain, vectors) << r.zoom << " " << r.angle;
         // Cells rendered one by one give the bytes of the runs render_rect samples together.
         const QImage runs = renderer.back_buffer()->qimage().copy();
+        // Rows copied to the front buffer as they are sampled: the front holds what the back
+        // does, partial cells at the right and bottom included.
+        EXPECT_EQ(renderer.front_buffer()->qimage(), runs) << r.zoom << " " << r.angle;
         view.invalidate_all();
         for (int y = view.cells_down() - 1; y >= 0; --y)
             for (int x = 0; x < view.cells_across(); ++x)

@@ -42,6 +42,10 @@ TEST(Qv2Sampler, EveryRowGivesTheBilinearSumOfItsFourPixels)
     const std::int64_t one = 65536;
     const walk walks[] = {
         {3 * one, 5 * one, one, 0},                     // zoom 1, whole offsets: a copy
+        {4 * one, 6 * one, 2 * one, 0},                 // zoom 1/2, whole offsets
+        {one, 9 * one, 4 * one, 0},                     // zoom 1/4, whole offsets
+        {3 * one + 255, 5 * one, one, 0},               // zoom 1, a weight of nothing across
+        {3 * one, 5 * one + 256, one, 0},               // zoom 1, the least weight down
         {3 * one + 16384, 5 * one + 40000, one, 0},     // zoom 1, a quarter pixel across
         {one / 2, 20 * one + 255, 2 * one, 0},          // zoom 1/2
         {7 * one + 100, 2 * one + 30000, 4 * one, 0},   // zoom 1/4
@@ -73,6 +77,57 @@ TEST(Qv2Sampler, EveryRowGivesTheBilinearSumOfItsFourPixels)
     for (int k = 0; k < 64; ++k)
         expected_pixel(d, u + one * k, v, &want[3 * k]);
     EXPECT_EQ(got, want);
+}
+
+// Rows that enter or leave the picture: grey outside, the bilinear sum inside, whichever way
+// the walk goes and at whatever step.
+TEST(Qv2Sampler, RowsCrossingThePicturesEdgesAreGreyExactlyOutside)
+{
+    const int W = 120, H = 30;
+    paint::c_dib24 d;
+    ASSERT_TRUE(d.create(W + 2, H + 2));
+    std::mt19937 noise(11);
+    for (int y = 0; y < H + 2; ++y)
+        for (int x = 0; x < W + 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                d.pixel(x, y)[c] = static_cast<unsigned char>(noise());
+    const qv2::display_source src(&d, W, H);
+    struct walk {
+        std::int64_t u, v, du, dv;
+    };
+    const std::int64_t one = 65536;
+    const walk walks[] = {
+        {-5 * one - 1, 3 * one, one, 0},                   // enters from the left at zoom 1
+        {(W - 20) * one + 7, 4 * one + 9, one, 0},         // leaves on the right
+        {-9 * one, 6 * one, 4 * one, 0},                   // zoom 1/4, in and out
+        {-3 * one + 100, 2 * one, 2 * one, 0},             // zoom 1/2 from the left
+        {(W + 4) * one, 5 * one, -one, 0},                 // mirrored, entering from the right
+        {-one, -one, 50000, 30000},                        // turned, through the top left corner
+        {(W - 10) * one, 2 * one, 40000, 55000},           // turned, out through the right
+        {10 * one, (H + 3) * one, 9000, -60000},           // turned upwards from below
+        {5 * one, -2 * one, 0, one},                       // straight down
+        {5 * one, -2 * one, one, 0},                       // along a row above the picture
+        {(W - 1) * one, (H - 1) * one, one, one},          // leaving from the last pixel
+        {INT64_C(-4000000000000000000), 0, one, 0},        // far off: never enters
+    };
+    for (bool vectors : {false, true}) {
+        qv2::set_vector_sampling(vectors);
+        for (const walk& w : walks)
+            for (int n = 1; n <= 140; n += (n < 20 ? 1 : 7)) {
+                std::vector<unsigned char> got(3 * n + 1, 0xee), want(3 * n, 127);
+                qv2::sample_row(src, w.u, w.v, w.du, w.dv, n, got.data());
+                for (int k = 0; k < n; ++k) {
+                    const std::int64_t u = w.u + w.du * k, v = w.v + w.dv * k;
+                    if (src.inside(u, v))
+                        expected_pixel(d, u, v, &want[3 * k]);
+                }
+                ASSERT_EQ(std::vector<unsigned char>(got.begin(), got.begin() + 3 * n), want)
+                    << "vectors " << vectors << " from " << w.u << "," << w.v << " step " << w.du << "," << w.dv
+                    << " n " << n;
+                ASSERT_EQ(got[3 * n], 0xee) << "wrote past the row";
+            }
+    }
+    qv2::set_vector_sampling(true);
 }
 
 } // namespace
