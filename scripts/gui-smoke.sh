@@ -40,6 +40,18 @@ testdata="$root/../shared/testdata"
 # run side by side with the rest of the tests, and a loaded machine may take its time.
 SMOKE_POLLS=$((${SMOKE_WAIT:-60} * 10))
 
+# The waits and counts of the polling loops start no process: on a loaded machine starting one
+# costs more than a tenth of a second's wait itself.  `sleep` reads with a time limit from a pipe
+# nobody writes to; `seq` counts in the shell.
+exec {SMOKE_SLEEP_FD}<> <(:)
+sleep() {
+  read -r -t "$1" -u "$SMOKE_SLEEP_FD" _ || true
+}
+seq() {
+  local i
+  for ((i = $1; i <= $2; i++)); do echo "$i"; done
+}
+
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo bucket_undo)
 SMOKE_STEPS+=(road_color road_gray)
 SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
@@ -133,10 +145,10 @@ smoke_wait_snapshot() {
 # A busy X server now and then makes import fail or write a picture of another size: it is
 # taken again until it gives the screen's size.
 smoke_screenshot() {
-  mkdir -p "$out"
+  [ -d "$out" ] || mkdir -p "$out"
   for _ in 1 2 3 4 5; do
     import -window root "$out/$1.png" 2>/dev/null &&
-      [ "$(identify -ping -format %wx%h "$out/$1.png" 2>/dev/null)" = "$(xdotool getdisplaygeometry | tr ' ' x)" ] && break
+      [ "$(identify -ping -format %wx%h "$out/$1.png" 2>/dev/null)" = "${SMOKE_SCREEN_SIZE:-$(xdotool getdisplaygeometry | tr ' ' x)}" ] && break
     sleep 0.2
   done
   echo "$out/$1.png"
@@ -5214,6 +5226,7 @@ main() {
   fi
   # On a virtual screen: the steps follow each other on it.
   copy_pictures
+  SMOKE_SCREEN_SIZE=$(xdotool getdisplaygeometry | tr ' ' x)
   for step in "${steps[@]}"; do
     echo "== $step"
     SMOKE_STEP=$step
