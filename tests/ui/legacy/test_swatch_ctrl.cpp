@@ -175,9 +175,9 @@ TEST_F(SwatchCtrl, CellAtClampsColumnRowAndIndex)
     TSwatchBody& g = *control.grid;
     struct Case {
         int x, y, cell;
-    } cases[] = {  // x * 16 / 193: cell 1 starts at 13
-        {0, 0, 0}, {12, 12, 0}, {13, 0, 1}, {192, 0, 15}, {500, 0, 15}, {-40, 30, 32},
-                 {0, 192, 240}, {192, 192, 255}, {999, 999, 255}, {-5, -5, 0}};
+    } cases[] = {// x * 16 / 193: column 1 starts at 13
+                 {0, 0, 0},       {12, 12, 0},      {13, 0, 1},        {192, 0, 15},  {500, 0, 15},
+                 {-40, 30, 32},   {0, 192, 240},    {192, 192, 255},   {999, 999, 255}, {-5, -5, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(g.cell_at(c.x, c.y), c.cell) << c.x << "," << c.y;
     // A grid of 24 by 24 cells: the index stops at 255.
