@@ -93,13 +93,14 @@ TEST_F(NamedColorList, ParsesBothFormsAndSkipsLinesThatAreNoColour)
 TEST_F(NamedColorList, LoadsAFileLaysOutRowsPicksAndFollowsTheActiveColour)
 {
     const std::string file = settings->dir + "/col.txt";
-    std::ofstream(file, std::ios::binary) << "黒#000000\r\n\r\n白@255 255 255\r\n壊れた行\r\n灰#808080\r\n緑@0 160 0";
+    std::ofstream(file, std::ios::binary) << "黒#000000\r\n\r\n白@255 255 255\r\n壊れた行\r\n長@99999999999999999999 1 2\r\n灰#808080\r\n"
+                                         "緑@0 160 0";
     paint::TNamedColorList list;
     EXPECT_EQ(list.height(), 200);
     list.load(settings->program_dir + "\\missing.txt");
     EXPECT_EQ(list.row_count(), 0);
     list.load(settings->program_dir + "\\col.txt");
-    ASSERT_EQ(list.row_count(), 4);
+    ASSERT_EQ(list.row_count(), 4) << "a number too long for an int ends no reading";
     hosted h(list, 0, 0, 160, 100);
     list.layout_rows();
     for (int i = 0; i < 4; ++i) {
