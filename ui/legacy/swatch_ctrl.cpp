@@ -143,6 +143,10 @@ void TSwatchTab::paint()
     c_canvas scope(canvas);
     fill(*canvas, 0, 0, width(), height(), BUTTON_FACE);
     const TSwatchBody* grid = owner_strip->owner_control->grid;
+    if (!icon.bits) {
+        draw_button_bevel(*canvas, width(), height(), grid->palette == palette);
+        return;
+    }
     const paint::Rgb face = [] {
         const COLORREF c = sys_color(BUTTON_FACE);
         return paint::Rgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);

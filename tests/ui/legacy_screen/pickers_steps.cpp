@@ -58,15 +58,16 @@ int pick_count(const QImage& image, QRgb colour)
 template <class W>
 W* visible_widget(int param = -1)
 {
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* c = dynamic_cast<W*>(w))
-            if (c->isVisible())
-                if constexpr (std::is_base_of_v<paint::c_brush_ui, W>) {
-                    if (param < 0 || c->param_id == param)
-                        return c;
-                } else {
-                    return c;
-                }
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* c = dynamic_cast<W*>(w);
+        if (!c || !c->isVisible())
+            continue;
+        if constexpr (std::is_base_of_v<paint::c_brush_ui, W>) {
+            if (param >= 0 && c->param_id != param)
+                continue;
+        }
+        return c;
+    }
     return nullptr;
 }
 
@@ -221,8 +222,9 @@ void legacy_picker_steps(legacyhost::LegacyHost& host)
     ASSERT_EQ(letter_text_list->size(), 2);
     EXPECT_EQ(letter_text_list->get(0), "★☆");
     EXPECT_EQ(brushes->get_int_param(brush, 22), 4);
-    if (CBrushTypeList* qt_type = visible_widget<CBrushTypeList>())
+    if (CBrushTypeList* qt_type = visible_widget<CBrushTypeList>()) {
         EXPECT_EQ(qt_type->currentText().toStdString(), "文字");
+    }
     brush->set_size(24, true);
     exec_command(34049);
     const int w = host.road.pic->width;
@@ -262,10 +264,12 @@ void legacy_picker_steps(legacyhost::LegacyHost& host)
     const std::string text = paint::brush_presets_b[54];
     EXPECT_DOUBLE_EQ(brush->size, std::stod(record_value(text, "b.n1")));
     EXPECT_EQ(brush->blend_name, record_value(text, "b.n8"));
-    if (CBrushSlider* qt_size = visible_widget<CBrushSlider>(1))
+    if (CBrushSlider* qt_size = visible_widget<CBrushSlider>(1)) {
         EXPECT_DOUBLE_EQ(qt_size->value(), brush->size) << "the Qt size slider";
-    if (CBrushBlendModeCtrl* qt_blend = visible_widget<CBrushBlendModeCtrl>())
+    }
+    if (CBrushBlendModeCtrl* qt_blend = visible_widget<CBrushBlendModeCtrl>()) {
         EXPECT_FALSE(qt_blend->currentText().isEmpty());
+    }
     host.keep_image(host.grab_screen(), "pickers_samples");
 
     // ---- The swatch grid closes: only the changed palette's file is written; the next start
