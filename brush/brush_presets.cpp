@@ -614,6 +614,17 @@ const char* const brush_preset_names[BRUSH_PRESETS_A] = {
     "|b.n46=0|b.n201=|b.n202=|b.n203=|b.n100=|b.n1=4.06349684895228|b.n8=通常|b.n10=1|b.n11=1|b.n15=1|"  \
     "b.bitmap_file=円2|b.bitmap_folder=|b.texture_file=|b.texture_folder="
 
+const char* const brush_preset_legacy_oil_g =
+    "b.bitmap_file=cig_real_5|b.bitmap_folder=|b.color=|b.layer=|b.n1=7.60362584434577|b.n10=3|b.n100=|"
+    "b.n11=1|b.n12=1|b.n13=18|b.n14=256|b.n15=2|b.n16=1|b.n17=0|b.n18=5|b.n2=185|"
+    "b.n201=0 0 992 460 2208 921 2656 1228 3072 1638 3424 2201 3584 2662 4096 4096|"
+    "b.n202=0 0 864 2457 1344 3686 4096 4096|b.n203=0 0 4096 4096|b.n204=0 0 4096 0|"
+    "b.n205=0 0 4096 0|b.n21=0|b.n22=10|b.n23=0|b.n24=0.154166666666667|b.n25=0|b.n26=65.4411764705882|"
+    "b.n27=0|b.n28=0|b.n29=36.231884057971|b.n3=28.9130434782609|b.n30=1|b.n31=0|b.n32=0|b.n33=1|b.n34=1|"
+    "b.n35=0|b.n36=0|b.n37=1|b.n38=0|b.n39=0|b.n4=15|b.n40=0|b.n41=1|b.n42=1|b.n43=0|b.n44=1|b.n45=4|"
+    "b.n46=0|b.n48=256|b.n49=0|b.n5=9|b.n50=0|b.n51=256|b.n52=0|b.n53=0|b.n54=0|b.n55=0|b.n6=148|"
+    "b.n8=通常|b.texture_file=|b.texture_folder=|b.tool=";
+
 const char* const brush_preset_pen_weak_correction = QV_PEN_PRESET("3", "2");
 const char* const brush_preset_pen = QV_PEN_PRESET("8", "7");
 

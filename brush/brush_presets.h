@@ -18,6 +18,10 @@ extern const char* const brush_presets_b[BRUSH_PRESETS_B];
 // The names of table A's entries; table B's entry i goes under the same name as A's.
 extern const char* const brush_preset_names[BRUSH_PRESETS_A];
 
+// The legacy sample list's own first row, "オイルG": table A's entry of that name with its size
+// (1), density (3) and the values of parameters 24, 26 and 29 at full precision.
+extern const char* const brush_preset_legacy_oil_g;
+
 // The two presets of the brush preset commands: the same pen, with the stroke correction
 // (parameter 16) and its strength (parameter 45) at 3 and 2 in the weak one, 8 and 7 in the
 // other.

@@ -97,6 +97,20 @@ void LegacyHost::add_row(std::unique_ptr<TControl> control, int w, int h)
     run_for(100);
 }
 
+void LegacyHost::remove(TControl* control)
+{
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i].get() != control)
+            continue;
+        // The host destroys the control's window first.
+        delete hosts_[i];
+        hosts_.erase(hosts_.begin() + static_cast<std::ptrdiff_t>(i));
+        controls_.erase(controls_.begin() + static_cast<std::ptrdiff_t>(i));
+        run_for(50);
+        return;
+    }
+}
+
 bool LegacyHost::wait_idle_pass(int timeout_ms)
 {
     auto* counter = static_cast<pass_counter*>(counter_.get());

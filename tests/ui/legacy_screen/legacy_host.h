@@ -53,6 +53,10 @@ public:
         return c;
     }
 
+    // Takes the control's row away and destroys the control (its destructor runs now, as when
+    // its panel closes).
+    void remove(TControl* control);
+
     // Waits until the application's idle pass has run through once more, from its start to
     // the toolkit controls' idle hooks; false when none came.
     bool wait_idle_pass(int timeout_ms = 5000);
