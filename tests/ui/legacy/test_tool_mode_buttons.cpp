@@ -7,6 +7,7 @@
 #include "brush/brush_vocabulary.h"
 #include "foundation/config_file.h"
 #include "toolkit/sgui/idle_controls.h"
+#include "toolkit/sgui/menu_item.h"
 #include "tools/tool_data.h"
 #include "ui/legacy/tool_mode_buttons.h"
 #include "ui/legacy/tool_option_lists.h"
