@@ -4,6 +4,7 @@
 #include "foundation/interface_language.h"
 #include "foundation/stream.h"
 #include "foundation/string_list.h"
+#include "foundation/strings.h"
 #include "formats/psd_text.h"
 #include "seams/app/show_message.h"
 
@@ -16,18 +17,6 @@ namespace {
 bool is_cp932_lead(unsigned char b)
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// 0..15 for a hex digit; any other byte counts 0.
-int hex_value(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
 }
 
 bool is_digit(char c)
@@ -64,7 +53,7 @@ std::optional<Rgb> hex_color(const std::string& text)
         return std::nullopt;
     int c[3];
     for (int i = 0; i < 3; ++i)
-        c[i] = hex_value(static_cast<unsigned char>(text[2 * i])) * 16 + hex_value(static_cast<unsigned char>(text[2 * i + 1]));
+        c[i] = paint::hex_digit_value(text[2 * i]) * 16 + paint::hex_digit_value(text[2 * i + 1]);
     return Rgb(c[0], c[1], c[2]);
 }
 

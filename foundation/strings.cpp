@@ -119,3 +119,18 @@ double vector_angle(double x, double y)
     double a = std::acos(c);
     return y < 0 ? -a : a;
 }
+
+namespace paint {
+
+int hex_digit_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return 0;
+}
+
+} // namespace paint

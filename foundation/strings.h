@@ -24,6 +24,11 @@ char last_char(const std::string& text);
 std::string with_trailing_char(const std::string& text, char c);
 std::string string_from_bytes(const void* bytes, int count);
 
+namespace paint {
+// The value of a hexadecimal digit, either case; 0 for any other character.
+int hex_digit_value(char c);
+}
+
 inline double min_double(double a, double b) { return a < b ? a : b; }
 inline double max_double(double a, double b) { return a > b ? a : b; }
 inline int min_int(int a, int b) { return a < b ? a : b; }

@@ -44,17 +44,6 @@ std::string next_digit_run(const std::string& text, size_t& at)
 
 } // namespace
 
-int hex_digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
-}
-
 // ---- Rows -------------------------------------------------------------------------------------
 
 TNamedColorItem::TNamedColorItem()

@@ -10,14 +10,13 @@
 #pragma once
 
 #include "foundation/rgb.h"
+#include "foundation/strings.h"
 #include "toolkit/sgui/scroll_box.h"
+
 
 #include <string>
 
 namespace paint {
-
-// The value of a hexadecimal digit, either case; 0 for any other character.
-int hex_digit_value(char c);
 
 class TNamedColorItem : public sgui::TWinControl2 {
 public:

@@ -2,12 +2,17 @@
 
 #include "platform/window.h"
 #include "seams/app/app_clients.h"
+#include "tests/support/event_wait.h"
 #include "toolkit/sgui/control.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace legacyhost {
@@ -196,6 +201,32 @@ bool LegacyHost::key_down(const char* k)
 bool LegacyHost::key_up(const char* k)
 {
     return xdotool({"keyup", k});
+}
+
+bool pick_from_menu(LegacyHost& host, const std::function<bool()>& open, const QString& text)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || seen || !menu->isVisible())
+            return;
+        seen = true;
+        run_for(150);
+        for (QAction* a : menu->actions())
+            if (a->text() == text) {
+                const QPoint c = menu->mapToGlobal(menu->actionGeometry(a).center());
+                host.xdotool({"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "1"});
+                return;
+            }
+        menu->close();
+    });
+    poll.start();
+    const bool opened = open();
+    wait_until([&] { return seen && !QApplication::activePopupWidget(); }, 5000);
+    poll.stop();
+    return opened && seen;
 }
 
 } // namespace legacyhost

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,5 +100,9 @@ private:
     std::vector<std::unique_ptr<TControl>> kept_;
     std::unique_ptr<paint::c_idle_handler> counter_;
 };
+
+// Opens a popup menu with the action and clicks the entry with the text (through xdotool, as a
+// person would); true when the menu showed and is gone again.
+bool pick_from_menu(LegacyHost& host, const std::function<bool()>& open, const QString& text);
 
 } // namespace legacyhost

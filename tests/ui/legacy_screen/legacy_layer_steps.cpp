@@ -67,33 +67,6 @@ QRgb screen_pixel(const QImage& shot, QPoint global)
     return shot.pixel(global) & 0xFFFFFF;
 }
 
-// Picks the entry with the text from the popup menu the action opens.
-bool pick_from_menu(LegacyHost& host, const std::function<bool()>& open, const QString& text)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || seen || !menu->isVisible())
-            return;
-        seen = true;
-        run_for(150);
-        for (QAction* a : menu->actions())
-            if (a->text() == text) {
-                const QPoint c = menu->mapToGlobal(menu->actionGeometry(a).center());
-                host.xdotool({"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "1"});
-                return;
-            }
-        menu->close();
-    });
-    poll.start();
-    const bool opened = open();
-    wait_until([&] { return seen && !QApplication::activePopupWidget(); }, 5000);
-    poll.stop();
-    return opened && seen;
-}
-
 // What the canvas shows once it has caught up (lighter than the road's full settle).
 QImage canvas_now(roadtest::Road& road)
 {

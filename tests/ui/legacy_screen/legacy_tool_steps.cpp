@@ -73,33 +73,6 @@ bool drawn_up(LegacyHost& host, TControl& button)
     return (shot.pixel(0, 3) & 0xFFFFFF) == BEVEL_LIGHT;
 }
 
-// Picks the entry with the text from the popup menu the action opens.
-bool pick_tool_menu_entry(LegacyHost& host, const std::function<bool()>& open, const QString& text)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || seen || !menu->isVisible())
-            return;
-        seen = true;
-        run_for(150);
-        for (QAction* a : menu->actions())
-            if (a->text() == text) {
-                const QPoint c = menu->mapToGlobal(menu->actionGeometry(a).center());
-                host.xdotool({"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "1"});
-                return;
-            }
-        menu->close();
-    });
-    poll.start();
-    const bool opened = open();
-    wait_until([&] { return seen && !QApplication::activePopupWidget(); }, 5000);
-    poll.stop();
-    return opened && seen;
-}
-
 // A click of the left button at the control's point: one xdotool run.
 bool press_legacy(LegacyHost& host, TControl& control, int x, int y)
 {
@@ -203,7 +176,7 @@ void run_tool_steps(LegacyHost& host)
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_EQ(lasso->mode_buttons[0]->down, 1);
     EXPECT_EQ(lasso->mode_buttons[1]->down, 0);
-    EXPECT_TRUE(pick_tool_menu_entry(host, [&] { return press_legacy(host, *lasso->pattern, 30, 9); },
+    EXPECT_TRUE(pick_from_menu(host, [&] { return press_legacy(host, *lasso->pattern, 30, 9); },
                                      QStringLiteral("ﾌﾞﾗｼﾃｸｽﾁｬ")));
     EXPECT_EQ(get_param_string(10304, ""), "ﾌﾞﾗｼﾃｸｽﾁｬ");
     EXPECT_EQ(lasso->pattern->caption, "ﾌﾞﾗｼﾃｸｽﾁｬ");

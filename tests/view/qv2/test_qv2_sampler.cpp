@@ -25,21 +25,31 @@ void expected_pixel(const paint::c_dib24& d, std::int64_t u, std::int64_t v, uns
     }
 }
 
-TEST(Qv2Sampler, EveryRowGivesTheBilinearSumOfItsFourPixels)
+// A display bitmap of noise for a W x H picture (with its one-pixel frame).
+bool noise_display(paint::c_dib24& d, int W, int H, unsigned seed)
 {
-    const int W = 200, H = 40;
-    paint::c_dib24 d;
-    ASSERT_TRUE(d.create(W + 2, H + 2));
-    std::mt19937 noise(7);
+    if (!d.create(W + 2, H + 2))
+        return false;
+    std::mt19937 noise(seed);
     for (int y = 0; y < H + 2; ++y)
         for (int x = 0; x < W + 2; ++x)
             for (int c = 0; c < 3; ++c)
                 d.pixel(x, y)[c] = static_cast<unsigned char>(noise());
+    return true;
+}
+
+// A walk through the display in 16.16 fixed point: its start and its step a view pixel.
+struct walk {
+    std::int64_t u, v, du, dv;
+};
+const std::int64_t one = 65536;
+
+TEST(Qv2Sampler, EveryRowGivesTheBilinearSumOfItsFourPixels)
+{
+    const int W = 200, H = 40;
+    paint::c_dib24 d;
+    ASSERT_TRUE(noise_display(d, W, H, 7));
     const qv2::display_source src(&d, W, H);
-    struct walk {
-        std::int64_t u, v, du, dv;
-    };
-    const std::int64_t one = 65536;
     const walk walks[] = {
         {3 * one, 5 * one, one, 0},                     // zoom 1, whole offsets: a copy
         {4 * one, 6 * one, 2 * one, 0},                 // zoom 1/2, whole offsets
@@ -85,17 +95,8 @@ TEST(Qv2Sampler, RowsCrossingThePicturesEdgesAreGreyExactlyOutside)
 {
     const int W = 120, H = 30;
     paint::c_dib24 d;
-    ASSERT_TRUE(d.create(W + 2, H + 2));
-    std::mt19937 noise(11);
-    for (int y = 0; y < H + 2; ++y)
-        for (int x = 0; x < W + 2; ++x)
-            for (int c = 0; c < 3; ++c)
-                d.pixel(x, y)[c] = static_cast<unsigned char>(noise());
+    ASSERT_TRUE(noise_display(d, W, H, 11));
     const qv2::display_source src(&d, W, H);
-    struct walk {
-        std::int64_t u, v, du, dv;
-    };
-    const std::int64_t one = 65536;
     const walk walks[] = {
         {-5 * one - 1, 3 * one, one, 0},                   // enters from the left at zoom 1
         {(W - 20) * one + 7, 4 * one + 9, one, 0},         // leaves on the right
