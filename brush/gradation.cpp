@@ -376,15 +376,41 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
     const int w = std::max(1, pic->width);
     const int first_band = y0 / TILE_SIZE;
     const int bands = (y1 - 1) / TILE_SIZE - first_band + 1;
-    run_indexed("gradation", bands, [&](int i) {
-        std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3), coverage(static_cast<std::size_t>(w)),
-            selected(static_cast<std::size_t>(w));
-        const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
-        const int top = std::max(y0, (first_band + i) * TILE_SIZE);
-        const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
-        for (int y = top; y < bottom; ++y)
-            composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
-    });
+    // The area's tiles are kept for undo here; each band loads those not in the canvas yet
+    // just before it paints them, while they are still in the processor's caches.  The list
+    // is in row-major order: band i's tiles run from first[i] to first[i + 1].
+    const std::vector<c_tile_pos> unloaded =
+        pic->commit_area_unloaded(area.left, y0, area.right - area.left, y1 - y0);
+    std::vector<std::size_t> first(static_cast<std::size_t>(bands) + 1, 0);
+    for (const c_tile_pos& t : unloaded)
+        ++first[static_cast<std::size_t>(t.ty - first_band) + 1];
+    for (int i = 0; i < bands; ++i)
+        first[static_cast<std::size_t>(i) + 1] += first[static_cast<std::size_t>(i)];
+    std::vector<char> loaded(static_cast<std::size_t>(bands), 0);
+    const auto load_band = [&](int i) {
+        for (std::size_t k = first[static_cast<std::size_t>(i)]; k < first[static_cast<std::size_t>(i) + 1]; ++k)
+            pic->load_committed_tile(unloaded[k].tx, unloaded[k].ty);
+        loaded[static_cast<std::size_t>(i)] = 1;
+    };
+    try {
+        run_indexed("gradation", bands, [&](int i) {
+            load_band(i);
+            std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3), coverage(static_cast<std::size_t>(w)),
+                selected(static_cast<std::size_t>(w));
+            const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
+            const int top = std::max(y0, (first_band + i) * TILE_SIZE);
+            const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
+            for (int y = top; y < bottom; ++y)
+                composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
+        });
+    } catch (...) {
+        // Every tile marked changed is written back when the edit ends: it must hold the
+        // layer's pixels by then.
+        for (int i = 0; i < bands; ++i)
+            if (!loaded[static_cast<std::size_t>(i)])
+                load_band(i);
+        throw;
+    }
 }
 
 void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
@@ -401,7 +427,6 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
     if (!gradation_area(0, pic->height, area))
         return;
     const int left = area.left, right = area.right;
-    pic->commit_area(left, area.top, right - left, area.bottom - area.top);
     c_gradient_row_guard guard(this, w);
     const c_gradient_rows rows{gradient_colour_row, gradient_coverage_row, w};
 
@@ -474,7 +499,6 @@ void BrushEngine::gradation_radial(const c_dpoint& c, const c_dpoint& q)
     if (y0 >= y1 || !gradation_area(y0, y1, area))
         return;
     const int left = area.left, right = area.right;
-    pic->commit_area(left, area.top, right - left, area.bottom - area.top);
     c_gradient_row_guard guard(this, w);
     const c_radial_shade shade(c.x, r, start, end);
     gradation_bands(area, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {

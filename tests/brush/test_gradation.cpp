@@ -314,3 +314,42 @@ TEST(Gradation, AnEmptySelectionPaintsNothingAndKeepsNoTile)
         EXPECT_EQ(static_cast<UndoPaintData*>(f.pic().history.undo_stack.back())->saved_count(), 0);
     }
 }
+
+// The bands load their own tiles into the canvas from the undo record: over a layer that
+// already has pixels, a half-opacity ramp of every kind gives the bytes it gives when every
+// tile is in the canvas before the ramp starts, on one processor and on four, and undo gives
+// the layer back.
+TEST(Gradation, BandsLoadingTheirOwnTilesPaintOverTheLayerAsItWas)
+{
+    qvtest::Processors processors;
+    for (const ramp& r : ramps) {
+        for (int n : {1, 4}) {
+            processors.use(n);
+            std::vector<std::vector<unsigned char>> before, bytes[2];
+            for (int preloaded = 0; preloaded < 2; ++preloaded) {
+                GradationRig f(300, 230);
+                f.radial(120.5, 90.5, 260, 200); // the layer's own pixels
+                f.select(30, 20, 200, 150, 255);
+                f.select(120, 60, 160, 170, 90);
+                prm::gradation_opacity = 128;
+                prm::gradation_color_mode = r.colour_mode;
+                before = f.layer_bytes();
+                f.engine().begin_paint(&f.pic(), nullptr, 34);
+                if (preloaded)
+                    f.pic().commit_area(0, 0, 300, 230);
+                if (r.radial)
+                    f.engine().gradation_radial(c_dpoint(r.x1, r.y1), c_dpoint(r.x2, r.y2));
+                else
+                    f.engine().gradation_linear(c_dpoint(r.x1, r.y1), c_dpoint(r.x2, r.y2));
+                f.engine().end_paint();
+                bytes[preloaded] = f.layer_bytes();
+                EXPECT_NE(bytes[preloaded], before) << r.name;
+                f.pic().undo();
+                EXPECT_EQ(f.layer_bytes(), before) << r.name << " on " << n;
+                prm::gradation_opacity = 256;
+                prm::gradation_color_mode = 1;
+            }
+            EXPECT_EQ(bytes[0], bytes[1]) << r.name << " on " << n;
+        }
+    }
+}
