@@ -376,6 +376,18 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
     const int w = std::max(1, pic->width);
     const int first_band = y0 / TILE_SIZE;
     const int bands = (y1 - 1) / TILE_SIZE - first_band + 1;
+    // Tiles another painting of the operation left changed stay so; those committed here go
+    // back into the layer as soon as their band is done, while they are in the caches too
+    // (the rest of the write-back's bookkeeping follows on this thread).
+    const c_paper* paper = pic->get_paper();
+    const int tx0 = area.left / TILE_SIZE, tx1 = (area.right - 1) / TILE_SIZE;
+    const int across = tx1 - tx0 + 1;
+    std::vector<char> changed_before(static_cast<std::size_t>(bands) * static_cast<std::size_t>(across), 0);
+    if (paper && paper->bitmap)
+        for (int i = 0; i < bands; ++i)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] =
+                    paper->tile_state(tx, first_band + i) == PAPER_CHANGED;
     // The area's tiles are kept for undo here; each band loads those not in the canvas yet
     // just before it paints them, while they are still in the processor's caches.  The list
     // is in row-major order: band i's tiles run from first[i] to first[i + 1].
@@ -392,25 +404,46 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
             pic->load_committed_tile(unloaded[k].tx, unloaded[k].ty);
         loaded[static_cast<std::size_t>(i)] = 1;
     };
+    const bool write_early = pic->side_by_side_edit();
+    std::vector<std::vector<c_tile_pos>> written(static_cast<std::size_t>(bands));
+    const auto finish_written = [&] {
+        std::vector<c_tile_pos> all;
+        for (const std::vector<c_tile_pos>& band : written)
+            all.insert(all.end(), band.begin(), band.end());
+        pic->finish_early_write_back(all);
+    };
     try {
         run_indexed("gradation", bands, [&](int i) {
             load_band(i);
-            std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3), coverage(static_cast<std::size_t>(w)),
-                selected(static_cast<std::size_t>(w));
-            const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
-            const int top = std::max(y0, (first_band + i) * TILE_SIZE);
-            const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
-            for (int y = top; y < bottom; ++y)
-                composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
+            std::vector<c_tile_pos>& done = written[static_cast<std::size_t>(i)];
+            done.reserve(static_cast<std::size_t>(across));
+            {
+                std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3),
+                    coverage(static_cast<std::size_t>(w)), selected(static_cast<std::size_t>(w));
+                const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
+                const int top = std::max(y0, (first_band + i) * TILE_SIZE);
+                const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
+                for (int y = top; y < bottom; ++y)
+                    composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
+            }
+            if (write_early)
+                for (int tx = tx0, ty = first_band + i; tx <= tx1; ++tx)
+                    if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
+                        paper->tile_state(tx, ty) == PAPER_CHANGED) {
+                        pic->write_back_changed_tile(tx, ty);
+                        done.push_back(c_tile_pos{tx, ty});
+                    }
         });
     } catch (...) {
-        // Every tile marked changed is written back when the edit ends: it must hold the
-        // layer's pixels by then.
+        // Every tile still marked changed is written back when the edit ends: it must hold
+        // the layer's pixels by then.
         for (int i = 0; i < bands; ++i)
             if (!loaded[static_cast<std::size_t>(i)])
                 load_band(i);
+        finish_written();
         throw;
     }
+    finish_written();
 }
 
 void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)

@@ -116,8 +116,7 @@ std::vector<c_tile_pos> Pic::commit_area_unloaded(int x, int y, int w, int h)
 {
     std::vector<c_tile_pos> due;
     int tx0, ty0, tx1, ty1;
-    if (!is_paint_tool(edit_mode) || mask_edit_mode || stroke_opacity_mode || !current_layer || !paper ||
-        !paper->bitmap || !tile_range(*this, x, y, w, h, tx0, ty0, tx1, ty1)) {
+    if (!side_by_side_edit() || !tile_range(*this, x, y, w, h, tx0, ty0, tx1, ty1)) {
         commit_area(x, y, w, h);
         return due;
     }
@@ -141,6 +140,22 @@ void Pic::load_committed_tile(int tx, int ty)
     const Tile* source = open_paint_record ? open_paint_record->tile_at(tx, ty) : current_layer->raster_tile(tx, ty);
     paper->load_tile(source, tx * TILE_SIZE, ty * TILE_SIZE);
     paper->clear_borders_beside_tile(tx, ty);
+}
+
+bool Pic::side_by_side_edit() const
+{
+    return is_paint_tool(edit_mode) && !mask_edit_mode && !stroke_opacity_mode && current_layer && paper &&
+           paper->bitmap;
+}
+
+void Pic::write_back_changed_tile(int tx, int ty)
+{
+    write_back_tile(current_layer, tx, ty);
+}
+
+void Pic::finish_early_write_back(const std::vector<c_tile_pos>& tiles)
+{
+    finish_write_back(current_layer, tiles, std::vector<char>(tiles.size(), 1));
 }
 
 void Pic::update_area(int x, int y, int w, int h)

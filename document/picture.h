@@ -340,6 +340,19 @@ public:
     // The pixels the current layer had there when the edit opened into the canvas; tiles
     // apart may load side by side on worker threads.
     void load_committed_tile(int tx, int ty);
+    // Whether the open edit's changed tiles may go into the current layer side by side as soon
+    // as they are painted (write_back_changed_tile on worker threads, then
+    // finish_early_write_back here): a paint edit of the layer's pixels, not of its mask nor
+    // at a stroke opacity, with the working canvas.  commit_area_unloaded defers the loads of
+    // exactly these edits.
+    bool side_by_side_edit() const;
+    // The write-back of one changed tile of an area committed with commit_area_unloaded: its
+    // pixels only, so that tiles apart may be written at the same time.  A tile painted after
+    // this must be committed again, as any tile must be before painting.
+    void write_back_changed_tile(int tx, int ty);
+    // What the write-back records for the tiles written so, on the calling thread: they are
+    // loaded and no longer changed, and their display is due.
+    void finish_early_write_back(const std::vector<c_tile_pos>& tiles);
     void set_layer_kind(Layer* layer, int section) override;
     LayerNode* rebuild_layer_tree() override;
     ClipObject* copy_selection() override;

@@ -4,6 +4,7 @@
 #include "document/undo.h"
 #include "document/undo_paint.h"
 #include "foundation/params.h"
+#include "raster/dib_cache.h"
 #include "tests/brush/fill_test_util.h"
 #include "tests/support/processors.h"
 
@@ -315,17 +316,27 @@ TEST(Gradation, AnEmptySelectionPaintsNothingAndKeepsNoTile)
     }
 }
 
-// The bands load their own tiles into the canvas from the undo record: over a layer that
-// already has pixels, a half-opacity ramp of every kind gives the bytes it gives when every
-// tile is in the canvas before the ramp starts, on one processor and on four, and undo gives
-// the layer back.
-TEST(Gradation, BandsLoadingTheirOwnTilesPaintOverTheLayerAsItWas)
+// The bands load their own tiles into the canvas from the undo record and write them back
+// into the layer themselves: over a layer that already has pixels, a half-opacity ramp of
+// every kind gives the layer bytes and the display (with its reduced copies) it gives when
+// every tile is in the canvas before the ramp starts and the edit's end writes them back, on
+// one processor and on four, and undo gives the layer back.
+TEST(Gradation, BandsLoadingAndStoringTheirOwnTilesPaintOverTheLayerAsItWas)
 {
+    const auto display_bytes = [](const Pic& pic) {
+        std::vector<unsigned char> out;
+        const c_dib24* dibs[] = {pic.display_bitmap(), pic.reduced_copy(2)->bitmap, pic.reduced_copy(8)->bitmap};
+        for (const c_dib24* dib : dibs)
+            for (int y = 0; y < dib->height; ++y)
+                out.insert(out.end(), dib->pixel(0, y), dib->pixel(0, y) + 3 * dib->width);
+        return out;
+    };
     qvtest::Processors processors;
     for (const ramp& r : ramps) {
         for (int n : {1, 4}) {
             processors.use(n);
             std::vector<std::vector<unsigned char>> before, bytes[2];
+            std::vector<unsigned char> shown[2];
             for (int preloaded = 0; preloaded < 2; ++preloaded) {
                 GradationRig f(300, 230);
                 f.radial(120.5, 90.5, 260, 200); // the layer's own pixels
@@ -343,6 +354,7 @@ TEST(Gradation, BandsLoadingTheirOwnTilesPaintOverTheLayerAsItWas)
                     f.engine().gradation_linear(c_dpoint(r.x1, r.y1), c_dpoint(r.x2, r.y2));
                 f.engine().end_paint();
                 bytes[preloaded] = f.layer_bytes();
+                shown[preloaded] = display_bytes(f.pic());
                 EXPECT_NE(bytes[preloaded], before) << r.name;
                 f.pic().undo();
                 EXPECT_EQ(f.layer_bytes(), before) << r.name << " on " << n;
@@ -350,6 +362,7 @@ TEST(Gradation, BandsLoadingTheirOwnTilesPaintOverTheLayerAsItWas)
                 prm::gradation_color_mode = 1;
             }
             EXPECT_EQ(bytes[0], bytes[1]) << r.name << " on " << n;
+            EXPECT_EQ(shown[0], shown[1]) << r.name << " on " << n;
         }
     }
 }
