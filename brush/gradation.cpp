@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -106,6 +108,23 @@ void put(const c_gradient_rows& rows, int x, const c_ramp_colour& c)
 long long clamp_column(double x)
 {
     return static_cast<long long>(std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, x)));
+}
+
+// True when every byte of p[0 .. n) is 255: a row the selection covers fully keeps the
+// ramp's coverage as it is.
+bool fully_selected(const unsigned char* p, int n)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + x, sizeof w);
+        if (w != ~std::uint64_t{0})
+            return false;
+    }
+    for (; x < n; ++x)
+        if (p[x] != 255)
+            return false;
+    return true;
 }
 
 paint_kernel gradation_kernel()
@@ -326,9 +345,11 @@ void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel,
             --right;
         if (left >= right)
             return;
-        for (int x = left; x < right; ++x)
-            selected[x] = static_cast<std::uint16_t>((coverage[x] * (s[x] + (s[x] >> 7u))) >> 8);
-        coverage = selected;
+        if (!fully_selected(s + left, right - left)) {
+            for (int x = left; x < right; ++x)
+                selected[x] = static_cast<std::uint16_t>((coverage[x] * (s[x] + (s[x] >> 7u))) >> 8);
+            coverage = selected;
+        }
     }
     const c_brush* brush = operation_brush();
     const c_kernel_brush params = brush ? brush->kernel_params() : c_kernel_brush();
