@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -106,6 +108,23 @@ void put(const c_gradient_rows& rows, int x, const c_ramp_colour& c)
 long long clamp_column(double x)
 {
     return static_cast<long long>(std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, x)));
+}
+
+// True when every byte of p[0 .. n) is 255: a row the selection covers fully keeps the
+// ramp's coverage as it is.
+bool fully_selected(const unsigned char* p, int n)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + x, sizeof w);
+        if (w != ~std::uint64_t{0})
+            return false;
+    }
+    for (; x < n; ++x)
+        if (p[x] != 255)
+            return false;
+    return true;
 }
 
 paint_kernel gradation_kernel()
@@ -326,9 +345,11 @@ void BrushEngine::composite_row(int y, int left, int right, paint_kernel kernel,
             --right;
         if (left >= right)
             return;
-        for (int x = left; x < right; ++x)
-            selected[x] = static_cast<std::uint16_t>((coverage[x] * (s[x] + (s[x] >> 7u))) >> 8);
-        coverage = selected;
+        if (!fully_selected(s + left, right - left)) {
+            for (int x = left; x < right; ++x)
+                selected[x] = static_cast<std::uint16_t>((coverage[x] * (s[x] + (s[x] >> 7u))) >> 8);
+            coverage = selected;
+        }
     }
     const c_brush* brush = operation_brush();
     const c_kernel_brush params = brush ? brush->kernel_params() : c_kernel_brush();
@@ -376,15 +397,74 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
     const int w = std::max(1, pic->width);
     const int first_band = y0 / TILE_SIZE;
     const int bands = (y1 - 1) / TILE_SIZE - first_band + 1;
-    run_indexed("gradation", bands, [&](int i) {
-        std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3), coverage(static_cast<std::size_t>(w)),
-            selected(static_cast<std::size_t>(w));
-        const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
-        const int top = std::max(y0, (first_band + i) * TILE_SIZE);
-        const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
-        for (int y = top; y < bottom; ++y)
-            composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
-    });
+    // Tiles another painting of the operation left changed stay so; those committed here go
+    // back into the layer as soon as their band is done, while they are in the caches too
+    // (the rest of the write-back's bookkeeping follows on this thread).
+    const c_paper* paper = pic->get_paper();
+    const int tx0 = area.left / TILE_SIZE, tx1 = (area.right - 1) / TILE_SIZE;
+    const int across = tx1 - tx0 + 1;
+    std::vector<char> changed_before(static_cast<std::size_t>(bands) * static_cast<std::size_t>(across), 0);
+    if (paper && paper->bitmap)
+        for (int i = 0; i < bands; ++i)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] =
+                    paper->tile_state(tx, first_band + i) == PAPER_CHANGED;
+    // The area's tiles are kept for undo here; each band loads those not in the canvas yet
+    // just before it paints them, while they are still in the processor's caches.  The list
+    // is in row-major order: band i's tiles run from first[i] to first[i + 1].
+    const std::vector<c_tile_pos> unloaded =
+        pic->commit_area_unloaded(area.left, y0, area.right - area.left, y1 - y0);
+    std::vector<std::size_t> first(static_cast<std::size_t>(bands) + 1, 0);
+    for (const c_tile_pos& t : unloaded)
+        ++first[static_cast<std::size_t>(t.ty - first_band) + 1];
+    for (int i = 0; i < bands; ++i)
+        first[static_cast<std::size_t>(i) + 1] += first[static_cast<std::size_t>(i)];
+    std::vector<char> loaded(static_cast<std::size_t>(bands), 0);
+    const auto load_band = [&](int i) {
+        for (std::size_t k = first[static_cast<std::size_t>(i)]; k < first[static_cast<std::size_t>(i) + 1]; ++k)
+            pic->load_committed_tile(unloaded[k].tx, unloaded[k].ty);
+        loaded[static_cast<std::size_t>(i)] = 1;
+    };
+    const bool write_early = pic->side_by_side_edit();
+    std::vector<std::vector<c_tile_pos>> written(static_cast<std::size_t>(bands));
+    const auto finish_written = [&] {
+        std::vector<c_tile_pos> all;
+        for (const std::vector<c_tile_pos>& band : written)
+            all.insert(all.end(), band.begin(), band.end());
+        pic->finish_early_write_back(all);
+    };
+    try {
+        run_indexed("gradation", bands, [&](int i) {
+            load_band(i);
+            std::vector<c_tile_pos>& done = written[static_cast<std::size_t>(i)];
+            done.reserve(static_cast<std::size_t>(across));
+            {
+                std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3),
+                    coverage(static_cast<std::size_t>(w)), selected(static_cast<std::size_t>(w));
+                const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
+                const int top = std::max(y0, (first_band + i) * TILE_SIZE);
+                const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
+                for (int y = top; y < bottom; ++y)
+                    composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
+            }
+            if (write_early)
+                for (int tx = tx0, ty = first_band + i; tx <= tx1; ++tx)
+                    if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
+                        paper->tile_state(tx, ty) == PAPER_CHANGED) {
+                        pic->write_back_changed_tile(tx, ty);
+                        done.push_back(c_tile_pos{tx, ty});
+                    }
+        });
+    } catch (...) {
+        // Every tile still marked changed is written back when the edit ends: it must hold
+        // the layer's pixels by then.
+        for (int i = 0; i < bands; ++i)
+            if (!loaded[static_cast<std::size_t>(i)])
+                load_band(i);
+        finish_written();
+        throw;
+    }
+    finish_written();
 }
 
 void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
@@ -401,7 +481,6 @@ void BrushEngine::gradation_linear(const c_dpoint& p, const c_dpoint& q)
     if (!gradation_area(0, pic->height, area))
         return;
     const int left = area.left, right = area.right;
-    pic->commit_area(left, area.top, right - left, area.bottom - area.top);
     c_gradient_row_guard guard(this, w);
     const c_gradient_rows rows{gradient_colour_row, gradient_coverage_row, w};
 
@@ -474,7 +553,6 @@ void BrushEngine::gradation_radial(const c_dpoint& c, const c_dpoint& q)
     if (y0 >= y1 || !gradation_area(y0, y1, area))
         return;
     const int left = area.left, right = area.right;
-    pic->commit_area(left, area.top, right - left, area.bottom - area.top);
     c_gradient_row_guard guard(this, w);
     const c_radial_shade shade(c.x, r, start, end);
     gradation_bands(area, kernel, [&](int y, const c_gradient_rows& scratch) -> const c_gradient_rows& {

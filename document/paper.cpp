@@ -32,6 +32,87 @@ struct store_pattern {
         return (o / N) * 12 + 2 * (c < COLOR_BYTES ? 1 + c : PAPER_ALPHA) + 1;
     }};
 };
+
+// The load, the other way: sixteen tile bytes (16 / N pixels) into LOAD_BLOCKS blocks of 16
+// bytes of working values.  Each working value is the high byte of its tile byte (the alpha,
+// the colours), 0xFFFF for a colour under alpha 0, zero, or kept as the canvas holds it;
+// a tile without pixels loads as alpha 0 with colours 0xFFFF.
+constexpr int LOAD_PIXELS = 16 / N;
+constexpr int LOAD_BLOCKS = LOAD_PIXELS * 12 / 16;
+
+enum load_slot { LOAD_ALPHA, LOAD_COLOUR, LOAD_ZERO, LOAD_KEEP };
+
+// What the load writes into value v of a working pixel.  The grayscale edition keeps the
+// kernels' work value over a tile with pixels.
+constexpr load_slot load_slot_of(int v, bool with_pixels)
+{
+    return v == PAPER_ALPHA ? LOAD_ALPHA
+           : v <= COLOR_BYTES ? LOAD_COLOUR
+           : v == PAPER_WORK && !(GRAY_EDITION && with_pixels) ? LOAD_ZERO
+                                                              : LOAD_KEEP;
+}
+
+struct load_masks {
+    // The shuffle of the tile bytes into their high bytes; the alpha under each colour value
+    // (both its bytes); the colour values; the values kept with and without tile pixels; the
+    // values of a tile without pixels.
+    std::uint8_t shuffle[LOAD_BLOCKS][16] = {};
+    std::uint8_t spread[LOAD_BLOCKS][16] = {};
+    std::uint8_t colour[LOAD_BLOCKS][16] = {};
+    std::uint8_t keep[LOAD_BLOCKS][16] = {};
+    std::uint8_t keep_empty[LOAD_BLOCKS][16] = {};
+    std::uint8_t empty[LOAD_BLOCKS][16] = {};
+
+    constexpr load_masks()
+    {
+        for (int b = 0; b < LOAD_BLOCKS; ++b)
+            for (int j = 0; j < 16; ++j) {
+                const int o = 16 * b + j;
+                const int pixel = o / 12, v = o % 12 / 2;
+                const bool high = o % 2 == 1;
+                const load_slot slot = load_slot_of(v, true);
+                shuffle[b][j] = slot == LOAD_ALPHA && high    ? static_cast<std::uint8_t>(pixel * N + ALPHA)
+                                : slot == LOAD_COLOUR && high ? static_cast<std::uint8_t>(pixel * N + v - 1)
+                                                              : 0x80;
+                spread[b][j] = slot == LOAD_COLOUR ? static_cast<std::uint8_t>(pixel * N + ALPHA) : 0x80;
+                colour[b][j] = slot == LOAD_COLOUR ? 0xFF : 0;
+                keep[b][j] = slot == LOAD_KEEP ? 0xFF : 0;
+                keep_empty[b][j] = load_slot_of(v, false) == LOAD_KEEP ? 0xFF : 0;
+                empty[b][j] = load_slot_of(v, false) == LOAD_COLOUR ? 0xFF : 0;
+            }
+    }
+};
+
+constexpr load_masks LOAD_MASKS{};
+
+inline __m128i load_mask(const std::uint8_t* m)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+}
+
+// One tile row of LOAD_PIXELS-pixel groups; `s` null for a tile without pixels.
+__attribute__((target("ssse3"))) void load_row_ssse3(std::uint16_t* row, const unsigned char* s)
+{
+    const __m128i zero = _mm_setzero_si128();
+    auto* d = reinterpret_cast<__m128i*>(row);
+    if (!s) {
+        for (int g = 0; g < TILE_SIZE / LOAD_PIXELS; ++g)
+            for (int b = 0; b < LOAD_BLOCKS; ++b, ++d)
+                _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(d), load_mask(LOAD_MASKS.keep_empty[b])),
+                                                 load_mask(LOAD_MASKS.empty[b])));
+        return;
+    }
+    for (int g = 0; g < TILE_SIZE / LOAD_PIXELS; ++g, s += 16) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        for (int b = 0; b < LOAD_BLOCKS; ++b, ++d) {
+            const __m128i high = _mm_shuffle_epi8(src, load_mask(LOAD_MASKS.shuffle[b]));
+            const __m128i clear = _mm_and_si128(_mm_cmpeq_epi16(_mm_shuffle_epi8(src, load_mask(LOAD_MASKS.spread[b])), zero),
+                                                load_mask(LOAD_MASKS.colour[b]));
+            const __m128i kept = _mm_and_si128(_mm_loadu_si128(d), load_mask(LOAD_MASKS.keep[b]));
+            _mm_storeu_si128(d, _mm_or_si128(kept, _mm_or_si128(high, clear)));
+        }
+    }
+}
 #endif
 
 } // namespace
@@ -170,6 +251,13 @@ void c_paper::load_tile(const Tile* tile, int x, int y)
 {
     clear_fresh_block(x, y);
     c_tile_reader r(tile);
+#if QV_BYTE_GATHER_SSSE3
+    if (processor_has_ssse3()) {
+        for (int row = 0; row < TILE_SIZE; ++row)
+            load_row_ssse3(bitmap->pixel(x, y + row), r.pixels ? r.row(row) : nullptr);
+        return;
+    }
+#endif
     for (int row = 0; row < TILE_SIZE; ++row) {
         std::uint16_t* d = bitmap->pixel(x, y + row);
         if (!r.pixels) {

@@ -253,6 +253,25 @@ void Pic::store_paper_tile(int tx, int ty)
     paper->set_tile_state(tx, ty, PAPER_CHANGED);
 }
 
+bool Pic::mark_paper_tile_changed(int tx, int ty)
+{
+    if (!inside(*this, tx, ty))
+        return false;
+    const bool kept = open_paint_record && open_paint_record->is_saved(tx, ty);
+    // A tile loaded already, or kept earlier in this edit (the layer then holds what the edit
+    // painted there before), goes the plain way.
+    if (paper->tile_state(tx, ty) != PAPER_NOT_LOADED || kept) {
+        store_paper_tile(tx, ty);
+        return false;
+    }
+    if (open_paint_record) {
+        save_into_record(open_paint_record->tile_at(tx, ty), current_layer->raster_tile(tx, ty));
+        open_paint_record->set_saved(tx, ty);
+    }
+    paper->set_tile_state(tx, ty, PAPER_CHANGED);
+    return true;
+}
+
 void Pic::load_mask_paper_tile(int tx, int ty)
 {
     Layer* layer = current_layer;

@@ -4,6 +4,7 @@
 #include "seams/app/app_seam.h"
 #include "document/paper.h"
 #include "document/picture.h"
+#include "document/undo_paint.h"
 #include "raster/layer.h"
 #include "foundation/tool_ids.h"
 #include "tasks/task_mgr.h"
@@ -109,6 +110,52 @@ void Pic::commit_area(int x, int y, int w, int h)
             else if (is_selection_tool(edit_mode))
                 backup_selection_tile(tx, ty);
         }
+}
+
+std::vector<c_tile_pos> Pic::commit_area_unloaded(int x, int y, int w, int h)
+{
+    std::vector<c_tile_pos> due;
+    int tx0, ty0, tx1, ty1;
+    if (!side_by_side_edit() || !tile_range(*this, x, y, w, h, tx0, ty0, tx1, ty1)) {
+        commit_area(x, y, w, h);
+        return due;
+    }
+    Layer* reference = get_reference_layer();
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx)
+            refresh_reference(*this, reference, tx, ty);
+    // The layer's tile records exist before the loads read them side by side.
+    current_layer->raster_tile(0, 0);
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx)
+            if (mark_paper_tile_changed(tx, ty))
+                due.push_back(c_tile_pos{tx, ty});
+    return due;
+}
+
+void Pic::load_committed_tile(int tx, int ty)
+{
+    // The undo record took the layer's pixels when the tile was marked; an edit without a
+    // record left them in the layer.
+    const Tile* source = open_paint_record ? open_paint_record->tile_at(tx, ty) : current_layer->raster_tile(tx, ty);
+    paper->load_tile(source, tx * TILE_SIZE, ty * TILE_SIZE);
+    paper->clear_borders_beside_tile(tx, ty);
+}
+
+bool Pic::side_by_side_edit() const
+{
+    return is_paint_tool(edit_mode) && !mask_edit_mode && !stroke_opacity_mode && current_layer && paper &&
+           paper->bitmap;
+}
+
+void Pic::write_back_changed_tile(int tx, int ty)
+{
+    write_back_tile(current_layer, tx, ty);
+}
+
+void Pic::finish_early_write_back(const std::vector<c_tile_pos>& tiles)
+{
+    finish_write_back(current_layer, tiles, std::vector<char>(tiles.size(), 1));
 }
 
 void Pic::update_area(int x, int y, int w, int h)

@@ -18,6 +18,7 @@
 #include "raster/tiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -228,18 +229,60 @@ void Pic::contract_selection(int radius)
 
 // ---- Bounds --------------------------------------------------------------------------------------
 
+namespace {
+
+// The mask is scanned a block of 32 bytes at a time: one test of their OR tells whether any
+// is set, and only the block that holds the first (or last) set byte is looked at bytewise.
+constexpr int SCAN_BLOCK = 32;
+
+bool block_has_set_byte(const unsigned char* p)
+{
+    std::uint64_t w[SCAN_BLOCK / 8];
+    std::memcpy(w, p, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) != 0;
+}
+
+// The index of the first non-zero byte of p[0 .. n), or n when there is none.
+int first_set_byte(const unsigned char* p, int n)
+{
+    int x = 0;
+    while (x + SCAN_BLOCK <= n && !block_has_set_byte(p + x))
+        x += SCAN_BLOCK;
+    for (; x < n; ++x)
+        if (p[x])
+            return x;
+    return n;
+}
+
+// One past the index of the last non-zero byte of p[0 .. n), or 0 when there is none.
+int last_set_byte_end(const unsigned char* p, int n)
+{
+    int x = n;
+    while (x >= SCAN_BLOCK && !block_has_set_byte(p + x - SCAN_BLOCK))
+        x -= SCAN_BLOCK;
+    for (; x > 0; --x)
+        if (p[x - 1])
+            return x;
+    return 0;
+}
+
+bool row_selected(const c_bitmap_shift<unsigned char>* mask, int y, int width)
+{
+    return first_set_byte(mask->at(0, y), width) < width;
+}
+
+} // namespace
+
 int Pic::selection_left()
 {
     const c_bitmap_shift<unsigned char>* mask = get_selection_mask();
     int left = -1;
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = mask->at(0, y);
+    for (int y = 0; y < height && left != 0; ++y) {
+        // Only the columns left of the leftmost found so far can move it.
         const int limit = left < 0 ? width : left;
-        for (int x = 0; x < limit; ++x)
-            if (row[x]) {
-                left = x;
-                break;
-            }
+        const int x = first_set_byte(mask->at(0, y), limit);
+        if (x < limit)
+            left = x;
     }
     return left;
 }
@@ -247,30 +290,15 @@ int Pic::selection_left()
 int Pic::selection_right()
 {
     const c_bitmap_shift<unsigned char>* mask = get_selection_mask();
-    int right = -1; // the last selected column
-    for (int y = 0; y < height; ++y) {
+    int right = 0; // one past the last selected column found so far
+    for (int y = 0; y < height && right != width; ++y) {
         const unsigned char* row = mask->at(0, y);
-        for (int x = width - 1; x > right; --x)
-            if (row[x]) {
-                right = x;
-                break;
-            }
+        const int end = last_set_byte_end(row + right, width - right);
+        if (end > 0)
+            right += end;
     }
-    return right < 0 ? -1 : right + 1;
+    return right > 0 ? right : -1;
 }
-
-namespace {
-
-bool row_selected(const c_bitmap_shift<unsigned char>* mask, int y, int width)
-{
-    const unsigned char* row = mask->at(0, y);
-    for (int x = 0; x < width; ++x)
-        if (row[x])
-            return true;
-    return false;
-}
-
-} // namespace
 
 int Pic::selection_top()
 {

@@ -330,6 +330,29 @@ public:
     void store_paper_tile(int tx, int ty) override;
     void backup_selection_tile(int tx, int ty) override;
     void commit_area(int x, int y, int w, int h) override;
+    // commit_area for a caller that loads the working canvas itself, a tile at a time as it
+    // gets there: returns, in row-major order, the tiles it would have loaded, already kept
+    // for undo and marked changed.  Each must go through load_committed_tile once before the
+    // canvas is read or written there, and before the edit ends (the write-back takes every
+    // changed tile).  Edits that load their own way (a mask, the stroke opacity, no current
+    // layer) are loaded here as commit_area does, and nothing is returned.
+    std::vector<c_tile_pos> commit_area_unloaded(int x, int y, int w, int h);
+    // The pixels the current layer had there when the edit opened into the canvas; tiles
+    // apart may load side by side on worker threads.
+    void load_committed_tile(int tx, int ty);
+    // Whether the open edit's changed tiles may go into the current layer side by side as soon
+    // as they are painted (write_back_changed_tile on worker threads, then
+    // finish_early_write_back here): a paint edit of the layer's pixels, not of its mask nor
+    // at a stroke opacity, with the working canvas.  commit_area_unloaded defers the loads of
+    // exactly these edits.
+    bool side_by_side_edit() const;
+    // The write-back of one changed tile of an area committed with commit_area_unloaded: its
+    // pixels only, so that tiles apart may be written at the same time.  A tile painted after
+    // this must be committed again, as any tile must be before painting.
+    void write_back_changed_tile(int tx, int ty);
+    // What the write-back records for the tiles written so, on the calling thread: they are
+    // loaded and no longer changed, and their display is due.
+    void finish_early_write_back(const std::vector<c_tile_pos>& tiles);
     void set_layer_kind(Layer* layer, int section) override;
     LayerNode* rebuild_layer_tree() override;
     ClipObject* copy_selection() override;
@@ -641,6 +664,10 @@ private:
     // Lays the stroke just written into the layer tile over the tile saved before the edit,
     // at the current brush's stroke opacity.
     void composite_stroke(Tile* tile, int tx, int ty);
+    // store_paper_tile for commit_area_unloaded: a tile not in the canvas yet is kept for undo
+    // and marked changed without its load, and true returned; every other tile goes through
+    // store_paper_tile (false).
+    bool mark_paper_tile_changed(int tx, int ty);
     // The write-back's work on tile (tx, ty) of the layer (or of its mask): only that tile's
     // pixels, so that distinct tiles may be written at the same time.
     void write_back_tile(Layer* layer, int tx, int ty);

@@ -1,13 +1,74 @@
 #include "raster/dib_cache.h"
 
 #include "foundation/geometry.h"
+#include "raster/byte_gather.h"
 #include "raster/tile_mgr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
 namespace paint {
+
+namespace {
+
+// The left and the right pixel of each of 16 horizontal pairs of 24-bit pixels: 96 source
+// bytes into 48.
+struct pair_left {
+    static constexpr byte_pattern<96, 48> value{[](int o) { return (o / 3) * 6 + o % 3; }};
+};
+struct pair_right {
+    static constexpr byte_pattern<96, 48> value{[](int o) { return (o / 3) * 6 + o % 3 + 3; }};
+};
+
+// Reduces `groups` runs of 16 pixels: reduced byte i is the sum of the 2 x 2 block's four
+// bytes of its channel, divided by 4 rounding down.
+void reduce_groups_plain(unsigned char* d, const unsigned char* s0, const unsigned char* s1, int groups)
+{
+    for (int i = 0; i < groups * 48; ++i) {
+        const int j = (i / 3) * 6 + i % 3;
+        d[i] = static_cast<unsigned char>((s0[j] + s0[j + 3] + s1[j] + s1[j + 3]) >> 2);
+    }
+}
+
+#if QV_BYTE_GATHER_SSSE3
+__attribute__((target("ssse3"))) void reduce_groups_ssse3(unsigned char* d, const unsigned char* s0,
+                                                           const unsigned char* s1, int groups)
+{
+    alignas(16) std::uint8_t part[4][48];
+    const __m128i zero = _mm_setzero_si128();
+    for (int g = 0; g < groups; ++g, s0 += 96, s1 += 96, d += 48) {
+        gather_bytes_ssse3<pair_left>(part[0], s0, 1);
+        gather_bytes_ssse3<pair_right>(part[1], s0, 1);
+        gather_bytes_ssse3<pair_left>(part[2], s1, 1);
+        gather_bytes_ssse3<pair_right>(part[3], s1, 1);
+        for (int k = 0; k < 48; k += 16) {
+            __m128i lo = zero, hi = zero;
+            for (int p = 0; p < 4; ++p) {
+                const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(part[p] + k));
+                lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+                hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+            }
+            const __m128i out = _mm_packus_epi16(_mm_srli_epi16(lo, 2), _mm_srli_epi16(hi, 2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), out);
+        }
+    }
+}
+#endif
+
+void reduce_groups(unsigned char* d, const unsigned char* s0, const unsigned char* s1, int groups)
+{
+#if QV_BYTE_GATHER_SSSE3
+    if (processor_has_ssse3()) {
+        reduce_groups_ssse3(d, s0, s1, groups);
+        return;
+    }
+#endif
+    reduce_groups_plain(d, s0, s1, groups);
+}
+
+} // namespace
 
 void fill_dib24_row(c_dib24* dib, int row, Rgb color)
 {
@@ -137,7 +198,16 @@ void c_dib_cache::reduce(const c_dib24* source, int tx, int ty)
         const unsigned char* s0 = source->pixel(2 * x0 + 1, 2 * y + 1);
         const unsigned char* s1 = source->pixel(2 * x0 + 1, 2 * y + 2);
         unsigned char* d = bitmap->pixel(x0 + 1, y + 1);
-        for (int x = x0; x < xe; ++x, s0 += 6, s1 += 6, d += 3) {
+        int x = x0;
+        if (xe - x0 >= 16) {
+            const int groups = (xe - x0) / 16;
+            reduce_groups(d, s0, s1, groups);
+            x += 16 * groups;
+            s0 += 96 * groups;
+            s1 += 96 * groups;
+            d += 48 * groups;
+        }
+        for (; x < xe; ++x, s0 += 6, s1 += 6, d += 3) {
             d[0] = static_cast<unsigned char>((s0[0] + s0[3] + s1[0] + s1[3]) >> 2);
             d[1] = static_cast<unsigned char>((s0[1] + s0[4] + s1[1] + s1[4]) >> 2);
             d[2] = static_cast<unsigned char>((s0[2] + s0[5] + s1[2] + s1[5]) >> 2);

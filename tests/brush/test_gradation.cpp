@@ -4,6 +4,7 @@
 #include "document/undo.h"
 #include "document/undo_paint.h"
 #include "foundation/params.h"
+#include "raster/dib_cache.h"
 #include "tests/brush/fill_test_util.h"
 #include "tests/support/processors.h"
 
@@ -312,5 +313,56 @@ TEST(Gradation, AnEmptySelectionPaintsNothingAndKeepsNoTile)
             f.linear(0, 0, 128, 0);
         EXPECT_EQ(f.alpha(10, 10), 0);
         EXPECT_EQ(static_cast<UndoPaintData*>(f.pic().history.undo_stack.back())->saved_count(), 0);
+    }
+}
+
+// The bands load their own tiles into the canvas from the undo record and write them back
+// into the layer themselves: over a layer that already has pixels, a half-opacity ramp of
+// every kind gives the layer bytes and the display (with its reduced copies) it gives when
+// every tile is in the canvas before the ramp starts and the edit's end writes them back, on
+// one processor and on four, and undo gives the layer back.
+TEST(Gradation, BandsLoadingAndStoringTheirOwnTilesPaintOverTheLayerAsItWas)
+{
+    const auto display_bytes = [](const Pic& pic) {
+        std::vector<unsigned char> out;
+        const c_dib24* dibs[] = {pic.display_bitmap(), pic.reduced_copy(2)->bitmap, pic.reduced_copy(8)->bitmap};
+        for (const c_dib24* dib : dibs)
+            for (int y = 0; y < dib->height; ++y)
+                out.insert(out.end(), dib->pixel(0, y), dib->pixel(0, y) + 3 * dib->width);
+        return out;
+    };
+    qvtest::Processors processors;
+    for (const ramp& r : ramps) {
+        for (int n : {1, 4}) {
+            processors.use(n);
+            std::vector<std::vector<unsigned char>> before, bytes[2];
+            std::vector<unsigned char> shown[2];
+            for (int preloaded = 0; preloaded < 2; ++preloaded) {
+                GradationRig f(300, 230);
+                f.radial(120.5, 90.5, 260, 200); // the layer's own pixels
+                f.select(30, 20, 200, 150, 255);
+                f.select(120, 60, 160, 170, 90);
+                prm::gradation_opacity = 128;
+                prm::gradation_color_mode = r.colour_mode;
+                before = f.layer_bytes();
+                f.engine().begin_paint(&f.pic(), nullptr, 34);
+                if (preloaded)
+                    f.pic().commit_area(0, 0, 300, 230);
+                if (r.radial)
+                    f.engine().gradation_radial(c_dpoint(r.x1, r.y1), c_dpoint(r.x2, r.y2));
+                else
+                    f.engine().gradation_linear(c_dpoint(r.x1, r.y1), c_dpoint(r.x2, r.y2));
+                f.engine().end_paint();
+                bytes[preloaded] = f.layer_bytes();
+                shown[preloaded] = display_bytes(f.pic());
+                EXPECT_NE(bytes[preloaded], before) << r.name;
+                f.pic().undo();
+                EXPECT_EQ(f.layer_bytes(), before) << r.name << " on " << n;
+                prm::gradation_opacity = 256;
+                prm::gradation_color_mode = 1;
+            }
+            EXPECT_EQ(bytes[0], bytes[1]) << r.name << " on " << n;
+            EXPECT_EQ(shown[0], shown[1]) << r.name << " on " << n;
+        }
     }
 }

@@ -186,6 +186,40 @@ TEST_F(PaperTest, TilePixelsLoadAtSixteenBitsAndStoreBack)
     EXPECT_EQ(out.px(3, 0)[A], 200);
 }
 
+// Every pixel of the tile differs (a transparent one every fifth), so a value taken from the
+// wrong pixel, byte or half shows; the values the load does not own keep their marks.
+TEST_F(PaperTest, EveryWorkingValueOfALoadedTileFollowsItsPixel)
+{
+    OwnTile t;
+    for (int i = 0; i < TILE_PIXELS; ++i)
+        for (int b = 0; b < N; ++b)
+            t.tile.data[i * N + b] = static_cast<unsigned char>(b == A ? (i % 5 == 0 ? 0 : i * 7 + 1) : i * 13 + b * 57 + 3);
+    paper()->load_tile(nullptr, 64, 0); // the block's first load
+    for (const Tile* source : {static_cast<const Tile*>(&t.tile), static_cast<const Tile*>(nullptr)}) {
+        SCOPED_TRACE(source ? "pixels" : "no pixels");
+        for (int y = 0; y < 64; ++y)
+            for (int x = 64; x < 128; ++x)
+                for (int v = 0; v < BE_PIXEL_VALUES; ++v)
+                    wp(x, y)[v] = static_cast<std::uint16_t>(0x5A00 + v);
+        paper()->load_tile(source, 64, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 64; x < 128; ++x) {
+                const unsigned char* s = t.tile.data + (y * TILE_SIZE + x - 64) * N;
+                const std::uint16_t* q = wp(x, y);
+                const unsigned a = source ? s[A] : 0;
+                ASSERT_EQ(q[PAPER_ALPHA], a << 8) << x << "," << y;
+                for (int v = 1; v < BE_PIXEL_VALUES; ++v) {
+                    std::uint16_t want = static_cast<std::uint16_t>(0x5A00 + v); // kept
+                    if (v <= COLOR_CHANNELS)
+                        want = a ? static_cast<std::uint16_t>(s[v - 1] << 8) : 0xFFFF;
+                    else if (v == PAPER_WORK && !(GRAY_EDITION && source))
+                        want = 0;
+                    ASSERT_EQ(q[v], want) << x << "," << y << " value " << v;
+                }
+            }
+    }
+}
+
 // Every byte of the tile comes from the working pixel's high bytes, whatever the tile held and
 // whatever the low bytes, the work and the reference values are.
 TEST_F(PaperTest, StoreTileWritesEveryByteFromTheHighBytes)

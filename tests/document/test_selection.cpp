@@ -288,3 +288,32 @@ TEST(Selection, BoundsLookOnlyAtThePicture)
     EXPECT_EQ(pic.selection_right(), 100);
     EXPECT_EQ(pic.selection_bottom(), 90);
 }
+
+// The bounds are scanned in blocks of bytes: set pixels on either side of a block's edge, in the
+// first and last columns and rows, and in a row whose earlier blocks are empty must all count.
+TEST(Selection, BoundsFindPixelsAtEveryColumnOfTheScanBlocks)
+{
+    struct bounds_case {
+        std::vector<std::pair<int, int>> pixels;
+        int left, top, right, bottom;
+    };
+    const bounds_case cases[] = {
+        {{{0, 0}}, 0, 0, 1, 1},
+        {{{130, 70}}, 130, 70, 131, 71},
+        {{{31, 5}, {32, 6}}, 31, 5, 33, 7},
+        {{{63, 1}, {64, 2}, {95, 3}, {96, 4}}, 63, 1, 97, 5},
+        {{{3, 9}, {129, 2}}, 3, 2, 130, 10}, // the right bound from the earlier row
+        {{{90, 40}, {50, 41}, {120, 42}, {1, 43}}, 1, 40, 121, 44},
+        {{{5, 0}, {108, 70}}, 5, 0, 109, 71},
+    };
+    for (const bounds_case& c : cases) {
+        Doc doc(131, 71);
+        for (const auto& xy : c.pixels)
+            doc.set(xy.first, xy.second, 1);
+        SCOPED_TRACE(::testing::Message() << "first pixel " << c.pixels[0].first << ", " << c.pixels[0].second);
+        EXPECT_EQ(doc.pic.selection_left(), c.left);
+        EXPECT_EQ(doc.pic.selection_top(), c.top);
+        EXPECT_EQ(doc.pic.selection_right(), c.right);
+        EXPECT_EQ(doc.pic.selection_bottom(), c.bottom);
+    }
+}

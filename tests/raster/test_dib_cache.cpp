@@ -162,6 +162,34 @@ TEST(DibCache, TwoByTwoBlockAveragesRoundingDown)
     EXPECT_EQ(pic.half.stamps->get(0, 0), 1);
 }
 
+// Every channel of every pixel differs, so a byte taken from the wrong pixel, channel or row of
+// a run shows; 131 x 70 leaves runs shorter than a whole tile row at the right and bottom.
+TEST(DibCache, EveryReducedByteIsTheFloorOfItsBlocksMean)
+{
+    FakePicture pic(131, 70);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 131; ++x)
+            put(pic.display.get(), x + 1, y + 1, {(x * 7 + y * 13) & 255, (x * 31 + y * 3 + 5) & 255, (x * x + y * 11) & 255});
+    pic.refresh_all();
+    const c_dib24* sources[] = {pic.display.get(), pic.half.bitmap, pic.quarter.bitmap};
+    const c_dib_cache* copies[] = {&pic.half, &pic.quarter, &pic.eighth};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(copies[i]->factor);
+        const c_dib24* s = sources[i];
+        const c_dib24* d = copies[i]->bitmap;
+        const int f = copies[i]->factor;
+        for (int y = 0; y < (70 + f - 1) / f; ++y)
+            for (int x = 0; x < (131 + f - 1) / f; ++x) {
+                const rgb3 a = at(s, 2 * x + 1, 2 * y + 1), b = at(s, 2 * x + 2, 2 * y + 1);
+                const rgb3 c = at(s, 2 * x + 1, 2 * y + 2), e = at(s, 2 * x + 2, 2 * y + 2);
+                rgb3 mean;
+                for (int k = 0; k < 3; ++k)
+                    mean[k] = (a[k] + b[k] + c[k] + e[k]) >> 2;
+                ASSERT_EQ(at(d, x + 1, y + 1), mean) << x << "," << y;
+            }
+    }
+}
+
 TEST(DibCache, ReducesATileOnlyWhenItsRevisionMoves)
 {
     FakePicture pic(128, 64);
