@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/app_install.h"
+#include "foundation/rgb.h"
 #include "platform/debug_output.h"
 #include "platform/winuser.h"
 #include "scripting/script_host.h"
@@ -115,5 +116,11 @@ protected:
 private:
     int modules_ = 0;
 };
+
+// "r g b", as the scripts' rgb() helper reports a colour.
+inline std::string rgb_text(const paint::Rgb& c)
+{
+    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+}
 
 } // namespace qvtest

@@ -14,13 +14,9 @@
 
 using namespace paint;
 using qvtest::ScriptAppRig;
+using qvtest::rgb_text;
 
 namespace {
-
-std::string rgb_text(const Rgb& c)
-{
-    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
-}
 
 const char* const kReportRgb = "void rgb(qv_rgb c) { report(to_s(c.r) + ' ' + to_s(c.g) + ' ' + to_s(c.b)); }\n";
 

@@ -19,6 +19,7 @@
 
 using namespace paint;
 using qvtest::ScriptAppRig;
+using qvtest::rgb_text;
 
 namespace {
 
@@ -27,11 +28,6 @@ const char* const kLayered = "psd/generated/gen_ja-names_rgb8.psd";
 std::string key_text(const char (&key)[5])
 {
     return std::to_string(static_cast<int>(blend_key(key)));
-}
-
-std::string rgb_text(const Rgb& c)
-{
-    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }
 
 int undo_depth(Pic* p)
