@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The programs as a person sees them: each step starts a built program (build/<program>/<program>,
 # as the README's "run" does) on a virtual X screen of its own, waits for its main window, grabs
-# the screen with ImageMagick's `import` and checks what shows.  The steps run side by side
+# the screen (qvshot, or ImageMagick's `import`) and checks what shows.  The steps run side by side
 # (SMOKE_JOBS at a time, default the processor count).  The screenshots stay in
 # <build>/gui-smoke/ as artefacts.
 #
@@ -18,7 +18,7 @@
 #   smoke_wait_snapshot <text>          the program's own rendering mentions the text
 #   smoke_screenshot <name>             prints the path of <build>/gui-smoke/<name>.png
 #   smoke_pixel <png> <x> <y>           prints the pixel as RRGGBB
-#   smoke_pixels <png> <x> <y> [...]    one RRGGBB line a point, in one ImageMagick call
+#   smoke_pixels <png> <x> <y> [...]    one RRGGBB line a point, in one read
 #   smoke_drag <x1> <y1> <x2> <y2>      a left-button drag in screen coordinates, in steps
 #   smoke_key <keys...>                 xdotool key names sent to the main window ("ctrl+z")
 #   smoke_close                         closes the window as a window manager would; exit 0
@@ -35,6 +35,9 @@ build=$(realpath "${1:-$root/build}")
 [ $# -gt 0 ] && shift
 out="$build/gui-smoke"
 testdata="$root/../shared/testdata"
+# The screen grabs and the picture reads the polling loops repeat, without an ImageMagick start
+# each (tests/support/qvshot.cpp; each of its answers falls back to ImageMagick).
+QVSHOT="$build/tests/qvshot"
 
 # Every wait polls every tenth of a second for up to SMOKE_WAIT seconds (default 60): the steps
 # run side by side with the rest of the tests, and a loaded machine may take its time.
@@ -147,8 +150,12 @@ smoke_wait_snapshot() {
 smoke_screenshot() {
   [ -d "$out" ] || mkdir -p "$out"
   for _ in 1 2 3 4 5; do
-    import -window root "$out/$1.png" 2>/dev/null &&
-      [ "$(identify -ping -format %wx%h "$out/$1.png" 2>/dev/null)" = "${SMOKE_SCREEN_SIZE:-$(xdotool getdisplaygeometry | tr ' ' x)}" ] && break
+    if [ -x "$QVSHOT" ]; then
+      "$QVSHOT" grab "$out/$1.png" 2>/dev/null && break
+    else
+      import -window root "$out/$1.png" 2>/dev/null &&
+        [ "$(identify -ping -format %wx%h "$out/$1.png" 2>/dev/null)" = "${SMOKE_SCREEN_SIZE:-$(xdotool getdisplaygeometry | tr ' ' x)}" ] && break
+    fi
     sleep 0.2
   done
   echo "$out/$1.png"
@@ -161,7 +168,8 @@ smoke_pixels() {
   for ((i = 0; i + 1 < ${#points[@]}; i += 2)); do
     format+=" %[hex:p{${points[i]},${points[i + 1]}}]"
   done
-  read -r w h values < <(convert "$png" -depth 8 -format "$format\n" info:) || fail "ImageMagick cannot read $png"
+  read -r w h values < <("$QVSHOT" pixels "$png" "${points[@]}" 2>/dev/null ||
+    convert "$png" -depth 8 -format "$format\n" info:) || fail "ImageMagick cannot read $png"
   local -a read_values=($values)
   [ ${#read_values[@]} -eq $((${#points[@]} / 2)) ] || fail "ImageMagick read ${#read_values[@]} pixels of $png, not $((${#points[@]} / 2))"
   for ((i = 0; i + 1 < ${#points[@]}; i += 2)); do
@@ -270,14 +278,25 @@ step_open_gray_picture() {
 
 # The canvas part of the screenshot.
 canvas_crop() {
-  convert "$1" -crop "${SMOKE_CW}x${SMOKE_CH}+$((SMOKE_WIN_X + SMOKE_CX))+$((SMOKE_WIN_Y + SMOKE_CY))" +repage "$2"
+  png_crop "$1" "${SMOKE_CW}x${SMOKE_CH}+$((SMOKE_WIN_X + SMOKE_CX))+$((SMOKE_WIN_Y + SMOKE_CY))" "$2"
 }
 
 # Pixels that differ between two canvas crops (a large number when they cannot be compared).
 canvas_differences() {
   local n
-  n=$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
+  n=$("$QVSHOT" ae "$1" "$2" 2>/dev/null || compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
   [[ $n =~ ^[0-9]+$ ]] && echo "$n" || echo 999999999
+}
+
+# png_crop <in> <WxH+X+Y> <out>: convert's -crop with +repage; png_colors <picture>: convert's
+# %k, the number of distinct colours.  Both through qvshot where it answers, ImageMagick
+# otherwise.
+png_crop() {
+  "$QVSHOT" crop "$1" "$2" "$3" 2>/dev/null || convert "$1" -crop "$2" +repage "$3"
+}
+
+png_colors() {
+  "$QVSHOT" colors "$1" 2>/dev/null || convert "$1" -format '%k' info:
 }
 
 # shot_until <name> <crop function> <crop> <test...>: screenshots named <name>, cut by the crop
@@ -629,14 +648,14 @@ brush_size_about() {
 # painted it (caption, value, bar), and not one flat colour.
 slider_on_screen() {
   local own="$SMOKE_WORK/debug/snapshot.png"
-  slider_crop() { convert "$1" -crop "${SL_W}x${SL_H}+$((SMOKE_WIN_X + SL_X))+$((SMOKE_WIN_Y + SL_Y))" +repage "$2"; }
+  slider_crop() { png_crop "$1" "${SL_W}x${SL_H}+$((SMOKE_WIN_X + SL_X))+$((SMOKE_WIN_Y + SL_Y))" "$2"; }
   as_painted() {
-    convert "$own" -crop "${SL_W}x${SL_H}+${SL_X}+${SL_Y}" +repage "$SMOKE_COPY_DIR/sl_own.png" &&
+    png_crop "$own" "${SL_W}x${SL_H}+${SL_X}+${SL_Y}" "$SMOKE_COPY_DIR/sl_own.png" &&
       looks_like "$SMOKE_COPY_DIR/sl_own.png" "$1"
   }
   shot_until "$1" slider_crop "$SMOKE_COPY_DIR/sl_screen.png" as_painted ||
     fail "the slider $SL_CAPTION: $(canvas_differences "$SMOKE_COPY_DIR/sl_screen.png" "$SMOKE_COPY_DIR/sl_own.png") pixels on the screen differ from the program's rendering"
-  [ "$(convert "$SMOKE_COPY_DIR/sl_screen.png" -format '%k' info:)" -gt 2 ] || fail "the slider $SL_CAPTION shows no text"
+  [ "$(png_colors "$SMOKE_COPY_DIR/sl_screen.png")" -gt 2 ] || fail "the slider $SL_CAPTION shows no text"
 }
 
 # The brush dock shows its sliders with captions and values; the colour dock opens from the
@@ -862,7 +881,7 @@ dialogs_walk() {
   # ---- A layer's name ----
   local tx ty tw th
   read -r _ tx ty tw th _ _ < <(grep '^layer_title ' "$snap" | head -1) || fail "no layer title in the snapshot"
-  title_crop() { convert "$1" -crop "${tw}x${th}+$((SMOKE_WIN_X + tx))+$((SMOKE_WIN_Y + ty))" +repage "$2"; }
+  title_crop() { png_crop "$1" "${tw}x${th}+$((SMOKE_WIN_X + tx))+$((SMOKE_WIN_Y + ty))" "$2"; }
   # Chosen first (its row turns current), then double-clicked.
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
   shot_until "$title-dialogs-1-title" title_crop "$SMOKE_COPY_DIR/t0.png" always || fail "the layer list does not settle"
@@ -945,7 +964,7 @@ dialogs_walk() {
   done
   awk -v v="$SL_VALUE" 'BEGIN { exit !(v > 76 && v < 78) }' || fail "the typed opacity gave $SL_VALUE"
   sx=$SL_X sy=$SL_Y sw=$SL_W sh=$SL_H
-  slider_crop() { convert "$1" -crop "${sw}x${sh}+$((SMOKE_WIN_X + sx))+$((SMOKE_WIN_Y + sy))" +repage "$2"; }
+  slider_crop() { png_crop "$1" "${sw}x${sh}+$((SMOKE_WIN_X + sx))+$((SMOKE_WIN_Y + sy))" "$2"; }
   shot_until "$title-dialogs-4-opacity" slider_crop "$SMOKE_COPY_DIR/o0.png" always || fail "the opacity slider does not settle"
   click_snapshot_item menu "設定"
   click_snapshot_item menuitem "レイヤー"
@@ -1055,7 +1074,7 @@ clipboard_walk() {
     fail "no title of layer $index in the snapshot"
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
   row_is_blue() { [ "$(smoke_pixel "$SHOT" $((SMOKE_WIN_X + tx + tw - 6)) $((SMOKE_WIN_Y + ty + th / 2)))" = 8282BE ]; }
-  row_crop() { convert "$1" -crop "${tw}x${th}+$((SMOKE_WIN_X + tx))+$((SMOKE_WIN_Y + ty))" +repage "$2"; }
+  row_crop() { png_crop "$1" "${tw}x${th}+$((SMOKE_WIN_X + tx))+$((SMOKE_WIN_Y + ty))" "$2"; }
   shot_until "clip-$title-0-title" row_crop "$SMOKE_COPY_DIR/clip-title.png" row_is_blue ||
     fail "the clicked title's row is not blue"
   # The layer as ImageMagick decodes it, cut to its visible box.
@@ -1151,7 +1170,7 @@ wait_snapshot_line() {
 
 # The picture's part of a screenshot (px py pw ph of the caller, from the snapshot).
 picture_crop() {
-  convert "$1" -crop "${pw}x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" +repage "$2"
+  png_crop "$1" "${pw}x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" "$2"
 }
 
 # The picture on the screen into <into> once it equals <want>.
@@ -1832,7 +1851,7 @@ step_view_tools() {
 
 # The layer list part of the screenshot (SMOKE_L*: the titles' bounding box).
 layers_crop() {
-  convert "$1" -crop "${SMOKE_LW}x${SMOKE_LH}+$((SMOKE_WIN_X + SMOKE_LX))+$((SMOKE_WIN_Y + SMOKE_LY))" +repage "$2"
+  png_crop "$1" "${SMOKE_LW}x${SMOKE_LH}+$((SMOKE_WIN_X + SMOKE_LX))+$((SMOKE_WIN_Y + SMOKE_LY))" "$2"
 }
 
 # A corpus picture written as .qvi by the edition's own writer opens from the command line in
@@ -1924,7 +1943,7 @@ step_transform() {
   window_wait 'alt\+' || fail "the transform dialog does not open"
   # The dialog's view: all but the 100 pixels of buttons at its right.
   vx=$X vy=$Y vw=$((WIDTH - 100)) vh=$HEIGHT
-  view_crop() { convert "$1" -crop "${vw}x${vh}+${vx}+${vy}" +repage "$2"; }
+  view_crop() { png_crop "$1" "${vw}x${vh}+${vx}+${vy}" "$2"; }
   shot_until transform-1-dialog view_crop "$SMOKE_COPY_DIR/tv0.png" always || fail "the dialog's view does not settle"
   smoke_drag $((vx + vw / 2)) $((vy + vh / 2)) $((vx + vw / 2 + 50)) $((vy + vh / 2))
   shot_until transform-2-preview view_crop "$SMOKE_COPY_DIR/tv1.png" differs_by_more_than "$SMOKE_COPY_DIR/tv0.png" 100 ||
@@ -1933,8 +1952,8 @@ step_transform() {
   canvas_until transform-3-moved "$SMOKE_COPY_DIR/t1.png" differs_by_more_than "$SMOKE_COPY_DIR/t0.png" 100 ||
     fail "the transform changed $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png") canvas pixels"
   # The picture's left part before is its right part now.
-  convert "$before" -crop "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" +repage "$SMOKE_COPY_DIR/tl.png"
-  convert "$SHOT" -crop "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px + 50))+$((SMOKE_WIN_Y + py))" +repage "$SMOKE_COPY_DIR/tr.png"
+  png_crop "$before" "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" "$SMOKE_COPY_DIR/tl.png"
+  png_crop "$SHOT" "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px + 50))+$((SMOKE_WIN_Y + py))" "$SMOKE_COPY_DIR/tr.png"
   [ "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png")" -eq 0 ] ||
     fail "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png") pixels of the content are not 50 pixels to the right"
   undo_then_redo transform "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png" "the move"
@@ -1962,7 +1981,7 @@ dock_view_wait() {
 
 # The dock view's crop of a screenshot (DV_* of the caller).
 dock_crop() {
-  convert "$1" -crop "${DV_W}x${DV_H}+$((SMOKE_WIN_X + DV_X))+$((SMOKE_WIN_Y + DV_Y))" +repage "$2"
+  png_crop "$1" "${DV_W}x${DV_H}+$((SMOKE_WIN_X + DV_X))+$((SMOKE_WIN_Y + DV_Y))" "$2"
 }
 
 # Pixels of exactly the colour (RRGGBB) in a picture.
@@ -2007,7 +2026,7 @@ step_view_docks() {
     [ "${px[i]^^}" = E69696 ] || fail "the frame's edge $i is ${px[i]}, not E69696 (frame ${fr[*]})"
   done
   # The whole picture: its red fills the navigator's width left of the frame.
-  [ "$(convert "$SMOKE_COPY_DIR/navi0.png" -format '%k' info:)" -gt 50 ] || fail "the navigator shows no picture"
+  [ "$(png_colors "$SMOKE_COPY_DIR/navi0.png")" -gt 50 ] || fail "the navigator shows no picture"
   echo "ok: the navigator shows the picture with the frame in its colours (frame ${fr[*]})"
 
   # A drag inside the frame, 20 navigator pixels right: the frame follows, the canvas pans.
@@ -2030,7 +2049,7 @@ step_view_docks() {
   done
   smoke_canvas_rect
   mx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 3)) my=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 3))
-  ring_crop() { convert "$1" -crop "60x60+$((mx - 30))+$((my - 30))" +repage "$2"; }
+  ring_crop() { png_crop "$1" "60x60+$((mx - 30))+$((my - 30))" "$2"; }
   has_ring() { [ "$(colour_count "$1" 0000C8)" -ge 8 ]; }
   no_ring() { [ "$(colour_count "$1" 0000C8)" -eq 0 ]; }
   xdotool mousemove $((mx - 5)) "$my" sleep 0.1 mousemove "$mx" "$my"
@@ -2190,7 +2209,7 @@ colour_docks_walk() {
     sleep 0.5
   done
   colour_dock_read dock_color_item color_list_panel " 赤\$"
-  crop_name() { convert "$1" -crop "$((CD_W - 22))x$((CD_H - 4))+$((SMOKE_WIN_X + CD_X + 22))+$((SMOKE_WIN_Y + CD_Y + 4))" +repage "$2"; }
+  crop_name() { png_crop "$1" "$((CD_W - 22))x$((CD_H - 4))+$((SMOKE_WIN_X + CD_X + 22))+$((SMOKE_WIN_Y + CD_Y + 4))" "$2"; }
   shot_until "$SMOKE_STEP-list" crop_name "$SMOKE_COPY_DIR/name.png" always || fail "the list does not hold still"
   dark=$(convert "$SMOKE_COPY_DIR/name.png" -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)
   [ "$dark" -gt 10 ] || fail "the name 赤 shows $dark dark pixels"
@@ -2819,8 +2838,8 @@ ruler_dock_walk() {
 
   # The box's text and the list's text drawn on the screen, not blank.
   read -r _ _ x y w h _ < <(grep '^dock_check ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
-  convert "$SHOT" -crop "$((w - 20))x${h}+$((SMOKE_WIN_X + x + 20))+$((SMOKE_WIN_Y + y))" +repage "$SMOKE_COPY_DIR/check_text.png"
-  [ "$(convert "$SMOKE_COPY_DIR/check_text.png" -format '%k' info:)" -gt 2 ] || fail "the box's text 定規 is blank"
+  png_crop "$SHOT" "$((w - 20))x${h}+$((SMOKE_WIN_X + x + 20))+$((SMOKE_WIN_Y + y))" "$SMOKE_COPY_DIR/check_text.png"
+  [ "$(png_colors "$SMOKE_COPY_DIR/check_text.png")" -gt 2 ] || fail "the box's text 定規 is blank"
   xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 1 定規$"
   click_dock_combo ruler_panel
@@ -2828,7 +2847,7 @@ ruler_dock_walk() {
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo ruler_panel [0-9 ]+ 0 直線$"
   read -r _ _ x y w h _ < <(grep '^dock_combo ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
   convert "$(smoke_screenshot "$name-2-list")" -crop "$((w - 24))x${h}+$((SMOKE_WIN_X + x))+$((SMOKE_WIN_Y + y))" +repage "$SMOKE_COPY_DIR/list_text.png"
-  [ "$(convert "$SMOKE_COPY_DIR/list_text.png" -format '%k' info:)" -gt 2 ] || fail "the list's text 直線 is blank"
+  [ "$(png_colors "$SMOKE_COPY_DIR/list_text.png")" -gt 2 ] || fail "the list's text 直線 is blank"
 
   xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
   xdotool keydown shift
@@ -3185,7 +3204,7 @@ title_crop() {
   local x y w h left
   read -r _ x y w h _ <<< "$2"
   left=$((x > 90 ? x - 90 : 0))
-  convert "$1" -crop "$((w + x - left))x${h}+$((SMOKE_WIN_X + left))+$((SMOKE_WIN_Y + y))" +repage "$3"
+  png_crop "$1" "$((w + x - left))x${h}+$((SMOKE_WIN_X + left))+$((SMOKE_WIN_Y + y))" "$3"
 }
 
 step_script_menu_color() {
@@ -3409,9 +3428,9 @@ prs_curve_walk() {
   SHOT=$(smoke_screenshot "$edition-prs-2-dock")
   for id in 201 202 203 204 205; do
     curve_read $id
-    convert "$SHOT" -crop "$((CV_W - 22))x16+$((SMOKE_WIN_X + CV_X + 11))+$((SMOKE_WIN_Y + CV_Y + 11))" +repage \
+    png_crop "$SHOT" "$((CV_W - 22))x16+$((SMOKE_WIN_X + CV_X + 11))+$((SMOKE_WIN_Y + CV_Y + 11))" \
       "$SMOKE_COPY_DIR/cap$id.png"
-    [ "$(convert "$SMOKE_COPY_DIR/cap$id.png" -format '%k' info:)" -gt 4 ] || fail "the caption of $id shows no text"
+    [ "$(png_colors "$SMOKE_COPY_DIR/cap$id.png")" -gt 4 ] || fail "the caption of $id shows no text"
   done
   [ "$(canvas_differences "$SMOKE_COPY_DIR/cap201.png" "$SMOKE_COPY_DIR/cap202.png")" -gt 20 ] ||
     fail "the captions of 201 and 202 look the same"
@@ -3598,9 +3617,9 @@ tool_options_walk() {
   [ "$SL_CAPTION" = "色の範囲" ] || fail "the bucket's tolerance slider is '$SL_CAPTION'"
   read -r _ _ x y w h _ < <(grep '^dock_check tool_option_panel .* すべてのﾚｲﾔｰを使用$' "$snap") ||
     fail "the bucket's check box does not show"
-  check_crop() { convert "$1" -crop "${w}x${h}+$((SMOKE_WIN_X + x))+$((SMOKE_WIN_Y + y))" +repage "$2"; }
+  check_crop() { png_crop "$1" "${w}x${h}+$((SMOKE_WIN_X + x))+$((SMOKE_WIN_Y + y))" "$2"; }
   shot_until "$edition-options-3-bucket" check_crop "$SMOKE_COPY_DIR/check.png" always || fail "the dock does not settle"
-  [ "$(convert "$SMOKE_COPY_DIR/check.png" -format '%k' info:)" -gt 4 ] || fail "the check box's caption is not drawn"
+  [ "$(png_colors "$SMOKE_COPY_DIR/check.png")" -gt 4 ] || fail "the check box's caption is not drawn"
   slider_read tool_option_panel param_10205
   [ "$SL_CAPTION" = "不透明度" ] && [ "$SL_VALUE" = 256 ] || fail "the bucket's opacity is '$SL_CAPTION' at $SL_VALUE"
   slider_on_screen "$edition-options-4-opacity"
@@ -3629,7 +3648,7 @@ tool_options_walk() {
   option_slider_until param_10104 0
   # The clicked colour's area as the picture is now, read off the screen.
   canvas_until "$edition-options-8-before-wand" "$SMOKE_COPY_DIR/o4.png" always || fail "the canvas does not settle"
-  convert "$SHOT" -crop "101x55+$((SMOKE_WIN_X + PIC_X))+$((SMOKE_WIN_Y + PIC_Y))" +repage "$SMOKE_COPY_DIR/o4-picture.png"
+  png_crop "$SHOT" "101x55+$((SMOKE_WIN_X + PIC_X))+$((SMOKE_WIN_Y + PIC_Y))" "$SMOKE_COPY_DIR/o4-picture.png"
   area=$(colour_area "$SMOKE_COPY_DIR/o4-picture.png" 80 14)
   xdotool mousemove $(picture_at 80 14) click 1
   line0=$(selection_after "")
@@ -3907,7 +3926,7 @@ sample_brushes_walk() {
   colour_dock_read dock_list_item sample_brush_panel " ジッター 9_465\$"
   [ "$(grep -c '^dock_list_item sample_brush_panel ' "$SMOKE_WORK/debug/snapshot.txt")" -ge 5 ] ||
     fail "the sample list shows fewer than five rows"
-  crop_row() { convert "$1" -crop "$((CD_W - 4))x$((CD_H - 2))+$((SMOKE_WIN_X + CD_X + 2))+$((SMOKE_WIN_Y + CD_Y + 1))" +repage "$2"; }
+  crop_row() { png_crop "$1" "$((CD_W - 4))x$((CD_H - 2))+$((SMOKE_WIN_X + CD_X + 2))+$((SMOKE_WIN_Y + CD_Y + 1))" "$2"; }
   shot_until "$SMOKE_STEP-list" crop_row "$SMOKE_COPY_DIR/sname.png" always || fail "the sample list does not hold still"
   dark=$(convert "$SMOKE_COPY_DIR/sname.png" -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)
   [ "$dark" -gt 20 ] || fail "the row ジッター 9_465 shows $dark dark pixels"
@@ -4102,7 +4121,7 @@ step_dialog_commands_gray() {
   zoom_one
   canvas_settles
   read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-  pic_crop() { convert "$1" -crop "$3+$((SMOKE_WIN_X + PIC_X))+$((SMOKE_WIN_Y + PIC_Y))" +repage "$2"; }
+  pic_crop() { png_crop "$1" "$3+$((SMOKE_WIN_X + PIC_X))+$((SMOKE_WIN_Y + PIC_Y))" "$2"; }
   pic_crop "$SHOT" "$SMOKE_COPY_DIR/g0.png" 400x359
 
   # ---- The layer as a PNG, read back ----
@@ -4179,7 +4198,7 @@ brush_set_push() {
 # light ones on the highlight.
 brush_set_name_drawn() {
   local shot=$1 what=$2 n
-  convert "$shot" -crop "$((BS_W - 2))x$((BS_H - 2))+$((SMOKE_WIN_X + BS_X + 1))+$((SMOKE_WIN_Y + BS_Y + 1))" +repage \
+  png_crop "$shot" "$((BS_W - 2))x$((BS_H - 2))+$((SMOKE_WIN_X + BS_X + 1))+$((SMOKE_WIN_Y + BS_Y + 1))" \
     "$SMOKE_COPY_DIR/bs_name.png"
   n=$(convert "$SMOKE_COPY_DIR/bs_name.png" -colorspace gray -threshold 50% -format '%[fx:round(min(mean, 1 - mean)*w*h)]' info:)
   [ "$n" -gt 10 ] || fail "$what is blank on the screen ($n pixels of ink)"
@@ -4436,8 +4455,8 @@ canvas_differs_from() {
 columns_differing() {
   local a=$1 b=$2 x0=$3 x1=$4 left
   left=$((PIC_X - SMOKE_CX))
-  convert "$a" -crop "$((x1 - x0))x${SMOKE_CH}+$((left + x0))+0" +repage "$a.columns.png"
-  convert "$b" -crop "$((x1 - x0))x${SMOKE_CH}+$((left + x0))+0" +repage "$b.columns.png"
+  png_crop "$a" "$((x1 - x0))x${SMOKE_CH}+$((left + x0))+0" "$a.columns.png"
+  png_crop "$b" "$((x1 - x0))x${SMOKE_CH}+$((left + x0))+0" "$b.columns.png"
   canvas_differences "$a.columns.png" "$b.columns.png"
 }
 
@@ -4782,7 +4801,7 @@ step_qt_canvas_view() {
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$win2" | sed 's/^/W2_/')"
   g=$(smoke_screenshot qt-7-window)
-  convert "$g" -crop "${W2_WIDTH}x${W2_HEIGHT}+${W2_X}+${W2_Y}" +repage "$SMOKE_COPY_DIR/qt7.png"
+  png_crop "$g" "${W2_WIDTH}x${W2_HEIGHT}+${W2_X}+${W2_Y}" "$SMOKE_COPY_DIR/qt7.png"
   [ "$(convert "$SMOKE_COPY_DIR/qt7.png" -fill white +opaque '#7F7F7F' -fill black -opaque '#7F7F7F' \
     -negate -format '%[fx:int(mean*w*h+0.5)]' info:)" -gt 2000 ] || fail "the second window shows no Qt-native view"
   echo "ok: Ctrl+F12 opens a second window holding the Qt-native view"
