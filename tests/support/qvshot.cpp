@@ -170,7 +170,7 @@ Picture grab_root()
         if (!reply)
             die("the screen could not be read");
         const uint8_t* data = xcb_get_image_data(reply);
-        if (xcb_get_image_data_length(reply) < size_t(pic.width) * h * 4) {
+        if (size_t(xcb_get_image_data_length(reply)) < size_t(pic.width) * h * 4) {
             std::free(reply);
             die("the screen's image is shorter than asked");
         }
