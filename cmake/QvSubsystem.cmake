@@ -13,8 +13,15 @@
 # (foundation/edition.h insists on QV_GRAY, -Wundef catches `#if QV_GRAY`), so a source moves to
 # the list only when it compiles there.  Every source not listed stays per edition.
 #
+# Sources listed in cmake/QvEditionFreeObjects.cmake do not depend on the pixel layout either but
+# call the edition libraries' code: they compile once, into the object library
+# qv_<name>_objects, whose objects go into both editions' libraries.
+#
 # Each subsystem records its folder and its direct DEPS; the layering test reads them (see
 # tests/layering).
+
+include(${CMAKE_CURRENT_LIST_DIR}/QvEditionFreeObjects.cmake)
+list(TRANSFORM QV_EDITION_FREE_OBJECTS PREPEND ${CMAKE_CURRENT_LIST_DIR}/../)
 
 set(QV_EDITIONS color gray)
 set_property(GLOBAL PROPERTY QV_SUBSYSTEMS "")
@@ -65,9 +72,51 @@ function(qv_subsystem)
     endforeach()
   endif()
 
+  # Compiled once with the colour edition's usage requirements less QV_GRAY (the options come
+  # after the definitions on the command line).
+  set(objects "")
+  foreach(s IN LISTS srcs)
+    get_filename_component(real ${s} REALPATH)
+    foreach(f IN LISTS QV_EDITION_FREE_OBJECTS)
+      get_filename_component(listed ${f} REALPATH)
+      if(real STREQUAL listed)
+        list(APPEND objects ${s})
+      endif()
+    endforeach()
+  endforeach()
+  set(objects_target "")
+  if(objects)
+    list(REMOVE_ITEM srcs ${objects})
+    set(objects_target qv_${QS_NAME}_objects)
+    add_library(${objects_target} OBJECT ${objects})
+    target_compile_options(${objects_target} PRIVATE -UQV_GRAY -Werror=undef)
+    target_link_libraries(${objects_target} PRIVATE ${common_target} qv_platform ${QS_LIBS})
+    foreach(d IN LISTS QS_DEPS)
+      target_link_libraries(${objects_target} PRIVATE qv_${d}_color)
+    endforeach()
+    # Qt's meta-object code for the classes these sources define.
+    foreach(o IN LISTS objects)
+      get_filename_component(dir ${o} DIRECTORY)
+      get_filename_component(base ${o} NAME_WE)
+      set(texts "")
+      file(READ ${o} text)
+      string(APPEND texts "${text}")
+      if(EXISTS ${dir}/${base}.h)
+        file(READ ${dir}/${base}.h text)
+        string(APPEND texts "${text}")
+      endif()
+      if(texts MATCHES "Q_OBJECT")
+        set_target_properties(${objects_target} PROPERTIES AUTOMOC ON)
+      endif()
+    endforeach()
+  endif()
+
   foreach(ed IN LISTS QV_EDITIONS)
     set(t qv_${QS_NAME}_${ed})
-    if(srcs)
+    if(objects_target)
+      add_library(${t} STATIC ${srcs} $<TARGET_OBJECTS:${objects_target}>)
+      set(scope PUBLIC)
+    elseif(srcs)
       add_library(${t} STATIC ${srcs})
       set(scope PUBLIC)
     else()
