@@ -7,8 +7,14 @@
 // as after opening a file.  The first composite runs before timing starts (the tile pools
 // then hold every buffer the caches need), and every case runs a fixed number of iterations.
 // Compare the all_cpus:1 rows with the all_cpus:0 rows of the same run.
+//
+// The recomposite and the compute limit also report what their processors did over each
+// batch (bench/batch_timeline.h): processor time, share of the processors, the last thread's
+// late start and the tail spent waiting for the last items.  Pin the runs (taskset) to read
+// them against a known number of processors.
 
 #include "bench/app_pools.h"
+#include "bench/batch_timeline.h"
 #include "bench/processors.h"
 #include "document/picture.h"
 #include "raster/compositor.h"
@@ -69,13 +75,19 @@ void BM_Recomposite(benchmark::State& state)
     const int processors = qvbench::processors_for(state.range(1));
     Pic& pic = *f.pic;
     recomposite(pic); // warm-up
+    qvbench::batch_timeline timeline;
     for (auto _ : state) {
         state.PauseTiming();
         pic.rebuild_layer_tree();
         state.ResumeTiming();
-        compose_picture(pic.tree, pic.compose_context(), &pic.background,
-                        [](int, int, const Tile& tile) { benchmark::DoNotOptimize(tile.data); });
+        timeline.begin();
+        compose_picture(pic.tree, pic.compose_context(), &pic.background, [&](int, int, const Tile& tile) {
+            benchmark::DoNotOptimize(tile.data);
+            timeline.item_done();
+        });
+        timeline.end();
     }
+    timeline.report(state, processors);
     state.counters["processors"] = processors;
     state.counters["MP/s"] = benchmark::Counter(double(SIDE) * SIDE / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
@@ -133,18 +145,23 @@ void BM_ComputeLimit(benchmark::State& state)
 {
     const int processors = qvbench::processors_for(state.range(0));
     std::vector<std::uint32_t> results(TILES);
-    auto work = [&]() {
+    auto work = [&](qvbench::batch_timeline& timeline) {
+        timeline.begin();
         run_indexed("blend", TILES, [&](int i) {
             std::uint32_t x = static_cast<std::uint32_t>(i) + 1;
             for (int k = 0; k < 20000; ++k)
                 x = x * 1664525u + 1013904223u;
             results[static_cast<std::size_t>(i)] = x;
+            timeline.item_done();
         });
+        timeline.end();
         benchmark::DoNotOptimize(results.data());
     };
-    work(); // warm-up
+    qvbench::batch_timeline warm_up, timeline;
+    work(warm_up);
     for (auto _ : state)
-        work();
+        work(timeline);
+    timeline.report(state, processors);
     state.counters["processors"] = processors;
     reset_task_mgr_for_test();
 }
