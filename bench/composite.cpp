@@ -140,8 +140,12 @@ BENCHMARK(BM_PlainCopy)
 
 // The compute-bound limit: the same number of items as tiles, each a fixed run of integer
 // arithmetic, as one batch.  On a machine shared with other work the all_cpus:1 / all_cpus:0
-// ratio of this case is what the processors free at that moment can give.
-void BM_ComputeLimit(benchmark::State& state)
+// ratio of this case is what the processors free at that moment can give.  Every batch pays
+// the same fixed costs on a busy machine (the workers' wake-up, a preempted last item: see
+// start_lag_ms and tail_ms), which weigh more in a shorter batch: BM_ComputeLimitShort runs
+// items of 8,000 steps, a batch about as long as the 10-layer recomposite on one processor,
+// to read that row against.
+void compute_limit(benchmark::State& state, int steps)
 {
     const int processors = qvbench::processors_for(state.range(0));
     std::vector<std::uint32_t> results(TILES);
@@ -149,7 +153,7 @@ void BM_ComputeLimit(benchmark::State& state)
         timeline.begin();
         run_indexed("blend", TILES, [&](int i) {
             std::uint32_t x = static_cast<std::uint32_t>(i) + 1;
-            for (int k = 0; k < 20000; ++k)
+            for (int k = 0; k < steps; ++k)
                 x = x * 1664525u + 1013904223u;
             results[static_cast<std::size_t>(i)] = x;
             timeline.item_done();
@@ -165,7 +169,24 @@ void BM_ComputeLimit(benchmark::State& state)
     state.counters["processors"] = processors;
     reset_task_mgr_for_test();
 }
+
+void BM_ComputeLimit(benchmark::State& state)
+{
+    compute_limit(state, 20000);
+}
 BENCHMARK(BM_ComputeLimit)
+    ->ArgNames({"all_cpus"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(ITERATIONS)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ComputeLimitShort(benchmark::State& state)
+{
+    compute_limit(state, 8000);
+}
+BENCHMARK(BM_ComputeLimitShort)
     ->ArgNames({"all_cpus"})
     ->Arg(0)
     ->Arg(1)
