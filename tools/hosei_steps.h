@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace paint {
 namespace hosei_steps {
 constexpr double k_arc_limit = 2.761165418194154;
@@ -217,11 +219,16 @@ struct filter_weights {
 // One step of the three-point filter on q with its neighbours a and r, then the pull-back
 // toward q's raw position (the pressure is not pulled back); the sums keep their order,
 // f a + mid q + f r.
+// x and y go through the step side by side in one register.
 inline xy smooth_step(const xy& a, const xy& q, const xy& r, const xy& raw, const filter_weights& w)
 {
-    const double x = w.f * a.x + w.mid * q.x + w.f * r.x;
-    const double y = w.f * a.y + w.mid * q.y + w.f * r.y;
-    return pulled_back(xy{x, y}, raw, w.one_minus_s, w.s);
+    const __m128d f = _mm_set1_pd(w.f);
+    const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(f, _mm_loadu_pd(&a.x)), _mm_mul_pd(_mm_set1_pd(w.mid), _mm_loadu_pd(&q.x))),
+                                   _mm_mul_pd(f, _mm_loadu_pd(&r.x)));
+    const __m128d v = _mm_add_pd(_mm_mul_pd(sum, _mm_set1_pd(w.one_minus_s)), _mm_mul_pd(_mm_loadu_pd(&raw.x), _mm_set1_pd(w.s)));
+    xy out;
+    _mm_storeu_pd(&out.x, v);
+    return out;
 }
 inline xyp smooth_step(const xyp& a, const xyp& q, const xyp& r, const xy& raw, const filter_weights& w)
 {
