@@ -7,8 +7,14 @@
 // as after opening a file.  The first composite runs before timing starts (the tile pools
 // then hold every buffer the caches need), and every case runs a fixed number of iterations.
 // Compare the all_cpus:1 rows with the all_cpus:0 rows of the same run.
+//
+// The recomposite and the compute limit also report what their processors did over each
+// batch (bench/batch_timeline.h): processor time, share of the processors, the last thread's
+// late start and the tail spent waiting for the last items.  Pin the runs (taskset) to read
+// them against a known number of processors.
 
 #include "bench/app_pools.h"
+#include "bench/batch_timeline.h"
 #include "bench/processors.h"
 #include "document/picture.h"
 #include "raster/compositor.h"
@@ -69,13 +75,19 @@ void BM_Recomposite(benchmark::State& state)
     const int processors = qvbench::processors_for(state.range(1));
     Pic& pic = *f.pic;
     recomposite(pic); // warm-up
+    qvbench::batch_timeline timeline;
     for (auto _ : state) {
         state.PauseTiming();
         pic.rebuild_layer_tree();
         state.ResumeTiming();
-        compose_picture(pic.tree, pic.compose_context(), &pic.background,
-                        [](int, int, const Tile& tile) { benchmark::DoNotOptimize(tile.data); });
+        timeline.begin();
+        compose_picture(pic.tree, pic.compose_context(), &pic.background, [&](int, int, const Tile& tile) {
+            benchmark::DoNotOptimize(tile.data);
+            timeline.item_done();
+        });
+        timeline.end();
     }
+    timeline.report(state, processors);
     state.counters["processors"] = processors;
     state.counters["MP/s"] = benchmark::Counter(double(SIDE) * SIDE / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
@@ -128,27 +140,53 @@ BENCHMARK(BM_PlainCopy)
 
 // The compute-bound limit: the same number of items as tiles, each a fixed run of integer
 // arithmetic, as one batch.  On a machine shared with other work the all_cpus:1 / all_cpus:0
-// ratio of this case is what the processors free at that moment can give.
-void BM_ComputeLimit(benchmark::State& state)
+// ratio of this case is what the processors free at that moment can give.  Every batch pays
+// the same fixed costs on a busy machine (the workers' wake-up, a preempted last item: see
+// start_lag_ms and tail_ms), which weigh more in a shorter batch: BM_ComputeLimitShort runs
+// items of 8,000 steps, a batch about as long as the 10-layer recomposite on one processor,
+// to read that row against.
+void compute_limit(benchmark::State& state, int steps)
 {
     const int processors = qvbench::processors_for(state.range(0));
     std::vector<std::uint32_t> results(TILES);
-    auto work = [&]() {
+    auto work = [&](qvbench::batch_timeline& timeline) {
+        timeline.begin();
         run_indexed("blend", TILES, [&](int i) {
             std::uint32_t x = static_cast<std::uint32_t>(i) + 1;
-            for (int k = 0; k < 20000; ++k)
+            for (int k = 0; k < steps; ++k)
                 x = x * 1664525u + 1013904223u;
             results[static_cast<std::size_t>(i)] = x;
+            timeline.item_done();
         });
+        timeline.end();
         benchmark::DoNotOptimize(results.data());
     };
-    work(); // warm-up
+    qvbench::batch_timeline warm_up, timeline;
+    work(warm_up);
     for (auto _ : state)
-        work();
+        work(timeline);
+    timeline.report(state, processors);
     state.counters["processors"] = processors;
     reset_task_mgr_for_test();
 }
+
+void BM_ComputeLimit(benchmark::State& state)
+{
+    compute_limit(state, 20000);
+}
 BENCHMARK(BM_ComputeLimit)
+    ->ArgNames({"all_cpus"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(ITERATIONS)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ComputeLimitShort(benchmark::State& state)
+{
+    compute_limit(state, 8000);
+}
+BENCHMARK(BM_ComputeLimitShort)
     ->ArgNames({"all_cpus"})
     ->Arg(0)
     ->Arg(1)

@@ -3,16 +3,23 @@
 
 #include "tasks/task_mgr.h"
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 namespace qvbench {
 
-// Every processor the machine has (at least 2, so that the pool exists).
+// Every processor this process may run on, as the pool counts them (a run pinned with taskset
+// gets as many workers as processors it is pinned to); at least 2, so that the pool exists.
 inline int all_processors()
 {
-    const int n = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
+    if (n < 1)
+        n = static_cast<int>(std::thread::hardware_concurrency());
     return n > 1 ? n : 2;
 }
 

@@ -12,7 +12,8 @@
 //
 // Correction alone: the same stroke and cases on a bare tablet context, taken out as the pump
 // takes it, without view or engine: the correction's share of each pump (mean, 99th percentile
-// and longest).
+// and longest); the slow pen's cases too run three strokes, so that their "max_of_best_ms" is
+// the longest pump with a busy machine's preemptions taken out.
 //
 // Drag to blit: a canvas view of 1,600 x 1,000 hosted in a toolkit window on the offscreen
 // platform, over a 4,096 x 4,096 picture of ten layers at zoom 1, the normal brush with the
@@ -314,7 +315,7 @@ BENCHMARK(BM_CorrectionPumps)
     ->ArgsProduct({{5, 15}, {0, 1}, {0}, {1}})
     ->ArgNames({"correct", "style", "interval", "slow"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(3);
 
 // ---- Drag to blit ------------------------------------------------------------------------------
 

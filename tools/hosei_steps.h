@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace paint {
 namespace hosei_steps {
 constexpr double k_arc_limit = 2.761165418194154;
@@ -217,11 +221,25 @@ struct filter_weights {
 // One step of the three-point filter on q with its neighbours a and r, then the pull-back
 // toward q's raw position (the pressure is not pulled back); the sums keep their order,
 // f a + mid q + f r.
+// x and y go through the step side by side in one register where the processor has SSE2.
 inline xy smooth_step(const xy& a, const xy& q, const xy& r, const xy& raw, const filter_weights& w)
 {
+#if defined(__SSE2__)
+    const __m128d f = _mm_set1_pd(w.f);
+    const __m128d fa = _mm_mul_pd(f, _mm_loadu_pd(&a.x));
+    const __m128d mq = _mm_mul_pd(_mm_set1_pd(w.mid), _mm_loadu_pd(&q.x));
+    const __m128d fr = _mm_mul_pd(f, _mm_loadu_pd(&r.x));
+    const __m128d kept = _mm_mul_pd(_mm_add_pd(_mm_add_pd(fa, mq), fr), _mm_set1_pd(w.one_minus_s));
+    const __m128d pull = _mm_mul_pd(_mm_loadu_pd(&raw.x), _mm_set1_pd(w.s));
+    const __m128d v = _mm_add_pd(kept, pull);
+    xy out;
+    _mm_storeu_pd(&out.x, v);
+    return out;
+#else
     const double x = w.f * a.x + w.mid * q.x + w.f * r.x;
     const double y = w.f * a.y + w.mid * q.y + w.f * r.y;
     return pulled_back(xy{x, y}, raw, w.one_minus_s, w.s);
+#endif
 }
 inline xyp smooth_step(const xyp& a, const xyp& q, const xyp& r, const xy& raw, const filter_weights& w)
 {
