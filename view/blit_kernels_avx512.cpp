@@ -3,6 +3,7 @@
 #include "foundation/edition.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define QV_BLIT_AVX512 1
@@ -365,6 +366,63 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(con
     }
 }
 
+// The byte permutes' indices of the sums: where the subsample values come from (blue and
+// green, red) and where the pixels' bytes are.
+struct sum_bytes {
+    alignas(64) unsigned char bg_at[64];
+    alignas(64) unsigned char r_at[64];
+    alignas(64) unsigned char out_at[64];
+};
+
+// 2 x 2: byte m of dword d is the third byte of lane 4·(d / 3) + m of channel d % 3; the pixels'
+// bytes are the dwords' first.
+constexpr sum_bytes make_ss2_bytes()
+{
+    sum_bytes t{};
+    for (int i = 0; i < 64; ++i) {
+        const int d = std::min(i / 4, 11), m = i % 4, lane = 4 * (d / 3) + m;
+        t.bg_at[i] = static_cast<unsigned char>(4 * lane + 2 + (d % 3 == 1 ? 64 : 0));
+        t.r_at[i] = static_cast<unsigned char>(4 * lane + 2);
+        t.out_at[i] = static_cast<unsigned char>(4 * std::min(i, 11));
+    }
+    return t;
+}
+
+// 4 x 4: bytes 0 .. 15 blue, 16 .. 31 green, 32 .. 47 red of lanes 0 .. 15; pixel q's channel c
+// is the low byte of word (0, 2, 1, 3)[q] of quarter c.
+constexpr sum_bytes make_ss4_bytes()
+{
+    sum_bytes t{};
+    const int word_of[4] = {0, 2, 1, 3};
+    for (int i = 0; i < 64; ++i) {
+        t.bg_at[i] = static_cast<unsigned char>(4 * (i % 16) + 2 + (i >= 16 ? 64 : 0));
+        t.r_at[i] = static_cast<unsigned char>(4 * (i % 16) + 2);
+        const int q = std::min(i / 3, 3), c = i % 3;
+        t.out_at[i] = static_cast<unsigned char>(16 * c + 2 * word_of[q]);
+    }
+    return t;
+}
+
+constexpr sum_bytes ss2_bytes = make_ss2_bytes();
+constexpr sum_bytes ss4_bytes = make_ss4_bytes();
+
+// The first twelve bytes of `v` at `d`.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put12(unsigned char* d, __m128i v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+    const int32_t last = _mm_extract_epi32(v, 2);
+    std::memcpy(d + 8, &last, 4);
+}
+
+// The first six bytes of `v` at `d`.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put6(unsigned char* d, __m128i v)
+{
+    const int32_t first = _mm_cvtsi128_si32(v);
+    const int16_t last = static_cast<int16_t>(_mm_extract_epi16(v, 2));
+    std::memcpy(d, &first, 4);
+    std::memcpy(d + 4, &last, 2);
+}
+
 // The subsample values (the lanes' third bytes) of the three channels gathered into dwords of four
 // bytes, then each dword's bytes added by one multiply-add with ones: dword 3q + c is the sum of
 // channel c over lanes 4q .. 4q + 3.
@@ -387,15 +445,8 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src, const unsigned char* 
 {
     const ramp_regs ramp = load_ramp(ramp8);
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
-    alignas(64) unsigned char bg_at[64], r_at[64], out_at[64];
-    for (int i = 0; i < 64; ++i) {
-        // Byte m of dword d: the third byte of lane 4·(d / 3) + m of channel d % 3.
-        const int d = std::min(i / 4, 11), m = i % 4, lane = 4 * (d / 3) + m;
-        bg_at[i] = static_cast<unsigned char>(4 * lane + 2 + (d % 3 == 1 ? 64 : 0));
-        r_at[i] = static_cast<unsigned char>(4 * lane + 2);
-        out_at[i] = static_cast<unsigned char>(4 * std::min(i, 11));
-    }
-    const __m512i bg_idx = _mm512_load_si512(bg_at), r_idx = _mm512_load_si512(r_at), out_idx = _mm512_load_si512(out_at);
+    const __m512i bg_idx = _mm512_load_si512(ss2_bytes.bg_at), r_idx = _mm512_load_si512(ss2_bytes.r_at);
+    const __m512i out_idx = _mm512_load_si512(ss2_bytes.out_at);
     for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
         prefetch_window(src, plan, x, y);
         const group_at g = place_group(plan, ox, oy, x, y);
@@ -403,9 +454,9 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src, const unsigned char* 
         const lanes16 s = bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y, g.bx, g.by);
         const __m512i sums = _mm512_srli_epi32(quarter_sums(s, bg_idx, r_idx), 2);
         const __m128i out = _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
-        _mm_mask_storeu_epi8(rows[0] + 6 * std::ptrdiff_t(k), 0x3F, out);
+        put6(rows[0] + 6 * std::ptrdiff_t(k), out);
         if (plan.down == 2)
-            _mm_mask_storeu_epi8(rows[1] + 6 * std::ptrdiff_t(k), 0x3F, _mm_srli_si128(out, 6));
+            put6(rows[1] + 6 * std::ptrdiff_t(k), _mm_srli_si128(out, 6));
     }
     return groups;
 }
@@ -432,7 +483,10 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned ch
     __m512i v = _mm512_add_epi64(p01, _mm512_slli_epi64(p23, 16));
     v = _mm512_srli_epi16(_mm512_add_epi16(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC)), 4);
     const __m128i out = _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, v));
-    _mm_mask_storeu_epi8(d, static_cast<__mmask16>((1u << (3 * count)) - 1), out);
+    if (count == 4)
+        put12(d, out);
+    else
+        _mm_mask_storeu_epi8(d, static_cast<__mmask16>((1u << (3 * count)) - 1), out);
 }
 
 template <bool Wide>
@@ -443,16 +497,8 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
     const __m512i pdx = _mm512_set1_epi32(static_cast<int>(plan.pixel_dx));
     const __m512i pdy = _mm512_set1_epi32(static_cast<int>(plan.pixel_dy));
-    alignas(64) unsigned char bg_at[64], r_at[64], out_at[64];
-    // The pixels' words within a quarter's qword, and their bytes (the low one of each word).
-    static const int word_of[4] = {0, 2, 1, 3};
-    for (int i = 0; i < 64; ++i) {
-        bg_at[i] = static_cast<unsigned char>(4 * (i % 16) + 2 + (i >= 16 ? 64 : 0));
-        r_at[i] = static_cast<unsigned char>(4 * (i % 16) + 2);
-        const int q = std::min(i / 3, 3), c = i % 3;
-        out_at[i] = static_cast<unsigned char>(16 * c + 2 * word_of[q]);
-    }
-    const __m512i bg_idx = _mm512_load_si512(bg_at), r_idx = _mm512_load_si512(r_at), out_idx = _mm512_load_si512(out_at);
+    const __m512i bg_idx = _mm512_load_si512(ss4_bytes.bg_at), r_idx = _mm512_load_si512(ss4_bytes.r_at);
+    const __m512i out_idx = _mm512_load_si512(ss4_bytes.out_at);
     __m512i halves[4];
     unsigned char* d = rows[0];
     int held = 0;
