@@ -440,24 +440,34 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i quarter_sums(con
 // each, shifted by 2 and written as blue, green, red (the grayscale edition's three sums are its
 // one channel's).
 template <bool Wide>
-QV_BLIT_AVX512_FN int groups_ss2(const window_source& src, const unsigned char* ramp8, const window_plan& plan,
+QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned char* ramp8, const window_plan& plan_in,
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
 {
+    // Locals, which the pixels' stores cannot alias.
+    const window_source src = src_in;
+    const window_plan plan = plan_in;
+    unsigned char* const row0 = rows[0];
+    unsigned char* const row1 = plan.down == 2 ? rows[1] : nullptr;
     const ramp_regs ramp = load_ramp(ramp8);
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
     const __m512i bg_idx = _mm512_load_si512(ss2_bytes.bg_at), r_idx = _mm512_load_si512(ss2_bytes.r_at);
     const __m512i out_idx = _mm512_load_si512(ss2_bytes.out_at);
-    for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
-        prefetch_window(src, plan, x, y);
-        const group_at g = place_group(plan, ox, oy, x, y);
+    auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN {
+        prefetch_window(src, plan, gx, gy);
+        const group_at g = place_group(plan, ox, oy, gx, gy);
         const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
         const lanes16 s = bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y, g.bx, g.by);
         const __m512i sums = _mm512_srli_epi32(quarter_sums(s, bg_idx, r_idx), 2);
-        const __m128i out = _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
-        put6(rows[0] + 6 * std::ptrdiff_t(k), out);
-        if (plan.down == 2)
-            put6(rows[1] + 6 * std::ptrdiff_t(k), _mm_srli_si128(out, 6));
-    }
+        return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
+    };
+    auto put = [&](int k, __m128i out) QV_BLIT_AVX512_FN {
+        put6(row0 + 6 * std::ptrdiff_t(k), out);
+        if (row1)
+            put6(row1 + 6 * std::ptrdiff_t(k), _mm_srli_si128(out, 6));
+    };
+    int k = 0;
+    for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy)
+        put(k, group(x, y));
     return groups;
 }
 
