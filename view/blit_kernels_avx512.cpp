@@ -267,12 +267,13 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i channel16(const 
     return _mm512_dpwssd_epi32(_mm512_set1_epi32(SIGNED_SUM_BIAS), h, down);
 }
 
-// Sixteen bilinear subsamples at 16.16 positions (X, Y) from the signed window whose corner is
-// (bx, by): (p00·ix + p10·wx)·iy + (p01·ix + p11·wx)·wy of each channel, as the plain kernel
-// sums; the subsample's value is its third byte.
+// Sixteen bilinear subsamples at 16.16 positions (X, Y) from the signed window, the positions
+// taken from the window's corner (their fractions are the source positions'): (p00·ix + p10·wx)·iy
+// + (p01·ix + p11·wx)·wy of each channel, as the plain kernel sums; the subsample's value is its
+// third byte.
 template <bool Gray, bool Wide>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const window& w, const ramp_regs& ramp,
-                                                                           __m512i X, __m512i Y, int bx, int by)
+                                                                           __m512i X, __m512i Y)
 {
     // (fx, fx, fy, fy) a lane: byte 1 of X twice, byte 1 of Y twice.
     alignas(64) static const unsigned char fraction_bytes[64] = {
@@ -292,10 +293,10 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const
     const __m512i down = _mm512_shuffle_epi8(
         wxy, _mm512_set4_epi32(int(0x800F800Eu), int(0x800B800Au), int(0x80078006u), int(0x80038002u)));
     // The upper left tap's byte in the window, 3·dx + 16·dy (32·dy in the wide one), from the
-    // words (xi - bx, yi - by), in each byte of its lane; then the taps (p00, p10, p01, p11).
+    // words (dx, dy) of the positions' whole parts, in each byte of its lane; then the taps (p00,
+    // p10, p01, p11).
     constexpr int ROW = Wide ? 32 : 16;
-    const __m512i xy = _mm512_sub_epi16(_mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(X, 16), Y),
-                                        _mm512_set1_epi32(int((uint32_t(bx) & 0xFFFF) | (uint32_t(by) << 16))));
+    const __m512i xy = _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(X, 16), Y);
     const __m512i t = _mm512_madd_epi16(xy, _mm512_set1_epi32(3 | (ROW << 16)));
     const __m512i taps = _mm512_add_epi8(_mm512_shuffle_epi8(t, _mm512_set4_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0)),
                                          _mm512_set1_epi32(int(0u | (3u << 8) | (uint32_t(ROW) << 16) |
@@ -321,7 +322,7 @@ QV_BLIT_AVX512_FN inline ramp_regs load_ramp(const unsigned char* ramp8)
     return r;
 }
 
-// The group's window corner and its subsamples' positions.
+// The group's window corner and its subsamples' positions from the corner's whole pixel.
 struct group_at {
     __m512i X, Y;
     int bx, by;
@@ -339,10 +340,10 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_group_window
 QV_BLIT_AVX512_FN inline group_at place_group(const window_plan& plan, __m512i ox, __m512i oy, uint32_t x, uint32_t y)
 {
     group_at g;
-    g.X = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(x)), ox);
-    g.Y = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(y)), oy);
     g.bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
     g.by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
+    g.X = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(x - (static_cast<uint32_t>(g.bx) << 16))), ox);
+    g.Y = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(y - (static_cast<uint32_t>(g.by) << 16))), oy);
     return g;
 }
 
@@ -456,7 +457,7 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
         prefetch_window(src, plan, gx, gy);
         const group_at g = place_group(plan, ox, oy, gx, gy);
         const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
-        const lanes16 s = bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y, g.bx, g.by);
+        const lanes16 s = bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y);
         const __m512i sums = _mm512_srli_epi32(quarter_sums(s, bg_idx, r_idx), 2);
         return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
     };
@@ -524,10 +525,9 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
         prefetch_window(src, plan, x, y);
         const group_at g = place_group(plan, ox, oy, x, y);
         const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
-        hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y, g.bx, g.by));
+        hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y));
         if (plan.across == 2)
-            hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy), g.bx,
-                                               g.by));
+            hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy)));
     }
     if (held) {
         for (int i = held; i < 4; ++i)
