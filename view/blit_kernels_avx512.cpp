@@ -351,20 +351,28 @@ QV_BLIT_AVX512_FN inline group_at place_group(const window_plan& plan, __m512i o
 // row walks across the source rows, whose lines the processor's own prefetch does not foresee.
 constexpr int PREFETCH_GROUPS = 8;
 
-// Asks for the lines of the window whose group lies PREFETCH_GROUPS groups on from (x, y).
-// Prefetches never fault, so a window past the source's edge costs nothing but the request.
+// Asks for the lines of the window whose group lies PREFETCH_GROUPS groups on from (x, y): the
+// first and last bytes of its two top and two bottom rows, in straight code.  A group moves at
+// most two source rows and six bytes from the one before at the steps the windows take at zoom 1,
+// so the rows between were asked for as an earlier window's top or bottom.  Prefetches never
+// fault, so a window past the source's edge costs nothing but the request.
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(const window_source& src,
                                                                              const window_plan& plan, uint32_t x,
                                                                              uint32_t y)
 {
     const int bx = static_cast<int32_t>(x + PREFETCH_GROUPS * plan.group_dx + plan.corner_dx) >> 16;
     const int by = static_cast<int32_t>(y + PREFETCH_GROUPS * plan.group_dy + plan.corner_dy) >> 16;
-    const unsigned char* p = src.base + src.stride * by + 3 * std::ptrdiff_t(bx);
+    const char* top = reinterpret_cast<const char*>(src.base + src.stride * by + 3 * std::ptrdiff_t(bx));
+    const char* bottom = top + src.stride * (plan.rows - 2);
     const std::ptrdiff_t last = 3 * std::ptrdiff_t(plan.cols) - 1;
-    for (int r = 0; r < plan.rows; ++r, p += src.stride) {
-        _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(p + last), _MM_HINT_T0);
-    }
+    _mm_prefetch(top, _MM_HINT_T0);
+    _mm_prefetch(top + last, _MM_HINT_T0);
+    _mm_prefetch(top + src.stride, _MM_HINT_T0);
+    _mm_prefetch(top + src.stride + last, _MM_HINT_T0);
+    _mm_prefetch(bottom, _MM_HINT_T0);
+    _mm_prefetch(bottom + last, _MM_HINT_T0);
+    _mm_prefetch(bottom + src.stride, _MM_HINT_T0);
+    _mm_prefetch(bottom + src.stride + last, _MM_HINT_T0);
 }
 
 // The byte permutes' indices of the sums: where the subsample values come from (blue and
