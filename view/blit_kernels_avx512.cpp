@@ -518,8 +518,35 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
     const __m512i pdy = _mm512_set1_epi32(static_cast<int>(plan.pixel_dy));
     const __m512i bg_idx = _mm512_load_si512(ss4_bytes.bg_at), r_idx = _mm512_load_si512(ss4_bytes.r_at);
     const __m512i out_idx = _mm512_load_si512(ss4_bytes.out_at);
-    __m512i halves[4];
     unsigned char* d = rows[0];
+    int k = 0;
+    if (plan.across == 2) {
+        // Pixel pairs: the first pair of four waits in registers for the second.
+        unsigned char* out = d;
+        __m512i h[4];
+        bool waiting = false;
+        for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
+            prefetch_window(src, plan, x, y);
+            const group_at g = place_group(plan, ox, oy, x, y);
+            const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
+            const int at = waiting ? 2 : 0;
+            h[at] = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y), bg_idx, r_idx);
+            h[at + 1] = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx),
+                                                                         _mm512_add_epi32(g.Y, pdy)),
+                                     bg_idx, r_idx);
+            if (waiting) {
+                put_ss4(out, h, 4, out_idx);
+                out += 12;
+            }
+            waiting = !waiting;
+        }
+        if (waiting) {
+            h[2] = h[3] = _mm512_setzero_si512();
+            put_ss4(out, h, 2, out_idx);
+        }
+        return groups;
+    }
+    __m512i halves[4];
     int held = 0;
     auto hold = [&](const lanes16& s) QV_BLIT_AVX512_FN {
         halves[held] = pixel_halves(s, bg_idx, r_idx);
@@ -529,7 +556,7 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
             held = 0;
         }
     };
-    for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
+    for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
         prefetch_window(src, plan, x, y);
         const group_at g = place_group(plan, ox, oy, x, y);
         const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
