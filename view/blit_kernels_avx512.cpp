@@ -14,7 +14,7 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
-#define QV_BLIT_AVX512_FN __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni")))
+#define QV_BLIT_AVX512_FN __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni,prfchw")))
 #else
 #define QV_BLIT_AVX512 0
 #endif
@@ -375,6 +375,15 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(con
     _mm_prefetch(bottom + src.stride + last, _MM_HINT_T0);
 }
 
+// Asks for the target line a few groups on from `d` for writing: a row of the view's back buffer
+// is seldom in the cache, and stores that miss hold up the stores behind them.
+constexpr std::ptrdiff_t WRITE_AHEAD = 128;
+
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_for_writing(unsigned char* d)
+{
+    __builtin_prefetch(d + WRITE_AHEAD, 1, 3);
+}
+
 // The byte permutes' indices of the sums: where the subsample values come from (blue and
 // green, red) and where the pixels' bytes are.
 struct sum_bytes {
@@ -470,6 +479,9 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
         return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
     };
     auto put = [&](int k, __m128i out) QV_BLIT_AVX512_FN {
+        prefetch_for_writing(row0 + 6 * std::ptrdiff_t(k));
+        if (row1)
+            prefetch_for_writing(row1 + 6 * std::ptrdiff_t(k));
         put6(row0 + 6 * std::ptrdiff_t(k), out);
         if (row1)
             put6(row1 + 6 * std::ptrdiff_t(k), _mm_srli_si128(out, 6));
@@ -534,6 +546,7 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
             h[at + 1] = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx),
                                                                          _mm512_add_epi32(g.Y, pdy)),
                                      bg_idx, r_idx);
+            prefetch_for_writing(out + (waiting ? 6 : 0));
             if (waiting) {
                 put_ss4(out, h, 4, out_idx);
                 out += 12;
