@@ -3,6 +3,7 @@
 #include "foundation/edition.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
@@ -351,6 +352,13 @@ QV_BLIT_AVX512_FN inline group_at place_group(const window_plan& plan, __m512i o
 // row walks across the source rows, whose lines the processor's own prefetch does not foresee.
 constexpr int PREFETCH_GROUPS = 8;
 
+// Asks for the line at address `a` (an integer: it may lie beyond the source, where no pointer
+// may point; a prefetch never faults).
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void fetch(std::uintptr_t a)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
+}
+
 // Asks for the lines of the window whose group lies PREFETCH_GROUPS groups on from (x, y): the
 // first and last bytes of its two top and two bottom rows, in straight code.  A group moves at
 // most two source rows and six bytes from the one before at the steps the windows take at zoom 1,
@@ -362,26 +370,29 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(con
 {
     const int bx = static_cast<int32_t>(x + PREFETCH_GROUPS * plan.group_dx + plan.corner_dx) >> 16;
     const int by = static_cast<int32_t>(y + PREFETCH_GROUPS * plan.group_dy + plan.corner_dy) >> 16;
-    const char* top = reinterpret_cast<const char*>(src.base + src.stride * by + 3 * std::ptrdiff_t(bx));
-    const char* bottom = top + src.stride * (plan.rows - 2);
-    const std::ptrdiff_t last = 3 * std::ptrdiff_t(plan.cols) - 1;
-    _mm_prefetch(top, _MM_HINT_T0);
-    _mm_prefetch(top + last, _MM_HINT_T0);
-    _mm_prefetch(top + src.stride, _MM_HINT_T0);
-    _mm_prefetch(top + src.stride + last, _MM_HINT_T0);
-    _mm_prefetch(bottom, _MM_HINT_T0);
-    _mm_prefetch(bottom + last, _MM_HINT_T0);
-    _mm_prefetch(bottom + src.stride, _MM_HINT_T0);
-    _mm_prefetch(bottom + src.stride + last, _MM_HINT_T0);
+    const std::uintptr_t stride = static_cast<std::uintptr_t>(src.stride);
+    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(src.base) + stride * static_cast<std::uintptr_t>(by) +
+                               3 * static_cast<std::uintptr_t>(bx);
+    const std::uintptr_t bottom = top + stride * static_cast<std::uintptr_t>(plan.rows - 2);
+    const std::uintptr_t last = 3 * static_cast<std::uintptr_t>(plan.cols) - 1;
+    fetch(top);
+    fetch(top + last);
+    fetch(top + stride);
+    fetch(top + stride + last);
+    fetch(bottom);
+    fetch(bottom + last);
+    fetch(bottom + stride);
+    fetch(bottom + stride + last);
 }
 
 // Asks for the target line a few groups on from `d` for writing: a row of the view's back buffer
 // is seldom in the cache, and stores that miss hold up the stores behind them.
-constexpr std::ptrdiff_t WRITE_AHEAD = 128;
+constexpr std::uintptr_t WRITE_AHEAD = 128;
 
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_for_writing(unsigned char* d)
 {
-    __builtin_prefetch(d + WRITE_AHEAD, 1, 3);
+    // An address as an integer: the line ahead may lie beyond the buffer, where no pointer may point.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(d) + WRITE_AHEAD), 1, 3);
 }
 
 // The byte permutes' indices of the sums: where the subsample values come from (blue and
