@@ -3,6 +3,8 @@
 #include "foundation/edition.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define QV_BLIT_AVX512 1
@@ -13,7 +15,7 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
-#define QV_BLIT_AVX512_FN __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+#define QV_BLIT_AVX512_FN __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vnni,prfchw")))
 #else
 #define QV_BLIT_AVX512 0
 #endif
@@ -25,7 +27,8 @@ bool avx512_available()
 {
 #if QV_BLIT_AVX512
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                            __builtin_cpu_supports("avx512vnni");
     return has;
 #else
     return false;
@@ -128,7 +131,7 @@ struct window {
     __m512i a, b, c, d;
 };
 
-// The channel values of sixteen subsamples, one a lane.
+// The channel sums of sixteen subsamples, one a lane, each value in the lane's third byte.
 struct lanes16 {
     __m512i b, g, r;
 };
@@ -221,72 +224,94 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_window(const
     return w;
 }
 
-// The bytes of the window at the even bytes of `at` (the odd ones zero): from rows 0 to 3 or, for
-// an index of 128 or more in the wide window, rows 4 to 7.
+// The window's bytes flipped to signed ones (byte - 128), as the multiply-adds take them.
 template <bool Wide>
-QV_BLIT_AVX512_FN inline __m512i pick(const window& w, __m512i at)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window signed_window(window w)
 {
-    const __mmask64 pairs = 0x5555555555555555ull;
-    const __m512i top = _mm512_maskz_permutex2var_epi8(pairs, w.a, at, w.b);
+    const __m512i flip = _mm512_set1_epi8(static_cast<char>(0x80));
+    w.a = _mm512_xor_si512(w.a, flip);
+    w.b = _mm512_xor_si512(w.b, flip);
+    if (Wide) {
+        w.c = _mm512_xor_si512(w.c, flip);
+        w.d = _mm512_xor_si512(w.d, flip);
+    }
+    return w;
+}
+
+// The bytes of the window at the byte indices `at`: from rows 0 to 3 or, for an index of 128 or
+// more in the wide window, rows 4 to 7.
+template <bool Wide>
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i pick(const window& w, __m512i at)
+{
+    const __m512i top = _mm512_permutex2var_epi8(w.a, at, w.b);
     if (!Wide)
         return top;
-    const __m512i bottom = _mm512_maskz_permutex2var_epi8(pairs, w.c, at, w.d);
+    const __m512i bottom = _mm512_permutex2var_epi8(w.c, at, w.d);
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(at), top, bottom);
 }
 
-// One channel's bilinear sums of the sixteen subsamples: the (left, right) byte pairs of the
-// upper and the lower row picked from the window at `upper` and one window row on, summed across
-// with (255 - wx, wx), then down with (255 - wy, wy), shifted by 16.
+// What every subsample's bilinear sum takes off the window's signed bytes: the sum across is
+// (p00 - 128)·(255 - wx) + (p10 - 128)·wx, 32640 below the unsigned one (the weights add up to
+// 255, so it never saturates 16 bits), and the sum down of those 32640·255 below the plain sum.
+constexpr int SIGNED_SUM_BIAS = 32640 * 255;
+
+// One channel's bilinear sums of the sixteen subsamples: the taps (p00, p10, p01, p11) of each
+// lane picked from the signed window at `at`, summed across with the bytes (255 - wx, wx) of
+// `across`, then down with the words (255 - wy, wy) of `down` onto the bias: the plain kernel's
+// (p00·ix + p10·wx)·iy + (p01·ix + p11·wx)·wy to the bit.  The sum is below 2^24, so its third
+// byte is the subsample's value (the sum shifted by 16) and its fourth is zero.
 template <bool Wide>
-QV_BLIT_AVX512_FN inline __m512i channel16(const window& w, __m512i upper, __m512i across, __m512i iy, __m512i wy)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i channel16(const window& w, __m512i at, __m512i across,
+                                                                          __m512i down)
 {
-    constexpr int ROW = Wide ? 32 : 16;
-    const __m512i lower = _mm512_add_epi32(upper, _mm512_set1_epi32(ROW | (ROW << 16)));
-    const __m512i u = pick<Wide>(w, upper);
-    const __m512i l = pick<Wide>(w, lower);
-    const __m512i a = _mm512_mullo_epi32(_mm512_madd_epi16(u, across), iy);
-    const __m512i b = _mm512_mullo_epi32(_mm512_madd_epi16(l, across), wy);
-    return _mm512_srli_epi32(_mm512_add_epi32(a, b), 16);
+    const __m512i h = _mm512_maddubs_epi16(across, pick<Wide>(w, at));
+    return _mm512_dpwssd_epi32(_mm512_set1_epi32(SIGNED_SUM_BIAS), h, down);
 }
 
-// Sixteen bilinear subsamples at 16.16 positions (X, Y) from the window whose corner is (bx, by):
-// ((p00·ix + p10·wx)·iy + (p01·ix + p11·wx)·wy) >> 16 of each channel, as the plain kernel sums.
+// Sixteen bilinear subsamples at 16.16 positions (X, Y) from the signed window, the positions
+// taken from the window's corner (their fractions are the source positions'): (p00·ix + p10·wx)·iy
+// + (p01·ix + p11·wx)·wy of each channel, as the plain kernel sums; the subsample's value is its
+// third byte.
 template <bool Gray, bool Wide>
-QV_BLIT_AVX512_FN inline lanes16 bilinear16(const window& w, const ramp_regs& ramp, __m512i X, __m512i Y, int bx,
-                                            int by)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const window& w, const ramp_regs& ramp,
+                                                                           __m512i X, __m512i Y)
 {
-    const __mmask64 even_bytes = 0x5555555555555555ull;
-    // (fx, 0, fy, 0) a lane: byte 1 of X and byte 1 of Y.
+    // (fx, fx, fy, fy) a lane: byte 1 of X twice, byte 1 of Y twice.
     alignas(64) static const unsigned char fraction_bytes[64] = {
-        1,  0, 65, 0, 5,  0, 69, 0, 9,  0, 73, 0, 13, 0, 77, 0, 17, 0, 81, 0, 21, 0, 85,  0, 25, 0, 89,  0, 29, 0, 93,  0,
-        33, 0, 97, 0, 37, 0, 101, 0, 41, 0, 105, 0, 45, 0, 109, 0, 49, 0, 113, 0, 53, 0, 117, 0, 57, 0, 121, 0, 61, 0, 125, 0};
-    const __m512i f = _mm512_maskz_permutex2var_epi8(even_bytes, X, _mm512_load_si512(fraction_bytes), Y);
-    // Looked up in the ramp bytewise: (wx, 0, wy, 0), the words wx and wy.
-    const __m512i lo = _mm512_maskz_permutex2var_epi8(even_bytes, ramp.r[0], f, ramp.r[1]);
-    const __m512i hi = _mm512_maskz_permutex2var_epi8(even_bytes, ramp.r[2], f, ramp.r[3]);
-    const __m512i wxy = _mm512_mask_blend_epi8(_mm512_movepi8_mask(f), lo, hi);
-    // The words (255 - wx, wx) (255 - v is 255 ^ v for a byte), and wy, 255 - wy.
-    const __m512i ff = _mm512_set1_epi32(255);
-    const __m512i across = _mm512_xor_si512(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(wxy, 0xA0), 0xA0), ff);
-    const __m512i wy = _mm512_srli_epi32(wxy, 16);
-    const __m512i iy = _mm512_xor_si512(wy, ff);
-    // The upper taps' byte in the window, 3·dx + 16·dy (32·dy in the wide one), from the words
-    // (xi - bx, yi - by); as the pair (p00, p10) of channel 0.
-    const __m512i xy = _mm512_sub_epi16(_mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(X, 16), Y),
-                                        _mm512_set1_epi32(int((uint32_t(bx) & 0xFFFF) | (uint32_t(by) << 16))));
-    const __m512i at = _mm512_madd_epi16(xy, _mm512_set1_epi32(3 | ((Wide ? 32 : 16) << 16)));
-    const __m512i upper = _mm512_or_si512(at, _mm512_slli_epi32(at, 16));
-    const __m512i next = _mm512_set1_epi32(3 << 16);
+        1,  1,  65, 65, 5,  5,  69, 69, 9,  9,  73, 73, 13, 13, 77, 77, 17, 17, 81, 81, 21, 21,
+        85, 85, 25, 25, 89, 89, 29, 29, 93, 93, 33, 33, 97, 97, 37, 37, 101, 101, 41, 41, 105, 105,
+        45, 45, 109, 109, 49, 49, 113, 113, 53, 53, 117, 117, 57, 57, 121, 121, 61, 61, 125, 125};
+    const __m512i f = _mm512_permutex2var_epi8(X, _mm512_load_si512(fraction_bytes), Y);
+    // Looked up in the ramp bytewise, and the first of each pair turned into 255 minus it
+    // (255 - v is 255 ^ v for a byte): (255 - wx, wx, 255 - wy, wy).
+    const __m512i lo = _mm512_permutex2var_epi8(ramp.r[0], f, ramp.r[1]);
+    const __m512i hi = _mm512_permutex2var_epi8(ramp.r[2], f, ramp.r[3]);
+    const __m512i wxy =
+        _mm512_xor_si512(_mm512_mask_blend_epi8(_mm512_movepi8_mask(f), lo, hi), _mm512_set1_epi16(0x00FF));
+    // The bytes (255 - wx, wx) twice, and the words 255 - wy, wy.
+    const __m512i across = _mm512_shuffle_epi8(
+        wxy, _mm512_set4_epi32(0x0D0C0D0C, 0x09080908, 0x05040504, 0x01000100));
+    const __m512i down = _mm512_shuffle_epi8(
+        wxy, _mm512_set4_epi32(int(0x800F800Eu), int(0x800B800Au), int(0x80078006u), int(0x80038002u)));
+    // The upper left tap's byte in the window, 3·dx + 16·dy (32·dy in the wide one), from the
+    // words (dx, dy) of the positions' whole parts, in each byte of its lane; then the taps (p00,
+    // p10, p01, p11).
+    constexpr int ROW = Wide ? 32 : 16;
+    const __m512i xy = _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(X, 16), Y);
+    const __m512i t = _mm512_madd_epi16(xy, _mm512_set1_epi32(3 | (ROW << 16)));
+    const __m512i taps = _mm512_add_epi8(_mm512_shuffle_epi8(t, _mm512_set4_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0)),
+                                         _mm512_set1_epi32(int(0u | (3u << 8) | (uint32_t(ROW) << 16) |
+                                                               (uint32_t(ROW + 3) << 24))));
     lanes16 s;
-    s.b = channel16<Wide>(w, _mm512_add_epi32(upper, next), across, iy, wy);
+    s.b = channel16<Wide>(w, taps, across, down);
     if (Gray) {
         s.g = s.r = s.b;
         return s;
     }
-    const __m512i one = _mm512_set1_epi32(1 | (1 << 16));
-    const __m512i upper1 = _mm512_add_epi32(upper, one);
-    s.g = channel16<Wide>(w, _mm512_add_epi32(upper1, next), across, iy, wy);
-    s.r = channel16<Wide>(w, _mm512_add_epi32(_mm512_add_epi32(upper1, one), next), across, iy, wy);
+    const __m512i one = _mm512_set1_epi8(1);
+    const __m512i taps1 = _mm512_add_epi8(taps, one);
+    s.g = channel16<Wide>(w, taps1, across, down);
+    s.r = channel16<Wide>(w, _mm512_add_epi8(taps1, one), across, down);
     return s;
 }
 
@@ -298,7 +323,7 @@ QV_BLIT_AVX512_FN inline ramp_regs load_ramp(const unsigned char* ramp8)
     return r;
 }
 
-// The group's window corner and its subsamples' positions.
+// The group's window corner and its subsamples' positions from the corner's whole pixel.
 struct group_at {
     __m512i X, Y;
     int bx, by;
@@ -316,77 +341,194 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_group_window
 QV_BLIT_AVX512_FN inline group_at place_group(const window_plan& plan, __m512i ox, __m512i oy, uint32_t x, uint32_t y)
 {
     group_at g;
-    g.X = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(x)), ox);
-    g.Y = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(y)), oy);
     g.bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
     g.by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
+    g.X = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(x - (static_cast<uint32_t>(g.bx) << 16))), ox);
+    g.Y = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(y - (static_cast<uint32_t>(g.by) << 16))), oy);
     return g;
 }
 
-// 2 x 2 subsamples: pixel q in lanes 4q .. 4q + 3 (one 128-bit quarter); the channels of a lane
-// packed 11 bits apart, so that a quarter's four sums (up to 1020) add in one.
+// The groups ahead of the one being summed whose windows are fetched into the cache: a turned
+// row walks across the source rows, whose lines the processor's own prefetch does not foresee.
+constexpr int PREFETCH_GROUPS = 8;
+
+// Asks for the line at address `a` (an integer: it may lie beyond the source, where no pointer
+// may point; a prefetch never faults).
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void fetch(std::uintptr_t a)
+{
+    _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
+}
+
+// Asks for the lines of the window whose group lies PREFETCH_GROUPS groups on from (x, y): the
+// first and last bytes of its two top and two bottom rows, in straight code.  A group moves at
+// most two source rows and six bytes from the one before at the steps the windows take at zoom 1,
+// so the rows between were asked for as an earlier window's top or bottom.  Prefetches never
+// fault, so a window past the source's edge costs nothing but the request.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(const window_source& src,
+                                                                             const window_plan& plan, uint32_t x,
+                                                                             uint32_t y)
+{
+    const int bx = static_cast<int32_t>(x + PREFETCH_GROUPS * plan.group_dx + plan.corner_dx) >> 16;
+    const int by = static_cast<int32_t>(y + PREFETCH_GROUPS * plan.group_dy + plan.corner_dy) >> 16;
+    const std::uintptr_t stride = static_cast<std::uintptr_t>(src.stride);
+    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(src.base) + stride * static_cast<std::uintptr_t>(by) +
+                               3 * static_cast<std::uintptr_t>(bx);
+    const std::uintptr_t bottom = top + stride * static_cast<std::uintptr_t>(plan.rows - 2);
+    const std::uintptr_t last = 3 * static_cast<std::uintptr_t>(plan.cols) - 1;
+    fetch(top);
+    fetch(top + last);
+    fetch(top + stride);
+    fetch(top + stride + last);
+    fetch(bottom);
+    fetch(bottom + last);
+    fetch(bottom + stride);
+    fetch(bottom + stride + last);
+}
+
+// Asks for the target line a few groups on from `d` for writing: a row of the view's back buffer
+// is seldom in the cache, and stores that miss hold up the stores behind them.
+constexpr std::uintptr_t WRITE_AHEAD = 128;
+
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_for_writing(unsigned char* d)
+{
+    // An address as an integer: the line ahead may lie beyond the buffer, where no pointer may point.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(d) + WRITE_AHEAD), 1, 3);
+}
+
+// The byte permutes' indices of the sums: where the subsample values come from (blue and
+// green, red) and where the pixels' bytes are.
+struct sum_bytes {
+    alignas(64) unsigned char bg_at[64];
+    alignas(64) unsigned char r_at[64];
+    alignas(64) unsigned char out_at[64];
+};
+
+// 2 x 2: byte m of dword d is the third byte of lane 4·(d / 3) + m of channel d % 3; the pixels'
+// bytes are the dwords' first.
+constexpr sum_bytes make_ss2_bytes()
+{
+    sum_bytes t{};
+    for (int i = 0; i < 64; ++i) {
+        const int d = std::min(i / 4, 11), m = i % 4, lane = 4 * (d / 3) + m;
+        t.bg_at[i] = static_cast<unsigned char>(4 * lane + 2 + (d % 3 == 1 ? 64 : 0));
+        t.r_at[i] = static_cast<unsigned char>(4 * lane + 2);
+        t.out_at[i] = static_cast<unsigned char>(4 * std::min(i, 11));
+    }
+    return t;
+}
+
+// 4 x 4: bytes 0 .. 15 blue, 16 .. 31 green, 32 .. 47 red of lanes 0 .. 15; pixel q's channel c
+// is the low byte of word (0, 2, 1, 3)[q] of quarter c.
+constexpr sum_bytes make_ss4_bytes()
+{
+    sum_bytes t{};
+    const int word_of[4] = {0, 2, 1, 3};
+    for (int i = 0; i < 64; ++i) {
+        t.bg_at[i] = static_cast<unsigned char>(4 * (i % 16) + 2 + (i >= 16 ? 64 : 0));
+        t.r_at[i] = static_cast<unsigned char>(4 * (i % 16) + 2);
+        const int q = std::min(i / 3, 3), c = i % 3;
+        t.out_at[i] = static_cast<unsigned char>(16 * c + 2 * word_of[q]);
+    }
+    return t;
+}
+
+constexpr sum_bytes ss2_bytes = make_ss2_bytes();
+constexpr sum_bytes ss4_bytes = make_ss4_bytes();
+
+// The first twelve bytes of `v` at `d`.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put12(unsigned char* d, __m128i v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+    const int32_t last = _mm_extract_epi32(v, 2);
+    std::memcpy(d + 8, &last, 4);
+}
+
+// The first six bytes of `v` at `d`.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put6(unsigned char* d, __m128i v)
+{
+    const int32_t first = _mm_cvtsi128_si32(v);
+    const int16_t last = static_cast<int16_t>(_mm_extract_epi16(v, 2));
+    std::memcpy(d, &first, 4);
+    std::memcpy(d + 4, &last, 2);
+}
+
+// The subsample values (the lanes' third bytes) of the three channels gathered into dwords of four
+// bytes, then each dword's bytes added by one multiply-add with ones: dword 3q + c is the sum of
+// channel c over lanes 4q .. 4q + 3.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i quarter_sums(const lanes16& s, __m512i bg_at,
+                                                                             __m512i r_at)
+{
+    // Every dword whose channel is red takes its bytes from the red sums.
+    constexpr __mmask64 RED = 0x0000F00F00F00F00ull;
+    const __m512i bg = _mm512_permutex2var_epi8(s.b, bg_at, s.g);
+    const __m512i bytes = _mm512_mask_permutexvar_epi8(bg, RED, r_at, s.r);
+    return _mm512_dpbusd_epi32(_mm512_setzero_si512(), bytes, _mm512_set1_epi8(1));
+}
+
+// 2 x 2 subsamples: pixel q in lanes 4q .. 4q + 3; its channels' four values add up in one dword
+// each, shifted by 2 and written as blue, green, red (the grayscale edition's three sums are its
+// one channel's).
 template <bool Wide>
-QV_BLIT_AVX512_FN int groups_ss2(const window_source& src, const unsigned char* ramp8, const window_plan& plan,
+QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned char* ramp8, const window_plan& plan_in,
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
 {
+    // Locals, which the pixels' stores cannot alias.
+    const window_source src = src_in;
+    const window_plan plan = plan_in;
+    unsigned char* const row0 = rows[0];
+    unsigned char* const row1 = plan.down == 2 ? rows[1] : nullptr;
     const ramp_regs ramp = load_ramp(ramp8);
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
-    // The first three bytes of each quarter's first lane (the grayscale edition: its first byte
-    // three times).
-    const __m512i pick = GRAY_EDITION ? _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30303020, 0x20201010,
-                                                         0x10000000)
-                                      : _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x32313022, 0x21201211,
-                                                         0x10020100);
-    for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
-        const group_at g = place_group(plan, ox, oy, x, y);
-        const window w = load_group_window<Wide>(src, plan, g);
-        const lanes16 s = bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y, g.bx, g.by);
-        __m512i v = GRAY_EDITION ? s.b
-                                 : _mm512_or_si512(s.b, _mm512_or_si512(_mm512_slli_epi32(s.g, 11),
-                                                                         _mm512_slli_epi32(s.r, 22)));
-        v = _mm512_add_epi32(v, _mm512_shuffle_epi32(v, _MM_PERM_CDAB));
-        v = _mm512_add_epi32(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC));
-        __m512i px;
-        if (GRAY_EDITION) {
-            px = _mm512_srli_epi32(v, 2);
-        } else {
-            px = _mm512_or_si512(
-                _mm512_and_si512(_mm512_srli_epi32(v, 2), _mm512_set1_epi32(0xFF)),
-                _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(v, 5), _mm512_set1_epi32(0xFF00)),
-                                _mm512_and_si512(_mm512_srli_epi32(v, 8), _mm512_set1_epi32(0xFF0000))));
-        }
-        const __m128i out = _mm512_castsi512_si128(_mm512_permutexvar_epi8(pick, px));
-        _mm_mask_storeu_epi8(rows[0] + 6 * std::ptrdiff_t(k), 0x3F, out);
-        if (plan.down == 2)
-            _mm_mask_storeu_epi8(rows[1] + 6 * std::ptrdiff_t(k), 0x3F, _mm_srli_si128(out, 6));
-    }
+    const __m512i bg_idx = _mm512_load_si512(ss2_bytes.bg_at), r_idx = _mm512_load_si512(ss2_bytes.r_at);
+    const __m512i out_idx = _mm512_load_si512(ss2_bytes.out_at);
+    auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN {
+        prefetch_window(src, plan, gx, gy);
+        const group_at g = place_group(plan, ox, oy, gx, gy);
+        const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
+        const lanes16 s = bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y);
+        const __m512i sums = _mm512_srli_epi32(quarter_sums(s, bg_idx, r_idx), 2);
+        return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
+    };
+    auto put = [&](int k, __m128i out) QV_BLIT_AVX512_FN {
+        prefetch_for_writing(row0 + 6 * std::ptrdiff_t(k));
+        if (row1)
+            prefetch_for_writing(row1 + 6 * std::ptrdiff_t(k));
+        put6(row0 + 6 * std::ptrdiff_t(k), out);
+        if (row1)
+            put6(row1 + 6 * std::ptrdiff_t(k), _mm_srli_si128(out, 6));
+    };
+    int k = 0;
+    for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy)
+        put(k, group(x, y));
     return groups;
 }
 
-// 4 x 4 subsamples, one pixel a vector: blue and green packed 16 bits apart, red alone, each
-// folded to four lanes; four pixels' lanes then add up side by side.
-QV_BLIT_AVX512_FN inline __m128i fold16(__m512i v)
+// 4 x 4 subsamples, one pixel a vector.  A pixel's values (the lanes' third bytes) go into bytes
+// 0 .. 15 (blue), 16 .. 31 (green) and 32 .. 47 (red) and a sum of absolute differences with zero
+// adds each half: each 128-bit quarter holds its channel's two halves.  Four pixels' halves then
+// go into the words of those quarters side by side, add up, shift by 4 and are written together.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i pixel_halves(const lanes16& s, __m512i bg_at,
+                                                                             __m512i r_at)
 {
-    const __m256i h = _mm256_add_epi32(_mm512_castsi512_si256(v), _mm512_extracti64x4_epi64(v, 1));
-    return _mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+    const __m512i bg = _mm512_maskz_permutex2var_epi8(0x00000000FFFFFFFFull, s.b, bg_at, s.g);
+    const __m512i bytes = _mm512_mask_permutexvar_epi8(bg, 0x0000FFFF00000000ull, r_at, s.r);
+    return _mm512_sad_epu8(bytes, _mm512_setzero_si512());
 }
 
-QV_BLIT_AVX512_FN inline void put_ss4(unsigned char* d, const __m128i* bg, const __m128i* r, int count)
+// Pixels 0 .. count - 1 of four from their halves: words 0 to 3 of each quarter's qwords hold
+// pixels 0, 2, 1, 3.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned char* d, const __m512i* halves, int count,
+                                                                     __m512i out_idx)
 {
-    const __m128i sbg = _mm_hadd_epi32(_mm_hadd_epi32(bg[0], bg[1]), _mm_hadd_epi32(bg[2], bg[3]));
-    __m128i px;
-    __m128i pick;
-    if (GRAY_EDITION) {
-        px = _mm_and_si128(_mm_srli_epi32(sbg, 4), _mm_set1_epi32(0xFF));
-        pick = _mm_set_epi8(-1, -1, -1, -1, 12, 12, 12, 8, 8, 8, 4, 4, 4, 0, 0, 0);
-    } else {
-        const __m128i sr = _mm_hadd_epi32(_mm_hadd_epi32(r[0], r[1]), _mm_hadd_epi32(r[2], r[3]));
-        px = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(sbg, 4), _mm_set1_epi32(0xFF)),
-                          _mm_or_si128(_mm_and_si128(_mm_srli_epi32(sbg, 12), _mm_set1_epi32(0xFF00)),
-                                       _mm_and_si128(_mm_slli_epi32(sr, 12), _mm_set1_epi32(0xFF0000))));
-        pick = _mm_set_epi8(-1, -1, -1, -1, 14, 13, 12, 10, 9, 8, 6, 5, 4, 2, 1, 0);
-    }
-    _mm_mask_storeu_epi8(d, static_cast<__mmask16>((1u << (3 * count)) - 1), _mm_shuffle_epi8(px, pick));
+    const __m512i p01 = _mm512_add_epi64(halves[0], _mm512_slli_epi64(halves[1], 32));
+    const __m512i p23 = _mm512_add_epi64(halves[2], _mm512_slli_epi64(halves[3], 32));
+    __m512i v = _mm512_add_epi64(p01, _mm512_slli_epi64(p23, 16));
+    v = _mm512_srli_epi16(_mm512_add_epi16(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC)), 4);
+    const __m128i out = _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, v));
+    if (count == 4)
+        put12(d, out);
+    else
+        _mm_mask_storeu_epi8(d, static_cast<__mmask16>((1u << (3 * count)) - 1), out);
 }
 
 template <bool Wide>
@@ -397,30 +539,59 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
     const __m512i pdx = _mm512_set1_epi32(static_cast<int>(plan.pixel_dx));
     const __m512i pdy = _mm512_set1_epi32(static_cast<int>(plan.pixel_dy));
-    __m128i bg[4], r[4];
+    const __m512i bg_idx = _mm512_load_si512(ss4_bytes.bg_at), r_idx = _mm512_load_si512(ss4_bytes.r_at);
+    const __m512i out_idx = _mm512_load_si512(ss4_bytes.out_at);
     unsigned char* d = rows[0];
+    int k = 0;
+    if (plan.across == 2) {
+        // Pixel pairs: the first pair of four waits in registers for the second.
+        unsigned char* out = d;
+        __m512i h[4];
+        bool waiting = false;
+        for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
+            prefetch_window(src, plan, x, y);
+            const group_at g = place_group(plan, ox, oy, x, y);
+            const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
+            const int at = waiting ? 2 : 0;
+            h[at] = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y), bg_idx, r_idx);
+            h[at + 1] = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx),
+                                                                         _mm512_add_epi32(g.Y, pdy)),
+                                     bg_idx, r_idx);
+            prefetch_for_writing(out + (waiting ? 6 : 0));
+            if (waiting) {
+                put_ss4(out, h, 4, out_idx);
+                out += 12;
+            }
+            waiting = !waiting;
+        }
+        if (waiting) {
+            h[2] = h[3] = _mm512_setzero_si512();
+            put_ss4(out, h, 2, out_idx);
+        }
+        return groups;
+    }
+    __m512i halves[4];
     int held = 0;
     auto hold = [&](const lanes16& s) QV_BLIT_AVX512_FN {
-        bg[held] = fold16(GRAY_EDITION ? s.b : _mm512_or_si512(s.b, _mm512_slli_epi32(s.g, 16)));
-        r[held] = GRAY_EDITION ? bg[held] : fold16(s.r);
+        halves[held] = pixel_halves(s, bg_idx, r_idx);
         if (++held == 4) {
-            put_ss4(d, bg, r, 4);
+            put_ss4(d, halves, 4, out_idx);
             d += 12;
             held = 0;
         }
     };
-    for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
+    for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
+        prefetch_window(src, plan, x, y);
         const group_at g = place_group(plan, ox, oy, x, y);
-        const window w = load_group_window<Wide>(src, plan, g);
-        hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y, g.bx, g.by));
+        const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
+        hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y));
         if (plan.across == 2)
-            hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy), g.bx,
-                                               g.by));
+            hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy)));
     }
     if (held) {
         for (int i = held; i < 4; ++i)
-            bg[i] = r[i] = _mm_setzero_si128();
-        put_ss4(d, bg, r, held);
+            halves[i] = _mm512_setzero_si512();
+        put_ss4(d, halves, held, out_idx);
     }
     return groups;
 }

@@ -1,5 +1,6 @@
 // The AVX-512 form of the supersampling kernels' rows, chosen at run time on processors that have
-// AVX-512 with byte permutes (VBMI); blit_kernels.cpp asks the processor once.  The functions
+// AVX-512 with byte permutes (VBMI) and dot products (VNNI); blit_kernels.cpp asks the processor
+// once.  The functions
 // are compiled for AVX-512 through target attributes, so the rest of the program keeps the
 // baseline.
 //
@@ -7,9 +8,13 @@
 // other: a group of pixels (2 x 1 or one pixel of 4 x 4 subsamples, a vector each, or 2 x 2 or
 // 2 x 1 pixels of 2 x 2 subsamples in one vector) the source rows under the group are loaded
 // once into two registers (a window of up to 8 rows of 5 pixels), and every subsample's taps are
-// picked from that window by byte permutes instead of gathers.  The ramp weights come from the
-// ramp as a 256-byte table held in four registers.  Each subsample's channel sums are the plain
-// kernel's integer sums, so the pixels are the same to the bit.
+// picked from that window by byte permutes instead of gathers, one permute a channel for all
+// four taps of sixteen subsamples.  The ramp weights come from the ramp as a 256-byte table held
+// in four registers.  The taps are summed across by byte multiply-adds (the window's bytes less
+// 128, so that they fit signed bytes) and down by a word dot product onto the bias that undoes
+// the 128: each subsample's channel sums are the plain kernel's integer sums, so the pixels are
+// the same to the bit.  The lines of the windows a few groups ahead are asked for in advance: a
+// turned row crosses source rows in a way the processor's own prefetch does not foresee.
 //
 // A group's window must hold every tap of its subsamples: `make_window_plan` says whether the
 // steps allow it (at zoom 1 and above, and a little below, they do at every angle).  Where the
