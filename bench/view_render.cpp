@@ -331,18 +331,17 @@ void BM_AllAgainstOne(benchmark::State& state)
 }
 BENCHMARK(BM_AllAgainstOne)->ArgName("stroke")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The overlays' cost in one run: the whole-window refresh at zoom 1 (fast pass, all processors)
-// with all four overlay lists holding a 200-segment zig-zag across the view, against the same
-// refresh without them, in alternating blocks of frames.  Without overlays the straight copies go
-// into the window in one step; with them every cell passes through the back buffers and gets the
-// overlay pass.  Counters: frames per second of each and "ratio", the time with overlays over
-// the time without (the aim: below 1.1).
+// The overlays' cost in one run: the whole-window refresh at zoom 1 (fast pass) with all four
+// overlay lists holding a 200-segment zig-zag across the view, against the same refresh without
+// them, in alternating blocks of frames; arg: all processors.  Both go straight into the window;
+// with overlays the curves are plotted over the copied pixels.  Counters: frames per second of
+// each and "ratio", the time with overlays over the time without (the aim: below 1.1).
 void BM_OverlaysAgainstNone(benchmark::State& state)
 {
     using clock = std::chrono::steady_clock;
     scene& s = the_scene();
     PicView& v = *s.view;
-    qvbench::processors_for(1);
+    qvbench::processors_for(state.range(0));
     c_tool_data tools;
     tools.set_selected_tool(TOOL_BRUSH);
     v.set_view(SIDE / 2, SIDE / 2, 1, 0);
@@ -390,7 +389,7 @@ void BM_OverlaysAgainstNone(benchmark::State& state)
     state.counters["overlay_fps"] = frames[1] / secs[1];
     state.counters["ratio"] = (secs[1] / frames[1]) / (secs[0] / frames[0]);
 }
-BENCHMARK(BM_OverlaysAgainstNone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OverlaysAgainstNone)->ArgName("all_cpus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The supersampling kernels alone over the whole of back buffer 1, as the 30-degree view at zoom
 // 1 runs them (2 x 2 from the full bitmap for the fast pass, 4 x 4 from the full bitmap under the
