@@ -103,13 +103,24 @@ void halve(const c_dpoint* p, const c_pixel_rect& c, const Put& put, int depth, 
     halve(second, c, put, depth + 1, inside);
 }
 
-// Narrows the steps [k0, k1) of a line to those whose coordinate p + d k may lie in [lo, hi)
-// (a step either side to spare rounding: the steps left are still tested).
-void narrow_steps(double p, double d, int lo, int hi, int& k0, int& k1)
+// A straight segment's steps in 32.32 fixed point: step k at (X0 + k DX, Y0 + k DY), exact in
+// integers, so that a walk over some of the steps sets what the whole walk sets there.
+constexpr double FIXED_ONE = 4294967296.0;
+// Coordinates up to this far from the origin fit the fixed point with room for the steps.
+constexpr double FIXED_LIMIT = 1073741824.0;
+
+int64_t to_fixed(double v)
 {
-    if (d == 0)
+    return static_cast<int64_t>(v * FIXED_ONE);
+}
+
+// Narrows the steps [k0, k1) to those whose coordinate (v0 + k dv) / FIXED_ONE may lie in
+// [lo, hi) (a step either side to spare: the steps left are still tested).
+void narrow_steps(int64_t v0, int64_t dv, int lo, int hi, int& k0, int& k1)
+{
+    if (dv == 0)
         return;
-    const double a = (lo - p) / d, b = (hi - p) / d;
+    const double a = (lo * FIXED_ONE - double(v0)) / double(dv), b = (hi * FIXED_ONE - double(v0)) / double(dv);
     const double first = std::floor(std::min(a, b)) - 1, last = std::ceil(std::max(a, b)) + 2;
     if (first > k0)
         k0 = first < k1 ? static_cast<int>(first) : k1;
@@ -117,21 +128,24 @@ void narrow_steps(double p, double d, int lo, int hi, int& k0, int& k1)
         k1 = last > k0 ? static_cast<int>(last) : k0;
 }
 
-// Samples k = 0 .. n - 1 of n, each set when it lies in the clip (`test`) or always; with the
-// tests only the steps that may reach the clip are walked.
+// Steps k = 0 .. n - 1 of n from p0 toward p3, each set when it lies in the clip (`test`) or
+// always; with the tests only the steps that may reach the clip are walked.
 template <bool test, class Put>
-void walk_line(c_dpoint p0, double dx, double dy, int n, const c_pixel_rect& c, const Put& put)
+void walk_line(c_dpoint p0, c_dpoint p3, int n, const c_pixel_rect& c, const Put& put)
 {
+    const int64_t x0 = to_fixed(p0.x), y0 = to_fixed(p0.y);
+    const int64_t dx = to_fixed((p3.x - p0.x) / n), dy = to_fixed((p3.y - p0.y) / n);
     int k0 = 0, k1 = n;
     if (test) {
-        narrow_steps(p0.y, dy, c.top, c.bottom, k0, k1);
-        narrow_steps(p0.x, dx, c.left, c.right, k0, k1);
+        narrow_steps(y0, dy, c.top, c.bottom, k0, k1);
+        narrow_steps(x0, dx, c.left, c.right, k0, k1);
     }
-    for (int k = k0; k < k1; ++k) {
-        const double x = p0.x + dx * k, y = p0.y + dy * k;
-        if (!test || in_clip(x, y, c))
-            put(static_cast<int>(x), static_cast<int>(y));
-    }
+    const int64_t left = int64_t(c.left) << 32, right = int64_t(c.right) << 32;
+    const int64_t top = int64_t(c.top) << 32, bottom = int64_t(c.bottom) << 32;
+    int64_t x = x0 + dx * k0, y = y0 + dy * k0;
+    for (int k = k0; k < k1; ++k, x += dx, y += dy)
+        if (!test || (x >= left && x < right && y >= top && y < bottom))
+            put(static_cast<int>(x >> 32), static_cast<int>(y >> 32));
 }
 
 template <bool test, class Put>
@@ -168,12 +182,12 @@ void plot_curve(const c_overlay_curve& curve, const c_pixel_rect& c, const Put& 
         return;
     }
     const int n = static_cast<int>(speed) + 1;
-    if (straight) {
-        const double dx = (p[3].x - p[0].x) / n, dy = (p[3].y - p[0].y) / n;
+    if (straight && std::max(std::max(std::fabs(curve.left), std::fabs(curve.right)),
+                             std::max(std::fabs(curve.top), std::fabs(curve.bottom))) < FIXED_LIMIT) {
         if (inside)
-            walk_line<false>(p[0], dx, dy, n, c, put);
+            walk_line<false>(p[0], p[3], n, c, put);
         else
-            walk_line<true>(p[0], dx, dy, n, c, put);
+            walk_line<true>(p[0], p[3], n, c, put);
     } else if (inside) {
         walk_cubic<false>(p, n, c, put);
     } else {
@@ -264,8 +278,13 @@ void c_overlay_curves::plot_band(const c_pixels32& window, int band, const c_pix
 {
     if (band < 0 || static_cast<size_t>(band) + 1 >= band_start.size())
         return;
-    for (int k = band_start[static_cast<size_t>(band)]; k < band_start[static_cast<size_t>(band) + 1]; ++k)
+    const int end = band_start[static_cast<size_t>(band) + 1];
+    for (int k = band_start[static_cast<size_t>(band)]; k < end; ++k) {
+        // The next curves' records are fetched while this one is drawn.
+        if (k + 4 < end)
+            __builtin_prefetch(&curves[static_cast<size_t>(band_curves[static_cast<size_t>(k + 4)])]);
         plot_overlay_curve(curves[static_cast<size_t>(band_curves[static_cast<size_t>(k)])], window, clip);
+    }
 }
 
 } // namespace paint

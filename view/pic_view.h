@@ -374,7 +374,19 @@ void build_view_ramp(int32_t* ramp, double zoom);
 // Zooms 1, 0.5, 0.25 and 0.125.
 bool is_simple_zoom(double z);
 
-c_dpoint view_transform_canvas_to_screen(const c_view_transform& t, double x, double y);
+// Inline: the overlay pass maps every point of its paths each render.
+inline c_dpoint view_transform_canvas_to_screen(const c_view_transform& t, double x, double y)
+{
+    const double W = t.width, H = t.height;
+    const double dx = x - t.center_x, dy = y - t.center_y;
+    double sx = (dx * t.cos_neg_angle - dy * t.sin_neg_angle) * t.zoom + W / 2;
+    double sy = (dx * t.sin_neg_angle + dy * t.cos_neg_angle) * t.zoom + H / 2;
+    if (t.hflip)
+        sx = W - sx;
+    if (t.vflip)
+        sy = H - sy;
+    return c_dpoint(sx, sy);
+}
 c_dpoint view_transform_screen_to_canvas(c_view_transform& t, double x, double y);
 void view_transform_scroll_by(c_view_transform& t, double dx, double dy);
 
