@@ -131,10 +131,13 @@ void narrow_steps(int64_t v0, int64_t dv, int lo, int hi, int& k0, int& k1)
 // Steps k = 0 .. n - 1 of n from p0 toward p3, each set when it lies in the clip (`test`) or
 // always; with the tests only the steps that may reach the clip are walked.
 template <bool test, class Put>
-void walk_line(c_dpoint p0, c_dpoint p3, int n, const c_pixel_rect& c, const Put& put)
+void walk_line(c_dpoint p0, c_dpoint p3, int n, const c_pixel_rect& c, const Put& target)
 {
+    // A copy of its own: the pixel stores may not alias it, so it stays in registers.
+    const Put put = target;
     const int64_t x0 = to_fixed(p0.x), y0 = to_fixed(p0.y);
-    const int64_t dx = to_fixed((p3.x - p0.x) / n), dy = to_fixed((p3.y - p0.y) / n);
+    const double step = 1.0 / n;
+    const int64_t dx = to_fixed((p3.x - p0.x) * step), dy = to_fixed((p3.y - p0.y) * step);
     int k0 = 0, k1 = n;
     if (test) {
         narrow_steps(y0, dy, c.top, c.bottom, k0, k1);
@@ -149,8 +152,9 @@ void walk_line(c_dpoint p0, c_dpoint p3, int n, const c_pixel_rect& c, const Put
 }
 
 template <bool test, class Put>
-void walk_cubic(const c_dpoint* p, int n, const c_pixel_rect& c, const Put& put)
+void walk_cubic(const c_dpoint* p, int n, const c_pixel_rect& c, const Put& target)
 {
+    const Put put = target;
     // The power form: B(t) = ((a t + b) t + d) t + p0.
     const double ax = p[3].x - p[0].x + 3 * (p[1].x - p[2].x), ay = p[3].y - p[0].y + 3 * (p[1].y - p[2].y);
     const double bx = 3 * (p[2].x - 2 * p[1].x + p[0].x), by = 3 * (p[2].y - 2 * p[1].y + p[0].y);
