@@ -331,18 +331,19 @@ void BM_AllAgainstOne(benchmark::State& state)
 }
 BENCHMARK(BM_AllAgainstOne)->ArgName("stroke")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The overlays' cost in one run: the whole-window refresh at zoom 1 (fast pass, all processors)
-// with all four overlay lists holding a 200-segment zig-zag across the view, against the same
-// refresh without them, in alternating blocks of frames.  Without overlays the straight copies go
-// into the window in one step; with them every cell passes through the back buffers and gets the
-// overlay pass.  Counters: frames per second of each and "ratio", the time with overlays over
-// the time without (the aim: below 1.1).
+// The overlays' cost in one run: the whole-window refresh at zoom 1 (fast pass) with all four
+// overlay lists holding a 200-segment zig-zag across the view, against the same refresh without
+// them, in alternating blocks of frames; arg: all processors.  Both go straight into the window;
+// with overlays the curves are plotted over the copied pixels.  Counters: frames per second of
+// each and "ratio", the time with overlays over the time without (the aim: below 1.1), and
+// "cpu_ratio", the same from the process's processor time (less disturbed by other work on
+// one processor; with the pool it counts the workers' waiting too).
 void BM_OverlaysAgainstNone(benchmark::State& state)
 {
     using clock = std::chrono::steady_clock;
     scene& s = the_scene();
     PicView& v = *s.view;
-    qvbench::processors_for(1);
+    qvbench::processors_for(state.range(0));
     c_tool_data tools;
     tools.set_selected_tool(TOOL_BRUSH);
     v.set_view(SIDE / 2, SIDE / 2, 1, 0);
@@ -363,7 +364,7 @@ void BM_OverlaysAgainstNone(benchmark::State& state)
         v.render_all(0);
     };
     constexpr int BLOCK = 20;
-    double secs[2] = {0, 0};
+    double secs[2] = {0, 0}, cpu[2] = {0, 0};
     long frames[2] = {0, 0};
     for (auto _ : state) {
         for (int with = 0; with < 2; ++with) {
@@ -376,8 +377,10 @@ void BM_OverlaysAgainstNone(benchmark::State& state)
             frame();
             for (int k = 0; k < BLOCK; ++k) {
                 const auto t0 = clock::now();
+                const double c0 = process_seconds();
                 frame();
                 secs[with] += std::chrono::duration<double>(clock::now() - t0).count();
+                cpu[with] += process_seconds() - c0;
                 ++frames[with];
             }
             v.clear_ruler_paths();
@@ -389,8 +392,9 @@ void BM_OverlaysAgainstNone(benchmark::State& state)
     state.counters["plain_fps"] = frames[0] / secs[0];
     state.counters["overlay_fps"] = frames[1] / secs[1];
     state.counters["ratio"] = (secs[1] / frames[1]) / (secs[0] / frames[0]);
+    state.counters["cpu_ratio"] = (cpu[1] / frames[1]) / (cpu[0] / frames[0]);
 }
-BENCHMARK(BM_OverlaysAgainstNone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OverlaysAgainstNone)->ArgName("all_cpus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The supersampling kernels alone over the whole of back buffer 1, as the 30-degree view at zoom
 // 1 runs them (2 x 2 from the full bitmap for the fast pass, 4 x 4 from the full bitmap under the

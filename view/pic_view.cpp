@@ -103,19 +103,6 @@ bool points_differ(c_dpoint a, c_dpoint b)
     return !(a.x == b.x && a.y == b.y);
 }
 
-c_dpoint view_transform_canvas_to_screen(const c_view_transform& t, double x, double y)
-{
-    const double W = t.width, H = t.height;
-    const double dx = x - t.center_x, dy = y - t.center_y;
-    double sx = (dx * t.cos_neg_angle - dy * t.sin_neg_angle) * t.zoom + W / 2;
-    double sy = (dx * t.sin_neg_angle + dy * t.cos_neg_angle) * t.zoom + H / 2;
-    if (t.hflip)
-        sx = W - sx;
-    if (t.vflip)
-        sy = H - sy;
-    return c_dpoint(sx, sy);
-}
-
 c_dpoint view_transform_screen_to_canvas(c_view_transform& t, double sx, double sy)
 {
     const double W = t.width, H = t.height;

@@ -22,6 +22,7 @@
 #include "foundation/rgb.h"
 #include "platform/gdi_draw.h"
 #include "platform/win_types.h"
+#include "view/overlay_curves.h"
 
 #include <cstdint>
 #include <vector>
@@ -160,6 +161,9 @@ public:
     // Steps 2 to 7 of the pass straight into the window's pixels (a render that copied the cells
     // there).
     void draw_path_overlays(const c_pixels32& window);
+    // The curves of steps 2 to 7 in window coordinates, in their order and colours (`out` is
+    // emptied first).
+    void collect_path_overlays(c_overlay_curves& out);
     // Every segment of the sub-path / of every sub-path, through canvas_to_screen.
     void draw_path(c_dib24_base* bitmap, const Path* path, Rgb colour);
     void draw_sub_path(c_dib24_base* bitmap, const SubPath* sub_path, Rgb colour);
@@ -263,8 +267,9 @@ public:
     // there, which everything that reads the buffers does first.
     bool renders_to_window();
     // The flagged cells of rows r0 to r1, columns c0 to c1, drawn so (by the worker pool in
-    // bands of rows).
-    void render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window);
+    // bands of rows).  When they are every cell of the view, each band also gets the path
+    // overlays right after its copy (while its pixels are at hand), and the answer is true.
+    bool render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window);
     void fill_back_buffers();
     bool back_buffers_behind() const { return buffers_behind != 0; }
 
@@ -316,6 +321,8 @@ public:
     // set while any is.
     std::vector<BYTE> unbuffered;
     BYTE buffers_behind = 0;
+    // The path overlays of the last overlay pass, kept for their memory.
+    c_overlay_curves overlay_curves;
 
 protected:
     // Stores the angle normalised and recomputes the sines and cosines.
@@ -367,7 +374,19 @@ void build_view_ramp(int32_t* ramp, double zoom);
 // Zooms 1, 0.5, 0.25 and 0.125.
 bool is_simple_zoom(double z);
 
-c_dpoint view_transform_canvas_to_screen(const c_view_transform& t, double x, double y);
+// Inline: the overlay pass maps every point of its paths each render.
+inline c_dpoint view_transform_canvas_to_screen(const c_view_transform& t, double x, double y)
+{
+    const double W = t.width, H = t.height;
+    const double dx = x - t.center_x, dy = y - t.center_y;
+    double sx = (dx * t.cos_neg_angle - dy * t.sin_neg_angle) * t.zoom + W / 2;
+    double sy = (dx * t.sin_neg_angle + dy * t.cos_neg_angle) * t.zoom + H / 2;
+    if (t.hflip)
+        sx = W - sx;
+    if (t.vflip)
+        sy = H - sy;
+    return c_dpoint(sx, sy);
+}
 c_dpoint view_transform_screen_to_canvas(c_view_transform& t, double x, double y);
 void view_transform_scroll_by(c_view_transform& t, double dx, double dy);
 

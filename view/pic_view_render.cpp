@@ -310,7 +310,7 @@ bool PicView::renders_to_window()
     return pic && back_buffer1 && !full_blit && renders_straight() && !shows_selection_outline() && !has_overlay();
 }
 
-void PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window)
+bool PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window)
 {
     // The cells to draw (a cell to recompose too: the window's pixels are all there is of it when
     // the back buffers miss it, and the copy costs what the copy from back buffer 2 would), at
@@ -321,6 +321,7 @@ void PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
         double x, y;
     };
     std::vector<block> blocks;
+    int64_t cells_drawn = 0;
     const display_level l = choose_level(pic, zoom, false, 0);
     const int sx = hflip ? -1 : 1, sy = vflip ? -1 : 1;
     for (int row = r0; row <= r1; ++row) {
@@ -342,10 +343,18 @@ void PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
                 cell->needs_hq = 0;
             cell->blit = 1;
             unbuffered[static_cast<size_t>(row) * cells_x + c] = 1;
+            ++cells_drawn;
         }
     }
     if (blocks.empty() || !l.source)
-        return;
+        return false;
+    // Every cell is copied: each band plots the overlay curves that reach its rows over its copy
+    // (the same pixels, in the same order, as a pass over the whole window after the copies).
+    const bool overlays = cells_drawn == int64_t(cells_x) * cells_y && has_path_overlays();
+    if (overlays) {
+        collect_path_overlays(overlay_curves);
+        overlay_curves.index_bands(SCREEN_CELL, cells_y);
+    }
     // Bands of whole block rows, a few a processor: the window's rows are written end to end
     // (64-pixel pieces of them, a cell at a time, take twice as long).
     int64_t pixels = 0;
@@ -360,12 +369,20 @@ void PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
         const int ya = SCREEN_CELL * (u % parts) / parts, yb = SCREEN_CELL * (u % parts + 1) / parts;
         blt_view_cell_32(this, l.source, b.x, b.y + double(sy) * ya, b.left, b.top + ya, b.width, yb - ya, l.factor,
                          window);
+        if (overlays) {
+            const c_pixel_rect clip{std::max(b.left, window.clip_left), std::max(b.top + ya, window.clip_top),
+                                    std::min(b.left + b.width, window.clip_right),
+                                    std::min(b.top + yb, window.clip_bottom)};
+            if (clip.right > clip.left && clip.bottom > clip.top)
+                overlay_curves.plot_band(window, b.top / SCREEN_CELL, clip);
+        }
     };
     if (pool)
         pool->run_indexed(n * parts, draw);
     else
         for (int u = 0; u < n * parts; ++u)
             draw(u);
+    return overlays;
 }
 
 void PicView::fill_back_buffers()
@@ -425,25 +442,27 @@ void PicView::render(int x, int y, int w, int h, int budget)
     // draws what the fast one draws, or that cannot be high quality anywhere, takes all its rows
     // in one batch (one start of the pool, not one a row).
     const bool per_row = (hq_allowed && hq_pass_differs()) || layer_source;
+    bool overlays_drawn = false;
     for (int row = r0; row <= r1 && c1 >= c0; ++row) {
         if (layer_source && pic)
             update_source_area(c0, c1, row);
         const bool row_hq = hq_allowed && static_cast<int>(timeGetTime() - t0) < budget;
         if (!per_row) {
             if (direct)
-                render_rows_to_window(c0, c1, r0, r1, row_hq, window);
+                overlays_drawn = render_rows_to_window(c0, c1, r0, r1, row_hq, window) || overlays_drawn;
             else
                 render_cells(pool, this, c0, c1, r0, r1, row_hq);
             break;
         }
         if (direct)
-            render_rows_to_window(c0, c1, row, row, row_hq, window);
+            overlays_drawn = render_rows_to_window(c0, c1, row, row, row_hq, window) || overlays_drawn;
         else
             render_cells(pool, this, c0, c1, row, row, row_hq);
     }
     if (direct) {
         buffers_behind = 1;
-        draw_path_overlays(window);
+        if (!overlays_drawn)
+            draw_path_overlays(window);
     } else {
         draw_overlays(back_buffer2);
     }

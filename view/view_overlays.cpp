@@ -13,6 +13,7 @@
 #include "toolkit/sgui/canvas.h"
 #include "toolkit/sgui/control.h"
 #include "view/blit_kernels.h"
+#include "view/overlay_curves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,103 +22,41 @@ namespace paint {
 
 namespace {
 
-// A segment across 65,536 pixels is below one pixel after 17 halvings: 24 levels end every
-// curve that can reach a bitmap, and a malformed one (a huge or non-finite point) ends there too.
-constexpr int MAX_BEZIER_DEPTH = 24;
-
-// Where the plotters set their pixels: a 24-bit bitmap (rows from the top through `pixel`), or
-// the window's 32-bit pixels within their clip.
-struct dib_target {
-    c_dib24_base* bitmap;
-    int width() const { return bitmap->width; }
-    int height() const { return bitmap->height; }
-    void set(int x, int y, Rgb colour) const
-    {
-        unsigned char* p = bitmap->pixel(x, y);
-        p[0] = colour.b;
-        p[1] = colour.g;
-        p[2] = colour.r;
-    }
-};
-
-struct window_target {
-    const c_pixels32* pixels;
-    int view_width;
-    int view_height;
-    int width() const { return view_width; }
-    int height() const { return view_height; }
-    void set(int x, int y, Rgb colour) const
-    {
-        if (x < pixels->clip_left || x >= pixels->clip_right || y < pixels->clip_top || y >= pixels->clip_bottom)
-            return;
-        unsigned char* p = pixels->row0 + pixels->stride * y + std::ptrdiff_t(x) * 4;
-        p[0] = colour.b;
-        p[1] = colour.g;
-        p[2] = colour.r;
-        p[3] = pixels->fourth;
-    }
-};
-
-// `inside`: all four points lie on the target, and so does every piece of the curve (it stays in
-// their hull): the tests against the edges are left out below.
-template <class Target>
-void plot_bezier_at(const Target& t, const c_dpoint* p, Rgb colour, int depth, bool inside)
+// The window points of every segment of the sub-path, as curves of the colour.  Neighbouring
+// points that are one canvas point (a handle on its anchor, the anchor a segment shares with the
+// next) are mapped once.
+void collect_sub_path(const c_view_transform& t, c_overlay_curves& out, const SubPath* sub_path, Rgb colour)
 {
-    const double W = t.width(), H = t.height();
-    if (!inside) {
-        if ((p[0].x < 0 && p[1].x < 0 && p[2].x < 0 && p[3].x < 0) ||
-            (p[0].y < 0 && p[1].y < 0 && p[2].y < 0 && p[3].y < 0) ||
-            (p[0].x > W && p[1].x > W && p[2].x > W && p[3].x > W) ||
-            (p[0].y > H && p[1].y > H && p[2].y > H && p[3].y > H))
-            return;
-        inside = true;
-        for (int i = 0; i < 4; ++i)
-            inside = inside && p[i].x >= 0 && p[i].x < W && p[i].y >= 0 && p[i].y < H;
-    }
-    if ((std::fabs(p[3].x - p[0].x) < 1 && std::fabs(p[3].y - p[0].y) < 1) || depth >= MAX_BEZIER_DEPTH) {
-        if (inside || (p[0].x >= 0 && p[0].x < W && p[0].y >= 0 && p[0].y < H))
-            t.set(static_cast<int>(p[0].x), static_cast<int>(p[0].y), colour);
+    if (!sub_path || sub_path->items.size() < 2)
         return;
-    }
-    auto mid = [](c_dpoint a, c_dpoint b) { return c_dpoint((a.x + b.x) / 2, (a.y + b.y) / 2); };
-    const c_dpoint p01 = mid(p[0], p[1]), p12 = mid(p[1], p[2]), p23 = mid(p[2], p[3]);
-    const c_dpoint p012 = mid(p01, p12), p123 = mid(p12, p23), m = mid(p012, p123);
-    const c_dpoint first[4] = {p[0], p01, p012, m};
-    const c_dpoint second[4] = {m, p123, p23, p[3]};
-    plot_bezier_at(t, first, colour, depth + 1, inside);
-    plot_bezier_at(t, second, colour, depth + 1, inside);
-}
-
-template <class Target>
-void plot_curve(const Target& t, const c_dpoint* points, Rgb colour)
-{
-    for (int i = 0; i < 4; ++i)
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
-            return;
-    plot_bezier_at(t, points, colour, 0, false);
-}
-
-template <class Target>
-void plot_sub_path(PicView& view, const Target& t, const SubPath* sub_path, Rgb colour)
-{
-    if (!sub_path)
-        return;
+    auto same = [](c_dpoint a, c_dpoint b) { return a.x == b.x && a.y == b.y; };
+    const c_path_item* a = sub_path->items.at(0);
+    c_dpoint anchor = view_transform_canvas_to_screen(t, a->anchor.x, a->anchor.y);
+    // The items lie apart in memory, rarely in the cache when a render starts: fetched ahead.
+    constexpr int AHEAD = 8;
+    for (int i = 1; i < std::min(AHEAD, sub_path->items.size()); ++i)
+        __builtin_prefetch(sub_path->items.at(i));
     for (int i = 0; i + 1 < sub_path->items.size(); ++i) {
-        const c_path_item* a = sub_path->items.at(i);
+        if (i + AHEAD < sub_path->items.size())
+            __builtin_prefetch(sub_path->items.at(i + AHEAD));
+        a = sub_path->items.at(i);
         const c_path_item* b = sub_path->items.at(i + 1);
-        const c_dpoint p[4] = {view.canvas_to_screen_point(a->anchor), view.canvas_to_screen_point(a->out),
-                               view.canvas_to_screen_point(b->in), view.canvas_to_screen_point(b->anchor)};
-        plot_curve(t, p, colour);
+        c_dpoint p[4];
+        p[0] = anchor;
+        p[1] = same(a->out, a->anchor) ? p[0] : view_transform_canvas_to_screen(t, a->out.x, a->out.y);
+        p[3] = view_transform_canvas_to_screen(t, b->anchor.x, b->anchor.y);
+        p[2] = same(b->in, b->anchor) ? p[3] : view_transform_canvas_to_screen(t, b->in.x, b->in.y);
+        out.add(p, colour);
+        anchor = p[3];
     }
 }
 
-template <class Target>
-void plot_path(PicView& view, const Target& t, const Path* path, Rgb colour)
+void collect_path(const c_view_transform& t, c_overlay_curves& out, const Path* path, Rgb colour)
 {
     if (!path)
         return;
     for (int i = 0; i < path->sub_paths.size(); ++i)
-        plot_sub_path(view, t, path->sub_paths.at(i), colour);
+        collect_sub_path(t, out, path->sub_paths.at(i), colour);
 }
 
 Rgb param_colour(int r, int g, int b)
@@ -139,8 +78,11 @@ int trunc_coordinate(double v)
 
 void plot_bezier(c_dib24_base* bitmap, const c_dpoint* points, Rgb colour)
 {
-    if (bitmap && bitmap->bits && points)
-        plot_curve(dib_target{bitmap}, points, colour);
+    if (!bitmap || !bitmap->bits || !points)
+        return;
+    c_overlay_curves one;
+    one.add(points, colour);
+    one.plot(bitmap, c_pixel_rect{0, 0, bitmap->width, bitmap->height});
 }
 
 int plot_dotted_line(c_dib24_base* bitmap, double x0, double y0, double x1, double y1, Rgb colour, int step)
@@ -168,14 +110,13 @@ int plot_dotted_line(c_dib24_base* bitmap, double x0, double y0, double x1, doub
         v += -u0 * slope;
         u0 = 0;
     }
-    const dib_target t{bitmap};
     for (int u = trunc_coordinate(u0); u < end; u += step) {
         if (v >= 0 && v < across) {
             const int iv = static_cast<int>(v);
-            if (x_major)
-                t.set(u, iv, colour);
-            else
-                t.set(iv, u, colour);
+            unsigned char* p = x_major ? bitmap->pixel(u, iv) : bitmap->pixel(iv, u);
+            p[0] = colour.b;
+            p[1] = colour.g;
+            p[2] = colour.r;
         }
         v += slope * step;
     }
@@ -268,49 +209,58 @@ bool PicView::has_path_overlays()
 
 void PicView::draw_sub_path(c_dib24_base* bitmap, const SubPath* sub_path, Rgb colour)
 {
-    if (bitmap && bitmap->bits)
-        plot_sub_path(*this, dib_target{bitmap}, sub_path, colour);
+    if (!bitmap || !bitmap->bits)
+        return;
+    c_overlay_curves curves;
+    collect_sub_path(get_transform(), curves, sub_path, colour);
+    curves.plot(bitmap, c_pixel_rect{0, 0, bitmap->width, bitmap->height});
 }
 
 void PicView::draw_path(c_dib24_base* bitmap, const Path* path, Rgb colour)
 {
-    if (bitmap && bitmap->bits)
-        plot_path(*this, dib_target{bitmap}, path, colour);
+    if (!bitmap || !bitmap->bits)
+        return;
+    c_overlay_curves curves;
+    collect_path(get_transform(), curves, path, colour);
+    curves.plot(bitmap, c_pixel_rect{0, 0, bitmap->width, bitmap->height});
 }
 
-namespace {
-// Steps 2 to 7 of the overlay pass.
-template <class Target>
-void plot_path_overlays(PicView& view, const Target& t)
+void PicView::collect_path_overlays(c_overlay_curves& out)
 {
-    CPicture* pic = view.pic;
+    out.clear();
+    if (!has_path_overlays())
+        return;
+    // Steps 2 to 7 of the overlay pass.
+    const c_view_transform t = get_transform();
     if (pic && pic->current_tool_sub_path)
-        plot_sub_path(view, t, pic->current_tool_sub_path, Rgb(255, 0, 0));
-    plot_path(view, t, view.ruler_paths,
-              param_colour(prm::overlay_outline_red, prm::overlay_outline_green, prm::overlay_outline_blue));
-    plot_path(view, t, view.ui_paths, Rgb(227, 0, 0));
-    plot_path(view, t, view.guide_paths, Rgb(67, 67, 185));
+        collect_sub_path(t, out, pic->current_tool_sub_path, Rgb(255, 0, 0));
+    collect_path(t, out, ruler_paths,
+                 param_colour(prm::overlay_outline_red, prm::overlay_outline_green, prm::overlay_outline_blue));
+    collect_path(t, out, ui_paths, Rgb(227, 0, 0));
+    collect_path(t, out, guide_paths, Rgb(67, 67, 185));
     if (pic && pic->named_path_count() > 0)
-        plot_path(view, t, pic->named_path_at(0), Rgb(0, 0, 255));
-    if (view.cursor_paths && is_brush_tool(get_effective_tool()))
-        plot_path(view, t, view.cursor_paths,
-                  param_colour(prm::tool_outline_red, prm::tool_outline_green, prm::tool_outline_blue));
+        collect_path(t, out, pic->named_path_at(0), Rgb(0, 0, 255));
+    if (cursor_paths && is_brush_tool(get_effective_tool()))
+        collect_path(t, out, cursor_paths,
+                     param_colour(prm::tool_outline_red, prm::tool_outline_green, prm::tool_outline_blue));
 }
-} // namespace
 
 void PicView::draw_overlays(c_dib24* bitmap)
 {
     if (!bitmap || !bitmap->bits)
         return;
     draw_overlay(bitmap);
-    if (has_path_overlays())
-        plot_path_overlays(*this, dib_target{bitmap});
+    collect_path_overlays(overlay_curves);
+    overlay_curves.plot(bitmap, c_pixel_rect{0, 0, bitmap->width, bitmap->height});
 }
 
 void PicView::draw_path_overlays(const c_pixels32& window)
 {
-    if (window.row0 && has_path_overlays())
-        plot_path_overlays(*this, window_target{&window, width, height});
+    if (!window.row0)
+        return;
+    collect_path_overlays(overlay_curves);
+    overlay_curves.plot(window,
+                        c_pixel_rect{window.clip_left, window.clip_top, window.clip_right, window.clip_bottom});
 }
 
 // ---- Strokes on the window ---------------------------------------------------------------------------

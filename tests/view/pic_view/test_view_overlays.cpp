@@ -9,12 +9,19 @@
 #include "foundation/path_records.h"
 #include "foundation/tool_ids.h"
 #include "platform/window.h"
+#include "view/blit_kernels.h"
+#include "view/overlay_curves.h"
 
 #include <QImage>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 using namespace paint;
 using qvtest::buffer_pixel;
@@ -104,6 +111,100 @@ TEST(Plotters, DottedLineStepsFromTheLowerEndAndTreatsASmallStepAsOne)
     auto d = white_bitmap(16, 16);
     plot_dotted_line(d.get(), 4, 4, 4, 4, Rgb(0, 0, 0), 1);
     EXPECT_EQ(count_coloured(*d), 0);
+}
+
+// The pixels the curve passes through, from the cubic's Bernstein form at a dense even spacing.
+std::set<std::pair<int, int>> overlay_reference_pixels(const c_dpoint* p, int w, int h)
+{
+    std::set<std::pair<int, int>> out;
+    constexpr int SAMPLES = 200000;
+    for (int k = 0; k < SAMPLES; ++k) {
+        const double t = double(k) / SAMPLES, u = 1 - t;
+        const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+        const double x = b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x;
+        const double y = b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y;
+        if (x >= 0 && x < w && y >= 0 && y < h)
+            out.insert({int(x), int(y)});
+    }
+    return out;
+}
+
+TEST(Plotters, CurvesSetPixelsOnTheCurveWithoutGaps)
+{
+    // Straight segments (handles on their anchors, stepped along the line) and true cubics,
+    // inside the bitmap and across its edges.
+    const struct {
+        const char* name;
+        c_dpoint p[4];
+    } rows[] = {
+        {"shallow line", {{2.3, 5.6}, {2.3, 5.6}, {60.7, 21.2}, {60.7, 21.2}}},
+        {"steep line upwards", {{40.2, 61.3}, {40.2, 61.3}, {31.9, 1.7}, {31.9, 1.7}}},
+        {"line across the edges", {{-20.4, 30.1}, {-20.4, 30.1}, {90.3, 50.8}, {90.3, 50.8}}},
+        {"s curve", {{3.1, 60.2}, {70.4, 55.3}, {-10.6, 8.9}, {58.2, 4.4}}},
+        {"loop", {{10.3, 10.6}, {70.2, 60.1}, {-5.7, 60.4}, {50.8, 9.3}}},
+        {"handle on one anchor", {{5.5, 5.5}, {5.5, 5.5}, {60.3, 2.2}, {55.1, 58.7}}},
+        {"below a pixel", {{20.2, 20.3}, {20.5, 20.4}, {20.6, 20.8}, {20.9, 20.9}}},
+    };
+    for (const auto& r : rows) {
+        auto dib = white_bitmap(64, 64);
+        plot_bezier(dib.get(), r.p, Rgb(255, 0, 0));
+        const std::set<std::pair<int, int>> reference = overlay_reference_pixels(r.p, 64, 64);
+        std::set<std::pair<int, int>> plotted;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (buffer_pixel(dib.get(), x, y) != std::array<int, 3>{255, 255, 255})
+                    plotted.insert({x, y});
+        ASSERT_FALSE(plotted.empty()) << r.name;
+        for (const auto& q : plotted)
+            EXPECT_TRUE(reference.count(q)) << r.name << " sets a pixel off the curve: " << q.first << ", " << q.second;
+        // Less than a pixel apart on each axis: every pixel of the curve touches a plotted one.
+        for (const auto& q : reference) {
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = plotted.count({q.first + dx, q.second + dy}) != 0;
+            EXPECT_TRUE(near) << r.name << " leaves a gap at " << q.first << ", " << q.second;
+        }
+    }
+}
+
+TEST(Plotters, BandsByBandGiveTheWholeWindowsPixels)
+{
+    // Curves in two colours over each other, across band edges, partly or wholly off the
+    // window, one far longer than the window: drawn band by band in pieces of rows they set
+    // what one pass over the window sets.
+    constexpr int W = 96, H = 80, BAND = 16;
+    const c_dpoint curves[][4] = {
+        {{1.5, 2.5}, {1.5, 2.5}, {94.2, 77.9}, {94.2, 77.9}},
+        {{90.1, 3.3}, {90.1, 3.3}, {4.4, 70.6}, {4.4, 70.6}},
+        {{-30.2, 40.5}, {-30.2, 40.5}, {130.7, 41.1}, {130.7, 41.1}},
+        {{10.2, 75.3}, {120.4, -40.8}, {-60.3, 20.2}, {85.6, 15.9}},
+        {{48.3, -500.2}, {48.3, -500.2}, {47.6, 900.4}, {47.6, 900.4}},
+        {{-1e6, 33.3}, {0, 33.3}, {50, 33.3}, {1e6, 33.3}},
+        {{200.5, 10.5}, {210.5, 20.5}, {220.5, 30.5}, {230.5, 40.5}},
+    };
+    c_overlay_curves list;
+    for (int i = 0; i < int(sizeof curves / sizeof curves[0]); ++i)
+        list.add(curves[i], i % 2 ? Rgb(227, 0, 0) : Rgb(67, 67, 185));
+    auto frame = [] { return std::vector<uint32_t>(size_t(W) * H, 0x11223344u); };
+    auto pixels_of = [](std::vector<uint32_t>& v) {
+        c_pixels32 p;
+        p.row0 = reinterpret_cast<unsigned char*>(v.data());
+        p.stride = W * 4;
+        p.fourth = 0xFF;
+        p.clip_right = W;
+        p.clip_bottom = H;
+        return p;
+    };
+    std::vector<uint32_t> whole = frame(), banded = frame();
+    list.plot(pixels_of(whole), c_pixel_rect{0, 0, W, H});
+    list.index_bands(BAND, H / BAND);
+    for (int band = 0; band < H / BAND; ++band)
+        for (const auto& rows : {std::pair<int, int>{0, 5}, {5, 11}, {11, 16}})
+            list.plot_band(pixels_of(banded), band,
+                           c_pixel_rect{0, band * BAND + rows.first, W, band * BAND + rows.second});
+    EXPECT_NE(whole, frame());
+    EXPECT_EQ(banded, whole);
 }
 
 struct OverlayPass : ::testing::Test {

@@ -1,0 +1,294 @@
+// The overlay curves and their plotter (see overlay_curves.h).
+#include "view/overlay_curves.h"
+
+#include "foundation/dib.h"
+#include "view/blit_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace paint {
+
+namespace {
+
+// A curve of more steps than this is longer than any view: it is halved down instead, which
+// skips the pieces off the clip.
+constexpr double MAX_STEPS = 65536;
+// A piece across 65,536 pixels is below one pixel after 17 halvings: 24 levels end every piece
+// that can reach a bitmap, and a malformed one ends there too.
+constexpr int MAX_BEZIER_DEPTH = 24;
+// How far inside the clip a curve's bounds must lie for its samples to be set untested: the
+// samples stray from the points' hull by rounding only.
+constexpr double INSIDE_MARGIN = 1.0 / 1024;
+
+struct bitmap_put {
+    c_dib24_base* bitmap;
+    Rgb colour;
+    void operator()(int x, int y) const
+    {
+        unsigned char* p = bitmap->pixel(x, y);
+        p[0] = colour.b;
+        p[1] = colour.g;
+        p[2] = colour.r;
+    }
+};
+
+struct window_put {
+    unsigned char* row0;
+    std::ptrdiff_t stride;
+    uint32_t value;
+    void operator()(int x, int y) const
+    {
+        std::memcpy(row0 + stride * y + std::ptrdiff_t(x) * 4, &value, 4);
+    }
+};
+
+window_put window_put_for(const c_pixels32& window, Rgb colour)
+{
+    const uint32_t value = uint32_t(colour.b) | uint32_t(colour.g) << 8 | uint32_t(colour.r) << 16 |
+                           uint32_t(window.fourth) << 24;
+    return window_put{window.row0, window.stride, value};
+}
+
+bool in_clip(double x, double y, const c_pixel_rect& c)
+{
+    return x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+}
+
+// The largest |B'(t)| on [0, 1] along one axis: B' is the quadratic of the three differences
+// (times 3), largest at an end or at its vertex.
+double axis_speed(double a0, double a1, double a2, double a3)
+{
+    const double d0 = 3 * (a1 - a0), d1 = 3 * (a2 - a1), d2 = 3 * (a3 - a2);
+    double m = std::max(std::fabs(d0), std::fabs(d2));
+    const double curl = d0 - 2 * d1 + d2;
+    if (curl != 0) {
+        const double t = (d0 - d1) / curl;
+        if (t > 0 && t < 1) {
+            const double u = 1 - t;
+            m = std::max(m, std::fabs(u * u * d0 + 2 * t * u * d1 + t * t * d2));
+        }
+    }
+    return m;
+}
+
+// The pieces of a long curve: halved until a piece's ends are less than a pixel apart on both
+// axes, its first point then set.  `inside`: the four points lie in the clip, and so does every
+// piece (it stays in their hull), so the tests are left out.
+template <class Put>
+void halve(const c_dpoint* p, const c_pixel_rect& c, const Put& put, int depth, bool inside)
+{
+    if (!inside) {
+        if ((p[0].x < c.left && p[1].x < c.left && p[2].x < c.left && p[3].x < c.left) ||
+            (p[0].y < c.top && p[1].y < c.top && p[2].y < c.top && p[3].y < c.top) ||
+            (p[0].x >= c.right && p[1].x >= c.right && p[2].x >= c.right && p[3].x >= c.right) ||
+            (p[0].y >= c.bottom && p[1].y >= c.bottom && p[2].y >= c.bottom && p[3].y >= c.bottom))
+            return;
+        inside = in_clip(p[0].x, p[0].y, c) && in_clip(p[1].x, p[1].y, c) && in_clip(p[2].x, p[2].y, c) &&
+                 in_clip(p[3].x, p[3].y, c);
+    }
+    if ((std::fabs(p[3].x - p[0].x) < 1 && std::fabs(p[3].y - p[0].y) < 1) || depth >= MAX_BEZIER_DEPTH) {
+        if (inside || in_clip(p[0].x, p[0].y, c))
+            put(static_cast<int>(p[0].x), static_cast<int>(p[0].y));
+        return;
+    }
+    auto mid = [](c_dpoint a, c_dpoint b) { return c_dpoint((a.x + b.x) / 2, (a.y + b.y) / 2); };
+    const c_dpoint p01 = mid(p[0], p[1]), p12 = mid(p[1], p[2]), p23 = mid(p[2], p[3]);
+    const c_dpoint p012 = mid(p01, p12), p123 = mid(p12, p23), m = mid(p012, p123);
+    const c_dpoint first[4] = {p[0], p01, p012, m};
+    const c_dpoint second[4] = {m, p123, p23, p[3]};
+    halve(first, c, put, depth + 1, inside);
+    halve(second, c, put, depth + 1, inside);
+}
+
+// A straight segment's steps in 32.32 fixed point: step k at (X0 + k DX, Y0 + k DY), exact in
+// integers, so that a walk over some of the steps sets what the whole walk sets there.
+constexpr double FIXED_ONE = 4294967296.0;
+// Coordinates up to this far from the origin fit the fixed point with room for the steps.
+constexpr double FIXED_LIMIT = 1073741824.0;
+
+int64_t to_fixed(double v)
+{
+    return static_cast<int64_t>(v * FIXED_ONE);
+}
+
+// Narrows the steps [k0, k1) to those whose coordinate (v0 + k dv) / FIXED_ONE may lie in
+// [lo, hi) (a step either side to spare: the steps left are still tested).
+void narrow_steps(int64_t v0, int64_t dv, int lo, int hi, int& k0, int& k1)
+{
+    if (dv == 0)
+        return;
+    const double a = (lo * FIXED_ONE - double(v0)) / double(dv), b = (hi * FIXED_ONE - double(v0)) / double(dv);
+    const double first = std::floor(std::min(a, b)) - 1, last = std::ceil(std::max(a, b)) + 2;
+    if (first > k0)
+        k0 = first < k1 ? static_cast<int>(first) : k1;
+    if (last < k1)
+        k1 = last > k0 ? static_cast<int>(last) : k0;
+}
+
+// Steps k = 0 .. n - 1 of n from p0 toward p3, each set when it lies in the clip (`test`) or
+// always; with the tests only the steps that may reach the clip are walked.
+template <bool test, class Put>
+void walk_line(c_dpoint p0, c_dpoint p3, int n, const c_pixel_rect& c, const Put& target)
+{
+    // A copy of its own: the pixel stores may not alias it, so it stays in registers.
+    const Put put = target;
+    const int64_t x0 = to_fixed(p0.x), y0 = to_fixed(p0.y);
+    const double step = 1.0 / n;
+    const int64_t dx = to_fixed((p3.x - p0.x) * step), dy = to_fixed((p3.y - p0.y) * step);
+    int k0 = 0, k1 = n;
+    if (test) {
+        narrow_steps(y0, dy, c.top, c.bottom, k0, k1);
+        narrow_steps(x0, dx, c.left, c.right, k0, k1);
+    }
+    const int64_t left = int64_t(c.left) << 32, right = int64_t(c.right) << 32;
+    const int64_t top = int64_t(c.top) << 32, bottom = int64_t(c.bottom) << 32;
+    int64_t x = x0 + dx * k0, y = y0 + dy * k0;
+    for (int k = k0; k < k1; ++k, x += dx, y += dy)
+        if (!test || (x >= left && x < right && y >= top && y < bottom))
+            put(static_cast<int>(x >> 32), static_cast<int>(y >> 32));
+}
+
+template <bool test, class Put>
+void walk_cubic(const c_dpoint* p, int n, const c_pixel_rect& c, const Put& target)
+{
+    const Put put = target;
+    // The power form: B(t) = ((a t + b) t + d) t + p0.
+    const double ax = p[3].x - p[0].x + 3 * (p[1].x - p[2].x), ay = p[3].y - p[0].y + 3 * (p[1].y - p[2].y);
+    const double bx = 3 * (p[2].x - 2 * p[1].x + p[0].x), by = 3 * (p[2].y - 2 * p[1].y + p[0].y);
+    const double dx = 3 * (p[1].x - p[0].x), dy = 3 * (p[1].y - p[0].y);
+    const double h = 1.0 / n;
+    for (int k = 0; k < n; ++k) {
+        const double t = k * h;
+        const double x = ((ax * t + bx) * t + dx) * t + p[0].x, y = ((ay * t + by) * t + dy) * t + p[0].y;
+        if (!test || in_clip(x, y, c))
+            put(static_cast<int>(x), static_cast<int>(y));
+    }
+}
+
+template <class Put>
+void plot_curve(const c_overlay_curve& curve, const c_pixel_rect& c, const Put& put)
+{
+    if (curve.right < c.left || curve.left >= c.right || curve.bottom < c.top || curve.top >= c.bottom)
+        return;
+    const bool inside = curve.left >= c.left + INSIDE_MARGIN && curve.right < c.right - INSIDE_MARGIN &&
+                        curve.top >= c.top + INSIDE_MARGIN && curve.bottom < c.bottom - INSIDE_MARGIN;
+    const c_dpoint* p = curve.p;
+    const bool straight = p[1].x == p[0].x && p[1].y == p[0].y && p[2].x == p[3].x && p[2].y == p[3].y;
+    // Steps less than a pixel apart on both axes: the largest speed along an axis, plus one.
+    const double speed = straight ? std::max(std::fabs(p[3].x - p[0].x), std::fabs(p[3].y - p[0].y))
+                                  : std::max(axis_speed(p[0].x, p[1].x, p[2].x, p[3].x),
+                                             axis_speed(p[0].y, p[1].y, p[2].y, p[3].y));
+    if (!(speed < MAX_STEPS)) {
+        halve(p, c, put, 0, false);
+        return;
+    }
+    const int n = static_cast<int>(speed) + 1;
+    if (straight && std::max(std::max(std::fabs(curve.left), std::fabs(curve.right)),
+                             std::max(std::fabs(curve.top), std::fabs(curve.bottom))) < FIXED_LIMIT) {
+        if (inside)
+            walk_line<false>(p[0], p[3], n, c, put);
+        else
+            walk_line<true>(p[0], p[3], n, c, put);
+    } else if (inside) {
+        walk_cubic<false>(p, n, c, put);
+    } else {
+        walk_cubic<true>(p, n, c, put);
+    }
+}
+
+} // namespace
+
+void plot_overlay_curve(const c_overlay_curve& curve, c_dib24_base* bitmap, const c_pixel_rect& clip)
+{
+    plot_curve(curve, clip, bitmap_put{bitmap, curve.colour});
+}
+
+void plot_overlay_curve(const c_overlay_curve& curve, const c_pixels32& window, const c_pixel_rect& clip)
+{
+    plot_curve(curve, clip, window_put_for(window, curve.colour));
+}
+
+// ---- The list ----------------------------------------------------------------------------------
+
+void c_overlay_curves::clear()
+{
+    curves.clear();
+    band_start.clear();
+    band_curves.clear();
+}
+
+void c_overlay_curves::add(const c_dpoint* points, Rgb colour)
+{
+    c_overlay_curve c;
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            return;
+        c.p[i] = points[i];
+    }
+    c.colour = colour;
+    c.left = std::min(std::min(c.p[0].x, c.p[1].x), std::min(c.p[2].x, c.p[3].x));
+    c.right = std::max(std::max(c.p[0].x, c.p[1].x), std::max(c.p[2].x, c.p[3].x));
+    c.top = std::min(std::min(c.p[0].y, c.p[1].y), std::min(c.p[2].y, c.p[3].y));
+    c.bottom = std::max(std::max(c.p[0].y, c.p[1].y), std::max(c.p[2].y, c.p[3].y));
+    curves.push_back(c);
+}
+
+void c_overlay_curves::plot(c_dib24_base* bitmap, const c_pixel_rect& clip) const
+{
+    for (const c_overlay_curve& c : curves)
+        plot_overlay_curve(c, bitmap, clip);
+}
+
+void c_overlay_curves::plot(const c_pixels32& window, const c_pixel_rect& clip) const
+{
+    for (const c_overlay_curve& c : curves)
+        plot_overlay_curve(c, window, clip);
+}
+
+void c_overlay_curves::index_bands(int band_rows, int bands)
+{
+    band_start.assign(static_cast<size_t>(std::max(bands, 0)) + 1, 0);
+    band_curves.clear();
+    if (bands <= 0 || band_rows <= 0)
+        return;
+    // The bands a curve's rows reach, [first, last]; none when it misses them all.
+    auto span = [&](const c_overlay_curve& c, int& first, int& last) {
+        const double limit = double(band_rows) * bands;
+        if (c.bottom < 0 || c.top >= limit)
+            return false;
+        first = static_cast<int>(std::max(c.top, 0.0) / band_rows);
+        last = std::min(static_cast<int>(std::min(c.bottom, limit) / band_rows), bands - 1);
+        return true;
+    };
+    int first = 0, last = 0;
+    for (const c_overlay_curve& c : curves)
+        if (span(c, first, last))
+            for (int b = first; b <= last; ++b)
+                ++band_start[static_cast<size_t>(b) + 1];
+    for (int b = 0; b < bands; ++b)
+        band_start[static_cast<size_t>(b) + 1] += band_start[static_cast<size_t>(b)];
+    band_curves.resize(static_cast<size_t>(band_start.back()));
+    std::vector<int> fill(band_start.begin(), band_start.end() - 1);
+    for (int i = 0; i < size(); ++i)
+        if (span(curves[static_cast<size_t>(i)], first, last))
+            for (int b = first; b <= last; ++b)
+                band_curves[static_cast<size_t>(fill[static_cast<size_t>(b)]++)] = i;
+}
+
+void c_overlay_curves::plot_band(const c_pixels32& window, int band, const c_pixel_rect& clip) const
+{
+    if (band < 0 || static_cast<size_t>(band) + 1 >= band_start.size())
+        return;
+    const int end = band_start[static_cast<size_t>(band) + 1];
+    for (int k = band_start[static_cast<size_t>(band)]; k < end; ++k) {
+        // The next curves' records are fetched while this one is drawn.
+        if (k + 4 < end)
+            __builtin_prefetch(&curves[static_cast<size_t>(band_curves[static_cast<size_t>(k + 4)])]);
+        plot_overlay_curve(curves[static_cast<size_t>(band_curves[static_cast<size_t>(k)])], window, clip);
+    }
+}
+
+} // namespace paint

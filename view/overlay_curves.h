@@ -1,0 +1,67 @@
+// The curves a render draws over the picture (the view's path overlays), in window coordinates
+// and in the order they are drawn, with the plotter that sets their pixels.
+//
+// The plotter sets single pixels without antialiasing at evenly spaced parameters of the curve,
+// less than a pixel apart along each axis, the end point left out (the next curve of a path
+// starts there).  A curve whose handles lie on its anchors is the straight line between them and
+// is stepped along that line.  A curve longer than any view (a huge zoom, a stray point) is
+// halved down to pixel-sized pieces instead, skipping the pieces off the clip.
+#pragma once
+
+#include "foundation/dib_fwd.h"
+#include "foundation/points.h"
+#include "foundation/rgb.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace paint {
+
+struct c_pixels32;
+
+// The pixels [left, right) x [top, bottom).
+struct c_pixel_rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// One cubic of a path in window coordinates, its colour and the bounds of its four points.
+struct c_overlay_curve {
+    c_dpoint p[4];
+    Rgb colour;
+    double left, top, right, bottom;
+};
+
+// The curve's pixels that lie in the clip (which lies in the target).
+void plot_overlay_curve(const c_overlay_curve& curve, c_dib24_base* bitmap, const c_pixel_rect& clip);
+void plot_overlay_curve(const c_overlay_curve& curve, const c_pixels32& window, const c_pixel_rect& clip);
+
+class c_overlay_curves {
+public:
+    void clear();
+    // A curve of four window points; one with a point that is not finite is left out.
+    void add(const c_dpoint* points, Rgb colour);
+    bool empty() const { return curves.empty(); }
+    int size() const { return static_cast<int>(curves.size()); }
+    const c_overlay_curve& at(int i) const { return curves[static_cast<size_t>(i)]; }
+
+    // Every curve in order, cut to the clip.
+    void plot(c_dib24_base* bitmap, const c_pixel_rect& clip) const;
+    void plot(const c_pixels32& window, const c_pixel_rect& clip) const;
+
+    // Sorts the curves into bands of `band_rows` rows from the top, `bands` of them, each band
+    // keeping the curves that reach it in their order; plot_band then draws those of one band,
+    // cut to a clip within the band.  A band so drawn gets the pixels plot would give it.
+    void index_bands(int band_rows, int bands);
+    void plot_band(const c_pixels32& window, int band, const c_pixel_rect& clip) const;
+
+private:
+    std::vector<c_overlay_curve> curves;
+    // The curves of band b: band_curves[band_start[b]] to band_curves[band_start[b + 1]].
+    std::vector<int> band_start;
+    std::vector<int> band_curves;
+};
+
+} // namespace paint
