@@ -13,15 +13,9 @@ namespace paint {
 
 namespace {
 
-// A curve of more steps than this is longer than any view: it is halved down instead, which
-// skips the pieces off the clip.
-constexpr double MAX_STEPS = 65536;
 // A piece across 65,536 pixels is below one pixel after 17 halvings: 24 levels end every piece
 // that can reach a bitmap, and a malformed one ends there too.
 constexpr int MAX_BEZIER_DEPTH = 24;
-// How far inside the clip a curve's bounds must lie for its samples to be set untested: the
-// samples stray from the points' hull by rounding only.
-constexpr double INSIDE_MARGIN = 1.0 / 1024;
 
 struct bitmap_put {
     c_dib24_base* bitmap;
@@ -57,25 +51,8 @@ bool in_clip(double x, double y, const c_pixel_rect& c)
     return x >= c.left && x < c.right && y >= c.top && y < c.bottom;
 }
 
-// The largest |B'(t)| on [0, 1] along one axis: B' is the quadratic of the three differences
-// (times 3), largest at an end or at its vertex.
-double axis_speed(double a0, double a1, double a2, double a3)
-{
-    const double d0 = 3 * (a1 - a0), d1 = 3 * (a2 - a1), d2 = 3 * (a3 - a2);
-    double m = std::max(std::fabs(d0), std::fabs(d2));
-    const double curl = d0 - 2 * d1 + d2;
-    if (curl != 0) {
-        const double t = (d0 - d1) / curl;
-        if (t > 0 && t < 1) {
-            const double u = 1 - t;
-            m = std::max(m, std::fabs(u * u * d0 + 2 * t * u * d1 + t * t * d2));
-        }
-    }
-    return m;
-}
-
-// The pieces of a long curve: halved until a piece's ends are less than a pixel apart on both
-// axes, its first point then set.  `inside`: the four points lie in the clip, and so does every
+// A curve's pieces: halved until a piece's ends are less than a pixel apart on both axes, its
+// first point then set.  `inside`: the four points lie in the clip, and so does every
 // piece (it stays in their hull), so the tests are left out.
 template <class Put>
 void halve(const c_dpoint* p, const c_pixel_rect& c, const Put& put, int depth, bool inside)
@@ -103,100 +80,13 @@ void halve(const c_dpoint* p, const c_pixel_rect& c, const Put& put, int depth, 
     halve(second, c, put, depth + 1, inside);
 }
 
-// A straight segment's steps in 32.32 fixed point: step k at (X0 + k DX, Y0 + k DY), exact in
-// integers, so that a walk over some of the steps sets what the whole walk sets there.
-constexpr double FIXED_ONE = 4294967296.0;
-// Coordinates up to this far from the origin fit the fixed point with room for the steps.
-constexpr double FIXED_LIMIT = 1073741824.0;
-
-int64_t to_fixed(double v)
-{
-    return static_cast<int64_t>(v * FIXED_ONE);
-}
-
-// Narrows the steps [k0, k1) to those whose coordinate (v0 + k dv) / FIXED_ONE may lie in
-// [lo, hi) (a step either side to spare: the steps left are still tested).
-void narrow_steps(int64_t v0, int64_t dv, int lo, int hi, int& k0, int& k1)
-{
-    if (dv == 0)
-        return;
-    const double a = (lo * FIXED_ONE - double(v0)) / double(dv), b = (hi * FIXED_ONE - double(v0)) / double(dv);
-    const double first = std::floor(std::min(a, b)) - 1, last = std::ceil(std::max(a, b)) + 2;
-    if (first > k0)
-        k0 = first < k1 ? static_cast<int>(first) : k1;
-    if (last < k1)
-        k1 = last > k0 ? static_cast<int>(last) : k0;
-}
-
-// Steps k = 0 .. n - 1 of n from p0 toward p3, each set when it lies in the clip (`test`) or
-// always; with the tests only the steps that may reach the clip are walked.
-template <bool test, class Put>
-void walk_line(c_dpoint p0, c_dpoint p3, int n, const c_pixel_rect& c, const Put& target)
-{
-    // A copy of its own: the pixel stores may not alias it, so it stays in registers.
-    const Put put = target;
-    const int64_t x0 = to_fixed(p0.x), y0 = to_fixed(p0.y);
-    const double step = 1.0 / n;
-    const int64_t dx = to_fixed((p3.x - p0.x) * step), dy = to_fixed((p3.y - p0.y) * step);
-    int k0 = 0, k1 = n;
-    if (test) {
-        narrow_steps(y0, dy, c.top, c.bottom, k0, k1);
-        narrow_steps(x0, dx, c.left, c.right, k0, k1);
-    }
-    const int64_t left = int64_t(c.left) << 32, right = int64_t(c.right) << 32;
-    const int64_t top = int64_t(c.top) << 32, bottom = int64_t(c.bottom) << 32;
-    int64_t x = x0 + dx * k0, y = y0 + dy * k0;
-    for (int k = k0; k < k1; ++k, x += dx, y += dy)
-        if (!test || (x >= left && x < right && y >= top && y < bottom))
-            put(static_cast<int>(x >> 32), static_cast<int>(y >> 32));
-}
-
-template <bool test, class Put>
-void walk_cubic(const c_dpoint* p, int n, const c_pixel_rect& c, const Put& target)
-{
-    const Put put = target;
-    // The power form: B(t) = ((a t + b) t + d) t + p0.
-    const double ax = p[3].x - p[0].x + 3 * (p[1].x - p[2].x), ay = p[3].y - p[0].y + 3 * (p[1].y - p[2].y);
-    const double bx = 3 * (p[2].x - 2 * p[1].x + p[0].x), by = 3 * (p[2].y - 2 * p[1].y + p[0].y);
-    const double dx = 3 * (p[1].x - p[0].x), dy = 3 * (p[1].y - p[0].y);
-    const double h = 1.0 / n;
-    for (int k = 0; k < n; ++k) {
-        const double t = k * h;
-        const double x = ((ax * t + bx) * t + dx) * t + p[0].x, y = ((ay * t + by) * t + dy) * t + p[0].y;
-        if (!test || in_clip(x, y, c))
-            put(static_cast<int>(x), static_cast<int>(y));
-    }
-}
-
 template <class Put>
 void plot_curve(const c_overlay_curve& curve, const c_pixel_rect& c, const Put& put)
 {
     if (curve.right < c.left || curve.left >= c.right || curve.bottom < c.top || curve.top >= c.bottom)
         return;
-    const bool inside = curve.left >= c.left + INSIDE_MARGIN && curve.right < c.right - INSIDE_MARGIN &&
-                        curve.top >= c.top + INSIDE_MARGIN && curve.bottom < c.bottom - INSIDE_MARGIN;
-    const c_dpoint* p = curve.p;
-    const bool straight = p[1].x == p[0].x && p[1].y == p[0].y && p[2].x == p[3].x && p[2].y == p[3].y;
-    // Steps less than a pixel apart on both axes: the largest speed along an axis, plus one.
-    const double speed = straight ? std::max(std::fabs(p[3].x - p[0].x), std::fabs(p[3].y - p[0].y))
-                                  : std::max(axis_speed(p[0].x, p[1].x, p[2].x, p[3].x),
-                                             axis_speed(p[0].y, p[1].y, p[2].y, p[3].y));
-    if (!(speed < MAX_STEPS)) {
-        halve(p, c, put, 0, false);
-        return;
-    }
-    const int n = static_cast<int>(speed) + 1;
-    if (straight && std::max(std::max(std::fabs(curve.left), std::fabs(curve.right)),
-                             std::max(std::fabs(curve.top), std::fabs(curve.bottom))) < FIXED_LIMIT) {
-        if (inside)
-            walk_line<false>(p[0], p[3], n, c, put);
-        else
-            walk_line<true>(p[0], p[3], n, c, put);
-    } else if (inside) {
-        walk_cubic<false>(p, n, c, put);
-    } else {
-        walk_cubic<true>(p, n, c, put);
-    }
+    const bool inside = curve.left >= c.left && curve.right < c.right && curve.top >= c.top && curve.bottom < c.bottom;
+    halve(curve.p, c, put, 0, inside);
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 // The curves a render draws over the picture (the view's path overlays), in window coordinates
 // and in the order they are drawn, with the plotter that sets their pixels.
 //
-// The plotter sets single pixels without antialiasing at evenly spaced parameters of the curve,
-// less than a pixel apart along each axis, the end point left out (the next curve of a path
-// starts there).  A curve whose handles lie on its anchors is the straight line between them and
-// is stepped along that line.  A curve longer than any view (a huge zoom, a stray point) is
-// halved down to pixel-sized pieces instead, skipping the pieces off the clip.
+// The plotter sets single pixels without antialiasing: a curve is halved until a piece's ends
+// are less than a pixel apart on both axes and the piece's first point is set (24 levels at
+// most), skipping the pieces wholly off the clip.  Where a piece ends does not depend on the
+// clip, so plotting band by band sets what one pass over the whole window sets.
 #pragma once
 
 #include "foundation/dib_fwd.h"
