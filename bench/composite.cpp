@@ -170,28 +170,22 @@ void compute_limit(benchmark::State& state, int steps)
     reset_task_mgr_for_test();
 }
 
+// One processor and all, timed as the recomposites are.
+void compute_limit_runs(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"all_cpus"})->Arg(0)->Arg(1)->Iterations(ITERATIONS)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_ComputeLimit(benchmark::State& state)
 {
     compute_limit(state, 20000);
 }
-BENCHMARK(BM_ComputeLimit)
-    ->ArgNames({"all_cpus"})
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(ITERATIONS)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ComputeLimit)->Apply(compute_limit_runs);
 
 void BM_ComputeLimitShort(benchmark::State& state)
 {
     compute_limit(state, 8000);
 }
-BENCHMARK(BM_ComputeLimitShort)
-    ->ArgNames({"all_cpus"})
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(ITERATIONS)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ComputeLimitShort)->Apply(compute_limit_runs);
 
 } // namespace
