@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace paint {
 
 namespace {
@@ -60,6 +64,68 @@ void for_texture_row(const texture_reader& tex, int x, int cy, int n, F fn)
         if (++c >= w)
             c = 0;
     }
+}
+
+// out[i] = t[i] * c, kept to 16 bits, for i in 0 .. n - 1.
+void scale_tip_row(const std::uint16_t* t, std::uint16_t* out, int n, u32 c)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // The low half of a 16-bit product is the product kept to 16 bits.
+    const __m128i k = _mm_set1_epi16(static_cast<short>(c));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_mullo_epi16(v, k));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<std::uint16_t>(t[i] * c);
+}
+
+// The columns first .. end - 1 of a row of n values that hold every non-zero one, each bound
+// on a non-zero value; first = end = n for a row of zeros.
+void nonzero_span(const std::uint16_t* row, int n, int& first_out, int& end_out)
+{
+    int first = 0, end = n;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // Eight values a step from the left, then from the right; a step that finds a non-zero
+    // value stops at it.
+    for (;;) {
+        if (first + 8 > end)
+            break;
+        const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first)), zero)));
+        if (zeros != 0xFFFFu) {
+            first += __builtin_ctz(~zeros) / 2;
+            break;
+        }
+        first += 8;
+    }
+    if (first < end && row[first] != 0) {
+        for (;;) {
+            if (end - 8 < first)
+                break;
+            const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + end - 8)), zero)));
+            if (zeros != 0xFFFFu) {
+                // Two mask bits a value: the last non-zero value of the eight.
+                const int last = (31 - __builtin_clz(~zeros & 0xFFFFu)) / 2;
+                end += last - 7;
+                first_out = first;
+                end_out = end;
+                return;
+            }
+            end -= 8;
+        }
+    }
+#endif
+    while (first < end && row[first] == 0)
+        ++first;
+    while (end > first && row[end - 1] == 0)
+        --end;
+    first_out = first;
+    end_out = end;
 }
 
 } // namespace
@@ -137,12 +203,8 @@ void c_brush_data::render(const BrushBitmap* tip, CPicture* picture, int x, int 
             });
         }
     } else {
-        for (int j = 0; j < n; ++j) {
-            const std::uint16_t* t = tip->at(0, j);
-            std::uint16_t* out = coverage.at(0, j);
-            for (int i = 0; i < n; ++i)
-                out[i] = static_cast<std::uint16_t>(t[i] * c);
-        }
+        for (int j = 0; j < n; ++j)
+            scale_tip_row(tip->at(0, j), coverage.at(0, j), n, c);
     }
 
     if (!brush->antialias) {
@@ -160,12 +222,8 @@ void c_brush_data::render(const BrushBitmap* tip, CPicture* picture, int x, int 
     for (int j = 0; j < n; ++j) {
         if (y + j < 0 || y + j >= height)
             continue;
-        const std::uint16_t* out = coverage.at(0, j);
-        int first = 0, end = n;
-        while (first < end && out[first] == 0)
-            ++first;
-        while (end > first && out[end - 1] == 0)
-            --end;
+        int first, end;
+        nonzero_span(coverage.at(0, j), n, first, end);
         span_first[static_cast<std::size_t>(j)] = first;
         span_end[static_cast<std::size_t>(j)] = end;
     }

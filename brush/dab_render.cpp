@@ -296,6 +296,14 @@ void c_brush_type::blit_rows(int first, int end)
             if (x1 <= x0)
                 continue;
         }
+        // The next row's cells lie a canvas row away, beyond the processor's own prefetching:
+        // they are asked for while this row is painted.
+        if (y + 1 < st.y0 + end) {
+            const char* ahead = reinterpret_cast<const char*>(bitmap->pixel(x0, y + 1));
+            const long long bytes = static_cast<long long>(x1 - x0) * BE_PIXEL_VALUES * 2;
+            for (long long o = 0; o < bytes; o += 64)
+                __builtin_prefetch(ahead + o, 1);
+        }
         c_dab_row row;
         init_paint_record(&row, st.colour);
         row.brush = &st.params;

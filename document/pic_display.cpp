@@ -348,9 +348,61 @@ void Pic::update_tiles(int mask)
         written_back.clear();
 }
 
+void Pic::write_back_and_recomposite()
+{
+    Layer* layer = current_layer;
+    if (!layer || !paper || !paper->bitmap) {
+        update();
+        return;
+    }
+    std::vector<c_tile_pos> due;
+    for (const c_tile_pos& t : paper->changed_tiles())
+        if (paper->tile_state(t.tx, t.ty) == PAPER_CHANGED)
+            due.push_back(t);
+    if (!due.empty()) {
+        // As update: the records of the grid written are made before the tiles' work.
+        if (mask_edit_mode) {
+            if (!layer->mask)
+                layer->mask = new LayerMask(layer);
+            layer->mask->get_tile(0, 0);
+        } else {
+            layer->raster_tile(0, 0);
+        }
+    }
+    // A run of tiles is written back, recorded and recomposited before the next is begun, so
+    // that the layer tiles just written are still in the processor's cache when they are
+    // composited.  After a failure the tiles not written wait for the next call, as in update.
+    for (std::size_t first = 0; first < due.size(); first += RECOMPOSITE_RUN) {
+        const std::vector<c_tile_pos> run(due.begin() + static_cast<std::ptrdiff_t>(first),
+                                          due.begin() + static_cast<std::ptrdiff_t>(std::min(due.size(), first + RECOMPOSITE_RUN)));
+        std::vector<char> written(run.size(), 0);
+        try {
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                write_back_tile(layer, run[i].tx, run[i].ty);
+                written[i] = 1;
+            }
+        } catch (...) {
+            finish_write_back(layer, run, written);
+            throw;
+        }
+        finish_write_back(layer, run, written);
+        layer_tree();
+        for (const c_tile_pos& t : run)
+            if (tile_states->contains(t.tx, t.ty) && (tile_states->at(t.tx, t.ty).flags & 2))
+                recomposite_tile(t.tx, t.ty);
+    }
+    paper->clear_changed_tiles();
+}
+
 void Pic::redraw_all()
 {
-    update();
+    // With several processors the write-back and the recompositing are a batch of the pool
+    // each; on one, tile runs go through both while they are in the cache.  update_tiles then
+    // takes what other write-backs left (and forgets the tiles recomposited here).
+    if (get_task_mgr("blend"))
+        update();
+    else
+        write_back_and_recomposite();
     update_tiles(2);
     for (int i = 0; i < listeners.size(); ++i)
         listeners.at(i)->on_redrawn();

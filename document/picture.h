@@ -671,6 +671,10 @@ private:
     // The write-back's work on tile (tx, ty) of the layer (or of its mask): only that tile's
     // pixels, so that distinct tiles may be written at the same time.
     void write_back_tile(Layer* layer, int tx, int ty);
+    // update, then update_tile for every tile it wrote (flag 2), a run of RECOMPOSITE_RUN
+    // tiles at a time on this thread: the same layer tiles, flags, counters and display.
+    void write_back_and_recomposite();
+    static constexpr std::size_t RECOMPOSITE_RUN = 16;
     // What the write-back records for each written tile (the stroke laid over in stroke
     // opacity mode, the canvas state, the flags, the list of tiles written, the layer's dirty
     // mark), on the calling thread.

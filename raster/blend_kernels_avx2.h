@@ -162,13 +162,36 @@ inline void prepare_alpha_map(alpha_map& map, const std::uint8_t* table)
         map.kind = table_kind::identity;
         return;
     }
+    // Eight entries a step against a * t[255] / 255, as (a t[255] + 1) * 257 >> 16 (exact for
+    // products up to 255 * 255); only a table that differs is widened for the lookup.
     map.scale = table[255];
-    bool scaled = true;
-    for (int a = 0; a < 256; ++a) {
-        map.wide[a] = table[a];
-        scaled = scaled && table[a] == a * map.scale / 255;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i scale = _mm_set1_epi16(static_cast<short>(map.scale));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i k257 = _mm_set1_epi16(257);
+    const __m128i step = _mm_set1_epi16(8);
+    __m128i index = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    __m128i diff = zero;
+    for (int a = 0; a < 256; a += 8) {
+        const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + a)), zero);
+        const __m128i q = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(index, scale), one), k257);
+        diff = _mm_or_si128(diff, _mm_xor_si128(t, q));
+        index = _mm_add_epi16(index, step);
     }
-    map.kind = scaled ? table_kind::scaled : table_kind::lookup;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(diff, zero)) == 0xFFFF) {
+        map.kind = table_kind::scaled;
+        return;
+    }
+    map.kind = table_kind::lookup;
+    for (int a = 0; a < 256; a += 16) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + a));
+        const __m128i lo = _mm_unpacklo_epi8(t, zero), hi = _mm_unpackhi_epi8(t, zero);
+        __m128i* w = reinterpret_cast<__m128i*>(map.wide + a);
+        _mm_storeu_si128(w, _mm_unpacklo_epi16(lo, zero));
+        _mm_storeu_si128(w + 1, _mm_unpackhi_epi16(lo, zero));
+        _mm_storeu_si128(w + 2, _mm_unpacklo_epi16(hi, zero));
+        _mm_storeu_si128(w + 3, _mm_unpackhi_epi16(hi, zero));
+    }
 }
 
 // The alphas of eight lanes through a table of a kind known at compile time; `scale` holds

@@ -13,15 +13,6 @@ namespace paint {
 
 namespace {
 
-// The left and the right pixel of each of 16 horizontal pairs of 24-bit pixels: 96 source
-// bytes into 48.
-struct pair_left {
-    static constexpr byte_pattern<96, 48> value{[](int o) { return (o / 3) * 6 + o % 3; }};
-};
-struct pair_right {
-    static constexpr byte_pattern<96, 48> value{[](int o) { return (o / 3) * 6 + o % 3 + 3; }};
-};
-
 // Reduces `groups` runs of 16 pixels: reduced byte i is the sum of the 2 x 2 block's four
 // bytes of its channel, divided by 4 rounding down.
 void reduce_groups_plain(unsigned char* d, const unsigned char* s0, const unsigned char* s1, int groups)
@@ -33,26 +24,50 @@ void reduce_groups_plain(unsigned char* d, const unsigned char* s0, const unsign
 }
 
 #if QV_BYTE_GATHER_SSSE3
+// Of 16 horizontal pairs of 24-bit pixels, the left and the right byte of each reduced byte
+// side by side: 96 source bytes into 96, so that one multiply-add of byte pairs sums a row's
+// pair.
+struct pair_both {
+    static constexpr byte_pattern<96, 96> value{[](int o) { return (o / 6) * 6 + o / 2 % 3 + 3 * (o % 2); }};
+};
+
+// Output block c of pair_both from the six source blocks.
+template <int C>
+__attribute__((target("ssse3"))) inline __m128i pair_block(const __m128i* in)
+{
+    constexpr const auto& p = pair_both::value;
+    __m128i acc = _mm_setzero_si128();
+#pragma GCC unroll 8
+    for (int b = 0; b < 6; ++b)
+        if (p.used[C][b])
+            acc = _mm_or_si128(acc, _mm_shuffle_epi8(in[b], _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.mask[C][b]))));
+    return acc;
+}
+
+// Eight reduced bytes' sums of their 2 x 2 blocks in 16-bit lanes, from output block C of
+// both rows.
+template <int C>
+__attribute__((target("ssse3"))) inline __m128i block_sums(const __m128i* r0, const __m128i* r1)
+{
+    const __m128i ones = _mm_set1_epi8(1);
+    return _mm_add_epi16(_mm_maddubs_epi16(pair_block<C>(r0), ones), _mm_maddubs_epi16(pair_block<C>(r1), ones));
+}
+
 __attribute__((target("ssse3"))) void reduce_groups_ssse3(unsigned char* d, const unsigned char* s0,
                                                            const unsigned char* s1, int groups)
 {
-    alignas(16) std::uint8_t part[4][48];
-    const __m128i zero = _mm_setzero_si128();
     for (int g = 0; g < groups; ++g, s0 += 96, s1 += 96, d += 48) {
-        gather_bytes_ssse3<pair_left>(part[0], s0, 1);
-        gather_bytes_ssse3<pair_right>(part[1], s0, 1);
-        gather_bytes_ssse3<pair_left>(part[2], s1, 1);
-        gather_bytes_ssse3<pair_right>(part[3], s1, 1);
-        for (int k = 0; k < 48; k += 16) {
-            __m128i lo = zero, hi = zero;
-            for (int p = 0; p < 4; ++p) {
-                const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(part[p] + k));
-                lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
-                hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
-            }
-            const __m128i out = _mm_packus_epi16(_mm_srli_epi16(lo, 2), _mm_srli_epi16(hi, 2));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), out);
+        __m128i r0[6], r1[6];
+        for (int b = 0; b < 6; ++b) {
+            r0[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + 16 * b));
+            r1[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + 16 * b));
         }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_packus_epi16(_mm_srli_epi16(block_sums<0>(r0, r1), 2), _mm_srli_epi16(block_sums<1>(r0, r1), 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16),
+                         _mm_packus_epi16(_mm_srli_epi16(block_sums<2>(r0, r1), 2), _mm_srli_epi16(block_sums<3>(r0, r1), 2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32),
+                         _mm_packus_epi16(_mm_srli_epi16(block_sums<4>(r0, r1), 2), _mm_srli_epi16(block_sums<5>(r0, r1), 2)));
     }
 }
 #endif

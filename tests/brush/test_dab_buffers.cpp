@@ -182,6 +182,45 @@ TEST(DabCoverage, RowSpansBoundTheNonZeroCoverage)
     }
 }
 
+// Tips of every side up to 40 with zero runs of any length at either end (none, part of a
+// block of eight, several blocks) and a zero row: the coverage is the tip times the opacity
+// kept to 16 bits, and the spans are those of a plain scan from both ends.
+TEST(DabCoverage, CoverageAndSpansMatchAPlainScanForEverySide)
+{
+    EngineDoc doc(128, 128);
+    c_brush_data data(48);
+    c_brush brush;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFFu;
+    };
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        BrushBitmap tip(n);
+        for (int j = 0; j < n; ++j) {
+            const int lead = static_cast<int>(next() % (n + 1)), trail = static_cast<int>(next() % (n + 1));
+            for (int i = 0; i < n; ++i) {
+                const bool zero = j == n / 2 || i < lead || i >= n - trail;
+                *tip.at(i, j) = static_cast<std::uint16_t>(zero ? 0 : 1 + next() % 255);
+            }
+        }
+        const int opacity = n % 5 == 0 ? 256 : static_cast<int>(next() % 257);
+        data.render(&tip, &doc.pic, 10, 20, opacity, &brush, false);
+        for (int j = 0; j < n; ++j) {
+            int first = 0, end = n;
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(*data.coverage.at(i, j), static_cast<std::uint16_t>(*tip.at(i, j) * opacity)) << i << "," << j;
+            while (first < end && *data.coverage.at(first, j) == 0)
+                ++first;
+            while (end > first && *data.coverage.at(end - 1, j) == 0)
+                --end;
+            ASSERT_EQ(data.span_first[j], first) << j;
+            ASSERT_EQ(data.span_end[j], end) << j;
+        }
+    }
+}
+
 TEST(DabCoverage, TipLargerThanTheBufferIsCut)
 {
     EngineDoc doc(64, 64);

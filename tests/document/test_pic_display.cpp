@@ -6,6 +6,7 @@
 
 #include "document/stroke_source.h"
 #include "tests/support/app_pools.h"
+#include "tests/support/processors.h"
 #include "document/paper.h"
 #include "document/pic_listener.h"
 #include "document/picture.h"
@@ -437,6 +438,76 @@ TEST_F(DisplayTest, WriteBackAndRedrawVisitExactlyTheChangedTiles)
     big.redraw_all();
     for (int i = 0; i < big.tile_states->count; ++i)
         EXPECT_EQ(big.tile_states->records[i].flags, 0);
+}
+
+// On one processor redraw_all writes back and recomposites runs of tiles in turn; with a pool
+// it writes every tile back, then recomposites them.  Over a layer below, with more changed
+// tiles than one run, a tile written back by an earlier update and a tile marked for the
+// views, both leave the same layer, display, reduced copies, flags and counters.
+TEST_F(DisplayTest, RedrawInTileRunsMatchesTheWholeWriteBackThenRecomposite)
+{
+    struct Outcome {
+        std::vector<unsigned char> layer, display, reduced;
+        std::vector<int> flags, counters;
+    };
+    auto run = [this](int processors) {
+        qvtest::Processors pool;
+        pool.use(processors);
+        Pic big(&pools.tiles, 1300, 200); // 21 x 4 tiles, the last column and row partial
+        Layer* below = big.layers->insert_new_layer(0);
+        for (int tx = 0; tx < big.tiles_across; tx += 2)
+            qvtest::paint_left(below, tx, 1, 40, make_pixel(200, 90, 10, 128));
+        Layer* layer = big.layers->insert_new_layer(1);
+        big.set_current_layer(layer);
+        big.stroke_opacity_mode = false;
+        big.layer_tree();
+        big.redraw_all();
+        c_paper* paper = big.get_paper();
+        std::mt19937 gen(11); // the same strokes both times
+        auto paint = [&](int x, int y) {
+            const int tx = x / 64, ty = y / 64;
+            if (paper->tile_state(tx, ty) == PAPER_NOT_LOADED)
+                paper->load_tile(layer->raster_tile(tx, ty), tx * 64, ty * 64);
+            const unsigned a = gen() % 256;
+            std::uint16_t* w = big.get_paper_bitmap()->pixel(x, y);
+            w[PAPER_ALPHA] = static_cast<std::uint16_t>(a << 8);
+            for (int c = 0; c < COLOR_CHANNELS; ++c)
+                w[1 + c] = static_cast<std::uint16_t>((gen() % (a + 1)) << 8);
+            paper->set_tile_state(tx, ty, PAPER_CHANGED);
+        };
+        for (int x = 0; x < 1300; x += 7)
+            paint(x, 30 + x % 150);
+        big.update(); // written back, left for the redraw
+        for (int x = 3; x < 1300; x += 5)
+            paint(x, 100 + x % 97);
+        big.tile_info(20, 0)->flags = 1; // marked for the views
+        big.redraw_all();
+        Outcome o;
+        for (int ty = 0; ty < big.tiles_down; ++ty)
+            for (int tx = 0; tx < big.tiles_across; ++tx) {
+                c_tile_reader r(layer->raster_tile(tx, ty));
+                if (r.pixels)
+                    o.layer.insert(o.layer.end(), r.pixels, r.pixels + Tile::RAW_SIZE);
+                o.flags.push_back(big.tile_info(tx, ty)->flags);
+                o.counters.push_back(big.display_tile_revision(tx, ty));
+            }
+        auto bytes = [](std::vector<unsigned char>& out, const c_dib24* d) {
+            for (int y = 0; y < d->height; ++y)
+                out.insert(out.end(), d->pixel(0, y), d->pixel(0, y) + 3 * d->width);
+        };
+        bytes(o.display, big.display);
+        for (const c_dib_cache* copy : big.reduced)
+            bytes(o.reduced, copy->bitmap);
+        return o;
+    };
+    const Outcome one = run(1), several = run(4);
+    EXPECT_FALSE(one.layer.empty());
+    EXPECT_EQ(one.flags, several.flags);
+    EXPECT_EQ(one.counters, several.counters);
+    EXPECT_TRUE(one.layer == several.layer);
+    EXPECT_TRUE(one.display == several.display);
+    EXPECT_TRUE(one.reduced == several.reduced);
+    EXPECT_EQ(one.flags[20], 1);
 }
 
 TEST_F(DisplayTest, WriteBackWithoutCurrentLayerOrWorkingBitmapWaits)

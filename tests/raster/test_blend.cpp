@@ -486,6 +486,13 @@ TEST(BlendForms, OddLengthsOffsetsAndStridesMatchThePlainLoops)
     const std::array<std::uint8_t, 256> identity_copy = opacity_table(255);
     const std::array<std::uint8_t, 256> opacity = opacity_table(200);
     const Bytes random_table = rng.bytes(256);
+    // Opacity tables but for one entry, in the first or the last block of eight: lookups.
+    const auto nearly_opacity = [&opacity](int entry) {
+        std::array<std::uint8_t, 256> t = opacity;
+        t[entry] = static_cast<std::uint8_t>(t[entry] + 1);
+        return t;
+    };
+    const std::array<std::uint8_t, 256> nearly_first = nearly_opacity(0), nearly_last = nearly_opacity(250);
     for (paint::blend_kernel_form form : vector_forms()) {
         const char* fname = form_name(form);
         for (std::uint32_t key : keep_keys()) {
@@ -519,7 +526,7 @@ TEST(BlendForms, OddLengthsOffsetsAndStridesMatchThePlainLoops)
                     for (const std::uint8_t* dt : {identity_copy.data(), random_table.data()}) {
                         for (const std::uint8_t* st :
                              {paint::blend_identity_table, identity_copy.data(), opacity.data(),
-                              random_table.data()}) {
+                              nearly_first.data(), nearly_last.data(), random_table.data()}) {
                             Bytes a(dst_buf.size()), b(dst_buf.size());
                             paint::blend_alpha_kernel(key, form)(
                                 a.data() + offset, dst_buf.data() + offset, src, n, dt, st);
