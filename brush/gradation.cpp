@@ -179,8 +179,24 @@ public:
             span_[i] = end.v[i] - start.v[i];
         }
     }
-    // Columns left to right - 1 of the row dy2 = dy * dy from the centre.
+    // Columns left to right - 1 of the row dy2 = dy * dy from the centre.  Columns well beyond
+    // the circle's chord take the end colour without their root: there d exceeds r by far
+    // more than the rounding of the arithmetic (the margin grows with r, since the chord's
+    // own rounding does), so the test d < r fails for them as it would when computed.
     void row(const c_gradient_rows& rows, double dy2, int left, int right) const
+    {
+        const double reach = std::sqrt(std::max(0.0, r_ * r_ - dy2)) + 2.0 + r_ * 1e-6;
+        const int inner_left =
+            static_cast<int>(std::max<double>(left, std::min<double>(right, std::floor(cx_ - reach))));
+        const int inner_right =
+            static_cast<int>(std::max<double>(inner_left, std::min<double>(right, std::ceil(cx_ + reach) + 1.0)));
+        fill_span(rows, left, inner_left, end_);
+        fill_span(rows, inner_right, right, end_);
+        shade(rows, dy2, inner_left, inner_right);
+    }
+
+private:
+    void shade(const c_gradient_rows& rows, double dy2, int left, int right) const
     {
         int x = left;
 #if QV_GRADATION_AVX2
@@ -204,7 +220,6 @@ public:
         }
     }
 
-private:
 #if QV_GRADATION_AVX2
     // Columns left .. left + 4k - 1, the most that fit before right; returns left + 4k.
     __attribute__((target("avx2"))) int row_avx2(const c_gradient_rows& rows, double dy2, int left, int right) const

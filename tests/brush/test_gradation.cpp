@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace paint;
@@ -222,6 +223,37 @@ TEST(Gradation, RadialRamps)
     off.radial(-10, 32, 40, 32);
     EXPECT_NEAR(off.value(15, 32), (FORE + BACK) / 2.0, 2);
     EXPECT_EQ(off.value(63, 0), BACK);
+}
+
+// Every pixel of a radial ramp over an empty layer is the ramp's colour at its distance from
+// the centre, computed plainly for each column (the end colour from the edge on): circles
+// whose edge crosses the picture at every slope, from a fraction of a pixel to a radius of
+// ten million, including rows that only touch the circle.
+TEST(Gradation, RadialRowsEqualThePlainDistanceOfEveryColumn)
+{
+    struct circle {
+        double cx, cy, qx, qy;
+    };
+    const circle circles[] = {
+        {100.3, 75.7, 160.9, 120.2}, {37.5, 40.5, 37.5, 40.5 + 34.0}, {150.25, 60.75, 150.6, 61.1},
+        {-40.1, 160.3, 120.7, 20.9}, {100.25, -1e7 + 75.5, 100.25, 75.5}, {1e7 + 150.5, 70.25, 150.5, 70.25},
+    };
+    const c_ramp_colour start = {{FORE << 8, FORE << 8, FORE << 8, 65280}};
+    const c_ramp_colour end = {{BACK << 8, BACK << 8, BACK << 8, 65280}};
+    for (const circle& c : circles) {
+        GradationRig f(200, 150);
+        f.radial(c.cx, c.cy, c.qx, c.qy);
+        const double r = std::hypot(c.qx - c.cx, c.qy - c.cy);
+        for (int y = 0; y < 150; ++y) {
+            const double dy = y - c.cy;
+            for (int x = 0; x < 200; ++x) {
+                const double dx = x - c.cx;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                const c_ramp_colour want = d < r ? mix_ramp_colour(start, end, d / r) : end;
+                ASSERT_EQ(f.value(x, y), want.v[0] >> 8) << c.cx << "," << c.cy << " r " << r << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(Gradation, BlendSettingChoosesTheKernel)
