@@ -258,6 +258,11 @@ public:
             base_[i] = start.v[i];
             span_[i] = end.v[i] - start.v[i];
         }
+        // A centre on a pixel or half way between two: x - cx is exact for every column, so
+        // columns x and 2 cx - x have distances of the same bits.
+        const double twice = 2.0 * cx;
+        mirror_ = std::fabs(cx) < 1073741824.0 && twice == std::floor(twice);
+        axis_ = mirror_ ? static_cast<long long>(twice) : 0;
     }
     // Columns left to right - 1 of the row dy2 = dy * dy from the centre.  Columns well beyond
     // the circle's chord take the end colour without their root: there d exceeds r by far
@@ -272,7 +277,25 @@ public:
             static_cast<int>(std::max<double>(inner_left, std::min<double>(right, std::ceil(cx_ + reach) + 1.0)));
         fill_span(rows, left, inner_left, end_);
         fill_span(rows, inner_right, right, end_);
-        shade(rows, dy2, inner_left, inner_right);
+        if (!mirror_) {
+            shade(rows, dy2, inner_left, inner_right);
+            return;
+        }
+        // Columns up to the centre are shaded; those right of it whose mirror image is among
+        // them take its values, the rest are shaded too.
+        const long long split = std::max<long long>(inner_left, std::min<long long>(inner_right, axis_ / 2 + 1));
+        const long long mirrored_end = std::min<long long>(inner_right, axis_ - inner_left + 1);
+        shade(rows, dy2, inner_left, static_cast<int>(split));
+        for (long long x = split; x < mirrored_end; ++x) {
+            const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(axis_ - x);
+            const std::uint16_t* q = rows.colour + 3 * from;
+            std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);
+            p[0] = q[0];
+            p[1] = q[1];
+            p[2] = q[2];
+            rows.coverage[x] = rows.coverage[from];
+        }
+        shade(rows, dy2, static_cast<int>(std::max(split, mirrored_end)), inner_right);
     }
 
 private:
@@ -342,6 +365,8 @@ private:
     double cx_, r_;
     double base_[4], span_[4];
     c_ramp_colour end_;
+    bool mirror_ = false;
+    long long axis_ = 0; // 2 cx when mirror_
 };
 
 } // namespace

@@ -231,7 +231,8 @@ TEST(Gradation, RadialRamps)
 // Every pixel of a radial ramp over an empty layer is the ramp's colour at its distance from
 // the centre, computed plainly for each column (the end colour from the edge on), each
 // channel in its place: circles whose edge crosses the picture at every slope, from a
-// fraction of a pixel to a radius of ten million, including rows that only touch the circle.
+// fraction of a pixel to a radius of ten million, including rows that only touch the circle,
+// and centres whose columns mirror each other.
 TEST(Gradation, RadialRowsEqualThePlainDistanceOfEveryColumn)
 {
     struct circle {
@@ -240,6 +241,8 @@ TEST(Gradation, RadialRowsEqualThePlainDistanceOfEveryColumn)
     const circle circles[] = {
         {100.3, 75.7, 160.9, 120.2}, {37.5, 40.5, 37.5, 40.5 + 34.0}, {150.25, 60.75, 150.6, 61.1},
         {-40.1, 160.3, 120.7, 20.9}, {100.25, -1e7 + 75.5, 100.25, 75.5}, {1e7 + 150.5, 70.25, 150.5, 70.25},
+        // Centres on a pixel or half way between two, inside and left of the picture.
+        {120.0, 30.0, 171.0, 80.0}, {-20.5, 75.5, 60.5, 75.5}, {199.5, 149.5, 230.0, 100.0},
     };
     // Channels apart in the colour edition (blue, green, red in the pixel's first bytes).
     const Rgb fore = GRAY_EDITION ? Rgb(FORE, FORE, FORE) : Rgb(200, 90, 30);
