@@ -547,12 +547,23 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
         loaded[static_cast<std::size_t>(i)] = 1;
     };
     const bool write_early = pic->side_by_side_edit();
+    // The tiles written early are also recomposited into the display by their band, while
+    // they are in the caches; the edit's end leaves them out.
+    if (write_early) {
+        std::vector<c_tile_pos> early;
+        for (int i = 0; i < bands; ++i)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
+                    paper->tile_state(tx, first_band + i) == PAPER_CHANGED)
+                    early.push_back(c_tile_pos{tx, first_band + i});
+        pic->prepare_written_tiles_display(early);
+    }
     std::vector<std::vector<c_tile_pos>> written(static_cast<std::size_t>(bands));
     const auto finish_written = [&] {
         std::vector<c_tile_pos> all;
         for (const std::vector<c_tile_pos>& band : written)
             all.insert(all.end(), band.begin(), band.end());
-        pic->finish_early_write_back(all);
+        pic->finish_early_write_back(all, true);
     };
     try {
         run_indexed("gradation", bands, [&](int i) {
@@ -572,7 +583,10 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
                 for (int tx = tx0, ty = first_band + i; tx <= tx1; ++tx)
                     if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
                         paper->tile_state(tx, ty) == PAPER_CHANGED) {
+                        // A tile whose display fails stays changed: the edit's end writes it
+                        // back again and shows it.
                         pic->write_back_changed_tile(tx, ty);
+                        pic->show_written_tile(tx, ty);
                         done.push_back(c_tile_pos{tx, ty});
                     }
         });
