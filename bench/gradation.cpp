@@ -13,7 +13,9 @@
 //                        selected rectangle in the selection cases.
 //
 // Whole and Ramp run on one processor (all:0) and on every processor (all:1: the rows go to
-// the worker pool in bands), Qt on one; times are wall-clock.  Run with
+// the worker pool in bands), Qt on one; times are wall-clock.  Whole also reports the average
+// milliseconds of its three phases (begin_ms, paint_ms, end_ms: end_paint's write-back, display
+// refresh and undo step).  Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=n and compare the medians
 // of Ramp and Whole with Qt.
 
@@ -33,6 +35,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -120,19 +123,34 @@ void BM_Whole(benchmark::State& state)
     qvbench::processors_for(state.range(2));
     GradationPicture& f = picture();
     f.select(state.range(1) != 0);
+    // The three phases' wall times, summed over the timed runs.
+    double phase[3] = {0, 0, 0};
     const auto once = [&] {
+        using clock = std::chrono::steady_clock;
+        const clock::time_point t0 = clock::now();
         f.engine->begin_paint(f.pic.get(), nullptr, GRADATION_MODE);
+        const clock::time_point t1 = clock::now();
         f.paint(kind);
+        const clock::time_point t2 = clock::now();
         f.engine->end_paint();
+        const clock::time_point t3 = clock::now();
+        phase[0] += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        phase[1] += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        phase[2] += std::chrono::duration<double, std::milli>(t3 - t2).count();
     };
     once();
     f.undo();
+    phase[0] = phase[1] = phase[2] = 0;
     for (auto _ : state) {
         once();
         state.PauseTiming();
         f.undo();
         state.ResumeTiming();
     }
+    // Milliseconds a run in begin_paint, in the gradation and in end_paint.
+    const char* names[3] = {"begin_ms", "paint_ms", "end_ms"};
+    for (int i = 0; i < 3; ++i)
+        state.counters[names[i]] = benchmark::Counter(phase[i], benchmark::Counter::kAvgIterations);
 }
 
 void BM_Ramp(benchmark::State& state)

@@ -34,6 +34,77 @@ namespace paint {
 
 namespace {
 
+#if QV_GRADATION_AVX2
+#define QV_GRADATION_AVX2_FN __attribute__((target("avx2")))
+
+// Byte shuffles that put lane j of channel c at value 3j + c of 24 packed values, for the
+// k-th of the three 16-byte blocks holding them (zero for the values of the other channels):
+// shuffles[c][k].
+struct packed_colour_shuffles {
+    alignas(16) std::uint8_t bytes[3][3][16];
+    constexpr packed_colour_shuffles() : bytes()
+    {
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                for (int m = 0; m < 8; ++m) {
+                    const int at = 8 * k + m;
+                    const bool here = at % 3 == c;
+                    bytes[c][k][2 * m] = static_cast<std::uint8_t>(here ? 2 * (at / 3) : 0x80);
+                    bytes[c][k][2 * m + 1] = static_cast<std::uint8_t>(here ? 2 * (at / 3) + 1 : 0x80);
+                }
+    }
+};
+constexpr packed_colour_shuffles packed_colour{};
+
+// The low 16 bits of eight 32-bit lanes, in order.
+QV_GRADATION_AVX2_FN inline __m128i low16(__m256i v)
+{
+    const __m256i m = _mm256_and_si256(v, _mm256_set1_epi32(0xFFFF));
+    return _mm_packus_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+}
+
+// Eight columns of the gradient rows from 32-bit lanes (blue, green, red, coverage): the
+// colours packed three to a column, the coverage one.
+QV_GRADATION_AVX2_FN inline void store_columns8(std::uint16_t* colour, std::uint16_t* coverage, const __m256i* v)
+{
+    const __m128i ch[3] = {low16(v[0]), low16(v[1]), low16(v[2])};
+    for (int k = 0; k < 3; ++k) {
+        const auto mask = [k](int c) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(packed_colour.bytes[c][k]));
+        };
+        const __m128i block = _mm_or_si128(
+            _mm_or_si128(_mm_shuffle_epi8(ch[0], mask(0)), _mm_shuffle_epi8(ch[1], mask(1))),
+            _mm_shuffle_epi8(ch[2], mask(2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + 8 * k), block);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage), low16(v[3]));
+}
+
+// The first n - n % 8 steps of a ramp walk from accumulators c by steps d: step k's values
+// are c + k d, the sums the single steps make (none leaves 32 bits), shifted by 8 bits.
+// Returns the steps written.
+QV_GRADATION_AVX2_FN int write_walk_avx2(std::uint16_t* colour, std::uint16_t* coverage, const std::int32_t* c,
+                                         const std::int32_t* d, int n)
+{
+    const int whole = n & ~7;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i acc[4], step[4];
+    for (int i = 0; i < 4; ++i) {
+        acc[i] = _mm256_add_epi32(_mm256_set1_epi32(c[i]), _mm256_mullo_epi32(_mm256_set1_epi32(d[i]), lanes));
+        step[i] = _mm256_set1_epi32(d[i] * 8);
+    }
+    for (int k = 0; k < whole; k += 8) {
+        __m256i v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = _mm256_srai_epi32(acc[i], 8);
+            acc[i] = _mm256_add_epi32(acc[i], step[i]);
+        }
+        store_columns8(colour + 3 * static_cast<std::ptrdiff_t>(k), coverage + k, v);
+    }
+    return whole;
+}
+#endif
+
 // 8-bit fixed-point accumulators of a ramp over e steps, one a channel.
 struct c_ramp_walk {
     long long acc[4];
@@ -74,7 +145,16 @@ struct c_ramp_walk {
         }
         std::uint16_t* colour = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);
         std::uint16_t* coverage = rows.coverage + x;
-        for (int k = 0; k < n; ++k) {
+        int k = 0;
+#if QV_GRADATION_AVX2
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide && n >= 8) {
+            k = write_walk_avx2(colour, coverage, c, d, n);
+            for (int i = 0; i < 4; ++i)
+                c[i] += d[i] * k;
+        }
+#endif
+        for (; k < n; ++k) {
             colour[3 * k] = static_cast<std::uint16_t>(c[0] >> 8);
             colour[3 * k + 1] = static_cast<std::uint16_t>(c[1] >> 8);
             colour[3 * k + 2] = static_cast<std::uint16_t>(c[2] >> 8);
@@ -178,9 +258,48 @@ public:
             base_[i] = start.v[i];
             span_[i] = end.v[i] - start.v[i];
         }
+        // A centre on a pixel or half way between two: x - cx is exact for every column, so
+        // columns x and 2 cx - x have distances of the same bits.
+        const double twice = 2.0 * cx;
+        mirror_ = std::fabs(cx) < 1073741824.0 && twice == std::floor(twice);
+        axis_ = mirror_ ? static_cast<long long>(twice) : 0;
     }
-    // Columns left to right - 1 of the row dy2 = dy * dy from the centre.
+    // Columns left to right - 1 of the row dy2 = dy * dy from the centre.  Columns well beyond
+    // the circle's chord take the end colour without their root: there d exceeds r by far
+    // more than the rounding of the arithmetic (the margin grows with r, since the chord's
+    // own rounding does), so the test d < r fails for them as it would when computed.
     void row(const c_gradient_rows& rows, double dy2, int left, int right) const
+    {
+        const double reach = std::sqrt(std::max(0.0, r_ * r_ - dy2)) + 2.0 + r_ * 1e-6;
+        const int inner_left =
+            static_cast<int>(std::max<double>(left, std::min<double>(right, std::floor(cx_ - reach))));
+        const int inner_right =
+            static_cast<int>(std::max<double>(inner_left, std::min<double>(right, std::ceil(cx_ + reach) + 1.0)));
+        fill_span(rows, left, inner_left, end_);
+        fill_span(rows, inner_right, right, end_);
+        if (!mirror_) {
+            shade(rows, dy2, inner_left, inner_right);
+            return;
+        }
+        // Columns up to the centre are shaded; those right of it whose mirror image is among
+        // them take its values, the rest are shaded too.
+        const long long split = std::max<long long>(inner_left, std::min<long long>(inner_right, axis_ / 2 + 1));
+        const long long mirrored_end = std::min<long long>(inner_right, axis_ - inner_left + 1);
+        shade(rows, dy2, inner_left, static_cast<int>(split));
+        for (long long x = split; x < mirrored_end; ++x) {
+            const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(axis_ - x);
+            const std::uint16_t* q = rows.colour + 3 * from;
+            std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);
+            p[0] = q[0];
+            p[1] = q[1];
+            p[2] = q[2];
+            rows.coverage[x] = rows.coverage[from];
+        }
+        shade(rows, dy2, static_cast<int>(std::max(split, mirrored_end)), inner_right);
+    }
+
+private:
+    void shade(const c_gradient_rows& rows, double dy2, int left, int right) const
     {
         int x = left;
 #if QV_GRADATION_AVX2
@@ -204,40 +323,40 @@ public:
         }
     }
 
-private:
 #if QV_GRADATION_AVX2
-    // Columns left .. left + 4k - 1, the most that fit before right; returns left + 4k.
-    __attribute__((target("avx2"))) int row_avx2(const c_gradient_rows& rows, double dy2, int left, int right) const
+    // Columns left .. left + 8k - 1, the most that fit before right; returns left + 8k.
+    QV_GRADATION_AVX2_FN int row_avx2(const c_gradient_rows& rows, double dy2, int left, int right) const
     {
-        const int n = left + ((right - left) & ~3);
+        const int n = left + ((right - left) & ~7);
         const __m256d cx = _mm256_set1_pd(cx_), r = _mm256_set1_pd(r_), dy = _mm256_set1_pd(dy2);
         __m256d base[4], span[4];
+        __m128i end[4];
         for (int i = 0; i < 4; ++i) {
             base[i] = _mm256_set1_pd(base_[i]);
             span[i] = _mm256_set1_pd(span_[i]);
+            end[i] = _mm_set1_epi32(end_.v[i]);
         }
-        alignas(16) std::int32_t v[4][4];
-        for (int x = left; x < n; x += 4) {
-            const __m256d dx = _mm256_sub_pd(_mm256_setr_pd(x, x + 1, x + 2, x + 3), cx);
-            const __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy));
-            const __m256d t = _mm256_div_pd(d, r);
-            // Bit k set where d < r (clear for a NaN, as the comparison of the plain loop).
-            const int inside = _mm256_movemask_pd(_mm256_cmp_pd(d, r, _CMP_LT_OQ));
-            for (int i = 0; i < 4; ++i) {
-                const __m128i value = _mm256_cvttpd_epi32(_mm256_add_pd(base[i], _mm256_mul_pd(span[i], t)));
-                _mm_store_si128(reinterpret_cast<__m128i*>(v[i]), value);
-            }
-            for (int k = 0; k < 4; ++k) {
-                if (inside >> k & 1) {
-                    std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x + k);
-                    p[0] = static_cast<std::uint16_t>(v[0][k]);
-                    p[1] = static_cast<std::uint16_t>(v[1][k]);
-                    p[2] = static_cast<std::uint16_t>(v[2][k]);
-                    rows.coverage[x + k] = static_cast<std::uint16_t>(v[3][k]);
-                } else {
-                    put(rows, x + k, end_);
+        // The low halves of the four 64-bit comparison lanes, as 32-bit lanes.
+        const __m256i halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+        for (int x = left; x < n; x += 8) {
+            __m128i half[2][4];
+            for (int h = 0; h < 2; ++h) {
+                const int at = x + 4 * h;
+                const __m256d dx = _mm256_sub_pd(_mm256_setr_pd(at, at + 1, at + 2, at + 3), cx);
+                const __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy));
+                const __m256d t = _mm256_div_pd(d, r);
+                // All ones where d < r (none for a NaN, as the comparison of the plain loop).
+                const __m128i inside = _mm256_castsi256_si128(
+                    _mm256_permutevar8x32_epi32(_mm256_castpd_si256(_mm256_cmp_pd(d, r, _CMP_LT_OQ)), halves));
+                for (int i = 0; i < 4; ++i) {
+                    const __m128i value = _mm256_cvttpd_epi32(_mm256_add_pd(base[i], _mm256_mul_pd(span[i], t)));
+                    half[h][i] = _mm_blendv_epi8(end[i], value, inside);
                 }
             }
+            __m256i v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = _mm256_set_m128i(half[1][i], half[0][i]);
+            store_columns8(rows.colour + 3 * static_cast<std::ptrdiff_t>(x), rows.coverage + x, v);
         }
         return n;
     }
@@ -246,6 +365,8 @@ private:
     double cx_, r_;
     double base_[4], span_[4];
     c_ramp_colour end_;
+    bool mirror_ = false;
+    long long axis_ = 0; // 2 cx when mirror_
 };
 
 } // namespace
@@ -426,12 +547,23 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
         loaded[static_cast<std::size_t>(i)] = 1;
     };
     const bool write_early = pic->side_by_side_edit();
+    // The tiles written early are also recomposited into the display by their band, while
+    // they are in the caches; the edit's end leaves them out.
+    if (write_early) {
+        std::vector<c_tile_pos> early;
+        for (int i = 0; i < bands; ++i)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
+                    paper->tile_state(tx, first_band + i) == PAPER_CHANGED)
+                    early.push_back(c_tile_pos{tx, first_band + i});
+        pic->prepare_written_tiles_display(early);
+    }
     std::vector<std::vector<c_tile_pos>> written(static_cast<std::size_t>(bands));
     const auto finish_written = [&] {
         std::vector<c_tile_pos> all;
         for (const std::vector<c_tile_pos>& band : written)
             all.insert(all.end(), band.begin(), band.end());
-        pic->finish_early_write_back(all);
+        pic->finish_early_write_back(all, true);
     };
     try {
         run_indexed("gradation", bands, [&](int i) {
@@ -451,7 +583,10 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
                 for (int tx = tx0, ty = first_band + i; tx <= tx1; ++tx)
                     if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
                         paper->tile_state(tx, ty) == PAPER_CHANGED) {
+                        // A tile whose display fails stays changed: the edit's end writes it
+                        // back again and shows it.
                         pic->write_back_changed_tile(tx, ty);
+                        pic->show_written_tile(tx, ty);
                         done.push_back(c_tile_pos{tx, ty});
                     }
         });

@@ -108,9 +108,48 @@ QV_KERNEL_AVX2_FN inline __m256i quotient8(__m256i num, __m256d inv_lo, __m256d 
                             quotient4(_mm256_castsi256_si128(num), inv_lo));
 }
 
+// Byte shuffles that pick value 3j + c (channel c of pixel j) of 24 packed values for lane j,
+// from the k-th of the three 16-byte blocks holding them (zero where the value lies in another
+// block): shuffles[c][k].
+struct packed_source_shuffles {
+    alignas(16) std::uint8_t bytes[3][3][16];
+    constexpr packed_source_shuffles() : bytes()
+    {
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 8; ++j) {
+                    const int at = 3 * j + c - 8 * k;
+                    const bool here = at >= 0 && at < 8;
+                    bytes[c][k][2 * j] = static_cast<std::uint8_t>(here ? 2 * at : 0x80);
+                    bytes[c][k][2 * j + 1] = static_cast<std::uint8_t>(here ? 2 * at + 1 : 0x80);
+                }
+    }
+};
+constexpr packed_source_shuffles packed_shuffles{};
+
+// Channel c of eight pixels whose three values lie packed in blocks v[0 .. 2], as 32-bit lanes.
+QV_KERNEL_AVX2_FN inline __m256i packed_channel8(const __m128i* v, int c)
+{
+    const auto mask = [c](int k) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(packed_shuffles.bytes[c][k]));
+    };
+    const __m128i x = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], mask(0)), _mm_shuffle_epi8(v[1], mask(1))),
+                                   _mm_shuffle_epi8(v[2], mask(2)));
+    return _mm256_cvtepu16_epi32(x);
+}
+
 // The colour source of pixels i .. i + 7 as 32-bit lanes, channel by channel.
 QV_KERNEL_AVX2_FN inline void load_sources8(const std::uint16_t* src, int stride, __m256i* out)
 {
+    if (stride == 3) {
+        // Three values a pixel, packed: the 48 bytes of the eight pixels in three loads.
+        const __m128i v[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16))};
+        for (int c = 0; c < COLOR_CHANNELS; ++c)
+            out[c] = packed_channel8(v, c);
+        return;
+    }
 #if QV_GRAY
     out[0] = _mm256_setr_epi32(src[0], src[stride], src[2 * stride], src[3 * stride], src[4 * stride],
                                src[5 * stride], src[6 * stride], src[7 * stride]);

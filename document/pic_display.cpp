@@ -234,7 +234,8 @@ void Pic::write_back_tile(Layer* layer, int tx, int ty)
     paper->store_tile_keep_alpha(tile, x, y, saved);
 }
 
-void Pic::finish_write_back(Layer* layer, const std::vector<c_tile_pos>& tiles, const std::vector<char>& written)
+void Pic::finish_write_back(Layer* layer, const std::vector<c_tile_pos>& tiles, const std::vector<char>& written,
+                            bool shown)
 {
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         if (!written[i])
@@ -243,6 +244,8 @@ void Pic::finish_write_back(Layer* layer, const std::vector<c_tile_pos>& tiles, 
         if (stroke_opacity_mode && !mask_edit_mode)
             composite_stroke(layer->raster_tile(tx, ty), tx, ty);
         paper->set_tile_state(tx, ty, PAPER_LOADED);
+        if (shown)
+            continue;
         c_pic_tile_info& info = tile_states->at(tx, ty);
         if (!(info.flags & 2))
             written_back.push_back(tiles[i]);

@@ -6,6 +6,7 @@
 #include "document/picture.h"
 #include "document/undo_paint.h"
 #include "raster/layer.h"
+#include "raster/layer_node.h"
 #include "foundation/tool_ids.h"
 #include "tasks/task_mgr.h"
 
@@ -153,9 +154,23 @@ void Pic::write_back_changed_tile(int tx, int ty)
     write_back_tile(current_layer, tx, ty);
 }
 
-void Pic::finish_early_write_back(const std::vector<c_tile_pos>& tiles)
+void Pic::finish_early_write_back(const std::vector<c_tile_pos>& tiles, bool shown)
 {
-    finish_write_back(current_layer, tiles, std::vector<char>(tiles.size(), 1));
+    finish_write_back(current_layer, tiles, std::vector<char>(tiles.size(), 1), shown);
+}
+
+void Pic::prepare_written_tiles_display(const std::vector<c_tile_pos>& tiles)
+{
+    LayerNode* root = layer_tree();
+    if (root)
+        root->prepare_batch(compose_context());
+    for (const c_tile_pos& t : tiles)
+        current_layer->set_tile_dirty(t.tx, t.ty, true);
+}
+
+void Pic::show_written_tile(int tx, int ty)
+{
+    recomposite_tile(tx, ty);
 }
 
 void Pic::update_area(int x, int y, int w, int h)

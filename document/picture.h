@@ -351,8 +351,18 @@ public:
     // this must be committed again, as any tile must be before painting.
     void write_back_changed_tile(int tx, int ty);
     // What the write-back records for the tiles written so, on the calling thread: they are
-    // loaded and no longer changed, and their display is due.
-    void finish_early_write_back(const std::vector<c_tile_pos>& tiles);
+    // loaded and no longer changed, and their display is due (unless `shown`: they went
+    // through show_written_tile).
+    void finish_early_write_back(const std::vector<c_tile_pos>& tiles, bool shown = false);
+    // The display of tiles as they are written early, before the tiles' work starts: builds
+    // the layer tree for composing tiles side by side and marks the layer's records of the
+    // tiles that will be written changed, as the write-back would.  Each tile then goes
+    // through write_back_changed_tile and show_written_tile on a worker, and
+    // finish_early_write_back with `shown` after.
+    void prepare_written_tiles_display(const std::vector<c_tile_pos>& tiles);
+    // Recomposites the display, and its reduced copies, at a tile written early (tiles apart
+    // side by side).
+    void show_written_tile(int tx, int ty);
     void set_layer_kind(Layer* layer, int section) override;
     LayerNode* rebuild_layer_tree() override;
     ClipObject* copy_selection() override;
@@ -678,7 +688,10 @@ private:
     // What the write-back records for each written tile (the stroke laid over in stroke
     // opacity mode, the canvas state, the flags, the list of tiles written, the layer's dirty
     // mark), on the calling thread.
-    void finish_write_back(Layer* layer, const std::vector<c_tile_pos>& tiles, const std::vector<char>& written);
+    // `shown`: the tiles' layer records were marked changed and their display recomposited
+    // already.
+    void finish_write_back(Layer* layer, const std::vector<c_tile_pos>& tiles, const std::vector<char>& written,
+                           bool shown = false);
     // Tile marking (document/pic_tiles.cpp).
     // Marks tile (tx, ty) changed: flags 1, counter raised, and the layer's tile dirty.
     void mark_tile(Layer* layer, int tx, int ty);

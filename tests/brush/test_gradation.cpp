@@ -1,5 +1,6 @@
 // The engine's gradation: linear ramps (horizontal, vertical, diagonal, degenerate), radial
 // ramps, the colour modes, the selection's coverage, the blend kernels and the undo step.
+#include "brush/gradation_rows.h"
 #include "brush/paint_kernels.h"
 #include "document/undo.h"
 #include "document/undo_paint.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 using namespace paint;
 using qvtest::FillRig;
@@ -222,6 +226,88 @@ TEST(Gradation, RadialRamps)
     off.radial(-10, 32, 40, 32);
     EXPECT_NEAR(off.value(15, 32), (FORE + BACK) / 2.0, 2);
     EXPECT_EQ(off.value(63, 0), BACK);
+}
+
+// Every pixel of a radial ramp over an empty layer is the ramp's colour at its distance from
+// the centre, computed plainly for each column (the end colour from the edge on), each
+// channel in its place: circles whose edge crosses the picture at every slope, from a
+// fraction of a pixel to a radius of ten million, including rows that only touch the circle,
+// and centres whose columns mirror each other.
+TEST(Gradation, RadialRowsEqualThePlainDistanceOfEveryColumn)
+{
+    struct circle {
+        double cx, cy, qx, qy;
+    };
+    const circle circles[] = {
+        {100.3, 75.7, 160.9, 120.2}, {37.5, 40.5, 37.5, 40.5 + 34.0}, {150.25, 60.75, 150.6, 61.1},
+        {-40.1, 160.3, 120.7, 20.9}, {100.25, -1e7 + 75.5, 100.25, 75.5}, {1e7 + 150.5, 70.25, 150.5, 70.25},
+        // Centres on a pixel or half way between two, inside and left of the picture.
+        {120.0, 30.0, 171.0, 80.0}, {-20.5, 75.5, 60.5, 75.5}, {199.5, 149.5, 230.0, 100.0},
+    };
+    // Channels apart in the colour edition (blue, green, red in the pixel's first bytes).
+    const Rgb fore = GRAY_EDITION ? Rgb(FORE, FORE, FORE) : Rgb(200, 90, 30);
+    const Rgb back = GRAY_EDITION ? Rgb(BACK, BACK, BACK) : Rgb(20, 150, 240);
+    const int channels = GRAY_EDITION ? 1 : 3;
+    const c_ramp_colour start = {{fore.b << 8, fore.g << 8, fore.r << 8, 65280}};
+    const c_ramp_colour end = {{back.b << 8, back.g << 8, back.r << 8, 65280}};
+    for (const circle& c : circles) {
+        GradationRig f(200, 150);
+        f.doc.pools.fore = fore;
+        f.doc.pools.back = back;
+        f.radial(c.cx, c.cy, c.qx, c.qy);
+        const double r = std::hypot(c.qx - c.cx, c.qy - c.cy);
+        for (int y = 0; y < 150; ++y) {
+            const double dy = y - c.cy;
+            for (int x = 0; x < 200; ++x) {
+                const double dx = x - c.cx;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                const c_ramp_colour want = d < r ? mix_ramp_colour(start, end, d / r) : end;
+                c_tile_reader tile(f.doc.layer->raster_tile(x / TILE_SIZE, y / TILE_SIZE));
+                const unsigned char* p = tile.pixel(x % TILE_SIZE, y % TILE_SIZE);
+                for (int i = 0; i < channels; ++i)
+                    ASSERT_EQ(p[i], want.v[i] >> 8)
+                        << c.cx << "," << c.cy << " r " << r << " at " << x << "," << y << " channel " << i;
+            }
+        }
+    }
+}
+
+// A ramp row puts each channel of the walk in its place in every column: colour a before
+// xa, then a's accumulators advanced by the truncated step once a column, and from xb on
+// where the walk stopped; ramps entering from the left start at their exact value there.
+// Long and short ramps, reversed ones, ends in and out of the columns painted.
+TEST(Gradation, RampRowsPutEveryChannelOfTheWalkInItsColumn)
+{
+    const c_ramp_colour a = {{1000, 30000, 65280, 65280}};
+    const c_ramp_colour b = {{60000, 500, 12345, 0}};
+    struct span {
+        long long xa, xb;
+        int left, right;
+    };
+    const span spans[] = {{3, 203, 0, 250}, {10, 15, 0, 40}, {-37, 90, 5, 77}, {60, 61, 0, 100}, {120, 20, 0, 140}};
+    for (const span& s : spans) {
+        const int w = s.right;
+        std::vector<std::uint16_t> colour(3 * static_cast<std::size_t>(w), 7), coverage(static_cast<std::size_t>(w), 7);
+        ramp_row(c_gradient_rows{colour.data(), coverage.data(), w}, s.xa, a, s.xb, b, s.left, s.right);
+        const bool reversed = s.xb < s.xa;
+        const long long lo = reversed ? s.xb : s.xa, hi = reversed ? s.xa : s.xb;
+        const c_ramp_colour& from = reversed ? b : a;
+        const c_ramp_colour& to = reversed ? a : b;
+        for (int x = s.left; x < s.right; ++x)
+            for (int i = 0; i < 4; ++i) {
+                const long long delta = static_cast<long long>(to.v[i] - from.v[i]) * 256, e = hi - lo;
+                long long acc = static_cast<long long>(from.v[i]) * 256;
+                const long long k = std::min<long long>(std::max<long long>(x, lo), hi) - lo;
+                if (lo < s.left)
+                    acc += delta * (s.left - lo) / e + delta / e * (k - (s.left - lo));
+                else
+                    acc += delta / e * k;
+                const int want = static_cast<int>(acc / 256);
+                const int got = i < 3 ? colour[3 * static_cast<std::size_t>(x) + static_cast<std::size_t>(i)]
+                                      : coverage[static_cast<std::size_t>(x)];
+                ASSERT_EQ(got, want) << s.xa << ".." << s.xb << " column " << x << " channel " << i;
+            }
+    }
 }
 
 TEST(Gradation, BlendSettingChoosesTheKernel)
