@@ -166,11 +166,8 @@ be_bitmap* Pic::get_paper_bitmap()
 
 // ---- Write-back -------------------------------------------------------------------------------
 
-void Pic::update()
+std::vector<c_tile_pos> Pic::tiles_due_for_write_back(Layer* layer)
 {
-    Layer* layer = current_layer;
-    if (!layer || !paper || !paper->bitmap)
-        return;
     // Only tiles on the canvas's changed list can be in PAPER_CHANGED.
     std::vector<c_tile_pos> due;
     for (const c_tile_pos& t : paper->changed_tiles())
@@ -186,6 +183,15 @@ void Pic::update()
             layer->raster_tile(0, 0);
         }
     }
+    return due;
+}
+
+void Pic::update()
+{
+    Layer* layer = current_layer;
+    if (!layer || !paper || !paper->bitmap)
+        return;
+    const std::vector<c_tile_pos> due = tiles_due_for_write_back(layer);
     // The pixels of each tile are written on their own, as one batch of the pool when there
     // are several; the bookkeeping follows on this thread, for every tile written even when
     // another failed.  The changed list is emptied once every tile on it is written back:
@@ -358,20 +364,7 @@ void Pic::write_back_and_recomposite()
         update();
         return;
     }
-    std::vector<c_tile_pos> due;
-    for (const c_tile_pos& t : paper->changed_tiles())
-        if (paper->tile_state(t.tx, t.ty) == PAPER_CHANGED)
-            due.push_back(t);
-    if (!due.empty()) {
-        // As update: the records of the grid written are made before the tiles' work.
-        if (mask_edit_mode) {
-            if (!layer->mask)
-                layer->mask = new LayerMask(layer);
-            layer->mask->get_tile(0, 0);
-        } else {
-            layer->raster_tile(0, 0);
-        }
-    }
+    const std::vector<c_tile_pos> due = tiles_due_for_write_back(layer);
     // A run of tiles is written back, recorded and recomposited before the next is begun, so
     // that the layer tiles just written are still in the processor's cache when they are
     // composited.  After a failure the tiles not written wait for the next call, as in update.

@@ -681,6 +681,9 @@ private:
     // The write-back's work on tile (tx, ty) of the layer (or of its mask): only that tile's
     // pixels, so that distinct tiles may be written at the same time.
     void write_back_tile(Layer* layer, int tx, int ty);
+    // The canvas tiles waiting to be written back into the current layer (or its mask), with
+    // the layer's tile grid (or the mask) made first, before the tiles' work.
+    std::vector<c_tile_pos> tiles_due_for_write_back(Layer* layer);
     // update, then update_tile for every tile it wrote (flag 2), a run of RECOMPOSITE_RUN
     // tiles at a time on this thread: the same layer tiles, flags, counters and display.
     void write_back_and_recomposite();
