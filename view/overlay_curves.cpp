@@ -46,7 +46,7 @@ window_put window_put_for(const c_pixels32& window, Rgb colour)
     return window_put{window.row0, window.stride, value};
 }
 
-bool in_clip(double x, double y, const c_pixel_rect& c)
+bool in_clip(double x, double y, const TRect& c)
 {
     return x >= c.left && x < c.right && y >= c.top && y < c.bottom;
 }
@@ -55,7 +55,7 @@ bool in_clip(double x, double y, const c_pixel_rect& c)
 // first point then set.  `inside`: the four points lie in the clip, and so does every
 // piece (it stays in their hull), so the tests are left out.
 template <class Put>
-void halve(const c_dpoint* p, const c_pixel_rect& c, const Put& put, int depth, bool inside)
+void halve(const c_dpoint* p, const TRect& c, const Put& put, int depth, bool inside)
 {
     if (!inside) {
         if ((p[0].x < c.left && p[1].x < c.left && p[2].x < c.left && p[3].x < c.left) ||
@@ -81,7 +81,7 @@ void halve(const c_dpoint* p, const c_pixel_rect& c, const Put& put, int depth, 
 }
 
 template <class Put>
-void plot_curve(const c_overlay_curve& curve, const c_pixel_rect& c, const Put& put)
+void plot_curve(const c_overlay_curve& curve, const TRect& c, const Put& put)
 {
     if (curve.right < c.left || curve.left >= c.right || curve.bottom < c.top || curve.top >= c.bottom)
         return;
@@ -91,12 +91,12 @@ void plot_curve(const c_overlay_curve& curve, const c_pixel_rect& c, const Put& 
 
 } // namespace
 
-void plot_overlay_curve(const c_overlay_curve& curve, c_dib24_base* bitmap, const c_pixel_rect& clip)
+void plot_overlay_curve(const c_overlay_curve& curve, c_dib24_base* bitmap, const TRect& clip)
 {
     plot_curve(curve, clip, bitmap_put{bitmap, curve.colour});
 }
 
-void plot_overlay_curve(const c_overlay_curve& curve, const c_pixels32& window, const c_pixel_rect& clip)
+void plot_overlay_curve(const c_overlay_curve& curve, const c_pixels32& window, const TRect& clip)
 {
     plot_curve(curve, clip, window_put_for(window, curve.colour));
 }
@@ -126,13 +126,13 @@ void c_overlay_curves::add(const c_dpoint* points, Rgb colour)
     curves.push_back(c);
 }
 
-void c_overlay_curves::plot(c_dib24_base* bitmap, const c_pixel_rect& clip) const
+void c_overlay_curves::plot(c_dib24_base* bitmap, const TRect& clip) const
 {
     for (const c_overlay_curve& c : curves)
         plot_overlay_curve(c, bitmap, clip);
 }
 
-void c_overlay_curves::plot(const c_pixels32& window, const c_pixel_rect& clip) const
+void c_overlay_curves::plot(const c_pixels32& window, const TRect& clip) const
 {
     for (const c_overlay_curve& c : curves)
         plot_overlay_curve(c, window, clip);
@@ -168,7 +168,7 @@ void c_overlay_curves::index_bands(int band_rows, int bands)
                 band_curves[static_cast<size_t>(fill[static_cast<size_t>(b)]++)] = i;
 }
 
-void c_overlay_curves::plot_band(const c_pixels32& window, int band, const c_pixel_rect& clip) const
+void c_overlay_curves::plot_band(const c_pixels32& window, int band, const TRect& clip) const
 {
     if (band < 0 || static_cast<size_t>(band) + 1 >= band_start.size())
         return;

@@ -10,6 +10,7 @@
 #include "foundation/dib_fwd.h"
 #include "foundation/points.h"
 #include "foundation/rgb.h"
+#include "foundation/trect.h"
 
 #include <cstddef>
 #include <vector>
@@ -18,14 +19,6 @@ namespace paint {
 
 struct c_pixels32;
 
-// The pixels [left, right) x [top, bottom).
-struct c_pixel_rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
 // One cubic of a path in window coordinates, its colour and the bounds of its four points.
 struct c_overlay_curve {
     c_dpoint p[4];
@@ -33,9 +26,10 @@ struct c_overlay_curve {
     double left, top, right, bottom;
 };
 
-// The curve's pixels that lie in the clip (which lies in the target).
-void plot_overlay_curve(const c_overlay_curve& curve, c_dib24_base* bitmap, const c_pixel_rect& clip);
-void plot_overlay_curve(const c_overlay_curve& curve, const c_pixels32& window, const c_pixel_rect& clip);
+// The curve's pixels that lie in the clip, the pixels [left, right) x [top, bottom) (which lie
+// in the target).
+void plot_overlay_curve(const c_overlay_curve& curve, c_dib24_base* bitmap, const TRect& clip);
+void plot_overlay_curve(const c_overlay_curve& curve, const c_pixels32& window, const TRect& clip);
 
 class c_overlay_curves {
 public:
@@ -47,14 +41,14 @@ public:
     const c_overlay_curve& at(int i) const { return curves[static_cast<size_t>(i)]; }
 
     // Every curve in order, cut to the clip.
-    void plot(c_dib24_base* bitmap, const c_pixel_rect& clip) const;
-    void plot(const c_pixels32& window, const c_pixel_rect& clip) const;
+    void plot(c_dib24_base* bitmap, const TRect& clip) const;
+    void plot(const c_pixels32& window, const TRect& clip) const;
 
     // Sorts the curves into bands of `band_rows` rows from the top, `bands` of them, each band
     // keeping the curves that reach it in their order; plot_band then draws those of one band,
     // cut to a clip within the band.  A band so drawn gets the pixels plot would give it.
     void index_bands(int band_rows, int bands);
-    void plot_band(const c_pixels32& window, int band, const c_pixel_rect& clip) const;
+    void plot_band(const c_pixels32& window, int band, const TRect& clip) const;
 
 private:
     std::vector<c_overlay_curve> curves;

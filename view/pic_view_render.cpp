@@ -370,7 +370,7 @@ bool PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
         blt_view_cell_32(this, l.source, b.x, b.y + double(sy) * ya, b.left, b.top + ya, b.width, yb - ya, l.factor,
                          window);
         if (overlays) {
-            const c_pixel_rect clip{std::max(b.left, window.clip_left), std::max(b.top + ya, window.clip_top),
+            const TRect clip{std::max(b.left, window.clip_left), std::max(b.top + ya, window.clip_top),
                                     std::min(b.left + b.width, window.clip_right),
                                     std::min(b.top + yb, window.clip_bottom)};
             if (clip.right > clip.left && clip.bottom > clip.top)

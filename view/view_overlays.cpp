@@ -82,7 +82,7 @@ void plot_bezier(c_dib24_base* bitmap, const c_dpoint* points, Rgb colour)
         return;
     c_overlay_curves one;
     one.add(points, colour);
-    one.plot(bitmap, c_pixel_rect{0, 0, bitmap->width, bitmap->height});
+    one.plot(bitmap, TRect{0, 0, bitmap->width, bitmap->height});
 }
 
 int plot_dotted_line(c_dib24_base* bitmap, double x0, double y0, double x1, double y1, Rgb colour, int step)
@@ -213,7 +213,7 @@ void PicView::draw_sub_path(c_dib24_base* bitmap, const SubPath* sub_path, Rgb c
         return;
     c_overlay_curves curves;
     collect_sub_path(get_transform(), curves, sub_path, colour);
-    curves.plot(bitmap, c_pixel_rect{0, 0, bitmap->width, bitmap->height});
+    curves.plot(bitmap, TRect{0, 0, bitmap->width, bitmap->height});
 }
 
 void PicView::draw_path(c_dib24_base* bitmap, const Path* path, Rgb colour)
@@ -222,7 +222,7 @@ void PicView::draw_path(c_dib24_base* bitmap, const Path* path, Rgb colour)
         return;
     c_overlay_curves curves;
     collect_path(get_transform(), curves, path, colour);
-    curves.plot(bitmap, c_pixel_rect{0, 0, bitmap->width, bitmap->height});
+    curves.plot(bitmap, TRect{0, 0, bitmap->width, bitmap->height});
 }
 
 void PicView::collect_path_overlays(c_overlay_curves& out)
@@ -251,7 +251,7 @@ void PicView::draw_overlays(c_dib24* bitmap)
         return;
     draw_overlay(bitmap);
     collect_path_overlays(overlay_curves);
-    overlay_curves.plot(bitmap, c_pixel_rect{0, 0, bitmap->width, bitmap->height});
+    overlay_curves.plot(bitmap, TRect{0, 0, bitmap->width, bitmap->height});
 }
 
 void PicView::draw_path_overlays(const c_pixels32& window)
@@ -260,7 +260,7 @@ void PicView::draw_path_overlays(const c_pixels32& window)
         return;
     collect_path_overlays(overlay_curves);
     overlay_curves.plot(window,
-                        c_pixel_rect{window.clip_left, window.clip_top, window.clip_right, window.clip_bottom});
+                        TRect{window.clip_left, window.clip_top, window.clip_right, window.clip_bottom});
 }
 
 // ---- Strokes on the window ---------------------------------------------------------------------------

@@ -197,12 +197,12 @@ TEST(Plotters, BandsByBandGiveTheWholeWindowsPixels)
         return p;
     };
     std::vector<uint32_t> whole = frame(), banded = frame();
-    list.plot(pixels_of(whole), c_pixel_rect{0, 0, W, H});
+    list.plot(pixels_of(whole), TRect{0, 0, W, H});
     list.index_bands(BAND, H / BAND);
     for (int band = 0; band < H / BAND; ++band)
         for (const auto& rows : {std::pair<int, int>{0, 5}, {5, 11}, {11, 16}})
             list.plot_band(pixels_of(banded), band,
-                           c_pixel_rect{0, band * BAND + rows.first, W, band * BAND + rows.second});
+                           TRect{0, band * BAND + rows.first, W, band * BAND + rows.second});
     EXPECT_NE(whole, frame());
     EXPECT_EQ(banded, whole);
 }
