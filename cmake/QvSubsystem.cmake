@@ -21,6 +21,7 @@
 # tests/layering).
 
 include(${CMAKE_CURRENT_LIST_DIR}/QvEditionFreeObjects.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/QvProgramUnity.cmake)
 list(TRANSFORM QV_EDITION_FREE_OBJECTS PREPEND ${CMAKE_CURRENT_LIST_DIR}/../)
 
 set(QV_EDITIONS color gray)
@@ -135,6 +136,8 @@ function(qv_subsystem)
       target_link_libraries(${t} ${scope} qv_${d}_${ed})
     endforeach()
   endforeach()
+  qv_program_unity("${srcs};${common};${objects}" ${common_target} ${objects_target} qv_${QS_NAME}_color
+                   qv_${QS_NAME}_gray)
   set_property(GLOBAL APPEND PROPERTY QV_SUBSYSTEMS ${QS_NAME})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   # Every subsystem links the platform layer.

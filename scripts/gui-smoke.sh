@@ -55,6 +55,37 @@ seq() {
   for ((i = $1; i <= $2; i++)); do echo "$i"; done
 }
 
+# qvshot <operation> <arguments...>: as the program, answered by one qvshot that serves the
+# whole run on this screen once qvshot_serve has started it (no process start a call, and the
+# screenshot just taken is cropped and compared from memory).
+qvshot() {
+  if [ -z "${QVSHOT_IN:-}" ]; then
+    "$QVSHOT" "$@"
+    return
+  fi
+  local reply status
+  printf '%s\t' "$@" >&"$QVSHOT_IN"
+  printf '\n' >&"$QVSHOT_IN"
+  IFS= read -r reply <&"$QVSHOT_OUT" || return 2
+  status=${reply%%$'\t'*}
+  reply=${reply#*$'\t'}
+  [ -z "$reply" ] || printf '%s\n' "$reply"
+  return "$status"
+}
+
+qvshot_serve() {
+  [ -x "$QVSHOT" ] || return 0
+  local dir
+  dir=$(mktemp -d)
+  mkfifo "$dir/in" "$dir/out"
+  "$QVSHOT" serve < "$dir/in" > "$dir/out" &
+  QVSHOT_PID=$!
+  exec {QVSHOT_IN}> "$dir/in" {QVSHOT_OUT}< "$dir/out"
+  rm -rf "$dir"
+  # The programs the steps start hold the pipe too: the server ends with the run, not with them.
+  trap 'kill "$QVSHOT_PID" 2>/dev/null || true; rm -rf "$SMOKE_COPY_DIR"' EXIT
+}
+
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo bucket_undo)
 SMOKE_STEPS+=(road_color road_gray)
 SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
@@ -151,7 +182,7 @@ smoke_screenshot() {
   [ -d "$out" ] || mkdir -p "$out"
   for _ in 1 2 3 4 5; do
     if [ -x "$QVSHOT" ]; then
-      "$QVSHOT" grab "$out/$1.png" 2>/dev/null && break
+      qvshot grab "$out/$1.png" 2>/dev/null && break
     else
       import -window root "$out/$1.png" 2>/dev/null &&
         [ "$(identify -ping -format %wx%h "$out/$1.png" 2>/dev/null)" = "${SMOKE_SCREEN_SIZE:-$(xdotool getdisplaygeometry | tr ' ' x)}" ] && break
@@ -168,7 +199,7 @@ smoke_pixels() {
   for ((i = 0; i + 1 < ${#points[@]}; i += 2)); do
     format+=" %[hex:p{${points[i]},${points[i + 1]}}]"
   done
-  read -r w h values < <("$QVSHOT" pixels "$png" "${points[@]}" 2>/dev/null ||
+  read -r w h values < <(qvshot pixels "$png" "${points[@]}" 2>/dev/null ||
     convert "$png" -depth 8 -format "$format\n" info:) || fail "ImageMagick cannot read $png"
   local -a read_values=($values)
   [ ${#read_values[@]} -eq $((${#points[@]} / 2)) ] || fail "ImageMagick read ${#read_values[@]} pixels of $png, not $((${#points[@]} / 2))"
@@ -284,7 +315,7 @@ canvas_crop() {
 # Pixels that differ between two canvas crops (a large number when they cannot be compared).
 canvas_differences() {
   local n
-  n=$("$QVSHOT" ae "$1" "$2" 2>/dev/null || compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
+  n=$(qvshot ae "$1" "$2" 2>/dev/null || compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
   [[ $n =~ ^[0-9]+$ ]] && echo "$n" || echo 999999999
 }
 
@@ -292,11 +323,11 @@ canvas_differences() {
 # %k, the number of distinct colours.  Both through qvshot where it answers, ImageMagick
 # otherwise.
 png_crop() {
-  "$QVSHOT" crop "$1" "$2" "$3" 2>/dev/null || convert "$1" -crop "$2" +repage "$3"
+  qvshot crop "$1" "$2" "$3" 2>/dev/null || convert "$1" -crop "$2" +repage "$3"
 }
 
 png_colors() {
-  "$QVSHOT" colors "$1" 2>/dev/null || convert "$1" -format '%k' info:
+  qvshot colors "$1" 2>/dev/null || convert "$1" -format '%k' info:
 }
 
 # shot_until <name> <crop function> <crop> <test...>: screenshots named <name>, cut by the crop
@@ -5245,6 +5276,7 @@ main() {
   fi
   # On a virtual screen: the steps follow each other on it.
   copy_pictures
+  qvshot_serve
   SMOKE_SCREEN_SIZE=$(xdotool getdisplaygeometry | tr ' ' x)
   for step in "${steps[@]}"; do
     echo "== $step"

@@ -11,6 +11,12 @@
 //   qvshot crop <in.png> <WxH+X+Y> <out.png> as `convert in -crop WxH+X+Y +repage out`
 //   qvshot ae <a.png> <b.png>                pixels that differ, as `compare -metric AE a b null:`
 //   qvshot colors <png>                      distinct colours, as `convert png -format %k info:`
+//   qvshot serve                             the same operations, one a line on standard input
+//                                            (arguments separated by tabs), each answered by
+//                                            one line "<exit status>\t<output>"; a polling loop
+//                                            then starts no process, and pictures read or
+//                                            written before are taken from memory while their
+//                                            file is unchanged
 //
 // Pictures are read as 8-bit RGBA (16-bit channels rounded as ImageMagick's -depth 8 does);
 // grabs and crops are written as 8-bit RGB, or RGBA when the source had an alpha channel, with
@@ -19,6 +25,7 @@
 // comparing or counting colours, where ImageMagick weighs colours by alpha): ask ImageMagick.
 
 #include <png.h>
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -27,6 +34,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iostream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -43,10 +52,50 @@ struct Picture {
     const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
 };
 
+// An operation that cannot answer: its exit status and what it says on standard error.
+struct Failure {
+    int status;
+    std::string text;
+};
+
 [[noreturn]] void die(const std::string& text)
 {
-    std::fprintf(stderr, "qvshot: %s\n", text.c_str());
-    std::exit(2);
+    throw Failure{2, text};
+}
+
+// While serving, the pictures last read or written, known by their file's identity and time.
+struct FileKey {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long mtime_s = 0;
+    long mtime_ns = 0;
+    bool operator==(const FileKey& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime_s == o.mtime_s && mtime_ns == o.mtime_ns;
+    }
+};
+
+bool serving = false;
+std::deque<std::pair<FileKey, Picture>> cache;
+
+bool file_key(const char* path, FileKey& key)
+{
+    struct stat st;
+    if (::stat(path, &st) != 0)
+        return false;
+    key = FileKey{st.st_dev, st.st_ino, st.st_size, long(st.st_mtim.tv_sec), long(st.st_mtim.tv_nsec)};
+    return true;
+}
+
+void remember(const char* path, const Picture& pic)
+{
+    FileKey key;
+    if (!serving || !file_key(path, key))
+        return;
+    cache.emplace_front(key, pic);
+    if (cache.size() > 6)
+        cache.pop_back();
 }
 
 struct FileCloser {
@@ -58,7 +107,21 @@ struct FileCloser {
     }
 };
 
+Picture decode_png(const char* path);
+
 Picture read_png(const char* path)
+{
+    FileKey key;
+    if (serving && file_key(path, key))
+        for (const auto& entry : cache)
+            if (entry.first == key)
+                return entry.second;
+    Picture pic = decode_png(path);
+    remember(path, pic);
+    return pic;
+}
+
+Picture decode_png(const char* path)
 {
     FILE* f = std::fopen(path, "rb");
     if (!f)
@@ -136,6 +199,7 @@ void write_png(const char* path, const Picture& pic)
     png_destroy_write_struct(&png, &info);
     if (std::fclose(f) != 0 || std::rename(temp.c_str(), path) != 0)
         die(std::string("cannot write ") + path);
+    remember(path, pic);
 }
 
 // The root window of the default screen, 24 or 32 bits a pixel in the server's byte order.
@@ -233,25 +297,28 @@ Picture crop(const Picture& src, const char* geometry)
 void need_plain(const Picture& p, bool alpha_matters)
 {
     if (p.deep || (alpha_matters && p.alpha))
-        std::exit(3);
+        throw Failure{3, ""};
 }
 
-int run(int argc, char** argv)
+// One operation: its output line (without the line end) into `out`; the exit status returned.
+int run(const std::vector<std::string>& args, std::string& out)
 {
-    if (argc < 3)
-        die("usage: qvshot grab|size|pixels|crop|ae|colors ...");
-    const std::string op = argv[1];
-    if (op == "grab" && argc == 3) {
-        write_png(argv[2], grab_root());
-    } else if (op == "size" && argc == 3) {
-        Picture p = read_png(argv[2]);
-        std::printf("%dx%d\n", p.width, p.height);
-    } else if (op == "pixels" && argc >= 3 && argc % 2 == 1) {
-        Picture p = read_png(argv[2]);
+    const size_t argc = args.size();
+    if (argc < 2)
+        die("usage: qvshot grab|size|pixels|crop|ae|colors|serve ...");
+    const std::string& op = args[0];
+    const char* a1 = args[1].c_str();
+    if (op == "grab" && argc == 2) {
+        write_png(a1, grab_root());
+    } else if (op == "size" && argc == 2) {
+        Picture p = read_png(a1);
+        out = std::to_string(p.width) + "x" + std::to_string(p.height);
+    } else if (op == "pixels" && argc >= 2 && argc % 2 == 0) {
+        Picture p = read_png(a1);
         need_plain(p, false);
-        std::string line = std::to_string(p.width) + " " + std::to_string(p.height);
-        for (int i = 3; i + 1 < argc; i += 2) {
-            int x = to_int(argv[i]), y = to_int(argv[i + 1]);
+        out = std::to_string(p.width) + " " + std::to_string(p.height);
+        for (size_t i = 2; i + 1 < argc; i += 2) {
+            int x = to_int(args[i].c_str()), y = to_int(args[i + 1].c_str());
             if (x < 0 || y < 0 || x >= p.width || y >= p.height)
                 die("the point (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the picture");
             const uint8_t* px = p.at(x, y);
@@ -260,28 +327,25 @@ int run(int argc, char** argv)
                 std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", px[0], px[1], px[2], px[3]);
             else
                 std::snprintf(hex, sizeof hex, "%02X%02X%02X", px[0], px[1], px[2]);
-            line += " ";
-            line += hex;
+            out += " ";
+            out += hex;
         }
-        std::printf("%s\n", line.c_str());
-    } else if (op == "crop" && argc == 5) {
-        Picture p = read_png(argv[2]);
+    } else if (op == "crop" && argc == 4) {
+        Picture p = read_png(a1);
         need_plain(p, false);
-        write_png(argv[4], crop(p, argv[3]));
-    } else if (op == "ae" && argc == 4) {
-        Picture a = read_png(argv[2]), b = read_png(argv[3]);
+        write_png(args[3].c_str(), crop(p, args[2].c_str()));
+    } else if (op == "ae" && argc == 3) {
+        Picture a = read_png(a1), b = read_png(args[2].c_str());
         need_plain(a, true);
         need_plain(b, true);
-        if (a.width != b.width || a.height != b.height) {
-            std::fprintf(stderr, "qvshot: image widths or heights differ\n");
-            return 1;
-        }
+        if (a.width != b.width || a.height != b.height)
+            throw Failure{1, "image widths or heights differ"};
         long n = 0;
         for (size_t i = 0, count = size_t(a.width) * a.height; i < count; ++i)
             n += std::memcmp(&a.rgba[i * 4], &b.rgba[i * 4], 3) != 0;
-        std::printf("%ld\n", n);
-    } else if (op == "colors" && argc == 3) {
-        Picture p = read_png(argv[2]);
+        out = std::to_string(n);
+    } else if (op == "colors" && argc == 2) {
+        Picture p = read_png(a1);
         need_plain(p, true);
         std::unordered_set<uint32_t> seen;
         for (size_t i = 0, count = size_t(p.width) * p.height; i < count; ++i) {
@@ -289,9 +353,46 @@ int run(int argc, char** argv)
             std::memcpy(&v, &p.rgba[i * 4], 4);
             seen.insert(v);
         }
-        std::printf("%zu\n", seen.size());
+        out = std::to_string(seen.size());
     } else {
-        die("usage: qvshot grab|size|pixels|crop|ae|colors ...");
+        die("usage: qvshot grab|size|pixels|crop|ae|colors|serve ...");
+    }
+    return 0;
+}
+
+// An operation's status, with its message on standard error.
+int answer(const std::vector<std::string>& args, std::string& out)
+{
+    out.clear();
+    try {
+        return run(args, out);
+    } catch (const Failure& f) {
+        if (!f.text.empty())
+            std::fprintf(stderr, "qvshot: %s\n", f.text.c_str());
+        out.clear();
+        return f.status;
+    }
+}
+
+// Lines of tab-separated arguments until the input ends; each answered by one line.
+int serve()
+{
+    serving = true;
+    std::string line, out;
+    while (std::getline(std::cin, line)) {
+        std::vector<std::string> args;
+        size_t start = 0;
+        while (start < line.size()) {
+            size_t tab = line.find('\t', start);
+            if (tab == std::string::npos)
+                tab = line.size();
+            args.push_back(line.substr(start, tab - start));
+            start = tab + 1;
+        }
+        const int status = answer(args, out);
+        std::fflush(stderr);
+        std::printf("%d\t%s\n", status, out.c_str());
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -300,5 +401,12 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return run(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "serve")
+        return serve();
+    std::string out;
+    const int status = answer(args, out);
+    if (!out.empty())
+        std::printf("%s\n", out.c_str());
+    return status;
 }
