@@ -57,6 +57,11 @@ function(qv_program_unity sources)
       get_target_property(type ${t} TYPE)
       if(NOT type STREQUAL "INTERFACE_LIBRARY")
         set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_PROGRAM_UNITY})
+        # A batch includes the sources, so GCC takes a type in an unnamed namespace used by a
+        # class of a header's namespace for one in a header and warns.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+          target_compile_options(${t} PRIVATE -Wno-subobject-linkage)
+        endif()
       endif()
     endif()
   endforeach()

@@ -220,12 +220,12 @@ smoke_pixel() {
 
 smoke_drag() {
   local x1=$1 y1=$2 x2=$3 y2=$4 i
-  xdotool mousemove "$x1" "$y1" mousedown 1
-  for i in $(seq 1 10); do
-    xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
-    sleep 0.02
+  # One xdotool for the whole drag: its commands chain, its own sleep between the moves.
+  local -a chain=(mousemove "$x1" "$y1" mousedown 1)
+  for ((i = 1; i <= 10; i++)); do
+    chain+=(mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10)) sleep 0.02)
   done
-  xdotool mouseup 1
+  xdotool "${chain[@]}" mouseup 1
 }
 
 smoke_key() {
