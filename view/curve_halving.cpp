@@ -51,8 +51,7 @@ QV_HALVING_FN inline void store_kept(int32_t* at, __mmask8 kept, __m512d v)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_maskz_compress_epi32(kept, _mm512_cvttpd_epi32(v)));
 }
 
-// The halves of the pieces of one level that are less than a pixel across on both axes, when the
-// halves are not at the last level.
+// The lanes where the points a and b are less than a pixel apart on both axes.
 QV_HALVING_FN inline __mmask8 below_a_pixel(__m512d xa, __m512d ya, __m512d xb, __m512d yb)
 {
     const __m512d one = _mm512_set1_pd(1.0);
@@ -62,9 +61,10 @@ QV_HALVING_FN inline __mmask8 below_a_pixel(__m512d xa, __m512d ya, __m512d xb, 
 
 // One level of pieces that are halved (none of them below a pixel, none at the last level): the
 // n pieces in `cur` (arrays of `cap` doubles) are dropped when wholly off the clip, else halved.
-// The first point of a second half is the first point of the first piece it ends in: kept as a
-// pixel when it lies in the clip.  The halves to halve again go to `next` (arrays of `next_cap`);
-// returns their count.  `halves_end`: the halves are at the last level.
+// A piece's midpoint starts its second half, and so the first of the pieces that half ends in
+// (every ended piece starts at a curve's first point or at such a midpoint): it is kept as a
+// pixel when it lies in the clip.  The halves to halve again go to `next` (arrays of
+// `next_cap`); returns their count.  `halves_end`: the halves are at the last level.
 template <bool TESTS>
 QV_HALVING_FN int halve_level(const double* cur, size_t cap, int n, double* next, size_t next_cap, int32_t* px,
                               int32_t* py, int& pixels, const TRect& c, bool halves_end)
