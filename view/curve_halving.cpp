@@ -152,12 +152,14 @@ void c_curve_halver::add(const c_dpoint* p)
     seeds.push_back(s);
 }
 
-void c_curve_halver::run(const TRect& clip, bool inside)
+bool c_curve_halver::run(const TRect& clip, bool inside)
 {
     pixels = 0;
 #if QV_HALVING_AVX512
-    if (!available() || seeds.empty())
-        return;
+    if (!available())
+        return false;
+    if (seeds.empty())
+        return true;
     int n = size();
     // A level holds at most twice the pieces of the one before; the arrays grow as it needs.
     auto reserve = [&](int current, size_t wanted) {
@@ -200,6 +202,8 @@ void c_curve_halver::run(const TRect& clip, bool inside)
     n = halved;
     int current = 0;
     for (int depth = 0; n > 0; ++depth) {
+        if (n > MAX_PIECES / 2)
+            return false;
         reserve(current, 2 * size_t(n) + PAD);
         if (px.size() < size_t(pixels) + size_t(n) + PAD) {
             px.resize(std::max(px.size() * 2, size_t(pixels) + size_t(n) + PAD));
@@ -212,9 +216,11 @@ void c_curve_halver::run(const TRect& clip, bool inside)
                    : halve_level<true>(cur, capacity, n, next, capacity, px.data(), py.data(), pixels, clip, halves_end);
         current = 1 - current;
     }
+    return true;
 #else
     (void)clip;
     (void)inside;
+    return false;
 #endif
 }
 

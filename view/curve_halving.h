@@ -19,8 +19,8 @@ namespace paint {
 
 class c_curve_halver {
 public:
-    // The processor runs the wide halving; without it run() keeps no pixels and the caller
-    // plots piece by piece.
+    // The processor runs the wide halving; without it run() fails and the caller plots piece by
+    // piece.
     static bool available();
 
     // Starts a batch; add() puts a curve of four points into it.
@@ -30,8 +30,12 @@ public:
 
     // Halves the batch's curves; the pixels they set in the clip are then (xs()[i], ys()[i]) for
     // i below count(), in no particular order, a pixel perhaps more than once.  `inside`: every
-    // point of every curve lies in the clip (the clip tests are then left out).
-    void run(const TRect& clip, bool inside);
+    // point of every curve lies in the clip (the clip tests are then left out).  Fails, leaving
+    // the pixels incomplete, when a level would hold more than MAX_PIECES pieces (a curve whose
+    // points overflow to infinity halves into pieces that never come below a pixel nor leave the
+    // clip, twice as many each level): piece by piece needs no room for them.
+    bool run(const TRect& clip, bool inside);
+    static constexpr int MAX_PIECES = 1 << 17;
     int count() const { return pixels; }
     const int32_t* xs() const { return px.data(); }
     const int32_t* ys() const { return py.data(); }

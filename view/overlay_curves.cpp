@@ -113,6 +113,7 @@ void plot_curves(int n, const CurveAt& curve_at, const TRect& c, const PutFor& p
     int k = 0;
     while (k < n) {
         halver.clear();
+        const int start = k;
         Rgb colour;
         bool inside = true;
         for (; k < n && halver.size() < BATCH; ++k) {
@@ -129,8 +130,13 @@ void plot_curves(int n, const CurveAt& curve_at, const TRect& c, const PutFor& p
         }
         if (halver.size() == 0)
             continue;
-        halver.run(c, inside);
         const auto put = put_for(colour);
+        if (!halver.run(c, inside)) {
+            // Too many pieces at once: the batch's curves (those off the clip draw nothing).
+            for (int j = start; j < k; ++j)
+                plot_curve(curve_at(j), c, put);
+            continue;
+        }
         const int32_t *xs = halver.xs(), *ys = halver.ys();
         for (int i = 0; i < halver.count(); ++i)
             put(xs[i], ys[i]);

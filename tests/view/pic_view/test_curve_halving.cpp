@@ -148,7 +148,7 @@ TEST(CurveHalving, EachCurveSetsThePixelsOfThePieceByPiecePlotter)
             // Inside: every point in the clip, as the list's batches mark it.
             const bool inside = curve.left >= clip.left && curve.right < clip.right && curve.top >= clip.top &&
                                 curve.bottom < clip.bottom;
-            halver.run(clip, inside);
+            ASSERT_TRUE(halver.run(clip, inside)) << c.kind;
             std::set<std::pair<int, int>> halved;
             for (int i = 0; i < halver.count(); ++i)
                 halved.insert({halver.xs()[i], halver.ys()[i]});
@@ -176,4 +176,29 @@ TEST(CurveHalving, BatchedListGivesTheWindowOfCurveAfterCurve)
         EXPECT_EQ(batched.pixels, one_by_one.pixels) << clip.left << ", " << clip.top << ", " << clip.right << ", "
                                                      << clip.bottom;
     }
+}
+
+TEST(CurveHalving, PiecesThatNeverEndArePlottedPieceByPiece)
+{
+    // Sums past the largest double: the middle of the curve is not a number, its pieces neither
+    // come below a pixel nor leave the clip, and a level would double up to the depth cap.  The
+    // curves batched with it are still drawn.
+    const c_dpoint never_ends[4] = {{-1.7e308, 30.5}, {-1.7e308, 30.5}, {1.7e308, 90.5}, {1.7e308, 90.5}};
+    const c_dpoint before[4] = {{3.5, 4.5}, {90.5, 100.5}, {20.5, 110.5}, {150.5, 7.5}};
+    const c_dpoint after[4] = {{10.5, 110.5}, {10.5, 110.5}, {140.5, 20.5}, {140.5, 20.5}};
+    const TRect clip = HALVING_CLIPS[0];
+    if (c_curve_halver::available()) {
+        c_curve_halver halver;
+        halver.add(never_ends);
+        EXPECT_FALSE(halver.run(clip, false));
+    }
+    c_overlay_curves list;
+    for (const c_dpoint* p : {before, never_ends, after})
+        list.add(p, Rgb(0, 0, 255));
+    halving_window one_by_one, batched;
+    for (int i = 0; i < list.size(); ++i)
+        plot_overlay_curve(list.at(i), one_by_one.view(), clip);
+    list.plot(batched.view(), clip);
+    EXPECT_NE(one_by_one.pixels, halving_window().pixels);
+    EXPECT_EQ(batched.pixels, one_by_one.pixels);
 }
