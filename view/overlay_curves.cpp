@@ -3,6 +3,7 @@
 
 #include "foundation/dib.h"
 #include "view/blit_kernels.h"
+#include "view/curve_halving.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,59 @@ void plot_curve(const c_overlay_curve& curve, const TRect& c, const Put& put)
     halve(curve.p, c, put, 0, inside);
 }
 
+bool same_colour(Rgb a, Rgb b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+// Curves halved together: at most this many, neighbours in the drawing order of one colour.
+constexpr int BATCH = 16;
+
+// The curves curve_at(0) to curve_at(n - 1), in order, cut to the clip; put_for(colour) sets a
+// pixel in the colour.  Neighbours of one colour are halved together, breadth-first, where the
+// processor can (their pixels in any order: they are one colour), else one by one.
+template <class CurveAt, class PutFor>
+void plot_curves(int n, const CurveAt& curve_at, const TRect& c, const PutFor& put_for)
+{
+    if (!c_curve_halver::available()) {
+        for (int k = 0; k < n; ++k)
+            plot_curve(curve_at(k), c, put_for(curve_at(k).colour));
+        return;
+    }
+    thread_local c_curve_halver halver;
+    int k = 0;
+    while (k < n) {
+        halver.clear();
+        const int start = k;
+        Rgb colour;
+        bool inside = true;
+        for (; k < n && halver.size() < BATCH; ++k) {
+            const c_overlay_curve& curve = curve_at(k);
+            if (curve.right < c.left || curve.left >= c.right || curve.bottom < c.top || curve.top >= c.bottom)
+                continue;
+            if (halver.size() == 0)
+                colour = curve.colour;
+            else if (!same_colour(curve.colour, colour))
+                break;
+            inside = inside && curve.left >= c.left && curve.right < c.right && curve.top >= c.top &&
+                     curve.bottom < c.bottom;
+            halver.add(curve.p);
+        }
+        if (halver.size() == 0)
+            continue;
+        const auto put = put_for(colour);
+        if (!halver.run(c, inside)) {
+            // Too many pieces at once: the batch's curves (those off the clip draw nothing).
+            for (int j = start; j < k; ++j)
+                plot_curve(curve_at(j), c, put);
+            continue;
+        }
+        const int32_t *xs = halver.xs(), *ys = halver.ys();
+        for (int i = 0; i < halver.count(); ++i)
+            put(xs[i], ys[i]);
+    }
+}
+
 } // namespace
 
 void plot_overlay_curve(const c_overlay_curve& curve, c_dib24_base* bitmap, const TRect& clip)
@@ -128,14 +182,16 @@ void c_overlay_curves::add(const c_dpoint* points, Rgb colour)
 
 void c_overlay_curves::plot(c_dib24_base* bitmap, const TRect& clip) const
 {
-    for (const c_overlay_curve& c : curves)
-        plot_overlay_curve(c, bitmap, clip);
+    plot_curves(
+        size(), [&](int k) -> const c_overlay_curve& { return curves[static_cast<size_t>(k)]; }, clip,
+        [&](Rgb colour) { return bitmap_put{bitmap, colour}; });
 }
 
 void c_overlay_curves::plot(const c_pixels32& window, const TRect& clip) const
 {
-    for (const c_overlay_curve& c : curves)
-        plot_overlay_curve(c, window, clip);
+    plot_curves(
+        size(), [&](int k) -> const c_overlay_curve& { return curves[static_cast<size_t>(k)]; }, clip,
+        [&](Rgb colour) { return window_put_for(window, colour); });
 }
 
 void c_overlay_curves::index_bands(int band_rows, int bands)
@@ -172,13 +228,11 @@ void c_overlay_curves::plot_band(const c_pixels32& window, int band, const TRect
 {
     if (band < 0 || static_cast<size_t>(band) + 1 >= band_start.size())
         return;
-    const int end = band_start[static_cast<size_t>(band) + 1];
-    for (int k = band_start[static_cast<size_t>(band)]; k < end; ++k) {
-        // The next curves' records are fetched while this one is drawn.
-        if (k + 4 < end)
-            __builtin_prefetch(&curves[static_cast<size_t>(band_curves[static_cast<size_t>(k + 4)])]);
-        plot_overlay_curve(curves[static_cast<size_t>(band_curves[static_cast<size_t>(k)])], window, clip);
-    }
+    const int* in_band = band_curves.data() + band_start[static_cast<size_t>(band)];
+    plot_curves(
+        band_start[static_cast<size_t>(band) + 1] - band_start[static_cast<size_t>(band)],
+        [&](int k) -> const c_overlay_curve& { return curves[static_cast<size_t>(in_band[k])]; }, clip,
+        [&](Rgb colour) { return window_put_for(window, colour); });
 }
 
 } // namespace paint

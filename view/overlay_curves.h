@@ -4,7 +4,9 @@
 // The plotter sets single pixels without antialiasing: a curve is halved until a piece's ends
 // are less than a pixel apart on both axes and the piece's first point is set (24 levels at
 // most), skipping the pieces wholly off the clip.  Where a piece ends does not depend on the
-// clip, so plotting band by band sets what one pass over the whole window sets.
+// clip, so plotting band by band sets what one pass over the whole window sets.  The list halves
+// neighbouring curves of one colour together, breadth-first (view/curve_halving.h), where the
+// processor can; plot_overlay_curve halves one piece at a time.
 #pragma once
 
 #include "foundation/dib_fwd.h"
