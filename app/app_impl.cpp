@@ -55,7 +55,7 @@ HCURSOR c_app_impl::get_cursor(int kind) const
 void c_app_impl::on_layer_changed(Layer*, int what)
 {
     if (what == LAYER_CHANGED_VISIBLE && app_)
-        app_->set_cursor_kind(tool_cursor(get_effective_tool()));
+        app_->set_cursor_kind(tool_cursor(::get_effective_tool()));
 }
 
 void c_app_impl::on_color_changed(const RgbHsv& color, int)
@@ -67,7 +67,7 @@ void c_app_impl::on_color_changed(const RgbHsv& color, int)
 void c_app_impl::on_current_layer_changed(Layer*, Layer*)
 {
     if (app_)
-        app_->set_cursor_kind(tool_cursor(get_effective_tool()));
+        app_->set_cursor_kind(tool_cursor(::get_effective_tool()));
 }
 
 PicListener* app_impl_pic_listener(c_app_impl* impl)

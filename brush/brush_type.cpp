@@ -63,7 +63,7 @@ void c_brush_type::begin_paint_hook()
 
 void c_brush_type::end_paint_hook()
 {
-    if (first_small || get_brush_draw_mode() == 1)
+    if (first_small || ::get_brush_draw_mode() == 1)
         return;
     CPicture* pic = engine->picture();
     if (!pic)

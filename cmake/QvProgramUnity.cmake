@@ -6,6 +6,7 @@
 set(QV_PROGRAM_UNITY 8 CACHE STRING "Program sources compiled together in one translation unit (0: each alone)")
 
 set(QV_PROGRAM_UNITY_ALONE
+  view/stroke_joining.cpp
   app/registered_commands.cpp
   scripting/script_pictures.cpp
   scripting/script_functions.cpp

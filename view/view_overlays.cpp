@@ -240,7 +240,7 @@ void PicView::collect_path_overlays(c_overlay_curves& out)
     collect_path(t, out, guide_paths, Rgb(67, 67, 185));
     if (pic && pic->named_path_count() > 0)
         collect_path(t, out, pic->named_path_at(0), Rgb(0, 0, 255));
-    if (cursor_paths && is_brush_tool(get_effective_tool()))
+    if (cursor_paths && is_brush_tool(::get_effective_tool()))
         collect_path(t, out, cursor_paths,
                      param_colour(prm::tool_outline_red, prm::tool_outline_green, prm::tool_outline_blue));
 }

@@ -42,6 +42,10 @@ inline int effective_tool(int selected, int temporary)
 
 } // namespace paint
 
+// The tool library has functions of these names in namespace paint, for the same state.  Inside
+// namespace paint a declaration of those hides these, so code that means the seam calls
+// ::get_effective_tool() and ::get_brush_draw_mode(): what it calls then does not depend on what
+// else its translation unit (or its unity batch) includes.
 inline int get_effective_tool()
 {
     paint::c_tool_seam& t = paint::tool_seam();

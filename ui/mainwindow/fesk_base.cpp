@@ -124,7 +124,7 @@ void FeskBase::ant_timeout()
     paint::CanvasView* view = get_active_canvas_view2();
     if (!pic || !view || !pic->has_selection || view->moving)
         return;
-    if (paint::is_selection_tool(get_effective_tool()))
+    if (paint::is_selection_tool(::get_effective_tool()))
         return;
     if (view->ants_row >= view->height)
         view->ants_row = 0;

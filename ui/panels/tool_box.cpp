@@ -54,7 +54,7 @@ CToolBoxButton::CToolBoxButton(int tool) : tool_(tool)
     const QString path = app_dir_path() + QStringLiteral("/icon/normal/") + name;
     if (!name.isEmpty() && QFile::exists(path))
         setIcon(QIcon(QPixmap(path)));
-    setChecked(tool_ == get_effective_tool());
+    setChecked(tool_ == ::get_effective_tool());
 }
 
 void CToolBoxButton::clicked_()

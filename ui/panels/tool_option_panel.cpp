@@ -20,7 +20,7 @@ QToolOptionCtrl* cached(Ctrl*& ctrl, QWidget* panel)
 
 QToolOptionPanel::QToolOptionPanel()
 {
-    show_options(get_effective_tool());
+    show_options(::get_effective_tool());
 }
 
 QToolOptionCtrl* QToolOptionPanel::get_option_ctrl(int tool)
