@@ -532,9 +532,12 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned ch
 }
 
 template <bool Wide>
-QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* ramp8, const window_plan& plan,
+QV_BLIT_AVX512_FN int groups_ss4(const window_source& src_in, const unsigned char* ramp8, const window_plan& plan_in,
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
 {
+    // Locals, which the pixels' stores cannot alias.
+    const window_source src = src_in;
+    const window_plan plan = plan_in;
     const ramp_regs ramp = load_ramp(ramp8);
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
     const __m512i pdx = _mm512_set1_epi32(static_cast<int>(plan.pixel_dx));
@@ -552,15 +555,19 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
             prefetch_window(src, plan, x, y);
             const group_at g = place_group(plan, ox, oy, x, y);
             const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
-            const int at = waiting ? 2 : 0;
-            h[at] = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y), bg_idx, r_idx);
-            h[at + 1] = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx),
-                                                                         _mm512_add_epi32(g.Y, pdy)),
-                                     bg_idx, r_idx);
+            const __m512i first = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y), bg_idx, r_idx);
+            const __m512i second = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx),
+                                                                                    _mm512_add_epi32(g.Y, pdy)),
+                                                bg_idx, r_idx);
             prefetch_for_writing(out + (waiting ? 6 : 0));
             if (waiting) {
+                h[2] = first;
+                h[3] = second;
                 put_ss4(out, h, 4, out_idx);
                 out += 12;
+            } else {
+                h[0] = first;
+                h[1] = second;
             }
             waiting = !waiting;
         }
