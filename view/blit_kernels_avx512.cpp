@@ -147,9 +147,10 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i four_rows(const 
 
 // The window cut to the source (the rest of the registers zero), for groups near its right or
 // bottom edge.
-QV_BLIT_AVX512_FN __attribute__((noinline)) void load_window_cut(const window_source& src, const unsigned char* p,
-                                                                 int bx, int by, int cols, int rows, window& w)
+QV_BLIT_AVX512_FN __attribute__((noinline)) window load_window_cut(const window_source& src, const unsigned char* p,
+                                                                   int bx, int by, int cols, int rows)
 {
+    window w;
     const int c = std::min(cols, src.width - bx), r = std::min(rows, src.height - by);
     const __mmask16 m = static_cast<__mmask16>((1u << (3 * c)) - 1);
     __m128i row[WINDOW_ROWS];
@@ -159,6 +160,7 @@ QV_BLIT_AVX512_FN __attribute__((noinline)) void load_window_cut(const window_so
                              row[3], 3);
     w.b = _mm512_inserti32x4(_mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(row[4]), row[5], 1), row[6], 2),
                              row[7], 3);
+    return w;
 }
 
 // Two rows of 32 bytes from `p` on, `stride` apart, in one register.
@@ -169,9 +171,11 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i two_rows(const u
 }
 
 // The wide window cut to the source (the rest of the registers zero).
-QV_BLIT_AVX512_FN __attribute__((noinline)) void load_wide_window_cut(const window_source& src, const unsigned char* p,
-                                                                      int bx, int by, int cols, int rows, window& w)
+QV_BLIT_AVX512_FN __attribute__((noinline)) window load_wide_window_cut(const window_source& src,
+                                                                        const unsigned char* p, int bx, int by,
+                                                                        int cols, int rows)
 {
+    window w;
     const int c = std::min(cols, src.width - bx), r = std::min(rows, src.height - by);
     const __mmask32 m = static_cast<__mmask32>((1u << (3 * c)) - 1);
     __m256i row[WINDOW_ROWS];
@@ -181,6 +185,7 @@ QV_BLIT_AVX512_FN __attribute__((noinline)) void load_wide_window_cut(const wind
     w.b = _mm512_inserti64x4(_mm512_zextsi256_si512(row[2]), row[3], 1);
     w.c = _mm512_inserti64x4(_mm512_zextsi256_si512(row[4]), row[5], 1);
     w.d = _mm512_inserti64x4(_mm512_zextsi256_si512(row[6]), row[7], 1);
+    return w;
 }
 
 // The wide window whose corner is source pixel (bx, by): whole loads of the rows the window has
@@ -189,49 +194,56 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_wide_window(
                                                                                 int by, int cols, int rows)
 {
     const unsigned char* p = src.base + src.stride * by + 3 * std::ptrdiff_t(bx);
-    window w;
     const int loaded = (rows + 1) & ~1;
     if (__builtin_expect(3 * std::ptrdiff_t(bx) + 32 <= src.row_bytes && by + loaded <= src.height, 1)) {
         const __m512i zero = _mm512_setzero_si512();
+        window w;
         w.a = two_rows(p, src.stride);
         w.b = loaded >= 4 ? two_rows(p + 2 * src.stride, src.stride) : zero;
         w.c = loaded >= 6 ? two_rows(p + 4 * src.stride, src.stride) : zero;
         w.d = loaded >= 8 ? two_rows(p + 6 * src.stride, src.stride) : zero;
-    } else {
-        load_wide_window_cut(src, p, bx, by, cols, rows, w);
+        return w;
     }
-    return w;
+    return load_wide_window_cut(src, p, bx, by, cols, rows);
 }
+
+// How a group's window is held: four rows of 16 bytes in one register (every tap's index below
+// 64, picked from one register), up to eight rows of 16 bytes in two, or the wide window.
+enum class window_kind { four, eight, wide };
 
 // The window whose corner is source pixel (bx, by): `rows` rows of `cols` pixels.  Whole loads
 // where their bytes lie in the rows' own strides (four, five or eight rows), else loads cut to the
-// source; no subsample reads beyond the window's pixels.
+// source; no subsample reads beyond the window's pixels.  A window of four rows leaves `b` as it
+// is: nothing picks from it.
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_window(const window_source& src, int bx, int by,
                                                                            int cols, int rows)
 {
     const unsigned char* p = src.base + src.stride * by + 3 * std::ptrdiff_t(bx);
-    window w;
-    const int loaded = rows <= 4 ? 4 : rows == 5 ? 5 : 8;
+    const int loaded = K == window_kind::four ? 4 : rows <= 4 ? 4 : rows == 5 ? 5 : 8;
     if (__builtin_expect(3 * std::ptrdiff_t(bx) + 16 <= src.row_bytes && by + loaded <= src.height, 1)) {
+        window w;
         w.a = four_rows(p, src.stride);
+        if (K == window_kind::four)
+            return w;
         if (loaded == 5)
             w.b = _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * src.stride)));
         else
             w.b = loaded == 8 ? four_rows(p + 4 * src.stride, src.stride) : _mm512_setzero_si512();
-    } else {
-        load_window_cut(src, p, bx, by, cols, rows, w);
+        return w;
     }
-    return w;
+    return load_window_cut(src, p, bx, by, cols, rows);
 }
 
 // The window's bytes flipped to signed ones (byte - 128), as the multiply-adds take them.
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window signed_window(window w)
 {
     const __m512i flip = _mm512_set1_epi8(static_cast<char>(0x80));
     w.a = _mm512_xor_si512(w.a, flip);
-    w.b = _mm512_xor_si512(w.b, flip);
-    if (Wide) {
+    if (K != window_kind::four)
+        w.b = _mm512_xor_si512(w.b, flip);
+    if (K == window_kind::wide) {
         w.c = _mm512_xor_si512(w.c, flip);
         w.d = _mm512_xor_si512(w.d, flip);
     }
@@ -240,11 +252,13 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window signed_window(win
 
 // The bytes of the window at the byte indices `at`: from rows 0 to 3 or, for an index of 128 or
 // more in the wide window, rows 4 to 7.
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i pick(const window& w, __m512i at)
 {
+    if (K == window_kind::four)
+        return _mm512_permutexvar_epi8(at, w.a);
     const __m512i top = _mm512_permutex2var_epi8(w.a, at, w.b);
-    if (!Wide)
+    if (K != window_kind::wide)
         return top;
     const __m512i bottom = _mm512_permutex2var_epi8(w.c, at, w.d);
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(at), top, bottom);
@@ -260,11 +274,11 @@ constexpr int SIGNED_SUM_BIAS = 32640 * 255;
 // `across`, then down with the words (255 - wy, wy) of `down` onto the bias: the plain kernel's
 // (p00·ix + p10·wx)·iy + (p01·ix + p11·wx)·wy to the bit.  The sum is below 2^24, so its third
 // byte is the subsample's value (the sum shifted by 16) and its fourth is zero.
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i channel16(const window& w, __m512i at, __m512i across,
                                                                           __m512i down)
 {
-    const __m512i h = _mm512_maddubs_epi16(across, pick<Wide>(w, at));
+    const __m512i h = _mm512_maddubs_epi16(across, pick<K>(w, at));
     return _mm512_dpwssd_epi32(_mm512_set1_epi32(SIGNED_SUM_BIAS), h, down);
 }
 
@@ -272,7 +286,7 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i channel16(const 
 // taken from the window's corner (their fractions are the source positions'): (p00·ix + p10·wx)·iy
 // + (p01·ix + p11·wx)·wy of each channel, as the plain kernel sums; the subsample's value is its
 // third byte.
-template <bool Gray, bool Wide>
+template <bool Gray, window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const window& w, const ramp_regs& ramp,
                                                                            __m512i X, __m512i Y)
 {
@@ -296,22 +310,22 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const
     // The upper left tap's byte in the window, 3·dx + 16·dy (32·dy in the wide one), from the
     // words (dx, dy) of the positions' whole parts, in each byte of its lane; then the taps (p00,
     // p10, p01, p11).
-    constexpr int ROW = Wide ? 32 : 16;
+    constexpr int ROW = K == window_kind::wide ? 32 : 16;
     const __m512i xy = _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(X, 16), Y);
     const __m512i t = _mm512_madd_epi16(xy, _mm512_set1_epi32(3 | (ROW << 16)));
     const __m512i taps = _mm512_add_epi8(_mm512_shuffle_epi8(t, _mm512_set4_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0)),
                                          _mm512_set1_epi32(int(0u | (3u << 8) | (uint32_t(ROW) << 16) |
                                                                (uint32_t(ROW + 3) << 24))));
     lanes16 s;
-    s.b = channel16<Wide>(w, taps, across, down);
+    s.b = channel16<K>(w, taps, across, down);
     if (Gray) {
         s.g = s.r = s.b;
         return s;
     }
     const __m512i one = _mm512_set1_epi8(1);
     const __m512i taps1 = _mm512_add_epi8(taps, one);
-    s.g = channel16<Wide>(w, taps1, across, down);
-    s.r = channel16<Wide>(w, _mm512_add_epi8(taps1, one), across, down);
+    s.g = channel16<K>(w, taps1, across, down);
+    s.r = channel16<K>(w, _mm512_add_epi8(taps1, one), across, down);
     return s;
 }
 
@@ -329,13 +343,13 @@ struct group_at {
     int bx, by;
 };
 
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_group_window(const window_source& src,
                                                                                  const window_plan& plan,
                                                                                  const group_at& g)
 {
-    return Wide ? load_wide_window(src, g.bx, g.by, plan.cols, plan.rows)
-                : load_window(src, g.bx, g.by, plan.cols, plan.rows);
+    return K == window_kind::wide ? load_wide_window(src, g.bx, g.by, plan.cols, plan.rows)
+                                  : load_window<K>(src, g.bx, g.by, plan.cols, plan.rows);
 }
 
 QV_BLIT_AVX512_FN inline group_at place_group(const window_plan& plan, __m512i ox, __m512i oy, uint32_t x, uint32_t y)
@@ -468,7 +482,7 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i quarter_sums(con
 // 2 x 2 subsamples: pixel q in lanes 4q .. 4q + 3; its channels' four values add up in one dword
 // each, shifted by 2 and written as blue, green, red (the grayscale edition's three sums are its
 // one channel's).
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned char* ramp8, const window_plan& plan_in,
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
 {
@@ -484,8 +498,8 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN {
         prefetch_window(src, plan, gx, gy);
         const group_at g = place_group(plan, ox, oy, gx, gy);
-        const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
-        const lanes16 s = bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y);
+        const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+        const lanes16 s = bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y);
         const __m512i sums = _mm512_srli_epi32(quarter_sums(s, bg_idx, r_idx), 2);
         return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
     };
@@ -531,7 +545,7 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned ch
         _mm_mask_storeu_epi8(d, static_cast<__mmask16>((1u << (3 * count)) - 1), out);
 }
 
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN int groups_ss4(const window_source& src_in, const unsigned char* ramp8, const window_plan& plan_in,
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
 {
@@ -554,9 +568,9 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src_in, const unsigned cha
         for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
             prefetch_window(src, plan, x, y);
             const group_at g = place_group(plan, ox, oy, x, y);
-            const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
-            const __m512i first = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y), bg_idx, r_idx);
-            const __m512i second = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx),
+            const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+            const __m512i first = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y), bg_idx, r_idx);
+            const __m512i second = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(g.X, pdx),
                                                                                     _mm512_add_epi32(g.Y, pdy)),
                                                 bg_idx, r_idx);
             prefetch_for_writing(out + (waiting ? 6 : 0));
@@ -590,10 +604,10 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src_in, const unsigned cha
     for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
         prefetch_window(src, plan, x, y);
         const group_at g = place_group(plan, ox, oy, x, y);
-        const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
-        hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y));
+        const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+        hold(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y));
         if (plan.across == 2)
-            hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy)));
+            hold(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy)));
     }
     if (held) {
         for (int i = held; i < 4; ++i)
@@ -611,11 +625,13 @@ int ss_groups_avx512(const window_source& src, const unsigned char* ramp8, const
     if (groups <= 0 || !avx512_available())
         return 0;
     if (plan.n == 2)
-        return plan.wide ? groups_ss2<true>(src, ramp8, plan, x, y, groups, rows)
-                         : groups_ss2<false>(src, ramp8, plan, x, y, groups, rows);
+        return plan.wide       ? groups_ss2<window_kind::wide>(src, ramp8, plan, x, y, groups, rows)
+               : plan.rows <= 4 ? groups_ss2<window_kind::four>(src, ramp8, plan, x, y, groups, rows)
+                                : groups_ss2<window_kind::eight>(src, ramp8, plan, x, y, groups, rows);
     if (plan.n == 4)
-        return plan.wide ? groups_ss4<true>(src, ramp8, plan, x, y, groups, rows)
-                         : groups_ss4<false>(src, ramp8, plan, x, y, groups, rows);
+        return plan.wide       ? groups_ss4<window_kind::wide>(src, ramp8, plan, x, y, groups, rows)
+               : plan.rows <= 4 ? groups_ss4<window_kind::four>(src, ramp8, plan, x, y, groups, rows)
+                                : groups_ss4<window_kind::eight>(src, ramp8, plan, x, y, groups, rows);
     return 0;
 }
 
