@@ -378,12 +378,12 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void fetch(std::uintptr_
 // most two source rows and six bytes from the one before at the steps the windows take at zoom 1,
 // so the rows between were asked for as an earlier window's top or bottom.  Prefetches never
 // fault, so a window past the source's edge costs nothing but the request.
-QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(const window_source& src,
-                                                                             const window_plan& plan, uint32_t x,
-                                                                             uint32_t y)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window_at(const window_source& src,
+                                                                                const window_plan& plan, uint32_t x,
+                                                                                uint32_t y)
 {
-    const int bx = static_cast<int32_t>(x + PREFETCH_GROUPS * plan.group_dx + plan.corner_dx) >> 16;
-    const int by = static_cast<int32_t>(y + PREFETCH_GROUPS * plan.group_dy + plan.corner_dy) >> 16;
+    const int bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
+    const int by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
     const std::uintptr_t stride = static_cast<std::uintptr_t>(src.stride);
     const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(src.base) + stride * static_cast<std::uintptr_t>(by) +
                                3 * static_cast<std::uintptr_t>(bx);
@@ -397,6 +397,13 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(con
     fetch(bottom + last);
     fetch(bottom + stride);
     fetch(bottom + stride + last);
+}
+
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(const window_source& src,
+                                                                             const window_plan& plan, uint32_t x,
+                                                                             uint32_t y)
+{
+    prefetch_window_at(src, plan, x + PREFETCH_GROUPS * plan.group_dx, y + PREFETCH_GROUPS * plan.group_dy);
 }
 
 // Asks for the target line a few groups on from `d` for writing: a row of the view's back buffer
@@ -545,9 +552,14 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned ch
         _mm_mask_storeu_epi8(d, static_cast<__mmask16>((1u << (3 * count)) - 1), out);
 }
 
+// 4 x 4 subsamples, two pixels a group, over `bands` rows: row b starts at (x, y) plus b times
+// (band_dx, band_dy) and is written from row0 plus b times `row_step` bytes.  The windows fetched
+// ahead run on from a row's last groups into the next row's first.
 template <window_kind K>
-QV_BLIT_AVX512_FN int groups_ss4(const window_source& src_in, const unsigned char* ramp8, const window_plan& plan_in,
-                                 uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
+QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigned char* ramp8,
+                                      const window_plan& plan_in, uint32_t x0, uint32_t y0, uint32_t band_dx,
+                                      uint32_t band_dy, int groups, int bands, unsigned char* row0,
+                                      std::ptrdiff_t row_step)
 {
     // Locals, which the pixels' stores cannot alias.
     const window_source src = src_in;
@@ -558,15 +570,23 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src_in, const unsigned cha
     const __m512i pdy = _mm512_set1_epi32(static_cast<int>(plan.pixel_dy));
     const __m512i bg_idx = _mm512_load_si512(ss4_bytes.bg_at), r_idx = _mm512_load_si512(ss4_bytes.r_at);
     const __m512i out_idx = _mm512_load_si512(ss4_bytes.out_at);
-    unsigned char* d = rows[0];
-    int k = 0;
-    if (plan.across == 2) {
+    for (int b = 0; b < bands; ++b, x0 += band_dx, y0 += band_dy, row0 += row_step) {
         // Pixel pairs: the first pair of four waits in registers for the second.
-        unsigned char* out = d;
+        unsigned char* out = row0;
+        uint32_t x = x0, y = y0;
+        // The group PREFETCH_GROUPS on, in this row or the next.
+        uint32_t ax = x0 + PREFETCH_GROUPS * plan.group_dx, ay = y0 + PREFETCH_GROUPS * plan.group_dy;
+        const int wrap = groups - PREFETCH_GROUPS;
         __m512i h[4];
         bool waiting = false;
-        for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
-            prefetch_window(src, plan, x, y);
+        for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
+            if (k == wrap) {
+                ax = x0 + band_dx;
+                ay = y0 + band_dy;
+            }
+            prefetch_window_at(src, plan, ax, ay);
+            ax += plan.group_dx;
+            ay += plan.group_dy;
             const group_at g = place_group(plan, ox, oy, x, y);
             const window w = signed_window<K>(load_group_window<K>(src, plan, g));
             const __m512i first = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y), bg_idx, r_idx);
@@ -589,8 +609,26 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src_in, const unsigned cha
             h[2] = h[3] = _mm512_setzero_si512();
             put_ss4(out, h, 2, out_idx);
         }
+    }
+    return bands;
+}
+
+template <window_kind K>
+QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* ramp8, const window_plan& plan,
+                                 uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
+{
+    if (plan.across == 2) {
+        bands_ss4_pairs<K>(src, ramp8, plan, x, y, 0, 0, groups, 1, rows[0], 0);
         return groups;
     }
+    const ramp_regs ramp = load_ramp(ramp8);
+    const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
+    const __m512i pdx = _mm512_set1_epi32(static_cast<int>(plan.pixel_dx));
+    const __m512i pdy = _mm512_set1_epi32(static_cast<int>(plan.pixel_dy));
+    const __m512i bg_idx = _mm512_load_si512(ss4_bytes.bg_at), r_idx = _mm512_load_si512(ss4_bytes.r_at);
+    const __m512i out_idx = _mm512_load_si512(ss4_bytes.out_at);
+    unsigned char* d = rows[0];
+    int k = 0;
     __m512i halves[4];
     int held = 0;
     auto hold = [&](const lanes16& s) QV_BLIT_AVX512_FN {
@@ -619,6 +657,29 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src_in, const unsigned cha
 
 } // namespace
 
+int ss_bands_avx512(const window_source& src, const unsigned char* ramp8, const window_plan& plan, uint32_t x,
+                    uint32_t y, uint32_t band_dx, uint32_t band_dy, int groups, int bands, unsigned char* row0,
+                    std::ptrdiff_t row_step)
+{
+    if (groups <= 0 || bands <= 0 || !avx512_available())
+        return 0;
+    if (plan.n == 4 && plan.across == 2 && plan.down == 1)
+        return plan.wide       ? bands_ss4_pairs<window_kind::wide>(src, ramp8, plan, x, y, band_dx, band_dy, groups,
+                                                                    bands, row0, row_step)
+               : plan.rows <= 4 ? bands_ss4_pairs<window_kind::four>(src, ramp8, plan, x, y, band_dx, band_dy, groups,
+                                                                     bands, row0, row_step)
+                                : bands_ss4_pairs<window_kind::eight>(src, ramp8, plan, x, y, band_dx, band_dy,
+                                                                      groups, bands, row0, row_step);
+    for (int b = 0; b < bands; ++b) {
+        unsigned char* band = row0 + row_step * b;
+        unsigned char* const rows[2] = {band, band + row_step / plan.down};
+        if (ss_groups_avx512(src, ramp8, plan, x + band_dx * static_cast<uint32_t>(b),
+                             y + band_dy * static_cast<uint32_t>(b), groups, rows) != groups)
+            return b;
+    }
+    return bands;
+}
+
 int ss_groups_avx512(const window_source& src, const unsigned char* ramp8, const window_plan& plan, uint32_t x,
                      uint32_t y, int groups, unsigned char* const* rows)
 {
@@ -639,6 +700,12 @@ int ss_groups_avx512(const window_source& src, const unsigned char* ramp8, const
 
 int ss_groups_avx512(const window_source&, const unsigned char*, const window_plan&, uint32_t, uint32_t, int,
                      unsigned char* const*)
+{
+    return 0;
+}
+
+int ss_bands_avx512(const window_source&, const unsigned char*, const window_plan&, uint32_t, uint32_t, uint32_t,
+                    uint32_t, int, int, unsigned char*, std::ptrdiff_t)
 {
     return 0;
 }

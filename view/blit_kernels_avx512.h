@@ -80,5 +80,14 @@ struct window_source {
 int ss_groups_avx512(const window_source& src, const unsigned char* ramp8, const window_plan& plan, uint32_t x,
                      uint32_t y, int groups, unsigned char* const* rows);
 
+// `bands` bands of `groups` groups each, every subsample reading inside the source: band b's
+// first group's origin is (x, y) plus b times (band_dx, band_dy), and its first pixel row is
+// written from row0 plus b times `row_step` bytes (its second, for groups two rows high, row_step
+// / 2 bytes on).  The same pixels as ss_groups_avx512 band by band, with the setup done once and
+// the lines fetched ahead running on into the next band.  Returns how many bands it wrote.
+int ss_bands_avx512(const window_source& src, const unsigned char* ramp8, const window_plan& plan, uint32_t x,
+                    uint32_t y, uint32_t band_dx, uint32_t band_dy, int groups, int bands, unsigned char* row0,
+                    std::ptrdiff_t row_step);
+
 } // namespace blitk
 } // namespace paint
