@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define QV_BLIT_AVX512 1
@@ -69,10 +70,13 @@ bool make_window_plan(window_plan& plan, int n, int32_t cxs, int32_t cys, int32_
     // wide window's dearer picks pay for themselves where they share one window between more
     // subsamples (2 x 2 pixels of 2 x 2 for 2 x 1, two pixels of 4 x 4 for one).
     static const int shapes2[][3] = {{2, 2, 0}, {2, 2, 1}, {2, 1, 0}, {2, 1, 1}};
-    static const int shapes4[][3] = {{2, 1, 0}, {2, 1, 1}, {1, 1, 0}, {1, 1, 1}};
+    static const int shapes4[][3] = {{2, 2, 0}, {2, 1, 0}, {2, 1, 1}, {1, 1, 0}, {1, 1, 1}};
     if (n != 2 && n != 4)
         return false;
-    for (const auto& shape : n == 4 ? shapes4 : shapes2) {
+    const int(*shapes)[3] = n == 4 ? shapes4 : shapes2;
+    const int count = n == 4 ? int(std::size(shapes4)) : int(std::size(shapes2));
+    for (int s = 0; s < count; ++s) {
+        const int* shape = shapes[s];
         const int across = shape[0], down = shape[1];
         const bool wide = shape[2] != 0;
         // The span of every subsample of the group.
@@ -111,6 +115,8 @@ bool make_window_plan(window_plan& plan, int n, int32_t cxs, int32_t cys, int32_
         plan.pixel_dy = static_cast<uint32_t>(n) * static_cast<uint32_t>(cys);
         plan.group_dx = static_cast<uint32_t>(across) * plan.pixel_dx;
         plan.group_dy = static_cast<uint32_t>(across) * plan.pixel_dy;
+        plan.row_dx = static_cast<uint32_t>(n) * static_cast<uint32_t>(rxs);
+        plan.row_dy = static_cast<uint32_t>(n) * static_cast<uint32_t>(rys);
         return true;
     }
     return false;
@@ -538,14 +544,19 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i pixel_halves(con
 
 // Pixels 0 .. count - 1 of four from their halves: words 0 to 3 of each quarter's qwords hold
 // pixels 0, 2, 1, 3.
-QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned char* d, const __m512i* halves, int count,
-                                                                     __m512i out_idx)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m128i ss4_pixels(const __m512i* halves, __m512i out_idx)
 {
     const __m512i p01 = _mm512_add_epi64(halves[0], _mm512_slli_epi64(halves[1], 32));
     const __m512i p23 = _mm512_add_epi64(halves[2], _mm512_slli_epi64(halves[3], 32));
     __m512i v = _mm512_add_epi64(p01, _mm512_slli_epi64(p23, 16));
     v = _mm512_srli_epi16(_mm512_add_epi16(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC)), 4);
-    const __m128i out = _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, v));
+    return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, v));
+}
+
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned char* d, const __m512i* halves, int count,
+                                                                     __m512i out_idx)
+{
+    const __m128i out = ss4_pixels(halves, out_idx);
     if (count == 4)
         put12(d, out);
     else
@@ -570,6 +581,45 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
     const __m512i pdy = _mm512_set1_epi32(static_cast<int>(plan.pixel_dy));
     const __m512i bg_idx = _mm512_load_si512(ss4_bytes.bg_at), r_idx = _mm512_load_si512(ss4_bytes.r_at);
     const __m512i out_idx = _mm512_load_si512(ss4_bytes.out_at);
+    if (plan.down == 2) {
+        // 2 x 2 pixels a group, written as they come: the upper pair's six bytes and the lower's.
+        const __m512i rdx = _mm512_set1_epi32(static_cast<int>(plan.row_dx));
+        const __m512i rdy = _mm512_set1_epi32(static_cast<int>(plan.row_dy));
+        const std::ptrdiff_t next_row = row_step / 2;
+        for (int b = 0; b < bands; ++b, x0 += band_dx, y0 += band_dy, row0 += row_step) {
+            unsigned char* out = row0;
+            uint32_t x = x0, y = y0;
+            uint32_t ax = x0 + PREFETCH_GROUPS * plan.group_dx, ay = y0 + PREFETCH_GROUPS * plan.group_dy;
+            const int wrap = groups - PREFETCH_GROUPS;
+            for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy, out += 6) {
+                if (k == wrap) {
+                    ax = x0 + band_dx;
+                    ay = y0 + band_dy;
+                }
+                prefetch_window_at(src, plan, ax, ay);
+                ax += plan.group_dx;
+                ay += plan.group_dy;
+                const group_at g = place_group(plan, ox, oy, x, y);
+                const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+                const __m512i X2 = _mm512_add_epi32(g.X, rdx), Y2 = _mm512_add_epi32(g.Y, rdy);
+                __m512i h[4];
+                h[0] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y), bg_idx, r_idx);
+                h[1] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(g.X, pdx),
+                                                                     _mm512_add_epi32(g.Y, pdy)),
+                                    bg_idx, r_idx);
+                h[2] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, X2, Y2), bg_idx, r_idx);
+                h[3] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(X2, pdx),
+                                                                     _mm512_add_epi32(Y2, pdy)),
+                                    bg_idx, r_idx);
+                prefetch_for_writing(out);
+                prefetch_for_writing(out + next_row);
+                const __m128i pixels = ss4_pixels(h, out_idx);
+                put6(out, pixels);
+                put6(out + next_row, _mm_srli_si128(pixels, 6));
+            }
+        }
+        return bands;
+    }
     for (int b = 0; b < bands; ++b, x0 += band_dx, y0 += band_dy, row0 += row_step) {
         // Pixel pairs: the first pair of four waits in registers for the second.
         unsigned char* out = row0;
@@ -618,7 +668,8 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
 {
     if (plan.across == 2) {
-        bands_ss4_pairs<K>(src, ramp8, plan, x, y, 0, 0, groups, 1, rows[0], 0);
+        bands_ss4_pairs<K>(src, ramp8, plan, x, y, 0, 0, groups, 1, rows[0],
+                           plan.down == 2 ? 2 * (rows[1] - rows[0]) : 0);
         return groups;
     }
     const ramp_regs ramp = load_ramp(ramp8);
@@ -663,7 +714,7 @@ int ss_bands_avx512(const window_source& src, const unsigned char* ramp8, const 
 {
     if (groups <= 0 || bands <= 0 || !avx512_available())
         return 0;
-    if (plan.n == 4 && plan.across == 2 && plan.down == 1)
+    if (plan.n == 4 && plan.across == 2)
         return plan.wide       ? bands_ss4_pairs<window_kind::wide>(src, ramp8, plan, x, y, band_dx, band_dy, groups,
                                                                     bands, row0, row_step)
                : plan.rows <= 4 ? bands_ss4_pairs<window_kind::four>(src, ramp8, plan, x, y, band_dx, band_dy, groups,

@@ -5,9 +5,10 @@
 // baseline.
 //
 // The subsamples of a few neighbouring target pixels lie within a few source pixels of each
-// other: a group of pixels (2 x 1 or one pixel of 4 x 4 subsamples, a vector each, or 2 x 2 or
-// 2 x 1 pixels of 2 x 2 subsamples in one vector) the source rows under the group are loaded
-// once into two registers (a window of up to 8 rows of 5 pixels), and every subsample's taps are
+// other: a group of pixels (2 x 2, 2 x 1 or one pixel of 4 x 4 subsamples, a vector each, or
+// 2 x 2 or 2 x 1 pixels of 2 x 2 subsamples in one vector) the source rows under the group are
+// loaded once into two registers (a window of up to 8 rows of 5 pixels; one register where four
+// rows hold it), and every subsample's taps are
 // picked from that window by byte permutes instead of gathers, one permute a channel for all
 // four taps of sixteen subsamples.  The ramp weights come from the ramp as a 256-byte table held
 // in four registers.  The taps are summed across by byte multiply-adds (the window's bytes less
@@ -34,8 +35,8 @@ bool avx512_available();
 // A group of pixels in the lanes of vectors: lane l reads the subsample at the group's origin
 // plus (offx[l], offy[l]) (16.16, the sums wrap).  For n 2, lanes 4q .. 4q + 3 are the 2 x 2
 // subsamples of the group's pixel q (pixels across first); for n 4 the sixteen lanes are the
-// first pixel's subsamples, and each pixel across lies (pixel_dx, pixel_dy) on in a vector of its
-// own.
+// first pixel's subsamples, and each pixel across lies (pixel_dx, pixel_dy) on, each pixel down
+// (row_dx, row_dy), in a vector of its own.
 struct window_plan {
     int n = 0;
     int across = 0;
@@ -54,6 +55,9 @@ struct window_plan {
     uint32_t pixel_dy = 0;
     uint32_t group_dx = 0;
     uint32_t group_dy = 0;
+    // From one pixel to the one below it (4 x 4 groups two pixels high).
+    uint32_t row_dx = 0;
+    uint32_t row_dy = 0;
 };
 
 // Plans the groups of an n x n kernel (n 2 or 4) whose subsamples step (cxs, cys) across and
