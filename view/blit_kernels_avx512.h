@@ -8,9 +8,8 @@
 // other: a group of pixels (2 x 2, 2 x 1 or one pixel of 4 x 4 subsamples, a vector each, or
 // 2 x 2 or 2 x 1 pixels of 2 x 2 subsamples in one vector) the source rows under the group are
 // loaded once into two registers (a window of up to 8 rows of 5 pixels; one register where four
-// rows hold it), and every subsample's taps are
-// picked from that window by byte permutes instead of gathers, one permute a channel for all
-// four taps of sixteen subsamples.  The ramp weights come from the ramp as a 256-byte table held
+// rows hold it), and every subsample's taps are picked from that window by byte permutes instead
+// of gathers, one permute a channel for all four taps of sixteen subsamples.  The ramp weights come from the ramp as a 256-byte table held
 // in four registers.  The taps are summed across by byte multiply-adds (the window's bytes less
 // 128, so that they fit signed bytes) and down by a word dot product onto the bias that undoes
 // the 128: each subsample's channel sums are the plain kernel's integer sums, so the pixels are
