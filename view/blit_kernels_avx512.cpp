@@ -68,9 +68,9 @@ bool make_window_plan(window_plan& plan, int n, int32_t cxs, int32_t cys, int32_
 {
     // Shapes (across, down, wide window), the fastest first (measured, bench/view_render.cpp): the
     // wide window's dearer picks pay for themselves where they share one window between more
-    // subsamples (2 x 2 pixels of 2 x 2 for 2 x 1, two pixels of 4 x 4 for one).
+    // subsamples (2 x 2 pixels of 2 x 2 for 2 x 1; 2 x 2 pixels of 4 x 4 for 2 x 1, two for one).
     static const int shapes2[][3] = {{2, 2, 0}, {2, 2, 1}, {2, 1, 0}, {2, 1, 1}};
-    static const int shapes4[][3] = {{2, 2, 0}, {2, 1, 0}, {2, 1, 1}, {1, 1, 0}, {1, 1, 1}};
+    static const int shapes4[][3] = {{2, 2, 0}, {2, 2, 1}, {2, 1, 0}, {2, 1, 1}, {1, 1, 0}, {1, 1, 1}};
     if (n != 2 && n != 4)
         return false;
     const int(*shapes)[3] = n == 4 ? shapes4 : shapes2;
