@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define QV_BLIT_AVX512 1
@@ -67,12 +68,15 @@ bool make_window_plan(window_plan& plan, int n, int32_t cxs, int32_t cys, int32_
 {
     // Shapes (across, down, wide window), the fastest first (measured, bench/view_render.cpp): the
     // wide window's dearer picks pay for themselves where they share one window between more
-    // subsamples (2 x 2 pixels of 2 x 2 for 2 x 1, two pixels of 4 x 4 for one).
+    // subsamples (2 x 2 pixels of 2 x 2 for 2 x 1; 2 x 2 pixels of 4 x 4 for 2 x 1, two for one).
     static const int shapes2[][3] = {{2, 2, 0}, {2, 2, 1}, {2, 1, 0}, {2, 1, 1}};
-    static const int shapes4[][3] = {{2, 1, 0}, {2, 1, 1}, {1, 1, 0}, {1, 1, 1}};
+    static const int shapes4[][3] = {{2, 2, 0}, {2, 2, 1}, {2, 1, 0}, {2, 1, 1}, {1, 1, 0}, {1, 1, 1}};
     if (n != 2 && n != 4)
         return false;
-    for (const auto& shape : n == 4 ? shapes4 : shapes2) {
+    const int(*shapes)[3] = n == 4 ? shapes4 : shapes2;
+    const int count = n == 4 ? int(std::size(shapes4)) : int(std::size(shapes2));
+    for (int s = 0; s < count; ++s) {
+        const int* shape = shapes[s];
         const int across = shape[0], down = shape[1];
         const bool wide = shape[2] != 0;
         // The span of every subsample of the group.
@@ -111,6 +115,8 @@ bool make_window_plan(window_plan& plan, int n, int32_t cxs, int32_t cys, int32_
         plan.pixel_dy = static_cast<uint32_t>(n) * static_cast<uint32_t>(cys);
         plan.group_dx = static_cast<uint32_t>(across) * plan.pixel_dx;
         plan.group_dy = static_cast<uint32_t>(across) * plan.pixel_dy;
+        plan.row_dx = static_cast<uint32_t>(n) * static_cast<uint32_t>(rxs);
+        plan.row_dy = static_cast<uint32_t>(n) * static_cast<uint32_t>(rys);
         return true;
     }
     return false;
@@ -147,9 +153,10 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i four_rows(const 
 
 // The window cut to the source (the rest of the registers zero), for groups near its right or
 // bottom edge.
-QV_BLIT_AVX512_FN __attribute__((noinline)) void load_window_cut(const window_source& src, const unsigned char* p,
-                                                                 int bx, int by, int cols, int rows, window& w)
+QV_BLIT_AVX512_FN __attribute__((noinline)) window load_window_cut(const window_source& src, const unsigned char* p,
+                                                                   int bx, int by, int cols, int rows)
 {
+    window w;
     const int c = std::min(cols, src.width - bx), r = std::min(rows, src.height - by);
     const __mmask16 m = static_cast<__mmask16>((1u << (3 * c)) - 1);
     __m128i row[WINDOW_ROWS];
@@ -159,6 +166,7 @@ QV_BLIT_AVX512_FN __attribute__((noinline)) void load_window_cut(const window_so
                              row[3], 3);
     w.b = _mm512_inserti32x4(_mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(row[4]), row[5], 1), row[6], 2),
                              row[7], 3);
+    return w;
 }
 
 // Two rows of 32 bytes from `p` on, `stride` apart, in one register.
@@ -169,9 +177,11 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i two_rows(const u
 }
 
 // The wide window cut to the source (the rest of the registers zero).
-QV_BLIT_AVX512_FN __attribute__((noinline)) void load_wide_window_cut(const window_source& src, const unsigned char* p,
-                                                                      int bx, int by, int cols, int rows, window& w)
+QV_BLIT_AVX512_FN __attribute__((noinline)) window load_wide_window_cut(const window_source& src,
+                                                                        const unsigned char* p, int bx, int by,
+                                                                        int cols, int rows)
 {
+    window w;
     const int c = std::min(cols, src.width - bx), r = std::min(rows, src.height - by);
     const __mmask32 m = static_cast<__mmask32>((1u << (3 * c)) - 1);
     __m256i row[WINDOW_ROWS];
@@ -181,6 +191,7 @@ QV_BLIT_AVX512_FN __attribute__((noinline)) void load_wide_window_cut(const wind
     w.b = _mm512_inserti64x4(_mm512_zextsi256_si512(row[2]), row[3], 1);
     w.c = _mm512_inserti64x4(_mm512_zextsi256_si512(row[4]), row[5], 1);
     w.d = _mm512_inserti64x4(_mm512_zextsi256_si512(row[6]), row[7], 1);
+    return w;
 }
 
 // The wide window whose corner is source pixel (bx, by): whole loads of the rows the window has
@@ -189,49 +200,56 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_wide_window(
                                                                                 int by, int cols, int rows)
 {
     const unsigned char* p = src.base + src.stride * by + 3 * std::ptrdiff_t(bx);
-    window w;
     const int loaded = (rows + 1) & ~1;
     if (__builtin_expect(3 * std::ptrdiff_t(bx) + 32 <= src.row_bytes && by + loaded <= src.height, 1)) {
         const __m512i zero = _mm512_setzero_si512();
+        window w;
         w.a = two_rows(p, src.stride);
         w.b = loaded >= 4 ? two_rows(p + 2 * src.stride, src.stride) : zero;
         w.c = loaded >= 6 ? two_rows(p + 4 * src.stride, src.stride) : zero;
         w.d = loaded >= 8 ? two_rows(p + 6 * src.stride, src.stride) : zero;
-    } else {
-        load_wide_window_cut(src, p, bx, by, cols, rows, w);
+        return w;
     }
-    return w;
+    return load_wide_window_cut(src, p, bx, by, cols, rows);
 }
+
+// How a group's window is held: four rows of 16 bytes in one register (every tap's index below
+// 64, picked from one register), up to eight rows of 16 bytes in two, or the wide window.
+enum class window_kind { four, eight, wide };
 
 // The window whose corner is source pixel (bx, by): `rows` rows of `cols` pixels.  Whole loads
 // where their bytes lie in the rows' own strides (four, five or eight rows), else loads cut to the
-// source; no subsample reads beyond the window's pixels.
+// source; no subsample reads beyond the window's pixels.  A window of four rows leaves `b` as it
+// is: nothing picks from it.
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_window(const window_source& src, int bx, int by,
                                                                            int cols, int rows)
 {
     const unsigned char* p = src.base + src.stride * by + 3 * std::ptrdiff_t(bx);
-    window w;
-    const int loaded = rows <= 4 ? 4 : rows == 5 ? 5 : 8;
+    const int loaded = K == window_kind::four ? 4 : rows <= 4 ? 4 : rows == 5 ? 5 : 8;
     if (__builtin_expect(3 * std::ptrdiff_t(bx) + 16 <= src.row_bytes && by + loaded <= src.height, 1)) {
+        window w;
         w.a = four_rows(p, src.stride);
+        if (K == window_kind::four)
+            return w;
         if (loaded == 5)
             w.b = _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * src.stride)));
         else
             w.b = loaded == 8 ? four_rows(p + 4 * src.stride, src.stride) : _mm512_setzero_si512();
-    } else {
-        load_window_cut(src, p, bx, by, cols, rows, w);
+        return w;
     }
-    return w;
+    return load_window_cut(src, p, bx, by, cols, rows);
 }
 
 // The window's bytes flipped to signed ones (byte - 128), as the multiply-adds take them.
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window signed_window(window w)
 {
     const __m512i flip = _mm512_set1_epi8(static_cast<char>(0x80));
     w.a = _mm512_xor_si512(w.a, flip);
-    w.b = _mm512_xor_si512(w.b, flip);
-    if (Wide) {
+    if (K != window_kind::four)
+        w.b = _mm512_xor_si512(w.b, flip);
+    if (K == window_kind::wide) {
         w.c = _mm512_xor_si512(w.c, flip);
         w.d = _mm512_xor_si512(w.d, flip);
     }
@@ -240,11 +258,13 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window signed_window(win
 
 // The bytes of the window at the byte indices `at`: from rows 0 to 3 or, for an index of 128 or
 // more in the wide window, rows 4 to 7.
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i pick(const window& w, __m512i at)
 {
+    if (K == window_kind::four)
+        return _mm512_permutexvar_epi8(at, w.a);
     const __m512i top = _mm512_permutex2var_epi8(w.a, at, w.b);
-    if (!Wide)
+    if (K != window_kind::wide)
         return top;
     const __m512i bottom = _mm512_permutex2var_epi8(w.c, at, w.d);
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(at), top, bottom);
@@ -260,11 +280,11 @@ constexpr int SIGNED_SUM_BIAS = 32640 * 255;
 // `across`, then down with the words (255 - wy, wy) of `down` onto the bias: the plain kernel's
 // (p00·ix + p10·wx)·iy + (p01·ix + p11·wx)·wy to the bit.  The sum is below 2^24, so its third
 // byte is the subsample's value (the sum shifted by 16) and its fourth is zero.
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i channel16(const window& w, __m512i at, __m512i across,
                                                                           __m512i down)
 {
-    const __m512i h = _mm512_maddubs_epi16(across, pick<Wide>(w, at));
+    const __m512i h = _mm512_maddubs_epi16(across, pick<K>(w, at));
     return _mm512_dpwssd_epi32(_mm512_set1_epi32(SIGNED_SUM_BIAS), h, down);
 }
 
@@ -272,7 +292,7 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i channel16(const 
 // taken from the window's corner (their fractions are the source positions'): (p00·ix + p10·wx)·iy
 // + (p01·ix + p11·wx)·wy of each channel, as the plain kernel sums; the subsample's value is its
 // third byte.
-template <bool Gray, bool Wide>
+template <bool Gray, window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const window& w, const ramp_regs& ramp,
                                                                            __m512i X, __m512i Y)
 {
@@ -296,22 +316,22 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const
     // The upper left tap's byte in the window, 3·dx + 16·dy (32·dy in the wide one), from the
     // words (dx, dy) of the positions' whole parts, in each byte of its lane; then the taps (p00,
     // p10, p01, p11).
-    constexpr int ROW = Wide ? 32 : 16;
+    constexpr int ROW = K == window_kind::wide ? 32 : 16;
     const __m512i xy = _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(X, 16), Y);
     const __m512i t = _mm512_madd_epi16(xy, _mm512_set1_epi32(3 | (ROW << 16)));
     const __m512i taps = _mm512_add_epi8(_mm512_shuffle_epi8(t, _mm512_set4_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0)),
                                          _mm512_set1_epi32(int(0u | (3u << 8) | (uint32_t(ROW) << 16) |
                                                                (uint32_t(ROW + 3) << 24))));
     lanes16 s;
-    s.b = channel16<Wide>(w, taps, across, down);
+    s.b = channel16<K>(w, taps, across, down);
     if (Gray) {
         s.g = s.r = s.b;
         return s;
     }
     const __m512i one = _mm512_set1_epi8(1);
     const __m512i taps1 = _mm512_add_epi8(taps, one);
-    s.g = channel16<Wide>(w, taps1, across, down);
-    s.r = channel16<Wide>(w, _mm512_add_epi8(taps1, one), across, down);
+    s.g = channel16<K>(w, taps1, across, down);
+    s.r = channel16<K>(w, _mm512_add_epi8(taps1, one), across, down);
     return s;
 }
 
@@ -329,13 +349,13 @@ struct group_at {
     int bx, by;
 };
 
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_group_window(const window_source& src,
                                                                                  const window_plan& plan,
                                                                                  const group_at& g)
 {
-    return Wide ? load_wide_window(src, g.bx, g.by, plan.cols, plan.rows)
-                : load_window(src, g.bx, g.by, plan.cols, plan.rows);
+    return K == window_kind::wide ? load_wide_window(src, g.bx, g.by, plan.cols, plan.rows)
+                                  : load_window<K>(src, g.bx, g.by, plan.cols, plan.rows);
 }
 
 QV_BLIT_AVX512_FN inline group_at place_group(const window_plan& plan, __m512i ox, __m512i oy, uint32_t x, uint32_t y)
@@ -364,12 +384,12 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void fetch(std::uintptr_
 // most two source rows and six bytes from the one before at the steps the windows take at zoom 1,
 // so the rows between were asked for as an earlier window's top or bottom.  Prefetches never
 // fault, so a window past the source's edge costs nothing but the request.
-QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(const window_source& src,
-                                                                             const window_plan& plan, uint32_t x,
-                                                                             uint32_t y)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window_at(const window_source& src,
+                                                                                const window_plan& plan, uint32_t x,
+                                                                                uint32_t y)
 {
-    const int bx = static_cast<int32_t>(x + PREFETCH_GROUPS * plan.group_dx + plan.corner_dx) >> 16;
-    const int by = static_cast<int32_t>(y + PREFETCH_GROUPS * plan.group_dy + plan.corner_dy) >> 16;
+    const int bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
+    const int by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
     const std::uintptr_t stride = static_cast<std::uintptr_t>(src.stride);
     const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(src.base) + stride * static_cast<std::uintptr_t>(by) +
                                3 * static_cast<std::uintptr_t>(bx);
@@ -383,6 +403,13 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(con
     fetch(bottom + last);
     fetch(bottom + stride);
     fetch(bottom + stride + last);
+}
+
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(const window_source& src,
+                                                                             const window_plan& plan, uint32_t x,
+                                                                             uint32_t y)
+{
+    prefetch_window_at(src, plan, x + PREFETCH_GROUPS * plan.group_dx, y + PREFETCH_GROUPS * plan.group_dy);
 }
 
 // Asks for the target line a few groups on from `d` for writing: a row of the view's back buffer
@@ -468,7 +495,7 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i quarter_sums(con
 // 2 x 2 subsamples: pixel q in lanes 4q .. 4q + 3; its channels' four values add up in one dword
 // each, shifted by 2 and written as blue, green, red (the grayscale edition's three sums are its
 // one channel's).
-template <bool Wide>
+template <window_kind K>
 QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned char* ramp8, const window_plan& plan_in,
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
 {
@@ -484,8 +511,8 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN {
         prefetch_window(src, plan, gx, gy);
         const group_at g = place_group(plan, ox, oy, gx, gy);
-        const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
-        const lanes16 s = bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y);
+        const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+        const lanes16 s = bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y);
         const __m512i sums = _mm512_srli_epi32(quarter_sums(s, bg_idx, r_idx), 2);
         return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
     };
@@ -517,24 +544,134 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i pixel_halves(con
 
 // Pixels 0 .. count - 1 of four from their halves: words 0 to 3 of each quarter's qwords hold
 // pixels 0, 2, 1, 3.
-QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned char* d, const __m512i* halves, int count,
-                                                                     __m512i out_idx)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m128i ss4_pixels(const __m512i* halves, __m512i out_idx)
 {
     const __m512i p01 = _mm512_add_epi64(halves[0], _mm512_slli_epi64(halves[1], 32));
     const __m512i p23 = _mm512_add_epi64(halves[2], _mm512_slli_epi64(halves[3], 32));
     __m512i v = _mm512_add_epi64(p01, _mm512_slli_epi64(p23, 16));
     v = _mm512_srli_epi16(_mm512_add_epi16(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC)), 4);
-    const __m128i out = _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, v));
+    return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, v));
+}
+
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned char* d, const __m512i* halves, int count,
+                                                                     __m512i out_idx)
+{
+    const __m128i out = ss4_pixels(halves, out_idx);
     if (count == 4)
         put12(d, out);
     else
         _mm_mask_storeu_epi8(d, static_cast<__mmask16>((1u << (3 * count)) - 1), out);
 }
 
-template <bool Wide>
+// 4 x 4 subsamples, two pixels a group, over `bands` rows: row b starts at (x, y) plus b times
+// (band_dx, band_dy) and is written from row0 plus b times `row_step` bytes.  The windows fetched
+// ahead run on from a row's last groups into the next row's first.
+template <window_kind K>
+QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigned char* ramp8,
+                                      const window_plan& plan_in, uint32_t x0, uint32_t y0, uint32_t band_dx,
+                                      uint32_t band_dy, int groups, int bands, unsigned char* row0,
+                                      std::ptrdiff_t row_step)
+{
+    // Locals, which the pixels' stores cannot alias.
+    const window_source src = src_in;
+    const window_plan plan = plan_in;
+    const ramp_regs ramp = load_ramp(ramp8);
+    const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
+    const __m512i pdx = _mm512_set1_epi32(static_cast<int>(plan.pixel_dx));
+    const __m512i pdy = _mm512_set1_epi32(static_cast<int>(plan.pixel_dy));
+    const __m512i bg_idx = _mm512_load_si512(ss4_bytes.bg_at), r_idx = _mm512_load_si512(ss4_bytes.r_at);
+    const __m512i out_idx = _mm512_load_si512(ss4_bytes.out_at);
+    if (plan.down == 2) {
+        // 2 x 2 pixels a group, written as they come: the upper pair's six bytes and the lower's.
+        const __m512i rdx = _mm512_set1_epi32(static_cast<int>(plan.row_dx));
+        const __m512i rdy = _mm512_set1_epi32(static_cast<int>(plan.row_dy));
+        const std::ptrdiff_t next_row = row_step / 2;
+        for (int b = 0; b < bands; ++b, x0 += band_dx, y0 += band_dy, row0 += row_step) {
+            unsigned char* out = row0;
+            uint32_t x = x0, y = y0;
+            uint32_t ax = x0 + PREFETCH_GROUPS * plan.group_dx, ay = y0 + PREFETCH_GROUPS * plan.group_dy;
+            const int wrap = groups - PREFETCH_GROUPS;
+            for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy, out += 6) {
+                if (k == wrap) {
+                    ax = x0 + band_dx;
+                    ay = y0 + band_dy;
+                }
+                prefetch_window_at(src, plan, ax, ay);
+                ax += plan.group_dx;
+                ay += plan.group_dy;
+                const group_at g = place_group(plan, ox, oy, x, y);
+                const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+                const __m512i X2 = _mm512_add_epi32(g.X, rdx), Y2 = _mm512_add_epi32(g.Y, rdy);
+                __m512i h[4];
+                h[0] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y), bg_idx, r_idx);
+                h[1] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(g.X, pdx),
+                                                                     _mm512_add_epi32(g.Y, pdy)),
+                                    bg_idx, r_idx);
+                h[2] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, X2, Y2), bg_idx, r_idx);
+                h[3] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(X2, pdx),
+                                                                     _mm512_add_epi32(Y2, pdy)),
+                                    bg_idx, r_idx);
+                prefetch_for_writing(out);
+                prefetch_for_writing(out + next_row);
+                const __m128i pixels = ss4_pixels(h, out_idx);
+                put6(out, pixels);
+                put6(out + next_row, _mm_srli_si128(pixels, 6));
+            }
+        }
+        return bands;
+    }
+    for (int b = 0; b < bands; ++b, x0 += band_dx, y0 += band_dy, row0 += row_step) {
+        // Pixel pairs: the first pair of four waits in registers for the second.
+        unsigned char* out = row0;
+        uint32_t x = x0, y = y0;
+        // The group PREFETCH_GROUPS on, in this row or the next.
+        uint32_t ax = x0 + PREFETCH_GROUPS * plan.group_dx, ay = y0 + PREFETCH_GROUPS * plan.group_dy;
+        const int wrap = groups - PREFETCH_GROUPS;
+        __m512i h[4];
+        bool waiting = false;
+        for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
+            if (k == wrap) {
+                ax = x0 + band_dx;
+                ay = y0 + band_dy;
+            }
+            prefetch_window_at(src, plan, ax, ay);
+            ax += plan.group_dx;
+            ay += plan.group_dy;
+            const group_at g = place_group(plan, ox, oy, x, y);
+            const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+            const __m512i first = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y), bg_idx, r_idx);
+            const __m512i second = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(g.X, pdx),
+                                                                                    _mm512_add_epi32(g.Y, pdy)),
+                                                bg_idx, r_idx);
+            prefetch_for_writing(out + (waiting ? 6 : 0));
+            if (waiting) {
+                h[2] = first;
+                h[3] = second;
+                put_ss4(out, h, 4, out_idx);
+                out += 12;
+            } else {
+                h[0] = first;
+                h[1] = second;
+            }
+            waiting = !waiting;
+        }
+        if (waiting) {
+            h[2] = h[3] = _mm512_setzero_si512();
+            put_ss4(out, h, 2, out_idx);
+        }
+    }
+    return bands;
+}
+
+template <window_kind K>
 QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* ramp8, const window_plan& plan,
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
 {
+    if (plan.across == 2) {
+        bands_ss4_pairs<K>(src, ramp8, plan, x, y, 0, 0, groups, 1, rows[0],
+                           plan.down == 2 ? 2 * (rows[1] - rows[0]) : 0);
+        return groups;
+    }
     const ramp_regs ramp = load_ramp(ramp8);
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
     const __m512i pdx = _mm512_set1_epi32(static_cast<int>(plan.pixel_dx));
@@ -543,33 +680,6 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
     const __m512i out_idx = _mm512_load_si512(ss4_bytes.out_at);
     unsigned char* d = rows[0];
     int k = 0;
-    if (plan.across == 2) {
-        // Pixel pairs: the first pair of four waits in registers for the second.
-        unsigned char* out = d;
-        __m512i h[4];
-        bool waiting = false;
-        for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
-            prefetch_window(src, plan, x, y);
-            const group_at g = place_group(plan, ox, oy, x, y);
-            const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
-            const int at = waiting ? 2 : 0;
-            h[at] = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y), bg_idx, r_idx);
-            h[at + 1] = pixel_halves(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx),
-                                                                         _mm512_add_epi32(g.Y, pdy)),
-                                     bg_idx, r_idx);
-            prefetch_for_writing(out + (waiting ? 6 : 0));
-            if (waiting) {
-                put_ss4(out, h, 4, out_idx);
-                out += 12;
-            }
-            waiting = !waiting;
-        }
-        if (waiting) {
-            h[2] = h[3] = _mm512_setzero_si512();
-            put_ss4(out, h, 2, out_idx);
-        }
-        return groups;
-    }
     __m512i halves[4];
     int held = 0;
     auto hold = [&](const lanes16& s) QV_BLIT_AVX512_FN {
@@ -583,10 +693,10 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
     for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
         prefetch_window(src, plan, x, y);
         const group_at g = place_group(plan, ox, oy, x, y);
-        const window w = signed_window<Wide>(load_group_window<Wide>(src, plan, g));
-        hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, g.X, g.Y));
+        const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+        hold(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y));
         if (plan.across == 2)
-            hold(bilinear16<GRAY_EDITION != 0, Wide>(w, ramp, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy)));
+            hold(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy)));
     }
     if (held) {
         for (int i = held; i < 4; ++i)
@@ -598,17 +708,42 @@ QV_BLIT_AVX512_FN int groups_ss4(const window_source& src, const unsigned char* 
 
 } // namespace
 
+int ss_bands_avx512(const window_source& src, const unsigned char* ramp8, const window_plan& plan, uint32_t x,
+                    uint32_t y, uint32_t band_dx, uint32_t band_dy, int groups, int bands, unsigned char* row0,
+                    std::ptrdiff_t row_step)
+{
+    if (groups <= 0 || bands <= 0 || !avx512_available())
+        return 0;
+    if (plan.n == 4 && plan.across == 2)
+        return plan.wide       ? bands_ss4_pairs<window_kind::wide>(src, ramp8, plan, x, y, band_dx, band_dy, groups,
+                                                                    bands, row0, row_step)
+               : plan.rows <= 4 ? bands_ss4_pairs<window_kind::four>(src, ramp8, plan, x, y, band_dx, band_dy, groups,
+                                                                     bands, row0, row_step)
+                                : bands_ss4_pairs<window_kind::eight>(src, ramp8, plan, x, y, band_dx, band_dy,
+                                                                      groups, bands, row0, row_step);
+    for (int b = 0; b < bands; ++b) {
+        unsigned char* band = row0 + row_step * b;
+        unsigned char* const rows[2] = {band, band + row_step / plan.down};
+        if (ss_groups_avx512(src, ramp8, plan, x + band_dx * static_cast<uint32_t>(b),
+                             y + band_dy * static_cast<uint32_t>(b), groups, rows) != groups)
+            return b;
+    }
+    return bands;
+}
+
 int ss_groups_avx512(const window_source& src, const unsigned char* ramp8, const window_plan& plan, uint32_t x,
                      uint32_t y, int groups, unsigned char* const* rows)
 {
     if (groups <= 0 || !avx512_available())
         return 0;
     if (plan.n == 2)
-        return plan.wide ? groups_ss2<true>(src, ramp8, plan, x, y, groups, rows)
-                         : groups_ss2<false>(src, ramp8, plan, x, y, groups, rows);
+        return plan.wide       ? groups_ss2<window_kind::wide>(src, ramp8, plan, x, y, groups, rows)
+               : plan.rows <= 4 ? groups_ss2<window_kind::four>(src, ramp8, plan, x, y, groups, rows)
+                                : groups_ss2<window_kind::eight>(src, ramp8, plan, x, y, groups, rows);
     if (plan.n == 4)
-        return plan.wide ? groups_ss4<true>(src, ramp8, plan, x, y, groups, rows)
-                         : groups_ss4<false>(src, ramp8, plan, x, y, groups, rows);
+        return plan.wide       ? groups_ss4<window_kind::wide>(src, ramp8, plan, x, y, groups, rows)
+               : plan.rows <= 4 ? groups_ss4<window_kind::four>(src, ramp8, plan, x, y, groups, rows)
+                                : groups_ss4<window_kind::eight>(src, ramp8, plan, x, y, groups, rows);
     return 0;
 }
 
@@ -616,6 +751,12 @@ int ss_groups_avx512(const window_source& src, const unsigned char* ramp8, const
 
 int ss_groups_avx512(const window_source&, const unsigned char*, const window_plan&, uint32_t, uint32_t, int,
                      unsigned char* const*)
+{
+    return 0;
+}
+
+int ss_bands_avx512(const window_source&, const unsigned char*, const window_plan&, uint32_t, uint32_t, uint32_t,
+                    uint32_t, int, int, unsigned char*, std::ptrdiff_t)
 {
     return 0;
 }

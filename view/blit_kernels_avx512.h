@@ -5,11 +5,11 @@
 // baseline.
 //
 // The subsamples of a few neighbouring target pixels lie within a few source pixels of each
-// other: a group of pixels (2 x 1 or one pixel of 4 x 4 subsamples, a vector each, or 2 x 2 or
-// 2 x 1 pixels of 2 x 2 subsamples in one vector) the source rows under the group are loaded
-// once into two registers (a window of up to 8 rows of 5 pixels), and every subsample's taps are
-// picked from that window by byte permutes instead of gathers, one permute a channel for all
-// four taps of sixteen subsamples.  The ramp weights come from the ramp as a 256-byte table held
+// other: a group of pixels (2 x 2, 2 x 1 or one pixel of 4 x 4 subsamples, a vector each, or
+// 2 x 2 or 2 x 1 pixels of 2 x 2 subsamples in one vector) the source rows under the group are
+// loaded once into two registers (a window of up to 8 rows of 5 pixels; one register where four
+// rows hold it), and every subsample's taps are picked from that window by byte permutes instead
+// of gathers, one permute a channel for all four taps of sixteen subsamples.  The ramp weights come from the ramp as a 256-byte table held
 // in four registers.  The taps are summed across by byte multiply-adds (the window's bytes less
 // 128, so that they fit signed bytes) and down by a word dot product onto the bias that undoes
 // the 128: each subsample's channel sums are the plain kernel's integer sums, so the pixels are
@@ -34,8 +34,8 @@ bool avx512_available();
 // A group of pixels in the lanes of vectors: lane l reads the subsample at the group's origin
 // plus (offx[l], offy[l]) (16.16, the sums wrap).  For n 2, lanes 4q .. 4q + 3 are the 2 x 2
 // subsamples of the group's pixel q (pixels across first); for n 4 the sixteen lanes are the
-// first pixel's subsamples, and each pixel across lies (pixel_dx, pixel_dy) on in a vector of its
-// own.
+// first pixel's subsamples, and each pixel across lies (pixel_dx, pixel_dy) on, each pixel down
+// (row_dx, row_dy), in a vector of its own.
 struct window_plan {
     int n = 0;
     int across = 0;
@@ -54,6 +54,9 @@ struct window_plan {
     uint32_t pixel_dy = 0;
     uint32_t group_dx = 0;
     uint32_t group_dy = 0;
+    // From one pixel to the one below it (4 x 4 groups two pixels high).
+    uint32_t row_dx = 0;
+    uint32_t row_dy = 0;
 };
 
 // Plans the groups of an n x n kernel (n 2 or 4) whose subsamples step (cxs, cys) across and
@@ -79,6 +82,15 @@ struct window_source {
 // many groups it wrote: all of them, or none without AVX-512 in the build.
 int ss_groups_avx512(const window_source& src, const unsigned char* ramp8, const window_plan& plan, uint32_t x,
                      uint32_t y, int groups, unsigned char* const* rows);
+
+// `bands` bands of `groups` groups each, every subsample reading inside the source: band b's
+// first group's origin is (x, y) plus b times (band_dx, band_dy), and its first pixel row is
+// written from row0 plus b times `row_step` bytes (its second, for groups two rows high, row_step
+// / 2 bytes on).  The same pixels as ss_groups_avx512 band by band, with the setup done once and
+// the lines fetched ahead running on into the next band.  Returns how many bands it wrote.
+int ss_bands_avx512(const window_source& src, const unsigned char* ramp8, const window_plan& plan, uint32_t x,
+                    uint32_t y, uint32_t band_dx, uint32_t band_dy, int groups, int bands, unsigned char* row0,
+                    std::ptrdiff_t row_step);
 
 } // namespace blitk
 } // namespace paint

@@ -401,7 +401,27 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                                     std::abs(walk.src.stride)};
     const uint32_t rxs = static_cast<uint32_t>(st.dxr) * N, rys = static_cast<uint32_t>(st.dyr) * N;
     uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
-    for (int py = st.top; py < st.bottom;) {
+    int py = st.top;
+    if (windows && all_inside) {
+        // Every row reads inside: all whole bands in one call, then each row's last pixels (fewer
+        // than a group).
+        const int groups = count / plan.across, bands = (st.bottom - st.top) / plan.down;
+        if (groups > 0 && bands > 0) {
+            const int written = blitk::ss_bands_avx512(wsrc, ramp8, plan, row_x, row_y, rxs * plan.down,
+                                                       rys * plan.down, groups, bands, a.target->pixel(st.left, py),
+                                                       -a.target->stride * plan.down);
+            const int done = plan.across * groups;
+            for (int r = 0; r < written * plan.down; ++r) {
+                const uint32_t x = row_x + rxs * r, y = row_y + rys * r;
+                walk.row_part(a.target->pixel(st.left + done, py + r), x + walk.step_x(done), y + walk.step_y(done),
+                              count - done);
+            }
+            py += written * plan.down;
+            row_x += rxs * static_cast<uint32_t>(written * plan.down);
+            row_y += rys * static_cast<uint32_t>(written * plan.down);
+        }
+    }
+    while (py < st.bottom) {
         if (windows && py + plan.down <= st.bottom) {
             // The run that reads inside in every row of the band.
             int i0 = 0, i1 = count;

@@ -292,10 +292,10 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
 }
 
 // The groups of pixels that share a window of source rows (2 x 2 and 2 x 1 pixels of 2 x 2
-// subsamples, 2 x 1 and one pixel of 4 x 4; windows of four and of five or more rows, and the
-// wide window of zoom 0.5 and 0.25), and steps too wide for any window, over a picture whose four
-// edges cross the target, an odd number of rows and columns and mirrors: the best form gives the
-// written-out sums.  Each case asserts the group and the window it is meant to take.
+// subsamples, 2 x 2, 2 x 1 and one pixel of 4 x 4; windows of four and of five or more rows, and
+// the wide window of zoom 0.5 and 0.25), and steps too wide for any window, over a picture whose
+// four edges cross the target, an odd number of rows and columns and mirrors: the best form gives
+// the written-out sums.  Each case asserts the group and the window it is meant to take.
 TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
 {
     auto src = make_dib(130, 100, noise);
@@ -311,10 +311,12 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
         {2, 0.8, 0.5, false, 2, 2, false, false, true},   {2, 0.52, 1.6, false, 2, 2, true, false, false},
         {2, 4.0, 1.6, false, 2, 2, true, true, true},     {2, 0.5, 2.0, false, 2, 2, true, false, false},
         {2, 2.2, 2.0, false, 2, 2, true, true, false},    {2, 0.5, 3.6, false, 2, 1, true, false, true},
-        {2, 0.5, 6.0, false, 0, 0, false, false, false},  {4, 0.52, 0.25, true, 2, 1, false, false, false},
-        {4, 2.5, 0.4, true, 2, 1, false, false, true},    {4, 2.5, 0.5, true, 2, 1, true, true, false},
-        {4, 5.9, 0.4, true, 2, 1, true, false, true},    {4, 0.5, 1.0, true, 2, 1, true, false, false},
-        {4, 3.9, 1.0, true, 1, 1, true, true, true},      {4, 0.5, 2.0, true, 0, 0, false, false, false},
+        {2, 0.5, 6.0, false, 0, 0, false, false, false},  {4, 0.52, 0.25, true, 2, 2, false, false, false},
+        {4, 0.1, 0.25, true, 2, 2, false, false, false},  {4, 2.0, 0.25, true, 2, 2, false, true, true},
+        {4, 1.535, 0.83, true, 2, 1, false, false, false}, {4, 2.5, 0.4, true, 2, 2, true, false, true},
+        {4, 2.5, 0.5, true, 2, 2, true, true, false},     {4, 5.9, 0.4, true, 2, 2, true, false, true},
+        {4, 0.5, 1.0, true, 2, 1, true, false, false},    {4, 3.9, 1.0, true, 1, 1, true, true, true},
+        {4, 0.5, 2.0, true, 0, 0, false, false, false},
     };
     for (const auto& c : cases) {
         const c_dib24* f = c.finer ? finer4.get() : src.get();
