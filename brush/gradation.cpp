@@ -497,13 +497,13 @@ bool BrushEngine::gradation_area(int y0, int y1, c_gradation_area& area)
         // Unselected rows above and below and columns left and right change nothing: the
         // kernel sees coverage 0 there.  The whole picture is committed otherwise, so the
         // undo record of a small selection would keep every tile.
-        const int top = pic->selection_top();
-        if (top < 0)
+        int left, top, right, bottom;
+        if (!pic->selection_box(left, top, right, bottom))
             return false;
         area.top = std::max(area.top, top);
-        area.bottom = std::min(area.bottom, pic->selection_bottom());
-        area.left = pic->selection_left();
-        area.right = pic->selection_right();
+        area.bottom = std::min(area.bottom, bottom);
+        area.left = left;
+        area.right = right;
     }
     return area.left < area.right && area.top < area.bottom;
 }

@@ -397,6 +397,9 @@ public:
     int selection_top() override;
     int selection_right() override;
     int selection_bottom() override;
+    // The four bounds above at once, the mask's rows shared out to the worker pool in strips;
+    // false (the bounds untouched) when nothing is selected.
+    bool selection_box(int& left, int& top, int& right, int& bottom);
     c_bitmap_shift<unsigned char>* get_selection_mask() override;
     be_bitmap* get_paper_bitmap() override;
     UndoData* apply_vector_stroke(BrushEngine* engine, Layer* layer,
