@@ -567,17 +567,39 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
     };
     try {
         run_indexed("gradation", bands, [&](int i) {
-            load_band(i);
             std::vector<c_tile_pos>& done = written[static_cast<std::size_t>(i)];
             done.reserve(static_cast<std::size_t>(across));
             {
                 std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3),
                     coverage(static_cast<std::size_t>(w)), selected(static_cast<std::size_t>(w));
                 const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
-                const int top = std::max(y0, (first_band + i) * TILE_SIZE);
-                const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
-                for (int y = top; y < bottom; ++y)
+                const int band_top = (first_band + i) * TILE_SIZE;
+                const int top = std::max(y0, band_top);
+                const int bottom = std::min(y1, band_top + TILE_SIZE);
+                // Tiles whose pixels lie unpacked are loaded a row at a time, each row just
+                // before the kernel paints it, so that the kernel finds its cells in the
+                // caches; the others (and the rows the area leaves out) load first.
+                std::vector<c_tile_pos> by_rows;
+                by_rows.reserve(first[static_cast<std::size_t>(i) + 1] - first[static_cast<std::size_t>(i)]);
+                for (std::size_t k = first[static_cast<std::size_t>(i)]; k < first[static_cast<std::size_t>(i) + 1]; ++k) {
+                    const c_tile_pos t = unloaded[k];
+                    if (pic->committed_tile_loads_by_rows(t.tx, t.ty))
+                        by_rows.push_back(t);
+                    else
+                        pic->load_committed_tile(t.tx, t.ty);
+                }
+                if (top > band_top)
+                    for (const c_tile_pos& t : by_rows)
+                        pic->load_committed_tile_rows(t.tx, t.ty, 0, top - band_top);
+                for (int y = top; y < bottom; ++y) {
+                    for (const c_tile_pos& t : by_rows)
+                        pic->load_committed_tile_rows(t.tx, t.ty, y - band_top, 1);
                     composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
+                }
+                if (bottom < band_top + TILE_SIZE)
+                    for (const c_tile_pos& t : by_rows)
+                        pic->load_committed_tile_rows(t.tx, t.ty, bottom - band_top, band_top + TILE_SIZE - bottom);
+                loaded[static_cast<std::size_t>(i)] = 1;
             }
             if (write_early)
                 for (int tx = tx0, ty = first_band + i; tx <= tx1; ++tx)
