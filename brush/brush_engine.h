@@ -336,7 +336,8 @@ private:
     // gradient rows of row y (filled into `scratch` at least over the area's columns, or rows
     // of its own it only reads), which go through the kernel.  Bands of one tile row each are
     // shared out to the worker pool, each with rows of its own, loading its own tiles into the
-    // canvas first and writing those it committed back into the layer at its end, then
+    // canvas (a row of them just before the kernel paints it, where their pixels lie
+    // unpacked) and writing those it committed back into the layer at its end, then
     // recompositing their display; every canvas row is written by one band only, so the
     // result is the serial one.
     void gradation_bands(const c_gradation_area& area, paint_kernel kernel,

@@ -26,6 +26,11 @@
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define QV_GRADATION_AVX2 1
 #include <immintrin.h>
+// GCC 12 takes the undefined vectors inside its AVX-512 intrinsics for uninitialised values.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #else
 #define QV_GRADATION_AVX2 0
 #endif
@@ -36,6 +41,7 @@ namespace {
 
 #if QV_GRADATION_AVX2
 #define QV_GRADATION_AVX2_FN __attribute__((target("avx2")))
+#define QV_GRADATION_AVX512_FN __attribute__((target("avx2,avx512f,avx512vl")))
 
 // Byte shuffles that put lane j of channel c at value 3j + c of 24 packed values, for the
 // k-th of the three 16-byte blocks holding them (zero for the values of the other channels):
@@ -303,8 +309,11 @@ private:
     {
         int x = left;
 #if QV_GRADATION_AVX2
+        static const bool wider = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
         static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide)
+        if (wider)
+            x = row_avx512(rows, dy2, left, right);
+        else if (wide)
             x = row_avx2(rows, dy2, left, right);
 #endif
         for (; x < right; ++x) {
@@ -356,6 +365,41 @@ private:
             __m256i v[4];
             for (int i = 0; i < 4; ++i)
                 v[i] = _mm256_set_m128i(half[1][i], half[0][i]);
+            store_columns8(rows.colour + 3 * static_cast<std::ptrdiff_t>(x), rows.coverage + x, v);
+        }
+        return n;
+    }
+
+    // row_avx2 eight lanes of doubles at a time.  The products and sums go through the
+    // explicitly rounded forms, which the compiler never fuses into multiply-adds (the
+    // processors that have these instructions also have those).
+    QV_GRADATION_AVX512_FN int row_avx512(const c_gradient_rows& rows, double dy2, int left, int right) const
+    {
+        constexpr int NEAREST = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+        const int n = left + ((right - left) & ~7);
+        const __m512d cx = _mm512_set1_pd(cx_), r = _mm512_set1_pd(r_), dy = _mm512_set1_pd(dy2);
+        const __m512d lanes = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7);
+        __m512d base[4], span[4];
+        __m256i end[4];
+        for (int i = 0; i < 4; ++i) {
+            base[i] = _mm512_set1_pd(base_[i]);
+            span[i] = _mm512_set1_pd(span_[i]);
+            end[i] = _mm256_set1_epi32(end_.v[i]);
+        }
+        for (int x = left; x < n; x += 8) {
+            // x + lane is exact, as the column numbers the plain loop converts.
+            const __m512d dx = _mm512_sub_round_pd(_mm512_add_round_pd(_mm512_set1_pd(x), lanes, NEAREST), cx, NEAREST);
+            const __m512d d =
+                _mm512_sqrt_round_pd(_mm512_add_round_pd(_mm512_mul_round_pd(dx, dx, NEAREST), dy, NEAREST), NEAREST);
+            const __m512d t = _mm512_div_round_pd(d, r, NEAREST);
+            // Set where d < r (not for a NaN, as the comparison of the plain loop).
+            const __mmask8 inside = _mm512_cmp_pd_mask(d, r, _CMP_LT_OQ);
+            __m256i v[4];
+            for (int i = 0; i < 4; ++i) {
+                const __m256i value =
+                    _mm512_cvttpd_epi32(_mm512_add_round_pd(base[i], _mm512_mul_round_pd(span[i], t, NEAREST), NEAREST));
+                v[i] = _mm256_mask_blend_epi32(inside, end[i], value);
+            }
             store_columns8(rows.colour + 3 * static_cast<std::ptrdiff_t>(x), rows.coverage + x, v);
         }
         return n;
@@ -497,13 +541,13 @@ bool BrushEngine::gradation_area(int y0, int y1, c_gradation_area& area)
         // Unselected rows above and below and columns left and right change nothing: the
         // kernel sees coverage 0 there.  The whole picture is committed otherwise, so the
         // undo record of a small selection would keep every tile.
-        const int top = pic->selection_top();
-        if (top < 0)
+        int left, top, right, bottom;
+        if (!pic->selection_box(left, top, right, bottom))
             return false;
         area.top = std::max(area.top, top);
-        area.bottom = std::min(area.bottom, pic->selection_bottom());
-        area.left = pic->selection_left();
-        area.right = pic->selection_right();
+        area.bottom = std::min(area.bottom, bottom);
+        area.left = left;
+        area.right = right;
     }
     return area.left < area.right && area.top < area.bottom;
 }
@@ -567,17 +611,39 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
     };
     try {
         run_indexed("gradation", bands, [&](int i) {
-            load_band(i);
             std::vector<c_tile_pos>& done = written[static_cast<std::size_t>(i)];
             done.reserve(static_cast<std::size_t>(across));
             {
                 std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3),
                     coverage(static_cast<std::size_t>(w)), selected(static_cast<std::size_t>(w));
                 const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
-                const int top = std::max(y0, (first_band + i) * TILE_SIZE);
-                const int bottom = std::min(y1, (first_band + i + 1) * TILE_SIZE);
-                for (int y = top; y < bottom; ++y)
+                const int band_top = (first_band + i) * TILE_SIZE;
+                const int top = std::max(y0, band_top);
+                const int bottom = std::min(y1, band_top + TILE_SIZE);
+                // Tiles whose pixels lie unpacked are loaded a row at a time, each row just
+                // before the kernel paints it, so that the kernel finds its cells in the
+                // caches; the others (and the rows the area leaves out) load first.
+                std::vector<c_tile_pos> by_rows;
+                by_rows.reserve(first[static_cast<std::size_t>(i) + 1] - first[static_cast<std::size_t>(i)]);
+                for (std::size_t k = first[static_cast<std::size_t>(i)]; k < first[static_cast<std::size_t>(i) + 1]; ++k) {
+                    const c_tile_pos t = unloaded[k];
+                    if (pic->committed_tile_loads_by_rows(t.tx, t.ty))
+                        by_rows.push_back(t);
+                    else
+                        pic->load_committed_tile(t.tx, t.ty);
+                }
+                if (top > band_top)
+                    for (const c_tile_pos& t : by_rows)
+                        pic->load_committed_tile_rows(t.tx, t.ty, 0, top - band_top);
+                for (int y = top; y < bottom; ++y) {
+                    for (const c_tile_pos& t : by_rows)
+                        pic->load_committed_tile_rows(t.tx, t.ty, y - band_top, 1);
                     composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
+                }
+                if (bottom < band_top + TILE_SIZE)
+                    for (const c_tile_pos& t : by_rows)
+                        pic->load_committed_tile_rows(t.tx, t.ty, bottom - band_top, band_top + TILE_SIZE - bottom);
+                loaded[static_cast<std::size_t>(i)] = 1;
             }
             if (write_early)
                 for (int tx = tx0, ty = first_band + i; tx <= tx1; ++tx)

@@ -251,16 +251,35 @@ void c_paper::load_tile(const Tile* tile, int x, int y)
 {
     clear_fresh_block(x, y);
     c_tile_reader r(tile);
+    load_rows(r.pixels, x, y, 0, TILE_SIZE);
+}
+
+bool c_paper::loads_by_rows(const Tile* tile)
+{
+    return !tile || !tile->data ||
+           (tile->kind != TILE_KIND_1BIT && tile->kind != TILE_KIND_8BIT && tile->encoding != TILE_RLE &&
+            tile->encoding != TILE_COLOR_ALPHA);
+}
+
+void c_paper::load_tile_rows(const Tile* tile, int x, int y, int first, int count)
+{
+    clear_fresh_block(x, y);
+    load_rows(tile && tile->data ? tile->data : nullptr, x, y, first, count);
+}
+
+void c_paper::load_rows(const unsigned char* pixels, int x, int y, int first, int count)
+{
+    constexpr int ROW = TILE_SIZE * N;
 #if QV_BYTE_GATHER_SSSE3
     if (processor_has_ssse3()) {
-        for (int row = 0; row < TILE_SIZE; ++row)
-            load_row_ssse3(bitmap->pixel(x, y + row), r.pixels ? r.row(row) : nullptr);
+        for (int row = first; row < first + count; ++row)
+            load_row_ssse3(bitmap->pixel(x, y + row), pixels ? pixels + row * ROW : nullptr);
         return;
     }
 #endif
-    for (int row = 0; row < TILE_SIZE; ++row) {
+    for (int row = first; row < first + count; ++row) {
         std::uint16_t* d = bitmap->pixel(x, y + row);
-        if (!r.pixels) {
+        if (!pixels) {
             for (int col = 0; col < TILE_SIZE; ++col, d += BE_PIXEL_VALUES) {
                 d[PAPER_ALPHA] = 0;
                 for (int c = 1; c <= COLOR_BYTES; ++c)
@@ -269,7 +288,7 @@ void c_paper::load_tile(const Tile* tile, int x, int y)
             }
             continue;
         }
-        const unsigned char* s = r.row(row);
+        const unsigned char* s = pixels + row * ROW;
         for (int col = 0; col < TILE_SIZE; ++col, d += BE_PIXEL_VALUES, s += N) {
             const unsigned a = s[ALPHA];
             d[PAPER_ALPHA] = static_cast<std::uint16_t>(a << 8);

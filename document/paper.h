@@ -118,6 +118,13 @@ public:
     // marks of a block stay from load to load; the first load into a new bitmap clears them
     // (as do the other two loads).
     void load_tile(const Tile* tile, int x, int y);
+    // Rows first .. first + count - 1 of load_tile, for a tile loads_by_rows admits; the
+    // block's stroke marks are cleared on its first load into a new bitmap whatever rows that
+    // takes.
+    void load_tile_rows(const Tile* tile, int x, int y, int first, int count);
+    // A tile without pixels or with its pixels unpacked in its own buffer: its rows load
+    // without the tile being decoded for each.
+    static bool loads_by_rows(const Tile* tile);
     // A one-channel tile into the alpha of the block: value << 8, or default_value << 8
     // where the tile has no pixels.
     void load_mask_tile(const ScTile* tile, int x, int y, unsigned char default_value);
@@ -189,6 +196,9 @@ private:
     // Before the first load into the block at (x, y) since the bitmap was made: its value 5
     // becomes 0.
     void clear_fresh_block(int x, int y);
+    // Rows first .. first + count - 1 of the block at (x, y) from tile pixels (rows of
+    // TILE_SIZE pixels), or as a tile without pixels when null.
+    void load_rows(const unsigned char* pixels, int x, int y, int first, int count);
     // Room for every tile is reserved up front, so that listing a tile never allocates.
     std::vector<c_tile_pos> changed;
 };

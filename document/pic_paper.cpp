@@ -143,6 +143,20 @@ void Pic::load_committed_tile(int tx, int ty)
     paper->clear_borders_beside_tile(tx, ty);
 }
 
+void Pic::load_committed_tile_rows(int tx, int ty, int first, int count)
+{
+    const Tile* source = open_paint_record ? open_paint_record->tile_at(tx, ty) : current_layer->raster_tile(tx, ty);
+    paper->load_tile_rows(source, tx * TILE_SIZE, ty * TILE_SIZE, first, count);
+    if (first == 0)
+        paper->clear_borders_beside_tile(tx, ty);
+}
+
+bool Pic::committed_tile_loads_by_rows(int tx, int ty) const
+{
+    return c_paper::loads_by_rows(open_paint_record ? open_paint_record->tile_at(tx, ty)
+                                                    : current_layer->raster_tile(tx, ty));
+}
+
 bool Pic::side_by_side_edit() const
 {
     return is_paint_tool(edit_mode) && !mask_edit_mode && !stroke_opacity_mode && current_layer && paper &&

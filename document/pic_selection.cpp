@@ -16,11 +16,13 @@
 #include "raster/bitmap.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
+#include "tasks/task_mgr.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace paint {
 
@@ -316,6 +318,55 @@ int Pic::selection_bottom()
         if (row_selected(mask, y, width))
             return y + 1;
     return -1;
+}
+
+bool Pic::selection_box(int& left, int& top, int& right, int& bottom)
+{
+    const c_bitmap_shift<unsigned char>* mask = get_selection_mask();
+    if (width <= 0 || height <= 0)
+        return false;
+    // Each strip finds its first and last selected rows, then the leftmost and rightmost
+    // selected columns between them, scanning only the columns that can still move them.
+    constexpr int STRIP_ROWS = 64;
+    struct strip_box {
+        int left, top, right, bottom; // top < 0: nothing selected in the strip
+    };
+    const int strips = (height + STRIP_ROWS - 1) / STRIP_ROWS;
+    std::vector<strip_box> found(static_cast<std::size_t>(strips));
+    run_indexed("blend", strips, [&](int i) {
+        strip_box& box = found[static_cast<std::size_t>(i)];
+        box = strip_box{-1, -1, 0, 0};
+        const int y0 = i * STRIP_ROWS, y1 = std::min(height, y0 + STRIP_ROWS);
+        int first = y0;
+        while (first < y1 && !row_selected(mask, first, width))
+            ++first;
+        if (first == y1)
+            return;
+        int last = y1 - 1;
+        while (last > first && !row_selected(mask, last, width))
+            --last;
+        int l = width, r = 0;
+        for (int y = first; y <= last && (l != 0 || r != width); ++y) {
+            const unsigned char* row = mask->at(0, y);
+            l = std::min(l, first_set_byte(row, l));
+            r += last_set_byte_end(row + r, width - r);
+        }
+        box = strip_box{l, first, r, last + 1};
+    });
+    bool any = false;
+    for (const strip_box& box : found) {
+        if (box.top < 0)
+            continue;
+        if (!any) {
+            left = box.left, top = box.top, right = box.right, bottom = box.bottom;
+            any = true;
+            continue;
+        }
+        left = std::min(left, box.left);
+        right = std::max(right, box.right);
+        bottom = box.bottom;
+    }
+    return any;
 }
 
 } // namespace paint

@@ -332,14 +332,20 @@ public:
     void commit_area(int x, int y, int w, int h) override;
     // commit_area for a caller that loads the working canvas itself, a tile at a time as it
     // gets there: returns, in row-major order, the tiles it would have loaded, already kept
-    // for undo and marked changed.  Each must go through load_committed_tile once before the
-    // canvas is read or written there, and before the edit ends (the write-back takes every
+    // for undo and marked changed.  Each must go through load_committed_tile once (or have
+    // all its rows go through load_committed_tile_rows) before the canvas is read or written
+    // there, and before the edit ends (the write-back takes every
     // changed tile).  Edits that load their own way (a mask, the stroke opacity, no current
     // layer) are loaded here as commit_area does, and nothing is returned.
     std::vector<c_tile_pos> commit_area_unloaded(int x, int y, int w, int h);
     // The pixels the current layer had there when the edit opened into the canvas; tiles
     // apart may load side by side on worker threads.
     void load_committed_tile(int tx, int ty);
+    // Rows first .. first + count - 1 of that load, for a tile committed_tile_loads_by_rows
+    // admits; every row of the tile must be loaded once so, the row 0 first or with the rest,
+    // before the edit ends.  Lets a painter load each row just before it paints there.
+    void load_committed_tile_rows(int tx, int ty, int first, int count);
+    bool committed_tile_loads_by_rows(int tx, int ty) const;
     // Whether the open edit's changed tiles may go into the current layer side by side as soon
     // as they are painted (write_back_changed_tile on worker threads, then
     // finish_early_write_back here): a paint edit of the layer's pixels, not of its mask nor
@@ -397,6 +403,9 @@ public:
     int selection_top() override;
     int selection_right() override;
     int selection_bottom() override;
+    // The four bounds above at once, the mask's rows shared out to the worker pool in strips;
+    // false (the bounds untouched) when nothing is selected.
+    bool selection_box(int& left, int& top, int& right, int& bottom);
     c_bitmap_shift<unsigned char>* get_selection_mask() override;
     be_bitmap* get_paper_bitmap() override;
     UndoData* apply_vector_stroke(BrushEngine* engine, Layer* layer,

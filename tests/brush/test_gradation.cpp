@@ -5,6 +5,7 @@
 #include "document/undo.h"
 #include "document/undo_paint.h"
 #include "foundation/params.h"
+#include "platform/mmsystem.h"
 #include "raster/dib_cache.h"
 #include "tests/brush/fill_test_util.h"
 #include "tests/support/processors.h"
@@ -402,11 +403,12 @@ TEST(Gradation, AnEmptySelectionPaintsNothingAndKeepsNoTile)
     }
 }
 
-// The bands load their own tiles into the canvas from the undo record and write them back
-// into the layer themselves: over a layer that already has pixels, a half-opacity ramp of
-// every kind gives the layer bytes and the display (with its reduced copies) it gives when
-// every tile is in the canvas before the ramp starts and the edit's end writes them back, on
-// one processor and on four, and undo gives the layer back.
+// The bands load their own tiles into the canvas from the undo record (a row at a time where
+// the tile's pixels lie unpacked, whole where they are packed) and write them back into the
+// layer themselves: over a layer that already has pixels, plain or packed, a half-opacity
+// ramp of every kind gives the layer bytes and the display (with its reduced copies) it gives
+// when every tile is in the canvas before the ramp starts and the edit's end writes them back,
+// on one processor and on four, and undo gives the layer back.
 TEST(Gradation, BandsLoadingAndStoringTheirOwnTilesPaintOverTheLayerAsItWas)
 {
     const auto display_bytes = [](const Pic& pic) {
@@ -419,13 +421,27 @@ TEST(Gradation, BandsLoadingAndStoringTheirOwnTilesPaintOverTheLayerAsItWas)
     };
     qvtest::Processors processors;
     for (const ramp& r : ramps) {
-        for (int n : {1, 4}) {
+        // One processor and four, over plain and over packed layer tiles.
+        for (int run = 0; run < 4; ++run) {
+            const int n = run % 2 ? 4 : 1;
+            const bool packed = run >= 2;
             processors.use(n);
             std::vector<std::vector<unsigned char>> before, bytes[2];
             std::vector<unsigned char> shown[2];
             for (int preloaded = 0; preloaded < 2; ++preloaded) {
                 GradationRig f(300, 230);
-                f.radial(120.5, 90.5, 260, 200); // the layer's own pixels
+                // The layer's own pixels; packed, a small circle whose flat surroundings pack.
+                if (packed) {
+                    f.radial(120.5, 90.5, 150, 110);
+                    Tiles* tiles = f.doc.layer->image->raster;
+                    tiles->compress_until(timeGetTime() + 60000);
+                    ASSERT_EQ(tiles->get_tile(0, 0)->encoding, TILE_RLE);
+                } else {
+                    f.radial(120.5, 90.5, 260, 200);
+                }
+                // The canvas forgets the layer's tiles (as when another layer was current), so
+                // that the ramp loads them.
+                f.pic().get_paper()->reset_tile_states(PAPER_NOT_LOADED);
                 f.select(30, 20, 200, 150, 255);
                 f.select(120, 60, 160, 170, 90);
                 prm::gradation_opacity = 128;
@@ -447,8 +463,8 @@ TEST(Gradation, BandsLoadingAndStoringTheirOwnTilesPaintOverTheLayerAsItWas)
                 prm::gradation_opacity = 256;
                 prm::gradation_color_mode = 1;
             }
-            EXPECT_EQ(bytes[0], bytes[1]) << r.name << " on " << n;
-            EXPECT_EQ(shown[0], shown[1]) << r.name << " on " << n;
+            EXPECT_EQ(bytes[0], bytes[1]) << r.name << " on " << n << (packed ? " packed" : "");
+            EXPECT_EQ(shown[0], shown[1]) << r.name << " on " << n << (packed ? " packed" : "");
         }
     }
 }

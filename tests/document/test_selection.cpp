@@ -4,6 +4,7 @@
 #include "selection_test_util.h"
 
 #include "document/alpha_channel.h"
+#include "tests/support/processors.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,9 @@ TEST(Selection, BoundsLookOnlyAtThePicture)
     doc.set(3, 100, 255); // beyond the bottom edge
     EXPECT_EQ(pic.selection_left(), -1);
     EXPECT_EQ(pic.selection_top(), -1);
+    int left = -2, top = -2, right = -2, bottom = -2;
+    EXPECT_FALSE(pic.selection_box(left, top, right, bottom));
+    EXPECT_EQ(left + top + right + bottom, -8);
     doc.set(7, 30, 1);
     doc.set(60, 12, 1);
     doc.set(99, 89, 1);
@@ -287,10 +291,14 @@ TEST(Selection, BoundsLookOnlyAtThePicture)
     EXPECT_EQ(pic.selection_top(), 12);
     EXPECT_EQ(pic.selection_right(), 100);
     EXPECT_EQ(pic.selection_bottom(), 90);
+    ASSERT_TRUE(pic.selection_box(left, top, right, bottom));
+    EXPECT_EQ(std::vector<int>({left, top, right, bottom}), std::vector<int>({7, 12, 100, 90}));
 }
 
 // The bounds are scanned in blocks of bytes: set pixels on either side of a block's edge, in the
 // first and last columns and rows, and in a row whose earlier blocks are empty must all count.
+// The four bounds at once (rows in strips of 64, on one processor and on four) give the same,
+// also where the bounds come from different strips.
 TEST(Selection, BoundsFindPixelsAtEveryColumnOfTheScanBlocks)
 {
     struct bounds_case {
@@ -305,7 +313,10 @@ TEST(Selection, BoundsFindPixelsAtEveryColumnOfTheScanBlocks)
         {{{3, 9}, {129, 2}}, 3, 2, 130, 10}, // the right bound from the earlier row
         {{{90, 40}, {50, 41}, {120, 42}, {1, 43}}, 1, 40, 121, 44},
         {{{5, 0}, {108, 70}}, 5, 0, 109, 71},
+        {{{100, 63}, {2, 64}}, 2, 63, 101, 65},
+        {{{40, 20}, {3, 66}, {130, 65}, {60, 30}}, 3, 20, 131, 67},
     };
+    qvtest::Processors processors;
     for (const bounds_case& c : cases) {
         Doc doc(131, 71);
         for (const auto& xy : c.pixels)
@@ -315,5 +326,12 @@ TEST(Selection, BoundsFindPixelsAtEveryColumnOfTheScanBlocks)
         EXPECT_EQ(doc.pic.selection_top(), c.top);
         EXPECT_EQ(doc.pic.selection_right(), c.right);
         EXPECT_EQ(doc.pic.selection_bottom(), c.bottom);
+        for (int n : {1, 4}) {
+            processors.use(n);
+            int box[4] = {-1, -1, -1, -1};
+            ASSERT_TRUE(doc.pic.selection_box(box[0], box[1], box[2], box[3]));
+            EXPECT_EQ(std::vector<int>(box, box + 4), std::vector<int>({c.left, c.top, c.right, c.bottom}))
+                << "on " << n;
+        }
     }
 }
