@@ -220,12 +220,14 @@ smoke_pixel() {
 
 smoke_drag() {
   local x1=$1 y1=$2 x2=$3 y2=$4 i
-  # One xdotool for the whole drag: its commands chain, its own sleep between the moves.
-  local -a chain=(mousemove "$x1" "$y1" mousedown 1)
+  # One xdotool for the whole drag: its commands chain, its own sleep between the moves.  The
+  # moves keep the pace of a hand (a loaded program given a fast drag has moved a dock's edge
+  # only part of the way when the button comes up).
+  local -a chain=(mousemove "$x1" "$y1" mousedown 1 sleep 0.05)
   for ((i = 1; i <= 10; i++)); do
-    chain+=(mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10)) sleep 0.02)
+    chain+=(mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10)) sleep 0.05)
   done
-  xdotool "${chain[@]}" mouseup 1
+  xdotool "${chain[@]}" sleep 0.1 mouseup 1
 }
 
 smoke_key() {
