@@ -5,6 +5,8 @@
 #include "view/blit_kernels.h"
 #include "view/pic_view.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace paint {
@@ -90,6 +92,7 @@ bool same_key(std::vector<uint64_t>& kept, const c_view_transform& t, const c_pi
     key.add(uint64_t(window.fourth) << 24 | uint64_t(source.colour.r) << 16 | uint64_t(source.colour.g) << 8 |
             source.colour.b);
     key.add(uint64_t(uint32_t(band_rows)) << 32 | uint32_t(bands));
+    key.add(uint64_t(window.stride));
     if (source.sub_path) {
         key.add(uint64_t(1));
         add_sub_path(key, source.sub_path);
@@ -104,9 +107,23 @@ bool same_key(std::vector<uint64_t>& kept, const c_view_transform& t, const c_pi
     return key.finish();
 }
 
-bool in_rect(const c_overlay_pixel& p, const TRect& r)
+bool same_rect(const TRect& a, const TRect& b)
 {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void write_offsets(const c_pixels32& window, const std::vector<int32_t>& offsets, uint32_t value)
+{
+    for (int32_t o : offsets)
+        std::memcpy(window.row0 + o, &value, 4);
+}
+
+// The pixels' offsets from row 0 fit 32 bits.
+bool offsets_fit(const c_pixels32& window)
+{
+    const int64_t rows = std::max<int64_t>(std::abs(int64_t(window.clip_top)), std::abs(int64_t(window.clip_bottom)));
+    const int64_t columns = std::max<int64_t>(std::abs(int64_t(window.clip_left)), std::abs(int64_t(window.clip_right)));
+    return std::abs(int64_t(window.stride)) * (rows + 1) + 4 * (columns + 1) < (int64_t(1) << 31);
 }
 
 } // namespace
@@ -115,58 +132,84 @@ void c_overlay_cache::prepare(const c_view_transform& t, const c_pixels32& windo
                               int band_rows, int bands, int pieces)
 {
     reused = 0;
-    piece_band.assign(static_cast<size_t>(pieces), -1);
+    const bool keep = offsets_fit(window);
     for (int i = 0; i < LISTS; ++i) {
         list& l = lists[i];
-        l.fresh = !same_key(l.key, t, window, sources[i], band_rows, bands);
+        l.value = uint32_t(sources[i].colour.b) | uint32_t(sources[i].colour.g) << 8 |
+                  uint32_t(sources[i].colour.r) << 16 | uint32_t(window.fourth) << 24;
+        l.fresh = !same_key(l.key, t, window, sources[i], band_rows, bands) || !keep;
         if (!l.fresh) {
             ++reused;
             continue;
         }
+        if (!keep)
+            l.key.clear();
         l.curves.clear();
         collect_overlay_source(t, sources[i], l.curves);
         l.curves.index_bands(band_rows, bands);
-        l.pieces.resize(static_cast<size_t>(pieces));
-        for (auto& p : l.pieces)
-            p.clear();
-        l.bands.resize(static_cast<size_t>(bands));
-        for (auto& b : l.bands)
-            b.clear();
+        l.plotted.resize(static_cast<size_t>(pieces));
+        for (piece& p : l.plotted) {
+            p.band = -1;
+            p.offsets.clear();
+        }
     }
 }
 
-void c_overlay_cache::draw_piece(const c_pixels32& window, int piece, int band, const TRect& clip)
+void c_overlay_cache::draw_piece(const c_pixels32& window, int index, int band, const TRect& clip)
 {
-    piece_band[static_cast<size_t>(piece)] = band;
     for (list& l : lists) {
         if (l.fresh) {
-            if (!l.curves.empty())
-                l.curves.plot_band(window, band, clip, l.pieces[static_cast<size_t>(piece)]);
+            if (l.curves.empty())
+                continue;
+            piece& p = l.plotted[static_cast<size_t>(index)];
+            p.band = band;
+            p.clip = clip;
+            l.curves.plot_band(window, band, clip, p.offsets);
             continue;
         }
-        for (const c_overlay_pixel& p : l.bands[static_cast<size_t>(band)])
-            if (in_rect(p, clip))
-                std::memcpy(window.row0 + window.stride * p.y + std::ptrdiff_t(p.x) * 4, &p.value, 4);
+        // The render is most often cut into the pieces of the one that kept the pixels.
+        if (static_cast<size_t>(index) < l.kept.size() && l.kept[static_cast<size_t>(index)].band == band &&
+            same_rect(l.kept[static_cast<size_t>(index)].clip, clip))
+            write_offsets(window, l.kept[static_cast<size_t>(index)].offsets, l.value);
+        else
+            write_band(l, window, band, clip);
+    }
+}
+
+void c_overlay_cache::write_band(const list& l, const c_pixels32& window, int band, const TRect& clip)
+{
+    // The window's stride is part of the key: an offset gives its pixel back.
+    const std::ptrdiff_t stride = window.stride;
+    for (const piece& p : l.kept) {
+        if (p.band != band || p.clip.right <= clip.left || p.clip.left >= clip.right || p.clip.bottom <= clip.top ||
+            p.clip.top >= clip.bottom)
+            continue;
+        for (int32_t o : p.offsets) {
+            // Row 0 lies at offset 0; a pixel's row is its offset over the stride, rounded down
+            // (towards minus infinity for a window kept bottom up, whose stride is negative).
+            std::ptrdiff_t y = o / stride;
+            std::ptrdiff_t rest = o - y * stride;
+            if (rest < 0) {
+                y += stride > 0 ? -1 : 1;
+                rest = o - y * stride;
+            }
+            const std::ptrdiff_t x = rest / 4;
+            if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+                std::memcpy(window.row0 + o, &l.value, 4);
+        }
     }
 }
 
 void c_overlay_cache::finish()
 {
-    // Every piece lies within one band and no two pieces share a pixel: a band's pixels are its
-    // pieces' pixels in any order of the pieces.  The pieces of a later render may cut the bands
-    // otherwise: each writes the kept pixels of its band that lie in its clip.
+    // A piece not drawn lies wholly off the window's clip and set nothing.
     for (list& l : lists) {
         if (!l.fresh)
             continue;
         l.fresh = false;
-        for (size_t u = 0; u < l.pieces.size(); ++u) {
-            // A piece not drawn lies wholly off the window's clip and set nothing.
-            const int band = piece_band[u];
-            if (band < 0 || static_cast<size_t>(band) >= l.bands.size())
-                continue;
-            auto& kept = l.bands[static_cast<size_t>(band)];
-            kept.insert(kept.end(), l.pieces[u].begin(), l.pieces[u].end());
-        }
+        l.kept.swap(l.plotted);
+        if (l.curves.empty())
+            l.kept.clear();
         l.curves.clear();
     }
 }
@@ -177,10 +220,9 @@ void c_overlay_cache::clear()
         l.key.clear();
         l.fresh = false;
         l.curves.clear();
-        l.bands.clear();
-        l.pieces.clear();
+        l.kept.clear();
+        l.plotted.clear();
     }
-    piece_band.clear();
     reused = 0;
 }
 

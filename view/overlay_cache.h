@@ -45,9 +45,9 @@ public:
     // bands of `band_rows` rows; the render draws `pieces` pieces, each within one band.
     void prepare(const c_view_transform& t, const c_pixels32& window, const c_overlay_source* sources,
                  int band_rows, int bands, int pieces);
-    // One piece, cut to `clip` (within band `band`), after its copy: every list, kept pixels or a
+    // Piece `index`, cut to `clip` (within band `band`), after its copy: every list, kept pixels or a
     // fresh plot, in drawing order.  Pieces may be drawn at once on several threads.
-    void draw_piece(const c_pixels32& window, int piece, int band, const TRect& clip);
+    void draw_piece(const c_pixels32& window, int index, int band, const TRect& clip);
     // After every piece was drawn: the fresh plots become the kept pixels.
     void finish();
     // Forgets every kept list.
@@ -57,18 +57,27 @@ public:
     int lists_reused() const { return reused; }
 
 private:
+    // The pixels one piece of a render set, as byte offsets from the window's row 0, with the
+    // piece's band and clip.
+    struct piece {
+        int band = -1;
+        TRect clip{0, 0, 0, 0};
+        std::vector<int32_t> offsets;
+    };
     struct list {
         // What the kept pixels were plotted from; empty until a plot was kept.
         std::vector<uint64_t> key;
         bool fresh = false;
+        uint32_t value = 0;
         c_overlay_curves curves;
-        // The kept pixels, band by band.
-        std::vector<std::vector<c_overlay_pixel>> bands;
-        // A fresh plot's pixels, piece by piece, with each piece's band.
-        std::vector<std::vector<c_overlay_pixel>> pieces;
+        // The kept pixels, piece by piece, and a fresh plot's pieces while a render draws them.
+        std::vector<piece> kept, plotted;
     };
+    // The kept pixels of band `band` that lie in `clip`, for a piece cut otherwise than when
+    // they were kept.
+    static void write_band(const list& l, const c_pixels32& window, int band, const TRect& clip);
+
     list lists[LISTS];
-    std::vector<int> piece_band;
     int reused = 0;
 };
 

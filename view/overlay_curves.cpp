@@ -43,11 +43,11 @@ struct window_put {
 // window_put that also keeps each pixel it sets.
 struct recording_put {
     window_put put;
-    std::vector<c_overlay_pixel>* set;
+    std::vector<int32_t>* set;
     void operator()(int x, int y) const
     {
         put(x, y);
-        set->push_back(c_overlay_pixel{x, y, put.value});
+        set->push_back(static_cast<int32_t>(put.stride * y + std::ptrdiff_t(x) * 4));
     }
 };
 
@@ -247,7 +247,7 @@ void c_overlay_curves::plot_band(const c_pixels32& window, int band, const TRect
 }
 
 void c_overlay_curves::plot_band(const c_pixels32& window, int band, const TRect& clip,
-                                 std::vector<c_overlay_pixel>& set) const
+                                 std::vector<int32_t>& set) const
 {
     if (band < 0 || static_cast<size_t>(band) + 1 >= band_start.size())
         return;

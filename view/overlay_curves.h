@@ -22,12 +22,6 @@ namespace paint {
 
 struct c_pixels32;
 
-// A pixel a plot set in a window: where, and the 32-bit value written.
-struct c_overlay_pixel {
-    int32_t x, y;
-    uint32_t value;
-};
-
 // One cubic of a path in window coordinates, its colour and the bounds of its four points.
 struct c_overlay_curve {
     c_dpoint p[4];
@@ -58,8 +52,9 @@ public:
     // cut to a clip within the band.  A band so drawn gets the pixels plot would give it.
     void index_bands(int band_rows, int bands);
     void plot_band(const c_pixels32& window, int band, const TRect& clip) const;
-    // plot_band, each pixel set also appended to `set`.
-    void plot_band(const c_pixels32& window, int band, const TRect& clip, std::vector<c_overlay_pixel>& set) const;
+    // plot_band, each pixel set also appended to `set` as its byte offset from the window's
+    // row 0 (stride * y + 4 * x), which the caller keeps within 32 bits.
+    void plot_band(const c_pixels32& window, int band, const TRect& clip, std::vector<int32_t>& set) const;
 
 private:
     std::vector<c_overlay_curve> curves;

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -421,12 +422,75 @@ TEST_F(OverlayKept, ChangesNobodyReportsArePlottedAnew)
         ASSERT_EQ(view.overlay_cache.lists_reused(), c_overlay_cache::LISTS);
         c.change(view);
         const QImage after = render();
-        if (c.in_place)
+        if (c.in_place) {
             EXPECT_EQ(view.overlay_cache.lists_reused(), c_overlay_cache::LISTS - 1);
+        }
         EXPECT_FALSE(after == before);
         EXPECT_TRUE(after == fresh_render());
         // Kept again from here.
         EXPECT_TRUE(render() == after);
         EXPECT_EQ(view.overlay_cache.lists_reused(), c_overlay_cache::LISTS);
     }
+}
+
+// Kept pixels written into pieces cut otherwise than those that kept them (a render on another
+// number of processors), in windows stored top down and bottom up: the pixels a fresh plot of
+// the new pieces sets.
+TEST(OverlayKeptPieces, CutAnewGetTheKeptPixelsOfTheirClip)
+{
+    constexpr int W = 96, H = 64, BAND = 16, BANDS = H / BAND;
+    c_view_transform t;
+    t.width = W;
+    t.height = H;
+    t.center_x = W / 2;
+    t.center_y = H / 2;
+    std::unique_ptr<SubPath> zig(line(0, 60, 90, 2));
+    zig->add_item(c_dpoint(10, 30), c_dpoint(40, 70), c_dpoint(60, 0), 1, 2);
+    std::unique_ptr<SubPath> bar(line(45, 0, 45, 63));
+    c_overlay_source sources[c_overlay_cache::LISTS];
+    sources[1] = c_overlay_source{zig.get(), nullptr, Rgb(10, 20, 30)};
+    sources[4] = c_overlay_source{bar.get(), nullptr, Rgb(200, 100, 0)};
+
+    // The pieces of each band: whole, its rows in three, its columns in two.
+    auto pieces_of = [&](int how) {
+        std::vector<std::pair<int, TRect>> out;
+        for (int b = 0; b < BANDS; ++b) {
+            const int top = b * BAND;
+            if (how == 0)
+                out.push_back({b, TRect{0, top, W, top + BAND}});
+            else if (how == 1)
+                for (const auto& r : {std::pair<int, int>{0, 5}, {5, 11}, {11, 16}})
+                    out.push_back({b, TRect{0, top + r.first, W, top + r.second}});
+            else
+                for (const auto& c : {std::pair<int, int>{0, 41}, {41, W}})
+                    out.push_back({b, TRect{c.first, top, c.second, top + BAND}});
+        }
+        return out;
+    };
+    auto draw = [&](c_overlay_cache& cache, std::vector<uint32_t>& pixels, bool bottom_up, int how) {
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        c_pixels32 window;
+        window.stride = bottom_up ? -W * 4 : W * 4;
+        window.row0 = reinterpret_cast<unsigned char*>(pixels.data() + (bottom_up ? (H - 1) * W : 0));
+        window.clip_right = W;
+        window.clip_bottom = H;
+        const auto pieces = pieces_of(how);
+        cache.prepare(t, window, sources, BAND, BANDS, static_cast<int>(pieces.size()));
+        for (size_t u = 0; u < pieces.size(); ++u)
+            cache.draw_piece(window, static_cast<int>(u), pieces[u].first, pieces[u].second);
+        cache.finish();
+    };
+    for (bool bottom_up : {false, true})
+        for (int kept_how = 0; kept_how < 3; ++kept_how)
+            for (int how = 0; how < 3; ++how) {
+                SCOPED_TRACE(::testing::Message() << "bottom up " << bottom_up << ", kept " << kept_how << ", now " << how);
+                std::vector<uint32_t> fresh(W * H), kept(W * H);
+                c_overlay_cache fresh_cache, cache;
+                draw(fresh_cache, fresh, bottom_up, how);
+                draw(cache, kept, bottom_up, kept_how);
+                draw(cache, kept, bottom_up, how);
+                EXPECT_EQ(cache.lists_reused(), c_overlay_cache::LISTS);
+                EXPECT_EQ(kept, fresh);
+                EXPECT_GT(std::count(fresh.begin(), fresh.end(), 0x00C86400u), 40);
+            }
 }
