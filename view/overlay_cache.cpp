@@ -15,9 +15,9 @@ namespace {
 
 // Writes a list's key over the kept one word by word, noting whether every word was already
 // there: the kept key is then the new one either way.
-class key_check {
+class overlay_key_check {
 public:
-    explicit key_check(std::vector<uint64_t>& kept) : kept(kept) {}
+    explicit overlay_key_check(std::vector<uint64_t>& kept) : kept(kept) {}
     void add(uint64_t word)
     {
         if (at < kept.size()) {
@@ -58,7 +58,7 @@ private:
     bool same = true;
 };
 
-void add_sub_path(key_check& key, const SubPath* sub_path)
+void add_overlay_sub_path_key(overlay_key_check& key, const SubPath* sub_path)
 {
     if (!sub_path) {
         key.add(uint64_t(0));
@@ -78,10 +78,10 @@ void add_sub_path(key_check& key, const SubPath* sub_path)
 }
 
 // Everything a list's pixels depend on.
-bool same_key(std::vector<uint64_t>& kept, const c_view_transform& t, const c_pixels32& window,
+bool same_overlay_key(std::vector<uint64_t>& kept, const c_view_transform& t, const c_pixels32& window,
               const c_overlay_source& source, int band_rows, int bands)
 {
-    key_check key(kept);
+    overlay_key_check key(kept);
     key.add(uint64_t(uint32_t(t.width)) << 32 | uint32_t(t.height));
     key.add(t.zoom);
     key.add(uint64_t(t.hflip) << 8 | t.vflip);
@@ -95,31 +95,31 @@ bool same_key(std::vector<uint64_t>& kept, const c_view_transform& t, const c_pi
     key.add(uint64_t(window.stride));
     if (source.sub_path) {
         key.add(uint64_t(1));
-        add_sub_path(key, source.sub_path);
+        add_overlay_sub_path_key(key, source.sub_path);
     } else if (source.path) {
         const int n = source.path->sub_paths.size();
         key.add(uint64_t(2) << 32 | uint32_t(n));
         for (int i = 0; i < n; ++i)
-            add_sub_path(key, source.path->sub_paths.at(i));
+            add_overlay_sub_path_key(key, source.path->sub_paths.at(i));
     } else {
         key.add(uint64_t(3));
     }
     return key.finish();
 }
 
-bool same_rect(const TRect& a, const TRect& b)
+bool same_piece_clip(const TRect& a, const TRect& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-void write_offsets(const c_pixels32& window, const std::vector<int32_t>& offsets, uint32_t value)
+void write_kept_offsets(const c_pixels32& window, const std::vector<int32_t>& offsets, uint32_t value)
 {
     for (int32_t o : offsets)
         std::memcpy(window.row0 + o, &value, 4);
 }
 
 // The pixels' offsets from row 0 fit 32 bits.
-bool offsets_fit(const c_pixels32& window)
+bool overlay_offsets_fit(const c_pixels32& window)
 {
     const int64_t rows = std::max<int64_t>(std::abs(int64_t(window.clip_top)), std::abs(int64_t(window.clip_bottom)));
     const int64_t columns = std::max<int64_t>(std::abs(int64_t(window.clip_left)), std::abs(int64_t(window.clip_right)));
@@ -132,12 +132,12 @@ void c_overlay_cache::prepare(const c_view_transform& t, const c_pixels32& windo
                               int band_rows, int bands, int pieces)
 {
     reused = 0;
-    const bool keep = offsets_fit(window);
+    const bool keep = overlay_offsets_fit(window);
     for (int i = 0; i < LISTS; ++i) {
         list& l = lists[i];
         l.value = uint32_t(sources[i].colour.b) | uint32_t(sources[i].colour.g) << 8 |
                   uint32_t(sources[i].colour.r) << 16 | uint32_t(window.fourth) << 24;
-        l.fresh = !same_key(l.key, t, window, sources[i], band_rows, bands) || !keep;
+        l.fresh = !same_overlay_key(l.key, t, window, sources[i], band_rows, bands) || !keep;
         if (!l.fresh) {
             ++reused;
             continue;
@@ -169,8 +169,8 @@ void c_overlay_cache::draw_piece(const c_pixels32& window, int index, int band, 
         }
         // The render is most often cut into the pieces of the one that kept the pixels.
         if (static_cast<size_t>(index) < l.kept.size() && l.kept[static_cast<size_t>(index)].band == band &&
-            same_rect(l.kept[static_cast<size_t>(index)].clip, clip))
-            write_offsets(window, l.kept[static_cast<size_t>(index)].offsets, l.value);
+            same_piece_clip(l.kept[static_cast<size_t>(index)].clip, clip))
+            write_kept_offsets(window, l.kept[static_cast<size_t>(index)].offsets, l.value);
         else
             write_band(l, window, band, clip);
     }

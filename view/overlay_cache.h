@@ -3,11 +3,13 @@
 //
 // Tools edit the overlay paths in place and nothing tells the view, so every render checks each
 // list against what its pixels were plotted from: the list's canvas points (anchors and handles,
-// sub-path by sub-path), its colour, the view's transform and the window's size, clip and fourth
-// byte.  The check compares the values themselves (no hash: a kept list is never taken for a
+// sub-path by sub-path), its colour, the view's transform and the window's size, stride, clip and
+// fourth byte.  The check compares the values themselves (no hash: a kept list is never taken for a
 // list that differs).  A list that matches writes its kept pixels; one that does not is mapped,
 // banded and plotted as a fresh list would be, its pixels kept for the next render.  The lists
 // are written in drawing order, so a later list wins where they cross, as in a fresh plot.
+// Pixels are kept as byte offsets from the window's row 0, piece by piece of the render that
+// plotted them; a window whose offsets would pass 32 bits is plotted afresh every render.
 #pragma once
 
 #include "foundation/rgb.h"
