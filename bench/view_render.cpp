@@ -337,12 +337,13 @@ BENCHMARK(BM_AllAgainstOne)->ArgName("stroke")->Arg(0)->Arg(1)->Unit(benchmark::
 // with overlays the curves are plotted over the copied pixels.  Counters: frames per second of
 // each and "ratio", the time with overlays over the time without (the aim: below 1.1), and
 // "cpu_ratio", the same from the process's processor time (less disturbed by other work on
-// one processor; with the pool it counts the workers' waiting too).  Second arg, "moving": the
+// one processor; with the pool it counts the workers' waiting too).  Second arg, "moving": 1, the
 // brush outline's path moves a pixel before every frame with overlays, as under a moving pen,
-// so that list is plotted anew each frame while the other three are written as kept.
+// so that list is plotted anew each frame while the other three are written as kept; 2, all four
+// move, and every frame plots them all.
 void BM_OverlaysAgainstNone(benchmark::State& state)
 {
-    const bool moving = state.range(1) != 0;
+    const int moving = static_cast<int>(state.range(1));
     using clock = std::chrono::steady_clock;
     scene& s = the_scene();
     PicView& v = *s.view;
@@ -379,8 +380,13 @@ void BM_OverlaysAgainstNone(benchmark::State& state)
             }
             frame();
             for (int k = 0; k < BLOCK; ++k) {
-                if (with && moving)
-                    SubPath::translate(v.cursor_paths->sub_paths.at(0), (k % 2) ? -1 : 1, 0);
+                if (with && moving) {
+                    const double dx = (k % 2) ? -1 : 1;
+                    SubPath::translate(v.cursor_paths->sub_paths.at(0), dx, 0);
+                    if (moving == 2)
+                        for (Path* list : {v.ruler_paths, v.ui_paths, v.guide_paths})
+                            SubPath::translate(list->sub_paths.at(0), dx, 0);
+                }
                 const auto t0 = clock::now();
                 const double c0 = process_seconds();
                 frame();
@@ -405,6 +411,8 @@ BENCHMARK(BM_OverlaysAgainstNone)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
