@@ -337,9 +337,13 @@ BENCHMARK(BM_AllAgainstOne)->ArgName("stroke")->Arg(0)->Arg(1)->Unit(benchmark::
 // with overlays the curves are plotted over the copied pixels.  Counters: frames per second of
 // each and "ratio", the time with overlays over the time without (the aim: below 1.1), and
 // "cpu_ratio", the same from the process's processor time (less disturbed by other work on
-// one processor; with the pool it counts the workers' waiting too).
+// one processor; with the pool it counts the workers' waiting too).  Second arg, "moving": 1, the
+// brush outline's path moves a pixel before every frame with overlays, as under a moving pen,
+// so that list is plotted anew each frame while the other three are written as kept; 2, all four
+// move, and every frame plots them all.
 void BM_OverlaysAgainstNone(benchmark::State& state)
 {
+    const int moving = static_cast<int>(state.range(1));
     using clock = std::chrono::steady_clock;
     scene& s = the_scene();
     PicView& v = *s.view;
@@ -376,6 +380,13 @@ void BM_OverlaysAgainstNone(benchmark::State& state)
             }
             frame();
             for (int k = 0; k < BLOCK; ++k) {
+                if (with && moving) {
+                    const double dx = (k % 2) ? -1 : 1;
+                    SubPath::translate(v.cursor_paths->sub_paths.at(0), dx, 0);
+                    if (moving == 2)
+                        for (Path* list : {v.ruler_paths, v.ui_paths, v.guide_paths})
+                            SubPath::translate(list->sub_paths.at(0), dx, 0);
+                }
                 const auto t0 = clock::now();
                 const double c0 = process_seconds();
                 frame();
@@ -394,7 +405,16 @@ void BM_OverlaysAgainstNone(benchmark::State& state)
     state.counters["ratio"] = (secs[1] / frames[1]) / (secs[0] / frames[0]);
     state.counters["cpu_ratio"] = (cpu[1] / frames[1]) / (cpu[0] / frames[0]);
 }
-BENCHMARK(BM_OverlaysAgainstNone)->ArgName("all_cpus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OverlaysAgainstNone)
+    ->ArgNames({"all_cpus", "moving"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The supersampling kernels alone over the whole of back buffer 1, as the 30-degree view at zoom
 // 1 runs them (2 x 2 from the full bitmap for the fast pass, 4 x 4 from the full bitmap under the

@@ -40,6 +40,17 @@ struct window_put {
     }
 };
 
+// window_put that also keeps each pixel it sets.
+struct recording_put {
+    window_put put;
+    std::vector<int32_t>* set;
+    void operator()(int x, int y) const
+    {
+        put(x, y);
+        set->push_back(static_cast<int32_t>(put.stride * y + std::ptrdiff_t(x) * 4));
+    }
+};
+
 window_put window_put_for(const c_pixels32& window, Rgb colour)
 {
     const uint32_t value = uint32_t(colour.b) | uint32_t(colour.g) << 8 | uint32_t(colour.r) << 16 |
@@ -233,6 +244,18 @@ void c_overlay_curves::plot_band(const c_pixels32& window, int band, const TRect
         band_start[static_cast<size_t>(band) + 1] - band_start[static_cast<size_t>(band)],
         [&](int k) -> const c_overlay_curve& { return curves[static_cast<size_t>(in_band[k])]; }, clip,
         [&](Rgb colour) { return window_put_for(window, colour); });
+}
+
+void c_overlay_curves::plot_band(const c_pixels32& window, int band, const TRect& clip,
+                                 std::vector<int32_t>& set) const
+{
+    if (band < 0 || static_cast<size_t>(band) + 1 >= band_start.size())
+        return;
+    const int* in_band = band_curves.data() + band_start[static_cast<size_t>(band)];
+    plot_curves(
+        band_start[static_cast<size_t>(band) + 1] - band_start[static_cast<size_t>(band)],
+        [&](int k) -> const c_overlay_curve& { return curves[static_cast<size_t>(in_band[k])]; }, clip,
+        [&](Rgb colour) { return recording_put{window_put_for(window, colour), &set}; });
 }
 
 } // namespace paint

@@ -15,6 +15,7 @@
 #include "foundation/trect.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace paint {
@@ -51,6 +52,9 @@ public:
     // cut to a clip within the band.  A band so drawn gets the pixels plot would give it.
     void index_bands(int band_rows, int bands);
     void plot_band(const c_pixels32& window, int band, const TRect& clip) const;
+    // plot_band, each pixel set also appended to `set` as its byte offset from the window's
+    // row 0 (stride * y + 4 * x), which the caller keeps within 32 bits.
+    void plot_band(const c_pixels32& window, int band, const TRect& clip, std::vector<int32_t>& set) const;
 
 private:
     std::vector<c_overlay_curve> curves;

@@ -22,6 +22,7 @@
 #include "foundation/rgb.h"
 #include "platform/gdi_draw.h"
 #include "platform/win_types.h"
+#include "view/overlay_cache.h"
 #include "view/overlay_curves.h"
 
 #include <cstdint>
@@ -164,6 +165,9 @@ public:
     // The curves of steps 2 to 7 in window coordinates, in their order and colours (`out` is
     // emptied first).
     void collect_path_overlays(c_overlay_curves& out);
+    // The lists of steps 2 to 7 in their order and colours (c_overlay_cache::LISTS of them; a
+    // list not drawn has neither path nor sub-path).
+    void path_overlay_sources(c_overlay_source* out);
     // Every segment of the sub-path / of every sub-path, through canvas_to_screen.
     void draw_path(c_dib24_base* bitmap, const Path* path, Rgb colour);
     void draw_sub_path(c_dib24_base* bitmap, const SubPath* sub_path, Rgb colour);
@@ -323,6 +327,9 @@ public:
     BYTE buffers_behind = 0;
     // The path overlays of the last overlay pass, kept for their memory.
     c_overlay_curves overlay_curves;
+    // The pixels the path overlays set in the last whole-window render straight into the
+    // window, list by list, written again while their lists and the view stay as they were.
+    c_overlay_cache overlay_cache;
 
 protected:
     // Stores the angle normalised and recomputes the sines and cosines.

@@ -348,13 +348,6 @@ bool PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
     }
     if (blocks.empty() || !l.source)
         return false;
-    // Every cell is copied: each band plots the overlay curves that reach its rows over its copy
-    // (the same pixels, in the same order, as a pass over the whole window after the copies).
-    const bool overlays = cells_drawn == int64_t(cells_x) * cells_y && has_path_overlays();
-    if (overlays) {
-        collect_path_overlays(overlay_curves);
-        overlay_curves.index_bands(SCREEN_CELL, cells_y);
-    }
     // Bands of whole block rows, a few a processor: the window's rows are written end to end
     // (64-pixel pieces of them, a cell at a time, take twice as long).
     int64_t pixels = 0;
@@ -364,6 +357,16 @@ bool PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
     const int n = static_cast<int>(blocks.size());
     const int wanted = pool ? 4 * (pool->worker_count + 1) : 1;
     const int parts = std::min(SCREEN_CELL, std::max(1, (wanted + n - 1) / n));
+    // Every cell is copied: each piece gets the overlays over its copy, the pixels the last such
+    // render kept for the lists that did not change and a fresh plot of the curves that reach
+    // its rows for the others (the same pixels, in the same order, as a pass over the whole
+    // window after the copies).
+    const bool overlays = cells_drawn == int64_t(cells_x) * cells_y && has_path_overlays();
+    if (overlays) {
+        c_overlay_source sources[c_overlay_cache::LISTS];
+        path_overlay_sources(sources);
+        overlay_cache.prepare(get_transform(), window, sources, SCREEN_CELL, cells_y, n * parts);
+    }
     auto draw = [&](int u) {
         const block& b = blocks[static_cast<size_t>(u / parts)];
         const int ya = SCREEN_CELL * (u % parts) / parts, yb = SCREEN_CELL * (u % parts + 1) / parts;
@@ -374,7 +377,7 @@ bool PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
                                     std::min(b.left + b.width, window.clip_right),
                                     std::min(b.top + yb, window.clip_bottom)};
             if (clip.right > clip.left && clip.bottom > clip.top)
-                overlay_curves.plot_band(window, b.top / SCREEN_CELL, clip);
+                overlay_cache.draw_piece(window, u, b.top / SCREEN_CELL, clip);
         }
     };
     if (pool)
@@ -382,6 +385,8 @@ bool PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
     else
         for (int u = 0; u < n * parts; ++u)
             draw(u);
+    if (overlays)
+        overlay_cache.finish();
     return overlays;
 }
 

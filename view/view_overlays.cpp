@@ -225,24 +225,43 @@ void PicView::draw_path(c_dib24_base* bitmap, const Path* path, Rgb colour)
     curves.plot(bitmap, TRect{0, 0, bitmap->width, bitmap->height});
 }
 
+void collect_overlay_source(const c_view_transform& t, const c_overlay_source& source, c_overlay_curves& out)
+{
+    if (source.sub_path)
+        collect_sub_path(t, out, source.sub_path, source.colour);
+    else
+        collect_path(t, out, source.path, source.colour);
+}
+
+void PicView::path_overlay_sources(c_overlay_source* out)
+{
+    // Steps 2 to 7 of the overlay pass.
+    for (int i = 0; i < c_overlay_cache::LISTS; ++i)
+        out[i] = c_overlay_source{};
+    if (pic && pic->current_tool_sub_path)
+        out[0] = c_overlay_source{pic->current_tool_sub_path, nullptr, Rgb(255, 0, 0)};
+    out[1] = c_overlay_source{nullptr, ruler_paths,
+                              param_colour(prm::overlay_outline_red, prm::overlay_outline_green, prm::overlay_outline_blue)};
+    out[2] = c_overlay_source{nullptr, ui_paths, Rgb(227, 0, 0)};
+    out[3] = c_overlay_source{nullptr, guide_paths, Rgb(67, 67, 185)};
+    if (pic && pic->named_path_count() > 0)
+        out[4] = c_overlay_source{nullptr, pic->named_path_at(0), Rgb(0, 0, 255)};
+    // The tool seam's effective tool (qualified: a unity batch may bring the tool library's own).
+    if (cursor_paths && is_brush_tool(::get_effective_tool()))
+        out[5] = c_overlay_source{nullptr, cursor_paths,
+                                  param_colour(prm::tool_outline_red, prm::tool_outline_green, prm::tool_outline_blue)};
+}
+
 void PicView::collect_path_overlays(c_overlay_curves& out)
 {
     out.clear();
     if (!has_path_overlays())
         return;
-    // Steps 2 to 7 of the overlay pass.
     const c_view_transform t = get_transform();
-    if (pic && pic->current_tool_sub_path)
-        collect_sub_path(t, out, pic->current_tool_sub_path, Rgb(255, 0, 0));
-    collect_path(t, out, ruler_paths,
-                 param_colour(prm::overlay_outline_red, prm::overlay_outline_green, prm::overlay_outline_blue));
-    collect_path(t, out, ui_paths, Rgb(227, 0, 0));
-    collect_path(t, out, guide_paths, Rgb(67, 67, 185));
-    if (pic && pic->named_path_count() > 0)
-        collect_path(t, out, pic->named_path_at(0), Rgb(0, 0, 255));
-    if (cursor_paths && is_brush_tool(::get_effective_tool()))
-        collect_path(t, out, cursor_paths,
-                     param_colour(prm::tool_outline_red, prm::tool_outline_green, prm::tool_outline_blue));
+    c_overlay_source sources[c_overlay_cache::LISTS];
+    path_overlay_sources(sources);
+    for (const c_overlay_source& source : sources)
+        collect_overlay_source(t, source, out);
 }
 
 void PicView::draw_overlays(c_dib24* bitmap)

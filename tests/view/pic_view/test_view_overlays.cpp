@@ -16,7 +16,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -316,4 +318,179 @@ TEST(OverlayWindow, StraightCopiesGetTheOverlaysInTheWindowAndLaterInBackBuffer2
     view.fill_back_buffers();
     EXPECT_EQ(buffer_pixel(view.back_buffer2, 60, 40), bgr(Rgb(67, 67, 185)));
     EXPECT_EQ(buffer_pixel(view.back_buffer1, 60, 40), picture.display(60, 40));
+}
+
+// Whole-window renders keep the overlay pixels of each list and write them again while the list
+// and the view stay as they were.  A view wide enough for the render to cut its bands into
+// pieces for the pool, each list crossing the others so that the drawing order shows.
+struct OverlayKept : ::testing::Test {
+    static constexpr int W = 1024, H = 512;
+    OverlayKept()
+        : picture(256, 256), hosted(W, H), view(hosted.control.get(), hosted.control->get_canvas(), picture.pic.get())
+    {
+        view.resize(W, H);
+        view.set_view(128, 128, 1, 0);
+        picture.pools.selected = TOOL_BRUSH;
+        view.add_ruler_path(line(0, 20, 250, 20));
+        view.add_ui_path(line(10, 0, 200, 240));
+        view.add_guide_path(line(0, 200, 250, 30));
+        SubPath* curve = line(-300, 100, 500, 110);
+        curve->items.at(0)->out = c_dpoint(0, -200);
+        curve->items.at(1)->in = c_dpoint(200, 400);
+        view.add_cursor_path(curve);
+        view.add_cursor_path(line(120, -100, 130, 400));
+    }
+    ~OverlayKept() override { prm::tool_outline_green = 0; }
+    QImage render()
+    {
+        view.mark_all_tiles_dirty();
+        view.render_all(0);
+        EXPECT_TRUE(view.back_buffers_behind());
+        return platform::window_backing_image(hosted.control->window_handle)->copy();
+    }
+    // The same render with nothing kept: every list plotted anew.
+    QImage fresh_render()
+    {
+        view.overlay_cache.clear();
+        return render();
+    }
+    view_picture picture;
+    qvtest::hosted_control hosted;
+    PicView view;
+};
+
+TEST_F(OverlayKept, KeptPixelsEqualAFreshPlot)
+{
+    const QImage first = render();
+    EXPECT_EQ(view.overlay_cache.lists_reused(), 0);
+    const QImage kept = render();
+    EXPECT_EQ(view.overlay_cache.lists_reused(), c_overlay_cache::LISTS);
+    EXPECT_TRUE(kept == first);
+    EXPECT_TRUE(kept == fresh_render());
+    // The overlays are there at all: the ruler's row differs from the plain picture's.
+    view.clear_ruler_paths();
+    view.clear_ui_paths();
+    view.clear_guide_paths();
+    view.clear_cursor_paths();
+    EXPECT_FALSE(kept == render());
+}
+
+TEST_F(OverlayKept, ChangesNobodyReportsArePlottedAnew)
+{
+    auto edit_point = [](PicView& v) {
+        c_path_item* item = v.guide_paths->sub_paths.at(0)->items.at(1);
+        item->anchor.y += 15;
+        item->in = item->out = item->anchor;
+    };
+    auto add_curve = [](PicView& v) {
+        v.ui_paths->sub_paths.at(0)->add_item(c_dpoint(30, 250), c_dpoint(30, 250), c_dpoint(30, 250), 1, 2);
+    };
+    auto remove_curve = [](PicView& v) {
+        SubPath* s = v.cursor_paths->sub_paths.at(1);
+        c_path_item* last = s->items.back();
+        s->items.remove(last);
+        delete last;
+    };
+    // `in_place`: nothing tells the view, which renders first when told here; its own renders
+    // after a change of the view are fresh plots as much as the test's next one is.
+    const struct {
+        const char* name;
+        bool in_place;
+        std::function<void(PicView&)> change;
+    } cases[] = {
+        {"point edited in place", true, edit_point},
+        {"curve added", true, add_curve},
+        {"curve removed", true, remove_curve},
+        {"zoom", false, [](PicView& v) { v.set_view(128, 128, 0.5, 0); }},
+        {"scroll", false, [](PicView& v) { v.set_view(131, 125, 1, 0); }},
+        {"mirror", false, [](PicView& v) { v.set_hflip(true); }},
+        {"rotated and back, a point moved meanwhile", false,
+         [&](PicView& v) {
+             v.set_view(128, 128, 1, 30);
+             v.mark_all_tiles_dirty();
+             v.render_all(0);
+             edit_point(v);
+             v.set_view(128, 128, 1, 0);
+         }},
+        {"outline colour", true, [](PicView&) { prm::tool_outline_green = 77; }},
+        {"brush outline gone with the tool", true, [&](PicView&) { picture.pools.selected = TOOL_MOVE; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        render();
+        const QImage before = render();
+        ASSERT_EQ(view.overlay_cache.lists_reused(), c_overlay_cache::LISTS);
+        c.change(view);
+        const QImage after = render();
+        if (c.in_place) {
+            EXPECT_EQ(view.overlay_cache.lists_reused(), c_overlay_cache::LISTS - 1);
+        }
+        EXPECT_FALSE(after == before);
+        EXPECT_TRUE(after == fresh_render());
+        // Kept again from here.
+        EXPECT_TRUE(render() == after);
+        EXPECT_EQ(view.overlay_cache.lists_reused(), c_overlay_cache::LISTS);
+    }
+}
+
+// Kept pixels written into pieces cut otherwise than those that kept them (a render on another
+// number of processors), in windows stored top down and bottom up: the pixels a fresh plot of
+// the new pieces sets.
+TEST(OverlayKeptPieces, CutAnewGetTheKeptPixelsOfTheirClip)
+{
+    constexpr int W = 96, H = 64, BAND = 16, BANDS = H / BAND;
+    c_view_transform t;
+    t.width = W;
+    t.height = H;
+    t.center_x = W / 2;
+    t.center_y = H / 2;
+    std::unique_ptr<SubPath> zig(line(0, 60, 90, 2));
+    zig->add_item(c_dpoint(10, 30), c_dpoint(40, 70), c_dpoint(60, 0), 1, 2);
+    std::unique_ptr<SubPath> bar(line(45, 0, 45, 63));
+    c_overlay_source sources[c_overlay_cache::LISTS];
+    sources[1] = c_overlay_source{zig.get(), nullptr, Rgb(10, 20, 30)};
+    sources[4] = c_overlay_source{bar.get(), nullptr, Rgb(200, 100, 0)};
+
+    // The pieces of each band: whole, its rows in three, its columns in two.
+    auto pieces_of = [&](int how) {
+        std::vector<std::pair<int, TRect>> out;
+        for (int b = 0; b < BANDS; ++b) {
+            const int top = b * BAND;
+            if (how == 0)
+                out.push_back({b, TRect{0, top, W, top + BAND}});
+            else if (how == 1)
+                for (const auto& r : {std::pair<int, int>{0, 5}, {5, 11}, {11, 16}})
+                    out.push_back({b, TRect{0, top + r.first, W, top + r.second}});
+            else
+                for (const auto& c : {std::pair<int, int>{0, 41}, {41, W}})
+                    out.push_back({b, TRect{c.first, top, c.second, top + BAND}});
+        }
+        return out;
+    };
+    auto draw = [&](c_overlay_cache& cache, std::vector<uint32_t>& pixels, bool bottom_up, int how) {
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        c_pixels32 window;
+        window.stride = bottom_up ? -W * 4 : W * 4;
+        window.row0 = reinterpret_cast<unsigned char*>(pixels.data() + (bottom_up ? (H - 1) * W : 0));
+        window.clip_right = W;
+        window.clip_bottom = H;
+        const auto pieces = pieces_of(how);
+        cache.prepare(t, window, sources, BAND, BANDS, static_cast<int>(pieces.size()));
+        for (size_t u = 0; u < pieces.size(); ++u)
+            cache.draw_piece(window, static_cast<int>(u), pieces[u].first, pieces[u].second);
+        cache.finish();
+    };
+    for (bool bottom_up : {false, true})
+        for (int kept_how = 0; kept_how < 3; ++kept_how)
+            for (int how = 0; how < 3; ++how) {
+                SCOPED_TRACE(::testing::Message() << "bottom up " << bottom_up << ", kept " << kept_how << ", now " << how);
+                std::vector<uint32_t> fresh(W * H), kept(W * H);
+                c_overlay_cache fresh_cache, cache;
+                draw(fresh_cache, fresh, bottom_up, how);
+                draw(cache, kept, bottom_up, kept_how);
+                draw(cache, kept, bottom_up, how);
+                EXPECT_EQ(cache.lists_reused(), c_overlay_cache::LISTS);
+                EXPECT_EQ(kept, fresh);
+                EXPECT_GT(std::count(fresh.begin(), fresh.end(), 0x00C86400u), 40);
+            }
 }
