@@ -37,6 +37,16 @@ list(TRANSFORM QV_PROGRAM_UNITY_ALONE PREPEND ${CMAKE_CURRENT_LIST_DIR}/../)
 
 # Unity batches for the targets of a subsystem whose sources are <sources>; call from the
 # subsystem's folder (source properties belong to a folder).
+# Unity batches of <size> sources for <target>, the program's and the tests' alike.
+function(qv_unity_batches target size)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+  # A batch includes the sources, so GCC takes a type in an unnamed namespace (a test's fixture,
+  # a member's type) for one in a header and warns about everything built on it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(qv_program_unity sources)
   if(NOT QV_PROGRAM_UNITY GREATER 1)
     return()
@@ -57,12 +67,7 @@ function(qv_program_unity sources)
     if(TARGET ${t})
       get_target_property(type ${t} TYPE)
       if(NOT type STREQUAL "INTERFACE_LIBRARY")
-        set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_PROGRAM_UNITY})
-        # A batch includes the sources, so GCC takes a type in an unnamed namespace used by a
-        # class of a header's namespace for one in a header and warns.
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-          target_compile_options(${t} PRIVATE -Wno-subobject-linkage)
-        endif()
+        qv_unity_batches(${t} ${QV_PROGRAM_UNITY})
       endif()
     endif()
   endforeach()
