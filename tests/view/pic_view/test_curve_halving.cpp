@@ -2,6 +2,7 @@
 // set for each curve of many random ones (inside, across and off the clip, huge, overflowing,
 // degenerate, below a pixel, ended by the depth cap), and the same window after a list of curves
 // of two colours over each other is plotted in batches.
+#include "tests/view/pic_view/view_test_util.h"
 #include "view/blit_kernels.h"
 #include "view/curve_halving.h"
 #include "view/overlay_curves.h"
@@ -24,16 +25,7 @@ constexpr uint32_t HALVING_GROUND = 0x01020304u;
 
 struct halving_window {
     std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(HALVING_W) * HALVING_H, HALVING_GROUND);
-    c_pixels32 view()
-    {
-        c_pixels32 p;
-        p.row0 = reinterpret_cast<unsigned char*>(pixels.data());
-        p.stride = HALVING_W * 4;
-        p.fourth = 0xFF;
-        p.clip_right = HALVING_W;
-        p.clip_bottom = HALVING_H;
-        return p;
-    }
+    c_pixels32 view() { return qvtest::window_of(pixels, HALVING_W, HALVING_H); }
     std::set<std::pair<int, int>> set_pixels() const
     {
         std::set<std::pair<int, int>> out;

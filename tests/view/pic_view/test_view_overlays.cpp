@@ -189,15 +189,7 @@ TEST(Plotters, BandsByBandGiveTheWholeWindowsPixels)
     for (int i = 0; i < int(sizeof curves / sizeof curves[0]); ++i)
         list.add(curves[i], i % 2 ? Rgb(227, 0, 0) : Rgb(67, 67, 185));
     auto frame = [] { return std::vector<uint32_t>(size_t(W) * H, 0x11223344u); };
-    auto pixels_of = [](std::vector<uint32_t>& v) {
-        c_pixels32 p;
-        p.row0 = reinterpret_cast<unsigned char*>(v.data());
-        p.stride = W * 4;
-        p.fourth = 0xFF;
-        p.clip_right = W;
-        p.clip_bottom = H;
-        return p;
-    };
+    auto pixels_of = [](std::vector<uint32_t>& v) { return qvtest::window_of(v, W, H); };
     std::vector<uint32_t> whole = frame(), banded = frame();
     list.plot(pixels_of(whole), TRect{0, 0, W, H});
     list.index_bands(BAND, H / BAND);

@@ -8,6 +8,7 @@
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "tests/support/app_pools.h"
+#include "view/blit_kernels.h"
 #include "view/pic_view.h"
 #include "toolkit/sgui/control.h"
 
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace qvtest {
 
@@ -105,6 +107,18 @@ inline std::array<int, 3> buffer_pixel(const paint::c_dib24* dib, int x, int y)
 {
     const unsigned char* p = dib->pixel(x, y);
     return {p[0], p[1], p[2]};
+}
+
+// A top-down window of 32-bit pixels over `pixels` (w x h), clipped to itself.
+inline paint::c_pixels32 window_of(std::vector<uint32_t>& pixels, int w, int h)
+{
+    paint::c_pixels32 p;
+    p.row0 = reinterpret_cast<unsigned char*>(pixels.data());
+    p.stride = w * 4;
+    p.fourth = 0xFF;
+    p.clip_right = w;
+    p.clip_bottom = h;
+    return p;
 }
 
 } // namespace qvtest
