@@ -235,27 +235,26 @@ void c_overlay_curves::index_bands(int band_rows, int bands)
                 band_curves[static_cast<size_t>(fill[static_cast<size_t>(b)]++)] = i;
 }
 
-void c_overlay_curves::plot_band(const c_pixels32& window, int band, const TRect& clip) const
+template <class PutFor>
+void c_overlay_curves::plot_band_with(int band, const TRect& clip, const PutFor& put_for) const
 {
     if (band < 0 || static_cast<size_t>(band) + 1 >= band_start.size())
         return;
     const int* in_band = band_curves.data() + band_start[static_cast<size_t>(band)];
     plot_curves(
         band_start[static_cast<size_t>(band) + 1] - band_start[static_cast<size_t>(band)],
-        [&](int k) -> const c_overlay_curve& { return curves[static_cast<size_t>(in_band[k])]; }, clip,
-        [&](Rgb colour) { return window_put_for(window, colour); });
+        [&](int k) -> const c_overlay_curve& { return curves[static_cast<size_t>(in_band[k])]; }, clip, put_for);
+}
+
+void c_overlay_curves::plot_band(const c_pixels32& window, int band, const TRect& clip) const
+{
+    plot_band_with(band, clip, [&](Rgb colour) { return window_put_for(window, colour); });
 }
 
 void c_overlay_curves::plot_band(const c_pixels32& window, int band, const TRect& clip,
                                  std::vector<int32_t>& set) const
 {
-    if (band < 0 || static_cast<size_t>(band) + 1 >= band_start.size())
-        return;
-    const int* in_band = band_curves.data() + band_start[static_cast<size_t>(band)];
-    plot_curves(
-        band_start[static_cast<size_t>(band) + 1] - band_start[static_cast<size_t>(band)],
-        [&](int k) -> const c_overlay_curve& { return curves[static_cast<size_t>(in_band[k])]; }, clip,
-        [&](Rgb colour) { return recording_put{window_put_for(window, colour), &set}; });
+    plot_band_with(band, clip, [&](Rgb colour) { return recording_put{window_put_for(window, colour), &set}; });
 }
 
 } // namespace paint

@@ -57,6 +57,10 @@ public:
     void plot_band(const c_pixels32& window, int band, const TRect& clip, std::vector<int32_t>& set) const;
 
 private:
+    // Both plot_bands: the band's curves drawn by the pixel setters put_for(colour) makes.
+    template <class PutFor>
+    void plot_band_with(int band, const TRect& clip, const PutFor& put_for) const;
+
     std::vector<c_overlay_curve> curves;
     // The curves of band b: band_curves[band_start[b]] to band_curves[band_start[b + 1]].
     std::vector<int> band_start;
