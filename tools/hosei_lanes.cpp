@@ -130,10 +130,10 @@ QV_LANES_FN inline __mmask8 cmp_ne(__m512d a, __m512d b)
     return _mm512_cmp_pd_mask(a, b, _CMP_NEQ_UQ);
 }
 
-// p (1 - s) + raw s, as pulled_back.
-QV_LANES_FN inline lanes_xy pulled(const lanes_xy& p, const lanes_xy& raw, __m512d one_minus_s, __m512d s)
+// p (1 - s) + pull, as pulled_back.
+QV_LANES_FN inline lanes_xy pulled(const lanes_xy& p, const lanes_xy& pull, __m512d one_minus_s)
 {
-    return lanes_xy{add(mul(p.x, one_minus_s), mul(raw.x, s)), add(mul(p.y, one_minus_s), mul(raw.y, s))};
+    return lanes_xy{add(mul(p.x, one_minus_s), pull.x), add(mul(p.y, one_minus_s), pull.y)};
 }
 
 // angle_beyond on legs u and v from the vertex: the lanes where it is true for certain, and
@@ -181,11 +181,11 @@ QV_LANES_FN inline angle_answer beyond(__m512d ux, __m512d uy, __m512d vx, __m51
 }
 
 // The points of the lanes' steps carried from row to row: a step's b is the row before's a,
-// its c the row before's b, and the raw position of its c the raw position of the a two rows
-// before; each row after the first loads only its a and a's raw position.
+// its c the row before's b, and the pull of its c the pull of the a two rows
+// before; each row after the first loads only its a and a's pull.
 struct arc_rows {
     bool started = false;
-    lanes_xy b, c_in, raw_b, raw_c;
+    lanes_xy b, c_in, pull_b, pull_c;
 };
 
 // The arc step in eight lanes; `plain` collects the active lanes the plain step must take.
@@ -201,18 +201,18 @@ QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m25
         const __m256i ic = _mm256_add_epi32(ib, step);
         rows.b = gather(ch.in, ib);
         rows.c_in = gather(ch.in, ic);
-        rows.raw_b = gather(ch.raw, ib);
-        rows.raw_c = gather(ch.raw, ic);
+        rows.pull_b = gather(ch.pull, ib);
+        rows.pull_c = gather(ch.pull, ic);
         rows.started = true;
     }
     const lanes_xy a = gather(ch.in, ia);
     const lanes_xy b = rows.b;
     const lanes_xy c_in = rows.c_in;
-    lanes_xy c = pulled(c_in, rows.raw_c, all(ch.one_minus_s), all(ch.s));
+    lanes_xy c = pulled(c_in, rows.pull_c, all(ch.one_minus_s));
     rows.c_in = b;
     rows.b = a;
-    rows.raw_c = rows.raw_b;
-    rows.raw_b = gather(ch.raw, ia);
+    rows.pull_c = rows.pull_b;
+    rows.pull_b = gather(ch.pull, ia);
     const __mmask8 at_first = _mm512_cmpeq_epi64_mask(_mm512_cvtepi32_epi64(tc), _mm512_setzero_si512());
     c.x = _mm512_mask_blend_pd(at_first, c.x, c_in.x);
     c.y = _mm512_mask_blend_pd(at_first, c.y, c_in.y);
@@ -260,13 +260,13 @@ QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m25
     return c;
 }
 
-// Runs the chain cut as `cut` says into out[t * stride]: lane j from guess[(first[j] - 1) *
-// stride] (the first lane from `start`), the lanes the vector step hands back taken by the
+// Runs the chain cut as `cut` says into out[t * stride]: lane j from ch.guess(first[j] - 1)
+// (the first lane from `start`), the lanes the vector step hands back taken by the
 // plain step, then every piece's start checked against the piece before it as run_pieces
 // does.
 template <class Chain, class Lanes>
-QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, const xy& start, xy* out,
-                           const xy* guess, int stride, int lead_in)
+QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, const xy& start, xy* out, int stride,
+                           int lead_in)
 {
     alignas(64) double x[LANES], y[LANES];
     alignas(32) int t0[LANES], end[LANES];
@@ -274,7 +274,7 @@ QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, 
         const bool used = j < cut.pieces;
         t0[j] = used ? cut.first[j] : 0;
         end[j] = used ? cut.own[j + 1] : 0;
-        const xy& g = j == 0 || !used ? start : guess[(cut.first[j] - 1) * stride];
+        const xy g = j == 0 || !used ? start : ch.guess(cut.first[j] - 1);
         x[j] = g.x;
         y[j] = g.y;
     }
@@ -338,14 +338,14 @@ bool arc_chain_lanes(const arc_chain& ch, xy* out)
         return false;
     // A row of lanes costs what it costs with or without lead-ins: long lead-ins still gain
     // over the steps in order for a chain far stronger than a plain chain of pieces takes.
-    const int lead_in = lead_in_for(ch.k, 0.25);
+    const int lead_in = lead_in_for(ch.k, 0.25, k_style1_miss_bits, 0);
     const lane_cut cut = cut_chain(ch.steps, lead_in);
     if (cut.pieces == 0)
         return false;
     arc_rows rows;
     const auto step = [&rows](const arc_chain& c, __m256i t, const lanes_xy& d, __mmask8& plain)
                           QV_LANES_FN { return arc_lanes(c, rows, t, d, plain); };
-    run_lanes(cut, ch, step, ch.in[ch.c0 + ch.o], &out[ch.c0], &ch.in[ch.c0], -ch.o, lead_in);
+    run_lanes(cut, ch, step, ch.in[ch.c0 + ch.o], &out[ch.c0], -ch.o, lead_in);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -135,15 +136,23 @@ __attribute__((always_inline)) inline void circle_centre(double ax, double ay, d
 inline const double k_lo = k_cos_arc_limit - 1e-6, k_hi = k_cos_arc_limit + 1e-6;
 inline const double k_lo_8 = k_cos_arc_limit_8 - 1e-6, k_hi_8 = k_cos_arc_limit_8 + 1e-6;
 
-// A position of the working copy, and the same position's raw value.
+// A position of the working copy, or the same position's pull (below).
 struct xy {
     double x;
     double y;
 };
 
-inline xy pulled_back(const xy& p, const xy& raw, double one_minus_s, double s)
+// A pull-back by s moves p to p (1 - s) + raw s.  The second term stays the same through every
+// sweep of a release, so the sweeps read it ready made: `pull` = raw s, the product the
+// pull-back would form, to the bit.
+inline xy pull_of(double raw_x, double raw_y, double s)
 {
-    return xy{p.x * one_minus_s + raw.x * s, p.y * one_minus_s + raw.y * s};
+    return xy{raw_x * s, raw_y * s};
+}
+
+inline xy pulled_back(const xy& p, const xy& pull, double one_minus_s)
+{
+    return xy{p.x * one_minus_s + pull.x, p.y * one_minus_s + pull.y};
 }
 
 // The arc move on the positions a, b, c, d: c moves toward the circle through a, b and d.
@@ -167,11 +176,12 @@ __attribute__((always_inline)) inline void arc_move(double ax, double ay, double
 
 // The chain of an arc sweep over p[0] .. p[n - 1] (n >= 4) read from `in`: step t works on
 // a = in[a0 - t o] and the points o, 2 o and 3 o on from it (b, c and the carried d), c pulled
-// back toward its raw position except in the first step; its result is c moved toward the
-// circle through a, b and d (see arc_sweep in tools/stroke_correction.cpp).
+// back toward its raw position (`pull`, the raw positions times s) except in the first step;
+// its result is c moved toward the circle through a, b and d (see arc_sweep in
+// tools/stroke_correction.cpp).
 struct arc_chain {
-    arc_chain(const xy* in, const xy* raw, int n, bool forward, double k, double s)
-        : in(in), raw(raw), o(forward ? -1 : 1), a0(forward ? 3 : n - 4), c0(a0 + 2 * o), steps(n - 3), k(k),
+    arc_chain(const xy* in, const xy* pull, int n, bool forward, double k, double s)
+        : in(in), pull(pull), o(forward ? -1 : 1), a0(forward ? 3 : n - 4), c0(a0 + 2 * o), steps(n - 3), k(k),
           one_minus_k(1 - k), s(s), one_minus_s(1 - s)
     {
     }
@@ -180,12 +190,19 @@ struct arc_chain {
         const int ia = a0 - t * o;
         const xy& a = in[ia];
         const xy& b = in[ia + o];
-        xy c = t == 0 ? in[c0] : pulled_back(in[ia + 2 * o], raw[ia + 2 * o], one_minus_s, s);
+        xy c = t == 0 ? in[c0] : pulled_back(in[ia + 2 * o], pull[ia + 2 * o], one_minus_s);
         arc_move(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y, k, one_minus_k);
         return c;
     }
+    // A value close to step t's result, for a piece of the chain to start from: c pulled back,
+    // which leaves out only the arc move.
+    xy guess(int t) const
+    {
+        const int ic = c0 - t * o;
+        return t == 0 ? in[ic] : pulled_back(in[ic], pull[ic], one_minus_s);
+    }
     const xy* in;
-    const xy* raw;
+    const xy* pull;
     int o;  // from a step's a to its b, c and d
     int a0; // the first step's a
     int c0; // the first step's c, where the results start
@@ -202,27 +219,39 @@ struct xyp {
 
 // How many steps ahead a piece of a weak chain starts, for a chain whose steps pass on
 // `coupling` times a change of their carried result: enough steps for a guess that is off by
-// far less than a pixel to come out right to the last bit.  0 (step by step) for a coupling
-// above `strongest`, too strong to gain from a guess.
-inline int lead_in_for(double coupling, double strongest = 0.02)
+// up to 2^miss_bits units in the last place to come out right to the last bit, and `margin`
+// steps more.  0 (step by step) for a coupling above `strongest`, too strong to gain from a
+// guess.  A piece whose guess is still off when it joins the piece before it runs again from
+// there, so a short lead-in costs time, never bits.
+inline int lead_in_for(double coupling, double strongest = 0.02, double miss_bits = 36, int margin = 1)
 {
     if (!(coupling > 0) || coupling > strongest)
         return 0;
-    return static_cast<int>(std::ceil(36 / -std::log2(coupling))) + 1;
+    return std::max(1, static_cast<int>(std::ceil(miss_bits / -std::log2(coupling))) + margin);
 }
 
-// The three-point filter's weights f, mid, f, its pull-back s, and the lead-in its chains take.
+// The lead-in bits of the style-1 chains, whose guesses (a point pulled back) leave out only
+// the small share of the arc move or of the filter's neighbours.  Of 20, 24, 28, 32 and 36 bits
+// (with a step more), 28 ran the correction bench's strokes fastest: fewer lose more to the
+// pieces run again than the shorter lead-ins save.
+constexpr double k_style1_miss_bits = 28;
+
+// The three-point filter's weights f, mid, f, its pull-back s, and the lead-in its chains take
+// (lead_in_for with the given bits and margin).
 struct filter_weights {
-    filter_weights(double f, double s) : f(f), mid(1 - f - f), s(s), one_minus_s(1 - s), lead_in(lead_in_for(f)) {}
+    filter_weights(double f, double s, double miss_bits = 36, int margin = 1)
+        : f(f), mid(1 - f - f), s(s), one_minus_s(1 - s), lead_in(lead_in_for(f, 0.02, miss_bits, margin))
+    {
+    }
     double f, mid, s, one_minus_s;
     int lead_in;
 };
 
 // One step of the three-point filter on q with its neighbours a and r, then the pull-back
-// toward q's raw position (the pressure is not pulled back); the sums keep their order,
-// f a + mid q + f r.
+// toward q's raw position (`pull`, raw s; the pressure is not pulled back); the sums keep
+// their order, f a + mid q + f r.
 // x and y go through the step side by side in one register where the processor has SSE2.
-inline xy smooth_step(const xy& a, const xy& q, const xy& r, const xy& raw, const filter_weights& w)
+inline xy smooth_step(const xy& a, const xy& q, const xy& r, const xy& pull, const filter_weights& w)
 {
 #if defined(__SSE2__)
     const __m128d f = _mm_set1_pd(w.f);
@@ -230,20 +259,30 @@ inline xy smooth_step(const xy& a, const xy& q, const xy& r, const xy& raw, cons
     const __m128d mq = _mm_mul_pd(_mm_set1_pd(w.mid), _mm_loadu_pd(&q.x));
     const __m128d fr = _mm_mul_pd(f, _mm_loadu_pd(&r.x));
     const __m128d kept = _mm_mul_pd(_mm_add_pd(_mm_add_pd(fa, mq), fr), _mm_set1_pd(w.one_minus_s));
-    const __m128d pull = _mm_mul_pd(_mm_loadu_pd(&raw.x), _mm_set1_pd(w.s));
-    const __m128d v = _mm_add_pd(kept, pull);
+    const __m128d v = _mm_add_pd(kept, _mm_loadu_pd(&pull.x));
     xy out;
     _mm_storeu_pd(&out.x, v);
     return out;
 #else
     const double x = w.f * a.x + w.mid * q.x + w.f * r.x;
     const double y = w.f * a.y + w.mid * q.y + w.f * r.y;
-    return pulled_back(xy{x, y}, raw, w.one_minus_s, w.s);
+    return pulled_back(xy{x, y}, pull, w.one_minus_s);
 #endif
 }
-inline xyp smooth_step(const xyp& a, const xyp& q, const xyp& r, const xy& raw, const filter_weights& w)
+// A value close to what the filter's step makes of q, for a piece of its chain to start from: q
+// pulled back, which leaves out only the neighbours' small share.
+inline xy smooth_guess(const xy& q, const xy& pull, const filter_weights& w)
 {
-    const xy position = smooth_step(xy{a.x, a.y}, xy{q.x, q.y}, xy{r.x, r.y}, raw, w);
+    return pulled_back(q, pull, w.one_minus_s);
+}
+inline xyp smooth_guess(const xyp& q, const xy& pull, const filter_weights& w)
+{
+    const xy position = pulled_back(xy{q.x, q.y}, pull, w.one_minus_s);
+    return xyp{position.x, position.y, q.pressure};
+}
+inline xyp smooth_step(const xyp& a, const xyp& q, const xyp& r, const xy& pull, const filter_weights& w)
+{
+    const xy position = smooth_step(xy{a.x, a.y}, xy{q.x, q.y}, xy{r.x, r.y}, pull, w);
     return xyp{position.x, position.y, w.f * a.pressure + w.mid * q.pressure + w.f * r.pressure};
 }
 } // namespace hosei_steps

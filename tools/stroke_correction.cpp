@@ -105,31 +105,33 @@ constexpr int k_chain_pieces = 6;
 // were before it (`in`) and writes to `out` (whose end points are in's), then the two change
 // places; each step's result is the next step's neighbour, so a sweep is a weak chain.
 template <class V>
-void smooth_sweeps(V*& in, V*& out, const xy* raw, int n, const filter_weights& w)
+void smooth_sweeps(V*& in, V*& out, const xy* pull, int n, const filter_weights& w)
 {
     auto back = [&](int t, const V& r) {
         const int m = n - 3 - t;
-        return smooth_step(in[m], in[m + 1], r, raw[m + 1], w);
+        return smooth_step(in[m], in[m + 1], r, pull[m + 1], w);
     };
-    run_short_weak_chain<k_chain_pieces>(n - 2, in[n - 1], &out[n - 2], &in[n - 2], -1, w.lead_in, w.lead_in + 3,
+    auto back_guess = [&](int t) { return smooth_guess(in[n - 2 - t], pull[n - 2 - t], w); };
+    run_short_weak_chain<k_chain_pieces>(n - 2, in[n - 1], &out[n - 2], back_guess, -1, w.lead_in, w.lead_in + 3,
                                          back);
     std::swap(in, out);
-    auto ahead = [&](int t, const V& a) { return smooth_step(a, in[t + 1], in[t + 2], raw[t + 1], w); };
-    run_short_weak_chain<k_chain_pieces>(n - 2, in[0], &out[1], &in[1], 1, w.lead_in, w.lead_in + 3, ahead);
+    auto ahead = [&](int t, const V& a) { return smooth_step(a, in[t + 1], in[t + 2], pull[t + 1], w); };
+    auto ahead_guess = [&](int t) { return smooth_guess(in[t + 1], pull[t + 1], w); };
+    run_short_weak_chain<k_chain_pieces>(n - 2, in[0], &out[1], ahead_guess, 1, w.lead_in, w.lead_in + 3, ahead);
     std::swap(in, out);
 }
 
 // The working copy of a release's points (two buffers for the sweeps to go back and forth
-// between) and their raw positions, kept from call to call.
+// between) and their pulls (the raw positions times the pull-back), kept from call to call.
 template <class V>
 struct sweep_buffers {
     // Sized for n points, with the sweeps' end points in both buffers; the caller fills `in`'s
-    // other points and the raw positions.
+    // other points and the pulls.
     void resize(int n)
     {
         a.resize(static_cast<std::size_t>(n));
         b.resize(static_cast<std::size_t>(n));
-        raw.resize(static_cast<std::size_t>(n));
+        pull.resize(static_cast<std::size_t>(n));
         in = a.data();
         out = b.data();
     }
@@ -139,7 +141,7 @@ struct sweep_buffers {
         out[n - 1] = in[n - 1];
     }
     std::vector<V> a, b;
-    std::vector<xy> raw;
+    std::vector<xy> pull;
     V* in = nullptr;
     V* out = nullptr;
 };
@@ -149,15 +151,16 @@ struct sweep_buffers {
 // forward, on (p[m+3], p[m+2], p[m+1], p[m]) for m from 0 up.  Each step moves its c (the step
 // before's b, pulled back) toward the circle through its a, b and d (the step before's moved
 // c), a weak chain; the last step's b is only pulled back.
-void arc_sweep(xy*& in, xy*& out, const xy* raw, int n, bool forward, double k, double s, int lead_in)
+void arc_sweep(xy*& in, xy*& out, const xy* pull, int n, bool forward, double k, double s, int lead_in)
 {
-    const arc_chain ch(in, raw, n, forward, k, s);
+    const arc_chain ch(in, pull, n, forward, k, s);
     const int o = ch.o;
     auto step = [&](int t, const xy& d) __attribute__((always_inline)) { return ch.step(t, d); };
     if (!arc_chain_lanes(ch, out))
-        run_weak_chain<k_chain_pieces>(ch.steps, in[ch.c0 + o], &out[ch.c0], &in[ch.c0], -o, lead_in, step);
+        run_weak_chain<k_chain_pieces>(ch.steps, in[ch.c0 + o], &out[ch.c0], [&ch](int t) { return ch.guess(t); }, -o,
+                                       lead_in, step);
     const int last_b = ch.a0 - (ch.steps - 1) * o + o;
-    out[last_b] = pulled_back(in[last_b], raw[last_b], ch.one_minus_s, ch.s);
+    out[last_b] = pulled_back(in[last_b], pull[last_b], ch.one_minus_s);
     std::swap(in, out);
 }
 
@@ -205,11 +208,11 @@ void hosei_smooth_style0(const hosei_span& q, int cursor, int pull_back_strength
     work.resize(n);
     for (int i = 0; i < n; ++i) {
         work.in[i] = xyp{p[i].x, p[i].y, p[i].pressure};
-        work.raw[static_cast<std::size_t>(i)] = xy{p[i].raw_x, p[i].raw_y};
+        work.pull[static_cast<std::size_t>(i)] = pull_of(p[i].raw_x, p[i].raw_y, w.s);
     }
     work.copy_ends(n);
     for (int pass = 0; pass < 50; ++pass)
-        smooth_sweeps(work.in, work.out, work.raw.data(), n, w);
+        smooth_sweeps(work.in, work.out, work.pull.data(), n, w);
     for (int i = 0; i < n; ++i) {
         p[i].x = work.in[i].x;
         p[i].y = work.in[i].y;
@@ -233,18 +236,18 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
         work.resize(n);
         for (int i = 0; i < n; ++i) {
             work.in[i] = xy{p[i].x, p[i].y};
-            work.raw[static_cast<std::size_t>(i)] = xy{p[i].raw_x, p[i].raw_y};
+            work.pull[static_cast<std::size_t>(i)] = pull_of(p[i].raw_x, p[i].raw_y, s);
         }
         work.copy_ends(n);
-        const filter_weights smooth(f, s);
-        const int arc_lead_in = lead_in_for(k);
+        const filter_weights smooth(f, s, k_style1_miss_bits, 0);
+        const int arc_lead_in = lead_in_for(k, 0.02, k_style1_miss_bits, 0);
         for (int pass = 0; pass < c.passes; ++pass) {
             if (n >= 4) {
-                arc_sweep(work.in, work.out, work.raw.data(), n, false, k, s, arc_lead_in);
-                arc_sweep(work.in, work.out, work.raw.data(), n, true, k, s, arc_lead_in);
+                arc_sweep(work.in, work.out, work.pull.data(), n, false, k, s, arc_lead_in);
+                arc_sweep(work.in, work.out, work.pull.data(), n, true, k, s, arc_lead_in);
             }
             for (int rep = 0; rep < 7; ++rep)
-                smooth_sweeps(work.in, work.out, work.raw.data(), n, smooth);
+                smooth_sweeps(work.in, work.out, work.pull.data(), n, smooth);
         }
         for (int i = 0; i < n; ++i) {
             p[i].x = work.in[i].x;

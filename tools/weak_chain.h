@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace paint {
 
@@ -28,9 +29,19 @@ inline bool same_bits(const V& a, const V& b)
 
 namespace weak_chain_detail {
 
+// The guessed value of r(t): guess[t * stride] from an array, or guess(t) from a function.
+template <class V, class Guess>
+inline V guess_at(const Guess& guess, int t, int stride)
+{
+    if constexpr (std::is_pointer_v<Guess>)
+        return guess[t * stride];
+    else
+        return guess(t);
+}
+
 // The chain in exactly K pieces (steps >= K * (lead_in + 2)); returns the steps run again.
-template <int K, class V, class Step>
-int run_pieces(int steps, const V& first, V* out, const V* guess, int stride, int lead_in, Step& step)
+template <int K, class V, class Guess, class Step>
+int run_pieces(int steps, const V& first, V* out, const Guess& guess, int stride, int lead_in, Step& step)
 {
     // Piece j owns steps [own[j], own[j + 1]) and starts lead_in steps before them (the first
     // piece has no lead-in and owns as many steps more).  Every piece runs `rows` steps, the
@@ -47,7 +58,7 @@ int run_pieces(int steps, const V& first, V* out, const V* guess, int stride, in
     V entry[K];
     carried[0] = first;
     for (int j = 1; j < K; ++j)
-        carried[j] = guess[(own[j] - lead_in - 1) * stride];
+        carried[j] = guess_at<V>(guess, own[j] - lead_in - 1, stride);
     // The lead-ins, while the first piece runs its own first steps.
     for (int r = 0; r < lead_in; ++r) {
         carried[0] = step(r, carried[0]);
@@ -99,8 +110,8 @@ namespace weak_chain_detail {
 
 // Pieces of at least `piece` steps: K of them, or K / 2, or (`down_to_two`) two, else the steps
 // in order.
-template <int K, class V, class Step>
-int run_chain(int steps, const V& first, V* out, const V* guess, int stride, int lead_in, int piece,
+template <int K, class V, class Guess, class Step>
+int run_chain(int steps, const V& first, V* out, const Guess& guess, int stride, int lead_in, int piece,
               bool down_to_two, Step& step)
 {
     static_assert(K >= 2 && K % 2 == 0, "pieces come in halves");
@@ -124,10 +135,10 @@ int run_chain(int steps, const V& first, V* out, const V* guess, int stride, int
 // Runs the chain into out[t * stride], in up to K pieces with lead-ins of `lead_in` steps (K
 // must be even; half as many pieces when the steps are too few, step by step when they are
 // fewer still or lead_in is 0), each piece at least three lead-ins and eight steps long.
-// guess[t * stride] is a value close to r(t) (the one it replaces, say).  Returns the steps the
-// checks ran again.
-template <int K, class V, class Step>
-int run_weak_chain(int steps, const V& first, V* out, const V* guess, int stride, int lead_in, Step&& step)
+// guess[t * stride] is a value close to r(t) (the one it replaces, say), or `guess` a function
+// giving it for t.  Returns the steps the checks ran again.
+template <int K, class V, class Guess, class Step>
+int run_weak_chain(int steps, const V& first, V* out, const Guess& guess, int stride, int lead_in, Step&& step)
 {
     return weak_chain_detail::run_chain<K>(steps, first, out, guess, stride, lead_in, 3 * lead_in + 8, false, step);
 }
@@ -135,8 +146,8 @@ int run_weak_chain(int steps, const V& first, V* out, const V* guess, int stride
 // The same for a chain whose steps wait on each other's latency rather than on the processor's
 // throughput, where a lead-in costs little beside the wait it saves: pieces of at least `piece`
 // steps (lead_in + 2 or more), down to two pieces.
-template <int K, class V, class Step>
-int run_short_weak_chain(int steps, const V& first, V* out, const V* guess, int stride, int lead_in, int piece,
+template <int K, class V, class Guess, class Step>
+int run_short_weak_chain(int steps, const V& first, V* out, const Guess& guess, int stride, int lead_in, int piece,
                          Step&& step)
 {
     return weak_chain_detail::run_chain<K>(steps, first, out, guess, stride, lead_in, std::max(piece, lead_in + 2),

@@ -25,9 +25,10 @@ struct chain_case {
 };
 
 // Runs a chain of `steps` over base values in pieces (at least `piece` steps long, or the
-// default length for 0) and step by step, into results laid out with `stride`; the number of
+// default length for 0) and step by step, into results laid out with `stride`, the guesses
+// read from an array or (`by_function`) handed out by a function of the step; the number of
 // steps the pieces' checks ran again, or -1 at the first result that differs.
-int compare_with_plain(const chain_case& c, int steps, int stride, int piece = 0)
+int compare_with_plain(const chain_case& c, int steps, int stride, int piece = 0, bool by_function = false)
 {
     std::mt19937_64 rng(static_cast<std::uint64_t>(steps) * 31 + static_cast<std::uint64_t>(stride + 1));
     std::uniform_real_distribution<double> coord(0, 1000);
@@ -52,8 +53,14 @@ int compare_with_plain(const chain_case& c, int steps, int stride, int piece = 0
                                     : pair_value{plain[i].x + 1e-3, plain[i].y - 2e-3};
     pair_value* out = &pieces[static_cast<std::size_t>(origin)];
     const pair_value* guess = &guesses[static_cast<std::size_t>(origin)];
-    const int rerun = piece > 0 ? paint::run_short_weak_chain<6>(steps, first, out, guess, stride, c.lead_in, piece, step)
-                                : paint::run_weak_chain<6>(steps, first, out, guess, stride, c.lead_in, step);
+    const auto guess_of = [guess, stride](int t) { return guess[t * stride]; };
+    int rerun = 0;
+    if (by_function)
+        rerun = piece > 0 ? paint::run_short_weak_chain<6>(steps, first, out, guess_of, stride, c.lead_in, piece, step)
+                          : paint::run_weak_chain<6>(steps, first, out, guess_of, stride, c.lead_in, step);
+    else
+        rerun = piece > 0 ? paint::run_short_weak_chain<6>(steps, first, out, guess, stride, c.lead_in, piece, step)
+                          : paint::run_weak_chain<6>(steps, first, out, guess, stride, c.lead_in, step);
     for (std::size_t i = 0; i < plain.size(); ++i)
         if (!paint::same_bits(plain[i], pieces[i]))
             return -1;
@@ -95,6 +102,12 @@ TEST(WeakChain, TheChecksRunAgainOnlyWhereTheGuessWasWrong)
     EXPECT_EQ(compare_with_plain({1e-4, true, 4}, 13, 1, 7), 0);
     EXPECT_GT(compare_with_plain({1e-4, true, 4}, 14, 1, 7), 0);
     EXPECT_EQ(compare_with_plain({1e-4, false, 4}, 42, -1, 7), 0);
+    // Guesses from a function are asked for the steps the pieces start after: close ones need
+    // no step again either, and useless ones are run again as from an array.
+    EXPECT_EQ(compare_with_plain({1e-4, false, 4}, 500, -1, 0, true), 0);
+    EXPECT_EQ(compare_with_plain({1e-4, false, 4}, 42, 1, 7, true), 0);
+    EXPECT_EQ(compare_with_plain({1e-4, true, 4}, 500, 1, 0, true), compare_with_plain({1e-4, true, 4}, 500, 1));
+    EXPECT_EQ(compare_with_plain({0.9, false, 4}, 173, -1, 0, true), compare_with_plain({0.9, false, 4}, 173, -1));
 }
 
 } // namespace
