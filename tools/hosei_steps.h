@@ -275,11 +275,6 @@ inline xy smooth_guess(const xy& q, const xy& pull, const filter_weights& w)
 {
     return pulled_back(q, pull, w.one_minus_s);
 }
-inline xyp smooth_guess(const xyp& q, const xy& pull, const filter_weights& w)
-{
-    const xy position = pulled_back(xy{q.x, q.y}, pull, w.one_minus_s);
-    return xyp{position.x, position.y, q.pressure};
-}
 inline xyp smooth_step(const xyp& a, const xyp& q, const xyp& r, const xy& pull, const filter_weights& w)
 {
     const xy position = smooth_step(xy{a.x, a.y}, xy{q.x, q.y}, xy{r.x, r.y}, pull, w);

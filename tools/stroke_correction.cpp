@@ -5,6 +5,7 @@
 #include "tools/weak_chain.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -104,20 +105,34 @@ constexpr int k_chain_pieces = 6;
 // from the new p[m], itself and p[m + 2] for m from 0 up.  Each sweep reads the points as they
 // were before it (`in`) and writes to `out` (whose end points are in's), then the two change
 // places; each step's result is the next step's neighbour, so a sweep is a weak chain.
+// The pieces of a style-1 sweep (positions) start from the point pulled back; those of the
+// style-0 filter (positions and pressures), whose hundred sweeps a release bring the points
+// close to where a sweep leaves them, from the point as it is.
 template <class V>
 void smooth_sweeps(V*& in, V*& out, const xy* pull, int n, const filter_weights& w)
 {
+    constexpr bool pulled_guesses = std::is_same_v<V, xy>;
     auto back = [&](int t, const V& r) {
         const int m = n - 3 - t;
         return smooth_step(in[m], in[m + 1], r, pull[m + 1], w);
     };
-    auto back_guess = [&](int t) { return smooth_guess(in[n - 2 - t], pull[n - 2 - t], w); };
-    run_short_weak_chain<k_chain_pieces>(n - 2, in[n - 1], &out[n - 2], back_guess, -1, w.lead_in, w.lead_in + 3,
-                                         back);
+    if constexpr (pulled_guesses) {
+        auto back_guess = [&](int t) { return smooth_guess(in[n - 2 - t], pull[n - 2 - t], w); };
+        run_short_weak_chain<k_chain_pieces>(n - 2, in[n - 1], &out[n - 2], back_guess, -1, w.lead_in,
+                                             w.lead_in + 3, back);
+    } else {
+        run_short_weak_chain<k_chain_pieces>(n - 2, in[n - 1], &out[n - 2], &in[n - 2], -1, w.lead_in,
+                                             w.lead_in + 3, back);
+    }
     std::swap(in, out);
     auto ahead = [&](int t, const V& a) { return smooth_step(a, in[t + 1], in[t + 2], pull[t + 1], w); };
-    auto ahead_guess = [&](int t) { return smooth_guess(in[t + 1], pull[t + 1], w); };
-    run_short_weak_chain<k_chain_pieces>(n - 2, in[0], &out[1], ahead_guess, 1, w.lead_in, w.lead_in + 3, ahead);
+    if constexpr (pulled_guesses) {
+        auto ahead_guess = [&](int t) { return smooth_guess(in[t + 1], pull[t + 1], w); };
+        run_short_weak_chain<k_chain_pieces>(n - 2, in[0], &out[1], ahead_guess, 1, w.lead_in, w.lead_in + 3,
+                                             ahead);
+    } else {
+        run_short_weak_chain<k_chain_pieces>(n - 2, in[0], &out[1], &in[1], 1, w.lead_in, w.lead_in + 3, ahead);
+    }
     std::swap(in, out);
 }
 
