@@ -35,8 +35,6 @@ set(QV_PROGRAM_UNITY_ALONE
 )
 list(TRANSFORM QV_PROGRAM_UNITY_ALONE PREPEND ${CMAKE_CURRENT_LIST_DIR}/../)
 
-# Unity batches for the targets of a subsystem whose sources are <sources>; call from the
-# subsystem's folder (source properties belong to a folder).
 # Unity batches of <size> sources for <target>, the program's and the tests' alike.
 function(qv_unity_batches target size)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
@@ -47,6 +45,8 @@ function(qv_unity_batches target size)
   endif()
 endfunction()
 
+# Unity batches for the targets of a subsystem whose sources are <sources>; call from the
+# subsystem's folder (source properties belong to a folder).
 function(qv_program_unity sources)
   if(NOT QV_PROGRAM_UNITY GREATER 1)
     return()

@@ -30,6 +30,13 @@ set -eEuo pipefail
 # A command that fails outside a test ends the step: say which.
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
+# Window titles are Japanese: xdotool finds them by name only under a UTF-8 locale (a step that
+# looks for the key settings window fails in the C locale).
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *UTF-8* | *utf-8* | *UTF8* | *utf8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
+
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
 [ $# -gt 0 ] && shift
@@ -45,15 +52,15 @@ SMOKE_POLLS=$((${SMOKE_WAIT:-60} * 10))
 
 # The waits and counts of the polling loops start no process: on a loaded machine starting one
 # costs more than a tenth of a second's wait itself.  `sleep` reads with a time limit from a pipe
-# nobody writes to; `seq` counts in the shell.
+# nobody writes to; a polling loop counts over SMOKE_POLL_COUNT, the numbers 1 to SMOKE_POLLS
+# made once (a `$(seq ...)` would start a subshell every loop).
 exec {SMOKE_SLEEP_FD}<> <(:)
 sleep() {
   read -r -t "$1" -u "$SMOKE_SLEEP_FD" _ || true
 }
-seq() {
-  local i
-  for ((i = $1; i <= $2; i++)); do echo "$i"; done
-}
+SMOKE_POLL_COUNT=()
+for ((smoke_poll = 1; smoke_poll <= SMOKE_POLLS; smoke_poll++)); do SMOKE_POLL_COUNT+=("$smoke_poll"); done
+unset smoke_poll
 
 # qvshot <operation> <arguments...>: as the program, answered by one qvshot that serves the
 # whole run on this screen once qvshot_serve has started it (no process start a call, and the
@@ -151,7 +158,7 @@ smoke_start() {
 smoke_wait_window() {
   local part=$1 ids
   SMOKE_WIN=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     ids=$(xdotool search --onlyvisible --name "$part" 2>/dev/null || true)
     [ -n "$ids" ] && break
     kill -0 "$SMOKE_PID" 2>/dev/null || fail "the program ended before its window showed"
@@ -166,7 +173,7 @@ smoke_wait_window() {
 
 smoke_wait_snapshot() {
   local text=$1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     if [ -f "$SMOKE_WORK/debug/snapshot.txt" ] && grep -qF -- "$text" "$SMOKE_WORK/debug/snapshot.txt"; then
       sleep 0.3
       return 0
@@ -238,7 +245,7 @@ smoke_key() {
 smoke_close() {
   local code=124
   python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     if ! kill -0 "$SMOKE_PID" 2>/dev/null; then
       wait "$SMOKE_PID" && code=0 || code=$?
       break
@@ -393,7 +400,7 @@ smoke_save() {
   local file=$1 before now size last=""
   before=$(stat -c '%i %Y.%y %s' "$file" 2>/dev/null || true)
   smoke_key ctrl+s
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     sleep 0.1
     now=$(stat -c '%i %Y.%y %s' "$file" 2>/dev/null || true)
     [ -n "$now" ] && [ "$now" != "$before" ] || continue
@@ -470,7 +477,7 @@ open_copy() {
 # pixel (x, y) from the snapshot's picture rectangle (px py pw ph of the caller).
 road_wait_canvas_change() {
   local before=$1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     [ "$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")" != "$before" ] && { canvas_settles; return 0; }
     sleep 0.1
   done
@@ -615,7 +622,7 @@ brush_set_dock_hide() {
 # SL_X SL_Y SL_W SL_H SL_VALUE SL_MIN SL_MAX SL_CAPTION of a dock slider.
 slider_read() {
   local dock=$1 name=$2 line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep "^slider $dock $name " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -627,7 +634,7 @@ slider_read() {
 # Waits until the snapshot shows the slider at the value.
 slider_expect() {
   local dock=$1 name=$2 value=$3
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     slider_read "$dock" "$name"
     [ "$SL_VALUE" = "$value" ] && return 0
     sleep 0.1
@@ -647,7 +654,7 @@ slider_drag() {
 # Clicks the middle of a snapshot line's rectangle ("menu", "menuitem" or "comboitem" with that text).
 click_snapshot_item() {
   local kind=$1 text=$2 line="" x y w h
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(awk -v k="$kind" -v t="$text" '$1 == k { s = $6; for (i = 7; i <= NF; i++) s = s " " $i; if (s == t) { print; exit } }' \
       "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
     [ -n "$line" ] && break
@@ -666,7 +673,7 @@ brush_size_about() {
   x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" -v s="$want" \
     'BEGIN { f = 1.015; printf "%d", log(1 + (s - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
   slider_drag brush_panel brush_param_1 "$x"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     slider_read brush_panel brush_param_1
     size=$SL_VALUE
     sleep 0.3
@@ -802,7 +809,7 @@ dialog_seen() {
 # DX DY DW DH of the open dialog, once the snapshot shows one.
 dialog_wait() {
   local line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -810,7 +817,7 @@ dialog_wait() {
   [ -n "$line" ] || fail "no dialog in the program's snapshot"
   read -r _ DX DY DW DH <<< "$line"
   # Until the dialog has the keyboard.
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     [ "$(xdotool getwindowfocus 2>/dev/null)" != "$SMOKE_WIN" ] && break
     sleep 0.1
   done
@@ -819,7 +826,7 @@ dialog_wait() {
 
 # Waits until the snapshot shows no dialog.
 dialog_gone() {
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     grep -q '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" || return 0
     sleep 0.1
   done
@@ -850,7 +857,7 @@ dialog_item() {
 # text last seen.
 dialog_expect() {
   local kind=$1 n=$2 pattern=$3 line
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep "^$kind " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | sed -n "${n}p" || true)
     if [ -n "$line" ]; then
       read -r _ IX IY IW IH IT <<< "$line"
@@ -951,7 +958,7 @@ dialogs_walk() {
   dialog_type 2 480
   # Moved by a person (the window system moves it), then OK.
   xdotool windowmove "$(xdotool getwindowfocus)" $((SMOKE_WIN_X + 40)) $((SMOKE_WIN_Y + 60))
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     mx="" my=""
     read -r _ mx my _ _ < <(grep '^dialog ' "$snap" || true) || true
     [ -n "$mx" ] && [ "$mx $my" != "$DX $DY" ] && break
@@ -990,7 +997,7 @@ dialogs_walk() {
   xdotool type --delay 50 30.2
   sleep 0.2
   xdotool mouseup 1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     slider_read layer_panel layer_opacity
     awk -v v="$SL_VALUE" 'BEGIN { exit !(v > 76 && v < 78) }' && break
     sleep 0.1
@@ -1020,7 +1027,7 @@ dialogs_walk() {
   slider_expect layer_panel layer_opacity 255
   local work=$SMOKE_WORK
   python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
   wait "$SMOKE_PID" || fail "exit code $?"
   grep -qE $'^n30011=100\r?$' "$work/config/qv.cfg" || fail "qv.cfg has no n30011=100"
   grep -qE $'^layer_opacity_display=0\r?$' "$work/config/config2.cfg" || fail "config2.cfg has no layer_opacity_display=0"
@@ -1085,7 +1092,7 @@ picture_differences() {
 clipboard_until() {
   local out=$1
   shift
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     xclip -selection clipboard -t image/png -o > "$out" 2>/dev/null && [ -s "$out" ] && "$@" "$out" && return 0
     sleep 0.1
   done
@@ -1177,7 +1184,7 @@ step_clipboard_gray() {
 # matches the extended pattern, once the snapshot shows it.
 layer_control() {
   local kind=$1 pattern=$2 line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep -E "^$kind layer_panel [0-9]+ [0-9]+ [0-9]+ [0-9]+ ?$pattern" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -1194,7 +1201,7 @@ click_layer_control() {
 
 # Waits until the snapshot has the whole line.
 wait_snapshot_line() {
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     grep -qxF -- "$1" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null && return 0
     sleep 0.1
   done
@@ -1273,7 +1280,7 @@ layer_panel_walk() {
   slider_drag layer_panel layer_opacity $((SL_W * 2 / 5))
   # Until the slider has left 255 and stays.
   local seen=255
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     sleep 0.2
     slider_read layer_panel layer_opacity
     [ "$SL_VALUE" != 255 ] && [ "$SL_VALUE" = "$seen" ] && break
@@ -1382,7 +1389,7 @@ step_layer_panel() {
 # Waits until a line of the file matches the extended regular expression.
 wait_match() {
   local file=$1 pattern=$2
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     grep -qE -- "$pattern" "$file" 2>/dev/null && return 0
     sleep 0.1
   done
@@ -1392,7 +1399,7 @@ wait_match() {
 # Waits until the program's snapshot has (want 1) or has not (want 0) a line starting with the text.
 wait_snapshot_prefix() {
   local text=$1 want=$2 has
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     has=0
     grep -q -- "^$text" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null && has=1
     [ "$has" = "$want" ] && return 0
@@ -1585,7 +1592,7 @@ step_gradation_lasso() {
   # shellcheck disable=SC2086
   xdotool $cmd mouseup 1
   line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep '^selection ' "$snap" 2>/dev/null || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -1736,7 +1743,7 @@ step_vector_freehand() {
 # one (VIEW_X VIEW_Y VIEW_ANGLE); with no argument, the line as it is.
 view_read() {
   local before=${1:-} line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep '^view ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
     [ -n "$line" ] && [ "$line" != "$before" ] && break
     sleep 0.1
@@ -1750,7 +1757,7 @@ view_read() {
 zoom_one() {
   local snap="$SMOKE_WORK/debug/snapshot.txt"
   smoke_key KP_1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     grep -qx 'zoom 1' "$snap" && break
     sleep 0.1
   done
@@ -1760,7 +1767,7 @@ zoom_one() {
 # Waits until the snapshot's view line passes the awk test on x, y and a (its centre and angle).
 view_wait() {
   local test=$1 what=$2
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     view_read
     awk -v x="$VIEW_X" -v y="$VIEW_Y" -v a="$VIEW_ANGLE" "BEGIN { exit !($test) }" && return 0
     sleep 0.1
@@ -1836,7 +1843,7 @@ step_view_tools() {
   local try
   for try in 1 2 3 4; do
     xdotool mousemove "$cx" "$cy" click 1
-    for _ in $(seq 1 50); do
+    for _ in {1..50}; do
       view_read
       [ "$VIEW_ANGLE" = 0 ] && break 2
       sleep 0.2
@@ -1931,7 +1938,7 @@ step_qvi_open() {
 # dialog's window is re-created while it settles), so both are tried again until they agree.
 window_wait() {
   local pattern=$1 geometry
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     WINDOW=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
     if [ -n "$WINDOW" ] && geometry=$(xdotool getwindowgeometry --shell "$WINDOW" 2>/dev/null); then
       eval "$(echo "$geometry" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
@@ -2002,7 +2009,7 @@ step_transform() {
 # line passes the awk test on the fields ($3.. the rectangle, $7 "frame", $8.. the corners).
 dock_view_wait() {
   local dock=$1 test=${2:-1} what=${3:-shows} line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(awk -v d="$dock" '$1 == "dock_view" && $2 == d' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null |
       awk "$test" | head -1 || true)
     [ -n "$line" ] && break
@@ -2076,7 +2083,7 @@ step_view_docks() {
   # The brush's outline circle under the pointer, gone with the move tool.
   read -r _ _ x y w h _ < <(grep -E '^dock_check brush_panel .* ﾌﾞﾗｼ円$' "$snap") || fail "no ﾌﾞﾗｼ円 check in the brush dock"
   xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     grep -qE '^dock_check brush_panel .* 1 ﾌﾞﾗｼ円$' "$snap" && break
     sleep 0.1
   done
@@ -2118,7 +2125,7 @@ step_view_docks() {
 # in the dock whose rest matches the pattern.
 colour_dock_read() {
   local kind=$1 dock=$2 pattern=${3:-} line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep "^$kind $dock " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | grep -E -- "$pattern" | head -1 || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -2137,7 +2144,7 @@ colour_row_click() {
 foreground_is() {
   local want=$1 px=""
   colour_dock_read dock_fb color_panel
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     px=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-fb")" $((SMOKE_WIN_X + CD_X + 14)) $((SMOKE_WIN_Y + CD_Y + 14)))
     [ "${px^^}" = "$want" ] && return 0
     sleep 0.2
@@ -2222,7 +2229,7 @@ colour_docks_walk() {
   xdotool mousemove "$cx" $((cy + c * 85 / 100)) click 1
   xdotool mousemove $((cx + c * 75 / 100 - 3)) "$cy" click 1
   # Nearly pure blue: the B slider follows, and the foreground square shows what R, G, B say.
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     slider_read color_panel color_b
     [ "$SL_VALUE" -ge 245 ] && break
     sleep 0.1
@@ -2283,7 +2290,7 @@ colour_docks_walk() {
   open_palette_dock
   # shellcheck disable=SC2046
   cell=$(swatch_cell_at 0)
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     # shellcheck disable=SC2086
     px=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-restart")" $cell)
     [ "${px^^}" = FF0000 ] && break
@@ -2326,7 +2333,7 @@ screen_picture_pixel() {
   local a b
   # shellcheck disable=SC2046
   a=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-px")" $(picture_at "$1" "$2"))
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     sleep 0.2
     # shellcheck disable=SC2046
     b=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-px")" $(picture_at "$1" "$2"))
@@ -2340,7 +2347,7 @@ screen_picture_pixel() {
 # above 0xA0).
 picture_pixel_until() {
   local x=$1 y=$2 want=$3 px="" r g b
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     px=$(screen_picture_pixel "$x" "$y")
     r=$((16#${px:0:2})) g=$((16#${px:2:2})) b=$((16#${px:4:2}))
     case $want in
@@ -2409,7 +2416,7 @@ key_settings_walk() {
   window_wait "キー設定2 設定するキーを押してください" || fail "no key settings window"
   # Away from the docks on the left; the move is kept in layout.cfg.
   xdotool windowmove "$WINDOW" 1300 700
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     window_wait "キー設定2" && [ "$X" -ge 1290 ] && break
     sleep 0.1
   done
@@ -2432,7 +2439,7 @@ key_settings_walk() {
 
   colour_row_click "赤"
   xdotool mousemove $((KW_X + 190)) $((KW_Y + 52)) click 1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     n=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-swatch")" $((KW_X + 157)) $((KW_Y + 52)))
     [ "${n^^}" = "$red" ] && break
     sleep 0.2
@@ -2499,7 +2506,7 @@ step_key_settings_gray() {
 # Clicks the middle of the first combo box of the dock (a "dock_combo <dock>" snapshot line).
 click_dock_combo() {
   local dock=$1 line="" x y w h
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep "^dock_combo $dock " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -2755,7 +2762,7 @@ click_dock_button() {
 # Waits until the snapshot's view zoom passes the awk test on z; ZOOM is that zoom.
 zoom_wait() {
   local test=$1 what=$2
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     ZOOM=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | cut -d' ' -f2 || true)
     [ -n "$ZOOM" ] && awk -v z="$ZOOM" "BEGIN { exit !($test) }" && return 0
     sleep 0.1
@@ -2984,7 +2991,7 @@ step_vector_edit() {
   line=$(grep '^strokes ' "$snap")
   # shellcheck disable=SC2046
   smoke_drag $(at 62 12) $(at 95 30)
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     [ "$(grep '^strokes ' "$snap")" != "$line" ] && break
     sleep 0.1
   done
@@ -3009,7 +3016,7 @@ settings_key_file() {
 
 # The brush text on the X clipboard, read by another client (xclip), until it holds the entry.
 clipboard_text_until() {
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     xclip -selection clipboard -o 2>/dev/null | tr '|\r' '\n\n' | grep -qx -- "$1" && return 0
     sleep 0.1
   done
@@ -3126,7 +3133,7 @@ choose_script_entry() {
 
 # Waits until the layer list shows the number of rows.
 wait_layer_rows() {
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     [ "$(grep -c '^layer_title ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null)" -eq "$1" ] && return 0
     sleep 0.1
   done
@@ -3151,7 +3158,7 @@ script_menu_walk() {
   choose_script_entry "Add two layers"
   wait_layer_rows $((rows + 2))
   smoke_screenshot "script-layers-$title" > /dev/null
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     [ "$(xdotool getwindowname "$SMOKE_WIN")" = "script ran" ] && break
     sleep 0.1
   done
@@ -3324,7 +3331,7 @@ script_canvas_walk() {
   choose_script_entry "Click"
   sleep 0.3
   smoke_key Escape
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     [ "$(xdotool getwindowname "$SMOKE_WIN")" = "cancelled" ] && break
     sleep 0.1
   done
@@ -3394,7 +3401,7 @@ step_script_canvas_gray() {
 # CV_X CV_Y CV_W CV_H CV_ENABLED CV_POINTS of the pressure-curve editor of a parameter id.
 curve_read() {
   local id=$1 line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep "^dock_curve brush_prs_curve_panel .* brush_curve_$id " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -3518,7 +3525,7 @@ step_prs_curve_gray() {
 # one given (or lies in the range "lo hi"); OPT_VALUE is that whole value.
 option_slider_until() {
   local name=$1 lo=$2 hi=${3:-$2}
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     slider_read tool_option_panel "$name"
     OPT_VALUE=${SL_VALUE%%.*}
     [ "$OPT_VALUE" -ge "$lo" ] && [ "$OPT_VALUE" -le "$hi" ] && return 0
@@ -3539,7 +3546,7 @@ option_slider_to() {
 # The selection line of the snapshot once it differs from the one given.
 selection_after() {
   local before=$1 line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep '^selection ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
     [ -n "$line" ] && [ "$line" != "$before" ] && { echo "$line"; return 0; }
     sleep 0.1
@@ -3817,7 +3824,7 @@ put_smoke_tips() {
 # LI_X LI_Y LI_W LI_H of the cell of the dock's chooser holding the folder's picture.
 library_item_read() {
   local dock=$1 folder=$2 name=$3 line=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep -E "^dock_library_item $dock [0-9 -]+ [01] $folder $name\$" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -3881,7 +3888,7 @@ tip_texture_walk() {
   k_plain=$(stroke_colours "$SMOKE_COPY_DIR/t1.png" -40)
 
   library_folder_choose brush_bitmap smoke
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     shown=$(library_items_shown brush_bitmap)
     [ "$shown" = "smoke/bar smoke/ring " ] && break
     sleep 0.1
@@ -3890,7 +3897,7 @@ tip_texture_walk() {
   library_item_click brush_bitmap smoke bar
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ [0-9]+ bar\$"
   library_item_read brush_bitmap smoke bar
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     px=$(smoke_pixel "$(smoke_screenshot "$edition-tips-2-frame")" $((SMOKE_WIN_X + LI_X)) $((SMOKE_WIN_Y + LI_Y + LI_H / 2)))
     [ "${px^^}" = FF0000 ] && break
     sleep 0.2
@@ -3997,7 +4004,7 @@ step_sample_brushes_gray() {
 # snapshot_matches <pattern>: a line of the program's snapshot matches (egrep) within SMOKE_WAIT
 # seconds; 1 otherwise.
 snapshot_matches() {
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     grep -qE -- "$1" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null && return 0
     sleep 0.1
   done
@@ -4050,7 +4057,7 @@ web_save_walk() {
 # that snapshot line has gone) gets the path typed into its name field and Return.
 file_dialog_answer() {
   snapshot_matches "^dialog " || fail "no file dialog"
-  [ -z "${2:-}" ] || for _ in $(seq 1 "$SMOKE_POLLS"); do
+  [ -z "${2:-}" ] || for _ in "${SMOKE_POLL_COUNT[@]}"; do
     [ "$(grep '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" || true)" != "$2" ] && break
     sleep 0.1
   done
@@ -4064,7 +4071,7 @@ file_dialog_answer() {
 # Waits until the file exists and has kept its size for half a second.
 wait_file() {
   local size last=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     if [ -s "$1" ]; then
       size=$(stat -c %s "$1")
       [ "$size" = "$last" ] && return 0
@@ -4187,7 +4194,7 @@ step_dialog_commands_gray() {
 # SNAP_LINE: the first line of the program's snapshot that passes the awk test, once one does;
 # returns 1 after SMOKE_WAIT seconds.
 snapshot_line_until() {
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     SNAP_LINE=$(awk "$1" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
     [ -n "$SNAP_LINE" ] && return 0
     sleep 0.1
@@ -4422,7 +4429,7 @@ step_brush_sets_gray() {
 # <dock>" line of the object, once the snapshot has one whose rest matches the pattern.
 panel_item() {
   local dock=$1 object=$2 n=$3 pattern=${4:-.*} line="" rest=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep "^dock_item $dock [0-9]* [0-9]* [0-9]* [0-9]* $object" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null |
       sed -n "${n}p" || true)
     read -r _ _ CH_X CH_Y CH_W CH_H _ rest <<< "$line"
@@ -4449,7 +4456,7 @@ dock_from_toolbar_menu() {
 # Clicks the channel button of the command once the 400 ms tick has enabled it.
 channel_button() {
   local line="" x y w h
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     line=$(grep "^dock_button channel_panel .* $1 1$" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
     [ -n "$line" ] && break
     sleep 0.1
@@ -4462,7 +4469,7 @@ channel_button() {
 # The snapshot's selection line (empty without a selection), once it is or is not the text.
 selection_until() {
   local want=$1 now=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     now=$(grep '^selection ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
     [ "$now" = "$want" ] && return 0
     sleep 0.1
@@ -4535,7 +4542,7 @@ channel_vec_prs_walk() {
   click_tool 5
   # shellcheck disable=SC2046
   smoke_drag $(picture_at 20 15) $(picture_at 70 35)
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     sel=$(grep '^selection ' "$snap" 2>/dev/null || true)
     [ -n "$sel" ] && break
     sleep 0.1
@@ -4575,7 +4582,7 @@ channel_vec_prs_walk() {
   click_tool 2
   canvas_until channels-3-empty "$SMOKE_COPY_DIR/ch3.png" always || fail "the canvas does not settle"
   cmd="mousemove $(picture_at 10 27) mousedown 1"
-  for i in $(seq 1 20); do cmd+=" sleep 0.02 mousemove $(picture_at $((10 + 4 * i)) 27)"; done
+  for i in {1..20}; do cmd+=" sleep 0.02 mousemove $(picture_at $((10 + 4 * i)) 27)"; done
   # shellcheck disable=SC2086
   xdotool $cmd mouseup 1
   wait_snapshot_prefix "strokes 1 " 1
@@ -4618,7 +4625,7 @@ channel_vec_prs_walk() {
   grep -q '^dialog_label .*保存しますか' "$snap" || fail "closing asks no save question: $(grep '^dialog' "$snap")"
   read -r _ x0 i cmd n _ < <(grep -E '^dialog_button .*(いいえ|No)' "$snap") || fail "the question has no No button"
   xdotool mousemove $((SMOKE_WIN_X + x0 + cmd / 2)) $((SMOKE_WIN_Y + i + n / 2)) click 1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
   wait "$SMOKE_PID" || fail "exit code $?"
   rm -rf "$SMOKE_WORK"
   SMOKE_PID="" SMOKE_WORK=""
@@ -4649,7 +4656,7 @@ snavi_files() {
 # Waits until the snapshot's line starting with the word differs from the one given.
 snapshot_line_changes() {
   local word=$1 before=$2 now=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     now=$(grep "^$word " "$SMOKE_WORK/debug/snapshot.txt" | head -1 || true)
     [ -n "$now" ] && [ "$now" != "$before" ] && { echo "$now"; return 0; }
     sleep 0.1
@@ -4679,7 +4686,7 @@ plugin_walk() {
   rows=$(grep -c '^layer_title ' "$snap")
   choose_menu_item "ﾚｲﾔｰ" "新規ﾚｲﾔｰ"
   wait_match "$log" "^on_cmd_exec 0x501 layers=1$"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     [ "$(grep -c '^layer_title ' "$snap")" -eq $((rows + 1)) ] && break
     sleep 0.1
   done
@@ -4692,7 +4699,7 @@ plugin_walk() {
   sleep 0.3
   xdotool mousemove "$x" "$y" click 1
   wait_match "$log" "^tool_lbup zoom "
-  for _ in $(seq 1 50); do
+  for _ in {1..50}; do
     hex=$(smoke_pixel "$(smoke_screenshot "plugin-$title-zoom-tool")" "$x" "$y")
     [ "${hex^^}" = "$red" ] && break
     sleep 0.2
@@ -4783,7 +4790,7 @@ step_qt_canvas_view() {
     [ $((SMOKE_CW % 2)) -eq 0 ] && [ $((SMOKE_CH % 2)) -eq 0 ] && break
     xdotool windowsize "$SMOKE_WIN" $((SMOKE_WIN_WIDTH + SMOKE_CW % 2)) $((SMOKE_WIN_HEIGHT + SMOKE_CH % 2))
     eval "$(xdotool getwindowgeometry --shell "$SMOKE_WIN" | sed 's/^/SMOKE_WIN_/')"
-    for _ in $(seq 1 30); do
+    for _ in {1..30}; do
       sleep 0.1
       smoke_canvas_rect
       [ $((SMOKE_CW % 2)) -eq 0 ] && [ $((SMOKE_CH % 2)) -eq 0 ] && break
@@ -4824,7 +4831,7 @@ step_qt_canvas_view() {
   smoke_save "$SMOKE_SAVED"
   smoke_key ctrl+F12
   local ids="" win2="" g
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     ids=$(xdotool search --onlyvisible --name "Quorvel" 2>/dev/null | grep -vx "$SMOKE_WIN" || true)
     [ -n "$ids" ] && break
     sleep 0.1
@@ -4886,7 +4893,7 @@ html_widen() {
   local x=$((SMOKE_WIN_X + HV_X + HV_W + 5)) y=$((SMOKE_WIN_Y + HV_Y + 40))
   smoke_drag "$x" "$y" $((x + 220)) "$y"
   html_view_read "$1" "$2"
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     [ "$HV_W" -gt 250 ] && return 0
     sleep 0.1
     html_view_read "$1" "$2"
@@ -4902,7 +4909,7 @@ html_close_unsaved() {
   read -r _ x y w h _ < <(grep -E '^dialog_button .*(いいえ|No)' "$SMOKE_WORK/debug/snapshot.txt") ||
     fail "the save question has no No button"
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
   wait "$SMOKE_PID" || fail "exit code $?"
   rm -rf "$SMOKE_WORK"
   SMOKE_PID="" SMOKE_WORK=""
@@ -4919,7 +4926,7 @@ window_dark_pixels() {
 # Until the snapshot's zoom is the value (to 1/10000).
 zoom_until() {
   local z=""
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     z=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
     awk -v a="$z" -v b="$1" 'BEGIN { exit !(a > b - 0.0001 && a < b + 0.0001) }' && return 0
     sleep 0.1
@@ -4941,7 +4948,7 @@ html_edit_walk() {
   xdotool mousemove $((SMOKE_WIN_X + CH_X + 30)) $((SMOKE_WIN_Y + CH_Y + 20)) click 1 key ctrl+a
   xdotool type --delay 4 '<body style="margin:0"><div style="background:#ff0000;width:50px;height:30px"></div></body>'
   panel_item html_edit_panel html_edit_page 1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     px=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-page")" $((SMOKE_WIN_X + CH_X + 25)) $((SMOKE_WIN_Y + CH_Y + 15)))
     [ "${px^^}" = FF0000 ] && break
     sleep 0.2
@@ -4952,11 +4959,11 @@ html_edit_walk() {
   rows=$(layer_rows)
   panel_item html_edit_panel html_edit_paste 1
   xdotool mousemove $((SMOKE_WIN_X + CH_X + CH_W / 2)) $((SMOKE_WIN_Y + CH_Y + CH_H / 2)) click 1
-  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
   [ "$(layer_rows)" -eq $((rows + 1)) ] || fail "paste left $(layer_rows) layer rows, not $((rows + 1))"
   want=FF0000
   [ "$edition" = gray ] && want=000000
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     read -r _ pic_x pic_y _ < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
     shot=$(smoke_screenshot "$SMOKE_STEP-pasted")
     read -r px < <(smoke_pixels "$shot" $((SMOKE_WIN_X + pic_x + 1)) $((SMOKE_WIN_Y + pic_y + 1)) | head -1)
@@ -4982,7 +4989,7 @@ html_edit_walk() {
     '%[fx:p{0,0}.a] %[fx:p{0,0}.r] %[fx:p{49,29}.a] %[fx:p{50,29}.a] %[fx:p{49,30}.a]' info: 2>/dev/null | tail -1)
   [ "$px" = "$want" ] || fail "the saved layer reads '$px' (alpha and red at (0, 0), alpha at (49, 29), (50, 29), (49, 30)), not '$want'"
   smoke_key ctrl+z
-  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -eq "$rows" ] && break; sleep 0.1; done
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do [ "$(layer_rows)" -eq "$rows" ] && break; sleep 0.1; done
   [ "$(layer_rows)" -eq "$rows" ] || fail "Ctrl+Z left $(layer_rows) layer rows, not $rows"
   echo "ok: the saved file holds the pasted 50 x 30 layer, and Ctrl+Z took the layer away"
 }
@@ -5025,7 +5032,7 @@ html_panels_walk() {
   wait_match "$snap" '^layer_title '
   rows=$(layer_rows)
   html_click 70 12
-  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
   [ "$(layer_rows)" -eq $((rows + 1)) ] || fail "the layer panel shows $(layer_rows) rows after @new_layer, not $((rows + 1))"
   echo "ok: @new_layer added a layer row ($rows to $((rows + 1)))"
 
@@ -5035,7 +5042,7 @@ html_panels_walk() {
   n=$SL_VALUE
   slider_read html1_panel color_r
   if [ "$n" -lt 128 ]; then slider_drag html1_panel color_r $((SL_W * 3 / 4)); else slider_drag html1_panel color_r 2; fi
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     slider_read html1_panel color_r
     i=$SL_VALUE
     slider_read rgb_slider_panel color_r
@@ -5066,7 +5073,7 @@ html_panels_walk() {
   click_snapshot_item menu "ウィンドウ(W)"
   click_snapshot_item menuitem "RGBスライダー"
   smoke_key ctrl+z
-  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -eq "$rows" ] && break; sleep 0.1; done
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do [ "$(layer_rows)" -eq "$rows" ] && break; sleep 0.1; done
   [ "$(layer_rows)" -eq "$rows" ] || fail "Ctrl+Z left $(layer_rows) layer rows, not $rows"
   html_edit_walk "$edition"
   smoke_close
@@ -5086,7 +5093,7 @@ html_panels_walk() {
   rows=$(layer_rows)
   html_view_read html1_panel '^panel1$'
   html_click 30 12
-  for _ in $(seq 1 "$SMOKE_POLLS"); do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do [ "$(layer_rows)" -gt "$rows" ] && break; sleep 0.1; done
   [ "$(layer_rows)" -eq $((rows + 1)) ] || fail "the sample's 'new layer' left $(layer_rows) layer rows, not $((rows + 1))"
   html_close_unsaved
   echo "ok: $title's shipped pages fill the four HTML panels, and the sample's 'new layer' adds a layer"
@@ -5112,7 +5119,7 @@ remote_settings() {
 remote_canvas_until() {
   local name=$1 test=$2 x y px shot
   x=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) y=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  for _ in $(seq 1 $((SMOKE_POLLS / 3))); do
+  for _ in "${SMOKE_POLL_COUNT[@]:0:SMOKE_POLLS / 3}"; do
     shot=$(smoke_screenshot "$name")
     px=$(smoke_pixel "$shot" "$x" "$y")
     "$test" "${px^^}" && return 0
@@ -5146,7 +5153,7 @@ remote_port_walk() {
 
   [ -z "$(ss -ltnH "sport = :$REMOTE_PORT")" ] || fail "port $REMOTE_PORT listens before the command"
   smoke_key ctrl+F12
-  for _ in $(seq 1 "$SMOKE_POLLS"); do
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
     listeners=$(ss -ltnH "sport = :$REMOTE_PORT" | awk '{print $4}' | tr '\n' ' ')
     [ -n "$listeners" ] && break
     sleep 0.1

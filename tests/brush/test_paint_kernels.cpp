@@ -59,14 +59,14 @@ u64 rF(F f, long long s, long long c)
     return 0;
 }
 
-struct Pixel {
+struct KernelPixel {
     std::uint16_t cell[CELL_VALUES];
     std::uint16_t src[4]; // colour source entry (blue, green, red, alpha); the colour buffer
     std::uint16_t cov;
 };
 
 // The normal kernel on one pixel (also the first half of the border kernel).
-bool ref_normal(Pixel& p, const std::uint16_t* src)
+bool ref_normal(KernelPixel& p, const std::uint16_t* src)
 {
     const u64 s = rw8(p.cov);
     if (s == 0)
@@ -91,7 +91,7 @@ bool ref_normal(Pixel& p, const std::uint16_t* src)
 }
 
 // The blend frame's colour into out; the cell's alpha is not changed here.
-void ref_blend_colour(F f, const Pixel& p, const std::uint16_t* src, std::uint16_t* out)
+void ref_blend_colour(F f, const KernelPixel& p, const std::uint16_t* src, std::uint16_t* out)
 {
     const u64 A = p.cell[0], cov = p.cov;
     if (A == 0) {
@@ -110,7 +110,7 @@ void ref_blend_colour(F f, const Pixel& p, const std::uint16_t* src, std::uint16
     }
 }
 
-void ref_blend(F f, Pixel& p)
+void ref_blend(F f, KernelPixel& p)
 {
     if (p.cov == 0)
         return;
@@ -122,7 +122,7 @@ void ref_blend(F f, Pixel& p)
 }
 
 // Supplement and exchange of the mixing kernels.
-void ref_mix(Pixel& p, const std::uint16_t* cand, u64 cand_a, int K, int S)
+void ref_mix(KernelPixel& p, const std::uint16_t* cand, u64 cand_a, int K, int S)
 {
     for (int i = 0; i < NCH; ++i)
         p.cell[1 + i] = std::uint16_t((cand[i] * u64(S) + p.cell[1 + i] * u64(256 - S)) / 256);
@@ -145,7 +145,7 @@ u64 ref_erased(u64 A, u64 c)
 
 // ---- The table ----
 
-std::vector<Pixel> table()
+std::vector<KernelPixel> table()
 {
     const int alphas[] = {0, 1, 254, 255, 256, 32640, 65024, 65279, 65280, 65535};
     const int colours[][3] = {{65535, 65535, 65535}, {0, 0, 0}, {65280, 32640, 1},
@@ -153,14 +153,14 @@ std::vector<Pixel> table()
     const int sources[][4] = {{0, 0, 0, 0}, {65280, 65280, 65280, 65280}, {32640, 32639, 32641, 100},
                               {1000, 50000, 65280, 65025}};
     const int covs[] = {0, 1, 254, 255, 256, 32640, 65024, 65280};
-    std::vector<Pixel> out;
+    std::vector<KernelPixel> out;
     unsigned r = 12345;
     for (int a : alphas)
         for (const auto& c : colours)
             for (const auto& s : sources)
                 for (int cov : covs) {
                     r = r * 1103515245u + 12345u;
-                    Pixel p{};
+                    KernelPixel p{};
                     p.cell[0] = std::uint16_t(a);
                     for (int i = 0; i < 3; ++i)
                         p.cell[1 + i] = std::uint16_t(c[i]);
@@ -176,14 +176,14 @@ std::vector<Pixel> table()
 
 // Runs a kernel over the whole table as one row with a per-pixel colour source (stride 4).
 struct RowRun {
-    std::vector<Pixel> px;
+    std::vector<KernelPixel> px;
     std::vector<std::uint16_t> cells, cov, src, floor;
     std::vector<std::uint8_t> mask;
     c_dab_row row;
 
-    explicit RowRun(const std::vector<Pixel>& in) : px(in)
+    explicit RowRun(const std::vector<KernelPixel>& in) : px(in)
     {
-        for (const Pixel& p : px) {
+        for (const KernelPixel& p : px) {
             cells.insert(cells.end(), p.cell, p.cell + CELL_VALUES);
             src.insert(src.end(), p.src, p.src + 4);
             cov.push_back(p.cov);
@@ -195,7 +195,7 @@ struct RowRun {
         row.count = int(px.size());
         row.colour = set_color16(30000, 40000, 50000);
     }
-    void expect_cells(const std::vector<Pixel>& want, const std::string& what) const
+    void expect_cells(const std::vector<KernelPixel>& want, const std::string& what) const
     {
         int bad = 0;
         for (std::size_t i = 0; i < want.size() && bad < 5; ++i)
@@ -212,7 +212,7 @@ struct RowRun {
                 }
             }
     }
-    void expect_buffer(const std::vector<Pixel>& want, const std::string& what) const
+    void expect_buffer(const std::vector<KernelPixel>& want, const std::string& what) const
     {
         for (std::size_t i = 0; i < want.size(); ++i)
             for (int v = 0; v < 4; ++v) {
@@ -245,20 +245,20 @@ const BlendCase blend_cases[] = {
 
 TEST(PaintKernels, NormalFlatAndAdditiveAlphaMatchTheReference)
 {
-    const std::vector<Pixel> in = table();
+    const std::vector<KernelPixel> in = table();
     {
         RowRun run(in);
         kernel_normal(&run.row);
-        std::vector<Pixel> want = in;
-        for (Pixel& p : want)
+        std::vector<KernelPixel> want = in;
+        for (KernelPixel& p : want)
             ref_normal(p, p.src);
         run.expect_cells(want, "normal");
     }
     {
         RowRun run(in);
         kernel_beta(&run.row);
-        std::vector<Pixel> want = in;
-        for (Pixel& p : want)
+        std::vector<KernelPixel> want = in;
+        for (KernelPixel& p : want)
             if (rw8(p.cov) > 0) {
                 for (int i = 0; i < NCH; ++i)
                     p.cell[1 + i] = p.src[i];
@@ -269,8 +269,8 @@ TEST(PaintKernels, NormalFlatAndAdditiveAlphaMatchTheReference)
     {
         RowRun run(in);
         kernel_add_alpha(&run.row);
-        std::vector<Pixel> want = in;
-        for (Pixel& p : want)
+        std::vector<KernelPixel> want = in;
+        for (KernelPixel& p : want)
             if (rw8(p.cov) > 0) {
                 for (int i = 0; i < NCH; ++i)
                     p.cell[1 + i] = p.src[i];
@@ -286,11 +286,11 @@ TEST(PaintKernels, NormalColourIsExactForEveryPairOfWeights)
     // Every coverage weight against every alpha weight, with colours at the ends and inside
     // the range: the quotients of the colour formula are exact however they are computed.
     const std::uint16_t values[][2] = {{0, 65280}, {65280, 0}, {65535, 1}, {12345, 54321}, {65280, 65280}};
-    std::vector<Pixel> in;
+    std::vector<KernelPixel> in;
     for (int s = 1; s < 256; ++s)
         for (int d = 1; d < 256; ++d)
             for (const auto& v : values) {
-                Pixel p{};
+                KernelPixel p{};
                 p.cov = std::uint16_t(s * 256);
                 p.cell[0] = std::uint16_t(d * 256);
                 for (int i = 0; i < NCH; ++i) {
@@ -301,8 +301,8 @@ TEST(PaintKernels, NormalColourIsExactForEveryPairOfWeights)
             }
     RowRun run(in);
     kernel_normal(&run.row);
-    std::vector<Pixel> want = in;
-    for (Pixel& p : want)
+    std::vector<KernelPixel> want = in;
+    for (KernelPixel& p : want)
         ref_normal(p, p.src);
     run.expect_cells(want, "normal");
 }
@@ -314,26 +314,26 @@ TEST(PaintKernels, NormalGivesTheSameCellsForEveryRowLengthAndColourStride)
     // long rows blocks of eight) with one colour for the row (stride 0) or one a pixel
     // (strides 3 and 4): every cell is the reference's, and the cells beyond the range are
     // those of one-pixel rows.
-    std::vector<Pixel> in = table();
+    std::vector<KernelPixel> in = table();
     const std::size_t in_range = in.size();
     for (std::size_t i = 0; i < in_range; i += 7) {
-        Pixel p = in[i];
+        KernelPixel p = in[i];
         p.cov = std::uint16_t(65409 + i % 127);
         in.push_back(p);
     }
     const std::uint16_t one_colour[3] = {30000, 65280, 7};
     for (int stride : {0, 3, 4}) {
         std::vector<std::uint16_t> src;
-        for (const Pixel& p : in)
+        for (const KernelPixel& p : in)
             src.insert(src.end(), p.src, p.src + (stride ? stride : 0));
         if (!stride)
             src.assign(one_colour, one_colour + 3);
         std::vector<std::uint16_t> cov;
-        for (const Pixel& p : in)
+        for (const KernelPixel& p : in)
             cov.push_back(p.cov);
         auto paint_rows = [&](int length) {
             std::vector<std::uint16_t> cells;
-            for (const Pixel& p : in)
+            for (const KernelPixel& p : in)
                 cells.insert(cells.end(), p.cell, p.cell + CELL_VALUES);
             for (std::size_t first = 0; first < in.size(); first += std::size_t(length)) {
                 c_dab_row row;
@@ -350,7 +350,7 @@ TEST(PaintKernels, NormalGivesTheSameCellsForEveryRowLengthAndColourStride)
         for (int length : {1, 5, 7, 8, 9, 15, 16, 17, 25}) {
             const std::vector<std::uint16_t> cells = paint_rows(length);
             for (std::size_t i = 0; i < in.size(); ++i) {
-                Pixel want = in[i];
+                KernelPixel want = in[i];
                 if (i < in_range)
                     ref_normal(want, stride ? want.src : one_colour);
                 const std::uint16_t* expected = i < in_range ? want.cell : &single[i * CELL_VALUES];
@@ -369,12 +369,12 @@ TEST(PaintKernels, NormalGivesTheSameCellsForEveryRowLengthAndColourStride)
 
 TEST(PaintKernels, BlendFrameMatchesTheReferenceForEveryChannelFunction)
 {
-    const std::vector<Pixel> in = table();
+    const std::vector<KernelPixel> in = table();
     for (const BlendCase& c : blend_cases) {
         RowRun run(in);
         c.kernel(&run.row);
-        std::vector<Pixel> want = in;
-        for (Pixel& p : want)
+        std::vector<KernelPixel> want = in;
+        for (KernelPixel& p : want)
             ref_blend(c.f, p);
         run.expect_cells(want, c.name);
     }
@@ -382,7 +382,7 @@ TEST(PaintKernels, BlendFrameMatchesTheReferenceForEveryChannelFunction)
 
 TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
 {
-    const std::vector<Pixel> in = table();
+    const std::vector<KernelPixel> in = table();
     for (int density : {-1, 0, 140, 256}) {
         c_kernel_brush brush;
         brush.border_density = density;
@@ -391,8 +391,8 @@ TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
         kernel_border(&run.row);
         const long long dn = density < 0 ? 140 : density;
         const long long cap = ((256 - dn) * 65535) / 256;
-        std::vector<Pixel> want = in;
-        for (Pixel& p : want) {
+        std::vector<KernelPixel> want = in;
+        for (KernelPixel& p : want) {
             if (!ref_normal(p, p.src))
                 continue;
             const long long inner = p.cell[4] & 0xFF;
@@ -406,8 +406,8 @@ TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
     {
         RowRun run(in);
         kernel_border_inner(&run.row);
-        std::vector<Pixel> want = in;
-        for (Pixel& p : want)
+        std::vector<KernelPixel> want = in;
+        for (KernelPixel& p : want)
             if (rw8(p.cov) > 0)
                 p.cell[4] = std::uint16_t((p.cell[4] & 0xFF00) | (rover(u64(p.cell[4] & 0xFF) * 256, p.cov) >> 8));
         run.expect_cells(want, "border inner");
@@ -415,8 +415,8 @@ TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
     {
         RowRun run(in);
         kernel_erase(&run.row);
-        std::vector<Pixel> want = in;
-        for (Pixel& p : want)
+        std::vector<KernelPixel> want = in;
+        for (KernelPixel& p : want)
             if (p.cov != 0)
                 p.cell[0] = std::uint16_t(ref_erased(p.cell[0], p.cov));
         run.expect_cells(want, "erase");
@@ -425,8 +425,8 @@ TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
         for (int strength : {0, 100, 256}) {
             RowRun run(in);
             kernel_pressure_erase(&run.row, amount, strength);
-            std::vector<Pixel> want = in;
-            for (Pixel& p : want) {
+            std::vector<KernelPixel> want = in;
+            for (KernelPixel& p : want) {
                 const u64 c = std::min<u64>(65535, (u64(p.cov) * 8 * amount) / 4096);
                 if (c == 0)
                     continue;
@@ -442,8 +442,8 @@ TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
         RowRun run(in);
         kernel_layer_mask(&run.row);
         const u64 g = gray < 0 ? 255 : u64(gray);
-        std::vector<Pixel> want = in;
-        for (Pixel& p : want) {
+        std::vector<KernelPixel> want = in;
+        for (KernelPixel& p : want) {
             const u64 s = p.cov / 256;
             if (s != 0)
                 p.cell[0] = std::uint16_t((65280 * s * g + 255 * u64(p.cell[0]) * (255 - s)) / 65025 + 1);
@@ -452,12 +452,12 @@ TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
     }
     {
         RowRun run(in);
-        for (const Pixel& p : in)
+        for (const KernelPixel& p : in)
             run.floor.push_back(std::uint16_t(p.src[3]));
         run.row.floor_row = run.floor.data();
         kernel_texture_floor(&run.row);
-        std::vector<Pixel> want = in;
-        for (Pixel& p : want) {
+        std::vector<KernelPixel> want = in;
+        for (KernelPixel& p : want) {
             const long long A = p.cell[0], f = p.src[3];
             if (p.cov != 0 && f < A)
                 p.cell[0] = std::uint16_t(std::max(f, A - p.cov));
@@ -466,7 +466,7 @@ TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
     }
     {
         RowRun run(in);
-        for (const Pixel& p : in)
+        for (const KernelPixel& p : in)
             run.mask.push_back(std::uint8_t(p.cell[5]));
         std::vector<std::uint8_t> start = run.mask;
         run.row.mask_row = run.mask.data();
@@ -489,7 +489,7 @@ TEST(PaintKernels, BorderErasersMaskSelectionAndFloorMatchTheReference)
 
 TEST(PaintKernels, MixingKernelsExchangeColourWithTheBufferAndPaintNormallyWithoutABrush)
 {
-    const std::vector<Pixel> in = table();
+    const std::vector<KernelPixel> in = table();
     const paint_kernel kernels[] = {kernel_mix_normal, kernel_mix_multiply, kernel_mix_screen};
     for (int which = 0; which < 3; ++which) {
         {
@@ -497,7 +497,7 @@ TEST(PaintKernels, MixingKernelsExchangeColourWithTheBufferAndPaintNormallyWitho
             kernels[which](&run.row);
             RowRun plain(in);
             kernel_normal(&plain.row);
-            std::vector<Pixel> want = in;
+            std::vector<KernelPixel> want = in;
             for (std::size_t i = 0; i < in.size(); ++i)
                 std::copy(plain.cells.begin() + i * CELL_VALUES, plain.cells.begin() + (i + 1) * CELL_VALUES,
                           want[i].cell);
@@ -511,9 +511,9 @@ TEST(PaintKernels, MixingKernelsExchangeColourWithTheBufferAndPaintNormallyWitho
             RowRun run(in);
             run.row.brush = &brush;
             kernels[which](&run.row);
-            std::vector<Pixel> want = in;
-            for (Pixel& p : want) {
-                Pixel cand = p;
+            std::vector<KernelPixel> want = in;
+            for (KernelPixel& p : want) {
+                KernelPixel cand = p;
                 u64 cand_a;
                 if (which == 0) {
                     if (rw8(p.cov) == 0)
@@ -706,11 +706,11 @@ TEST(PaintKernels, MixAlphaAddsTheRowAndPullsTowardTheRunningValue)
 
 TEST(PaintKernels, HsvMixesHueSaturationAndValueTheShortWayRound)
 {
-    const std::vector<Pixel> in = table();
+    const std::vector<KernelPixel> in = table();
     RowRun run(in);
     kernel_hsv(&run.row);
-    std::vector<Pixel> want = in;
-    for (Pixel& p : want) {
+    std::vector<KernelPixel> want = in;
+    for (KernelPixel& p : want) {
         const long long cov = p.cov, A = p.cell[0];
         const long long alpha = cov + A - ((A * (cov + 1)) >> 16);
         if (alpha == 0)

@@ -120,4 +120,13 @@ struct Doc {
     }
 };
 
+// A selection painted straight into the mask and flagged, as a selection brush would leave it.
+inline void select_square(Doc& doc, int x0, int y0, int size, unsigned char v)
+{
+    for (int y = y0; y < y0 + size; ++y)
+        for (int x = x0; x < x0 + size; ++x)
+            doc.set(x, y, v);
+    doc.pic.has_selection = true;
+}
+
 } // namespace seltest

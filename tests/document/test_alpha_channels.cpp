@@ -72,14 +72,6 @@ unsigned char channel_at(const AlphaChannel* c, int x, int y)
     return r.pixels ? *r.pixel(x % 64, y % 64) : 0;
 }
 
-void select_square(Doc& doc, int x0, int y0, int size, unsigned char v)
-{
-    for (int y = y0; y < y0 + size; ++y)
-        for (int x = x0; x < x0 + size; ++x)
-            doc.set(x, y, v);
-    doc.pic.has_selection = true;
-}
-
 } // namespace
 
 TEST(AlphaChannels, DefaultNamesTakeTheSmallestFreeNumber)
@@ -192,7 +184,7 @@ TEST(AlphaChannels, SelectionIntoAChannelReplacesItsGridAndUndoesExactly)
     AlphaChannel* ch = pic.current_alpha_channel;
     const std::vector<unsigned char> empty = channel_bytes(pic, ch);
 
-    select_square(doc, 60, 60, 10, 150);
+    seltest::select_square(doc, 60, 60, 10, 150);
     const int pushes = doc.probe.pushes;
     pic.selection_to_alpha_channel(ch);
     EXPECT_EQ(doc.probe.pushes, pushes + 1);
@@ -234,10 +226,10 @@ TEST(AlphaChannels, ChannelIntoTheSelectionIsOneSelectionEdit)
     Pic& pic = doc.pic;
     pic.new_alpha_channel();
     AlphaChannel* ch = pic.current_alpha_channel;
-    select_square(doc, 70, 70, 4, 222);
+    seltest::select_square(doc, 70, 70, 4, 222);
     pic.selection_to_alpha_channel(ch);
     pic.deselect();
-    select_square(doc, 5, 5, 2, 44);
+    seltest::select_square(doc, 5, 5, 2, 44);
     doc.set(71, 71, 250);
     pic.has_selection = false;
 
@@ -274,7 +266,7 @@ TEST(AlphaChannels, SelectionToALayerWithoutMaskCreatesItAndUndoEmptiesItsTiles)
     Doc doc(100, 100);
     Pic& pic = doc.pic;
     Layer* layer = doc.layer;
-    select_square(doc, 20, 20, 5, 255);
+    seltest::select_square(doc, 20, 20, 5, 255);
     pic.selection_to_layer_mask(layer);
     ASSERT_NE(layer->mask, nullptr);
     ASSERT_EQ(doc.top()->type, UNDO_PAINT);
@@ -366,7 +358,7 @@ TEST(AlphaChannels, ChannelWriteWithoutMemoryLeavesEverythingAsItWas)
     pic.new_alpha_channel();
     AlphaChannel* ch = pic.current_alpha_channel;
     ScTiles* grid = ch->tiles;
-    select_square(doc, 10, 10, 3, 200);
+    seltest::select_square(doc, 10, 10, 3, 200);
     const int pushes = doc.probe.pushes;
     set_tile_malloc_hook([](std::size_t) -> void* { return nullptr; });
     EXPECT_THROW(pic.selection_to_alpha_channel(ch), qv_bad_alloc);

@@ -20,17 +20,17 @@ using qvtest::make_pixel;
 
 namespace {
 
-constexpr int N = PIXEL_BYTES;
+constexpr int PX_BYTES = PIXEL_BYTES;
 constexpr int A = PIXEL_BYTES - 1;
 
 // A scratch colour tile with a raw buffer.
 struct OwnTile {
     OwnTile() { tile.data = static_cast<unsigned char*>(std::calloc(Tile::RAW_SIZE, 1)), tile.size = Tile::RAW_SIZE; }
-    unsigned char* px(int x, int y) { return tile.data + (y * TILE_SIZE + x) * N; }
+    unsigned char* px(int x, int y) { return tile.data + (y * TILE_SIZE + x) * PX_BYTES; }
     void fill(const Pixel& p)
     {
         for (int i = 0; i < TILE_PIXELS; ++i)
-            std::memcpy(tile.data + i * N, p.data(), N);
+            std::memcpy(tile.data + i * PX_BYTES, p.data(), PX_BYTES);
     }
     Tile tile;
 };
@@ -107,7 +107,7 @@ TEST_F(PaperTest, EmptyTileLoadsTransparentWhiteAndWritesBackTransparent)
     back.fill(make_pixel(1, 2, 3, 4));
     paper()->store_tile(&back.tile, 64, 0);
     for (int i = 0; i < TILE_PIXELS; ++i) {
-        const unsigned char* q = back.tile.data + i * N;
+        const unsigned char* q = back.tile.data + i * PX_BYTES;
         for (int c = 0; c < COLOR_CHANNELS; ++c)
             ASSERT_EQ(q[c], 255);
         ASSERT_EQ(q[A], 0);
@@ -150,8 +150,8 @@ TEST_F(PaperTest, TilePixelsLoadAtSixteenBitsAndStoreBack)
 {
     OwnTile t;
     t.fill(make_pixel(10, 20, 30, 255));
-    std::memcpy(t.px(1, 0), make_pixel(40, 50, 60, 0).data(), N);   // transparent colour
-    std::memcpy(t.px(2, 0), make_pixel(70, 80, 90, 128).data(), N); // half
+    std::memcpy(t.px(1, 0), make_pixel(40, 50, 60, 0).data(), PX_BYTES);   // transparent colour
+    std::memcpy(t.px(2, 0), make_pixel(70, 80, 90, 128).data(), PX_BYTES); // half
     paper()->load_tile(nullptr, 0, 0); // the block's first load, which clears value 5
     wp(0, 0)[PAPER_WORK] = 0xABCD;
     wp(0, 0)[PAPER_REFERENCE] = 0x0042;
@@ -180,8 +180,8 @@ TEST_F(PaperTest, TilePixelsLoadAtSixteenBitsAndStoreBack)
     wp(3, 0)[PAPER_ALPHA] = (200 << 8) | 0x80;
     OwnTile out;
     paper()->store_tile(&out.tile, 0, 0);
-    EXPECT_EQ(std::memcmp(out.px(0, 0), make_pixel(10, 20, 30, 255).data(), N), 0);
-    EXPECT_EQ(std::memcmp(out.px(2, 0), make_pixel(70, 80, 90, 128).data(), N), 0);
+    EXPECT_EQ(std::memcmp(out.px(0, 0), make_pixel(10, 20, 30, 255).data(), PX_BYTES), 0);
+    EXPECT_EQ(std::memcmp(out.px(2, 0), make_pixel(70, 80, 90, 128).data(), PX_BYTES), 0);
     EXPECT_EQ(out.px(3, 0)[0], 99);
     EXPECT_EQ(out.px(3, 0)[A], 200);
 }
@@ -192,8 +192,8 @@ TEST_F(PaperTest, EveryWorkingValueOfALoadedTileFollowsItsPixel)
 {
     OwnTile t;
     for (int i = 0; i < TILE_PIXELS; ++i)
-        for (int b = 0; b < N; ++b)
-            t.tile.data[i * N + b] = static_cast<unsigned char>(b == A ? (i % 5 == 0 ? 0 : i * 7 + 1) : i * 13 + b * 57 + 3);
+        for (int b = 0; b < PX_BYTES; ++b)
+            t.tile.data[i * PX_BYTES + b] = static_cast<unsigned char>(b == A ? (i % 5 == 0 ? 0 : i * 7 + 1) : i * 13 + b * 57 + 3);
     paper()->load_tile(nullptr, 64, 0); // the block's first load
     for (const Tile* source : {static_cast<const Tile*>(&t.tile), static_cast<const Tile*>(nullptr)}) {
         SCOPED_TRACE(source ? "pixels" : "no pixels");
@@ -204,7 +204,7 @@ TEST_F(PaperTest, EveryWorkingValueOfALoadedTileFollowsItsPixel)
         paper()->load_tile(source, 64, 0);
         for (int y = 0; y < 64; ++y)
             for (int x = 64; x < 128; ++x) {
-                const unsigned char* s = t.tile.data + (y * TILE_SIZE + x - 64) * N;
+                const unsigned char* s = t.tile.data + (y * TILE_SIZE + x - 64) * PX_BYTES;
                 const std::uint16_t* q = wp(x, y);
                 const unsigned a = source ? s[A] : 0;
                 ASSERT_EQ(q[PAPER_ALPHA], a << 8) << x << "," << y;
@@ -278,7 +278,7 @@ TEST_F(PaperTest, KeepAlphaWritesColourOnlyWhereTheSavedTileShows)
 {
     OwnTile saved, layer;
     saved.fill(make_pixel(0, 0, 0, 0));
-    std::memcpy(saved.px(1, 0), make_pixel(0, 0, 0, 77).data(), N);
+    std::memcpy(saved.px(1, 0), make_pixel(0, 0, 0, 77).data(), PX_BYTES);
     layer.fill(make_pixel(9, 9, 9, 9));
     for (int x = 0; x < 2; ++x) {
         std::uint16_t* p = wp(x, 0);
@@ -294,7 +294,7 @@ TEST_F(PaperTest, KeepAlphaWritesColourOnlyWhereTheSavedTileShows)
     Tile none;
     layer.fill(make_pixel(9, 9, 9, 9));
     paper()->store_tile_keep_alpha(&layer.tile, 0, 0, &none);
-    EXPECT_EQ(std::memcmp(layer.px(1, 0), make_pixel(9, 9, 9, 9).data(), N), 0);
+    EXPECT_EQ(std::memcmp(layer.px(1, 0), make_pixel(9, 9, 9, 9).data(), PX_BYTES), 0);
 }
 
 TEST_F(PaperTest, BorderClearingTouchesOnlyItsOwnPixels)

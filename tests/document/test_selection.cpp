@@ -19,15 +19,6 @@ namespace {
 
 using Tiles2 = std::vector<std::pair<int, int>>;
 
-// A selection painted straight into the mask and flagged, as a selection brush would leave it.
-void select_square(Doc& doc, int x0, int y0, int size, unsigned char v)
-{
-    for (int y = y0; y < y0 + size; ++y)
-        for (int x = x0; x < x0 + size; ++x)
-            doc.set(x, y, v);
-    doc.pic.has_selection = true;
-}
-
 } // namespace
 
 TEST(Selection, SelectAllSetsTheWholeMaskAndTheBoundsAndUndoesExactly)
@@ -81,7 +72,7 @@ TEST(Selection, DeselectPushesAStepEvenWithoutASelection)
     EXPECT_FALSE(pic.has_selection);
 
     // With a selection in one tile: only that tile is saved; the margins are cleared too.
-    select_square(doc, 70, 10, 5, 180);
+    seltest::select_square(doc, 70, 10, 5, 180);
     c_bitmap<unsigned char>* under = doc.sel()->bitmap;
     *under->pixel(0, 0) = 9; // a margin byte outside the window
     const int before = pic.tile_counter(1, 0);
@@ -147,7 +138,7 @@ TEST(Selection, GrowthAndShrinkByADisc)
     };
     for (const Case& c : cases) {
         Doc doc(100, 100);
-        select_square(doc, c.x0, c.y0, c.size, static_cast<unsigned char>(c.value));
+        seltest::select_square(doc, c.x0, c.y0, c.size, static_cast<unsigned char>(c.value));
         if (c.grow)
             doc.pic.expand_selection(c.radius);
         else
@@ -212,8 +203,8 @@ TEST(Selection, SelectionFromALayersAlpha)
     doc.fill_layer_tile(1, 0, 0);
     doc.set_layer_alpha(70, 5, 120);
     doc.set_layer_alpha(71, 5, 255);
-    select_square(doc, 10, 10, 2, 90);   // tile (0, 0): no layer pixels there
-    select_square(doc, 80, 20, 1, 200);  // tile (1, 0): replaced by the alpha
+    seltest::select_square(doc, 10, 10, 2, 90);   // tile (0, 0): no layer pixels there
+    seltest::select_square(doc, 80, 20, 1, 200);  // tile (1, 0): replaced by the alpha
 
     // Add: the maximum, only where the layer has pixels.
     pic.selection_from_layer(doc.layer, true);
@@ -231,7 +222,7 @@ TEST(Selection, SelectionFromALayersAlpha)
     EXPECT_EQ(doc.saved(doc.top_select()), (Tiles2{{0, 0}, {1, 0}}));
 
     // Subtract saturates at 0 and leaves tiles without pixels alone.
-    select_square(doc, 10, 10, 1, 77);
+    seltest::select_square(doc, 10, 10, 1, 77);
     doc.set(70, 5, 200);
     pic.selection_subtract_layer(doc.layer);
     EXPECT_EQ(doc.at(70, 5), 80);
@@ -258,7 +249,7 @@ TEST(Selection, FromAnEmptyLayerClearsAndSetsTheFlagAndAnOpaqueLayerSubtractsAll
 {
     Doc doc(100, 100);
     Pic& pic = doc.pic;
-    select_square(doc, 5, 5, 90, 255);
+    seltest::select_square(doc, 5, 5, 90, 255);
     pic.has_selection = false;
     pic.selection_from_layer(doc.layer, false);
     EXPECT_EQ(doc.count(0), 100 * 100);

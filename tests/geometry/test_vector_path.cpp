@@ -23,9 +23,9 @@ struct node_spec {
     double seg[3];
 };
 
-std::unique_ptr<Path> make_path(const std::vector<node_spec>& nodes)
+std::unique_ptr<vec::Path> make_path(const std::vector<node_spec>& nodes)
 {
-    std::unique_ptr<Path> p(new Path);
+    std::unique_ptr<vec::Path> p(new vec::Path);
     for (const node_spec& n : nodes) {
         c_path_item* it = new c_path_item;
         it->in = n.in;
@@ -40,7 +40,7 @@ std::unique_ptr<Path> make_path(const std::vector<node_spec>& nodes)
 }
 
 // A path of straight-handled nodes through the anchors.
-std::unique_ptr<Path> through(const std::vector<c_dpoint>& anchors)
+std::unique_ptr<vec::Path> through(const std::vector<c_dpoint>& anchors)
 {
     std::vector<node_spec> nodes;
     for (size_t k = 0; k < anchors.size(); ++k) {
@@ -53,7 +53,7 @@ std::unique_ptr<Path> through(const std::vector<c_dpoint>& anchors)
 }
 
 // A stroke owning a path (the brush stays null).
-paint::c_pen_points* stroke_with(std::unique_ptr<Path> path)
+paint::c_pen_points* stroke_with(std::unique_ptr<vec::Path> path)
 {
     paint::c_pen_points* s = new paint::c_pen_points;
     s->path = path.release();
@@ -189,7 +189,7 @@ TEST(VectorPath, CrossingOfTwoStrokes)
     auto own = through({{0, 50}, {100, 50}, {200, 80}});
     ptrvector<paint::c_pen_points> strokes;
     paint::c_pen_points* self = stroke_with(through({{-10, -10}, {-20, -20}}));
-    Path* own_path = own.release();
+    vec::Path* own_path = own.release();
     delete self->path;
     self->path = own_path;
     strokes.push_back(self);
@@ -222,7 +222,7 @@ TEST(VectorPath, RemovingANode)
         arc.push_back(c_dpoint(100 * std::cos(k * 0.5), 100 * std::sin(k * 0.5)));
     for (int removed : {0, 3}) {
         auto path = through(arc);
-        std::unique_ptr<Path> before(clone_path(path.get()));
+        std::unique_ptr<vec::Path> before(clone_path(path.get()));
         remove_node(path.get(), path->items.at(removed));
         ASSERT_EQ(path->items.size(), 3);
         for (int k = 0; k < 3; ++k) {
@@ -235,7 +235,7 @@ TEST(VectorPath, RemovingANode)
     for (bool prune : {false, true}) {
         g_count_pruning = prune;
         auto path = through(arc);
-        std::unique_ptr<Path> before(clone_path(path.get()));
+        std::unique_ptr<vec::Path> before(clone_path(path.get()));
         remove_node(path.get(), path->items.at(1));
         ASSERT_EQ(path->items.size(), 3);
         const c_path_item* prev = path->items.at(0);
@@ -281,7 +281,7 @@ TEST(VectorPath, BoundsCountInnerControlsOnly)
     EXPECT_EQ(path_top(two.get()), -8);
     EXPECT_EQ(path_right(two.get()), 40);
     EXPECT_EQ(path_bottom(two.get()), 30);
-    Path empty;
+    vec::Path empty;
     EXPECT_EQ(path_left(&empty), 0);
     EXPECT_EQ(path_bottom(nullptr), 0);
 }
@@ -290,7 +290,7 @@ TEST(VectorPath, CloneCopiesEveryField)
 {
     auto path = make_path({{{1, 2}, {3, 4}, {5, 6}, 0.3, {0.1, 0.2, 0.4}}, {{7, 8}, {9, 10}, {11, 12}, 0.7, {1, 1, 1}}});
     path->items.at(0)->draw = 0;
-    std::unique_ptr<Path> copy(clone_path(path.get()));
+    std::unique_ptr<vec::Path> copy(clone_path(path.get()));
     ASSERT_EQ(copy->items.size(), 2);
     const c_path_item* a = copy->items.at(0);
     EXPECT_NE(a, path->items.at(0));

@@ -12,7 +12,7 @@ namespace {
 using paint::ScTile;
 using paint::Tile;
 using bytes = std::vector<unsigned char>;
-constexpr int N = paint::PIXEL_BYTES;
+constexpr int PX_BYTES = paint::PIXEL_BYTES;
 constexpr int RAW = Tile::RAW_SIZE;
 
 class TileGrid : public ::testing::Test {
@@ -122,7 +122,7 @@ TEST_F(TileGrid, ReadKeepsAnEncodedTileWriteLeavesItRaw)
     paint::Tiles grid(&pool, 1, 1);
     grid.ensure_tile(0, 0);
     Tile* t = grid.get_tile(0, 0);
-    const bytes painted = qvtest::painted_pixels(N, 5);
+    const bytes painted = qvtest::painted_pixels(PX_BYTES, 5);
     write(t, painted);
     {
         paint::c_tile_reader r(t);
@@ -136,7 +136,7 @@ TEST_F(TileGrid, ReadKeepsAnEncodedTileWriteLeavesItRaw)
         ASSERT_EQ(r.count, RAW);
         EXPECT_NE(r.pixels, t->data);
         EXPECT_EQ(bytes(r.pixels, r.pixels + RAW), painted);
-        EXPECT_EQ(r.pixel(3, 2), r.pixels + 2 * 64 * N + 3 * N);
+        EXPECT_EQ(r.pixel(3, 2), r.pixels + 2 * 64 * PX_BYTES + 3 * PX_BYTES);
     }
     EXPECT_EQ(t->encoding, paint::TILE_RLE);
     EXPECT_EQ(t->data, encoded);
@@ -146,7 +146,7 @@ TEST_F(TileGrid, ReadKeepsAnEncodedTileWriteLeavesItRaw)
         EXPECT_EQ(w.pixels, t->data);
         EXPECT_EQ(w.count, RAW);
         EXPECT_EQ(bytes(w.pixels, w.pixels + RAW), painted);
-        EXPECT_EQ(w.row(5), w.pixels + 5 * 64 * N);
+        EXPECT_EQ(w.row(5), w.pixels + 5 * 64 * PX_BYTES);
     }
     EXPECT_EQ(t->encoding, paint::TILE_RAW);
     EXPECT_EQ(t->size, RAW);
@@ -176,16 +176,16 @@ TEST_F(TileGrid, OneBitAndEightBitTilesKeepTheirColour)
             ASSERT_EQ(w.count, RAW);
             ASSERT_NE(w.pixels, t->data);
             for (int i = 0; i < 4096; ++i) {
-                std::memset(w.pixels + i * N, 0x11, N);
-                w.pixels[i * N + N - 1] = alphas[i % 4];
+                std::memset(w.pixels + i * PX_BYTES, 0x11, PX_BYTES);
+                w.pixels[i * PX_BYTES + PX_BYTES - 1] = alphas[i % 4];
             }
         }
         EXPECT_EQ(t->size, plane);
         paint::c_tile_reader r(t);
         ASSERT_EQ(r.count, RAW);
         for (int i = 0; i < 4096; ++i) {
-            const unsigned char* px = r.pixels + i * N;
-            if (N == 4) {
+            const unsigned char* px = r.pixels + i * PX_BYTES;
+            if (PX_BYTES == 4) {
                 ASSERT_EQ(px[0], 50);
                 ASSERT_EQ(px[1], 100);
                 ASSERT_EQ(px[2], 200);
@@ -193,7 +193,7 @@ TEST_F(TileGrid, OneBitAndEightBitTilesKeepTheirColour)
                 ASSERT_EQ(px[0], 200);
             }
             const int expect = kind == paint::TILE_KIND_1BIT ? (alphas[i % 4] ? 255 : 0) : alphas[i % 4];
-            ASSERT_EQ(px[N - 1], expect) << i;
+            ASSERT_EQ(px[PX_BYTES - 1], expect) << i;
         }
     }
     paint::c_tile_access null_access(nullptr);
@@ -281,7 +281,7 @@ TEST_F(TileGrid, PutBlockWritesExactlyThePartInsideTheGrid)
                                 {150, 100}, {-63, -63}, {192, 0}, {0, 128},  {130, 70},
                                 {-100, 10}, {10, -64}, {-65, -65}, {191, 127}, {-127, 5}};
     for (const auto& p : positions) {
-        check_put_block<N>(&pool, p[0], p[1], 0);
+        check_put_block<PX_BYTES>(&pool, p[0], p[1], 0);
         check_put_block<1>(&sc_pool, p[0], p[1], 9);
     }
 }
@@ -295,7 +295,7 @@ TEST_F(TileGrid, PutBlockFromEncodedOrEmptyBlock)
 
     paint::Tiles plain(&pool, 2, 2);
     Tile block;
-    qvtest::set_raw(block, qvtest::painted_pixels(N, 9));
+    qvtest::set_raw(block, qvtest::painted_pixels(PX_BYTES, 9));
     plain.put_block(&block, 10, 20);
     paint::compress(&block);
     ASSERT_EQ(block.encoding, paint::TILE_RLE);
@@ -325,7 +325,7 @@ TEST_F(TileGrid, VisibleBounds)
     paint::Tiles grid(&pool, 3, 2);
     grid.ensure_tile(1, 0);
     grid.ensure_tile(0, 1); // a buffer without a visible pixel
-    paint::c_tile_access(grid.get_tile(1, 0)).pixel(6, 5)[N - 1] = 1;
+    paint::c_tile_access(grid.get_tile(1, 0)).pixel(6, 5)[PX_BYTES - 1] = 1;
     EXPECT_EQ(grid.visible_left(), 70);
     EXPECT_EQ(grid.visible_right(), 70);
     EXPECT_EQ(grid.visible_top(), 5);
@@ -337,7 +337,7 @@ TEST_F(TileGrid, VisibleBounds)
 
     // A compressed tile and a one-bit tile are judged by their pixels.
     grid.ensure_tile(2, 1);
-    paint::c_tile_access(grid.get_tile(2, 1)).pixel(10, 40)[N - 1] = 200;
+    paint::c_tile_access(grid.get_tile(2, 1)).pixel(10, 40)[PX_BYTES - 1] = 200;
     paint::compress(grid.get_tile(2, 1));
     ASSERT_EQ(grid.get_tile(2, 1)->encoding, paint::TILE_RLE);
     Tile* bits = grid.get_tile(0, 0);
@@ -363,14 +363,14 @@ TEST_F(TileGrid, TileVisibleBoundsMatchAFullScan)
     for (int round = 0; round < 60; ++round) {
         std::memset(t->data, 0x80, RAW);
         for (int i = 0; i < 4096; ++i)
-            t->data[i * N + N - 1] = 0;
+            t->data[i * PX_BYTES + PX_BYTES - 1] = 0;
         const int dots = round % 6; // none at all in some rounds
         for (int d = 0; d < dots; ++d)
-            t->data[(rng() % 4096) * N + N - 1] = static_cast<unsigned char>(1 + rng() % 255);
+            t->data[(rng() % 4096) * PX_BYTES + PX_BYTES - 1] = static_cast<unsigned char>(1 + rng() % 255);
         int left = 64, right = -1, top = 64, bottom = -1;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
-                if (t->data[(y * 64 + x) * N + N - 1]) {
+                if (t->data[(y * 64 + x) * PX_BYTES + PX_BYTES - 1]) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                     top = std::min(top, y);
@@ -390,13 +390,13 @@ TEST_F(TileGrid, TileVisibleBoundsMatchAFullScan)
 TEST_F(TileGrid, TransparencyAndUniformity)
 {
     paint::Tiles grid(&pool, 2, 1);
-    EXPECT_TRUE((paint::is_tile_transparent<64, N>(nullptr)));
+    EXPECT_TRUE((paint::is_tile_transparent<64, PX_BYTES>(nullptr)));
     EXPECT_TRUE(paint::is_tile_transparent(grid.get_tile(0, 0)));
     grid.ensure_tile(0, 0);
     Tile* t = grid.get_tile(0, 0);
     std::memset(t->data, 0xFF, RAW);
     for (int i = 0; i < 4096; ++i)
-        t->data[i * N + N - 1] = 0; // colour without alpha is invisible
+        t->data[i * PX_BYTES + PX_BYTES - 1] = 0; // colour without alpha is invisible
     EXPECT_TRUE(paint::is_tile_transparent(t));
     t->data[RAW - 1] = 1;
     EXPECT_FALSE(paint::is_tile_transparent(t));
@@ -424,13 +424,13 @@ TEST_F(TileGrid, FillAndCopy)
     Tile* none = grid.get_tile(3, 0);
 
     paint::fill_tile(a, 10, 20, 30, 40); // red, green, blue, alpha
-    const bytes pixel = N == 4 ? bytes{30, 20, 10, 40} : bytes{30, 40};
+    const bytes pixel = PX_BYTES == 4 ? bytes{30, 20, 10, 40} : bytes{30, 40};
     for (int i = 0; i < 4096; ++i)
-        ASSERT_EQ(bytes(a->data + i * N, a->data + i * N + N), pixel) << i;
+        ASSERT_EQ(bytes(a->data + i * PX_BYTES, a->data + i * PX_BYTES + PX_BYTES), pixel) << i;
     paint::fill_tile(none, 1, 2, 3, 4);
     EXPECT_EQ(none->data, nullptr);
 
-    const bytes painted = qvtest::painted_pixels(N, 4);
+    const bytes painted = qvtest::painted_pixels(PX_BYTES, 4);
     write(b, painted);
     paint::compress(b);
     paint::copy_tile(c, b); // from an encoded source, which stays encoded

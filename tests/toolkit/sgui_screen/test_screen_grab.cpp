@@ -15,7 +15,7 @@ namespace {
 using qvtest::run_for;
 using qvtest::wait_until;
 
-struct panel : sgui::TWinControl2 {
+struct drawn_panel : sgui::TWinControl2 {
     RECT text_box{0, 0, 0, 0};
     int paints = 0;
     void paint() override
@@ -48,7 +48,7 @@ TEST(SguiScreen, DrawingInsideAndOutsidePaintReachesTheScreen)
         wait_until([&] { return top.windowHandle() && top.windowHandle()->isExposed(); }, 5000);
         ASSERT_TRUE(top.windowHandle()->isExposed());
 
-        panel p;
+        drawn_panel p;
         p.set_bounds(10, 10, 140, 70);
         p.create_handle_under(platform::window_of_widget(&top));
         wait_until([&] { return p.paints > 0; }, 5000);

@@ -8,6 +8,7 @@
 #include "foundation/params.h"
 #include "platform/window.h"
 #include "raster/layer.h"
+#include "tests/support/angles.h"
 #include "view/c_view.h"
 #include "view/sub_views.h"
 #include "view/view_ctrls.h"
@@ -22,7 +23,7 @@ using qvtest::view_picture;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 QRgb toolkit_rgb(int32_t colour)
 {

@@ -8,6 +8,7 @@
 #include "foundation/config_files.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
+#include "tests/support/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using qvtest::canvas_fixture;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 // A view of a 301 x 201 picture (integer centre (150, 100)), the view's picture active, the
 // cursor at view point (120, 70), the zoom list 0.25 .. 4.

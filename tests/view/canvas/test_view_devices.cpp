@@ -6,6 +6,7 @@
 #include "platform/xinput.h"
 #include "seams/app/app_clients.h"
 #include "seams/app/idle_interval.h"
+#include "tests/support/angles.h"
 
 #include <cmath>
 
@@ -13,7 +14,7 @@ using namespace paint;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 // The Qt stick value that XInput reports as v (Y not inverted here).
 double stick(int v)

@@ -3,6 +3,7 @@
 #include "tests/view/canvas/canvas_test_util.h"
 
 #include "seams/app/app_commands.h"
+#include "tests/support/angles.h"
 #include "view/rotation_steps.h"
 
 #include <vector>
@@ -16,7 +17,7 @@ using qvtest::canvas_fixture;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 TEST(RotationSteps, RadiansStepToTheNeighbouringTwelfthOfPiAndWrapAtTheEnds)
 {

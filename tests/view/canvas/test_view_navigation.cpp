@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "foundation/params.h"
 #include "seams/app/zoom_list.h"
+#include "tests/support/angles.h"
 #include "tools/stroke_tablet.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using qvtest::canvas_fixture;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 struct Navigation : ::testing::Test {
     Navigation() { set_message_time(clock.now); }

@@ -1,5 +1,6 @@
 // Screen cells: marking by rectangles and by changed picture tiles through the transform, the
 // timed refresh with its budget and resume row, and which view reacts while another owns an edit.
+#include "tests/support/angles.h"
 #include "tests/view/pic_view/view_test_util.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ using qvtest::view_picture;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 std::set<std::pair<int, int>> flagged(PicView& v)
 {

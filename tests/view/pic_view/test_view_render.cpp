@@ -3,6 +3,7 @@
 // that change the outline, clamped scrolling, and threaded renders equal to inline ones.
 #include "tests/view/pic_view/view_test_util.h"
 
+#include "tests/support/angles.h"
 #include "tests/support/processors.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ using qvtest::view_picture;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 struct kernel_call {
     const c_dib24_base* source;

@@ -1,5 +1,6 @@
 // The view transform: normalisation of zoom and angle, the two mappings and their inverse, the
 // operations about an anchor, fitting, and the magnification ramp.
+#include "tests/support/angles.h"
 #include "tests/view/pic_view/view_test_util.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@ using qvtest::view_picture;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 struct TransformTest : ::testing::Test {
     TransformTest() : picture(300, 200), view(nullptr, nullptr, picture.pic.get()) { view.resize(800, 600); }

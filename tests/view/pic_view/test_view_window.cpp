@@ -1,6 +1,7 @@
 // What reaches the window: a view hosted in a toolkit control under a shown widget draws into the
 // control's backing image; the platform's ScrollWindowEx and regions that scrolling uses.
 #include "tests/view/pic_view/view_test_util.h"
+#include "tests/support/angles.h"
 #include "tests/support/gui_app.h"
 
 #include "platform/cursor.h"
@@ -22,7 +23,7 @@ using qvtest::view_picture;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 using qvtest::gui_app;
 using qvtest::settle;

@@ -3,6 +3,7 @@
 // when it samples again, the change scan with its deadline, following the picture's edits and
 // canvas size, the plotting of lines and curves, and buffers Qt cannot allocate.
 #include "tests/view/qv2/qv2_test_util.h"
+#include "tests/support/angles.h"
 #include "tests/support/gui_app.h"
 #include "tests/view/pic_view/view_test_util.h"
 
@@ -28,7 +29,7 @@ using qvtest::test_qv2_view;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 
 QImage shot(qv2::QCanvasView& view)
 {

@@ -4,6 +4,7 @@
 #include "tests/view/pic_view/view_test_util.h"
 
 #include "document/picture.h"
+#include "tests/support/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using qvtest::test_qv2_view;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
+using qvtest::PI;
 constexpr double TWO_PI = 2 * PI;
 
 TEST(Qv2ZoomLadder, StepsCompareAtATenThousandth)
