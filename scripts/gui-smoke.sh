@@ -66,18 +66,26 @@ unset smoke_poll
 # whole run on this screen once qvshot_serve has started it (no process start a call, and the
 # screenshot just taken is cropped and compared from memory).
 qvshot() {
+  local status=0
+  qvshot_answer "$@" || status=$?
+  [ -z "$QVSHOT_REPLY" ] || printf '%s\n' "$QVSHOT_REPLY"
+  return "$status"
+}
+
+# qvshot_answer <operation> <arguments...>: the same, its answer in QVSHOT_REPLY instead of
+# printed, so that a polling loop takes it without a subshell.
+qvshot_answer() {
+  QVSHOT_REPLY=""
   if [ -z "${QVSHOT_IN:-}" ]; then
-    "$QVSHOT" "$@"
+    QVSHOT_REPLY=$("$QVSHOT" "$@")
     return
   fi
-  local reply status
+  local reply
   printf '%s\t' "$@" >&"$QVSHOT_IN"
   printf '\n' >&"$QVSHOT_IN"
   IFS= read -r reply <&"$QVSHOT_OUT" || return 2
-  status=${reply%%$'\t'*}
-  reply=${reply#*$'\t'}
-  [ -z "$reply" ] || printf '%s\n' "$reply"
-  return "$status"
+  QVSHOT_REPLY=${reply#*$'\t'}
+  return "${reply%%$'\t'*}"
 }
 
 qvshot_serve() {
@@ -172,15 +180,32 @@ smoke_wait_window() {
 }
 
 smoke_wait_snapshot() {
-  local text=$1
+  local text=$1 all
   for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    if [ -f "$SMOKE_WORK/debug/snapshot.txt" ] && grep -qF -- "$text" "$SMOKE_WORK/debug/snapshot.txt"; then
-      sleep 0.3
-      return 0
+    if [ -f "$SMOKE_WORK/debug/snapshot.txt" ]; then
+      all=$(< "$SMOKE_WORK/debug/snapshot.txt")
+      if [[ $all == *"$text"* ]]; then
+        sleep 0.3
+        return 0
+      fi
     fi
     sleep 0.1
   done
   fail "the program's snapshot never showed '$text'"
+}
+
+# snapshot_lines <kind>: the lines of the program's snapshot that begin with "<kind> ", in their
+# order, into the array SNAP, and joined by newlines into SNAP_TEXT (empty without a snapshot).
+# Read in the shell, without a grep: the waits poll it.
+snapshot_lines() {
+  local line all=()
+  SNAP=()
+  [ -f "$SMOKE_WORK/debug/snapshot.txt" ] && mapfile -t all < "$SMOKE_WORK/debug/snapshot.txt"
+  for line in "${all[@]}"; do
+    [[ $line == "$1 "* ]] && SNAP+=("$line")
+  done
+  printf -v SNAP_TEXT '%s\n' "${SNAP[@]}"
+  SNAP_TEXT=${SNAP_TEXT%$'\n'}
 }
 
 # A busy X server now and then makes import fail or write a picture of another size: it is
@@ -196,7 +221,8 @@ smoke_screenshot() {
     fi
     sleep 0.2
   done
-  echo "$out/$1.png"
+  SHOT="$out/$1.png"
+  echo "$SHOT"
 }
 
 smoke_pixels() {
@@ -322,10 +348,17 @@ canvas_crop() {
 }
 
 # Pixels that differ between two canvas crops (a large number when they cannot be compared).
+# Also in DIFFERENCES, for callers that take it without a subshell.
 canvas_differences() {
   local n
-  n=$(qvshot ae "$1" "$2" 2>/dev/null || compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
-  [[ $n =~ ^[0-9]+$ ]] && echo "$n" || echo 999999999
+  if qvshot_answer ae "$1" "$2" 2>/dev/null; then
+    n=$QVSHOT_REPLY
+  else
+    n=$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
+  fi
+  [[ $n =~ ^[0-9]+$ ]] || n=999999999
+  DIFFERENCES=$n
+  echo "$n"
 }
 
 # png_crop <in> <WxH+X+Y> <out>: convert's -crop with +repage; png_colors <picture>: convert's
@@ -344,17 +377,25 @@ png_colors() {
 # in a row that are equal: the program has taken the input sent before and finished drawing.
 # The last screenshot's path is in SHOT; returns 1 once SMOKE_WAIT seconds have passed.
 shot_until() {
-  local name=$1 crop_fn=$2 crop=$3 end=$((SECONDS + ${SMOKE_WAIT:-60})) have=""
+  local name=$1 crop_fn=$2 crop=$3 end=$((SECONDS + ${SMOKE_WAIT:-60})) have="" into other swap
   shift 3
+  # The crops go by turns into <crop> and <crop>.next.png (a rename would start a process each
+  # round); two in a row that are equal leave <crop> with the picture, whichever came later.
+  into=$crop.next.png other=$crop
   while :; do
-    SHOT=$(smoke_screenshot "$name")
-    if "$crop_fn" "$SHOT" "$crop.next.png" && [ -n "$have" ] &&
-      [ "$(canvas_differences "$crop" "$crop.next.png")" -eq 0 ] && "$@" "$crop"; then
-      rm -f "$crop.next.png"
-      return 0
+    smoke_screenshot "$name" > /dev/null
+    if "$crop_fn" "$SHOT" "$into"; then
+      if [ -n "$have" ] && canvas_differences "$other" "$into" > /dev/null && [ "$DIFFERENCES" -eq 0 ] &&
+        "$@" "$crop"; then
+        rm -f "$crop.next.png"
+        return 0
+      fi
+      have=1 swap=$into into=$other other=$swap
     fi
-    mv "$crop.next.png" "$crop" 2>/dev/null && have=1
-    [ $SECONDS -ge $end ] && return 1
+    if [ $SECONDS -ge $end ]; then
+      [ "$other" = "$crop" ] || mv "$other" "$crop" 2>/dev/null || true
+      return 1
+    fi
     sleep 0.2
   done
 }
@@ -362,11 +403,13 @@ shot_until() {
 # Tests for shot_until: <reference> <n> <crop>, more than n pixels differ; <reference> <crop>,
 # none does.
 differs_by_more_than() {
-  [ "$(canvas_differences "$1" "$3")" -gt "$2" ]
+  canvas_differences "$1" "$3" > /dev/null
+  [ "$DIFFERENCES" -gt "$2" ]
 }
 
 looks_like() {
-  [ "$(canvas_differences "$1" "$2")" -eq 0 ]
+  canvas_differences "$1" "$2" > /dev/null
+  [ "$DIFFERENCES" -eq 0 ]
 }
 
 always() {
@@ -478,7 +521,8 @@ open_copy() {
 road_wait_canvas_change() {
   local before=$1
   for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    [ "$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")" != "$before" ] && { canvas_settles; return 0; }
+    snapshot_lines canvas
+    [ "$SNAP_TEXT" != "$before" ] && { canvas_settles; return 0; }
     sleep 0.1
   done
   fail "the snapshot did not follow the new canvas size"
@@ -653,10 +697,15 @@ slider_drag() {
 
 # Clicks the middle of a snapshot line's rectangle ("menu", "menuitem" or "comboitem" with that text).
 click_snapshot_item() {
-  local kind=$1 text=$2 line="" x y w h
+  local kind=$1 text=$2 line="" x y w h l
+  local -a f
   for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(awk -v k="$kind" -v t="$text" '$1 == k { s = $6; for (i = 7; i <= NF; i++) s = s " " $i; if (s == t) { print; exit } }' \
-      "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
+    # The line whose words from the sixth on, one space apart, are the text.
+    snapshot_lines "$kind"
+    for l in "${SNAP[@]}"; do
+      read -r -a f <<< "$l"
+      [ "${f[*]:5}" = "$text" ] && { line=$l; break; }
+    done
     [ -n "$line" ] && break
     sleep 0.1
   done
@@ -810,7 +859,8 @@ dialog_seen() {
 dialog_wait() {
   local line=""
   for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
+    snapshot_lines dialog
+    line=${SNAP[0]:-}
     [ -n "$line" ] && break
     sleep 0.1
   done
@@ -827,7 +877,8 @@ dialog_wait() {
 # Waits until the snapshot shows no dialog.
 dialog_gone() {
   for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    grep -q '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" || return 0
+    snapshot_lines dialog
+    [ ${#SNAP[@]} -eq 0 ] && return 0
     sleep 0.1
   done
   fail "the dialog is still open"
@@ -848,7 +899,8 @@ double_click_for_dialog() {
 # IX IY IW IH IT (its text) of the n-th (from 1) dialog widget of a kind.
 dialog_item() {
   local kind=$1 n=$2 line
-  line=$(grep "^$kind " "$SMOKE_WORK/debug/snapshot.txt" | sed -n "${n}p")
+  snapshot_lines "$kind"
+  line=${SNAP[n - 1]:-}
   [ -n "$line" ] || fail "the dialog has no $kind number $n"
   read -r _ IX IY IW IH IT <<< "$line"
 }
@@ -858,7 +910,8 @@ dialog_item() {
 dialog_expect() {
   local kind=$1 n=$2 pattern=$3 line
   for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep "^$kind " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | sed -n "${n}p" || true)
+    snapshot_lines "$kind"
+    line=${SNAP[n - 1]:-}
     if [ -n "$line" ]; then
       read -r _ IX IY IW IH IT <<< "$line"
       # shellcheck disable=SC2053
