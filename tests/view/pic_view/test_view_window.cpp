@@ -335,8 +335,9 @@ TEST_F(ViewWindow, TurnedFastPassesReachTheWindowAloneAndTheBuffersCatchUp)
         EXPECT_TRUE(window_equals_back_buffer()) << where;
         view->render_all(1);
         EXPECT_TRUE(window_equals_back_buffer()) << where;
-        if (r.zoom < 2)
+        if (r.zoom < 2) {
             EXPECT_FALSE(*platform::window_backing_image(window()) == fast) << where;
+        }
     }
     view->moving = 0;
 }
