@@ -483,20 +483,21 @@ void PicView::render(int x, int y, int w, int h, int budget)
     const int c0 = std::max(x / SCREEN_CELL, 0), c1 = std::min((x + w) / SCREEN_CELL, cells_x - 1);
     const int r0 = std::max(y / SCREEN_CELL, 0), r1 = std::min((y + h) / SCREEN_CELL, cells_y - 1);
     c_task_mgr* pool = get_task_mgr("view_update2");
-    // Straight copies go to the window in one step when nothing needs the back buffers; else
-    // the buffers first get the cells they miss, except those this render draws anyway.
     const bool hq_allowed = hq_b && t0 - last_change_ms >= HQ_DELAY_MS;
     // A row's pass is high quality while the budget lasts; a render whose high-quality pass
     // draws what the fast one draws, or that cannot be high quality anywhere, takes all its rows
     // in one batch (one start of the pool, not one a row).
     const bool hq_differs = hq_allowed && hq_pass_differs();
     const bool per_row = hq_differs || layer_source;
+    // Straight copies, and the cells of a pass that is not the high-quality one, go to the
+    // window in one step when nothing needs the back buffers; else the buffers first get the
+    // cells they miss, except those this render draws anyway.
     c_pixels32 window;
     HDC window_dc = has_window(host_canvas) ? host_canvas->handle() : nullptr;
     const bool direct = renders_to_window(hq_differs) && window_pixels(window_dc, width, height, window);
     if (!direct && buffers_behind) {
-        // The cells this render draws anyway are left out; so are those the high-quality pass
-        // wants, which become cells to redraw (a row the budget leaves fast draws them fast).
+        // The cells the high-quality pass wants become cells to redraw (a row the budget leaves
+        // fast draws them fast), so that they are not drawn twice.
         for (int row = r0; row <= r1; ++row)
             for (int c = c0; c <= c1; ++c) {
                 c_screen_cell* cell = cell_at(c, row);
