@@ -3,6 +3,7 @@
 #include "platform/gdi_draw.h"
 #include "platform/gdi_dc.h"
 #include "platform/gdi_font.h"
+#include "platform/large_pages.h"
 
 #include <algorithm>
 #include <climits>
@@ -147,6 +148,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         delete b;
         return nullptr;
     }
+    // A picture's display bitmap is read along turned rows, a few bytes from each of hundreds of
+    // rows: with 4 KB pages every row of a frame costs a translation entry.
+    platform::advise_large_pages(b->bits, static_cast<size_t>(bytes));
     b->width = h.biWidth;
     b->height = static_cast<int>(rows);
     b->top_down = h.biHeight < 0;
