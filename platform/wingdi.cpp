@@ -3,6 +3,7 @@
 #include "platform/gdi_draw.h"
 #include "platform/gdi_dc.h"
 #include "platform/gdi_font.h"
+#include "platform/large_pages.h"
 
 #include <algorithm>
 #include <climits>
@@ -147,6 +148,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         delete b;
         return nullptr;
     }
+    // A picture's display bitmap is read along turned rows, a few bytes from each of hundreds of
+    // rows: with 4 KB pages every row of a frame costs a translation entry.
+    platform::advise_large_pages(b->bits, static_cast<size_t>(bytes));
     b->width = h.biWidth;
     b->height = static_cast<int>(rows);
     b->top_down = h.biHeight < 0;
@@ -614,6 +618,53 @@ bool has_ssse3()
     static const bool yes = __builtin_cpu_supports("ssse3");
     return yes;
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QV_ROW_CONVERT_AVX512 1
+// Byte i of sixteen 32-bit pixels: byte c < 3 of pixel i / 4 comes from byte 3·(i / 4) + c (the
+// grey form: + 0); the fourth bytes are zeroed by the mask and get `fourth`.
+template <bool grey>
+struct row_convert_spread {
+    constexpr row_convert_spread() : at()
+    {
+        for (int i = 0; i < 64; ++i)
+            at[i] = static_cast<unsigned char>(i % 4 == 3 ? 0 : 3 * (i / 4) + (grey ? 0 : i % 4));
+    }
+    alignas(64) unsigned char at[64];
+};
+
+// Sixteen pixels a step: 48 bytes in one masked load, spread over 64 by one byte permute.  The
+// row's last pixels go through masked loads and stores too, so nothing beyond the row's 3n bytes
+// is read, nor beyond its 4n written.
+template <bool grey>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_24_to_32_avx512(unsigned char* out,
+                                                                                   const unsigned char* in, int n,
+                                                                                   unsigned char fourth)
+{
+    static constexpr row_convert_spread<grey> spread_bytes{};
+    const __m512i spread = _mm512_load_si512(spread_bytes.at);
+    const __m512i top = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(fourth) << 24));
+    constexpr __mmask64 colour_bytes = 0x7777777777777777ull;
+    int k = 0;
+    for (; k + 16 <= n; k += 16, in += 48, out += 64) {
+        const __m512i v = _mm512_maskz_loadu_epi8(0xFFFFFFFFFFFFull, in);
+        _mm512_storeu_si512(out, _mm512_or_si512(_mm512_maskz_permutexvar_epi8(colour_bytes, spread, v), top));
+    }
+    if (k < n) {
+        const int rest = n - k;
+        const __m512i v = _mm512_maskz_loadu_epi8((1ull << (3 * rest)) - 1, in);
+        _mm512_mask_storeu_epi8(out, (1ull << (4 * rest)) - 1,
+                                _mm512_or_si512(_mm512_maskz_permutexvar_epi8(colour_bytes, spread, v), top));
+    }
+}
+
+bool has_avx512_byte_permutes()
+{
+    static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return yes;
+}
+#endif
 #endif
 
 } // namespace
@@ -623,6 +674,12 @@ namespace platform {
 void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
 {
 #if defined(__x86_64__) || defined(__i386__)
+#ifdef QV_ROW_CONVERT_AVX512
+    if (has_avx512_byte_permutes()) {
+        convert_24_to_32_avx512<false>(out, in, n, fourth);
+        return;
+    }
+#endif
     if (has_ssse3()) {
         convert_24_to_32_ssse3<false>(out, in, n, fourth);
         return;
@@ -634,6 +691,12 @@ void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, uns
 void convert_grey24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
 {
 #if defined(__x86_64__) || defined(__i386__)
+#ifdef QV_ROW_CONVERT_AVX512
+    if (has_avx512_byte_permutes()) {
+        convert_24_to_32_avx512<true>(out, in, n, fourth);
+        return;
+    }
+#endif
     if (has_ssse3()) {
         convert_24_to_32_ssse3<true>(out, in, n, fourth);
         return;

@@ -402,10 +402,21 @@ void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, doub
                    double y, int left, int top, int width, int height, int level,
                    const c_dib24_base* finer, int factor)
 {
-    if (!view || !source || !view->back_buffer1)
+    if (!view || !view->back_buffer1)
         return;
     report_tall_target(view->back_buffer1);
+    blt_view_cell_into(view, view->back_buffer1, source, angle, step, x, y, left, top, width, height, level, finer,
+                       factor);
+}
+
+void blt_view_cell_into(PicView* view, c_dib24_base* target, const c_dib24_base* source, double angle, double step,
+                        double x, double y, int left, int top, int width, int height, int level,
+                        const c_dib24_base* finer, int factor)
+{
+    if (!view || !source || !target)
+        return;
     c_blit_args a = view_args(view, source, angle, step, x, y, left, top, width, height, level);
+    a.target = target;
     if (is_straight_copy(angle, step)) {
         a.x = std::floor(x);
         a.y = std::floor(y);

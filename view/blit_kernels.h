@@ -71,6 +71,12 @@ struct c_blit_args {
 void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, double step, double x,
                    double y, int left, int top, int width, int height, int level,
                    const c_dib24_base* finer, int factor);
+// The same block drawn into `target` instead of back buffer 1.  The pixels depend on (x, y), the
+// steps and the size of the rectangle after clipping, not on where it lies: a cell drawn at
+// (0, 0) of a bitmap of its own size has the pixels it gets at its place in back buffer 1.
+void blt_view_cell_into(PicView* view, c_dib24_base* target, const c_dib24_base* source, double angle, double step,
+                        double x, double y, int left, int top, int width, int height, int level,
+                        const c_dib24_base* finer, int factor);
 
 // A 32-bit target the straight copy can write in place of a back buffer (a window's pixels):
 // rows of blue, green, red and `fourth`, top-down from `row0`, `stride` bytes apart; only the

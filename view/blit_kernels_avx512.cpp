@@ -110,6 +110,7 @@ bool make_window_plan(window_plan& plan, int n, int32_t cxs, int32_t cys, int32_
         plan.corner_dy = static_cast<uint32_t>(min_y);
         plan.cols = static_cast<int>(cols);
         plan.rows = static_cast<int>(rows);
+        plan.span_dy = static_cast<uint32_t>(max_y - min_y);
         plan.wide = wide;
         plan.pixel_dx = static_cast<uint32_t>(n) * static_cast<uint32_t>(cxs);
         plan.pixel_dy = static_cast<uint32_t>(n) * static_cast<uint32_t>(cys);
@@ -511,8 +512,17 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN {
         prefetch_window(src, plan, gx, gy);
         const group_at g = place_group(plan, ox, oy, gx, gy);
-        const window w = signed_window<K>(load_group_window<K>(src, plan, g));
-        const lanes16 s = bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y);
+        lanes16 s;
+        // A group of a five-row plan (2 x 2 pixels at zoom 1, turned) whose subsamples' fraction
+        // keeps their taps within four rows, as most do, picks them from one register.
+        if (K == window_kind::eight && plan.rows == 5 &&
+            (static_cast<int32_t>(gy + plan.corner_dy + plan.span_dy) >> 16) - g.by + 2 <= 4) {
+            const window w = signed_window<window_kind::four>(load_window<window_kind::four>(src, g.bx, g.by, plan.cols, 4));
+            s = bilinear16<GRAY_EDITION != 0, window_kind::four>(w, ramp, g.X, g.Y);
+        } else {
+            const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+            s = bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y);
+        }
         const __m512i sums = _mm512_srli_epi32(quarter_sums(s, bg_idx, r_idx), 2);
         return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
     };

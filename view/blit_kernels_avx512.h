@@ -48,6 +48,9 @@ struct window_plan {
     // The window's size in source pixels, and whether it is the wide one (32 bytes a row).
     int cols = 0;
     int rows = 0;
+    // From the group's topmost subsample to its lowest (16.16): a group whose fraction leaves
+    // them within fewer rows than `rows` needs fewer.
+    uint32_t span_dy = 0;
     bool wide = false;
     // From one pixel, and one group, to the next along a row.
     uint32_t pixel_dx = 0;

@@ -305,9 +305,62 @@ bool PicView::cell_has_work(int cx, int cy, bool hq)
     return c && (c->redraw || (hq && c->needs_hq) || c->recompose || c->blit);
 }
 
-bool PicView::renders_to_window()
+bool PicView::renders_to_window(bool hq_render)
 {
-    return pic && back_buffer1 && !full_blit && renders_straight() && !shows_selection_outline() && !has_overlay();
+    return pic && back_buffer1 && !full_blit && !layer_source && (renders_straight() || !hq_render) &&
+           !shows_selection_outline() && !has_overlay();
+}
+
+void PicView::render_cells_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window)
+{
+    // The cells render_cell would draw, and those to recompose: the window's pixels are all there
+    // is of a cell when the back buffers miss it.
+    std::vector<int> todo;
+    for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c) {
+            c_screen_cell* cell = cell_at(c, row);
+            if (!cell || !(cell->redraw || cell->recompose || (hq && cell->needs_hq)))
+                continue;
+            if (hq)
+                cell->needs_hq = 0;
+            cell->blit = 1;
+            unbuffered[static_cast<size_t>(row) * cells_x + c] = 1;
+            todo.push_back(row * cells_x + c);
+        }
+    // The level and steps render_block takes for a pass that is not the high-quality one.
+    const display_level l = choose_level(pic, zoom, false, hq_a ? 2 : 0);
+    if (todo.empty() || !l.source)
+        return;
+    const double step = 1.0 / zoom / l.factor;
+    const int n = static_cast<int>(todo.size());
+    c_task_mgr* pool = worth_the_pool(this, n) ? get_task_mgr("view_update2") : nullptr;
+    const int runs = pool ? std::min(n, 4 * (pool->worker_count + 1)) : 1;
+    auto run = [&](int k) {
+        // A cell's pixels stay in the cache between the kernel and the window's rows.
+        std::vector<unsigned char> pixels(static_cast<size_t>(3 * SCREEN_CELL * SCREEN_CELL));
+        c_dib24_base cell;
+        cell.bits = pixels.data();
+        cell.stride = 3 * SCREEN_CELL;
+        for (int i = int(int64_t(n) * k / runs); i < int(int64_t(n) * (k + 1) / runs); ++i) {
+            const int left = todo[i] % cells_x * SCREEN_CELL, top = todo[i] / cells_x * SCREEN_CELL;
+            cell.width = std::min(SCREEN_CELL, width - left);
+            cell.height = std::min(SCREEN_CELL, height - top);
+            if (cell.width <= 0 || cell.height <= 0)
+                continue;
+            const c_dpoint p0 = screen_to_canvas(left, top);
+            blt_view_cell_into(this, &cell, l.source, angle, step, p0.x / l.factor, p0.y / l.factor, 0, 0, cell.width,
+                               cell.height, l.factor, l.finer, l.mode);
+            const int x0 = std::max(left, window.clip_left), x1 = std::min(left + cell.width, window.clip_right);
+            const int y0 = std::max(top, window.clip_top), y1 = std::min(top + cell.height, window.clip_bottom);
+            for (int y = y0; y < y1 && x0 < x1; ++y)
+                platform::convert_bgr24_to_32(window.row0 + window.stride * y + 4 * std::ptrdiff_t(x0),
+                                              cell.pixel(x0 - left, y - top), x1 - x0, window.fourth);
+        }
+    };
+    if (pool)
+        pool->run_indexed(runs, run);
+    else
+        run(0);
 }
 
 bool PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window)
@@ -430,30 +483,41 @@ void PicView::render(int x, int y, int w, int h, int budget)
     const int c0 = std::max(x / SCREEN_CELL, 0), c1 = std::min((x + w) / SCREEN_CELL, cells_x - 1);
     const int r0 = std::max(y / SCREEN_CELL, 0), r1 = std::min((y + h) / SCREEN_CELL, cells_y - 1);
     c_task_mgr* pool = get_task_mgr("view_update2");
-    // Straight copies go to the window in one step when nothing needs the back buffers; else
-    // the buffers first get the cells they miss, except those this render draws anyway.
-    c_pixels32 window;
-    HDC window_dc = has_window(host_canvas) ? host_canvas->handle() : nullptr;
-    const bool direct = renders_to_window() && window_pixels(window_dc, width, height, window);
-    if (!direct && buffers_behind) {
-        for (int row = r0; row <= r1; ++row)
-            for (int c = c0; c <= c1; ++c)
-                if (cell_at(c, row)->redraw)
-                    unbuffered[static_cast<size_t>(row) * cells_x + c] = 0;
-        fill_back_buffers();
-    }
     const bool hq_allowed = hq_b && t0 - last_change_ms >= HQ_DELAY_MS;
     // A row's pass is high quality while the budget lasts; a render whose high-quality pass
     // draws what the fast one draws, or that cannot be high quality anywhere, takes all its rows
     // in one batch (one start of the pool, not one a row).
-    const bool per_row = (hq_allowed && hq_pass_differs()) || layer_source;
+    const bool hq_differs = hq_allowed && hq_pass_differs();
+    const bool per_row = hq_differs || layer_source;
+    // Straight copies, and the cells of a pass that is not the high-quality one, go to the
+    // window in one step when nothing needs the back buffers; else the buffers first get the
+    // cells they miss, except those this render draws anyway.
+    c_pixels32 window;
+    HDC window_dc = has_window(host_canvas) ? host_canvas->handle() : nullptr;
+    const bool direct = renders_to_window(hq_differs) && window_pixels(window_dc, width, height, window);
+    if (!direct && buffers_behind) {
+        // The cells the high-quality pass wants become cells to redraw (a row the budget leaves
+        // fast draws them fast), so that they are not drawn twice.
+        for (int row = r0; row <= r1; ++row)
+            for (int c = c0; c <= c1; ++c) {
+                c_screen_cell* cell = cell_at(c, row);
+                BYTE& behind = unbuffered[static_cast<size_t>(row) * cells_x + c];
+                if (behind && hq_differs && cell->needs_hq)
+                    cell->redraw = 1;
+                if (cell->redraw)
+                    behind = 0;
+            }
+        fill_back_buffers();
+    }
     bool overlays_drawn = false;
     for (int row = r0; row <= r1 && c1 >= c0; ++row) {
         if (layer_source && pic)
             update_source_area(c0, c1, row);
         const bool row_hq = hq_allowed && static_cast<int>(timeGetTime() - t0) < budget;
         if (!per_row) {
-            if (direct)
+            if (direct && !renders_straight())
+                render_cells_to_window(c0, c1, r0, r1, row_hq, window);
+            else if (direct)
                 overlays_drawn = render_rows_to_window(c0, c1, r0, r1, row_hq, window) || overlays_drawn;
             else
                 render_cells(pool, this, c0, c1, r0, r1, row_hq);

@@ -285,6 +285,64 @@ TEST_F(ViewWindow, StraightCopiesReachTheWindowAloneAndTheBuffersCatchUp)
     EXPECT_EQ(window_pixel(200, 100), picture.display(300 - 128 + 200, 250 - 96 + 100));
 }
 
+// Turned and zoomed views draw their fast pass into the window alone: the same pixels as a
+// render through the back buffers, for each kernel of that pass (2 x 2 supersampling, bilinear
+// above zoom 2, nearest while moving or without antialiasing), under mirrors, over the picture's
+// edges and corners, inline and by the pool.  The high-quality pass that follows goes through the
+// buffers, a budget cut short leaving its rows fast.
+TEST_F(ViewWindow, TurnedFastPassesReachTheWindowAloneAndTheBuffersCatchUp)
+{
+    view_picture& picture = make_picture(300, 260, 2);
+    host(200, 150, picture.pic.get());
+    qvtest::test_clock clock;
+    qvtest::Processors processors;
+    const struct {
+        double cx, cy, zoom, angle;
+        bool h, v, antialias, moving;
+        int processors;
+    } rows[] = {
+        {150, 130, 1, PI / 6, false, false, true, false, 1},  {150.25, 130.5, 1, PI / 6, true, false, true, false, 3},
+        {10, 250, 0.7, 2.2, false, true, true, false, 1},     {290, 5, 1.6, 4.1, true, true, true, false, 3},
+        {150, 130, 2.6, 0.4, false, false, true, false, 1},   {295, 255, 0.45, 5.5, false, false, true, false, 3},
+        {150, 130, 1.3, PI / 4, false, true, false, false, 1}, {0, 0, 0.8, 1.0, true, false, true, true, 3},
+    };
+    for (const auto& r : rows) {
+        processors.use(r.processors);
+        view->hflip = r.h;
+        view->vflip = r.v;
+        view->antialias = r.antialias;
+        view->moving = r.moving;
+        view->set_view(r.cx, r.cy, r.zoom, r.angle);
+        view->mark_all_tiles_dirty();
+        view->last_change_ms = clock.now;
+        view->render_all(1);
+        const std::string where = std::to_string(r.cx) + "," + std::to_string(r.cy) + " zoom " + std::to_string(r.zoom);
+        EXPECT_TRUE(view->back_buffers_behind()) << where;
+        const QImage fast = platform::window_backing_image(window())->copy();
+        EXPECT_TRUE(window_equals_back_buffer()) << where;
+        EXPECT_TRUE(*platform::window_backing_image(window()) == fast) << where;
+        // Drawn into the window again, then the high-quality pass (where it differs) with no
+        // budget left (every row fast) and with one: each ends with the window showing back
+        // buffer 2.
+        if (!r.antialias || r.moving)
+            continue;
+        view->mark_all_tiles_dirty();
+        view->render_all(1);
+        ASSERT_TRUE(view->back_buffers_behind()) << where;
+        view->last_change_ms = clock.now - 1000;
+        view->render_all(0);
+        EXPECT_FALSE(view->back_buffers_behind()) << where;
+        EXPECT_TRUE(*platform::window_backing_image(window()) == fast) << where;
+        EXPECT_TRUE(window_equals_back_buffer()) << where;
+        view->render_all(1);
+        EXPECT_TRUE(window_equals_back_buffer()) << where;
+        if (r.zoom < 2) {
+            EXPECT_FALSE(*platform::window_backing_image(window()) == fast) << where;
+        }
+    }
+    view->moving = 0;
+}
+
 TEST_F(ViewWindow, ScrollWindowExMovesPixelsAndReportsTheUncoveredStrips)
 {
     host(100, 80, nullptr);
