@@ -613,11 +613,31 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
         run_indexed("gradation", bands, [&](int i) {
             std::vector<c_tile_pos>& done = written[static_cast<std::size_t>(i)];
             done.reserve(static_cast<std::size_t>(across));
+            const int ty = first_band + i;
+            // The tiles this band writes back early: those whose layer tile takes rows (`rows`
+            // set) are stored a row at a time right after the kernel paints the row, while it
+            // is in the caches, the rest whole at the band's end.
+            struct c_early_tile {
+                int tx;
+                unsigned char* rows;
+            };
+            std::vector<c_early_tile> early_tiles;
+            if (write_early)
+                for (int tx = tx0; tx <= tx1; ++tx)
+                    if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
+                        paper->tile_state(tx, ty) == PAPER_CHANGED)
+                        early_tiles.push_back(c_early_tile{tx, pic->open_tile_row_write_back(tx, ty)});
+            const auto store_rows = [&](int first_row, int count) {
+                if (count > 0)
+                    for (const c_early_tile& t : early_tiles)
+                        if (t.rows)
+                            pic->write_back_tile_rows(t.rows, t.tx, ty, first_row, count);
+            };
             {
                 std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3),
                     coverage(static_cast<std::size_t>(w)), selected(static_cast<std::size_t>(w));
                 const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
-                const int band_top = (first_band + i) * TILE_SIZE;
+                const int band_top = ty * TILE_SIZE;
                 const int top = std::max(y0, band_top);
                 const int bottom = std::min(y1, band_top + TILE_SIZE);
                 // Tiles whose pixels lie unpacked are loaded a row at a time, each row just
@@ -635,26 +655,27 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
                 if (top > band_top)
                     for (const c_tile_pos& t : by_rows)
                         pic->load_committed_tile_rows(t.tx, t.ty, 0, top - band_top);
+                store_rows(0, top - band_top);
                 for (int y = top; y < bottom; ++y) {
                     for (const c_tile_pos& t : by_rows)
                         pic->load_committed_tile_rows(t.tx, t.ty, y - band_top, 1);
                     composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
+                    store_rows(y - band_top, 1);
                 }
                 if (bottom < band_top + TILE_SIZE)
                     for (const c_tile_pos& t : by_rows)
                         pic->load_committed_tile_rows(t.tx, t.ty, bottom - band_top, band_top + TILE_SIZE - bottom);
+                store_rows(bottom - band_top, band_top + TILE_SIZE - bottom);
                 loaded[static_cast<std::size_t>(i)] = 1;
             }
-            if (write_early)
-                for (int tx = tx0, ty = first_band + i; tx <= tx1; ++tx)
-                    if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
-                        paper->tile_state(tx, ty) == PAPER_CHANGED) {
-                        // A tile whose display fails stays changed: the edit's end writes it
-                        // back again and shows it.
-                        pic->write_back_changed_tile(tx, ty);
-                        pic->show_written_tile(tx, ty);
-                        done.push_back(c_tile_pos{tx, ty});
-                    }
+            for (const c_early_tile& t : early_tiles) {
+                // A tile whose display fails stays changed: the edit's end writes it back
+                // again and shows it.
+                if (!t.rows)
+                    pic->write_back_changed_tile(t.tx, ty);
+                pic->show_written_tile(t.tx, ty);
+                done.push_back(c_tile_pos{t.tx, ty});
+            }
         });
     } catch (...) {
         // Every tile still marked changed is written back when the edit ends: it must hold
