@@ -109,6 +109,50 @@ QV_GRADATION_AVX2_FN int write_walk_avx2(std::uint16_t* colour, std::uint16_t* c
     }
     return whole;
 }
+
+#define QV_GRADATION_AVX512BW_FN __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// Output value p of 48 packed colours (column p / 3, channel p % 3) out of the blue and green
+// columns (values 0 .. 31 of the first table) and the red ones (values 0 .. 15 of the second).
+struct packed_colour_indices {
+    alignas(64) std::uint16_t at[48];
+    constexpr packed_colour_indices() : at()
+    {
+        for (int p = 0; p < 48; ++p)
+            at[p] = static_cast<std::uint16_t>(16 * (p % 3) + p / 3);
+    }
+};
+constexpr packed_colour_indices packed_colour_at{};
+
+// write_walk_avx2 sixteen steps at a time, the three colours packed by two word permutes.
+QV_GRADATION_AVX512BW_FN int write_walk_avx512(std::uint16_t* colour, std::uint16_t* coverage,
+                                               const std::int32_t* c, const std::int32_t* d, int n)
+{
+    const int whole = n & ~15;
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i acc[4], step[4];
+    for (int i = 0; i < 4; ++i) {
+        acc[i] = _mm512_add_epi32(_mm512_set1_epi32(c[i]), _mm512_mullo_epi32(_mm512_set1_epi32(d[i]), lanes));
+        step[i] = _mm512_set1_epi32(d[i] * 16);
+    }
+    const __m512i first = _mm512_load_si512(packed_colour_at.at);
+    const __m512i rest = _mm512_zextsi256_si512(_mm256_load_si256(reinterpret_cast<const __m256i*>(packed_colour_at.at + 32)));
+    for (int k = 0; k < whole; k += 16) {
+        __m256i v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = _mm512_cvtepi32_epi16(_mm512_srai_epi32(acc[i], 8));
+            acc[i] = _mm512_add_epi32(acc[i], step[i]);
+        }
+        const __m512i blue_green = _mm512_inserti64x4(_mm512_castsi256_si512(v[0]), v[1], 1);
+        const __m512i red = _mm512_zextsi256_si512(v[2]);
+        std::uint16_t* out = colour + 3 * static_cast<std::ptrdiff_t>(k);
+        _mm512_storeu_si512(out, _mm512_permutex2var_epi16(blue_green, first, red));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                            _mm512_castsi512_si256(_mm512_permutex2var_epi16(blue_green, rest, red)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(coverage + k), v[3]);
+    }
+    return whole;
+}
 #endif
 
 // 8-bit fixed-point accumulators of a ramp over e steps, one a channel.
@@ -153,11 +197,19 @@ struct c_ramp_walk {
         std::uint16_t* coverage = rows.coverage + x;
         int k = 0;
 #if QV_GRADATION_AVX2
+        static const bool wider = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vl");
         static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide && n >= 8) {
-            k = write_walk_avx2(colour, coverage, c, d, n);
+        if (wider && n >= 16) {
+            k = write_walk_avx512(colour, coverage, c, d, n);
             for (int i = 0; i < 4; ++i)
                 c[i] += d[i] * k;
+        }
+        if (wide && n - k >= 8) {
+            const int more = write_walk_avx2(colour + 3 * static_cast<std::ptrdiff_t>(k), coverage + k, c, d, n - k);
+            for (int i = 0; i < 4; ++i)
+                c[i] += d[i] * more;
+            k += more;
         }
 #endif
         for (; k < n; ++k) {
