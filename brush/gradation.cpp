@@ -109,6 +109,50 @@ QV_GRADATION_AVX2_FN int write_walk_avx2(std::uint16_t* colour, std::uint16_t* c
     }
     return whole;
 }
+
+#define QV_GRADATION_AVX512BW_FN __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// Output value p of 48 packed colours (column p / 3, channel p % 3) out of the blue and green
+// columns (values 0 .. 31 of the first table) and the red ones (values 0 .. 15 of the second).
+struct packed_colour_indices {
+    alignas(64) std::uint16_t at[48];
+    constexpr packed_colour_indices() : at()
+    {
+        for (int p = 0; p < 48; ++p)
+            at[p] = static_cast<std::uint16_t>(16 * (p % 3) + p / 3);
+    }
+};
+constexpr packed_colour_indices packed_colour_at{};
+
+// write_walk_avx2 sixteen steps at a time, the three colours packed by two word permutes.
+QV_GRADATION_AVX512BW_FN int write_walk_avx512(std::uint16_t* colour, std::uint16_t* coverage,
+                                               const std::int32_t* c, const std::int32_t* d, int n)
+{
+    const int whole = n & ~15;
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i acc[4], step[4];
+    for (int i = 0; i < 4; ++i) {
+        acc[i] = _mm512_add_epi32(_mm512_set1_epi32(c[i]), _mm512_mullo_epi32(_mm512_set1_epi32(d[i]), lanes));
+        step[i] = _mm512_set1_epi32(d[i] * 16);
+    }
+    const __m512i first = _mm512_load_si512(packed_colour_at.at);
+    const __m512i rest = _mm512_zextsi256_si512(_mm256_load_si256(reinterpret_cast<const __m256i*>(packed_colour_at.at + 32)));
+    for (int k = 0; k < whole; k += 16) {
+        __m256i v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = _mm512_cvtepi32_epi16(_mm512_srai_epi32(acc[i], 8));
+            acc[i] = _mm512_add_epi32(acc[i], step[i]);
+        }
+        const __m512i blue_green = _mm512_inserti64x4(_mm512_castsi256_si512(v[0]), v[1], 1);
+        const __m512i red = _mm512_zextsi256_si512(v[2]);
+        std::uint16_t* out = colour + 3 * static_cast<std::ptrdiff_t>(k);
+        _mm512_storeu_si512(out, _mm512_permutex2var_epi16(blue_green, first, red));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                            _mm512_castsi512_si256(_mm512_permutex2var_epi16(blue_green, rest, red)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(coverage + k), v[3]);
+    }
+    return whole;
+}
 #endif
 
 // 8-bit fixed-point accumulators of a ramp over e steps, one a channel.
@@ -153,11 +197,19 @@ struct c_ramp_walk {
         std::uint16_t* coverage = rows.coverage + x;
         int k = 0;
 #if QV_GRADATION_AVX2
+        static const bool wider = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vl");
         static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide && n >= 8) {
-            k = write_walk_avx2(colour, coverage, c, d, n);
+        if (wider && n >= 16) {
+            k = write_walk_avx512(colour, coverage, c, d, n);
             for (int i = 0; i < 4; ++i)
                 c[i] += d[i] * k;
+        }
+        if (wide && n - k >= 8) {
+            const int more = write_walk_avx2(colour + 3 * static_cast<std::ptrdiff_t>(k), coverage + k, c, d, n - k);
+            for (int i = 0; i < 4; ++i)
+                c[i] += d[i] * more;
+            k += more;
         }
 #endif
         for (; k < n; ++k) {
@@ -613,11 +665,31 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
         run_indexed("gradation", bands, [&](int i) {
             std::vector<c_tile_pos>& done = written[static_cast<std::size_t>(i)];
             done.reserve(static_cast<std::size_t>(across));
+            const int ty = first_band + i;
+            // The tiles this band writes back early: those whose layer tile takes rows (`rows`
+            // set) are stored a row at a time right after the kernel paints the row, while it
+            // is in the caches, the rest whole at the band's end.
+            struct c_early_tile {
+                int tx;
+                unsigned char* rows;
+            };
+            std::vector<c_early_tile> early_tiles;
+            if (write_early)
+                for (int tx = tx0; tx <= tx1; ++tx)
+                    if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
+                        paper->tile_state(tx, ty) == PAPER_CHANGED)
+                        early_tiles.push_back(c_early_tile{tx, pic->open_tile_row_write_back(tx, ty)});
+            const auto store_rows = [&](int first_row, int count) {
+                if (count > 0)
+                    for (const c_early_tile& t : early_tiles)
+                        if (t.rows)
+                            pic->write_back_tile_rows(t.rows, t.tx, ty, first_row, count);
+            };
             {
                 std::vector<std::uint16_t> colour(static_cast<std::size_t>(w) * 3),
                     coverage(static_cast<std::size_t>(w)), selected(static_cast<std::size_t>(w));
                 const c_gradient_rows scratch{colour.data(), coverage.data(), pic->width};
-                const int band_top = (first_band + i) * TILE_SIZE;
+                const int band_top = ty * TILE_SIZE;
                 const int top = std::max(y0, band_top);
                 const int bottom = std::min(y1, band_top + TILE_SIZE);
                 // Tiles whose pixels lie unpacked are loaded a row at a time, each row just
@@ -635,26 +707,27 @@ void BrushEngine::gradation_bands(const c_gradation_area& area, paint_kernel ker
                 if (top > band_top)
                     for (const c_tile_pos& t : by_rows)
                         pic->load_committed_tile_rows(t.tx, t.ty, 0, top - band_top);
+                store_rows(0, top - band_top);
                 for (int y = top; y < bottom; ++y) {
                     for (const c_tile_pos& t : by_rows)
                         pic->load_committed_tile_rows(t.tx, t.ty, y - band_top, 1);
                     composite_row(y, area.left, area.right, kernel, shade(y, scratch), selected.data());
+                    store_rows(y - band_top, 1);
                 }
                 if (bottom < band_top + TILE_SIZE)
                     for (const c_tile_pos& t : by_rows)
                         pic->load_committed_tile_rows(t.tx, t.ty, bottom - band_top, band_top + TILE_SIZE - bottom);
+                store_rows(bottom - band_top, band_top + TILE_SIZE - bottom);
                 loaded[static_cast<std::size_t>(i)] = 1;
             }
-            if (write_early)
-                for (int tx = tx0, ty = first_band + i; tx <= tx1; ++tx)
-                    if (!changed_before[static_cast<std::size_t>(i) * across + (tx - tx0)] &&
-                        paper->tile_state(tx, ty) == PAPER_CHANGED) {
-                        // A tile whose display fails stays changed: the edit's end writes it
-                        // back again and shows it.
-                        pic->write_back_changed_tile(tx, ty);
-                        pic->show_written_tile(tx, ty);
-                        done.push_back(c_tile_pos{tx, ty});
-                    }
+            for (const c_early_tile& t : early_tiles) {
+                // A tile whose display fails stays changed: the edit's end writes it back
+                // again and shows it.
+                if (!t.rows)
+                    pic->write_back_changed_tile(t.tx, ty);
+                pic->show_written_tile(t.tx, ty);
+                done.push_back(c_tile_pos{t.tx, ty});
+            }
         });
     } catch (...) {
         // Every tile still marked changed is written back when the edit ends: it must hold

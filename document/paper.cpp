@@ -349,9 +349,24 @@ void c_paper::store_tile(Tile* tile, int x, int y)
         return;
     }
 #endif
-    for (int row = 0; row < TILE_SIZE; ++row) {
+    store_rows(w.pixels, x, y, 0, TILE_SIZE);
+}
+
+void c_paper::store_rows(unsigned char* pixels, int x, int y, int first, int count) const
+{
+    constexpr int ROW = TILE_SIZE * N;
+#if QV_BYTE_GATHER_SSSE3
+    if (processor_has_ssse3()) {
+        for (int row = first; row < first + count; ++row)
+            gather_bytes_ssse3<store_pattern>(pixels + row * ROW,
+                                              reinterpret_cast<const std::uint8_t*>(bitmap->pixel(x, y + row)),
+                                              TILE_SIZE / STORE_PIXELS);
+        return;
+    }
+#endif
+    for (int row = first; row < first + count; ++row) {
         const std::uint16_t* s = bitmap->pixel(x, y + row);
-        unsigned char* d = w.row(row);
+        unsigned char* d = pixels + row * ROW;
         for (int col = 0; col < TILE_SIZE; ++col, s += BE_PIXEL_VALUES, d += N) {
             for (int c = 0; c < COLOR_BYTES; ++c)
                 d[c] = static_cast<unsigned char>(s[1 + c] >> 8);

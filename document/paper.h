@@ -132,6 +132,9 @@ public:
     void load_reference(const Tile* tile, int x, int y);
     // The block into the tile's pixels (each value >> 8); the tile must have a buffer.
     void store_tile(Tile* tile, int x, int y);
+    // Rows first .. first + count - 1 of store_tile, into the unpacked pixels of a tile
+    // (rows of TILE_SIZE pixels): lets a painter store each row while it is in the caches.
+    void store_rows(unsigned char* pixels, int x, int y, int first, int count) const;
     // The block's alpha into a one-channel tile that has a buffer.
     void store_mask_tile(ScTile* tile, int x, int y);
     // The block's colour into the tile where the saved tile's alpha is not 0; every alpha of

@@ -168,6 +168,26 @@ void Pic::write_back_changed_tile(int tx, int ty)
     write_back_tile(current_layer, tx, ty);
 }
 
+unsigned char* Pic::open_tile_row_write_back(int tx, int ty)
+{
+    // The write-back of write_back_tile that takes every byte of the tile from the canvas.
+    // Without a record the canvas loads from the layer tile itself, which must keep its
+    // pixels (or its lack of them) until every row is loaded.
+    Layer* layer = current_layer;
+    if (mask_edit_mode || !open_paint_record || !layer || (!stroke_opacity_mode && layer->preserve_transparency) ||
+        !paper || !paper->bitmap)
+        return nullptr;
+    Tile* tile = layer->image->raster->ensure_tile_unfilled(tx, ty);
+    if (!tile || !tile->data || !c_paper::loads_by_rows(tile))
+        return nullptr;
+    return tile->data;
+}
+
+void Pic::write_back_tile_rows(unsigned char* pixels, int tx, int ty, int first, int count)
+{
+    paper->store_rows(pixels, tx * TILE_SIZE, ty * TILE_SIZE, first, count);
+}
+
 void Pic::finish_early_write_back(const std::vector<c_tile_pos>& tiles, bool shown)
 {
     finish_write_back(current_layer, tiles, std::vector<char>(tiles.size(), 1), shown);

@@ -356,6 +356,13 @@ public:
     // pixels only, so that tiles apart may be written at the same time.  A tile painted after
     // this must be committed again, as any tile must be before painting.
     void write_back_changed_tile(int tx, int ty);
+    // The same write-back a row at a time, for a painter that stores each row while it is in
+    // the caches: the layer tile's own unpacked pixels, made ready to take the canvas's rows,
+    // or null when the tile is written back whole (a tile kept apart from its alpha, one whose
+    // buffer is packed).  Every row of a tile opened so must go through write_back_tile_rows
+    // after its last painting, in place of write_back_changed_tile.
+    unsigned char* open_tile_row_write_back(int tx, int ty);
+    void write_back_tile_rows(unsigned char* pixels, int tx, int ty, int first, int count);
     // What the write-back records for the tiles written so, on the calling thread: they are
     // loaded and no longer changed, and their display is due (unless `shown`: they went
     // through show_written_tile).
