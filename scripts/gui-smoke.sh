@@ -194,6 +194,23 @@ smoke_wait_snapshot() {
   fail "the program's snapshot never showed '$text'"
 }
 
+# smoke_resize <width> <height>: the main window resized as a window manager would, then a wait
+# (five seconds at most) until the program's snapshot shows the canvas at its new size: the
+# rows, docks and menus a step reads from the snapshot next must be where the resize put them,
+# not where they were.
+smoke_resize() {
+  local before
+  snapshot_lines canvas
+  before=$SNAP_TEXT
+  xdotool windowsize "$SMOKE_WIN" "$1" "$2"
+  for _ in "${SMOKE_POLL_COUNT[@]:0:50}"; do
+    snapshot_lines canvas
+    [ "$SNAP_TEXT" != "$before" ] && break
+    sleep 0.1
+  done
+  sleep 0.2
+}
+
 # snapshot_lines <kind>: the lines of the program's snapshot that begin with "<kind> ", in their
 # order, into the array SNAP, and joined by newlines into SNAP_TEXT (empty without a snapshot).
 # Read in the shell, without a grep: the waits poll it.
@@ -646,7 +663,7 @@ step_road_gray() {
 # A 700 x 940 window whose brush dock shows all its sliders, as a person makes it: the tool
 # option and brush-set docks closed from the window menu.
 brush_dock_room() {
-  xdotool windowsize "$SMOKE_WIN" 700 940
+  smoke_resize 700 940
   smoke_wait_snapshot "slider tool_option_panel "
   click_snapshot_item menu "ウィンドウ(W)"
   click_snapshot_item menuitem "ツールオプション"
@@ -1483,7 +1500,7 @@ step_command_blocks() {
   unset QV_SOUND_LOG
 
   # Wide enough for every menu title.
-  xdotool windowsize "$SMOKE_WIN" 1300 800
+  smoke_resize 1300 800
   wait_snapshot_prefix "menu .* ヘルプ" 1
   smoke_canvas_rect
   choose_menu_item "ヘルプ" "音声ON"
@@ -1931,7 +1948,7 @@ step_view_tools() {
   [ -n "$red" ] || fail "no red area on the canvas"
   xdotool mousemove "$x" "$y" click 3
   # Room for the colour dock, as in the sliders' step.
-  xdotool windowsize "$SMOKE_WIN" 700 940
+  smoke_resize 700 940
   brush_set_dock_hide
   choose_menu_item "ウィンドウ(W)" "色"
   slider_expect color_panel color_r "$rr"
@@ -2095,7 +2112,7 @@ step_view_docks() {
   open_for_drawing "$name"
   snap="$SMOKE_WORK/debug/snapshot.txt"
   # A window that leaves the canvas smaller than the picture at zoom 1.
-  xdotool windowsize "$SMOKE_WIN" 1100 700
+  smoke_resize 1100 700
   zoom_one
   # Room for the two docks: the column wider, the docks around them closed.
   dock_view_wait navi_panel
@@ -2267,7 +2284,7 @@ colour_docks_walk() {
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  xdotool windowsize "$SMOKE_WIN" 1000 940
+  smoke_resize 1000 940
   brush_set_dock_hide
   smoke_canvas_rect
   # The density to its end, so that a stroke's middle is the colour itself.
@@ -2441,7 +2458,7 @@ keys_open() {
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  xdotool windowsize "$SMOKE_WIN" 1000 940
+  smoke_resize 1000 940
   for i in "サンプルブラシ" "ナビゲーター" "レイヤービュー" "レイヤー"; do
     click_snapshot_item menu "ウィンドウ(W)"
     click_snapshot_item menuitem "$i"
@@ -2574,7 +2591,7 @@ click_dock_combo() {
 # round "円2".
 choose_brush_type() {
   local label=$1 index=$2
-  xdotool windowsize "$SMOKE_WIN" 700 940
+  smoke_resize 700 940
   click_snapshot_item menu "ウィンドウ(W)"
   click_snapshot_item menuitem "ブラシ ex"
   click_dock_combo brush_ex_panel
@@ -2836,7 +2853,7 @@ navi_controls_walk() {
   smoke_wait_snapshot "tab $name w="
   # Room for the navigator dock: a larger window, the docks around it closed, their column
   # dragged wider by its separator.
-  xdotool windowsize "$SMOKE_WIN" 1100 800
+  smoke_resize 1100 800
   for i in "サンプルブラシ" "カラーリスト" "レイヤー"; do
     choose_menu_item "ウィンドウ(W)" "$i"
   done
@@ -2915,7 +2932,7 @@ ruler_dock_walk() {
   SMOKE_BEFORE_START=ruler_settings smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  xdotool windowsize "$SMOKE_WIN" 1100 800
+  smoke_resize 1100 800
   choose_menu_item "ウィンドウ(W)" "定規"
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 0 定規$"
   slider_read ruler_panel param_30502
@@ -3086,7 +3103,7 @@ step_settings_menu() {
   local name=settings.psd shot0 shot1 x c b a before after darkest=100
   open_small_picture "$name" settings_key_file
   # Wide enough for every menu title.
-  xdotool windowsize "$SMOKE_WIN" 1500 800
+  smoke_resize 1500 800
   wait_snapshot_prefix "menu .* α" 1
   click_snapshot_item menu "α"
   wait_snapshot_prefix "menuitem_checked 線消しゴムを使用する" 1
@@ -3202,7 +3219,7 @@ script_menu_walk() {
   QV_DEBUG=1 open_copy "$program" "$title" "$source" "$name"
   SMOKE_BEFORE_START=""
   snap="$SMOKE_WORK/debug/snapshot.txt"
-  xdotool windowsize "$SMOKE_WIN" 1500 800
+  smoke_resize 1500 800
   wait_snapshot_prefix "menu .* スクリプト" 1
   wait_snapshot_prefix "layer_title " 1
   script_change_layers
@@ -3553,7 +3570,7 @@ prs_curve_walk() {
   rm -rf "$SMOKE_KEPT"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  xdotool windowsize "$SMOKE_WIN" 700 940
+  smoke_resize 700 940
   click_snapshot_item menu "ウィンドウ(W)"
   click_snapshot_item menuitem "ブラシ 筆圧曲線"
   wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_curve brush_prs_curve_panel .* brush_curve_201 1 0 0 4096 2048$"
@@ -4337,7 +4354,7 @@ brush_sets_walk() {
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  xdotool windowsize "$SMOKE_WIN" 1000 940
+  smoke_resize 1000 940
   smoke_wait_snapshot "dock_brush_slot brush_set_panel "
 
   # ---- The first set named ----
@@ -4449,7 +4466,7 @@ brush_sets_walk() {
   rm -rf "$BRUSH_SETS_RUN"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
-  xdotool windowsize "$SMOKE_WIN" 1000 940
+  smoke_resize 1000 940
   brush_set_item dock_brush_set 0 "ペン"
   brush_set_item dock_brush_slot 2 "太ペン"
   click_snapshot_item menu "ウィンドウ(W)"
@@ -4570,7 +4587,7 @@ channel_vec_prs_walk() {
   smoke_wait_snapshot "tab $name w="
   snap="$SMOKE_WORK/debug/snapshot.txt"
   # Room for both docks beside the others.
-  xdotool windowsize "$SMOKE_WIN" 1000 940
+  smoke_resize 1000 940
   choose_menu_item "ウィンドウ(W)" "チャンネル"
   channel_button 34326
   # The window menu lists no pressure dock: the main window's own list of docks does.
@@ -5061,7 +5078,7 @@ html_panels_walk() {
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
   snap="$SMOKE_WORK/debug/snapshot.txt"
-  xdotool windowsize "$SMOKE_WIN" 1000 940
+  smoke_resize 1000 940
   html_room
   dock_from_toolbar_menu "html1"
   html_view_read html1_panel '^Page one$'
@@ -5136,7 +5153,7 @@ html_panels_walk() {
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
   snap="$SMOKE_WORK/debug/snapshot.txt"
-  xdotool windowsize "$SMOKE_WIN" 1000 940
+  smoke_resize 1000 940
   html_room
   for i in 1 2 3 4; do
     dock_from_toolbar_menu "html$i"
