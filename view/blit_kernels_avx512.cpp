@@ -406,6 +406,32 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window_at(
     fetch(bottom + stride + last);
 }
 
+// The window PREFETCH_GROUPS groups on from the one being summed in a band, fetched as the band's
+// groups go by: from the band's last groups on, the next band's first (bands_ss4_pairs).
+struct band_prefetch {
+    uint32_t x, y;           // the group whose window is fetched next
+    uint32_t next_x, next_y; // the next band's first group
+    int wrap;                // the group at which the walk moves on to the next band
+    QV_BLIT_AVX512_FN __attribute__((always_inline)) band_prefetch(const window_plan& plan, uint32_t x0, uint32_t y0,
+                                                                   uint32_t band_dx, uint32_t band_dy, int groups)
+        : x(x0 + PREFETCH_GROUPS * plan.group_dx), y(y0 + PREFETCH_GROUPS * plan.group_dy), next_x(x0 + band_dx),
+          next_y(y0 + band_dy), wrap(groups - PREFETCH_GROUPS)
+    {
+    }
+    // Fetches for group k of the band, then steps on a group.
+    QV_BLIT_AVX512_FN __attribute__((always_inline)) void fetch_for(const window_source& src, const window_plan& plan,
+                                                                    int k)
+    {
+        if (k == wrap) {
+            x = next_x;
+            y = next_y;
+        }
+        prefetch_window_at(src, plan, x, y);
+        x += plan.group_dx;
+        y += plan.group_dy;
+    }
+};
+
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(const window_source& src,
                                                                              const window_plan& plan, uint32_t x,
                                                                              uint32_t y)
@@ -599,16 +625,9 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
         for (int b = 0; b < bands; ++b, x0 += band_dx, y0 += band_dy, row0 += row_step) {
             unsigned char* out = row0;
             uint32_t x = x0, y = y0;
-            uint32_t ax = x0 + PREFETCH_GROUPS * plan.group_dx, ay = y0 + PREFETCH_GROUPS * plan.group_dy;
-            const int wrap = groups - PREFETCH_GROUPS;
+            band_prefetch ahead(plan, x0, y0, band_dx, band_dy, groups);
             for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy, out += 6) {
-                if (k == wrap) {
-                    ax = x0 + band_dx;
-                    ay = y0 + band_dy;
-                }
-                prefetch_window_at(src, plan, ax, ay);
-                ax += plan.group_dx;
-                ay += plan.group_dy;
+                ahead.fetch_for(src, plan, k);
                 const group_at g = place_group(plan, ox, oy, x, y);
                 const window w = signed_window<K>(load_group_window<K>(src, plan, g));
                 const __m512i X2 = _mm512_add_epi32(g.X, rdx), Y2 = _mm512_add_epi32(g.Y, rdy);
@@ -634,19 +653,11 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
         // Pixel pairs: the first pair of four waits in registers for the second.
         unsigned char* out = row0;
         uint32_t x = x0, y = y0;
-        // The group PREFETCH_GROUPS on, in this row or the next.
-        uint32_t ax = x0 + PREFETCH_GROUPS * plan.group_dx, ay = y0 + PREFETCH_GROUPS * plan.group_dy;
-        const int wrap = groups - PREFETCH_GROUPS;
+        band_prefetch ahead(plan, x0, y0, band_dx, band_dy, groups);
         __m512i h[4];
         bool waiting = false;
         for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
-            if (k == wrap) {
-                ax = x0 + band_dx;
-                ay = y0 + band_dy;
-            }
-            prefetch_window_at(src, plan, ax, ay);
-            ax += plan.group_dx;
-            ay += plan.group_dy;
+            ahead.fetch_for(src, plan, k);
             const group_at g = place_group(plan, ox, oy, x, y);
             const window w = signed_window<K>(load_group_window<K>(src, plan, g));
             const __m512i first = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y), bg_idx, r_idx);
