@@ -25,6 +25,7 @@
 #include "document/picture.h"
 #include "platform/mmsystem.h"
 #include "platform/window.h"
+#include "platform/wingdi.h"
 #include "raster/layer.h"
 #include "raster/tile_mgr.h"
 #include "view/blit_kernels.h"
@@ -50,6 +51,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -128,9 +130,26 @@ struct scene {
     QImage qt_target;
 };
 
+// QV_BENCH_WIDEST_FORM=avx2 (or plain) runs the view's kernels and the window's row conversion
+// in the forms of a processor without AVX-512 (or without vectors), on any processor.
+void narrow_forms_from_environment()
+{
+    const char* widest = std::getenv("QV_BENCH_WIDEST_FORM");
+    if (!widest)
+        return;
+    const std::string w = widest;
+    if (w == "avx2" || w == "plain") {
+        set_widest_blit_kernel_form(w == "avx2" ? blit_kernel_form::avx2 : blit_kernel_form::plain);
+        platform::allow_avx512_row_convert(false);
+    }
+}
+
 scene& the_scene()
 {
-    static scene* s = new scene;
+    static scene* s = [] {
+        narrow_forms_from_environment();
+        return new scene;
+    }();
     return *s;
 }
 

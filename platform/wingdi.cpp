@@ -6,6 +6,7 @@
 #include "platform/large_pages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -658,11 +659,13 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_24_to_32_avx
     }
 }
 
+std::atomic<bool> g_row_convert_avx512_allowed{true};
+
 bool has_avx512_byte_permutes()
 {
     static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                             __builtin_cpu_supports("avx512vbmi");
-    return yes;
+    return yes && g_row_convert_avx512_allowed.load(std::memory_order_relaxed);
 }
 #endif
 #endif
@@ -703,6 +706,15 @@ void convert_grey24_to_32(unsigned char* out, const unsigned char* in, int n, un
     }
 #endif
     convert_grey24_to_32_plain(out, in, n, fourth);
+}
+
+void allow_avx512_row_convert(bool allowed)
+{
+#ifdef QV_ROW_CONVERT_AVX512
+    g_row_convert_avx512_allowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
 }
 
 int gdi_object_count()

@@ -168,6 +168,9 @@ void dc_pixels_written(HDC dc, const RECT& rect);
 void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth);
 // The first byte of every 3-byte pixel of a row as grey G, G, G, `fourth` of a 32-bit row.
 void convert_grey24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth);
+// Whether the two conversions may take their AVX-512 form where the processor has it (true
+// unless a benchmark turns it off to measure the form other processors take).
+void allow_avx512_row_convert(bool allowed);
 // Live GDI objects (bitmaps, device contexts, pens, brushes, regions; not the stock ones) not yet
 // deleted; for leak checks in tests.
 int gdi_object_count();

@@ -13,6 +13,7 @@
 #include "view/pic_view.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -393,6 +394,20 @@ c_blit_args view_args(PicView* view, const c_dib24_base* source, double angle, d
 
 } // namespace
 
+namespace {
+std::atomic<blit_kernel_form> g_widest_blit_form{blit_kernel_form::best};
+} // namespace
+
+void set_widest_blit_kernel_form(blit_kernel_form form)
+{
+    g_widest_blit_form.store(form, std::memory_order_relaxed);
+}
+
+blit_kernel_form widest_blit_kernel_form()
+{
+    return g_widest_blit_form.load(std::memory_order_relaxed);
+}
+
 bool is_straight_copy(double angle, double step)
 {
     return angle > -STRAIGHT_ANGLE && angle < STRAIGHT_ANGLE && step == 1.0;
@@ -422,11 +437,11 @@ void blt_view_cell_into(PicView* view, c_dib24_base* target, const c_dib24_base*
         a.y = std::floor(y);
         blt_straight(a);
     } else if (view->moving || !view->antialias) {
-        blt_rot_nearest(a);
+        blt_rot_nearest(a, widest_blit_kernel_form());
     } else if (factor == 2 && finer) {
-        blt_rot_ss2(a, view->ramp, finer);
+        blt_rot_ss2(a, view->ramp, finer, widest_blit_kernel_form());
     } else if (factor == 4 && finer) {
-        blt_rot_ss4(a, view->ramp, finer);
+        blt_rot_ss4(a, view->ramp, finer, widest_blit_kernel_form());
     } else {
         blt_rot_bilinear(a, view->ramp);
     }

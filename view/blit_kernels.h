@@ -110,6 +110,11 @@ void blt_straight_32(const c_blit_args& a, const c_pixels32& target);
 // loops.  All write the same pixels.
 enum class blit_kernel_form { best, avx2, plain };
 
+// The widest form the view's dispatcher hands the kernels (best unless narrowed): a benchmark
+// narrows it to measure the forms a processor without AVX-512 takes.  Set it before rendering.
+void set_widest_blit_kernel_form(blit_kernel_form form);
+blit_kernel_form widest_blit_kernel_form();
+
 void blt_rot_nearest(const c_blit_args& a, blit_kernel_form form = blit_kernel_form::best);
 void blt_rot_bilinear(const c_blit_args& a, const int* ramp);
 

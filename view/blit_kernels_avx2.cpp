@@ -25,6 +25,19 @@ bool avx2_available()
 #endif
 }
 
+bool make_ss_weight_tables(const int* ramp, ss_weight_tables& tables)
+{
+    for (int f = 0; f < 256; ++f) {
+        const int w = ramp[f];
+        if (w < 0 || w > 255)
+            return false;
+        const uint32_t across = uint32_t(255 - w) | uint32_t(w) << 8;
+        tables.across[f] = across | across << 16;
+        tables.down[f] = uint32_t(255 - w) | uint32_t(w) << 16;
+    }
+    return true;
+}
+
 bool wide_source_fits(int stride, int height)
 {
     // The taps reach two bytes before a row and one row plus eight bytes beyond it.
@@ -151,6 +164,149 @@ QV_BLIT_AVX2_FN int ss4_row_avx2(const wide_source& src, const int* ramp, const 
 
 namespace {
 
+// Pixel pairs of N x N subsamples.  Vector g of a pair holds four subsamples of each pixel:
+// lane l < 4 is the first pixel's subsample 4g + l, lane l >= 4 the second's subsample 4g + l - 4
+// (subsample q is (q % N, q / N)); their taps' byte offsets and their fractions are taken in
+// vectors and read back as scalars.  Then each subsample of a pixel goes through a vector of its
+// own, one 128-bit half a pixel: its upper taps' eight bytes and its lower taps' (broadcast loads
+// put together by blends), one byte shuffle into the dwords (p00, p10, p01, p11) of blue, green
+// and red, the bytes less 128 summed across by a multiply-add with the bytes (255 - wx, wx) and
+// down by one with the words (255 - wy, wy) onto the bias that undoes the 128 (the weights
+// broadcast from the tables): the plain kernel's sums to the bit, each shifted by 16 and added
+// up per pixel.  The upper taps load from two bytes before them (a row's bytes then never run
+// past the source's top row), the lower ones at them (their two bytes beyond lie in the row
+// above).
+constexpr int PAIR_SUM_BIAS = 32640 * 255;
+
+struct pair_lanes {
+    // The subsamples' offsets from the first pixel's first subsample.
+    __m256i ox[4], oy[4];
+};
+
+QV_BLIT_AVX2_FN inline void pair_lane_offsets(int n, const wide_steps& s, bool second_pixel, pair_lanes& lanes)
+{
+    for (int g = 0; g < n * n / 4; ++g) {
+        alignas(32) uint32_t x[8], y[8];
+        for (int l = 0; l < 8; ++l) {
+            const uint32_t q = uint32_t(4 * g + (l & 3)), k = q % uint32_t(n), j = q / uint32_t(n);
+            const uint32_t pixel = l >= 4 && second_pixel ? uint32_t(n) : 0;
+            x[l] = (k + pixel) * s.cxs + j * s.rxs;
+            y[l] = (k + pixel) * s.cys + j * s.rys;
+        }
+        lanes.ox[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(x));
+        lanes.oy[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(y));
+    }
+}
+
+// Subsample P of each pixel added into acc: `at` holds the taps' offsets, `frac` the fractions
+// (x in the low half, y in the high half).
+template <int P>
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i add_pair_subsample(
+    __m256i acc, const unsigned char* base, std::ptrdiff_t stride, const int32_t* at, const uint32_t* frac,
+    const ss_weight_tables& w, __m256i pick)
+{
+    const unsigned char* a = base + at[P];
+    const unsigned char* b = base + at[P + 4];
+    const uint32_t fa = frac[P], fb = frac[P + 4];
+    const __m256i au = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(a - 2));
+    const __m256i al = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(a + stride));
+    const __m256i bu = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(b - 2));
+    const __m256i bl = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(b + stride));
+    const __m256i rows = _mm256_blend_epi32(_mm256_blend_epi32(au, al, 0x0C), _mm256_blend_epi32(bu, bl, 0xC0), 0xF0);
+    const __m256i taps = _mm256_xor_si256(_mm256_shuffle_epi8(rows, pick), _mm256_set1_epi8(static_cast<char>(0x80)));
+    const __m256i across = _mm256_blend_epi32(_mm256_set1_epi32(static_cast<int>(w.across[fa & 0xFFFF])),
+                                              _mm256_set1_epi32(static_cast<int>(w.across[fb & 0xFFFF])), 0xF0);
+    const __m256i down = _mm256_blend_epi32(_mm256_set1_epi32(static_cast<int>(w.down[fa >> 16])),
+                                            _mm256_set1_epi32(static_cast<int>(w.down[fb >> 16])), 0xF0);
+    const __m256i h = _mm256_maddubs_epi16(across, taps);
+    const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(h, down), _mm256_set1_epi32(PAIR_SUM_BIAS));
+    return _mm256_add_epi32(acc, _mm256_srli_epi32(v, 16));
+}
+
+// The channel sums of the pixel pair from (x, y), shifted by 2·log2 N: the first pixel's blue,
+// green and red in the low dwords of the lower half, the second's in the upper half.
+template <int N>
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i pair_sums(const wide_source& src,
+                                                                        const ss_weight_tables& w,
+                                                                        const pair_lanes& lanes, uint32_t x,
+                                                                        uint32_t y, __m256i pick)
+{
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
+    const __m256i bx = _mm256_set1_epi32(static_cast<int>(x)), by = _mm256_set1_epi32(static_cast<int>(y));
+    __m256i acc = _mm256_setzero_si256();
+    for (int g = 0; g < N * N / 4; ++g) {
+        const __m256i X = _mm256_add_epi32(bx, lanes.ox[g]), Y = _mm256_add_epi32(by, lanes.oy[g]);
+        const __m256i xi = _mm256_srai_epi32(X, 16), yi = _mm256_srai_epi32(Y, 16);
+        alignas(32) int32_t at[8];
+        alignas(32) uint32_t frac[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                           _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(frac),
+                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(X, 8), _mm256_set1_epi32(255)),
+                                           _mm256_and_si256(_mm256_slli_epi32(Y, 8), _mm256_set1_epi32(0xFF0000))));
+        // Read back as scalars: loads cost less than taking the lanes out one by one.
+        __asm__ volatile("" : : "r"(at), "r"(frac) : "memory");
+        acc = add_pair_subsample<0>(acc, src.base, src.stride, at, frac, w, pick);
+        acc = add_pair_subsample<1>(acc, src.base, src.stride, at, frac, w, pick);
+        acc = add_pair_subsample<2>(acc, src.base, src.stride, at, frac, w, pick);
+        acc = add_pair_subsample<3>(acc, src.base, src.stride, at, frac, w, pick);
+    }
+    return _mm256_srli_epi32(acc, N == 2 ? 2 : 4);
+}
+
+// The pair's six bytes (blue, green, red of each; the grayscale edition its first channel into
+// all three) in the low bytes of a 128-bit value.
+QV_BLIT_AVX2_FN inline __m128i pair_bytes(__m256i sums)
+{
+    // Words (b0, g0, r0, 0, b1, g1, r1, 0), then their bytes.
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    const __m128i pick = GRAY_EDITION ? _mm_setr_epi8(0, 0, 0, 4, 4, 4, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)
+                                      : _mm_setr_epi8(0, 1, 2, 4, 5, 6, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    return _mm_shuffle_epi8(_mm_packus_epi16(words, words), pick);
+}
+
+template <int N>
+QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables& w, const wide_steps& s, int count,
+                                 unsigned char* d)
+{
+    pair_lanes pairs, single;
+    pair_lane_offsets(N, s, true, pairs);
+    pair_lane_offsets(N, s, false, single);
+    // Per half: (p00, p10, p01, p11) of blue, green and red from the upper row's bytes 2 .. 7 and
+    // the lower row's 8 .. 13.
+    const __m256i pick = _mm256_setr_epi8(2, 5, 8, 11, 3, 6, 9, 12, 4, 7, 10, 13, -1, -1, -1, -1, 2, 5, 8, 11, 3, 6, 9,
+                                          12, 4, 7, 10, 13, -1, -1, -1, -1);
+    uint32_t x = s.x, y = s.y;
+    const uint32_t ax = uint32_t(2 * N) * s.cxs, ay = uint32_t(2 * N) * s.cys;
+    int c = 0;
+    for (; c + 2 <= count; c += 2, d += 6, x += ax, y += ay) {
+        const __m128i out = pair_bytes(pair_sums<N>(src, w, pairs, x, y, pick));
+        const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        const uint16_t last = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
+        std::memcpy(d, &first, 4);
+        std::memcpy(d + 4, &last, 2);
+    }
+    if (c < count) {
+        // The last pixel of an odd count in both halves.
+        const __m128i out = pair_bytes(pair_sums<N>(src, w, single, x, y, pick));
+        const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        std::memcpy(d, &first, 3);
+    }
+    return count;
+}
+
+} // namespace
+
+QV_BLIT_AVX2_FN int ss_row_avx2(int n, const wide_source& src, const ss_weight_tables& weights,
+                                const wide_steps& steps, int count, unsigned char* d)
+{
+    return n == 2   ? ss_row_pairs<2>(src, weights, steps, count, d)
+           : n == 4 ? ss_row_pairs<4>(src, weights, steps, count, d)
+                    : 0;
+}
+
+namespace {
+
 // The positions of eight pixels from (x, y): lane l at (x, y) + l·(cxs, cys).
 QV_BLIT_AVX2_FN inline void eight_positions(const wide_steps& s, __m256i& X, __m256i& Y)
 {
@@ -204,6 +360,11 @@ int ss4_row_avx2(const wide_source&, const int*, const wide_steps&, int, unsigne
 }
 
 int nearest_row_avx2(const wide_source&, const wide_steps&, int, unsigned char*)
+{
+    return 0;
+}
+
+int ss_row_avx2(int, const wide_source&, const ss_weight_tables&, const wide_steps&, int, unsigned char*)
 {
     return 0;
 }

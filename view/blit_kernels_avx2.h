@@ -45,6 +45,22 @@ struct wide_steps {
 // bytes).  Returns how many pixels it wrote: all of them, or none without AVX2 in the build.
 int ss4_row_avx2(const wide_source& src, const int* ramp, const wide_steps& steps, int count, unsigned char* d);
 
+// A ramp's weights as the supersampling rows take them, by 8-bit fraction f with w = ramp[f]: the
+// bytes (255 - w, w, 255 - w, w) and the 16-bit words (255 - w, w).
+struct ss_weight_tables {
+    uint32_t across[256];
+    uint32_t down[256];
+};
+// False (the tables unusable) when a weight lies outside 0 .. 255.
+bool make_ss_weight_tables(const int* ramp, ss_weight_tables& tables);
+
+// N x N supersampling (n 2 or 4) of `count` pixels of one row whose every subsample reads inside
+// the source, under the same steps and sums as ss4_row_avx2 (the ramp given by its tables), two
+// pixels at a time with the subsamples' taps loaded by rows and picked by byte shuffles instead
+// of gathered.  Returns how many pixels it wrote: all of them, or none without AVX2 in the build.
+int ss_row_avx2(int n, const wide_source& src, const ss_weight_tables& weights, const wide_steps& steps, int count,
+                unsigned char* d);
+
 // The nearest kernel's rows whose every pixel reads inside the source, eight pixels a vector:
 // pixel k copies the source pixel under (x, y) + k·(cxs, cys) (rxs, rys unused; the grayscale
 // edition: its first byte into all three).  Returns how many pixels it wrote from the start (a

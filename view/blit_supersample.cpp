@@ -230,9 +230,9 @@ struct ss_walk {
         const uint32_t cxs = static_cast<uint32_t>(dxc), cys = static_cast<uint32_t>(dyc);
         const uint32_t rxs = static_cast<uint32_t>(dxr), rys = static_cast<uint32_t>(dyr);
         int c = 0;
-        if (wide) {
-            c = blitk::ss4_row_avx2(blitk::wide_source{src.base, src.stride}, ramp,
-                                    blitk::wide_steps{x, y, cxs, cys, rxs, rys}, count, d);
+        if (weight_tables) {
+            c = blitk::ss_row_avx2(N, blitk::wide_source{src.base, src.stride}, *weight_tables,
+                                   blitk::wide_steps{x, y, cxs, cys, rxs, rys}, count, d);
             d += 3 * c;
             x += step_x(c);
             y += step_y(c);
@@ -328,7 +328,8 @@ struct ss_walk {
     c_tint_color tc;
     int32_t dxc, dyc, dxr, dyr;
     int level, F;
-    bool wide;
+    // The ramp's tables for the AVX2 rows, where they take the inside runs (else null).
+    const blitk::ss_weight_tables* weight_tables;
     // Every subsample of the call reads inside the source, untinted: no run to look for.
     bool all_inside;
 };
@@ -370,10 +371,10 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
         return;
     const mask_reader mask(a.selection);
     const bool tint = a.tint && mask.usable();
-    // The 4 x 4 rows go through AVX2 vectors of subsamples; 2 x 2 ones are faster through the
-    // SSE2 pixels (measured, bench/view_render.cpp).
-    const bool wide = N == 4 && form != blit_kernel_form::plain && blitk::avx2_available() &&
-                      blitk::wide_source_fits(finer->stride, finer->height);
+    // The runs that read inside go through AVX2 pixel pairs where the processor has them.
+    blitk::ss_weight_tables tables;
+    const bool wide = form != blit_kernel_form::plain && blitk::avx2_available() &&
+                      blitk::wide_source_fits(finer->stride, finer->height) && blitk::make_ss_weight_tables(ramp, tables);
     const source_view fine(finer);
     const int count = st.right - st.left;
     const bool all_inside = !tint && span_inside(fine, st.x0, st.y0, st.dxc, st.dyc, int64_t(count) * N - 1, st.dxr,
@@ -389,7 +390,7 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                           st.dyr,
                           a.level,
                           R == 8 ? 3 : R == 4 ? 2 : R == 2 ? 1 : 0,
-                          wide,
+                          wide ? &tables : nullptr,
                           all_inside};
     // Groups of pixels whose taps share a window of source rows go through AVX-512 vectors where
     // the processor has them and the steps allow.
