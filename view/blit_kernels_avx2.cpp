@@ -32,8 +32,10 @@ bool make_ss_weight_tables(const int* ramp, ss_weight_tables& tables)
         if (w < 0 || w > 255)
             return false;
         const uint32_t across = uint32_t(255 - w) | uint32_t(w) << 8;
-        tables.across[f] = across | across << 16;
-        tables.down[f] = uint32_t(255 - w) | uint32_t(w) << 16;
+        for (int k = 0; k < 4; ++k) {
+            tables.across[f][k] = across | across << 16;
+            tables.down[f][k] = uint32_t(255 - w) | uint32_t(w) << 16;
+        }
     }
     return true;
 }
@@ -46,121 +48,6 @@ bool wide_source_fits(int stride, int height)
 }
 
 #if QV_BLIT_AVX2
-
-namespace {
-
-// The channel sums of eight subsamples.
-struct sums8 {
-    __m256i b, g, r;
-};
-
-// Eight bilinear subsamples at 16.16 positions (X, Y), each channel's sum shifted down by 16 as
-// the plain kernel does: ((p00·ix + p10·wx)·iy + (p01·ix + p11·wx)·wy) >> 16.  The taps come as
-// four 32-bit gathers a lane, each starting where the plain kernel's loads stay inside the
-// source: the upper row one byte before its first tap (ending on the second tap's last byte),
-// the lower row at its taps (its bytes beyond them lie in the row above).  Per row the gathered
-// bytes go into 16-bit (left, right) pairs of each channel, a multiply-add with (255 - wx, wx)
-// gives the sums across, and the sums down are 32-bit products.
-// One channel's bilinear sums from the (left, right) pairs of the upper and the lower row.
-QV_BLIT_AVX2_FN inline __m256i down(__m256i upper, __m256i lower, __m256i across, __m256i iy, __m256i wy)
-{
-    const __m256i a = _mm256_mullo_epi32(_mm256_madd_epi16(upper, across), iy);
-    const __m256i b = _mm256_mullo_epi32(_mm256_madd_epi16(lower, across), wy);
-    return _mm256_srli_epi32(_mm256_add_epi32(a, b), 16);
-}
-
-template <bool Gray>
-QV_BLIT_AVX2_FN inline sums8 bilinear8(const unsigned char* base, __m256i stride, const int* ramp, __m256i X,
-                                       __m256i Y)
-{
-    const __m256i m255 = _mm256_set1_epi32(255);
-    const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i xi = _mm256_srai_epi32(X, 16), yi = _mm256_srai_epi32(Y, 16);
-    const __m256i wx = _mm256_i32gather_epi32(ramp, _mm256_and_si256(_mm256_srli_epi32(X, 8), m255), 4);
-    const __m256i wy = _mm256_i32gather_epi32(ramp, _mm256_and_si256(_mm256_srli_epi32(Y, 8), m255), 4);
-    const __m256i across = _mm256_or_si256(_mm256_sub_epi32(m255, wx), _mm256_slli_epi32(wx, 16));
-    const __m256i iy = _mm256_sub_epi32(m255, wy);
-    const __m256i upper = _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi)));
-    const __m256i lower = _mm256_add_epi32(upper, stride);
-    // g0 = (., b0, g0, r0), g1 = (r0, b1, g1, r1); h0 = (b0, g0, r0, b1), h1 = (b1, g1, r1, .).
-    const __m256i g0 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base - 1), upper, 1);
-    const __m256i g1 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + 2), upper, 1);
-    const __m256i h0 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), lower, 1);
-    const __m256i h1 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + 3), lower, 1);
-    // (b0, g0, b1, g1) of each row, then the channels' pairs.
-    const __m256i tu = _mm256_blend_epi16(_mm256_srli_epi32(g0, 8), _mm256_slli_epi32(g1, 8), 0xAA);
-    const __m256i tl = _mm256_blend_epi16(h0, _mm256_slli_epi32(h1, 16), 0xAA);
-    sums8 s;
-    s.b = down(_mm256_and_si256(tu, low_bytes), _mm256_and_si256(tl, low_bytes), across, iy, wy);
-    if (Gray) {
-        s.g = s.r = s.b;
-        return s;
-    }
-    s.g = down(_mm256_srli_epi16(tu, 8), _mm256_srli_epi16(tl, 8), across, iy, wy);
-    const __m256i ru = _mm256_and_si256(_mm256_blend_epi16(g1, _mm256_srli_epi32(g1, 8), 0xAA), low_bytes);
-    const __m256i rl = _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(h0, 16), h1, 0xAA), low_bytes);
-    s.r = down(ru, rl, across, iy, wy);
-    return s;
-}
-
-// Each 128-bit half's four lanes added into one: (blue, green, red, red) of the half.
-QV_BLIT_AVX2_FN inline __m256i fold4(const sums8& s)
-{
-    return _mm256_hadd_epi32(_mm256_hadd_epi32(s.b, s.g), _mm256_hadd_epi32(s.r, s.r));
-}
-
-// One pixel's bytes from the low lanes (blue, green, red) of a 128-bit value.
-inline void put_pixel(unsigned char* d, __m128i v)
-{
-    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), v)));
-    if (GRAY_EDITION) {
-        d[0] = d[1] = d[2] = static_cast<unsigned char>(bytes);
-        return;
-    }
-    d[0] = static_cast<unsigned char>(bytes);
-    d[1] = static_cast<unsigned char>(bytes >> 8);
-    d[2] = static_cast<unsigned char>(bytes >> 16);
-}
-
-// The lanes' offsets from a pixel's first subsample: lane l of vector v is subsample
-// (l % 4, 2·v + l / 4).
-QV_BLIT_AVX2_FN inline void lane_offsets(const wide_steps& s, int v, __m256i& ox, __m256i& oy)
-{
-    alignas(32) uint32_t x[8], y[8];
-    for (int l = 0; l < 8; ++l) {
-        const uint32_t k = uint32_t(l % 4), j = uint32_t(2 * v + l / 4);
-        x[l] = k * s.cxs + j * s.rxs;
-        y[l] = k * s.cys + j * s.rys;
-    }
-    ox = _mm256_load_si256(reinterpret_cast<const __m256i*>(x));
-    oy = _mm256_load_si256(reinterpret_cast<const __m256i*>(y));
-}
-
-} // namespace
-
-// One pixel in two vectors: subsample rows 0 and 1, then 2 and 3.
-QV_BLIT_AVX2_FN int ss4_row_avx2(const wide_source& src, const int* ramp, const wide_steps& s, int count,
-                                   unsigned char* d)
-{
-    __m256i ox0, oy0, ox1, oy1;
-    lane_offsets(s, 0, ox0, oy0);
-    lane_offsets(s, 1, ox1, oy1);
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
-    uint32_t x = s.x, y = s.y;
-    const uint32_t ax = 4 * s.cxs, ay = 4 * s.cys;
-    for (int c = 0; c < count; ++c, d += 3) {
-        const __m256i bx = _mm256_set1_epi32(static_cast<int>(x)), by = _mm256_set1_epi32(static_cast<int>(y));
-        const sums8 a = bilinear8<GRAY_EDITION>(src.base, stride, ramp, _mm256_add_epi32(bx, ox0), _mm256_add_epi32(by, oy0));
-        const sums8 b = bilinear8<GRAY_EDITION>(src.base, stride, ramp, _mm256_add_epi32(bx, ox1), _mm256_add_epi32(by, oy1));
-        const sums8 t{_mm256_add_epi32(a.b, b.b), _mm256_add_epi32(a.g, b.g), _mm256_add_epi32(a.r, b.r)};
-        const __m256i f = fold4(t);
-        const __m128i v = _mm_add_epi32(_mm256_castsi256_si128(f), _mm256_extracti128_si256(f, 1));
-        put_pixel(d, _mm_srli_epi32(v, 4));
-        x += ax;
-        y += ay;
-    }
-    return count;
-}
 
 namespace {
 
@@ -198,26 +85,27 @@ QV_BLIT_AVX2_FN inline void pair_lane_offsets(int n, const wide_steps& s, bool s
     }
 }
 
-// Subsample P of each pixel added into acc: `at` holds the taps' offsets, `frac` the fractions
-// (x in the low half, y in the high half).
+// Subsample P of each pixel added into acc: `at` holds the taps' offsets, `fx` and `fy` the
+// fractions.
 template <int P>
 QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i add_pair_subsample(
-    __m256i acc, const unsigned char* base, std::ptrdiff_t stride, const int32_t* at, const uint32_t* frac,
-    const ss_weight_tables& w, __m256i pick)
+    __m256i acc, const unsigned char* base, std::ptrdiff_t stride, const int32_t* at, const uint32_t* fx,
+    const uint32_t* fy, const ss_weight_tables& w, __m256i pick)
 {
     const unsigned char* a = base + at[P];
     const unsigned char* b = base + at[P + 4];
-    const uint32_t fa = frac[P], fb = frac[P + 4];
-    const __m256i au = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(a - 2));
-    const __m256i al = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(a + stride));
-    const __m256i bu = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(b - 2));
-    const __m256i bl = _mm256_set1_epi64x(*reinterpret_cast<const long long*>(b + stride));
-    const __m256i rows = _mm256_blend_epi32(_mm256_blend_epi32(au, al, 0x0C), _mm256_blend_epi32(bu, bl, 0xC0), 0xF0);
+    const __m128i ra = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a - 2))), reinterpret_cast<const double*>(a + stride)));
+    const __m128i rb = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b - 2))), reinterpret_cast<const double*>(b + stride)));
+    const __m256i rows = _mm256_inserti128_si256(_mm256_castsi128_si256(ra), rb, 1);
     const __m256i taps = _mm256_xor_si256(_mm256_shuffle_epi8(rows, pick), _mm256_set1_epi8(static_cast<char>(0x80)));
-    const __m256i across = _mm256_blend_epi32(_mm256_set1_epi32(static_cast<int>(w.across[fa & 0xFFFF])),
-                                              _mm256_set1_epi32(static_cast<int>(w.across[fb & 0xFFFF])), 0xF0);
-    const __m256i down = _mm256_blend_epi32(_mm256_set1_epi32(static_cast<int>(w.down[fa >> 16])),
-                                            _mm256_set1_epi32(static_cast<int>(w.down[fb >> 16])), 0xF0);
+    const __m256i across = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(w.across[fx[P]]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(w.across[fx[P + 4]])), 1);
+    const __m256i down = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(w.down[fy[P]]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(w.down[fy[P + 4]])), 1);
     const __m256i h = _mm256_maddubs_epi16(across, taps);
     const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(h, down), _mm256_set1_epi32(PAIR_SUM_BIAS));
     return _mm256_add_epi32(acc, _mm256_srli_epi32(v, 16));
@@ -233,23 +121,23 @@ QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i pair_sums(const wi
 {
     const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
     const __m256i bx = _mm256_set1_epi32(static_cast<int>(x)), by = _mm256_set1_epi32(static_cast<int>(y));
+    const __m256i m255 = _mm256_set1_epi32(255);
     __m256i acc = _mm256_setzero_si256();
     for (int g = 0; g < N * N / 4; ++g) {
         const __m256i X = _mm256_add_epi32(bx, lanes.ox[g]), Y = _mm256_add_epi32(by, lanes.oy[g]);
         const __m256i xi = _mm256_srai_epi32(X, 16), yi = _mm256_srai_epi32(Y, 16);
         alignas(32) int32_t at[8];
-        alignas(32) uint32_t frac[8];
+        alignas(32) uint32_t fx[8], fy[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                            _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi))));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(frac),
-                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(X, 8), _mm256_set1_epi32(255)),
-                                           _mm256_and_si256(_mm256_slli_epi32(Y, 8), _mm256_set1_epi32(0xFF0000))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(fx), _mm256_and_si256(_mm256_srli_epi32(X, 8), m255));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(fy), _mm256_and_si256(_mm256_srli_epi32(Y, 8), m255));
         // Read back as scalars: loads cost less than taking the lanes out one by one.
-        __asm__ volatile("" : : "r"(at), "r"(frac) : "memory");
-        acc = add_pair_subsample<0>(acc, src.base, src.stride, at, frac, w, pick);
-        acc = add_pair_subsample<1>(acc, src.base, src.stride, at, frac, w, pick);
-        acc = add_pair_subsample<2>(acc, src.base, src.stride, at, frac, w, pick);
-        acc = add_pair_subsample<3>(acc, src.base, src.stride, at, frac, w, pick);
+        __asm__ volatile("" : : "r"(at), "r"(fx), "r"(fy) : "memory");
+        acc = add_pair_subsample<0>(acc, src.base, src.stride, at, fx, fy, w, pick);
+        acc = add_pair_subsample<1>(acc, src.base, src.stride, at, fx, fy, w, pick);
+        acc = add_pair_subsample<2>(acc, src.base, src.stride, at, fx, fy, w, pick);
+        acc = add_pair_subsample<3>(acc, src.base, src.stride, at, fx, fy, w, pick);
     }
     return _mm256_srli_epi32(acc, N == 2 ? 2 : 4);
 }
@@ -353,11 +241,6 @@ QV_BLIT_AVX2_FN int nearest_row_avx2(const wide_source& src, const wide_steps& s
 }
 
 #else
-
-int ss4_row_avx2(const wide_source&, const int*, const wide_steps&, int, unsigned char*)
-{
-    return 0;
-}
 
 int nearest_row_avx2(const wide_source&, const wide_steps&, int, unsigned char*)
 {

@@ -1,11 +1,11 @@
-// The AVX2 forms of the 4 x 4 supersampling kernel's rows and of the nearest kernel's rows, chosen at run time on processors that have AVX2 (blit_kernels.cpp asks the
-// processor once).  The functions are compiled for AVX2 through target attributes, so the rest
-// of the program keeps the baseline; the plain loops stay built beside them and take every row
-// that leaves the source or is tinted.
+// The AVX2 forms of the supersampling kernels' rows and of the nearest kernel's rows, chosen at run
+// time on processors that have AVX2 (blit_kernels.cpp asks the processor once).  The functions
+// are compiled for AVX2 through target attributes, so the rest of the program keeps the
+// baseline; the plain loops stay built beside them and take every row that leaves the source or
+// is tinted.
 //
-// Eight subsamples go through a vector at a time, one a 32-bit lane: their positions, the ramp
-// weights and the taps are gathered, and each channel's bilinear sum is the plain kernel's
-// integer sum, so the pixels are the same to the bit.
+// Each channel's bilinear sum is the plain kernel's integer sum, so the pixels are the same to
+// the bit.
 //
 // Sources are addressed by 32-bit byte offsets from their top row: a kernel takes this form only
 // for sources of less than 2 GB (`wide_source_fits`).
@@ -38,26 +38,23 @@ struct wide_steps {
     uint32_t cxs, cys, rxs, rys;
 };
 
-// 4 x 4 supersampling of `count` pixels of one row whose every subsample reads inside the
-// source: pixel k's subsample (sk, sj) lies at (x, y) + (4·k + sk)·(cxs, cys) + sj·(rxs, rys);
-// each channel is the sum of the sixteen subsamples' bilinear sums (each shifted by 16) shifted
-// by 4, written as blue, green, red (the grayscale edition: the first channel into all three
-// bytes).  Returns how many pixels it wrote: all of them, or none without AVX2 in the build.
-int ss4_row_avx2(const wide_source& src, const int* ramp, const wide_steps& steps, int count, unsigned char* d);
-
 // A ramp's weights as the supersampling rows take them, by 8-bit fraction f with w = ramp[f]: the
-// bytes (255 - w, w, 255 - w, w) and the 16-bit words (255 - w, w).
-struct ss_weight_tables {
-    uint32_t across[256];
-    uint32_t down[256];
+// bytes (255 - w, w, 255 - w, w) and the 16-bit words (255 - w, w), four times each (a vector
+// half).
+struct alignas(16) ss_weight_tables {
+    uint32_t across[256][4];
+    uint32_t down[256][4];
 };
 // False (the tables unusable) when a weight lies outside 0 .. 255.
 bool make_ss_weight_tables(const int* ramp, ss_weight_tables& tables);
 
 // N x N supersampling (n 2 or 4) of `count` pixels of one row whose every subsample reads inside
-// the source, under the same steps and sums as ss4_row_avx2 (the ramp given by its tables), two
-// pixels at a time with the subsamples' taps loaded by rows and picked by byte shuffles instead
-// of gathered.  Returns how many pixels it wrote: all of them, or none without AVX2 in the build.
+// the source: pixel k's subsample (sk, sj) lies at (x, y) + (N·k + sk)·(cxs, cys) + sj·(rxs, rys);
+// each channel is the sum of the N x N subsamples' bilinear sums (each shifted by 16) shifted by
+// 2·log2 N, written as blue, green, red (the grayscale edition: the first channel into all three
+// bytes).  Two pixels at a time, the subsamples' taps loaded by rows and picked by byte shuffles,
+// the weights read from the ramp's tables.  Returns how many pixels it wrote: all of them, or
+// none without AVX2 in the build.
 int ss_row_avx2(int n, const wide_source& src, const ss_weight_tables& weights, const wide_steps& steps, int count,
                 unsigned char* d);
 

@@ -345,6 +345,25 @@ bool ramp_bytes(const int* ramp, unsigned char* out)
     return true;
 }
 
+// The ramp's weight tables for the AVX2 rows, kept per thread and made anew when the ramp
+// changes; null when a weight does not fit a byte.
+const blitk::ss_weight_tables* ss_tables_for_ramp(const int* ramp)
+{
+    struct cache {
+        int ramp[256];
+        blitk::ss_weight_tables tables;
+        bool made = false;
+        bool usable = false;
+    };
+    thread_local cache c;
+    if (!c.made || std::memcmp(c.ramp, ramp, sizeof c.ramp) != 0) {
+        std::memcpy(c.ramp, ramp, sizeof c.ramp);
+        c.usable = blitk::make_ss_weight_tables(ramp, c.tables);
+        c.made = true;
+    }
+    return c.usable ? &c.tables : nullptr;
+}
+
 template <int N>
 void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* finer, blit_kernel_form form)
 {
@@ -372,9 +391,11 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     const mask_reader mask(a.selection);
     const bool tint = a.tint && mask.usable();
     // The runs that read inside go through AVX2 pixel pairs where the processor has them.
-    blitk::ss_weight_tables tables;
-    const bool wide = form != blit_kernel_form::plain && blitk::avx2_available() &&
-                      blitk::wide_source_fits(finer->stride, finer->height) && blitk::make_ss_weight_tables(ramp, tables);
+    const blitk::ss_weight_tables* tables =
+        form != blit_kernel_form::plain && blitk::avx2_available() &&
+                blitk::wide_source_fits(finer->stride, finer->height)
+            ? ss_tables_for_ramp(ramp)
+            : nullptr;
     const source_view fine(finer);
     const int count = st.right - st.left;
     const bool all_inside = !tint && span_inside(fine, st.x0, st.y0, st.dxc, st.dyc, int64_t(count) * N - 1, st.dxr,
@@ -390,7 +411,7 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                           st.dyr,
                           a.level,
                           R == 8 ? 3 : R == 4 ? 2 : R == 2 ? 1 : 0,
-                          wide ? &tables : nullptr,
+                          tables,
                           all_inside};
     // Groups of pixels whose taps share a window of source rows go through AVX-512 vectors where
     // the processor has them and the steps allow.

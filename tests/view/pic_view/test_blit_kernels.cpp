@@ -103,8 +103,14 @@ struct default_tint {
 };
 
 int32_t ramp1[256];
+// The ramp of zoom 2: whole weights 0 and 255 at either end, a steep run between.
+int32_t ramp2[256];
 struct ramp_init {
-    ramp_init() { build_view_ramp(ramp1, 1); }
+    ramp_init()
+    {
+        build_view_ramp(ramp1, 1);
+        build_view_ramp(ramp2, 2);
+    }
 } ramp_init_once;
 
 bgr noise(int x, int y)
@@ -187,7 +193,7 @@ constexpr double PI_2 = 1.5707963267948966;
 // N and the finer bitmap's width, the centred origin from the unmirrored steps, then mirrors and
 // clipping, each subsample's bilinear channel sums shifted by 16, the N x N added and shifted by
 // 2 (N = 2) or 4 (N = 4).
-void reference_ss(int N, const c_blit_args& a, const c_dib24* finer)
+void reference_ss(int N, const c_blit_args& a, const c_dib24* finer, const int32_t* ramp = ramp1)
 {
     const bool same = N == 2 && finer->width == a.source->width;
     const int R = same ? 1 : N, S = same ? 2 : 1, shift = N == 2 ? 2 : 4;
@@ -231,7 +237,7 @@ void reference_ss(int N, const c_blit_args& a, const c_dib24* finer)
                             v += 117;
                         continue;
                     }
-                    const int wx = ramp1[(X >> 8) & 255], wy = ramp1[(Y >> 8) & 255];
+                    const int wx = ramp[(X >> 8) & 255], wy = ramp[(Y >> 8) & 255];
                     for (int c = 0; c < 3; ++c)
                         sum[c] += (finer->pixel(xi, yi)[c] * (255 - wx) * (255 - wy) + finer->pixel(xi + 1, yi)[c] * wx * (255 - wy) +
                                    finer->pixel(xi, yi + 1)[c] * (255 - wx) * wy + finer->pixel(xi + 1, yi + 1)[c] * wx * wy) >>
@@ -247,8 +253,8 @@ void reference_ss(int N, const c_blit_args& a, const c_dib24* finer)
 
 // Rows wholly inside the source and rows that leave it, at zoom 1 (2 x 2 subsamples half a step
 // apart in the source itself) and from finer bitmaps, under mirrors and a clipped corner, odd
-// and even widths: the best form (vectors of subsamples where the processor has them, the plain
-// loops finishing each row) and the plain form both give the written-out sums.
+// and even widths, under the ramps of zoom 1 and of zoom 2 (whole weights 0 and 255): every form
+// gives the written-out sums.
 TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
 {
     auto src = make_dib(90, 70, pattern);
@@ -267,6 +273,7 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
     for (int N : {2, 4})
         for (const auto& r : rows)
             for (const c_dib24* f : {src.get(), N == 2 ? finer2.get() : finer4.get()})
+                for (const int32_t* ramp : {ramp1, ramp2})
                 for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::avx2, blit_kernel_form::plain}) {
                     auto got = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
                     auto want = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
@@ -278,23 +285,25 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
                     a.width = r.width;
                     a.height = 36;
                     if (N == 2)
-                        blt_rot_ss2(a, ramp1, f, form);
+                        blt_rot_ss2(a, ramp, f, form);
                     else
-                        blt_rot_ss4(a, ramp1, f, form);
+                        blt_rot_ss4(a, ramp, f, form);
                     a.target = want.get();
-                    reference_ss(N, a, f);
+                    reference_ss(N, a, f, ramp);
                     for (int y = 0; y < 40; ++y)
                         for (int x = 0; x < 48; ++x)
                             ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
-                                << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " form "
-                                << static_cast<int>(form) << " at " << x << "," << y;
+                                << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " ramp "
+                                << (ramp == ramp2 ? 2 : 1) << " form " << static_cast<int>(form) << " at " << x
+                                << "," << y;
                 }
 }
 
 // The groups of pixels that share a window of source rows (2 x 2 and 2 x 1 pixels of 2 x 2
 // subsamples, 2 x 2, 2 x 1 and one pixel of 4 x 4; windows of four and of five or more rows, and
 // the wide window of zoom 0.5 and 0.25), and steps too wide for any window, over a picture whose
-// four edges cross the target, an odd number of rows and columns and mirrors: the best form gives
+// four edges cross the target, an odd number of rows and columns and mirrors: every form (the
+// AVX-512 groups, the AVX2 pixel pairs, the plain loops, as far as the processor has them) gives
 // the written-out sums.  Each case asserts the group and the window it is meant to take.
 TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
 {
@@ -333,21 +342,22 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
         }
         // Centred on the source's corner or middle, so that rows leave it on every side.
         for (double cx : {0.0, 0.5, 1.0})
-            for (double cy : {0.0, 0.5, 1.0}) {
+            for (double cy : {0.0, 0.5, 1.0})
+            for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::avx2, blit_kernel_form::plain}) {
                 auto got = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
                 auto want = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
                 c_blit_args a = centred_on(got.get(), src.get(), c.angle, c.step, cx, cy, c.h, c.v);
                 if (c.N == 2)
-                    blt_rot_ss2(a, ramp1, f);
+                    blt_rot_ss2(a, ramp1, f, form);
                 else
-                    blt_rot_ss4(a, ramp1, f);
+                    blt_rot_ss4(a, ramp1, f, form);
                 a.target = want.get();
                 reference_ss(c.N, a, f);
                 for (int y = 0; y < 45; ++y)
                     for (int x = 0; x < 71; ++x)
                         ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
                             << "N " << c.N << " angle " << c.angle << " step " << c.step << " centre " << cx << ","
-                            << cy << " at " << x << "," << y;
+                            << cy << " form " << static_cast<int>(form) << " at " << x << "," << y;
             }
     }
 }
