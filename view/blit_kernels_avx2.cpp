@@ -86,7 +86,7 @@ QV_BLIT_AVX2_FN inline void pair_lane_offsets(int n, const wide_steps& s, bool s
 }
 
 // Subsample P of each pixel added into acc: `at` holds the taps' offsets, `fx` and `fy` the
-// fractions.
+// fractions' byte offsets in the tables (16 bytes an entry).
 template <int P>
 QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i add_pair_subsample(
     __m256i acc, const unsigned char* base, std::ptrdiff_t stride, const int32_t* at, const uint32_t* fx,
@@ -100,12 +100,14 @@ QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i add_pair_subsample
         _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b - 2))), reinterpret_cast<const double*>(b + stride)));
     const __m256i rows = _mm256_inserti128_si256(_mm256_castsi128_si256(ra), rb, 1);
     const __m256i taps = _mm256_xor_si256(_mm256_shuffle_epi8(rows, pick), _mm256_set1_epi8(static_cast<char>(0x80)));
+    const unsigned char* const across_at = reinterpret_cast<const unsigned char*>(w.across);
+    const unsigned char* const down_at = reinterpret_cast<const unsigned char*>(w.down);
     const __m256i across = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(w.across[fx[P]]))),
-        _mm_load_si128(reinterpret_cast<const __m128i*>(w.across[fx[P + 4]])), 1);
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(across_at + fx[P]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(across_at + fx[P + 4])), 1);
     const __m256i down = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(w.down[fy[P]]))),
-        _mm_load_si128(reinterpret_cast<const __m128i*>(w.down[fy[P + 4]])), 1);
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(down_at + fy[P]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(down_at + fy[P + 4])), 1);
     const __m256i h = _mm256_maddubs_epi16(across, taps);
     const __m256i v = _mm256_add_epi32(_mm256_madd_epi16(h, down), _mm256_set1_epi32(PAIR_SUM_BIAS));
     return _mm256_add_epi32(acc, _mm256_srli_epi32(v, 16));
@@ -119,9 +121,12 @@ QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i pair_sums(const wi
                                                                         const pair_lanes& lanes, uint32_t x,
                                                                         uint32_t y, __m256i pick)
 {
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
+    // Locals, which the barrier below cannot make the loop read again.
+    const unsigned char* const base = src.base;
+    const std::ptrdiff_t row_stride = src.stride;
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>(row_stride));
     const __m256i bx = _mm256_set1_epi32(static_cast<int>(x)), by = _mm256_set1_epi32(static_cast<int>(y));
-    const __m256i m255 = _mm256_set1_epi32(255);
+    const __m256i entry = _mm256_set1_epi32(255 << 4);
     __m256i acc = _mm256_setzero_si256();
     for (int g = 0; g < N * N / 4; ++g) {
         const __m256i X = _mm256_add_epi32(bx, lanes.ox[g]), Y = _mm256_add_epi32(by, lanes.oy[g]);
@@ -130,14 +135,14 @@ QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i pair_sums(const wi
         alignas(32) uint32_t fx[8], fy[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                            _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi))));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fx), _mm256_and_si256(_mm256_srli_epi32(X, 8), m255));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fy), _mm256_and_si256(_mm256_srli_epi32(Y, 8), m255));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(fx), _mm256_and_si256(_mm256_srli_epi32(X, 4), entry));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(fy), _mm256_and_si256(_mm256_srli_epi32(Y, 4), entry));
         // Read back as scalars: loads cost less than taking the lanes out one by one.
         __asm__ volatile("" : : "r"(at), "r"(fx), "r"(fy) : "memory");
-        acc = add_pair_subsample<0>(acc, src.base, src.stride, at, fx, fy, w, pick);
-        acc = add_pair_subsample<1>(acc, src.base, src.stride, at, fx, fy, w, pick);
-        acc = add_pair_subsample<2>(acc, src.base, src.stride, at, fx, fy, w, pick);
-        acc = add_pair_subsample<3>(acc, src.base, src.stride, at, fx, fy, w, pick);
+        acc = add_pair_subsample<0>(acc, base, row_stride, at, fx, fy, w, pick);
+        acc = add_pair_subsample<1>(acc, base, row_stride, at, fx, fy, w, pick);
+        acc = add_pair_subsample<2>(acc, base, row_stride, at, fx, fy, w, pick);
+        acc = add_pair_subsample<3>(acc, base, row_stride, at, fx, fy, w, pick);
     }
     return _mm256_srli_epi32(acc, N == 2 ? 2 : 4);
 }
