@@ -162,9 +162,8 @@ template <int N>
 QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables& w, const wide_steps& s, int count,
                                  unsigned char* d)
 {
-    pair_lanes pairs, single;
+    pair_lanes pairs;
     pair_lane_offsets(N, s, true, pairs);
-    pair_lane_offsets(N, s, false, single);
     // Per half: (p00, p10, p01, p11) of blue, green and red from the upper row's bytes 2 .. 7 and
     // the lower row's 8 .. 13.
     const __m256i pick = _mm256_setr_epi8(2, 5, 8, 11, 3, 6, 9, 12, 4, 7, 10, 13, -1, -1, -1, -1, 2, 5, 8, 11, 3, 6, 9,
@@ -181,6 +180,8 @@ QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables&
     }
     if (c < count) {
         // The last pixel of an odd count in both halves.
+        pair_lanes single;
+        pair_lane_offsets(N, s, false, single);
         const __m128i out = pair_bytes(pair_sums<N>(src, w, single, x, y, pick));
         const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
         std::memcpy(d, &first, 3);
