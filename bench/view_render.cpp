@@ -140,7 +140,7 @@ void narrow_forms_from_environment()
     const std::string w = widest;
     if (w == "avx2" || w == "plain") {
         set_widest_blit_kernel_form(w == "avx2" ? blit_kernel_form::avx2 : blit_kernel_form::plain);
-        platform::allow_avx512_row_convert(false);
+        platform::limit_row_convert(w == "avx2" ? platform::row_convert_form::ssse3 : platform::row_convert_form::plain);
     }
 }
 

@@ -620,6 +620,15 @@ bool has_ssse3()
     return yes;
 }
 
+// The widest form the conversions may take (0 the best the processor has, 1 SSSE3, 2 plain); see
+// limit_row_convert.
+std::atomic<int> g_row_convert_limit{0};
+
+bool row_convert_allows(int form)
+{
+    return g_row_convert_limit.load(std::memory_order_relaxed) <= form;
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QV_ROW_CONVERT_AVX512 1
 // Byte i of sixteen 32-bit pixels: byte c < 3 of pixel i / 4 comes from byte 3·(i / 4) + c (the
@@ -659,13 +668,11 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_24_to_32_avx
     }
 }
 
-std::atomic<bool> g_row_convert_avx512_allowed{true};
-
 bool has_avx512_byte_permutes()
 {
     static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                             __builtin_cpu_supports("avx512vbmi");
-    return yes && g_row_convert_avx512_allowed.load(std::memory_order_relaxed);
+    return yes;
 }
 #endif
 #endif
@@ -678,12 +685,12 @@ void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, uns
 {
 #if defined(__x86_64__) || defined(__i386__)
 #ifdef QV_ROW_CONVERT_AVX512
-    if (has_avx512_byte_permutes()) {
+    if (row_convert_allows(0) && has_avx512_byte_permutes()) {
         convert_24_to_32_avx512<false>(out, in, n, fourth);
         return;
     }
 #endif
-    if (has_ssse3()) {
+    if (row_convert_allows(1) && has_ssse3()) {
         convert_24_to_32_ssse3<false>(out, in, n, fourth);
         return;
     }
@@ -695,12 +702,12 @@ void convert_grey24_to_32(unsigned char* out, const unsigned char* in, int n, un
 {
 #if defined(__x86_64__) || defined(__i386__)
 #ifdef QV_ROW_CONVERT_AVX512
-    if (has_avx512_byte_permutes()) {
+    if (row_convert_allows(0) && has_avx512_byte_permutes()) {
         convert_24_to_32_avx512<true>(out, in, n, fourth);
         return;
     }
 #endif
-    if (has_ssse3()) {
+    if (row_convert_allows(1) && has_ssse3()) {
         convert_24_to_32_ssse3<true>(out, in, n, fourth);
         return;
     }
@@ -708,12 +715,12 @@ void convert_grey24_to_32(unsigned char* out, const unsigned char* in, int n, un
     convert_grey24_to_32_plain(out, in, n, fourth);
 }
 
-void allow_avx512_row_convert(bool allowed)
+void limit_row_convert(row_convert_form widest)
 {
-#ifdef QV_ROW_CONVERT_AVX512
-    g_row_convert_avx512_allowed.store(allowed, std::memory_order_relaxed);
+#if defined(__x86_64__) || defined(__i386__)
+    g_row_convert_limit.store(static_cast<int>(widest), std::memory_order_relaxed);
 #else
-    (void)allowed;
+    (void)widest;
 #endif
 }
 

@@ -168,9 +168,11 @@ void dc_pixels_written(HDC dc, const RECT& rect);
 void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth);
 // The first byte of every 3-byte pixel of a row as grey G, G, G, `fourth` of a 32-bit row.
 void convert_grey24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth);
-// Whether the two conversions may take their AVX-512 form where the processor has it (true
-// unless a benchmark turns it off to measure the form other processors take).
-void allow_avx512_row_convert(bool allowed);
+// The widest form the two conversions may take where the processor has it (best unless a
+// benchmark or a test narrows it, to measure or check the forms other processors take: SSSE3 is
+// the one of processors without AVX-512).  All forms write the same bytes.
+enum class row_convert_form { best, ssse3, plain };
+void limit_row_convert(row_convert_form widest);
 // Live GDI objects (bitmaps, device contexts, pens, brushes, regions; not the stock ones) not yet
 // deleted; for leak checks in tests.
 int gdi_object_count();

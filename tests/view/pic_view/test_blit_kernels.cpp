@@ -274,29 +274,29 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
         for (const auto& r : rows)
             for (const c_dib24* f : {src.get(), N == 2 ? finer2.get() : finer4.get()})
                 for (const int32_t* ramp : {ramp1, ramp2})
-                for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::avx2, blit_kernel_form::plain}) {
-                    auto got = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
-                    auto want = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
-                    c_blit_args a = args(got.get(), src.get(), r.angle, r.step, r.x, r.y);
-                    a.mirror_h = r.h;
-                    a.mirror_v = r.v;
-                    a.left = r.left;
-                    a.top = r.top;
-                    a.width = r.width;
-                    a.height = 36;
-                    if (N == 2)
-                        blt_rot_ss2(a, ramp, f, form);
-                    else
-                        blt_rot_ss4(a, ramp, f, form);
-                    a.target = want.get();
-                    reference_ss(N, a, f, ramp);
-                    for (int y = 0; y < 40; ++y)
-                        for (int x = 0; x < 48; ++x)
-                            ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
-                                << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " ramp "
-                                << (ramp == ramp2 ? 2 : 1) << " form " << static_cast<int>(form) << " at " << x
-                                << "," << y;
-                }
+                    for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::avx2, blit_kernel_form::plain}) {
+                        auto got = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
+                        auto want = make_dib(48, 40, [](int, int) { return bgr{1, 2, 3}; });
+                        c_blit_args a = args(got.get(), src.get(), r.angle, r.step, r.x, r.y);
+                        a.mirror_h = r.h;
+                        a.mirror_v = r.v;
+                        a.left = r.left;
+                        a.top = r.top;
+                        a.width = r.width;
+                        a.height = 36;
+                        if (N == 2)
+                            blt_rot_ss2(a, ramp, f, form);
+                        else
+                            blt_rot_ss4(a, ramp, f, form);
+                        a.target = want.get();
+                        reference_ss(N, a, f, ramp);
+                        for (int y = 0; y < 40; ++y)
+                            for (int x = 0; x < 48; ++x)
+                                ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
+                                    << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " ramp "
+                                    << (ramp == ramp2 ? 2 : 1) << " form " << static_cast<int>(form) << " at " << x
+                                    << "," << y;
+                    }
 }
 
 // The groups of pixels that share a window of source rows (2 x 2 and 2 x 1 pixels of 2 x 2
@@ -343,22 +343,22 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
         // Centred on the source's corner or middle, so that rows leave it on every side.
         for (double cx : {0.0, 0.5, 1.0})
             for (double cy : {0.0, 0.5, 1.0})
-            for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::avx2, blit_kernel_form::plain}) {
-                auto got = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
-                auto want = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
-                c_blit_args a = centred_on(got.get(), src.get(), c.angle, c.step, cx, cy, c.h, c.v);
-                if (c.N == 2)
-                    blt_rot_ss2(a, ramp1, f, form);
-                else
-                    blt_rot_ss4(a, ramp1, f, form);
-                a.target = want.get();
-                reference_ss(c.N, a, f);
-                for (int y = 0; y < 45; ++y)
-                    for (int x = 0; x < 71; ++x)
-                        ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
-                            << "N " << c.N << " angle " << c.angle << " step " << c.step << " centre " << cx << ","
-                            << cy << " form " << static_cast<int>(form) << " at " << x << "," << y;
-            }
+                for (blit_kernel_form form : {blit_kernel_form::best, blit_kernel_form::avx2, blit_kernel_form::plain}) {
+                    auto got = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
+                    auto want = make_dib(71, 45, [](int, int) { return bgr{1, 2, 3}; });
+                    c_blit_args a = centred_on(got.get(), src.get(), c.angle, c.step, cx, cy, c.h, c.v);
+                    if (c.N == 2)
+                        blt_rot_ss2(a, ramp1, f, form);
+                    else
+                        blt_rot_ss4(a, ramp1, f, form);
+                    a.target = want.get();
+                    reference_ss(c.N, a, f);
+                    for (int y = 0; y < 45; ++y)
+                        for (int x = 0; x < 71; ++x)
+                            ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
+                                << "N " << c.N << " angle " << c.angle << " step " << c.step << " centre " << cx << ","
+                                << cy << " form " << static_cast<int>(form) << " at " << x << "," << y;
+                }
     }
 }
 
