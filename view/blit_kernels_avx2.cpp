@@ -55,12 +55,13 @@ namespace {
 // lane l < 4 is the first pixel's subsample 4g + l, lane l >= 4 the second's subsample 4g + l - 4
 // (subsample q is (q % N, q / N)); their taps' byte offsets and their fractions are taken in
 // vectors and read back as scalars.  Then each subsample of a pixel goes through a vector of its
-// own, one 128-bit half a pixel: its upper taps' eight bytes and its lower taps' (broadcast loads
-// put together by blends), one byte shuffle into the dwords (p00, p10, p01, p11) of blue, green
-// and red, the bytes less 128 summed across by a multiply-add with the bytes (255 - wx, wx) and
-// down by one with the words (255 - wy, wy) onto the bias that undoes the 128 (the weights
-// broadcast from the tables): the plain kernel's sums to the bit, each shifted by 16 and added
-// up per pixel.  The upper taps load from two bytes before them (a row's bytes then never run
+// own, one 128-bit half a pixel: its upper taps' eight bytes and its lower taps' in the half's
+// two quadwords, one byte shuffle into the dwords (p00, p10, p01, p11) of blue, green and red,
+// the bytes less 128 summed across by a multiply-add with the bytes (255 - wx, wx) and down by one
+// with the words (255 - wy, wy) onto the bias that undoes the 128 (each half's weights a table
+// entry): the plain kernel's sums to the bit, each shifted by 16 and added up per pixel.  (Gathers
+// of the weights and taps, and windows of three rows a pixel with gathered weights, measured
+// slower.)  The upper taps load from two bytes before them (a row's bytes then never run
 // past the source's top row), the lower ones at them (their two bytes beyond lie in the row
 // above).
 constexpr int PAIR_SUM_BIAS = 32640 * 255;
