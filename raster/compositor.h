@@ -56,8 +56,9 @@ void compose_picture(LayerNode* root, const c_compose_context& pic, const Tile* 
                      const compose_sink& sink);
 
 // How often the caches were rebuilt since the counters were last reset (for tests and
-// benchmarks; counted on every thread).
-struct c_compose_stats {
+// benchmarks; counted on every thread, a batch's counts added when it ends).  The counters have
+// a cache line of their own.
+struct alignas(64) c_compose_stats {
     std::atomic<long> folder_composites{0};
     std::atomic<long> group_composites{0};
 };
