@@ -9,6 +9,7 @@
 #include "tasks/task_mgr.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -479,19 +480,33 @@ void compose_tiles(LayerNode* root, const c_compose_context& pic, const Tile* ba
         return;
     }
     root->prepare_batch(pic);
-    // Each item is a run of neighbouring tiles: the per-tile records that composing writes
-    // (revisions, folder and group tile records) lie side by side, so tiles handed out one at
-    // a time would put threads writing the same cache lines.  Runs stay short enough to leave
-    // every thread several items for balance.
-    const int threads = mgr->worker_count + 1;
-    const int run = std::max(1, std::min(COMPOSE_RUN_MAX, count / (threads * 8)));
-    const int runs = (count + run - 1) / run;
+    // One item for each thread, which takes runs of neighbouring tiles from the list until
+    // none is left.  The per-tile records that composing writes (revisions, folder and group
+    // tile records) lie side by side, so tiles handed out one at a time would have threads
+    // writing the same cache lines.  Runs shrink with what is left of the list, so that the
+    // threads run out of work together; a thread that starts late finds less or nothing.
+    const int threads = std::min(count, mgr->worker_count + 1);
+    std::atomic<int> cursor{0};
+    std::atomic<bool> failed{false};
     c_compose_stashes stashes(pool, threads);
-    mgr->run_indexed(runs, [&](int r) {
+    mgr->run_indexed(threads, [&](int) {
         c_compose_stash_scope scope(stashes.mine());
-        const int end = std::min(count, (r + 1) * run);
-        for (int i = r * run; i < end; ++i)
-            compose_one(i);
+        try {
+            int begin = cursor.load(std::memory_order_relaxed);
+            for (;;) {
+                if (begin >= count || failed.load(std::memory_order_relaxed))
+                    return;
+                const int run = std::max(1, std::min(COMPOSE_RUN_MAX, (count - begin) / (threads * 4)));
+                if (!cursor.compare_exchange_weak(begin, begin + run, std::memory_order_relaxed))
+                    continue;
+                for (int i = begin; i < begin + run; ++i)
+                    compose_one(i);
+                begin = cursor.load(std::memory_order_relaxed);
+            }
+        } catch (...) {
+            failed.store(true, std::memory_order_relaxed);
+            throw;
+        }
     });
 }
 

@@ -405,6 +405,42 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
     EXPECT_EQ(get_live_task_count(), live);
 }
 
+TEST(CompositorParallel, RunningOutOfTileMemoryInABatchThrowsAndTheNextCompositeIsWhole)
+{
+    AppFixture pools;
+    auto digest_all = [&](Pic& pic) {
+        pic.rebuild_layer_tree();
+        std::vector<std::uint64_t> digests(static_cast<std::size_t>(pic.tiles_across * pic.tiles_down));
+        compose_picture(pic.tree, pic.compose_context(), &pic.background,
+                        [&](int tx, int ty, const Tile& tile) {
+                            digests[static_cast<std::size_t>(ty * pic.tiles_across + tx)] =
+                                digest(tile.data, Tile::RAW_SIZE);
+                        });
+        return digests;
+    };
+    qvtest::Processors processors;
+    processors.use(1);
+    std::vector<std::uint64_t> one;
+    {
+        Pic pic(&pools.tiles, 1000, 700);
+        build_layered(pic, 3);
+        one = digest_all(pic);
+    }
+
+    processors.use(4);
+    // A fresh picture's caches need more buffers than the pool has spare; once memory is
+    // back, the same picture composes whole.
+    Pic fresh(&pools.tiles, 1000, 700);
+    build_layered(fresh, 3);
+    fresh.rebuild_layer_tree();
+    set_tile_malloc_hook([](std::size_t) -> void* { return nullptr; });
+    EXPECT_THROW(compose_picture(fresh.tree, fresh.compose_context(), &fresh.background,
+                                 [](int, int, const Tile&) {}),
+                 qv_bad_alloc);
+    set_tile_malloc_hook(nullptr);
+    EXPECT_EQ(digest_all(fresh), one);
+}
+
 namespace {
 
 // What the display shows: the display bitmap, the three reduced copies and every tile's
