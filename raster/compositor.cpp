@@ -8,7 +8,10 @@
 #include "raster/pic_base.h"
 #include "tasks/task_mgr.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace paint {
 
@@ -16,11 +19,157 @@ namespace {
 
 constexpr int ALPHA = PIXEL_BYTES - 1;
 
+// The longest run of neighbouring tiles one item of a compositing batch takes.
+constexpr int COMPOSE_RUN_MAX = 16;
+
+// A thread's spare tile buffers while it composes tiles of a batch.  Scratch tiles come and go
+// several times per tile; taken from the shared pool they would pass the pool's lock each time
+// and arrive from whichever processor freed them last, with their lines still in that
+// processor's cache.  Kept per thread they stay in the thread's own cache.  The blocks are the
+// pool's raw blocks and go back to it when the batch ends (c_compose_stashes).
+// Each stash fills its own cache lines, since its owner writes it all the time.
+struct alignas(64) c_compose_stash {
+    TileMgr* pool = nullptr;
+    std::vector<unsigned char*> blocks;
+    // Cache rebuilds counted here and added to compose_stats() at the batch's end: one
+    // counter written by every thread per tile would bounce between their caches.
+    long folder_composites = 0;
+    long group_composites = 0;
+
+    // Gives the tile a raw buffer: a spare one, else one from the pool.
+    void take(Tile* t)
+    {
+        if (t->data)
+            return;
+        if (blocks.empty()) {
+            pool->alloc_tile(t);
+            return;
+        }
+        t->data = blocks.back();
+        t->size = Tile::RAW_SIZE;
+        t->encoding = TILE_RAW;
+        blocks.pop_back();
+    }
+    // Keeps the tile's buffer as a spare; buffers of another size, and any beyond the room
+    // reserved (keeping never allocates), go back to the pool.
+    void keep(Tile* t)
+    {
+        if (t->size != Tile::RAW_SIZE || t->kind != TILE_KIND_COLOR || blocks.size() == blocks.capacity()) {
+            pool->free_tile(t);
+            return;
+        }
+        blocks.push_back(t->data);
+        t->data = nullptr;
+        t->size = 0;
+        t->encoding = TILE_RAW;
+    }
+};
+
+// The stash of the batch item this thread is running, or null outside one.
+thread_local c_compose_stash* t_compose_stash = nullptr;
+
+// The stashes of one batch, one per thread that takes part; every block goes back to the pool
+// when the batch ends, also when it failed.
+class c_compose_stashes {
+public:
+    c_compose_stashes(TileMgr* pool, int threads)
+        : serial_(next_serial().fetch_add(1, std::memory_order_relaxed) + 1),
+          slots_(static_cast<std::size_t>(threads))
+    {
+        for (c_compose_stash& s : slots_) {
+            s.pool = pool;
+            s.blocks.reserve(STASH_BLOCKS);
+        }
+    }
+    ~c_compose_stashes()
+    {
+        for (c_compose_stash& s : slots_) {
+            compose_stats().folder_composites.fetch_add(s.folder_composites, std::memory_order_relaxed);
+            compose_stats().group_composites.fetch_add(s.group_composites, std::memory_order_relaxed);
+        }
+        for (c_compose_stash& s : slots_)
+            for (unsigned char* block : s.blocks) {
+                Tile t;
+                t.data = block;
+                t.size = Tile::RAW_SIZE;
+                s.pool->free_tile(&t);
+            }
+    }
+    c_compose_stashes(const c_compose_stashes&) = delete;
+    c_compose_stashes& operator=(const c_compose_stashes&) = delete;
+
+    // The calling thread's stash: its own slot from its first item of this batch on; null
+    // when more threads came than slots (they use the pool).
+    c_compose_stash* mine()
+    {
+        thread_local long seen_serial = 0;
+        thread_local int slot = -1;
+        if (seen_serial != serial_) {
+            seen_serial = serial_;
+            slot = claimed_.fetch_add(1, std::memory_order_relaxed);
+        }
+        return slot < static_cast<int>(slots_.size()) ? &slots_[static_cast<std::size_t>(slot)] : nullptr;
+    }
+
+private:
+    // Room for the scratch tiles a thread holds at once (its output, two at every level of
+    // folders and clipping groups being composed).
+    static constexpr std::size_t STASH_BLOCKS = 16;
+    static std::atomic<long>& next_serial()
+    {
+        static std::atomic<long> n{0};
+        return n;
+    }
+    long serial_;
+    std::atomic<int> claimed_{0};
+    std::vector<c_compose_stash> slots_;
+};
+
+// Makes `stash` the calling thread's stash for its lifetime.
+class c_compose_stash_scope {
+public:
+    explicit c_compose_stash_scope(c_compose_stash* stash) : saved_(t_compose_stash)
+    {
+        t_compose_stash = stash;
+    }
+    ~c_compose_stash_scope() { t_compose_stash = saved_; }
+    c_compose_stash_scope(const c_compose_stash_scope&) = delete;
+    c_compose_stash_scope& operator=(const c_compose_stash_scope&) = delete;
+
+private:
+    c_compose_stash* saved_;
+};
+
+// Counts a rebuilt folder or group cache: in the thread's stash inside a batch.
+void count_folder_composite()
+{
+    if (c_compose_stash* stash = t_compose_stash)
+        ++stash->folder_composites;
+    else
+        compose_stats().folder_composites.fetch_add(1, std::memory_order_relaxed);
+}
+
+void count_group_composite()
+{
+    if (c_compose_stash* stash = t_compose_stash)
+        ++stash->group_composites;
+    else
+        compose_stats().group_composites.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Two scratch tiles whose buffers come from the picture's pool and go back to it when the
-// holder leaves scope.
+// holder leaves scope.  Inside a batch item both get a buffer of the thread's stash at once
+// (taking one there touches no memory) and give it back to the stash.
 class c_scratch_tiles {
 public:
-    explicit c_scratch_tiles(TileMgr* pool) : pool_(pool) {}
+    explicit c_scratch_tiles(TileMgr* pool) : pool_(pool)
+    {
+        c_compose_stash* stash = t_compose_stash;
+        if (stash && stash->pool == pool_) {
+            stash->take(&a);
+            stash->take(&b);
+        }
+    }
     ~c_scratch_tiles()
     {
         release(a);
@@ -35,7 +184,12 @@ public:
 private:
     void release(Tile& t)
     {
-        if (t.data)
+        if (!t.data)
+            return;
+        c_compose_stash* stash = t_compose_stash;
+        if (stash && stash->pool == pool_)
+            stash->keep(&t);
+        else
             pool_->free_tile(&t);
     }
     TileMgr* pool_;
@@ -205,7 +359,7 @@ void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
                 child->compose_folder(pic, tx, ty);
         }
         if (tile_has_content(pic, tx, ty)) {
-            compose_stats().folder_composites.fetch_add(1, std::memory_order_relaxed);
+            count_folder_composite();
             if (!cache->data)
                 raster_pool->alloc_tile(cache);
             c_tile_access folder(cache);
@@ -265,7 +419,7 @@ void LayerNode::compose_clipped(const c_compose_context& pic, int tx, int ty)
             grid->pool()->free_tile(group);
         return;
     }
-    compose_stats().group_composites.fetch_add(1, std::memory_order_relaxed);
+    count_group_composite();
     if (!group->data)
         grid->pool()->alloc_tile(group);
     copy_tile(group, base);
@@ -326,7 +480,34 @@ void compose_tiles(LayerNode* root, const c_compose_context& pic, const Tile* ba
         return;
     }
     root->prepare_batch(pic);
-    mgr->run_indexed(count, compose_one);
+    // One item for each thread, which takes runs of neighbouring tiles from the list until
+    // none is left.  The per-tile records that composing writes (revisions, folder and group
+    // tile records) lie side by side, so tiles handed out one at a time would have threads
+    // writing the same cache lines.  Runs shrink with what is left of the list, so that the
+    // threads run out of work together; a thread that starts late finds less or nothing.
+    const int threads = std::min(count, mgr->worker_count + 1);
+    std::atomic<int> cursor{0};
+    std::atomic<bool> failed{false};
+    c_compose_stashes stashes(pool, threads);
+    mgr->run_indexed(threads, [&](int) {
+        c_compose_stash_scope scope(stashes.mine());
+        try {
+            int begin = cursor.load(std::memory_order_relaxed);
+            for (;;) {
+                if (begin >= count || failed.load(std::memory_order_relaxed))
+                    return;
+                const int run = std::max(1, std::min(COMPOSE_RUN_MAX, (count - begin) / (threads * 4)));
+                if (!cursor.compare_exchange_weak(begin, begin + run, std::memory_order_relaxed))
+                    continue;
+                for (int i = begin; i < begin + run; ++i)
+                    compose_one(i);
+                begin = cursor.load(std::memory_order_relaxed);
+            }
+        } catch (...) {
+            failed.store(true, std::memory_order_relaxed);
+            throw;
+        }
+    });
 }
 
 void compose_picture(LayerNode* root, const c_compose_context& pic, const Tile* background,

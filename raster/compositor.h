@@ -11,12 +11,13 @@
 // wherever that tile is fetched.
 //
 // One tile is composed on one thread (LayerNode::compose_tile).  Many tiles are composed as
-// one batch of the worker pool (task group "blend"): every task composes whole tiles, one
-// after the other, taking the next tile of the list as it finishes one.  Composing a tile
-// writes only records of that tile position (folder caches, group tiles, a layer's composed
-// tile, tile revisions) and takes scratch buffers from the tile pools, which lock; the group
-// grids are made before the batch (LayerNode::prepare_batch).  Layers are blended in the
-// same order on every thread count, so the result is the same byte for byte.
+// one batch of the worker pool (task group "blend"): every task composes whole tiles, taking
+// runs of neighbouring tiles of the list (shorter towards its end) as it finishes one.
+// Composing a tile writes only records of that tile position (folder caches, group tiles, a
+// layer's composed tile, tile revisions); inside a batch each thread keeps its scratch
+// buffers to itself and gives them back to the pool when the batch ends.  The group grids are
+// made before the batch (LayerNode::prepare_batch).  Layers are blended in the same order on
+// every thread count, so the result is the same byte for byte.
 //
 // Why whole tiles: blending one layer's tile takes a few microseconds, about what waking the
 // workers for a batch costs, so a batch per layer and tile keeps the workers waking and
@@ -56,8 +57,9 @@ void compose_picture(LayerNode* root, const c_compose_context& pic, const Tile* 
                      const compose_sink& sink);
 
 // How often the caches were rebuilt since the counters were last reset (for tests and
-// benchmarks; counted on every thread).
-struct c_compose_stats {
+// benchmarks; counted on every thread, a batch's counts added when it ends).  The counters have
+// a cache line of their own.
+struct alignas(64) c_compose_stats {
     std::atomic<long> folder_composites{0};
     std::atomic<long> group_composites{0};
 };

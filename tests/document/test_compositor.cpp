@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace paint;
@@ -352,13 +353,25 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
         return digests;
     };
 
+    // Every cache rebuild is counted, whichever thread did it.
+    auto rebuilds = [&]() {
+        return std::make_pair(compose_stats().folder_composites.load(), compose_stats().group_composites.load());
+    };
+    // Tile buffers taken from the pool and not given back.
+    auto held_blocks = [&]() { return pools.tiles.allocated_count() - pools.tiles.free_raw_blocks(); };
+
     qvtest::Processors processors;
     const int live = get_live_task_count();
     std::vector<std::uint64_t> one;
+    std::pair<long, long> one_rebuilds;
     for (int n : processor_counts()) {
         processors.use(n);
+        reset_compose_stats();
         if (n == 1) {
             one = digest_all();
+            one_rebuilds = rebuilds();
+            EXPECT_GT(one_rebuilds.first, 0);
+            EXPECT_GT(one_rebuilds.second, 0);
             EXPECT_EQ(get_task_mgr("blend"), nullptr);
             continue;
         }
@@ -366,8 +379,11 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
         ASSERT_GE(before, 0);
         EXPECT_EQ(digest_all(), one) << n << " processors";
         EXPECT_EQ(batches(), before + 1) << "one batch for the whole picture";
-        // Unchanged tiles a second time: every cache already up to date, same picture.
+        EXPECT_EQ(rebuilds(), one_rebuilds) << n << " processors";
+        // Unchanged tiles a second time: every cache already up to date, same picture, and
+        // every scratch buffer back in the pool.
         reset_compose_stats();
+        const int held = held_blocks();
         std::vector<std::uint64_t> again(one.size());
         compose_picture(pic.tree, pic.compose_context(), &pic.background,
                         [&](int tx, int ty, const Tile& tile) {
@@ -375,6 +391,7 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
                                 digest(tile.data, Tile::RAW_SIZE);
                         });
         EXPECT_EQ(again, one) << n << " processors";
+        EXPECT_EQ(held_blocks(), held) << n << " processors";
         EXPECT_EQ(compose_stats().folder_composites.load(), 0);
         EXPECT_EQ(compose_stats().group_composites.load(), 0);
     }
@@ -386,6 +403,42 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
         plain += d == white;
     EXPECT_LT(plain, static_cast<int>(one.size()) * 3 / 4);
     EXPECT_EQ(get_live_task_count(), live);
+}
+
+TEST(CompositorParallel, RunningOutOfTileMemoryInABatchThrowsAndTheNextCompositeIsWhole)
+{
+    AppFixture pools;
+    auto digest_all = [&](Pic& pic) {
+        pic.rebuild_layer_tree();
+        std::vector<std::uint64_t> digests(static_cast<std::size_t>(pic.tiles_across * pic.tiles_down));
+        compose_picture(pic.tree, pic.compose_context(), &pic.background,
+                        [&](int tx, int ty, const Tile& tile) {
+                            digests[static_cast<std::size_t>(ty * pic.tiles_across + tx)] =
+                                digest(tile.data, Tile::RAW_SIZE);
+                        });
+        return digests;
+    };
+    qvtest::Processors processors;
+    processors.use(1);
+    std::vector<std::uint64_t> one;
+    {
+        Pic pic(&pools.tiles, 1000, 700);
+        build_layered(pic, 3);
+        one = digest_all(pic);
+    }
+
+    processors.use(4);
+    // A fresh picture's caches need more buffers than the pool has spare; once memory is
+    // back, the same picture composes whole.
+    Pic fresh(&pools.tiles, 1000, 700);
+    build_layered(fresh, 3);
+    fresh.rebuild_layer_tree();
+    set_tile_malloc_hook([](std::size_t) -> void* { return nullptr; });
+    EXPECT_THROW(compose_picture(fresh.tree, fresh.compose_context(), &fresh.background,
+                                 [](int, int, const Tile&) {}),
+                 qv_bad_alloc);
+    set_tile_malloc_hook(nullptr);
+    EXPECT_EQ(digest_all(fresh), one);
 }
 
 namespace {
