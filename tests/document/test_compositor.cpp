@@ -332,6 +332,19 @@ int batches()
     return mgr ? mgr->batch_number : -1;
 }
 
+// A digest of every tile of the composed picture, row by row; `rebuild` builds the layer tree
+// (and so every cache) anew first.
+std::vector<std::uint64_t> composed_digests(Pic& pic, bool rebuild = true)
+{
+    if (rebuild)
+        pic.rebuild_layer_tree();
+    std::vector<std::uint64_t> digests(static_cast<std::size_t>(pic.tiles_across * pic.tiles_down));
+    compose_picture(pic.tree, pic.compose_context(), &pic.background, [&](int tx, int ty, const Tile& tile) {
+        digests[static_cast<std::size_t>(ty * pic.tiles_across + tx)] = digest(tile.data, Tile::RAW_SIZE);
+    });
+    return digests;
+}
+
 } // namespace
 
 TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOneBatch)
@@ -340,18 +353,6 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
     Pic pic(&pools.tiles, 4096, 4096);
     build_layered(pic, 8);
     ASSERT_EQ(pic.layer_count(), 12);
-
-    // Every cache is rebuilt under the processor count in force.
-    auto digest_all = [&]() {
-        pic.rebuild_layer_tree();
-        std::vector<std::uint64_t> digests(static_cast<std::size_t>(pic.tiles_across * pic.tiles_down));
-        compose_picture(pic.tree, pic.compose_context(), &pic.background,
-                        [&](int tx, int ty, const Tile& tile) {
-                            digests[static_cast<std::size_t>(ty * pic.tiles_across + tx)] =
-                                digest(tile.data, Tile::RAW_SIZE);
-                        });
-        return digests;
-    };
 
     // Every cache rebuild is counted, whichever thread did it.
     auto rebuilds = [&]() {
@@ -368,7 +369,7 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
         processors.use(n);
         reset_compose_stats();
         if (n == 1) {
-            one = digest_all();
+            one = composed_digests(pic);
             one_rebuilds = rebuilds();
             EXPECT_GT(one_rebuilds.first, 0);
             EXPECT_GT(one_rebuilds.second, 0);
@@ -377,20 +378,14 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
         }
         const int before = batches();
         ASSERT_GE(before, 0);
-        EXPECT_EQ(digest_all(), one) << n << " processors";
+        EXPECT_EQ(composed_digests(pic), one) << n << " processors";
         EXPECT_EQ(batches(), before + 1) << "one batch for the whole picture";
         EXPECT_EQ(rebuilds(), one_rebuilds) << n << " processors";
         // Unchanged tiles a second time: every cache already up to date, same picture, and
         // every scratch buffer back in the pool.
         reset_compose_stats();
         const int held = held_blocks();
-        std::vector<std::uint64_t> again(one.size());
-        compose_picture(pic.tree, pic.compose_context(), &pic.background,
-                        [&](int tx, int ty, const Tile& tile) {
-                            again[static_cast<std::size_t>(ty * pic.tiles_across + tx)] =
-                                digest(tile.data, Tile::RAW_SIZE);
-                        });
-        EXPECT_EQ(again, one) << n << " processors";
+        EXPECT_EQ(composed_digests(pic, false), one) << n << " processors";
         EXPECT_EQ(held_blocks(), held) << n << " processors";
         EXPECT_EQ(compose_stats().folder_composites.load(), 0);
         EXPECT_EQ(compose_stats().group_composites.load(), 0);
@@ -408,23 +403,13 @@ TEST(CompositorParallel, LargeLayeredPictureIsIdenticalOnEveryProcessorCountInOn
 TEST(CompositorParallel, RunningOutOfTileMemoryInABatchThrowsAndTheNextCompositeIsWhole)
 {
     AppFixture pools;
-    auto digest_all = [&](Pic& pic) {
-        pic.rebuild_layer_tree();
-        std::vector<std::uint64_t> digests(static_cast<std::size_t>(pic.tiles_across * pic.tiles_down));
-        compose_picture(pic.tree, pic.compose_context(), &pic.background,
-                        [&](int tx, int ty, const Tile& tile) {
-                            digests[static_cast<std::size_t>(ty * pic.tiles_across + tx)] =
-                                digest(tile.data, Tile::RAW_SIZE);
-                        });
-        return digests;
-    };
     qvtest::Processors processors;
     processors.use(1);
     std::vector<std::uint64_t> one;
     {
         Pic pic(&pools.tiles, 1000, 700);
         build_layered(pic, 3);
-        one = digest_all(pic);
+        one = composed_digests(pic);
     }
 
     processors.use(4);
@@ -438,7 +423,7 @@ TEST(CompositorParallel, RunningOutOfTileMemoryInABatchThrowsAndTheNextComposite
                                  [](int, int, const Tile&) {}),
                  qv_bad_alloc);
     set_tile_malloc_hook(nullptr);
-    EXPECT_EQ(digest_all(fresh), one);
+    EXPECT_EQ(composed_digests(fresh), one);
 }
 
 namespace {
