@@ -248,11 +248,34 @@ long long clamp_column(double x)
     return static_cast<long long>(std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, x)));
 }
 
+#if QV_GRADATION_AVX2
+// fully_selected's leading 128-byte blocks: false as soon as one holds a byte below 255.
+QV_GRADATION_AVX2_FN bool blocks_fully_selected_avx2(const unsigned char* p, int blocks)
+{
+    const __m256i* v = reinterpret_cast<const __m256i*>(p);
+    for (int b = 0; b < blocks; ++b, v += 4) {
+        const __m256i all = _mm256_and_si256(_mm256_and_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1)),
+                                             _mm256_and_si256(_mm256_loadu_si256(v + 2), _mm256_loadu_si256(v + 3)));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_set1_epi8(-1))) != -1)
+            return false;
+    }
+    return true;
+}
+#endif
+
 // True when every byte of p[0 .. n) is 255: a row the selection covers fully keeps the
 // ramp's coverage as it is.
 bool fully_selected(const unsigned char* p, int n)
 {
     int x = 0;
+#if QV_GRADATION_AVX2
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        if (!blocks_fully_selected_avx2(p, n / 128))
+            return false;
+        x = n / 128 * 128;
+    }
+#endif
     for (; x + 8 <= n; x += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + x, sizeof w);
