@@ -176,6 +176,29 @@ QV_KERNEL_AVX512_FN int kernel_normal_avx512_blocks(const c_dab_row* row)
         const __m512i alpha_blue = k512_gather_pair(raw, k512_alpha_blue);
         __m512i v[4];
         v[0] = k512_low_words(alpha_blue);
+        if (stride == 3 && skip == 0 && _mm512_cmpeq_epi32_mask(k512_w8(v[0]), zero) == 0xFFFF) {
+            // Sixteen empty cells all painted (a first coat of packed colours): the colours
+            // go from the source's words into the cells as they are; only the alpha is
+            // computed.
+            const std::uint16_t* from = row->colour_source + static_cast<std::ptrdiff_t>(i) * 3;
+            const __m512i lo = _mm512_loadu_si512(from);
+            const __m512i hi = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32)));
+            const __m512i bg = _mm512_permutex2var_epi16(lo, source_blue_green, hi);
+            const __m512i a = v[0];
+            const __m512i over = _mm512_srli_epi32(
+                _mm512_sub_epi32(_mm512_slli_epi32(_mm512_add_epi32(cov, a), 16), _mm512_mullo_epi32(cov, a)), 16);
+            const __m512i first =
+                _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(over)), _mm512_castsi512_si256(bg), 1);
+            // Green and red side by side (the grayscale edition writes neither).
+            __m512i second = bg;
+            if (CH == 3)
+                second = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_extracti64x4_epi64(bg, 1)),
+                                            _mm512_castsi512_si256(_mm512_permutex2var_epi16(lo, source_red, hi)), 1);
+            for (int k = 0; k < 3; ++k)
+                _mm512_mask_storeu_epi16(cell + 32 * k, k512_scatter.written[k],
+                                         _mm512_permutex2var_epi16(first, k512_table(k512_scatter.at[k]), second));
+            continue;
+        }
         v[1] = k512_high_words(alpha_blue);
         __m512i green_red = zero;
         if (CH == 3) {

@@ -319,12 +319,20 @@ TEST(PaintKernels, NormalColourIsExactForEveryPairOfWeights)
 
 TEST(PaintKernels, NormalGivesTheSameCellsForEveryRowLengthAndColourStride)
 {
-    // The table's pixels, and coverages beyond 65280 (weight 256, outside the formula's range),
+    // The table's pixels, a run of first coats, and coverages beyond 65280 (weight 256, outside the formula's range),
     // painted in rows of 1 to 49 pixels (short rows and row tails take the per-pixel loop,
     // long rows blocks of sixteen and of eight) with one colour for the row (stride 0) or one
     // a pixel (strides 3 and 4): every cell is the reference's, and the cells beyond the range
     // are those of one-pixel rows.
     std::vector<KernelPixel> in = table();
+    // A run of first coats (cells of alpha weight 0 all painted), long enough for whole blocks.
+    const std::size_t table_size = in.size();
+    for (int i = 0; i < 48; ++i) {
+        KernelPixel p = in[std::size_t(i) * 37 % table_size];
+        p.cell[0] = std::uint16_t(i % 4 * 84);
+        p.cov = std::uint16_t(255 + i * 1361);
+        in.push_back(p);
+    }
     const std::size_t in_range = in.size();
     for (std::size_t i = 0; i < in_range; i += 7) {
         KernelPixel p = in[i];
