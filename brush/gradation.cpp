@@ -153,6 +153,44 @@ QV_GRADATION_AVX512BW_FN int write_walk_avx512(std::uint16_t* colour, std::uint1
     }
     return whole;
 }
+
+// Values of sixteen packed colours in reverse column order (the channels of each column kept
+// in order): value p of the output is value `at[p]` of the 48 read, p < 48.
+struct mirrored_colour_indices {
+    alignas(64) std::uint16_t at[64];
+    constexpr mirrored_colour_indices() : at()
+    {
+        for (int p = 0; p < 48; ++p)
+            at[p] = static_cast<std::uint16_t>(3 * (15 - p / 3) + p % 3);
+    }
+};
+constexpr mirrored_colour_indices mirrored_colour_at{};
+
+// Columns x of [first, end) take the values of column axis - x, sixteen at a time (the mirror
+// columns lie left of first, all written).  Returns the first column not done.
+QV_GRADATION_AVX512BW_FN long long mirror_columns_avx512(std::uint16_t* colour, std::uint16_t* coverage,
+                                                         long long axis, long long first, long long end)
+{
+    const __m512i colour_first = _mm512_load_si512(mirrored_colour_at.at);
+    const __m512i colour_rest = _mm512_zextsi256_si512(
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(mirrored_colour_at.at + 32)));
+    const __m256i reversed = _mm256_setr_epi16(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    long long x = first;
+    for (; x + 16 <= end; x += 16) {
+        // Columns axis - x - 15 .. axis - x, in reverse.
+        const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(axis - x - 15);
+        const std::uint16_t* c = colour + 3 * from;
+        const __m512i lo = _mm512_loadu_si512(c);
+        const __m512i hi = _mm512_zextsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32)));
+        std::uint16_t* out = colour + 3 * static_cast<std::ptrdiff_t>(x);
+        _mm512_storeu_si512(out, _mm512_permutex2var_epi16(lo, colour_first, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                            _mm512_castsi512_si256(_mm512_permutex2var_epi16(lo, colour_rest, hi)));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + from));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(coverage + x), _mm256_permutexvar_epi16(reversed, v));
+    }
+    return x;
+}
 #endif
 
 // 8-bit fixed-point accumulators of a ramp over e steps, one a channel.
@@ -248,11 +286,34 @@ long long clamp_column(double x)
     return static_cast<long long>(std::max(-RAMP_LIMIT, std::min(RAMP_LIMIT, x)));
 }
 
+#if QV_GRADATION_AVX2
+// fully_selected's leading 128-byte blocks: false as soon as one holds a byte below 255.
+QV_GRADATION_AVX2_FN bool blocks_fully_selected_avx2(const unsigned char* p, int blocks)
+{
+    const __m256i* v = reinterpret_cast<const __m256i*>(p);
+    for (int b = 0; b < blocks; ++b, v += 4) {
+        const __m256i all = _mm256_and_si256(_mm256_and_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1)),
+                                             _mm256_and_si256(_mm256_loadu_si256(v + 2), _mm256_loadu_si256(v + 3)));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_set1_epi8(-1))) != -1)
+            return false;
+    }
+    return true;
+}
+#endif
+
 // True when every byte of p[0 .. n) is 255: a row the selection covers fully keeps the
 // ramp's coverage as it is.
 bool fully_selected(const unsigned char* p, int n)
 {
     int x = 0;
+#if QV_GRADATION_AVX2
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        if (!blocks_fully_selected_avx2(p, n / 128))
+            return false;
+        x = n / 128 * 128;
+    }
+#endif
     for (; x + 8 <= n; x += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + x, sizeof w);
@@ -344,7 +405,14 @@ public:
         const long long split = std::max<long long>(inner_left, std::min<long long>(inner_right, axis_ / 2 + 1));
         const long long mirrored_end = std::min<long long>(inner_right, axis_ - inner_left + 1);
         shade(rows, dy2, inner_left, static_cast<int>(split));
-        for (long long x = split; x < mirrored_end; ++x) {
+        long long x = split;
+#if QV_GRADATION_AVX2
+        static const bool wider = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vl");
+        if (wider)
+            x = mirror_columns_avx512(rows.colour, rows.coverage, axis_, split, mirrored_end);
+#endif
+        for (; x < mirrored_end; ++x) {
             const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(axis_ - x);
             const std::uint16_t* q = rows.colour + 3 * from;
             std::uint16_t* p = rows.colour + 3 * static_cast<std::ptrdiff_t>(x);

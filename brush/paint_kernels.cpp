@@ -1,6 +1,7 @@
 #include "brush/paint_kernels.h"
 
 #include "brush/kernel_normal_avx2.h"
+#include "brush/kernel_normal_avx512.h"
 #include "brush/kernel_pixel.h"
 #include "document/stroke_source.h"
 
@@ -42,11 +43,21 @@ inline u32 erased_alpha(u32 a, u32 c)
 
 void kernel_normal(c_dab_row* row)
 {
-    // Whole blocks of eight pixels in vectors where the processor has them, the rest here.
+    // Whole blocks of sixteen, then of eight pixels in vectors where the processor has them,
+    // the rest here.
+    static const bool wider = normal_kernel_avx512_available();
     static const bool wide = normal_kernel_avx2_available();
-    const int first = wide && row->count >= 8 ? kernel_normal_avx2_blocks(row) : 0;
-    const std::uint16_t* cov = row->coverage;
     const int stride = row->colour_stride;
+    int first = wider && row->count >= 16 ? kernel_normal_avx512_blocks(row) : 0;
+    if (wide && row->count - first >= 8) {
+        c_dab_row rest = *row;
+        rest.coverage += first;
+        rest.cells += static_cast<std::ptrdiff_t>(first) * CELL_VALUES;
+        rest.colour_source += static_cast<std::ptrdiff_t>(first) * stride;
+        rest.count -= first;
+        first += kernel_normal_avx2_blocks(&rest);
+    }
+    const std::uint16_t* cov = row->coverage;
     std::uint16_t* cell = row->cells + static_cast<std::ptrdiff_t>(first) * CELL_VALUES;
     const std::uint16_t* src = row->colour_source + static_cast<std::ptrdiff_t>(first) * stride;
     for (int i = first; i < row->count; ++i, cell += CELL_VALUES, src += stride)

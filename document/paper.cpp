@@ -343,8 +343,8 @@ void c_paper::store_tile(Tile* tile, int x, int y)
                 for (int b = 0; b < ROW_BYTES; b += 64)
                     __builtin_prefetch(ahead + b);
             }
-            gather_bytes_ssse3<store_pattern>(w.row(row), reinterpret_cast<const std::uint8_t*>(bitmap->pixel(x, y + row)),
-                                              TILE_SIZE / STORE_PIXELS);
+            gather_bytes<store_pattern>(w.row(row), reinterpret_cast<const std::uint8_t*>(bitmap->pixel(x, y + row)),
+                                        TILE_SIZE / STORE_PIXELS);
         }
         return;
     }
@@ -358,9 +358,9 @@ void c_paper::store_rows(unsigned char* pixels, int x, int y, int first, int cou
 #if QV_BYTE_GATHER_SSSE3
     if (processor_has_ssse3()) {
         for (int row = first; row < first + count; ++row)
-            gather_bytes_ssse3<store_pattern>(pixels + row * ROW,
-                                              reinterpret_cast<const std::uint8_t*>(bitmap->pixel(x, y + row)),
-                                              TILE_SIZE / STORE_PIXELS);
+            gather_bytes<store_pattern>(pixels + row * ROW,
+                                        reinterpret_cast<const std::uint8_t*>(bitmap->pixel(x, y + row)),
+                                        TILE_SIZE / STORE_PIXELS);
         return;
     }
 #endif

@@ -299,22 +299,40 @@ TEST(PaintKernels, NormalColourIsExactForEveryPairOfWeights)
                 }
                 in.push_back(p);
             }
-    RowRun run(in);
-    kernel_normal(&run.row);
     std::vector<KernelPixel> want = in;
     for (KernelPixel& p : want)
         ref_normal(p, p.src);
-    run.expect_cells(want, "normal");
+    // Four values a colour, and three packed (as the gradation's rows hand them over).
+    for (int stride : {4, 3}) {
+        RowRun run(in);
+        std::vector<std::uint16_t> packed;
+        for (const KernelPixel& p : in)
+            packed.insert(packed.end(), p.src, p.src + 3);
+        if (stride == 3) {
+            run.row.colour_source = packed.data();
+            run.row.colour_stride = 3;
+        }
+        kernel_normal(&run.row);
+        run.expect_cells(want, "normal, stride " + std::to_string(stride));
+    }
 }
 
 TEST(PaintKernels, NormalGivesTheSameCellsForEveryRowLengthAndColourStride)
 {
-    // The table's pixels, and coverages beyond 65280 (weight 256, outside the formula's range),
-    // painted in rows of 1 to 25 pixels (short rows and row tails take the per-pixel loop,
-    // long rows blocks of eight) with one colour for the row (stride 0) or one a pixel
-    // (strides 3 and 4): every cell is the reference's, and the cells beyond the range are
-    // those of one-pixel rows.
+    // The table's pixels, a run of first coats, and coverages beyond 65280 (weight 256, outside the formula's range),
+    // painted in rows of 1 to 49 pixels (short rows and row tails take the per-pixel loop,
+    // long rows blocks of sixteen and of eight) with one colour for the row (stride 0) or one
+    // a pixel (strides 3 and 4): every cell is the reference's, and the cells beyond the range
+    // are those of one-pixel rows.
     std::vector<KernelPixel> in = table();
+    // A run of first coats (cells of alpha weight 0 all painted), long enough for whole blocks.
+    const std::size_t table_size = in.size();
+    for (int i = 0; i < 48; ++i) {
+        KernelPixel p = in[std::size_t(i) * 37 % table_size];
+        p.cell[0] = std::uint16_t(i % 4 * 84);
+        p.cov = std::uint16_t(255 + i * 1361);
+        in.push_back(p);
+    }
     const std::size_t in_range = in.size();
     for (std::size_t i = 0; i < in_range; i += 7) {
         KernelPixel p = in[i];
@@ -347,7 +365,7 @@ TEST(PaintKernels, NormalGivesTheSameCellsForEveryRowLengthAndColourStride)
             return cells;
         };
         const std::vector<std::uint16_t> single = paint_rows(1);
-        for (int length : {1, 5, 7, 8, 9, 15, 16, 17, 25}) {
+        for (int length : {1, 5, 7, 8, 9, 15, 16, 17, 25, 31, 32, 41, 49}) {
             const std::vector<std::uint16_t> cells = paint_rows(length);
             for (std::size_t i = 0; i < in.size(); ++i) {
                 KernelPixel want = in[i];
