@@ -582,6 +582,15 @@ void convert_grey24_to_32_plain(unsigned char* out, const unsigned char* in, int
     }
 }
 
+template <bool grey>
+void convert_24_to_32_plain(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
+{
+    if (grey)
+        convert_grey24_to_32_plain(out, in, n, fourth);
+    else
+        convert_bgr24_to_32_plain(out, in, n, fourth);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // Sixteen pixels a step: four 16-byte loads of which each shuffle uses twelve bytes.  The last
 // load starts four bytes early, so that it ends with the step's 48 bytes and a row of a
@@ -608,10 +617,7 @@ __attribute__((target("ssse3"))) void convert_24_to_32_ssse3(unsigned char* out,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_or_si128(_mm_shuffle_epi8(c, shuffle), top));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_or_si128(_mm_shuffle_epi8(d, shuffle_last), top));
     }
-    if (grey)
-        convert_grey24_to_32_plain(out, in, n - k, fourth);
-    else
-        convert_bgr24_to_32_plain(out, in, n - k, fourth);
+    convert_24_to_32_plain<grey>(out, in, n - k, fourth);
 }
 
 bool has_ssse3()
@@ -677,42 +683,37 @@ bool has_avx512_byte_permutes()
 #endif
 #endif
 
+// The widest form the processor has and limit_row_convert allows.
+template <bool grey>
+void convert_24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
+{
+#if defined(__x86_64__) || defined(__i386__)
+#ifdef QV_ROW_CONVERT_AVX512
+    if (row_convert_allows(0) && has_avx512_byte_permutes()) {
+        convert_24_to_32_avx512<grey>(out, in, n, fourth);
+        return;
+    }
+#endif
+    if (row_convert_allows(1) && has_ssse3()) {
+        convert_24_to_32_ssse3<grey>(out, in, n, fourth);
+        return;
+    }
+#endif
+    convert_24_to_32_plain<grey>(out, in, n, fourth);
+}
+
 } // namespace
 
 namespace platform {
 
 void convert_bgr24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
 {
-#if defined(__x86_64__) || defined(__i386__)
-#ifdef QV_ROW_CONVERT_AVX512
-    if (row_convert_allows(0) && has_avx512_byte_permutes()) {
-        convert_24_to_32_avx512<false>(out, in, n, fourth);
-        return;
-    }
-#endif
-    if (row_convert_allows(1) && has_ssse3()) {
-        convert_24_to_32_ssse3<false>(out, in, n, fourth);
-        return;
-    }
-#endif
-    convert_bgr24_to_32_plain(out, in, n, fourth);
+    convert_24_to_32<false>(out, in, n, fourth);
 }
 
 void convert_grey24_to_32(unsigned char* out, const unsigned char* in, int n, unsigned char fourth)
 {
-#if defined(__x86_64__) || defined(__i386__)
-#ifdef QV_ROW_CONVERT_AVX512
-    if (row_convert_allows(0) && has_avx512_byte_permutes()) {
-        convert_24_to_32_avx512<true>(out, in, n, fourth);
-        return;
-    }
-#endif
-    if (row_convert_allows(1) && has_ssse3()) {
-        convert_24_to_32_ssse3<true>(out, in, n, fourth);
-        return;
-    }
-#endif
-    convert_grey24_to_32_plain(out, in, n, fourth);
+    convert_24_to_32<true>(out, in, n, fourth);
 }
 
 void limit_row_convert(row_convert_form widest)
