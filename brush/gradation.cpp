@@ -43,6 +43,23 @@ namespace {
 #define QV_GRADATION_AVX2_FN __attribute__((target("avx2")))
 #define QV_GRADATION_AVX512_FN __attribute__((target("avx2,avx512f,avx512vl")))
 
+// What the processor offers the ramps' vector forms, asked once.
+bool gradation_has_avx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+bool gradation_has_avx512()
+{
+    static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return yes;
+}
+bool gradation_has_avx512bw()
+{
+    static const bool yes = gradation_has_avx512() && __builtin_cpu_supports("avx512bw");
+    return yes;
+}
+
 // Byte shuffles that put lane j of channel c at value 3j + c of 24 packed values, for the
 // k-th of the three 16-byte blocks holding them (zero for the values of the other channels):
 // shuffles[c][k].
@@ -235,15 +252,12 @@ struct c_ramp_walk {
         std::uint16_t* coverage = rows.coverage + x;
         int k = 0;
 #if QV_GRADATION_AVX2
-        static const bool wider = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vl");
-        static const bool wide = __builtin_cpu_supports("avx2");
-        if (wider && n >= 16) {
+        if (gradation_has_avx512bw() && n >= 16) {
             k = write_walk_avx512(colour, coverage, c, d, n);
             for (int i = 0; i < 4; ++i)
                 c[i] += d[i] * k;
         }
-        if (wide && n - k >= 8) {
+        if (gradation_has_avx2() && n - k >= 8) {
             const int more = write_walk_avx2(colour + 3 * static_cast<std::ptrdiff_t>(k), coverage + k, c, d, n - k);
             for (int i = 0; i < 4; ++i)
                 c[i] += d[i] * more;
@@ -307,8 +321,7 @@ bool fully_selected(const unsigned char* p, int n)
 {
     int x = 0;
 #if QV_GRADATION_AVX2
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
+    if (gradation_has_avx2()) {
         if (!blocks_fully_selected_avx2(p, n / 128))
             return false;
         x = n / 128 * 128;
@@ -407,9 +420,7 @@ public:
         shade(rows, dy2, inner_left, static_cast<int>(split));
         long long x = split;
 #if QV_GRADATION_AVX2
-        static const bool wider = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vl");
-        if (wider)
+        if (gradation_has_avx512bw())
             x = mirror_columns_avx512(rows.colour, rows.coverage, axis_, split, mirrored_end);
 #endif
         for (; x < mirrored_end; ++x) {
@@ -429,11 +440,9 @@ private:
     {
         int x = left;
 #if QV_GRADATION_AVX2
-        static const bool wider = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-        static const bool wide = __builtin_cpu_supports("avx2");
-        if (wider)
+        if (gradation_has_avx512())
             x = row_avx512(rows, dy2, left, right);
-        else if (wide)
+        else if (gradation_has_avx2())
             x = row_avx2(rows, dy2, left, right);
 #endif
         for (; x < right; ++x) {
