@@ -20,8 +20,10 @@
 // round tip at size 10, 50 and 200.  Each drag event of a 120-drag mouse stroke is timed from
 // the event to the blit of its cells: the freehand drag (packet, pump, dabs), then the view's
 // idle render (composite of the changed tiles, render of their cells, blit) until it is done.
-// Counters: "median_ms" and "max_ms" of the drags, and "max_of_best_ms"; one processor
-// (all_cpus:0) and all (all_cpus:1).  Aim: median 8 ms, maximum 16 ms up to size 200.
+// Counters: "median_ms" and "max_ms" of the drags, "max_of_best_ms", and "first_ms", the first
+// drag of the case's first stroke (in the process's first case, the first touch of the
+// working canvas's memory under the stroke); one processor (all_cpus:0) and all (all_cpus:1).
+// Aim: median 8 ms, maximum 16 ms up to size 200.
 //
 // Pen to screen: the same scene with the in-process tablet driver, the view's canvas host
 // routing the window's mouse messages as the document view does.  A long pen stroke (400
@@ -71,6 +73,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -93,18 +96,27 @@ double ms_since(clock_type::time_point t0)
 // The time of each event of a run repeated several times, kept as the shortest over the
 // repetitions: on a shared machine a single event's time may include a wait for the
 // processor, the best of a few runs hardly ever does.  "max_of_best_ms" is the longest event
-// of those, the worst event with the noise taken out.
+// of those, the worst event with the noise taken out.  Indices need not start at 0 nor follow
+// each other: an index never timed counts for nothing.
 class best_times {
 public:
     void add(std::size_t index, double ms)
     {
         if (index >= best_.size())
-            best_.resize(index + 1, ms);
+            best_.resize(index + 1, UNTIMED);
         best_[index] = std::min(best_[index], ms);
     }
-    double worst() const { return best_.empty() ? 0 : *std::max_element(best_.begin(), best_.end()); }
+    double worst() const
+    {
+        double w = 0;
+        for (double t : best_)
+            if (t != UNTIMED)
+                w = std::max(w, t);
+        return w;
+    }
 
 private:
+    static constexpr double UNTIMED = std::numeric_limits<double>::infinity();
     std::vector<double> best_;
 };
 
@@ -427,6 +439,7 @@ void BM_DragToBlit(benchmark::State& state)
         s.settle();
         state.ResumeTiming();
     }
+    state.counters["first_ms"] = times.empty() ? 0 : times.front();
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["max_ms"] = times.empty() ? 0 : times.back();

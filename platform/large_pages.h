@@ -1,7 +1,8 @@
-// Large pages for the big working blocks of a picture (the working canvas, hundreds of
-// megabytes for a large picture, read and written in tile-sized stretches of many rows):
-// backed by 2 MB pages, a block costs a page fault and a translation entry every 2 MB instead
-// of every 4 KB.
+// Large pages for the big blocks of a picture that are written whole before use (the display
+// bitmaps, read along turned rows): backed by 2 MB pages, a block costs a page fault and a
+// translation entry every 2 MB instead of every 4 KB.  The first touch of a large page clears
+// all 2 MB of it at once, so blocks first touched in small pieces while the user waits (the
+// working canvas, under a stroke) are better left on small pages.
 #pragma once
 
 #include <cstddef>

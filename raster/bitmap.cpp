@@ -2,8 +2,6 @@
 
 #include "foundation/strings.h"
 
-#include "platform/large_pages.h"
-
 #include <cstdlib>
 
 namespace paint {
@@ -22,7 +20,9 @@ be_bitmap::be_bitmap(int w, int h) : pitch(w + 2), width(w), height(h)
         debug_print_int(static_cast<int>(pixel_bytes));
         throw "error";
     }
-    platform::advise_large_pages(block, static_cast<std::size_t>(bytes));
+    // Small pages: the block is first touched a tile at a time under the strokes, and a large
+    // page's first touch (clearing 2 MB) held up the first drag into each band of rows by 10 to
+    // 20 ms, while the strokes and fills measured no faster on large pages.
     origin = block + (static_cast<long long>(pitch) + 1) * BE_PIXEL_VALUES;
     // The top border row: alpha 0.
     for (int i = 0; i < pitch; ++i)
