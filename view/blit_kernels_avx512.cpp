@@ -601,7 +601,8 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i quarter_sums(con
 // last pair, and a last group on its own, write their own bytes only).  The constants stay in
 // registers (or on the stack) and the positions are broadcast from memory, which leaves the
 // shuffle port to the permutes; the window of a pair's first group eight groups on is asked for
-// by its top and bottom rows.
+// by its top and bottom rows.  The target rows are not fetched ahead: the pairs' whole stores
+// run along them (measured: fetching cost more than it saved).
 template <window_kind K>
 QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned char* ramp8, const window_plan& plan_in,
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
@@ -639,7 +640,6 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     auto put = [&](int k, __m512i out, int bytes, bool whole) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
         const __mmask16 own = static_cast<__mmask16>((1u << bytes) - 1);
         unsigned char* const d0 = row0 + 6 * std::ptrdiff_t(k);
-        prefetch_for_writing(d0);
         const __m128i first = _mm512_castsi512_si128(out);
         if (whole)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d0), first);
@@ -648,7 +648,6 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
         if (!row1)
             return;
         unsigned char* const d1 = row1 + 6 * std::ptrdiff_t(k);
-        prefetch_for_writing(d1);
         const __m128i second = _mm256_extracti128_si256(_mm512_castsi512_si256(out), 1);
         if (whole)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d1), second);
