@@ -618,6 +618,8 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     const __m512i r_idx = held_value(_mm512_load_si512(ss2_bytes.r_at));
     const __m512i out_idx = held_value(_mm512_load_si512(ss2_bytes.out_at));
     const sum_consts c = held_sum_consts();
+    // The steps and the lowest subsample's offset as plain values, worked out once.
+    const uint32_t gdx = plan.group_dx, gdy = plan.group_dy, lowest_dy = plan.corner_dy + plan.span_dy;
     // The sums of the group at (gx, gy), shifted: dword 3q + c pixel q's channel c.
     auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
         const group_at g = place_group_from_memory(plan, ox, oy, gx, gy);
@@ -625,7 +627,7 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
         // A group of a five-row plan (2 x 2 pixels at zoom 1, turned) whose subsamples' fraction
         // keeps their taps within four rows, as most do, picks them from one register.
         if (K == window_kind::eight && plan.rows == 5 &&
-            (static_cast<int32_t>(gy + plan.corner_dy + plan.span_dy) >> 16) - g.by + 2 <= 4) {
+            (static_cast<int32_t>(gy + lowest_dy) >> 16) - g.by + 2 <= 4) {
             const window w =
                 signed_window<window_kind::four>(load_window<window_kind::four>(src, g.bx, g.by, plan.cols, 4), c);
             s = bilinear16<GRAY_EDITION != 0, window_kind::four>(w, ramp, g.X, g.Y, c);
@@ -656,12 +658,12 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     };
     int k = 0;
     for (; k + 2 <= groups; k += 2) {
-        prefetch_window_rows(src, plan, x + PREFETCH_GROUPS * plan.group_dx, y + PREFETCH_GROUPS * plan.group_dy);
+        prefetch_window_rows(src, plan, x + PREFETCH_GROUPS * gdx, y + PREFETCH_GROUPS * gdy);
         const __m512i a = group(x, y);
-        const __m512i b = group(x + plan.group_dx, y + plan.group_dy);
+        const __m512i b = group(x + gdx, y + gdy);
         put(k, _mm512_permutex2var_epi8(a, out_idx, b), 12, k + 3 <= groups);
-        x += 2 * plan.group_dx;
-        y += 2 * plan.group_dy;
+        x += 2 * gdx;
+        y += 2 * gdy;
     }
     if (k < groups) {
         const __m512i a = group(x, y);
