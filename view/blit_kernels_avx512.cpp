@@ -242,11 +242,56 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_window(const
     return load_window_cut(src, p, bx, by, cols, rows);
 }
 
+// A value the compiler must keep as it is: a constant it would otherwise build again in every
+// group (a broadcast from a general register, on the port the permutes need) stays in a register
+// or on the stack.
+template <typename T>
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline T held_value(T v)
+{
+    asm("" : "+v"(v));
+    return v;
+}
+
+// What every subsample's bilinear sum takes off the window's signed bytes: the sum across is
+// (p00 - 128)·(255 - wx) + (p10 - 128)·wx, 32640 below the unsigned one (the weights add up to
+// 255, so it never saturates 16 bits), and the sum down of those 32640·255 below the plain sum.
+constexpr int SIGNED_SUM_BIAS = 32640 * 255;
+
+// The constants of the bilinear sums: the byte that flips the window to signed bytes, the bias
+// of the sums, the low byte of each word and the high word of each dword.
+struct sum_consts {
+    __m512i flip, bias, low_bytes, high_words;
+};
+
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline sum_consts plain_sum_consts()
+{
+    return {_mm512_set1_epi8(static_cast<char>(0x80)), _mm512_set1_epi32(SIGNED_SUM_BIAS),
+            _mm512_set1_epi16(0x00FF), _mm512_set1_epi32(int(0xFFFF0000u))};
+}
+
+// The same held in registers (or on the stack) across a loop instead of built again in each
+// group.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline sum_consts held_sum_consts()
+{
+    const sum_consts c = plain_sum_consts();
+    return {held_value(c.flip), held_value(c.bias), held_value(c.low_bytes), held_value(c.high_words)};
+}
+
+// Sets every lane to the 32 bits at `v`, read from memory: a broadcast from a general register
+// would take the port the permutes need.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i broadcast_from_memory(const int32_t& v)
+{
+    __m512i r;
+    asm("vpbroadcastd %1, %0" : "=v"(r) : "m"(v));
+    return r;
+}
+
 // The window's bytes flipped to signed ones (byte - 128), as the multiply-adds take them.
 template <window_kind K>
-QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window signed_window(window w)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window signed_window(window w,
+                                                                             const sum_consts& c = plain_sum_consts())
 {
-    const __m512i flip = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i flip = c.flip;
     w.a = _mm512_xor_si512(w.a, flip);
     if (K != window_kind::four)
         w.b = _mm512_xor_si512(w.b, flip);
@@ -271,11 +316,6 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i pick(const windo
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(at), top, bottom);
 }
 
-// What every subsample's bilinear sum takes off the window's signed bytes: the sum across is
-// (p00 - 128)·(255 - wx) + (p10 - 128)·wx, 32640 below the unsigned one (the weights add up to
-// 255, so it never saturates 16 bits), and the sum down of those 32640·255 below the plain sum.
-constexpr int SIGNED_SUM_BIAS = 32640 * 255;
-
 // One channel's bilinear sums of the sixteen subsamples: the taps (p00, p10, p01, p11) of each
 // lane picked from the signed window at `at`, summed across with the bytes (255 - wx, wx) of
 // `across`, then down with the words (255 - wy, wy) of `down` onto the bias: the plain kernel's
@@ -283,10 +323,10 @@ constexpr int SIGNED_SUM_BIAS = 32640 * 255;
 // byte is the subsample's value (the sum shifted by 16) and its fourth is zero.
 template <window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i channel16(const window& w, __m512i at, __m512i across,
-                                                                          __m512i down)
+                                                                          __m512i down, __m512i bias)
 {
     const __m512i h = _mm512_maddubs_epi16(across, pick<K>(w, at));
-    return _mm512_dpwssd_epi32(_mm512_set1_epi32(SIGNED_SUM_BIAS), h, down);
+    return _mm512_dpwssd_epi32(bias, h, down);
 }
 
 // Sixteen bilinear subsamples at 16.16 positions (X, Y) from the signed window, the positions
@@ -295,7 +335,8 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i channel16(const 
 // third byte.
 template <bool Gray, window_kind K>
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const window& w, const ramp_regs& ramp,
-                                                                           __m512i X, __m512i Y)
+                                                                           __m512i X, __m512i Y,
+                                                                           const sum_consts& c = plain_sum_consts())
 {
     // (fx, fx, fy, fy) a lane: byte 1 of X twice, byte 1 of Y twice.
     alignas(64) static const unsigned char fraction_bytes[64] = {
@@ -308,7 +349,7 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const
     const __m512i lo = _mm512_permutex2var_epi8(ramp.r[0], f, ramp.r[1]);
     const __m512i hi = _mm512_permutex2var_epi8(ramp.r[2], f, ramp.r[3]);
     const __m512i wxy =
-        _mm512_xor_si512(_mm512_mask_blend_epi8(_mm512_movepi8_mask(f), lo, hi), _mm512_set1_epi16(0x00FF));
+        _mm512_xor_si512(_mm512_mask_blend_epi8(_mm512_movepi8_mask(f), lo, hi), c.low_bytes);
     // The bytes (255 - wx, wx) twice, and the words 255 - wy, wy.
     const __m512i across = _mm512_shuffle_epi8(
         wxy, _mm512_set4_epi32(0x0D0C0D0C, 0x09080908, 0x05040504, 0x01000100));
@@ -318,21 +359,22 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline lanes16 bilinear16(const
     // words (dx, dy) of the positions' whole parts, in each byte of its lane; then the taps (p00,
     // p10, p01, p11).
     constexpr int ROW = K == window_kind::wide ? 32 : 16;
-    const __m512i xy = _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(X, 16), Y);
+    // (X >> 16 leaves the high word zero.)
+    const __m512i xy = _mm512_ternarylogic_epi32(_mm512_srli_epi32(X, 16), Y, c.high_words, 0xF8);
     const __m512i t = _mm512_madd_epi16(xy, _mm512_set1_epi32(3 | (ROW << 16)));
     const __m512i taps = _mm512_add_epi8(_mm512_shuffle_epi8(t, _mm512_set4_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0)),
                                          _mm512_set1_epi32(int(0u | (3u << 8) | (uint32_t(ROW) << 16) |
                                                                (uint32_t(ROW + 3) << 24))));
     lanes16 s;
-    s.b = channel16<K>(w, taps, across, down);
+    s.b = channel16<K>(w, taps, across, down, c.bias);
     if (Gray) {
         s.g = s.r = s.b;
         return s;
     }
     const __m512i one = _mm512_set1_epi8(1);
     const __m512i taps1 = _mm512_add_epi8(taps, one);
-    s.g = channel16<K>(w, taps1, across, down);
-    s.r = channel16<K>(w, _mm512_add_epi8(taps1, one), across, down);
+    s.g = channel16<K>(w, taps1, across, down, c.bias);
+    s.r = channel16<K>(w, _mm512_add_epi8(taps1, one), across, down, c.bias);
     return s;
 }
 
@@ -366,6 +408,21 @@ QV_BLIT_AVX512_FN inline group_at place_group(const window_plan& plan, __m512i o
     g.by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
     g.X = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(x - (static_cast<uint32_t>(g.bx) << 16))), ox);
     g.Y = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(y - (static_cast<uint32_t>(g.by) << 16))), oy);
+    return g;
+}
+
+// The same, the positions set from memory (see broadcast_from_memory).
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline group_at place_group_from_memory(const window_plan& plan,
+                                                                                        __m512i ox, __m512i oy,
+                                                                                        uint32_t x, uint32_t y)
+{
+    group_at g;
+    g.bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
+    g.by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
+    const int32_t fx = static_cast<int32_t>(x - (static_cast<uint32_t>(g.bx) << 16));
+    const int32_t fy = static_cast<int32_t>(y - (static_cast<uint32_t>(g.by) << 16));
+    g.X = _mm512_add_epi32(broadcast_from_memory(fx), ox);
+    g.Y = _mm512_add_epi32(broadcast_from_memory(fy), oy);
     return g;
 }
 
@@ -404,6 +461,21 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window_at(
     fetch(bottom + last);
     fetch(bottom + stride);
     fetch(bottom + stride + last);
+}
+
+// Asks for the lines of the top and bottom rows' first bytes of the window whose group lies at
+// (x, y).
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window_rows(const window_source& src,
+                                                                                const window_plan& plan, uint32_t x,
+                                                                                uint32_t y)
+{
+    const int bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
+    const int by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
+    const std::uintptr_t stride = static_cast<std::uintptr_t>(src.stride);
+    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(src.base) + stride * static_cast<std::uintptr_t>(by) +
+                               3 * static_cast<std::uintptr_t>(bx);
+    fetch(top);
+    fetch(top + stride * static_cast<std::uintptr_t>(plan.rows - 1));
 }
 
 // The window PREFETCH_GROUPS groups on from the one being summed in a band, fetched as the band's
@@ -457,8 +529,9 @@ struct sum_bytes {
     alignas(64) unsigned char out_at[64];
 };
 
-// 2 x 2: byte m of dword d is the third byte of lane 4·(d / 3) + m of channel d % 3; the pixels'
-// bytes are the dwords' first.
+// 2 x 2: byte m of dword d is the third byte of lane 4·(d / 3) + m of channel d % 3.  The pixels'
+// bytes are the dwords' first, of two groups' sums: bytes 0 .. 11 the first pixel row (the first
+// group's two pixels, dwords 0 .. 5, then the second's), bytes 16 .. 27 the second (dwords 6 .. 11).
 constexpr sum_bytes make_ss2_bytes()
 {
     sum_bytes t{};
@@ -466,7 +539,9 @@ constexpr sum_bytes make_ss2_bytes()
         const int d = std::min(i / 4, 11), m = i % 4, lane = 4 * (d / 3) + m;
         t.bg_at[i] = static_cast<unsigned char>(4 * lane + 2 + (d % 3 == 1 ? 64 : 0));
         t.r_at[i] = static_cast<unsigned char>(4 * lane + 2);
-        t.out_at[i] = static_cast<unsigned char>(4 * std::min(i, 11));
+        const int row = i / 16, b = i % 16;
+        if (row < 2 && b < 12)
+            t.out_at[i] = static_cast<unsigned char>(4 * (6 * row + b % 6) + (b >= 6 ? 64 : 0));
     }
     return t;
 }
@@ -521,7 +596,13 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i quarter_sums(con
 
 // 2 x 2 subsamples: pixel q in lanes 4q .. 4q + 3; its channels' four values add up in one dword
 // each, shifted by 2 and written as blue, green, red (the grayscale edition's three sums are its
-// one channel's).
+// one channel's).  Groups go two at a time: one permute puts both groups' pixels into a row's
+// twelve bytes, written by one store of sixteen whose last four the next group writes over (the
+// last pair, and a last group on its own, write their own bytes only).  The constants stay in
+// registers (or on the stack) and the positions are broadcast from memory, which leaves the
+// shuffle port to the permutes; the window of a pair's first group eight groups on is asked for
+// by its top and bottom rows.  The target rows are not fetched ahead: the pairs' whole stores
+// run along them (measured: fetching cost more than it saved).
 template <window_kind K>
 QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned char* ramp8, const window_plan& plan_in,
                                  uint32_t x, uint32_t y, int groups, unsigned char* const* rows)
@@ -533,36 +614,61 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     unsigned char* const row1 = plan.down == 2 ? rows[1] : nullptr;
     const ramp_regs ramp = load_ramp(ramp8);
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
-    const __m512i bg_idx = _mm512_load_si512(ss2_bytes.bg_at), r_idx = _mm512_load_si512(ss2_bytes.r_at);
-    const __m512i out_idx = _mm512_load_si512(ss2_bytes.out_at);
-    auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN {
-        prefetch_window(src, plan, gx, gy);
-        const group_at g = place_group(plan, ox, oy, gx, gy);
+    const __m512i bg_idx = held_value(_mm512_load_si512(ss2_bytes.bg_at));
+    const __m512i r_idx = held_value(_mm512_load_si512(ss2_bytes.r_at));
+    const __m512i out_idx = held_value(_mm512_load_si512(ss2_bytes.out_at));
+    const sum_consts c = held_sum_consts();
+    // The steps and the lowest subsample's offset as plain values, worked out once.
+    const uint32_t gdx = plan.group_dx, gdy = plan.group_dy, lowest_dy = plan.corner_dy + plan.span_dy;
+    // The sums of the group at (gx, gy), shifted: dword 3q + c pixel q's channel c.
+    auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
+        const group_at g = place_group_from_memory(plan, ox, oy, gx, gy);
         lanes16 s;
         // A group of a five-row plan (2 x 2 pixels at zoom 1, turned) whose subsamples' fraction
         // keeps their taps within four rows, as most do, picks them from one register.
         if (K == window_kind::eight && plan.rows == 5 &&
-            (static_cast<int32_t>(gy + plan.corner_dy + plan.span_dy) >> 16) - g.by + 2 <= 4) {
-            const window w = signed_window<window_kind::four>(load_window<window_kind::four>(src, g.bx, g.by, plan.cols, 4));
-            s = bilinear16<GRAY_EDITION != 0, window_kind::four>(w, ramp, g.X, g.Y);
+            (static_cast<int32_t>(gy + lowest_dy) >> 16) - g.by + 2 <= 4) {
+            const window w =
+                signed_window<window_kind::four>(load_window<window_kind::four>(src, g.bx, g.by, plan.cols, 4), c);
+            s = bilinear16<GRAY_EDITION != 0, window_kind::four>(w, ramp, g.X, g.Y, c);
         } else {
-            const window w = signed_window<K>(load_group_window<K>(src, plan, g));
-            s = bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y);
+            const window w = signed_window<K>(load_group_window<K>(src, plan, g), c);
+            s = bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y, c);
         }
-        const __m512i sums = _mm512_srli_epi32(quarter_sums(s, bg_idx, r_idx), 2);
-        return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, sums));
+        return _mm512_srli_epi32(quarter_sums(s, bg_idx, r_idx), 2);
     };
-    auto put = [&](int k, __m128i out) QV_BLIT_AVX512_FN {
-        prefetch_for_writing(row0 + 6 * std::ptrdiff_t(k));
-        if (row1)
-            prefetch_for_writing(row1 + 6 * std::ptrdiff_t(k));
-        put6(row0 + 6 * std::ptrdiff_t(k), out);
-        if (row1)
-            put6(row1 + 6 * std::ptrdiff_t(k), _mm_srli_si128(out, 6));
+    // The pixels from group k on: `bytes` of them a row (12 for a pair, 6 for a group on its own),
+    // or all sixteen where a later group writes over the rest.
+    auto put = [&](int k, __m512i out, int bytes, bool whole) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
+        const __mmask16 own = static_cast<__mmask16>((1u << bytes) - 1);
+        unsigned char* const d0 = row0 + 6 * std::ptrdiff_t(k);
+        const __m128i first = _mm512_castsi512_si128(out);
+        if (whole)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0), first);
+        else
+            _mm_mask_storeu_epi8(d0, own, first);
+        if (!row1)
+            return;
+        unsigned char* const d1 = row1 + 6 * std::ptrdiff_t(k);
+        const __m128i second = _mm256_extracti128_si256(_mm512_castsi512_si256(out), 1);
+        if (whole)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1), second);
+        else
+            _mm_mask_storeu_epi8(d1, own, second);
     };
     int k = 0;
-    for (; k < groups; ++k, x += plan.group_dx, y += plan.group_dy)
-        put(k, group(x, y));
+    for (; k + 2 <= groups; k += 2) {
+        prefetch_window_rows(src, plan, x + PREFETCH_GROUPS * gdx, y + PREFETCH_GROUPS * gdy);
+        const __m512i a = group(x, y);
+        const __m512i b = group(x + gdx, y + gdy);
+        put(k, _mm512_permutex2var_epi8(a, out_idx, b), 12, k + 3 <= groups);
+        x += 2 * gdx;
+        y += 2 * gdy;
+    }
+    if (k < groups) {
+        const __m512i a = group(x, y);
+        put(k, _mm512_permutex2var_epi8(a, out_idx, a), 6, false);
+    }
     return groups;
 }
 
