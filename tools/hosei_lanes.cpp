@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <vector>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define QV_HOSEI_LANES 1
@@ -264,37 +266,50 @@ QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m25
 // (the first lane from `start`), the lanes the vector step hands back taken by the
 // plain step, then every piece's start checked against the piece before it as run_pieces
 // does.
+// One row of lanes' results.
+struct alignas(64) lane_row {
+    double v[LANES];
+};
+
 template <class Chain, class Lanes>
 QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, const xy& start, xy* out, int stride,
                            int lead_in)
 {
     alignas(64) double x[LANES], y[LANES];
-    alignas(32) int t0[LANES], end[LANES];
+    alignas(32) int t0[LANES];
     for (int j = 0; j < LANES; ++j) {
         const bool used = j < cut.pieces;
         t0[j] = used ? cut.first[j] : 0;
-        end[j] = used ? cut.own[j + 1] : 0;
         const xy g = j == 0 || !used ? start : ch.guess(cut.first[j] - 1);
         x[j] = g.x;
         y[j] = g.y;
     }
+    // Every row's results, lane by lane, go to `rows_x` and `rows_y` and only afterwards, piece
+    // by piece, to `out`: the rows themselves store two vectors and carry on.
+    thread_local std::vector<lane_row> rows_x, rows_y;
+    if (rows_x.size() < static_cast<std::size_t>(cut.rows)) {
+        rows_x.resize(static_cast<std::size_t>(cut.rows));
+        rows_y.resize(static_cast<std::size_t>(cut.rows));
+    }
+    double* const rx = rows_x.data()->v;
+    double* const ry = rows_y.data()->v;
     lanes_xy carried{_mm512_load_pd(x), _mm512_load_pd(y)};
     __m256i t = _mm256_load_si256(reinterpret_cast<const __m256i*>(t0));
-    const __m256i ends = _mm256_load_si256(reinterpret_cast<const __m256i*>(end));
-    xy entry[LANES];
+    const int last_first = cut.first[cut.pieces - 1];
     for (int row = 0; row < cut.rows; ++row) {
         __mmask8 plain = 0;
         const lanes_xy before = carried;
         carried = lanes(ch, t, before, plain);
-        _mm512_store_pd(x, carried.x);
-        _mm512_store_pd(y, carried.y);
-        const __mmask8 active = static_cast<__mmask8>(
-            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(ends, t))));
-        plain &= active;
+        // A lane past its piece's end idles; only the last piece can end before the rows do.
+        if (last_first + row >= cut.own[cut.pieces])
+            plain &= static_cast<__mmask8>((1u << (cut.pieces - 1)) - 1);
+        plain &= static_cast<__mmask8>((1u << cut.pieces) - 1);
         if (plain) {
             alignas(64) double bx[LANES], by[LANES];
             _mm512_store_pd(bx, before.x);
             _mm512_store_pd(by, before.y);
+            _mm512_store_pd(x, carried.x);
+            _mm512_store_pd(y, carried.y);
             for (int j = 0; plain; ++j, plain >>= 1) {
                 if (!(plain & 1))
                     continue;
@@ -305,20 +320,22 @@ QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, 
             carried.x = _mm512_load_pd(x);
             carried.y = _mm512_load_pd(y);
         }
-        // The first lane has no lead-in; the others keep their results from their own steps on.
-        for (int j = 0; j < cut.pieces; ++j) {
-            const int at = t0[j] + row;
-            if (at < end[j] && (j == 0 || row >= lead_in))
-                out[at * stride] = xy{x[j], y[j]};
-        }
-        if (row == lead_in - 1)
-            for (int j = 1; j < cut.pieces; ++j)
-                entry[j] = xy{x[j], y[j]};
+        _mm512_store_pd(rx + row * LANES, carried.x);
+        _mm512_store_pd(ry + row * LANES, carried.y);
         t = _mm256_add_epi32(t, _mm256_set1_epi32(1));
+    }
+    // The first lane has no lead-in; the others keep their results from their own steps on.
+    for (int j = 0; j < cut.pieces; ++j) {
+        const int from = j == 0 ? 0 : lead_in;
+        const int to = std::min(cut.rows, cut.own[j + 1] - t0[j]);
+        xy* o = out + static_cast<std::ptrdiff_t>(t0[j] + from) * stride;
+        for (int row = from; row < to; ++row, o += stride)
+            *o = xy{rx[row * LANES + j], ry[row * LANES + j]};
     }
     for (int j = 1; j < cut.pieces; ++j) {
         xy right = out[(cut.own[j] - 1) * stride];
-        if (same_bits(right, entry[j]))
+        const xy entry{rx[(lead_in - 1) * LANES + j], ry[(lead_in - 1) * LANES + j]};
+        if (same_bits(right, entry))
             continue;
         for (int s = cut.own[j]; s < cut.own[j + 1]; ++s) {
             const xy v = ch.step(s, right);
