@@ -187,6 +187,7 @@ QV_LANES_FN inline angle_answer beyond(__m512d ux, __m512d uy, __m512d vx, __m51
 // before; each row after the first loads only its a and a's pull.
 struct arc_rows {
     bool started = false;
+    __m256i ia, last_ia;
     lanes_xy b, c_in, pull_b, pull_c;
 };
 
@@ -194,19 +195,28 @@ struct arc_rows {
 QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m256i t, const lanes_xy& d,
                                       __mmask8& plain)
 {
-    const __m256i top = _mm256_set1_epi32(ch.steps - 1);
-    const __m256i tc = _mm256_min_epi32(t, top);
-    const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(ch.a0), _mm256_mullo_epi32(tc, _mm256_set1_epi32(ch.o)));
+    // a's index, a0 - t o with t held at the last step (the last lane may run past it): the first
+    // row works it out, the others step it on.
+    const __m256i o = _mm256_set1_epi32(ch.o);
+    __mmask8 at_first = 0;
     if (!rows.started) {
-        const __m256i step = _mm256_set1_epi32(ch.o);
-        const __m256i ib = _mm256_add_epi32(ia, step);
-        const __m256i ic = _mm256_add_epi32(ib, step);
+        const __m256i tc = _mm256_min_epi32(t, _mm256_set1_epi32(ch.steps - 1));
+        rows.ia = _mm256_sub_epi32(_mm256_set1_epi32(ch.a0), _mm256_mullo_epi32(tc, o));
+        rows.last_ia = _mm256_set1_epi32(ch.a0 - (ch.steps - 1) * ch.o);
+        const __m256i ib = _mm256_add_epi32(rows.ia, o);
+        const __m256i ic = _mm256_add_epi32(ib, o);
         rows.b = gather(ch.in, ib);
         rows.c_in = gather(ch.in, ic);
         rows.pull_b = gather(ch.pull, ib);
         rows.pull_c = gather(ch.pull, ic);
+        // Only the first step takes its c as it is; a lane's step 0 is in the first row or none.
+        at_first = _mm512_cmpeq_epi64_mask(_mm512_cvtepi32_epi64(tc), _mm512_setzero_si512());
         rows.started = true;
+    } else {
+        const __m256i next = _mm256_sub_epi32(rows.ia, o);
+        rows.ia = ch.o > 0 ? _mm256_max_epi32(next, rows.last_ia) : _mm256_min_epi32(next, rows.last_ia);
     }
+    const __m256i ia = rows.ia;
     const lanes_xy a = gather(ch.in, ia);
     const lanes_xy b = rows.b;
     const lanes_xy c_in = rows.c_in;
@@ -215,9 +225,10 @@ QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m25
     rows.b = a;
     rows.pull_c = rows.pull_b;
     rows.pull_b = gather(ch.pull, ia);
-    const __mmask8 at_first = _mm512_cmpeq_epi64_mask(_mm512_cvtepi32_epi64(tc), _mm512_setzero_si512());
-    c.x = _mm512_mask_blend_pd(at_first, c.x, c_in.x);
-    c.y = _mm512_mask_blend_pd(at_first, c.y, c_in.y);
+    if (at_first) {
+        c.x = _mm512_mask_blend_pd(at_first, c.x, c_in.x);
+        c.y = _mm512_mask_blend_pd(at_first, c.y, c_in.y);
+    }
 
     // angle at c from b to d beyond T / 8, and at b from a to c beyond T.
     const angle_answer first = beyond(sub(b.x, c.x), sub(b.y, c.y), sub(d.x, c.x), sub(d.y, c.y), k_lo_8, k_hi_8);
