@@ -273,15 +273,15 @@ QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m25
     return c;
 }
 
-// Runs the chain cut as `cut` says into out[t * stride]: lane j from ch.guess(first[j] - 1)
-// (the first lane from `start`), the lanes the vector step hands back taken by the
-// plain step, then every piece's start checked against the piece before it as run_pieces
-// does.
 // One row of lanes' results.
 struct alignas(64) lane_row {
     double v[LANES];
 };
 
+// Runs the chain cut as `cut` says into out[t * stride]: lane j from ch.guess(first[j] - 1)
+// (the first lane from `start`), the lanes the vector step hands back taken by the
+// plain step, then every piece's start checked against the piece before it as run_pieces
+// does.
 template <class Chain, class Lanes>
 QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, const xy& start, xy* out, int stride,
                            int lead_in)
