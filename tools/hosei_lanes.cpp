@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <vector>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define QV_HOSEI_LANES 1
@@ -185,6 +187,7 @@ QV_LANES_FN inline angle_answer beyond(__m512d ux, __m512d uy, __m512d vx, __m51
 // before; each row after the first loads only its a and a's pull.
 struct arc_rows {
     bool started = false;
+    __m256i ia, last_ia;
     lanes_xy b, c_in, pull_b, pull_c;
 };
 
@@ -192,19 +195,28 @@ struct arc_rows {
 QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m256i t, const lanes_xy& d,
                                       __mmask8& plain)
 {
-    const __m256i top = _mm256_set1_epi32(ch.steps - 1);
-    const __m256i tc = _mm256_min_epi32(t, top);
-    const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(ch.a0), _mm256_mullo_epi32(tc, _mm256_set1_epi32(ch.o)));
+    // a's index, a0 - t o with t held at the last step (the last lane may run past it): the first
+    // row works it out, the others step it on.
+    const __m256i o = _mm256_set1_epi32(ch.o);
+    __mmask8 at_first = 0;
     if (!rows.started) {
-        const __m256i step = _mm256_set1_epi32(ch.o);
-        const __m256i ib = _mm256_add_epi32(ia, step);
-        const __m256i ic = _mm256_add_epi32(ib, step);
+        const __m256i tc = _mm256_min_epi32(t, _mm256_set1_epi32(ch.steps - 1));
+        rows.ia = _mm256_sub_epi32(_mm256_set1_epi32(ch.a0), _mm256_mullo_epi32(tc, o));
+        rows.last_ia = _mm256_set1_epi32(ch.a0 - (ch.steps - 1) * ch.o);
+        const __m256i ib = _mm256_add_epi32(rows.ia, o);
+        const __m256i ic = _mm256_add_epi32(ib, o);
         rows.b = gather(ch.in, ib);
         rows.c_in = gather(ch.in, ic);
         rows.pull_b = gather(ch.pull, ib);
         rows.pull_c = gather(ch.pull, ic);
+        // Only the first step takes its c as it is; a lane's step 0 is in the first row or none.
+        at_first = _mm512_cmpeq_epi64_mask(_mm512_cvtepi32_epi64(tc), _mm512_setzero_si512());
         rows.started = true;
+    } else {
+        const __m256i next = _mm256_sub_epi32(rows.ia, o);
+        rows.ia = ch.o > 0 ? _mm256_max_epi32(next, rows.last_ia) : _mm256_min_epi32(next, rows.last_ia);
     }
+    const __m256i ia = rows.ia;
     const lanes_xy a = gather(ch.in, ia);
     const lanes_xy b = rows.b;
     const lanes_xy c_in = rows.c_in;
@@ -213,9 +225,10 @@ QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m25
     rows.b = a;
     rows.pull_c = rows.pull_b;
     rows.pull_b = gather(ch.pull, ia);
-    const __mmask8 at_first = _mm512_cmpeq_epi64_mask(_mm512_cvtepi32_epi64(tc), _mm512_setzero_si512());
-    c.x = _mm512_mask_blend_pd(at_first, c.x, c_in.x);
-    c.y = _mm512_mask_blend_pd(at_first, c.y, c_in.y);
+    if (at_first) {
+        c.x = _mm512_mask_blend_pd(at_first, c.x, c_in.x);
+        c.y = _mm512_mask_blend_pd(at_first, c.y, c_in.y);
+    }
 
     // angle at c from b to d beyond T / 8, and at b from a to c beyond T.
     const angle_answer first = beyond(sub(b.x, c.x), sub(b.y, c.y), sub(d.x, c.x), sub(d.y, c.y), k_lo_8, k_hi_8);
@@ -260,6 +273,11 @@ QV_LANES_FN inline lanes_xy arc_lanes(const arc_chain& ch, arc_rows& rows, __m25
     return c;
 }
 
+// One row of lanes' results.
+struct alignas(64) lane_row {
+    double v[LANES];
+};
+
 // Runs the chain cut as `cut` says into out[t * stride]: lane j from ch.guess(first[j] - 1)
 // (the first lane from `start`), the lanes the vector step hands back taken by the
 // plain step, then every piece's start checked against the piece before it as run_pieces
@@ -269,32 +287,40 @@ QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, 
                            int lead_in)
 {
     alignas(64) double x[LANES], y[LANES];
-    alignas(32) int t0[LANES], end[LANES];
+    alignas(32) int t0[LANES];
     for (int j = 0; j < LANES; ++j) {
         const bool used = j < cut.pieces;
         t0[j] = used ? cut.first[j] : 0;
-        end[j] = used ? cut.own[j + 1] : 0;
         const xy g = j == 0 || !used ? start : ch.guess(cut.first[j] - 1);
         x[j] = g.x;
         y[j] = g.y;
     }
+    // Every row's results, lane by lane, go to `rows_x` and `rows_y` and only afterwards, piece
+    // by piece, to `out`: the rows themselves store two vectors and carry on.
+    thread_local std::vector<lane_row> rows_x, rows_y;
+    if (rows_x.size() < static_cast<std::size_t>(cut.rows)) {
+        rows_x.resize(static_cast<std::size_t>(cut.rows));
+        rows_y.resize(static_cast<std::size_t>(cut.rows));
+    }
+    double* const rx = rows_x.data()->v;
+    double* const ry = rows_y.data()->v;
     lanes_xy carried{_mm512_load_pd(x), _mm512_load_pd(y)};
     __m256i t = _mm256_load_si256(reinterpret_cast<const __m256i*>(t0));
-    const __m256i ends = _mm256_load_si256(reinterpret_cast<const __m256i*>(end));
-    xy entry[LANES];
+    const int last_first = cut.first[cut.pieces - 1];
     for (int row = 0; row < cut.rows; ++row) {
         __mmask8 plain = 0;
         const lanes_xy before = carried;
         carried = lanes(ch, t, before, plain);
-        _mm512_store_pd(x, carried.x);
-        _mm512_store_pd(y, carried.y);
-        const __mmask8 active = static_cast<__mmask8>(
-            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(ends, t))));
-        plain &= active;
+        // A lane past its piece's end idles; only the last piece can end before the rows do.
+        if (last_first + row >= cut.own[cut.pieces])
+            plain &= static_cast<__mmask8>((1u << (cut.pieces - 1)) - 1);
+        plain &= static_cast<__mmask8>((1u << cut.pieces) - 1);
         if (plain) {
             alignas(64) double bx[LANES], by[LANES];
             _mm512_store_pd(bx, before.x);
             _mm512_store_pd(by, before.y);
+            _mm512_store_pd(x, carried.x);
+            _mm512_store_pd(y, carried.y);
             for (int j = 0; plain; ++j, plain >>= 1) {
                 if (!(plain & 1))
                     continue;
@@ -305,20 +331,22 @@ QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, 
             carried.x = _mm512_load_pd(x);
             carried.y = _mm512_load_pd(y);
         }
-        // The first lane has no lead-in; the others keep their results from their own steps on.
-        for (int j = 0; j < cut.pieces; ++j) {
-            const int at = t0[j] + row;
-            if (at < end[j] && (j == 0 || row >= lead_in))
-                out[at * stride] = xy{x[j], y[j]};
-        }
-        if (row == lead_in - 1)
-            for (int j = 1; j < cut.pieces; ++j)
-                entry[j] = xy{x[j], y[j]};
+        _mm512_store_pd(rx + row * LANES, carried.x);
+        _mm512_store_pd(ry + row * LANES, carried.y);
         t = _mm256_add_epi32(t, _mm256_set1_epi32(1));
+    }
+    // The first lane has no lead-in; the others keep their results from their own steps on.
+    for (int j = 0; j < cut.pieces; ++j) {
+        const int from = j == 0 ? 0 : lead_in;
+        const int to = std::min(cut.rows, cut.own[j + 1] - t0[j]);
+        xy* o = out + static_cast<std::ptrdiff_t>(t0[j] + from) * stride;
+        for (int row = from; row < to; ++row, o += stride)
+            *o = xy{rx[row * LANES + j], ry[row * LANES + j]};
     }
     for (int j = 1; j < cut.pieces; ++j) {
         xy right = out[(cut.own[j] - 1) * stride];
-        if (same_bits(right, entry[j]))
+        const xy entry{rx[(lead_in - 1) * LANES + j], ry[(lead_in - 1) * LANES + j]};
+        if (same_bits(right, entry))
             continue;
         for (int s = cut.own[j]; s < cut.own[j + 1]; ++s) {
             const xy v = ch.step(s, right);
