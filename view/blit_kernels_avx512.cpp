@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define QV_BLIT_AVX512 1
@@ -502,6 +503,18 @@ struct band_prefetch {
         x += plan.group_dx;
         y += plan.group_dy;
     }
+    // The same, the window's top and bottom rows' first bytes only (prefetch_window_rows).
+    QV_BLIT_AVX512_FN __attribute__((always_inline)) void fetch_rows_for(const window_source& src,
+                                                                         const window_plan& plan, int k)
+    {
+        if (k == wrap) {
+            x = next_x;
+            y = next_y;
+        }
+        prefetch_window_rows(src, plan, x, y);
+        x += plan.group_dx;
+        y += plan.group_dy;
+    }
 };
 
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(const window_source& src,
@@ -719,35 +732,50 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
     const window_plan plan = plan_in;
     const ramp_regs ramp = load_ramp(ramp8);
     const __m512i ox = _mm512_loadu_si512(plan.offx), oy = _mm512_loadu_si512(plan.offy);
-    const __m512i pdx = _mm512_set1_epi32(static_cast<int>(plan.pixel_dx));
-    const __m512i pdy = _mm512_set1_epi32(static_cast<int>(plan.pixel_dy));
-    const __m512i bg_idx = _mm512_load_si512(ss4_bytes.bg_at), r_idx = _mm512_load_si512(ss4_bytes.r_at);
-    const __m512i out_idx = _mm512_load_si512(ss4_bytes.out_at);
+    const __m512i pdx = held_value(_mm512_set1_epi32(static_cast<int>(plan.pixel_dx)));
+    const __m512i pdy = held_value(_mm512_set1_epi32(static_cast<int>(plan.pixel_dy)));
+    const __m512i bg_idx = held_value(_mm512_load_si512(ss4_bytes.bg_at));
+    const __m512i r_idx = held_value(_mm512_load_si512(ss4_bytes.r_at));
+    const __m512i out_idx = held_value(_mm512_load_si512(ss4_bytes.out_at));
+    const sum_consts c = held_sum_consts();
+    const uint32_t gdx = plan.group_dx, gdy = plan.group_dy, lowest_dy = plan.corner_dy + plan.span_dy;
+    // The subsample values of the pixel whose first subsample lies at (X, Y) in the window, as
+    // halves (see pixel_halves), from a window held as `kind` says.
+    auto halves_at = [&](const window& w, __m512i X, __m512i Y, auto kind)
+                         QV_BLIT_AVX512_FN __attribute__((always_inline)) {
+        return pixel_halves(bilinear16<GRAY_EDITION != 0, decltype(kind)::value>(w, ramp, X, Y, c), bg_idx, r_idx);
+    };
+    const std::integral_constant<window_kind, K> own_kind;
     if (plan.down == 2) {
         // 2 x 2 pixels a group, written as they come: the upper pair's six bytes and the lower's.
-        const __m512i rdx = _mm512_set1_epi32(static_cast<int>(plan.row_dx));
-        const __m512i rdy = _mm512_set1_epi32(static_cast<int>(plan.row_dy));
+        const __m512i rdx = held_value(_mm512_set1_epi32(static_cast<int>(plan.row_dx)));
+        const __m512i rdy = held_value(_mm512_set1_epi32(static_cast<int>(plan.row_dy)));
         const std::ptrdiff_t next_row = row_step / 2;
         for (int b = 0; b < bands; ++b, x0 += band_dx, y0 += band_dy, row0 += row_step) {
             unsigned char* out = row0;
             uint32_t x = x0, y = y0;
             band_prefetch ahead(plan, x0, y0, band_dx, band_dy, groups);
-            for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy, out += 6) {
-                ahead.fetch_for(src, plan, k);
-                const group_at g = place_group(plan, ox, oy, x, y);
-                const window w = signed_window<K>(load_group_window<K>(src, plan, g));
+            for (int k = 0; k < groups; ++k, x += gdx, y += gdy, out += 6) {
+                ahead.fetch_rows_for(src, plan, k);
+                const group_at g = place_group_from_memory(plan, ox, oy, x, y);
                 const __m512i X2 = _mm512_add_epi32(g.X, rdx), Y2 = _mm512_add_epi32(g.Y, rdy);
                 __m512i h[4];
-                h[0] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y), bg_idx, r_idx);
-                h[1] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(g.X, pdx),
-                                                                     _mm512_add_epi32(g.Y, pdy)),
-                                    bg_idx, r_idx);
-                h[2] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, X2, Y2), bg_idx, r_idx);
-                h[3] = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(X2, pdx),
-                                                                     _mm512_add_epi32(Y2, pdy)),
-                                    bg_idx, r_idx);
-                prefetch_for_writing(out);
-                prefetch_for_writing(out + next_row);
+                auto four_pixels = [&](const window& w, auto kind) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
+                    h[0] = halves_at(w, g.X, g.Y, kind);
+                    h[1] = halves_at(w, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy), kind);
+                    h[2] = halves_at(w, X2, Y2, kind);
+                    h[3] = halves_at(w, _mm512_add_epi32(X2, pdx), _mm512_add_epi32(Y2, pdy), kind);
+                };
+                // A group of a five-row plan (2 x 2 pixels at zoom 1, turned) whose subsamples'
+                // fraction keeps their taps within four rows picks them from one register.
+                if (K == window_kind::eight && plan.rows == 5 &&
+                    (static_cast<int32_t>(y + lowest_dy) >> 16) - g.by + 2 <= 4)
+                    four_pixels(signed_window<window_kind::four>(
+                                    load_window<window_kind::four>(src, g.bx, g.by, plan.cols, 4), c),
+                                std::integral_constant<window_kind, window_kind::four>());
+                else
+                    four_pixels(signed_window<K>(load_group_window<K>(src, plan, g), c),
+                                own_kind);
                 const __m128i pixels = ss4_pixels(h, out_idx);
                 put6(out, pixels);
                 put6(out + next_row, _mm_srli_si128(pixels, 6));
@@ -762,15 +790,12 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
         band_prefetch ahead(plan, x0, y0, band_dx, band_dy, groups);
         __m512i h[4];
         bool waiting = false;
-        for (int k = 0; k < groups; ++k, x += plan.group_dx, y += plan.group_dy) {
-            ahead.fetch_for(src, plan, k);
-            const group_at g = place_group(plan, ox, oy, x, y);
-            const window w = signed_window<K>(load_group_window<K>(src, plan, g));
-            const __m512i first = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, g.X, g.Y), bg_idx, r_idx);
-            const __m512i second = pixel_halves(bilinear16<GRAY_EDITION != 0, K>(w, ramp, _mm512_add_epi32(g.X, pdx),
-                                                                                    _mm512_add_epi32(g.Y, pdy)),
-                                                bg_idx, r_idx);
-            prefetch_for_writing(out + (waiting ? 6 : 0));
+        for (int k = 0; k < groups; ++k, x += gdx, y += gdy) {
+            ahead.fetch_rows_for(src, plan, k);
+            const group_at g = place_group_from_memory(plan, ox, oy, x, y);
+            const window w = signed_window<K>(load_group_window<K>(src, plan, g), c);
+            const __m512i first = halves_at(w, g.X, g.Y, own_kind);
+            const __m512i second = halves_at(w, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy), own_kind);
             if (waiting) {
                 h[2] = first;
                 h[3] = second;
