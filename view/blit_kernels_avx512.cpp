@@ -577,6 +577,29 @@ constexpr sum_bytes make_ss4_bytes()
 constexpr sum_bytes ss2_bytes = make_ss2_bytes();
 constexpr sum_bytes ss4_bytes = make_ss4_bytes();
 
+// 4 x 4, two groups of 2 x 2 pixels: bytes 0 .. 11 the upper row (the first group's pixels 0
+// and 1, then the second's), bytes 16 .. 27 the lower (pixels 2 and 3 of each), picked from the
+// two groups' words as make_ss4_bytes places them (the second group's from 64 on).
+struct ss4_pair_bytes {
+    alignas(64) unsigned char at[64];
+};
+
+constexpr ss4_pair_bytes make_ss4_pair_bytes()
+{
+    ss4_pair_bytes t{};
+    const int word_of[4] = {0, 2, 1, 3};
+    for (int i = 0; i < 64; ++i) {
+        const int row = i / 16, b = i % 16;
+        if (row >= 2 || b >= 12)
+            continue;
+        const int second = b / 6, q = 2 * row + (b % 6) / 3, c = b % 3;
+        t.at[i] = static_cast<unsigned char>(16 * c + 2 * word_of[q] + 64 * second);
+    }
+    return t;
+}
+
+constexpr ss4_pair_bytes ss4_pair_out_at = make_ss4_pair_bytes();
+
 // The first twelve bytes of `v` at `d`.
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put12(unsigned char* d, __m128i v)
 {
@@ -699,13 +722,17 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i pixel_halves(con
 
 // Pixels 0 .. count - 1 of four from their halves: words 0 to 3 of each quarter's qwords hold
 // pixels 0, 2, 1, 3.
-QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m128i ss4_pixels(const __m512i* halves, __m512i out_idx)
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i ss4_words(const __m512i* halves)
 {
     const __m512i p01 = _mm512_add_epi64(halves[0], _mm512_slli_epi64(halves[1], 32));
     const __m512i p23 = _mm512_add_epi64(halves[2], _mm512_slli_epi64(halves[3], 32));
-    __m512i v = _mm512_add_epi64(p01, _mm512_slli_epi64(p23, 16));
-    v = _mm512_srli_epi16(_mm512_add_epi16(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC)), 4);
-    return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, v));
+    const __m512i v = _mm512_add_epi64(p01, _mm512_slli_epi64(p23, 16));
+    return _mm512_srli_epi16(_mm512_add_epi16(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC)), 4);
+}
+
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m128i ss4_pixels(const __m512i* halves, __m512i out_idx)
+{
+    return _mm512_castsi512_si128(_mm512_permutexvar_epi8(out_idx, ss4_words(halves)));
 }
 
 QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_ss4(unsigned char* d, const __m512i* halves, int count,
@@ -747,38 +774,63 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
     };
     const std::integral_constant<window_kind, K> own_kind;
     if (plan.down == 2) {
-        // 2 x 2 pixels a group, written as they come: the upper pair's six bytes and the lower's.
+        // 2 x 2 pixels a group, groups two at a time: one permute puts both groups' pixels into
+        // each row's twelve bytes, written by one store of sixteen whose last four the next pair
+        // writes over (the last pair, and a last group on its own, write their own bytes only).
         const __m512i rdx = held_value(_mm512_set1_epi32(static_cast<int>(plan.row_dx)));
         const __m512i rdy = held_value(_mm512_set1_epi32(static_cast<int>(plan.row_dy)));
+        const __m512i pair_idx = held_value(_mm512_load_si512(ss4_pair_out_at.at));
         const std::ptrdiff_t next_row = row_step / 2;
+        // The words of the group at (x, y) (see ss4_words).
+        auto group = [&](uint32_t x, uint32_t y) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
+            const group_at g = place_group_from_memory(plan, ox, oy, x, y);
+            const __m512i X2 = _mm512_add_epi32(g.X, rdx), Y2 = _mm512_add_epi32(g.Y, rdy);
+            __m512i h[4];
+            auto four_pixels = [&](const window& w, auto kind) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
+                h[0] = halves_at(w, g.X, g.Y, kind);
+                h[1] = halves_at(w, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy), kind);
+                h[2] = halves_at(w, X2, Y2, kind);
+                h[3] = halves_at(w, _mm512_add_epi32(X2, pdx), _mm512_add_epi32(Y2, pdy), kind);
+            };
+            // A group of a five-row plan (2 x 2 pixels at zoom 1, turned) whose subsamples'
+            // fraction keeps their taps within four rows picks them from one register.
+            if (K == window_kind::eight && plan.rows == 5 && (static_cast<int32_t>(y + lowest_dy) >> 16) - g.by + 2 <= 4)
+                four_pixels(
+                    signed_window<window_kind::four>(load_window<window_kind::four>(src, g.bx, g.by, plan.cols, 4), c),
+                    std::integral_constant<window_kind, window_kind::four>());
+            else
+                four_pixels(signed_window<K>(load_group_window<K>(src, plan, g), c), own_kind);
+            return ss4_words(h);
+        };
+        // Both rows' pixels of groups k and k + 1: `bytes` of them a row, or all sixteen.
+        auto put = [&](unsigned char* d, __m512i out, int bytes, bool whole)
+                       QV_BLIT_AVX512_FN __attribute__((always_inline)) {
+            const __m128i first = _mm512_castsi512_si128(out);
+            const __m128i second = _mm256_extracti128_si256(_mm512_castsi512_si256(out), 1);
+            if (whole) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), first);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + next_row), second);
+            } else {
+                const __mmask16 own = static_cast<__mmask16>((1u << bytes) - 1);
+                _mm_mask_storeu_epi8(d, own, first);
+                _mm_mask_storeu_epi8(d + next_row, own, second);
+            }
+        };
         for (int b = 0; b < bands; ++b, x0 += band_dx, y0 += band_dy, row0 += row_step) {
             unsigned char* out = row0;
             uint32_t x = x0, y = y0;
             band_prefetch ahead(plan, x0, y0, band_dx, band_dy, groups);
-            for (int k = 0; k < groups; ++k, x += gdx, y += gdy, out += 6) {
+            int k = 0;
+            for (; k + 2 <= groups; k += 2, x += 2 * gdx, y += 2 * gdy, out += 12) {
                 ahead.fetch_rows_for(src, plan, k);
-                const group_at g = place_group_from_memory(plan, ox, oy, x, y);
-                const __m512i X2 = _mm512_add_epi32(g.X, rdx), Y2 = _mm512_add_epi32(g.Y, rdy);
-                __m512i h[4];
-                auto four_pixels = [&](const window& w, auto kind) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
-                    h[0] = halves_at(w, g.X, g.Y, kind);
-                    h[1] = halves_at(w, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy), kind);
-                    h[2] = halves_at(w, X2, Y2, kind);
-                    h[3] = halves_at(w, _mm512_add_epi32(X2, pdx), _mm512_add_epi32(Y2, pdy), kind);
-                };
-                // A group of a five-row plan (2 x 2 pixels at zoom 1, turned) whose subsamples'
-                // fraction keeps their taps within four rows picks them from one register.
-                if (K == window_kind::eight && plan.rows == 5 &&
-                    (static_cast<int32_t>(y + lowest_dy) >> 16) - g.by + 2 <= 4)
-                    four_pixels(signed_window<window_kind::four>(
-                                    load_window<window_kind::four>(src, g.bx, g.by, plan.cols, 4), c),
-                                std::integral_constant<window_kind, window_kind::four>());
-                else
-                    four_pixels(signed_window<K>(load_group_window<K>(src, plan, g), c),
-                                own_kind);
-                const __m128i pixels = ss4_pixels(h, out_idx);
-                put6(out, pixels);
-                put6(out + next_row, _mm_srli_si128(pixels, 6));
+                ahead.fetch_rows_for(src, plan, k + 1);
+                const __m512i first = group(x, y);
+                const __m512i second = group(x + gdx, y + gdy);
+                put(out, _mm512_permutex2var_epi8(first, pair_idx, second), 12, k + 3 <= groups);
+            }
+            if (k < groups) {
+                const __m512i last = group(x, y);
+                put(out, _mm512_permutex2var_epi8(last, pair_idx, last), 6, false);
             }
         }
         return bands;
