@@ -402,28 +402,32 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window load_group_window
                                   : load_window<K>(src, g.bx, g.by, plan.cols, plan.rows);
 }
 
-QV_BLIT_AVX512_FN inline group_at place_group(const window_plan& plan, __m512i ox, __m512i oy, uint32_t x, uint32_t y)
+// The whole source pixel at the window's corner for the group at 16.16 position (x, y).
+struct window_corner {
+    int bx, by;
+};
+
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline window_corner corner_of(const window_plan& plan, uint32_t x,
+                                                                                uint32_t y)
 {
-    group_at g;
-    g.bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
-    g.by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
-    g.X = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(x - (static_cast<uint32_t>(g.bx) << 16))), ox);
-    g.Y = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(y - (static_cast<uint32_t>(g.by) << 16))), oy);
-    return g;
+    return {static_cast<int32_t>(x + plan.corner_dx) >> 16, static_cast<int32_t>(y + plan.corner_dy) >> 16};
 }
 
-// The same, the positions set from memory (see broadcast_from_memory).
-QV_BLIT_AVX512_FN __attribute__((always_inline)) inline group_at place_group_from_memory(const window_plan& plan,
-                                                                                        __m512i ox, __m512i oy,
-                                                                                        uint32_t x, uint32_t y)
+// The group at (x, y): its window's corner and its subsamples' positions from the corner's whole
+// pixel, the offsets set in every lane from a general register (`FromMemory` false) or from
+// memory (see broadcast_from_memory).
+template <bool FromMemory = false>
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline group_at place_group(const window_plan& plan, __m512i ox,
+                                                                             __m512i oy, uint32_t x, uint32_t y)
 {
+    const window_corner c = corner_of(plan, x, y);
+    const int32_t fx = static_cast<int32_t>(x - (static_cast<uint32_t>(c.bx) << 16));
+    const int32_t fy = static_cast<int32_t>(y - (static_cast<uint32_t>(c.by) << 16));
     group_at g;
-    g.bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
-    g.by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
-    const int32_t fx = static_cast<int32_t>(x - (static_cast<uint32_t>(g.bx) << 16));
-    const int32_t fy = static_cast<int32_t>(y - (static_cast<uint32_t>(g.by) << 16));
-    g.X = _mm512_add_epi32(broadcast_from_memory(fx), ox);
-    g.Y = _mm512_add_epi32(broadcast_from_memory(fy), oy);
+    g.bx = c.bx;
+    g.by = c.by;
+    g.X = _mm512_add_epi32(FromMemory ? broadcast_from_memory(fx) : _mm512_set1_epi32(fx), ox);
+    g.Y = _mm512_add_epi32(FromMemory ? broadcast_from_memory(fy) : _mm512_set1_epi32(fy), oy);
     return g;
 }
 
@@ -438,6 +442,17 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void fetch(std::uintptr_
     _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
 }
 
+// The address of the first byte of the window of the group at (x, y), as an integer (see fetch).
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline std::uintptr_t window_top_address(const window_source& src,
+                                                                                        const window_plan& plan,
+                                                                                        uint32_t x, uint32_t y)
+{
+    const window_corner c = corner_of(plan, x, y);
+    return reinterpret_cast<std::uintptr_t>(src.base) +
+           static_cast<std::uintptr_t>(src.stride) * static_cast<std::uintptr_t>(c.by) +
+           3 * static_cast<std::uintptr_t>(c.bx);
+}
+
 // Asks for the lines of the window whose group lies PREFETCH_GROUPS groups on from (x, y): the
 // first and last bytes of its two top and two bottom rows, in straight code.  A group moves at
 // most two source rows and six bytes from the one before at the steps the windows take at zoom 1,
@@ -447,11 +462,8 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window_at(
                                                                                 const window_plan& plan, uint32_t x,
                                                                                 uint32_t y)
 {
-    const int bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
-    const int by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
     const std::uintptr_t stride = static_cast<std::uintptr_t>(src.stride);
-    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(src.base) + stride * static_cast<std::uintptr_t>(by) +
-                               3 * static_cast<std::uintptr_t>(bx);
+    const std::uintptr_t top = window_top_address(src, plan, x, y);
     const std::uintptr_t bottom = top + stride * static_cast<std::uintptr_t>(plan.rows - 2);
     const std::uintptr_t last = 3 * static_cast<std::uintptr_t>(plan.cols) - 1;
     fetch(top);
@@ -470,11 +482,8 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window_row
                                                                                 const window_plan& plan, uint32_t x,
                                                                                 uint32_t y)
 {
-    const int bx = static_cast<int32_t>(x + plan.corner_dx) >> 16;
-    const int by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
     const std::uintptr_t stride = static_cast<std::uintptr_t>(src.stride);
-    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(src.base) + stride * static_cast<std::uintptr_t>(by) +
-                               3 * static_cast<std::uintptr_t>(bx);
+    const std::uintptr_t top = window_top_address(src, plan, x, y);
     fetch(top);
     fetch(top + stride * static_cast<std::uintptr_t>(plan.rows - 1));
 }
@@ -658,7 +667,7 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     const uint32_t gdx = plan.group_dx, gdy = plan.group_dy, lowest_dy = plan.corner_dy + plan.span_dy;
     // The sums of the group at (gx, gy), shifted: dword 3q + c pixel q's channel c.
     auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
-        const group_at g = place_group_from_memory(plan, ox, oy, gx, gy);
+        const group_at g = place_group<true>(plan, ox, oy, gx, gy);
         lanes16 s;
         // A group of a five-row plan (2 x 2 pixels at zoom 1, turned) whose subsamples' fraction
         // keeps their taps within four rows, as most do, picks them from one register.
@@ -783,7 +792,7 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
         const std::ptrdiff_t next_row = row_step / 2;
         // The words of the group at (x, y) (see ss4_words).
         auto group = [&](uint32_t x, uint32_t y) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
-            const group_at g = place_group_from_memory(plan, ox, oy, x, y);
+            const group_at g = place_group<true>(plan, ox, oy, x, y);
             const __m512i X2 = _mm512_add_epi32(g.X, rdx), Y2 = _mm512_add_epi32(g.Y, rdy);
             __m512i h[4];
             auto four_pixels = [&](const window& w, auto kind) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
@@ -844,7 +853,7 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
         bool waiting = false;
         for (int k = 0; k < groups; ++k, x += gdx, y += gdy) {
             ahead.fetch_rows_for(src, plan, k);
-            const group_at g = place_group_from_memory(plan, ox, oy, x, y);
+            const group_at g = place_group<true>(plan, ox, oy, x, y);
             const window w = signed_window<K>(load_group_window<K>(src, plan, g), c);
             const __m512i first = halves_at(w, g.X, g.Y, own_kind);
             const __m512i second = halves_at(w, _mm512_add_epi32(g.X, pdx), _mm512_add_epi32(g.Y, pdy), own_kind);
