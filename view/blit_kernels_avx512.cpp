@@ -500,19 +500,8 @@ struct band_prefetch {
           next_y(y0 + band_dy), wrap(groups - PREFETCH_GROUPS)
     {
     }
-    // Fetches for group k of the band, then steps on a group.
-    QV_BLIT_AVX512_FN __attribute__((always_inline)) void fetch_for(const window_source& src, const window_plan& plan,
-                                                                    int k)
-    {
-        if (k == wrap) {
-            x = next_x;
-            y = next_y;
-        }
-        prefetch_window_at(src, plan, x, y);
-        x += plan.group_dx;
-        y += plan.group_dy;
-    }
-    // The same, the window's top and bottom rows' first bytes only (prefetch_window_rows).
+    // Fetches the top and bottom rows' first bytes of the window for group k of the band
+    // (prefetch_window_rows), then steps on a group.
     QV_BLIT_AVX512_FN __attribute__((always_inline)) void fetch_rows_for(const window_source& src,
                                                                          const window_plan& plan, int k)
     {
@@ -531,16 +520,6 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_window(con
                                                                              uint32_t y)
 {
     prefetch_window_at(src, plan, x + PREFETCH_GROUPS * plan.group_dx, y + PREFETCH_GROUPS * plan.group_dy);
-}
-
-// Asks for the target line a few groups on from `d` for writing: a row of the view's back buffer
-// is seldom in the cache, and stores that miss hold up the stores behind them.
-constexpr std::uintptr_t WRITE_AHEAD = 128;
-
-QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void prefetch_for_writing(unsigned char* d)
-{
-    // An address as an integer: the line ahead may lie beyond the buffer, where no pointer may point.
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(d) + WRITE_AHEAD), 1, 3);
 }
 
 // The byte permutes' indices of the sums: where the subsample values come from (blue and
