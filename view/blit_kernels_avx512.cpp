@@ -618,6 +618,41 @@ QV_BLIT_AVX512_FN __attribute__((always_inline)) inline __m512i quarter_sums(con
     return _mm512_dpbusd_epi32(_mm512_setzero_si512(), bytes, _mm512_set1_epi8(1));
 }
 
+// True when a group of a five-row plan (2 x 2 pixels at zoom 1, turned) keeps its subsamples'
+// taps within four rows, as most do (their fraction decides it): its window is then picked from
+// one register.  `lowest_dy` is the plan's corner_dy + span_dy.
+template <window_kind K>
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline bool taps_fit_four_rows(const window_plan& plan,
+                                                                               const group_at& g, uint32_t y,
+                                                                               uint32_t lowest_dy)
+{
+    return K == window_kind::eight && plan.rows == 5 && (static_cast<int32_t>(y + lowest_dy) >> 16) - g.by + 2 <= 4;
+}
+
+// Two groups' pixels at byte `at` of two target rows: the upper row's from `out`'s first sixteen
+// bytes into row0, the lower row's from the next sixteen into row1 (none when row1 is null);
+// `bytes` of each row, or all sixteen where a later pair writes over the rest.
+QV_BLIT_AVX512_FN __attribute__((always_inline)) inline void put_pair_rows(unsigned char* row0, unsigned char* row1,
+                                                                           std::ptrdiff_t at, __m512i out, int bytes,
+                                                                           bool whole)
+{
+    const __mmask16 own = static_cast<__mmask16>((1u << bytes) - 1);
+    unsigned char* const d0 = row0 + at;
+    const __m128i first = _mm512_castsi512_si128(out);
+    if (whole)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d0), first);
+    else
+        _mm_mask_storeu_epi8(d0, own, first);
+    if (!row1)
+        return;
+    unsigned char* const d1 = row1 + at;
+    const __m128i second = _mm256_extracti128_si256(_mm512_castsi512_si256(out), 1);
+    if (whole)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d1), second);
+    else
+        _mm_mask_storeu_epi8(d1, own, second);
+}
+
 // 2 x 2 subsamples: pixel q in lanes 4q .. 4q + 3; its channels' four values add up in one dword
 // each, shifted by 2 and written as blue, green, red (the grayscale edition's three sums are its
 // one channel's).  Groups go two at a time: one permute puts both groups' pixels into a row's
@@ -648,10 +683,7 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     auto group = [&](uint32_t gx, uint32_t gy) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
         const group_at g = place_group<true>(plan, ox, oy, gx, gy);
         lanes16 s;
-        // A group of a five-row plan (2 x 2 pixels at zoom 1, turned) whose subsamples' fraction
-        // keeps their taps within four rows, as most do, picks them from one register.
-        if (K == window_kind::eight && plan.rows == 5 &&
-            (static_cast<int32_t>(gy + lowest_dy) >> 16) - g.by + 2 <= 4) {
+        if (taps_fit_four_rows<K>(plan, g, gy, lowest_dy)) {
             const window w =
                 signed_window<window_kind::four>(load_window<window_kind::four>(src, g.bx, g.by, plan.cols, 4), c);
             s = bilinear16<GRAY_EDITION != 0, window_kind::four>(w, ramp, g.X, g.Y, c);
@@ -664,21 +696,7 @@ QV_BLIT_AVX512_FN int groups_ss2(const window_source& src_in, const unsigned cha
     // The pixels from group k on: `bytes` of them a row (12 for a pair, 6 for a group on its own),
     // or all sixteen where a later group writes over the rest.
     auto put = [&](int k, __m512i out, int bytes, bool whole) QV_BLIT_AVX512_FN __attribute__((always_inline)) {
-        const __mmask16 own = static_cast<__mmask16>((1u << bytes) - 1);
-        unsigned char* const d0 = row0 + 6 * std::ptrdiff_t(k);
-        const __m128i first = _mm512_castsi512_si128(out);
-        if (whole)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d0), first);
-        else
-            _mm_mask_storeu_epi8(d0, own, first);
-        if (!row1)
-            return;
-        unsigned char* const d1 = row1 + 6 * std::ptrdiff_t(k);
-        const __m128i second = _mm256_extracti128_si256(_mm512_castsi512_si256(out), 1);
-        if (whole)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d1), second);
-        else
-            _mm_mask_storeu_epi8(d1, own, second);
+        put_pair_rows(row0, row1, 6 * std::ptrdiff_t(k), out, bytes, whole);
     };
     int k = 0;
     for (; k + 2 <= groups; k += 2) {
@@ -780,9 +798,7 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
                 h[2] = halves_at(w, X2, Y2, kind);
                 h[3] = halves_at(w, _mm512_add_epi32(X2, pdx), _mm512_add_epi32(Y2, pdy), kind);
             };
-            // A group of a five-row plan (2 x 2 pixels at zoom 1, turned) whose subsamples'
-            // fraction keeps their taps within four rows picks them from one register.
-            if (K == window_kind::eight && plan.rows == 5 && (static_cast<int32_t>(y + lowest_dy) >> 16) - g.by + 2 <= 4)
+            if (taps_fit_four_rows<K>(plan, g, y, lowest_dy))
                 four_pixels(
                     signed_window<window_kind::four>(load_window<window_kind::four>(src, g.bx, g.by, plan.cols, 4), c),
                     std::integral_constant<window_kind, window_kind::four>());
@@ -793,16 +809,7 @@ QV_BLIT_AVX512_FN int bands_ss4_pairs(const window_source& src_in, const unsigne
         // Both rows' pixels of groups k and k + 1: `bytes` of them a row, or all sixteen.
         auto put = [&](unsigned char* d, __m512i out, int bytes, bool whole)
                        QV_BLIT_AVX512_FN __attribute__((always_inline)) {
-            const __m128i first = _mm512_castsi512_si128(out);
-            const __m128i second = _mm256_extracti128_si256(_mm512_castsi512_si256(out), 1);
-            if (whole) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), first);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + next_row), second);
-            } else {
-                const __mmask16 own = static_cast<__mmask16>((1u << bytes) - 1);
-                _mm_mask_storeu_epi8(d, own, first);
-                _mm_mask_storeu_epi8(d + next_row, own, second);
-            }
+            put_pair_rows(d, d + next_row, 0, out, bytes, whole);
         };
         for (int b = 0; b < bands; ++b, x0 += band_dx, y0 += band_dy, row0 += row_step) {
             unsigned char* out = row0;
