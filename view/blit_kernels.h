@@ -106,7 +106,7 @@ void blt_straight(const c_blit_args& a);
 void blt_straight_32(const c_blit_args& a, const c_pixels32& target);
 // How the rotating kernels run their rows: the best form the processor has (for the
 // supersampling kernels AVX-512 vectors of pixel groups, else AVX2 vectors of subsamples; for
-// the nearest kernel AVX2 vectors of pixels), the AVX2 form without the AVX-512 one, or the plain
+// the nearest kernel eight pixels a step), the AVX2 form without the AVX-512 one, or the plain
 // loops.  All write the same pixels.
 enum class blit_kernel_form { best, avx2, plain };
 

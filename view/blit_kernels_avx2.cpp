@@ -212,26 +212,48 @@ QV_BLIT_AVX2_FN inline void eight_positions(const wide_steps& s, __m256i& X, __m
                          _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(s.cys))));
 }
 
-// Eight pixels' bytes (blue, green, red in the low three bytes of each lane) written as 24 bytes.
-QV_BLIT_AVX2_FN inline void put_eight(unsigned char* d, __m256i v)
+// One pixel's bytes from the source pixel at `s` (blue, green, red; the grayscale edition its
+// first byte into all three), four bytes written: the fourth lands on the next pixel's first
+// byte, which that pixel writes after.
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void put_spilling(unsigned char* d, const unsigned char* s)
 {
-    const __m256i pick = GRAY_EDITION ? _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1, 0, 0, 0, 4,
-                                                         4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1)
-                                      : _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2,
-                                                         4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pick),
-                                                       _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
-    alignas(32) unsigned char bytes[32];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), packed);
-    std::memcpy(d, bytes, 24);
+    uint32_t v;
+    std::memcpy(&v, s, 4);
+    if (GRAY_EDITION)
+        v = (v & 0xFF) * 0x010101u;
+    std::memcpy(d, &v, 4);
+}
+
+// The same, three bytes only.
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void put_exact(unsigned char* d, const unsigned char* s)
+{
+    if (GRAY_EDITION) {
+        std::memset(d, s[0], 3);
+    } else {
+        std::memcpy(d, s, 2);
+        d[2] = s[2];
+    }
+}
+
+// Asks for the line of the source pixel under (x, y) (16.16), which may lie outside the source:
+// a prefetch never faults.
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void prefetch_source_at(const wide_source& src, uint32_t x,
+                                                                              uint32_t y)
+{
+    const std::ptrdiff_t row = static_cast<int32_t>(y) >> 16, col = static_cast<int32_t>(x) >> 16;
+    _mm_prefetch(reinterpret_cast<const char*>(src.base + row * src.stride + 3 * col), _MM_HINT_T0);
 }
 
 } // namespace
 
 // The nearest pixel's four bytes from its first (the fourth lies inside the row: no pixel of the
-// last column reads inside).
+// last column reads inside).  The offsets of eight pixels come from vectors, read back as scalars;
+// the pixels are copied by scalar loads and stores (a gather of eight took longer than the plain
+// loop on processors whose gathers are microcoded, measured, bench/view_render.cpp).  The last
+// pixel of every eight is written with three bytes, so nothing past the run is touched.
 QV_BLIT_AVX2_FN int nearest_row_avx2(const wide_source& src, const wide_steps& s, int count, unsigned char* d)
 {
+    const unsigned char* const base = src.base;
     const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
     __m256i X, Y;
     eight_positions(s, X, Y);
@@ -239,8 +261,18 @@ QV_BLIT_AVX2_FN int nearest_row_avx2(const wide_source& src, const wide_steps& s
     int c = 0;
     for (; c + 8 <= count; c += 8, d += 24) {
         const __m256i xi = _mm256_srai_epi32(X, 16), yi = _mm256_srai_epi32(Y, 16);
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi)));
-        put_eight(d, _mm256_i32gather_epi32(reinterpret_cast<const int*>(src.base), at, 1));
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                           _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi))));
+        // Read back as scalars: loads cost less than taking the lanes out one by one.
+        __asm__ volatile("" : : "r"(at) : "memory");
+        // The lines of the pixels 32 and 36 on: a turned row crosses source rows in a way the
+        // processor's own prefetch does not foresee.
+        prefetch_source_at(src, s.x + uint32_t(c + 32) * s.cxs, s.y + uint32_t(c + 32) * s.cys);
+        prefetch_source_at(src, s.x + uint32_t(c + 36) * s.cxs, s.y + uint32_t(c + 36) * s.cys);
+        for (int k = 0; k < 7; ++k)
+            put_spilling(d + 3 * k, base + at[k]);
+        put_exact(d + 21, base + at[7]);
         X = _mm256_add_epi32(X, ax);
         Y = _mm256_add_epi32(Y, ay);
     }

@@ -58,8 +58,8 @@ bool make_ss_weight_tables(const int* ramp, ss_weight_tables& tables);
 int ss_row_avx2(int n, const wide_source& src, const ss_weight_tables& weights, const wide_steps& steps, int count,
                 unsigned char* d);
 
-// The nearest kernel's rows whose every pixel reads inside the source, eight pixels a vector:
-// pixel k copies the source pixel under (x, y) + k·(cxs, cys) (rxs, rys unused; the grayscale
+// The nearest kernel's rows whose every pixel reads inside the source, eight pixels a step (their
+// offsets worked out in a vector): pixel k copies the source pixel under (x, y) + k·(cxs, cys) (rxs, rys unused; the grayscale
 // edition: its first byte into all three).  Returns how many pixels it wrote from the start (a
 // multiple of eight; none without AVX2 in the build), the plain loop writing the rest.  (The
 // bilinear kernel has no such form: its eight pixels' six gathers take longer than the plain
