@@ -173,6 +173,17 @@ QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables&
     const uint32_t ax = uint32_t(2 * N) * s.cxs, ay = uint32_t(2 * N) * s.cys;
     int c = 0;
     for (; c + 2 <= count; c += 2, d += 6, x += ax, y += ay) {
+        if (N == 2) {
+            // A turned row crosses the source's rows aslant, which the processor's own prefetch
+            // does not follow: the three rows under the pair 12 pairs on are asked for now (8 to 16
+            // measure the same, two rows less well).
+            const uint32_t fx = x + 12 * ax, fy = y + 12 * ay;
+            const uintptr_t line = reinterpret_cast<uintptr_t>(src.base) +
+                                   uintptr_t(std::ptrdiff_t(int32_t(fy) >> 16) * src.stride + 3 * (int32_t(fx) >> 16));
+            _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(line + uintptr_t(src.stride)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(line + uintptr_t(2 * src.stride)), _MM_HINT_T0);
+        }
         const __m128i out = pair_bytes(pair_sums<N>(src, w, pairs, x, y, pick));
         const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
         const uint16_t last = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
