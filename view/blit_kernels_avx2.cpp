@@ -3,7 +3,6 @@
 #include "foundation/edition.h"
 
 #include <cstring>
-#include <utility>
 
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define QV_BLIT_AVX2 1
@@ -198,14 +197,17 @@ QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables&
     const uint32_t ax = uint32_t(2 * N) * s.cxs, ay = uint32_t(2 * N) * s.cys;
     int c = 0;
     if (N == 2) {
-        // One vector a pair, its offsets stored an iteration ahead: read back at once, the four
-        // 32-bit loads from each 256-bit store wait for it to be forwarded.
+        // One vector a pair, its offsets stored two pairs ahead: read back at once, the 32-bit
+        // loads from each 256-bit store wait for it to be forwarded (one pair ahead measures 6 %
+        // slower, the same pair 20 % slower).
         const unsigned char* const base = src.base;
         const std::ptrdiff_t row_stride = src.stride;
-        pair_offsets ring[2];
+        pair_offsets ring[3];
         pair_offsets* now = &ring[0];
-        pair_offsets* ahead = &ring[1];
+        pair_offsets* mid = &ring[1];
+        pair_offsets* ahead = &ring[2];
         store_pair_offsets(row_stride, pairs, 0, x, y, *now);
+        store_pair_offsets(row_stride, pairs, 0, x + ax, y + ay, *mid);
         for (; c + 2 <= count; c += 2, d += 6, x += ax, y += ay) {
             // A turned row crosses the source's rows aslant, which the processor's own prefetch
             // does not follow: the three rows under the pair 12 pairs on are asked for now (8 to 16
@@ -216,15 +218,18 @@ QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables&
             _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(line + uintptr_t(row_stride)), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(line + uintptr_t(2 * row_stride)), _MM_HINT_T0);
-            store_pair_offsets(row_stride, pairs, 0, x + ax, y + ay, *ahead);
-            __asm__ volatile("" : : "r"(now), "r"(ahead) : "memory");
+            store_pair_offsets(row_stride, pairs, 0, x + 2 * ax, y + 2 * ay, *ahead);
+            __asm__ volatile("" : : "r"(now), "r"(ahead), "r"(mid) : "memory");
             const __m128i out = pair_bytes(
                 _mm256_srli_epi32(add_pair_vector(_mm256_setzero_si256(), base, row_stride, *now, w, pick), 2));
             const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
             const uint16_t last = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
             std::memcpy(d, &first, 4);
             std::memcpy(d + 4, &last, 2);
-            std::swap(now, ahead);
+            pair_offsets* const t = now;
+            now = mid;
+            mid = ahead;
+            ahead = t;
         }
     } else {
         for (; c + 2 <= count; c += 2, d += 6, x += ax, y += ay) {
