@@ -114,6 +114,43 @@ QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i add_pair_subsample
     return _mm256_add_epi32(acc, _mm256_srli_epi32(v, 16));
 }
 
+// The taps' byte offsets and the fractions' table offsets (16 bytes an entry) of one vector's
+// lanes, stored to be read back as scalars (loads cost less than taking the lanes out one by one).
+struct pair_offsets {
+    alignas(32) int32_t at[8];
+    alignas(32) uint32_t fx[8];
+    alignas(32) uint32_t fy[8];
+};
+
+// Vector g's offsets for the pixel pair from (x, y).
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void store_pair_offsets(std::ptrdiff_t row_stride,
+                                                                              const pair_lanes& lanes, int g,
+                                                                              uint32_t x, uint32_t y,
+                                                                              pair_offsets& o)
+{
+    const __m256i stride = _mm256_set1_epi32(static_cast<int>(row_stride));
+    const __m256i entry = _mm256_set1_epi32(255 << 4);
+    const __m256i X = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(x)), lanes.ox[g]);
+    const __m256i Y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(y)), lanes.oy[g]);
+    const __m256i xi = _mm256_srai_epi32(X, 16), yi = _mm256_srai_epi32(Y, 16);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o.at),
+                       _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi))));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o.fx), _mm256_and_si256(_mm256_srli_epi32(X, 4), entry));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o.fy), _mm256_and_si256(_mm256_srli_epi32(Y, 4), entry));
+}
+
+// The four subsamples of one vector added into acc.
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i add_pair_vector(__m256i acc, const unsigned char* base,
+                                                                              std::ptrdiff_t row_stride,
+                                                                              const pair_offsets& o,
+                                                                              const ss_weight_tables& w, __m256i pick)
+{
+    acc = add_pair_subsample<0>(acc, base, row_stride, o.at, o.fx, o.fy, w, pick);
+    acc = add_pair_subsample<1>(acc, base, row_stride, o.at, o.fx, o.fy, w, pick);
+    acc = add_pair_subsample<2>(acc, base, row_stride, o.at, o.fx, o.fy, w, pick);
+    return add_pair_subsample<3>(acc, base, row_stride, o.at, o.fx, o.fy, w, pick);
+}
+
 // The channel sums of the pixel pair from (x, y), shifted by 2·log2 N: the first pixel's blue,
 // green and red in the low dwords of the lower half, the second's in the upper half.
 template <int N>
@@ -125,25 +162,12 @@ QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i pair_sums(const wi
     // Locals, which the barrier below cannot make the loop read again.
     const unsigned char* const base = src.base;
     const std::ptrdiff_t row_stride = src.stride;
-    const __m256i stride = _mm256_set1_epi32(static_cast<int>(row_stride));
-    const __m256i bx = _mm256_set1_epi32(static_cast<int>(x)), by = _mm256_set1_epi32(static_cast<int>(y));
-    const __m256i entry = _mm256_set1_epi32(255 << 4);
     __m256i acc = _mm256_setzero_si256();
     for (int g = 0; g < N * N / 4; ++g) {
-        const __m256i X = _mm256_add_epi32(bx, lanes.ox[g]), Y = _mm256_add_epi32(by, lanes.oy[g]);
-        const __m256i xi = _mm256_srai_epi32(X, 16), yi = _mm256_srai_epi32(Y, 16);
-        alignas(32) int32_t at[8];
-        alignas(32) uint32_t fx[8], fy[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                           _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), _mm256_add_epi32(xi, _mm256_add_epi32(xi, xi))));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fx), _mm256_and_si256(_mm256_srli_epi32(X, 4), entry));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fy), _mm256_and_si256(_mm256_srli_epi32(Y, 4), entry));
-        // Read back as scalars: loads cost less than taking the lanes out one by one.
-        __asm__ volatile("" : : "r"(at), "r"(fx), "r"(fy) : "memory");
-        acc = add_pair_subsample<0>(acc, base, row_stride, at, fx, fy, w, pick);
-        acc = add_pair_subsample<1>(acc, base, row_stride, at, fx, fy, w, pick);
-        acc = add_pair_subsample<2>(acc, base, row_stride, at, fx, fy, w, pick);
-        acc = add_pair_subsample<3>(acc, base, row_stride, at, fx, fy, w, pick);
+        pair_offsets o;
+        store_pair_offsets(row_stride, lanes, g, x, y, o);
+        __asm__ volatile("" : : "r"(&o) : "memory");
+        acc = add_pair_vector(acc, base, row_stride, o, w, pick);
     }
     return _mm256_srli_epi32(acc, N == 2 ? 2 : 4);
 }
@@ -172,12 +196,49 @@ QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables&
     uint32_t x = s.x, y = s.y;
     const uint32_t ax = uint32_t(2 * N) * s.cxs, ay = uint32_t(2 * N) * s.cys;
     int c = 0;
-    for (; c + 2 <= count; c += 2, d += 6, x += ax, y += ay) {
-        const __m128i out = pair_bytes(pair_sums<N>(src, w, pairs, x, y, pick));
-        const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
-        const uint16_t last = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
-        std::memcpy(d, &first, 4);
-        std::memcpy(d + 4, &last, 2);
+    if (N == 2) {
+        // One vector a pair, its offsets stored two pairs ahead: read back at once, the 32-bit
+        // loads from each 256-bit store wait for it to be forwarded (one pair ahead measures 6 %
+        // slower, the same pair 20 % slower).
+        const unsigned char* const base = src.base;
+        const std::ptrdiff_t row_stride = src.stride;
+        pair_offsets ring[3];
+        pair_offsets* now = &ring[0];
+        pair_offsets* mid = &ring[1];
+        pair_offsets* ahead = &ring[2];
+        store_pair_offsets(row_stride, pairs, 0, x, y, *now);
+        store_pair_offsets(row_stride, pairs, 0, x + ax, y + ay, *mid);
+        for (; c + 2 <= count; c += 2, d += 6, x += ax, y += ay) {
+            // A turned row crosses the source's rows aslant, which the processor's own prefetch
+            // does not follow: the three rows under the pair 12 pairs on are asked for now (8 to 16
+            // measure the same, two rows less well).
+            const uint32_t fx = x + 12 * ax, fy = y + 12 * ay;
+            const uintptr_t line = reinterpret_cast<uintptr_t>(base) +
+                                   uintptr_t(std::ptrdiff_t(int32_t(fy) >> 16) * row_stride + 3 * (int32_t(fx) >> 16));
+            _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(line + uintptr_t(row_stride)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(line + uintptr_t(2 * row_stride)), _MM_HINT_T0);
+            store_pair_offsets(row_stride, pairs, 0, x + 2 * ax, y + 2 * ay, *ahead);
+            __asm__ volatile("" : : "r"(now), "r"(ahead), "r"(mid) : "memory");
+            const __m128i out = pair_bytes(
+                _mm256_srli_epi32(add_pair_vector(_mm256_setzero_si256(), base, row_stride, *now, w, pick), 2));
+            const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+            const uint16_t last = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
+            std::memcpy(d, &first, 4);
+            std::memcpy(d + 4, &last, 2);
+            pair_offsets* const t = now;
+            now = mid;
+            mid = ahead;
+            ahead = t;
+        }
+    } else {
+        for (; c + 2 <= count; c += 2, d += 6, x += ax, y += ay) {
+            const __m128i out = pair_bytes(pair_sums<N>(src, w, pairs, x, y, pick));
+            const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+            const uint16_t last = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
+            std::memcpy(d, &first, 4);
+            std::memcpy(d + 4, &last, 2);
+        }
     }
     if (c < count) {
         // The last pixel of an odd count in both halves.
