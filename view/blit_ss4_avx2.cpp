@@ -142,30 +142,37 @@ QV_SS4_AVX2_FN __attribute__((noinline)) planes load_planes_cut(const ss4_window
 
 constexpr int SUM_BIAS = 32640 * 255;
 
-// The sums of eight subsamples (one a dword lane) of the pixel: `at` the lanes' positions' whole
-// parts as (column + 4·row) in the low byte, `X`, `Y` the positions.
-struct eight_sums {
-    __m256i b, g, r;
+// A pixel's channel sums over its sixteen subsamples, eight lanes a vector to be added up: blue in
+// the low word and green in the high word of `bg` (each at most 16 · 255), red in `r`.  The
+// grayscale edition sums blue alone.
+struct pixel_sums {
+    __m256i bg, r;
 };
 
-// One channel's bilinear sums of eight subsamples, each shifted by 16: the taps picked from the
-// plane, summed across by a multiply-add with the bytes (255 - wx, wx) and down by one with the
-// words (255 - wy, wy) onto the bias that undoes the planes' 128.
+// One channel's bilinear sums of eight subsamples onto the bias, one a dword lane, the sum
+// shifted by 16 in the lane's high word: the taps picked from the plane, summed across by a
+// multiply-add with the bytes (255 - wx, wx) and down by one with the words (255 - wy, wy); the
+// bias undoes the planes' 128.
 QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m256i channel_sums(__m256i plane, __m256i pick, __m256i across,
                                                                           __m256i down)
 {
     const __m256i h = _mm256_maddubs_epi16(across, _mm256_shuffle_epi8(plane, pick));
-    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(h, down), _mm256_set1_epi32(SUM_BIAS)), 16);
+    return _mm256_add_epi32(_mm256_madd_epi16(h, down), _mm256_set1_epi32(SUM_BIAS));
 }
 
-QV_SS4_AVX2_FN __attribute__((always_inline)) inline void add_eight(eight_sums& acc, const planes& w, __m256i X,
-                                                                    __m256i Y, __m256i corner)
+// Eight subsamples of a pixel whose positions from the window's corner pixel are (X, Y) (16.16,
+// both below three pixels) added into `acc`, or written there when `first`.
+template <bool first>
+QV_SS4_AVX2_FN __attribute__((always_inline)) inline void add_eight(pixel_sums& acc, const planes& w, __m256i X,
+                                                                    __m256i Y)
 {
-    // Picks: (at, at + 1, at + 4, at + 5) a lane, at the subsample's column and row in the window.
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4,
-                                            8, 8, 8, 8, 12, 12, 12, 12);
-    const __m256i whole = _mm256_add_epi32(_mm256_srai_epi32(X, 16), _mm256_slli_epi32(_mm256_srai_epi32(Y, 16), 2));
-    const __m256i pick = _mm256_add_epi8(_mm256_shuffle_epi8(whole, spread), corner);
+    // The window byte of each lane's top left tap, column + 4 · row, is byte 2 of X plus four
+    // times Y's whole part; the picks (at, at + 1, at + 4, at + 5) a lane.
+    const __m256i at = _mm256_add_epi32(X, _mm256_slli_epi32(_mm256_and_si256(Y, _mm256_set1_epi32(-65536)), 2));
+    const __m256i pick = _mm256_add_epi8(
+        _mm256_shuffle_epi8(at, _mm256_setr_epi8(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14, 2, 2, 2, 2, 6, 6,
+                                                 6, 6, 10, 10, 10, 10, 14, 14, 14, 14)),
+        _mm256_set1_epi32(0x05040100));
     // The fractions as words (fx, fy) a lane, then their weights.
     const __m256i f = _mm256_srli_epi16(_mm256_blend_epi16(X, _mm256_slli_epi32(Y, 16), 0xAA), 8);
     const __m256i sq = _mm256_mullo_epi16(f, f);
@@ -182,30 +189,70 @@ QV_SS4_AVX2_FN __attribute__((always_inline)) inline void add_eight(eight_sums& 
         _mm256_shuffle_epi8(wts, _mm256_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1, 2, -1, 2,
                                                   -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1)),
         _mm256_set1_epi32(0x000000FF));
-    acc.b = _mm256_add_epi32(acc.b, channel_sums(w.b, pick, across, down));
+    __m256i bg = _mm256_srli_epi32(channel_sums(w.b, pick, across, down), 16);
     if (!GRAY_EDITION) {
-        acc.g = _mm256_add_epi32(acc.g, channel_sums(w.g, pick, across, down));
-        acc.r = _mm256_add_epi32(acc.r, channel_sums(w.r, pick, across, down));
+        bg = _mm256_or_si256(bg, _mm256_and_si256(channel_sums(w.g, pick, across, down), _mm256_set1_epi32(-65536)));
+        const __m256i r = _mm256_srli_epi32(channel_sums(w.r, pick, across, down), 16);
+        acc.r = first ? r : _mm256_add_epi32(acc.r, r);
     }
+    acc.bg = first ? bg : _mm256_add_epi32(acc.bg, bg);
 }
 
-// The pixel's bytes (blue, green, red; the grayscale edition blue three times) in the low three
-// bytes, from its channels' sums over eight lanes each.
-QV_SS4_AVX2_FN __attribute__((always_inline)) inline uint32_t pixel_bytes(const eight_sums& s)
-{
-    __m128i v;
-    if (GRAY_EDITION) {
-        const __m256i h = _mm256_hadd_epi32(s.b, s.b);
-        const __m256i q = _mm256_hadd_epi32(h, h);
-        v = _mm_add_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
-    } else {
-        const __m256i h = _mm256_hadd_epi32(_mm256_hadd_epi32(s.b, s.g), _mm256_hadd_epi32(s.r, s.r));
-        v = _mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+// Walks a row's pixels: each one's window and the positions of its subsamples from the window's
+// corner.
+struct ss4_walker {
+    const ss4_window_plan& plan;
+    __m256i relx0, relx1, rely0, rely1;
+    std::ptrdiff_t reach_lo;
+    std::ptrdiff_t reach;
+    uintptr_t room;
+
+    QV_SS4_AVX2_FN explicit ss4_walker(const ss4_window_plan& p) : plan(p)
+    {
+        // The subsamples' offsets from the corner (all of them 0 or more).
+        const __m256i cx = _mm256_set1_epi32(static_cast<int>(p.corner_dx)), cy = _mm256_set1_epi32(static_cast<int>(p.corner_dy));
+        relx0 = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offx)), cx);
+        relx1 = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offx + 8)), cx);
+        rely0 = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offy)), cy);
+        rely1 = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offy + 8)), cy);
+        // The window's reach from its corner's address, lowest and highest.
+        reach_lo = p.stride < 0 ? 3 * p.stride : 0;
+        reach = (p.stride < 0 ? -3 * p.stride : 3 * p.stride) + 16;
+        room = p.memory_bytes >= reach ? static_cast<uintptr_t>(p.memory_bytes - reach) : 0;
     }
-    v = _mm_srli_epi32(v, 4);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
-    const uint32_t u = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
-    return GRAY_EDITION ? (u & 255u) * 0x010101u : u;
+
+    // The sums of the pixel whose first subsample lies at (x, y).
+    QV_SS4_AVX2_FN __attribute__((always_inline)) inline pixel_sums sums(uint32_t x, uint32_t y) const
+    {
+        const uint32_t xc = x + plan.corner_dx, yc = y + plan.corner_dy;
+        const int bx = static_cast<int32_t>(xc) >> 16, by = static_cast<int32_t>(yc) >> 16;
+        const unsigned char* p = plan.base + plan.stride * by + 3 * bx;
+        const planes w = plan.memory_bytes >= reach && static_cast<uintptr_t>(p + reach_lo - plan.memory) <= room
+                             ? load_planes(p, plan.stride)
+                             : load_planes_cut(plan, bx, by);
+        const __m256i fx = _mm256_set1_epi32(static_cast<int>(xc & 0xFFFF)), fy = _mm256_set1_epi32(static_cast<int>(yc & 0xFFFF));
+        pixel_sums acc;
+        add_eight<true>(acc, w, _mm256_add_epi32(fx, relx0), _mm256_add_epi32(fy, rely0));
+        add_eight<false>(acc, w, _mm256_add_epi32(fx, relx1), _mm256_add_epi32(fy, rely1));
+        return acc;
+    }
+};
+
+// Two pixels' bytes (blue, green, red of each; the grayscale edition blue three times) in the low
+// six bytes, from their sums.
+QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m128i pair_bytes(const pixel_sums& p, const pixel_sums& q)
+{
+    if (GRAY_EDITION) {
+        // (p, q, p, q) after the lanes are added.
+        const __m256i h = _mm256_hadd_epi32(p.bg, q.bg);
+        const __m256i h2 = _mm256_hadd_epi32(h, h);
+        const __m128i v = _mm_srli_epi32(_mm_add_epi32(_mm256_castsi256_si128(h2), _mm256_extracti128_si256(h2, 1)), 4);
+        return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 0, 0, 4, 4, 4, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    }
+    // Dwords (p blue | green, p red, q blue | green, q red).
+    const __m256i h = _mm256_hadd_epi32(_mm256_hadd_epi32(p.bg, p.r), _mm256_hadd_epi32(q.bg, q.r));
+    const __m128i v = _mm_srli_epi16(_mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1)), 4);
+    return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 2, 4, 8, 10, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
 }
 
 } // namespace
@@ -213,36 +260,43 @@ QV_SS4_AVX2_FN __attribute__((always_inline)) inline uint32_t pixel_bytes(const 
 QV_SS4_AVX2_FN int ss4_row_windows_avx2(const ss4_window_plan& plan, const wide_steps& s, int count,
                                         unsigned char* d)
 {
-    const __m256i offx0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.offx));
-    const __m256i offx1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.offx + 8));
-    const __m256i offy0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.offy));
-    const __m256i offy1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.offy + 8));
-    const __m256i pick_base = _mm256_set1_epi32(0x05040100);
+    const ss4_walker walk(plan);
     const unsigned char* const base = plan.base;
     const std::ptrdiff_t stride = plan.stride;
-    // The window's reach from its corner's address, lowest and highest.
-    const std::ptrdiff_t reach_lo = stride < 0 ? 3 * stride : 0, reach_hi = (stride < 0 ? 0 : 3 * stride) + 16;
-    const uintptr_t room = static_cast<uintptr_t>(plan.memory_bytes - (reach_hi - reach_lo));
     uint32_t x = s.x, y = s.y;
     const uint32_t px = 4 * s.cxs, py = 4 * s.cys;
-    for (int c = 0; c < count; ++c, x += px, y += py) {
-        const int bx = static_cast<int32_t>(x + plan.corner_dx) >> 16, by = static_cast<int32_t>(y + plan.corner_dy) >> 16;
-        const unsigned char* p = base + stride * by + 3 * bx;
-        const planes w = plan.memory_bytes >= reach_hi - reach_lo &&
-                                 static_cast<uintptr_t>(p + reach_lo - plan.memory) <= room
-                             ? load_planes(p, stride)
-                             : load_planes_cut(plan, bx, by);
-        // The corner's (column + 4·row) taken off each pick's bytes.
-        const __m256i corner = _mm256_sub_epi8(pick_base, _mm256_set1_epi8(static_cast<char>(bx + 4 * by)));
-        const __m256i X = _mm256_set1_epi32(static_cast<int>(x)), Y = _mm256_set1_epi32(static_cast<int>(y));
-        eight_sums acc{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
-        add_eight(acc, w, _mm256_add_epi32(X, offx0), _mm256_add_epi32(Y, offy0), corner);
-        add_eight(acc, w, _mm256_add_epi32(X, offx1), _mm256_add_epi32(Y, offy1), corner);
-        const uint32_t bytes = pixel_bytes(acc);
-        if (c + 1 < count)
-            std::memcpy(d + 3 * c, &bytes, 4);
-        else
-            std::memcpy(d + 3 * c, &bytes, 3);
+    // The window rows a few pixels ahead are asked for in advance: a turned row crosses source
+    // rows in a way the processor's own prefetch does not foresee.
+    constexpr int AHEAD = 8;
+    const uint32_t ahead_x = AHEAD * px + plan.corner_dx, ahead_y = AHEAD * py + plan.corner_dy;
+    int c = 0;
+    for (; c + 2 <= count; c += 2, d += 6) {
+        for (int k = 0; k < 2; ++k) {
+            const int ax = static_cast<int32_t>(x + k * px + ahead_x) >> 16;
+            const int ay = static_cast<int32_t>(y + k * py + ahead_y) >> 16;
+            const unsigned char* q = base + stride * ay + 3 * ax;
+            _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(q + 3 * stride), _MM_HINT_T0);
+        }
+        const pixel_sums first = walk.sums(x, y);
+        const pixel_sums second = walk.sums(x + px, y + py);
+        x += 2 * px;
+        y += 2 * py;
+        const __m128i out = pair_bytes(first, second);
+        if (c + 3 <= count) {
+            // Eight bytes: the two beyond are the next pixel's, written again after.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
+        } else {
+            const uint32_t lo = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+            const uint16_t hi = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
+            std::memcpy(d, &lo, 4);
+            std::memcpy(d + 4, &hi, 2);
+        }
+    }
+    if (c < count) {
+        const pixel_sums last = walk.sums(x, y);
+        const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(pair_bytes(last, last)));
+        std::memcpy(d, &bytes, 3);
     }
     return count;
 }
