@@ -18,61 +18,82 @@ namespace blitk {
 
 namespace {
 
-// The smooth ramp's weight of fraction f (0 .. 255), floor(3f² / 255) - floor(2f³ / 65025), in
-// the 16-bit steps the vectors take: products' high halves with constants that give both floors
-// exactly for every f (found by search; `ss4_ramp_is_smooth` checks them entry by entry).
-constexpr uint32_t SQUARE_BY_85 = 49345;  // floor(f² · 49345 / 2^22) = floor(f² / 85)
-constexpr uint32_t CUBE_STEP = 129;       // t = floor(f² · 129f / 2^16)
-constexpr uint32_t CUBE_BY = 32771;       // floor(t · 32771 / 2^21) = floor(2f³ / 65025)
-
-inline int smooth_weight(uint32_t f)
+// Where subsample q's weight lies in an axis table's row (its whole offset 8 bytes on): each
+// 16-byte half holds the subsamples one vector of eight takes in that half, the first vector's
+// four and the second's.
+inline int table_slot(int q)
 {
-    const uint32_t sq = f * f, t = (sq * (f * CUBE_STEP)) >> 16;
-    return static_cast<int>(((sq * SQUARE_BY_85) >> 22) - ((t * CUBE_BY) >> 21));
+    return 16 * ((q / 4) % 2) + q % 4 + 4 * (q / 8);
+}
+
+// One axis table: subsample q lies rel[q] (0 .. 2^17) from the window corner, a pixel's corner at
+// fraction 256·a + b; the subsample's fraction is then a + rel / 256 + carry (its high byte), with
+// carry where b + rel % 256 reaches 256.
+void fill_axis_table(ss4_axis_table& t, const uint32_t* rel, int whole_scale, const int* ramp)
+{
+    for (int q = 0; q < 16; ++q) {
+        const int slot = table_slot(q);
+        const uint32_t high = rel[q] >> 8, low = rel[q] & 255;
+        // Carries for b > 255 - low, compared as signed bytes.
+        t.carries[slot] = t.carries[slot + 8] = static_cast<unsigned char>((255 - low) ^ 0x80);
+        for (uint32_t a = 0; a < 256; ++a)
+            for (uint32_t carry = 0; carry < 2; ++carry) {
+                const uint32_t at = a + high + carry;
+                t.rows[a][carry][slot] = static_cast<unsigned char>(ramp[at & 255]);
+                t.rows[a][carry][slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
+            }
+    }
 }
 
 } // namespace
 
-bool ss4_ramp_is_smooth(const int* ramp)
-{
-    // The last ramp asked about, per thread: the view passes the same one call after call.
-    struct cache {
-        int ramp[256];
-        bool made = false;
-        bool smooth = false;
-    };
-    thread_local cache c;
-    if (!c.made || std::memcmp(c.ramp, ramp, sizeof c.ramp) != 0) {
-        std::memcpy(c.ramp, ramp, sizeof c.ramp);
-        c.smooth = true;
-        for (uint32_t f = 0; f < 256; ++f)
-            c.smooth = c.smooth && smooth_weight(f) == ramp[f];
-        c.made = true;
-    }
-    return c.smooth;
-}
-
 bool make_ss4_window_plan(ss4_window_plan& plan, const unsigned char* base, std::ptrdiff_t stride, int width,
-                          int height, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys)
+                          int height, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys, const int* ramp)
 {
 #if QV_SS4_AVX2
     if (!avx2_available() || width < 2 || height < 2)
         return false;
     int64_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    int64_t ox[16], oy[16];
     for (int q = 0; q < 16; ++q) {
         const int64_t k = q % 4, j = q / 4;
-        const int64_t ox = k * cxs + j * rxs, oy = k * cys + j * rys;
-        min_x = std::min(min_x, ox);
-        max_x = std::max(max_x, ox);
-        min_y = std::min(min_y, oy);
-        max_y = std::max(max_y, oy);
-        plan.offx[q] = static_cast<uint32_t>(ox);
-        plan.offy[q] = static_cast<uint32_t>(oy);
+        ox[q] = k * cxs + j * rxs;
+        oy[q] = k * cys + j * rys;
+        min_x = std::min(min_x, ox[q]);
+        max_x = std::max(max_x, ox[q]);
+        min_y = std::min(min_y, oy[q]);
+        max_y = std::max(max_y, oy[q]);
     }
     // A subsample lies at most floor(fraction + spread) whole pixels right of (below) the corner,
     // which is 2 for a spread below two pixels; its taps one further: four columns and rows.
     if (max_x - min_x >= 2 * 65536 || max_y - min_y >= 2 * 65536)
         return false;
+    for (int f = 0; f < 256; ++f)
+        if (ramp[f] < 0 || ramp[f] > 255)
+            return false;
+    // The tables of the last steps and ramp, per thread: the view's calls of a frame share them.
+    struct cache {
+        int32_t steps[4];
+        int ramp[256];
+        bool made = false;
+        ss4_axis_table across, down;
+    };
+    thread_local cache c;
+    const int32_t steps[4] = {cxs, cys, rxs, rys};
+    if (!c.made || std::memcmp(c.steps, steps, sizeof steps) != 0 || std::memcmp(c.ramp, ramp, sizeof c.ramp) != 0) {
+        uint32_t rel_x[16], rel_y[16];
+        for (int q = 0; q < 16; ++q) {
+            rel_x[q] = static_cast<uint32_t>(ox[q] - min_x);
+            rel_y[q] = static_cast<uint32_t>(oy[q] - min_y);
+        }
+        fill_axis_table(c.across, rel_x, 1, ramp);
+        fill_axis_table(c.down, rel_y, 4, ramp);
+        std::memcpy(c.steps, steps, sizeof steps);
+        std::memcpy(c.ramp, ramp, sizeof c.ramp);
+        c.made = true;
+    }
+    plan.across = &c.across;
+    plan.down = &c.down;
     plan.corner_dx = static_cast<uint32_t>(min_x);
     plan.corner_dy = static_cast<uint32_t>(min_y);
     plan.base = base;
@@ -84,7 +105,8 @@ bool make_ss4_window_plan(ss4_window_plan& plan, const unsigned char* base, std:
     plan.memory_bytes = row_bytes * height;
     return true;
 #else
-    (void)plan, (void)base, (void)stride, (void)width, (void)height, (void)cxs, (void)cys, (void)rxs, (void)rys;
+    (void)plan, (void)base, (void)stride, (void)width, (void)height, (void)cxs, (void)cys, (void)rxs, (void)rys,
+        (void)ramp;
     return false;
 #endif
 }
@@ -160,61 +182,61 @@ QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m256i channel_sums(__m256
     return _mm256_add_epi32(_mm256_madd_epi16(h, down), _mm256_set1_epi32(SUM_BIAS));
 }
 
-// Eight subsamples of a pixel whose positions from the window's corner pixel are (X, Y) (16.16,
-// both below three pixels) added into `acc`, or written there when `first`.
-template <bool first>
-QV_SS4_AVX2_FN __attribute__((always_inline)) inline void add_eight(pixel_sums& acc, const planes& w, __m256i X,
-                                                                    __m256i Y)
+// One axis's row for a pixel whose window corner lies at `at` (16.16): each subsample's weight and
+// whole offset, from the row of the fraction's high byte and carry.
+QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m256i axis_row(const ss4_axis_table& t, uint32_t at)
 {
-    // The window byte of each lane's top left tap, column + 4 · row, is byte 2 of X plus four
-    // times Y's whole part; the picks (at, at + 1, at + 4, at + 5) a lane.
-    const __m256i at = _mm256_add_epi32(X, _mm256_slli_epi32(_mm256_and_si256(Y, _mm256_set1_epi32(-65536)), 2));
+    const unsigned char* row = t.rows[(at >> 8) & 255][0];
+    const __m256i low = _mm256_set1_epi8(static_cast<char>((at & 255) ^ 0x80));
+    const __m256i carry = _mm256_cmpgt_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(t.carries)));
+    return _mm256_blendv_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(row)),
+                              _mm256_load_si256(reinterpret_cast<const __m256i*>(row + 32)), carry);
+}
+
+// Eight subsamples of a pixel (the first vector's, V 0, or the second's, V 1) added into `acc`,
+// or written there for V 0: `ax`, `dy` the axis rows, `at` their whole offsets added (column +
+// 4 · row in the window).
+template <int V>
+QV_SS4_AVX2_FN __attribute__((always_inline)) inline void add_eight(pixel_sums& acc, const planes& w, __m256i ax,
+                                                                    __m256i dy, __m256i at)
+{
+    constexpr char o = 4 * V;
+    // Picks (at, at + 1, at + 4, at + 5) a lane.
     const __m256i pick = _mm256_add_epi8(
-        _mm256_shuffle_epi8(at, _mm256_setr_epi8(2, 2, 2, 2, 6, 6, 6, 6, 10, 10, 10, 10, 14, 14, 14, 14, 2, 2, 2, 2, 6, 6,
-                                                 6, 6, 10, 10, 10, 10, 14, 14, 14, 14)),
+        _mm256_shuffle_epi8(at, _mm256_setr_epi8(8 + o, 8 + o, 8 + o, 8 + o, 9 + o, 9 + o, 9 + o, 9 + o, 10 + o, 10 + o,
+                                                 10 + o, 10 + o, 11 + o, 11 + o, 11 + o, 11 + o, 8 + o, 8 + o, 8 + o,
+                                                 8 + o, 9 + o, 9 + o, 9 + o, 9 + o, 10 + o, 10 + o, 10 + o, 10 + o,
+                                                 11 + o, 11 + o, 11 + o, 11 + o)),
         _mm256_set1_epi32(0x05040100));
-    // The fractions as words (fx, fy) a lane, then their weights.
-    const __m256i f = _mm256_srli_epi16(_mm256_blend_epi16(X, _mm256_slli_epi32(Y, 16), 0xAA), 8);
-    const __m256i sq = _mm256_mullo_epi16(f, f);
-    const __m256i t = _mm256_mulhi_epu16(sq, _mm256_mullo_epi16(f, _mm256_set1_epi16(CUBE_STEP)));
-    const __m256i wts = _mm256_sub_epi16(
-        _mm256_srli_epi16(_mm256_mulhi_epu16(sq, _mm256_set1_epi16(static_cast<short>(SQUARE_BY_85))), 6),
-        _mm256_srli_epi16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(static_cast<short>(CUBE_BY))), 5));
     // Bytes (255 - wx, wx, 255 - wx, wx) and words (255 - wy, wy) a lane.
     const __m256i across = _mm256_xor_si256(
-        _mm256_shuffle_epi8(wts, _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4,
-                                                  4, 8, 8, 8, 8, 12, 12, 12, 12)),
+        _mm256_shuffle_epi8(ax, _mm256_setr_epi8(o, o, o, o, 1 + o, 1 + o, 1 + o, 1 + o, 2 + o, 2 + o, 2 + o, 2 + o, 3 + o,
+                                                 3 + o, 3 + o, 3 + o, o, o, o, o, 1 + o, 1 + o, 1 + o, 1 + o, 2 + o, 2 + o,
+                                                 2 + o, 2 + o, 3 + o, 3 + o, 3 + o, 3 + o)),
         _mm256_set1_epi32(0x00FF00FF));
     const __m256i down = _mm256_xor_si256(
-        _mm256_shuffle_epi8(wts, _mm256_setr_epi8(2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1, 2, -1, 2,
-                                                  -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14, -1)),
+        _mm256_shuffle_epi8(dy, _mm256_setr_epi8(o, -1, o, -1, 1 + o, -1, 1 + o, -1, 2 + o, -1, 2 + o, -1, 3 + o, -1,
+                                                 3 + o, -1, o, -1, o, -1, 1 + o, -1, 1 + o, -1, 2 + o, -1, 2 + o, -1,
+                                                 3 + o, -1, 3 + o, -1)),
         _mm256_set1_epi32(0x000000FF));
     __m256i bg = _mm256_srli_epi32(channel_sums(w.b, pick, across, down), 16);
     if (!GRAY_EDITION) {
-        bg = _mm256_or_si256(bg, _mm256_and_si256(channel_sums(w.g, pick, across, down), _mm256_set1_epi32(-65536)));
+        bg = _mm256_blend_epi16(bg, channel_sums(w.g, pick, across, down), 0xAA);
         const __m256i r = _mm256_srli_epi32(channel_sums(w.r, pick, across, down), 16);
-        acc.r = first ? r : _mm256_add_epi32(acc.r, r);
+        acc.r = V == 0 ? r : _mm256_add_epi32(acc.r, r);
     }
-    acc.bg = first ? bg : _mm256_add_epi32(acc.bg, bg);
+    acc.bg = V == 0 ? bg : _mm256_add_epi32(acc.bg, bg);
 }
 
-// Walks a row's pixels: each one's window and the positions of its subsamples from the window's
-// corner.
+// Walks a row's pixels: each one's window and its subsamples' weights and places in it.
 struct ss4_walker {
     const ss4_window_plan& plan;
-    __m256i relx0, relx1, rely0, rely1;
     std::ptrdiff_t reach_lo;
     std::ptrdiff_t reach;
     uintptr_t room;
 
     QV_SS4_AVX2_FN explicit ss4_walker(const ss4_window_plan& p) : plan(p)
     {
-        // The subsamples' offsets from the corner (all of them 0 or more).
-        const __m256i cx = _mm256_set1_epi32(static_cast<int>(p.corner_dx)), cy = _mm256_set1_epi32(static_cast<int>(p.corner_dy));
-        relx0 = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offx)), cx);
-        relx1 = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offx + 8)), cx);
-        rely0 = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offy)), cy);
-        rely1 = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.offy + 8)), cy);
         // The window's reach from its corner's address, lowest and highest.
         reach_lo = p.stride < 0 ? 3 * p.stride : 0;
         reach = (p.stride < 0 ? -3 * p.stride : 3 * p.stride) + 16;
@@ -230,10 +252,11 @@ struct ss4_walker {
         const planes w = plan.memory_bytes >= reach && static_cast<uintptr_t>(p + reach_lo - plan.memory) <= room
                              ? load_planes(p, plan.stride)
                              : load_planes_cut(plan, bx, by);
-        const __m256i fx = _mm256_set1_epi32(static_cast<int>(xc & 0xFFFF)), fy = _mm256_set1_epi32(static_cast<int>(yc & 0xFFFF));
+        const __m256i ax = axis_row(*plan.across, xc), dy = axis_row(*plan.down, yc);
+        const __m256i at = _mm256_add_epi8(ax, dy);
         pixel_sums acc;
-        add_eight<true>(acc, w, _mm256_add_epi32(fx, relx0), _mm256_add_epi32(fy, rely0));
-        add_eight<false>(acc, w, _mm256_add_epi32(fx, relx1), _mm256_add_epi32(fy, rely1));
+        add_eight<0>(acc, w, ax, dy, at);
+        add_eight<1>(acc, w, ax, dy, at);
         return acc;
     }
 };

@@ -405,9 +405,9 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     const source_view fine(finer);
     // The 4 x 4 rows by source windows where the ramp and the steps allow them.
     blitk::ss4_window_plan ss4_plan;
-    const bool ss4_windows = N == 4 && tables && blitk::ss4_ramp_is_smooth(ramp) &&
+    const bool ss4_windows = N == 4 && tables &&
                              blitk::make_ss4_window_plan(ss4_plan, fine.base, fine.stride, finer->width, finer->height,
-                                                         st.dxc, st.dyc, st.dxr, st.dyr);
+                                                         st.dxc, st.dyc, st.dxr, st.dyr, ramp);
     const int count = st.right - st.left;
     const bool all_inside = !tint && span_inside(fine, st.x0, st.y0, st.dxc, st.dyc, int64_t(count) * N - 1, st.dxr,
                                                  st.dyr, int64_t(st.bottom - st.top) * N - 1);
