@@ -228,31 +228,41 @@ QV_SS4_AVX2_FN __attribute__((always_inline)) inline void add_eight(pixel_sums& 
     acc.bg = V == 0 ? bg : _mm256_add_epi32(acc.bg, bg);
 }
 
-// Walks a row's pixels: each one's window and its subsamples' weights and places in it.
+// Walks a row's pixels: each one's window and its subsamples' weights and places in it.  The
+// plan's fields are copied in, so that the compiler keeps them in registers across the stores of
+// the pixels (which might alias the plan's memory).
 struct ss4_walker {
-    const ss4_window_plan& plan;
-    std::ptrdiff_t reach_lo;
-    std::ptrdiff_t reach;
+    const unsigned char* base;
+    std::ptrdiff_t stride;
+    const unsigned char* memory_lo;  // the lowest address a window may start at, less its reach down
     uintptr_t room;
+    uint32_t corner_dx, corner_dy;
+    const ss4_axis_table* across;
+    const ss4_axis_table* down;
+    const ss4_window_plan* plan;
+    bool whole;  // a window fits in the memory at all
 
-    QV_SS4_AVX2_FN explicit ss4_walker(const ss4_window_plan& p) : plan(p)
+    QV_SS4_AVX2_FN explicit ss4_walker(const ss4_window_plan& p)
+        : base(p.base), stride(p.stride), corner_dx(p.corner_dx), corner_dy(p.corner_dy), across(p.across),
+          down(p.down), plan(&p)
     {
         // The window's reach from its corner's address, lowest and highest.
-        reach_lo = p.stride < 0 ? 3 * p.stride : 0;
-        reach = (p.stride < 0 ? -3 * p.stride : 3 * p.stride) + 16;
-        room = p.memory_bytes >= reach ? static_cast<uintptr_t>(p.memory_bytes - reach) : 0;
+        const std::ptrdiff_t reach_lo = p.stride < 0 ? 3 * p.stride : 0;
+        const std::ptrdiff_t reach = (p.stride < 0 ? -3 * p.stride : 3 * p.stride) + 16;
+        whole = p.memory_bytes >= reach;
+        room = whole ? static_cast<uintptr_t>(p.memory_bytes - reach) : 0;
+        memory_lo = p.memory - reach_lo;
     }
 
     // The sums of the pixel whose first subsample lies at (x, y).
     QV_SS4_AVX2_FN __attribute__((always_inline)) inline pixel_sums sums(uint32_t x, uint32_t y) const
     {
-        const uint32_t xc = x + plan.corner_dx, yc = y + plan.corner_dy;
+        const uint32_t xc = x + corner_dx, yc = y + corner_dy;
         const int bx = static_cast<int32_t>(xc) >> 16, by = static_cast<int32_t>(yc) >> 16;
-        const unsigned char* p = plan.base + plan.stride * by + 3 * bx;
-        const planes w = plan.memory_bytes >= reach && static_cast<uintptr_t>(p + reach_lo - plan.memory) <= room
-                             ? load_planes(p, plan.stride)
-                             : load_planes_cut(plan, bx, by);
-        const __m256i ax = axis_row(*plan.across, xc), dy = axis_row(*plan.down, yc);
+        const unsigned char* p = base + stride * by + 3 * bx;
+        const planes w = whole && static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride)
+                                                                                 : load_planes_cut(*plan, bx, by);
+        const __m256i ax = axis_row(*across, xc), dy = axis_row(*down, yc);
         const __m256i at = _mm256_add_epi8(ax, dy);
         pixel_sums acc;
         add_eight<0>(acc, w, ax, dy, at);
