@@ -304,9 +304,9 @@ QV_SS4_AVX2_FN int ss4_row_windows_avx2(const ss4_window_plan& plan, const wide_
     const uint32_t ahead_x = AHEAD * px + plan.corner_dx, ahead_y = AHEAD * py + plan.corner_dy;
     int c = 0;
     for (; c + 2 <= count; c += 2, d += 6) {
-        for (int k = 0; k < 2; ++k) {
-            const int ax = static_cast<int32_t>(x + k * px + ahead_x) >> 16;
-            const int ay = static_cast<int32_t>(y + k * py + ahead_y) >> 16;
+        {
+            // One pixel of the pair: the pair's two windows overlap but for a row.
+            const int ax = static_cast<int32_t>(x + ahead_x) >> 16, ay = static_cast<int32_t>(y + ahead_y) >> 16;
             const unsigned char* q = base + stride * ay + 3 * ax;
             _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(q + 3 * stride), _MM_HINT_T0);
