@@ -71,6 +71,10 @@ bool make_ss4_window_plan(ss4_window_plan& plan, const unsigned char* base, std:
     for (int f = 0; f < 256; ++f)
         if (ramp[f] < 0 || ramp[f] > 255)
             return false;
+    // A window spans four rows and 16 bytes: the planned memory holds one.
+    const std::ptrdiff_t row_bytes = stride < 0 ? -stride : stride;
+    if (row_bytes * height < 3 * row_bytes + 16)
+        return false;
     // The tables of the last steps and ramp, per thread: the view's calls of a frame share them.
     struct cache {
         int32_t steps[4];
@@ -100,7 +104,6 @@ bool make_ss4_window_plan(ss4_window_plan& plan, const unsigned char* base, std:
     plan.stride = stride;
     plan.width = width;
     plan.height = height;
-    const std::ptrdiff_t row_bytes = stride < 0 ? -stride : stride;
     plan.memory = stride < 0 ? base + stride * (height - 1) : base;
     plan.memory_bytes = row_bytes * height;
     return true;
@@ -240,7 +243,6 @@ struct ss4_walker {
     const ss4_axis_table* across;
     const ss4_axis_table* down;
     const ss4_window_plan* plan;
-    bool whole;  // a window fits in the memory at all
 
     QV_SS4_AVX2_FN explicit ss4_walker(const ss4_window_plan& p)
         : base(p.base), stride(p.stride), corner_dx(p.corner_dx), corner_dy(p.corner_dy), across(p.across),
@@ -249,8 +251,7 @@ struct ss4_walker {
         // The window's reach from its corner's address, lowest and highest.
         const std::ptrdiff_t reach_lo = p.stride < 0 ? 3 * p.stride : 0;
         const std::ptrdiff_t reach = (p.stride < 0 ? -3 * p.stride : 3 * p.stride) + 16;
-        whole = p.memory_bytes >= reach;
-        room = whole ? static_cast<uintptr_t>(p.memory_bytes - reach) : 0;
+        room = static_cast<uintptr_t>(p.memory_bytes - reach);
         memory_lo = p.memory - reach_lo;
     }
 
@@ -260,7 +261,7 @@ struct ss4_walker {
         const uint32_t xc = x + corner_dx, yc = y + corner_dy;
         const int bx = static_cast<int32_t>(xc) >> 16, by = static_cast<int32_t>(yc) >> 16;
         const unsigned char* p = base + stride * by + 3 * bx;
-        const planes w = whole && static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride)
+        const planes w = static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride)
                                                                                  : load_planes_cut(*plan, bx, by);
         const __m256i ax = axis_row(*across, xc), dy = axis_row(*down, yc);
         const __m256i at = _mm256_add_epi8(ax, dy);
