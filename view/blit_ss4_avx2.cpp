@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #define QV_SS4_AVX2 1
@@ -31,18 +32,31 @@ inline int table_slot(int q)
 // carry where b + rel % 256 reaches 256.
 void fill_axis_table(ss4_axis_table& t, const uint32_t* rel, int whole_scale, const int* ramp)
 {
-    for (int q = 0; q < 16; ++q) {
-        const int slot = table_slot(q);
-        const uint32_t high = rel[q] >> 8, low = rel[q] & 255;
-        // Carries for b > 255 - low, compared as signed bytes.
-        t.carries[slot] = t.carries[slot + 8] = static_cast<unsigned char>((255 - low) ^ 0x80);
-        for (uint32_t a = 0; a < 256; ++a)
-            for (uint32_t carry = 0; carry < 2; ++carry) {
-                const uint32_t at = a + high + carry;
-                t.rows[a][carry][slot] = static_cast<unsigned char>(ramp[at & 255]);
-                t.rows[a][carry][slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
-            }
+    // Subsample q carries for low bytes from 256 - rel[q] % 256 on (never for a multiple of 256):
+    // the low byte's step is how many of these distinct bytes it reaches, and step k's carries
+    // are those of the first low byte with that step.
+    bool starts[257] = {};
+    for (int q = 0; q < 16; ++q)
+        starts[256 - (rel[q] & 255)] = true;
+    int first[17];
+    int k = 0;
+    first[0] = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (starts[b])
+            first[++k] = b;
+        t.step[b] = static_cast<unsigned char>(k);
     }
+    for (int s = 0; s <= k; ++s)
+        for (int q = 0; q < 16; ++q) {
+            const int slot = table_slot(q);
+            const uint32_t high = rel[q] >> 8;
+            const uint32_t carry = s > 0 && 256 - static_cast<int>(rel[q] & 255) <= first[s] ? 1 : 0;
+            for (uint32_t a = 0; a < 256; ++a) {
+                const uint32_t at = a + high + carry;
+                t.rows[a][s][slot] = static_cast<unsigned char>(ramp[at & 255]);
+                t.rows[a][s][slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
+            }
+        }
 }
 
 } // namespace
@@ -82,7 +96,12 @@ bool make_ss4_window_plan(ss4_window_plan& plan, const unsigned char* base, std:
         bool made = false;
         ss4_axis_table across, down;
     };
-    thread_local cache c;
+    // On the heap: a thread's static storage is made for every thread, this only for those that
+    // render.
+    thread_local std::unique_ptr<cache> held;
+    if (!held)
+        held = std::make_unique<cache>();
+    cache& c = *held;
     const int32_t steps[4] = {cxs, cys, rxs, rys};
     if (!c.made || std::memcmp(c.steps, steps, sizeof steps) != 0 || std::memcmp(c.ramp, ramp, sizeof c.ramp) != 0) {
         uint32_t rel_x[16], rel_y[16];
@@ -186,14 +205,10 @@ QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m256i channel_sums(__m256
 }
 
 // One axis's row for a pixel whose window corner lies at `at` (16.16): each subsample's weight and
-// whole offset, from the row of the fraction's high byte and carry.
+// whole offset, from the row of the fraction's high byte and the step of its low byte.
 QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m256i axis_row(const ss4_axis_table& t, uint32_t at)
 {
-    const unsigned char* row = t.rows[(at >> 8) & 255][0];
-    const __m256i low = _mm256_set1_epi8(static_cast<char>((at & 255) ^ 0x80));
-    const __m256i carry = _mm256_cmpgt_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(t.carries)));
-    return _mm256_blendv_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(row)),
-                              _mm256_load_si256(reinterpret_cast<const __m256i*>(row + 32)), carry);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(t.rows[(at >> 8) & 255][t.step[at & 255]]));
 }
 
 // Eight subsamples of a pixel (the first vector's, V 0, or the second's, V 1) added into `acc`,
@@ -261,8 +276,8 @@ struct ss4_walker {
         const uint32_t xc = x + corner_dx, yc = y + corner_dy;
         const int bx = static_cast<int32_t>(xc) >> 16, by = static_cast<int32_t>(yc) >> 16;
         const unsigned char* p = base + stride * by + 3 * bx;
-        const planes w = static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride)
-                                                                                 : load_planes_cut(*plan, bx, by);
+        const planes w =
+            static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride) : load_planes_cut(*plan, bx, by);
         const __m256i ax = axis_row(*across, xc), dy = axis_row(*down, yc);
         const __m256i at = _mm256_add_epi8(ax, dy);
         pixel_sums acc;

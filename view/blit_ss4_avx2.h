@@ -4,13 +4,14 @@
 // four taps of a channel are picked from that plane by one byte shuffle (eight subsamples a
 // vector).  The subsamples' weights and their whole offsets within the window depend on the
 // pixel's position only through the high byte of its fraction and, per subsample, whether the low
-// byte carries: they come from a table of the call's steps and ramp, two rows of 32 bytes an axis
+// byte carries: they come from a table of the call's steps and ramp, one row of 32 bytes an axis
 // and a pixel, instead of per subsample.  Each channel's bilinear sum is the plain kernel's
 // integer sum: the pixels are the same to the bit.
 //
 // The rows take this form only where every subsample's taps fit the window: the subsamples of a
-// pixel spread less than two source pixels across and down (zoom 1 at every angle, and down to
-// about 0.7); elsewhere the pixel pairs of blit_kernels_avx2.h take them.
+// pixel spread less than two source pixels across and down (subsamples up to 0.47 source pixels
+// apart at any angle: the full-size bitmap at zoom 1); elsewhere the pixel pairs of
+// blit_kernels_avx2.h take them.
 #pragma once
 
 #include "view/blit_kernels_avx2.h"
@@ -21,14 +22,15 @@
 namespace paint {
 namespace blitk {
 
-// A pixel's subsamples along one axis, by the high byte a of the fraction of the pixel's window
-// corner: row [a][carry] holds each subsample's ramp weight and its whole offset from the corner
-// (times 4 down the window), for a low byte that does not carry into the subsample's fraction
-// (carry 0) and for one that does; `carries` the low bytes above which it carries, less 128.
+// A pixel's subsamples along one axis, by the fraction of the pixel's window corner, high byte a
+// and low byte b: each subsample's fraction is a plus its offset's high byte, plus one where b
+// and its offset's low byte carry.  The subsamples that carry grow with b, one distinct low byte
+// at a time: `step[b]` counts the ones b reaches (at most 16), and row [a][step[b]] holds each
+// subsample's ramp weight and its whole offset from the corner (times 4 down the window).
 // Subsample q's weight lies at byte 16·((q / 4) % 2) + q % 4 + 4·(q / 8), its offset 8 bytes on.
 struct alignas(32) ss4_axis_table {
-    unsigned char rows[256][2][32];
-    alignas(32) unsigned char carries[32];
+    unsigned char rows[256][17][32];
+    unsigned char step[256];
 };
 
 // What the window rows need of a call: the source, the memory its rows occupy (no load reads
