@@ -270,14 +270,23 @@ struct ss4_walker {
         memory_lo = p.memory - reach_lo;
     }
 
-    // The sums of the pixel whose first subsample lies at (x, y).
+    // True when the window of the pixel whose first subsample lies at (x, y) lies in the memory.
+    QV_SS4_AVX2_FN bool window_inside(uint32_t x, uint32_t y) const
+    {
+        const int bx = static_cast<int32_t>(x + corner_dx) >> 16, by = static_cast<int32_t>(y + corner_dy) >> 16;
+        return static_cast<uintptr_t>(base + stride * by + 3 * bx - memory_lo) <= room;
+    }
+
+    // The sums of the pixel whose first subsample lies at (x, y); `checked` tests its window
+    // against the memory, else it lies inside.
+    template <bool checked>
     QV_SS4_AVX2_FN __attribute__((always_inline)) inline pixel_sums sums(uint32_t x, uint32_t y) const
     {
         const uint32_t xc = x + corner_dx, yc = y + corner_dy;
         const int bx = static_cast<int32_t>(xc) >> 16, by = static_cast<int32_t>(yc) >> 16;
         const unsigned char* p = base + stride * by + 3 * bx;
-        const planes w =
-            static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride) : load_planes_cut(*plan, bx, by);
+        const planes w = !checked || static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride)
+                                                                                  : load_planes_cut(*plan, bx, by);
         const __m256i ax = axis_row(*across, xc), dy = axis_row(*down, yc);
         const __m256i at = _mm256_add_epi8(ax, dy);
         pixel_sums acc;
@@ -304,12 +313,11 @@ QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m128i pair_bytes(const pi
     return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 2, 4, 8, 10, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
 }
 
-} // namespace
-
-QV_SS4_AVX2_FN int ss4_row_windows_avx2(const ss4_window_plan& plan, const wide_steps& s, int count,
-                                        unsigned char* d)
+// The row's pixels; `checked` tests each window against the memory.
+template <bool checked>
+QV_SS4_AVX2_FN __attribute__((always_inline)) inline void ss4_row(const ss4_walker& walk, const ss4_window_plan& plan,
+                                                                  const wide_steps& s, int count, unsigned char* d)
 {
-    const ss4_walker walk(plan);
     const unsigned char* const base = plan.base;
     const std::ptrdiff_t stride = plan.stride;
     uint32_t x = s.x, y = s.y;
@@ -327,8 +335,8 @@ QV_SS4_AVX2_FN int ss4_row_windows_avx2(const ss4_window_plan& plan, const wide_
             _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(q + 3 * stride), _MM_HINT_T0);
         }
-        const pixel_sums first = walk.sums(x, y);
-        const pixel_sums second = walk.sums(x + px, y + py);
+        const pixel_sums first = walk.sums<checked>(x, y);
+        const pixel_sums second = walk.sums<checked>(x + px, y + py);
         x += 2 * px;
         y += 2 * py;
         const __m128i out = pair_bytes(first, second);
@@ -343,10 +351,30 @@ QV_SS4_AVX2_FN int ss4_row_windows_avx2(const ss4_window_plan& plan, const wide_
         }
     }
     if (c < count) {
-        const pixel_sums last = walk.sums(x, y);
+        const pixel_sums last = walk.sums<checked>(x, y);
         const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(pair_bytes(last, last)));
         std::memcpy(d, &bytes, 3);
     }
+}
+
+} // namespace
+
+QV_SS4_AVX2_FN int ss4_row_windows_avx2(const ss4_window_plan& plan, const wide_steps& s, int count,
+                                        unsigned char* d)
+{
+    if (count <= 0)
+        return 0;
+    const ss4_walker walk(plan);
+    // The positions are linear along the row, so the windows' whole columns and rows run
+    // monotonically from the first pixel's to the last's, and their addresses lie within the four
+    // combinations of those: where all four lie in the memory, every window does.
+    const uint32_t lx = s.x + 4 * s.cxs * static_cast<uint32_t>(count - 1);
+    const uint32_t ly = s.y + 4 * s.cys * static_cast<uint32_t>(count - 1);
+    if (walk.window_inside(s.x, s.y) && walk.window_inside(lx, ly) && walk.window_inside(s.x, ly) &&
+        walk.window_inside(lx, s.y))
+        ss4_row<false>(walk, plan, s, count, d);
+    else
+        ss4_row<true>(walk, plan, s, count, d);
     return count;
 }
 
