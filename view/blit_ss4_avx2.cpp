@@ -277,22 +277,41 @@ struct ss4_walker {
         return static_cast<uintptr_t>(base + stride * by + 3 * bx - memory_lo) <= room;
     }
 
-    // The sums of the pixel whose first subsample lies at (x, y); `checked` tests its window
+    // What a pixel's sums start from: its window's planes and its axis rows.
+    struct inputs {
+        planes w;
+        __m256i ax, dy;
+    };
+
+    // The inputs of the pixel whose first subsample lies at (x, y); `checked` tests its window
     // against the memory, else it lies inside.
     template <bool checked>
-    QV_SS4_AVX2_FN __attribute__((always_inline)) inline pixel_sums sums(uint32_t x, uint32_t y) const
+    QV_SS4_AVX2_FN __attribute__((always_inline)) inline inputs take(uint32_t x, uint32_t y) const
     {
         const uint32_t xc = x + corner_dx, yc = y + corner_dy;
         const int bx = static_cast<int32_t>(xc) >> 16, by = static_cast<int32_t>(yc) >> 16;
         const unsigned char* p = base + stride * by + 3 * bx;
-        const planes w = !checked || static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride)
-                                                                                  : load_planes_cut(*plan, bx, by);
-        const __m256i ax = axis_row(*across, xc), dy = axis_row(*down, yc);
-        const __m256i at = _mm256_add_epi8(ax, dy);
+        inputs in;
+        in.w = !checked || static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride)
+                                                                          : load_planes_cut(*plan, bx, by);
+        in.ax = axis_row(*across, xc);
+        in.dy = axis_row(*down, yc);
+        return in;
+    }
+
+    QV_SS4_AVX2_FN __attribute__((always_inline)) static inline pixel_sums sums(const inputs& in)
+    {
+        const __m256i at = _mm256_add_epi8(in.ax, in.dy);
         pixel_sums acc;
-        add_eight<0>(acc, w, ax, dy, at);
-        add_eight<1>(acc, w, ax, dy, at);
+        add_eight<0>(acc, in.w, in.ax, in.dy, at);
+        add_eight<1>(acc, in.w, in.ax, in.dy, at);
         return acc;
+    }
+
+    template <bool checked>
+    QV_SS4_AVX2_FN __attribute__((always_inline)) inline pixel_sums sums(uint32_t x, uint32_t y) const
+    {
+        return sums(take<checked>(x, y));
     }
 };
 
@@ -335,8 +354,10 @@ QV_SS4_AVX2_FN __attribute__((always_inline)) inline void ss4_row(const ss4_walk
             _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(q + 3 * stride), _MM_HINT_T0);
         }
-        const pixel_sums first = walk.sums<checked>(x, y);
-        const pixel_sums second = walk.sums<checked>(x + px, y + py);
+        // Both pixels' loads first, then their sums.
+        const ss4_walker::inputs a = walk.take<checked>(x, y), b = walk.take<checked>(x + px, y + py);
+        const pixel_sums first = ss4_walker::sums(a);
+        const pixel_sums second = ss4_walker::sums(b);
         x += 2 * px;
         y += 2 * py;
         const __m128i out = pair_bytes(first, second);
