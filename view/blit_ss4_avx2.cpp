@@ -144,29 +144,27 @@ struct planes {
 };
 
 // The window whose top left pixel is at `p`, rows `stride` bytes apart, 16 bytes a row read.
+// A window row's 16 bytes in both halves, shuffled by `split`.
+QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m256i split_row(const unsigned char* p, __m256i split)
+{
+    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), split);
+}
+
 QV_SS4_AVX2_FN __attribute__((always_inline)) inline planes load_planes(const unsigned char* p, std::ptrdiff_t stride)
 {
-    const __m256i r01 = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride)), 1);
-    const __m256i r23 = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * stride))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * stride)), 1);
-    // Each row's four pixels as dwords of blue, green, red.
+    // Each row in both halves, its four pixels as dwords of blue, green, red.
     const __m256i split = _mm256_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1, 0, 3, 6, 9, 1, 4, 7,
                                            10, 2, 5, 8, 11, -1, -1, -1, -1);
+    const __m256i r0 = split_row(p, split), r1 = split_row(p + stride, split), r2 = split_row(p + 2 * stride, split),
+                  r3 = split_row(p + 3 * stride, split);
+    // (r0 blue, r1 blue, r0 green, r1 green), (r0 red, r1 red, ., .), and rows 2 and 3 the same.
+    const __m256i lo01 = _mm256_unpacklo_epi32(r0, r1), lo23 = _mm256_unpacklo_epi32(r2, r3);
     const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
-    const __m256i a = _mm256_shuffle_epi8(_mm256_xor_si256(r01, flip), split);
-    const __m256i b = _mm256_shuffle_epi8(_mm256_xor_si256(r23, flip), split);
-    // (r0 blue, r2 blue, r0 green, r2 green | r1 blue, r3 blue, r1 green, r3 green) and the reds.
-    const __m256i lo = _mm256_unpacklo_epi32(a, b);
-    const __m256i hi = _mm256_unpackhi_epi32(a, b);
-    const __m256i first = _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5);
     planes w;
-    w.b = _mm256_permutevar8x32_epi32(lo, first);
+    w.b = _mm256_xor_si256(_mm256_unpacklo_epi64(lo01, lo23), flip);
     if (!GRAY_EDITION) {
-        w.g = _mm256_permutevar8x32_epi32(lo, _mm256_setr_epi32(2, 6, 3, 7, 2, 6, 3, 7));
-        w.r = _mm256_permutevar8x32_epi32(hi, first);
+        w.g = _mm256_xor_si256(_mm256_unpackhi_epi64(lo01, lo23), flip);
+        w.r = _mm256_xor_si256(_mm256_unpacklo_epi64(_mm256_unpackhi_epi32(r0, r1), _mm256_unpackhi_epi32(r2, r3)), flip);
     } else {
         w.g = w.r = w.b;
     }
