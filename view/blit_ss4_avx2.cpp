@@ -143,13 +143,15 @@ struct planes {
     __m256i b, g, r;
 };
 
-// The window whose top left pixel is at `p`, rows `stride` bytes apart, 16 bytes a row read.
 // A window row's 16 bytes in both halves, shuffled by `split`.
 QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m256i split_row(const unsigned char* p, __m256i split)
 {
     return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), split);
 }
 
+// The window whose top left pixel is at `p`, rows `stride` bytes apart, 16 bytes a row read.
+// Each row is loaded into both halves, so that the planes are put together within the halves
+// (permutes across them measured slower).
 QV_SS4_AVX2_FN __attribute__((always_inline)) inline planes load_planes(const unsigned char* p, std::ptrdiff_t stride)
 {
     // Each row in both halves, its four pixels as dwords of blue, green, red.
@@ -250,7 +252,9 @@ QV_SS4_AVX2_FN __attribute__((always_inline)) inline void add_eight(pixel_sums& 
 struct ss4_walker {
     const unsigned char* base;
     std::ptrdiff_t stride;
-    const unsigned char* memory_lo;  // the lowest address a window may start at, less its reach down
+    // The lowest address a window's corner may lie at (where rows run to lower addresses, a window
+    // reads three strides below its corner), and how far above that the highest one lies.
+    const unsigned char* memory_lo;
     uintptr_t room;
     uint32_t corner_dx, corner_dy;
     const ss4_axis_table* across;
@@ -261,7 +265,7 @@ struct ss4_walker {
         : base(p.base), stride(p.stride), corner_dx(p.corner_dx), corner_dy(p.corner_dy), across(p.across),
           down(p.down), plan(&p)
     {
-        // The window's reach from its corner's address, lowest and highest.
+        // The window's reach from its corner's address: the lowest byte and the span it reads.
         const std::ptrdiff_t reach_lo = p.stride < 0 ? 3 * p.stride : 0;
         const std::ptrdiff_t reach = (p.stride < 0 ? -3 * p.stride : 3 * p.stride) + 16;
         room = static_cast<uintptr_t>(p.memory_bytes - reach);
