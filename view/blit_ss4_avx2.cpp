@@ -322,14 +322,17 @@ struct ss4_walker {
 QV_SS4_AVX2_FN __attribute__((always_inline)) inline __m128i pair_bytes(const pixel_sums& p, const pixel_sums& q)
 {
     if (GRAY_EDITION) {
-        // (p, q, p, q) after the lanes are added.
-        const __m256i h = _mm256_hadd_epi32(p.bg, q.bg);
-        const __m256i h2 = _mm256_hadd_epi32(h, h);
+        // (p, q, p, q) after the halves are added.
+        const __m256i u = _mm256_add_epi32(_mm256_unpacklo_epi32(p.bg, q.bg), _mm256_unpackhi_epi32(p.bg, q.bg));
+        const __m256i h2 = _mm256_add_epi32(u, _mm256_shuffle_epi32(u, 0x4E));
         const __m128i v = _mm_srli_epi32(_mm_add_epi32(_mm256_castsi256_si128(h2), _mm256_extracti128_si256(h2, 1)), 4);
         return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 0, 0, 4, 4, 4, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
     }
-    // Dwords (p blue | green, p red, q blue | green, q red).
-    const __m256i h = _mm256_hadd_epi32(_mm256_hadd_epi32(p.bg, p.r), _mm256_hadd_epi32(q.bg, q.r));
+    // Dwords (p blue | green, p red, q blue | green, q red), added up by unpacks (fewer operations
+    // than horizontal adds).
+    const __m256i sp = _mm256_add_epi32(_mm256_unpacklo_epi32(p.bg, p.r), _mm256_unpackhi_epi32(p.bg, p.r));
+    const __m256i sq = _mm256_add_epi32(_mm256_unpacklo_epi32(q.bg, q.r), _mm256_unpackhi_epi32(q.bg, q.r));
+    const __m256i h = _mm256_add_epi32(_mm256_unpacklo_epi64(sp, sq), _mm256_unpackhi_epi64(sp, sq));
     const __m128i v = _mm_srli_epi16(_mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1)), 4);
     return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 2, 4, 8, 10, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
 }
