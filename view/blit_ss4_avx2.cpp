@@ -17,6 +17,8 @@
 namespace paint {
 namespace blitk {
 
+#if QV_SS4_AVX2
+
 namespace {
 
 // Where subsample q's weight lies in an axis table's row (its whole offset 8 bytes on): each
@@ -60,6 +62,8 @@ void fill_axis_table(ss4_axis_table& t, const uint32_t* rel, int whole_scale, co
 }
 
 } // namespace
+
+#endif
 
 bool make_ss4_window_plan(ss4_window_plan& plan, const unsigned char* base, std::ptrdiff_t stride, int width,
                           int height, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys, const int* ramp)
