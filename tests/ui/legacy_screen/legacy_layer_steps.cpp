@@ -160,6 +160,9 @@ void run_layer_steps(LegacyHost& host)
     EXPECT_EQ(screen_pixel(shot, host.global(*row->title, 60, 0)), rgb_of(0xFF0000));
     EXPECT_EQ(screen_pixel(shot, host.global(*row->title, 60, 1)), rgb_of(0xFF0000));
     EXPECT_EQ(screen_pixel(shot, host.global(*row->title, 60, 2)), rgb_of(0xBE8282));
+    // A second click, not the second half of a double click: a fast machine gets here within
+    // the double-click interval.
+    run_for(QApplication::doubleClickInterval() + 50);
     ASSERT_TRUE(tap(host, *row->title, 40, 5, "3"));
     EXPECT_EQ(pic->get_reference_layer(), nullptr);
 
