@@ -15,11 +15,20 @@
 namespace paint {
 namespace hosei_steps {
 
-// Whether the lane chains run: the processor has AVX-512 (foundation) and tests have not
-// switched them off.
+// The forms the arc sweeps' chains run in, narrowest first: the plain steps, AVX2 lanes,
+// AVX-512 lanes.
+enum class lane_form { none, avx2, avx512 };
+
+// The widest form the processor has.
+lane_form lanes_here();
+// The form the arc sweeps run in: the processor's widest, narrowed where tests asked for it.
+lane_form lanes_in_use_form();
+// Whether the lane chains run at all.
 bool lanes_in_use();
 // Tests run the plain sweeps on the same processor (false) or the lanes again (true).
 void allow_lanes(bool allowed);
+// Tests run forms no wider than `widest` (lane_form::none, the plain sweeps).
+void allow_lanes(lane_form widest);
 
 // The arc sweep's chain into `out` (results at out[c0 - t o]); false, with nothing written,
 // for a chain too short or too strong for pieces.
