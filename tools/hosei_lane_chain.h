@@ -181,7 +181,7 @@ QV_LANES_FN inline lanes_xy<W> arc_lanes(const arc_chain& ch, arc_rows<W>& rows,
 
 // One row of lanes' results.
 template <int L>
-struct alignas(64) lane_row {
+struct alignas(sizeof(double) * L) lane_row {
     double v[L];
 };
 

@@ -1,13 +1,11 @@
 // The vector operations the lane chains of tools/hosei_lane_chain.h are written over, one
-// struct a width: the eight double lanes of an AVX-512 vector (w512), the four of an AVX2
-// vector (w256), and eight lanes in two AVX2 vectors (twice<w256>), whose two halves' chains
-// of divisions and square roots the processor overlaps.  Each struct gives the lanes' doubles
-// (vd), a mask of lanes (mask: compares give it, &, |, ^ and ~ combine it), the lanes' int
-// indices (vi), and the few operations the chains take.  Every operation is the one IEEE
-// operation of the plain code, lane by lane: no fused multiply-adds (the file including this
-// one is built without contraction, and the AVX2 target leaves FMA out).
-// Included by tools/hosei_lanes.cpp only, where QV_HOSEI_LANES says the compiler has the
-// intrinsics.
+// struct a width: the eight double lanes of an AVX-512 vector (w512) and the four of an AVX2
+// vector (w256).  Each struct gives the lanes' doubles (vd), a mask of lanes (mask: compares
+// give it, &, |, ^ and ~ combine it), the lanes' int indices (vi), and the few operations the
+// chains take.  Every operation is the one IEEE operation of the plain code, lane by lane: no
+// fused multiply-adds (the file including this one is built without contraction, and the AVX2
+// target leaves FMA out).  Included by tools/hosei_lanes.cpp only, where QV_HOSEI_LANES says
+// the compiler has the intrinsics.
 #pragma once
 
 #include "tools/hosei_steps.h"
@@ -133,8 +131,8 @@ struct w256 {
     {
         return mask{_mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_cvtepi32_epi64(a), _mm256_setzero_si256()))};
     }
-    // The x and y of the points at the lanes' indices: four loads of a point's x and y and two
-    // shuffles, fewer instructions on processors whose gathers are slow than two gathers.
+    // The x and y of the points at the lanes' indices: four loads of a point's x and y and
+    // three shuffles each way (two AVX2 gathers ran no faster on the AVX2 processor measured).
     QV_AVX2_FN static void gather(const xy* p, vi index, vd& x, vd& y)
     {
         const __m128d p0 = _mm_loadu_pd(&p[_mm_cvtsi128_si32(index)].x);
@@ -145,63 +143,6 @@ struct w256 {
         const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(p1), p3, 1);  // x1 y1 x3 y3
         x = _mm256_unpacklo_pd(even, odd);
         y = _mm256_unpackhi_pd(even, odd);
-    }
-};
-
-// Twice the lanes of W in two of its vectors, the low half the first W::lanes lanes.
-template <class W>
-struct twice {
-    static constexpr int lanes = 2 * W::lanes;
-    struct vd {
-        typename W::vd lo, hi;
-    };
-    struct vi {
-        typename W::vi lo, hi;
-    };
-    struct mask {
-        typename W::mask lo, hi;
-        QV_AVX2_FN friend mask operator&(mask a, mask b) { return mask{a.lo & b.lo, a.hi & b.hi}; }
-        QV_AVX2_FN friend mask operator|(mask a, mask b) { return mask{a.lo | b.lo, a.hi | b.hi}; }
-        QV_AVX2_FN friend mask operator^(mask a, mask b) { return mask{a.lo ^ b.lo, a.hi ^ b.hi}; }
-        QV_AVX2_FN friend mask operator~(mask a) { return mask{~a.lo, ~a.hi}; }
-        QV_AVX2_FN friend mask& operator|=(mask& a, mask b) { return a = a | b; }
-    };
-
-    QV_AVX2_FN static vd all(double v) { return vd{W::all(v), W::all(v)}; }
-    QV_AVX2_FN static vd zero() { return vd{W::zero(), W::zero()}; }
-    QV_AVX2_FN static vd load(const double* p) { return vd{W::load(p), W::load(p + W::lanes)}; }
-    QV_AVX2_FN static void store(double* p, vd v)
-    {
-        W::store(p, v.lo);
-        W::store(p + W::lanes, v.hi);
-    }
-    QV_AVX2_FN static vd mul(vd a, vd b) { return vd{W::mul(a.lo, b.lo), W::mul(a.hi, b.hi)}; }
-    QV_AVX2_FN static vd add(vd a, vd b) { return vd{W::add(a.lo, b.lo), W::add(a.hi, b.hi)}; }
-    QV_AVX2_FN static vd sub(vd a, vd b) { return vd{W::sub(a.lo, b.lo), W::sub(a.hi, b.hi)}; }
-    QV_AVX2_FN static vd dvd(vd a, vd b) { return vd{W::dvd(a.lo, b.lo), W::dvd(a.hi, b.hi)}; }
-    QV_AVX2_FN static vd sqrt(vd a) { return vd{W::sqrt(a.lo), W::sqrt(a.hi)}; }
-    QV_AVX2_FN static vd neg(vd a) { return vd{W::neg(a.lo), W::neg(a.hi)}; }
-    template <int P>
-    QV_AVX2_FN static mask cmp(vd a, vd b)
-    {
-        return mask{W::template cmp<P>(a.lo, b.lo), W::template cmp<P>(a.hi, b.hi)};
-    }
-    QV_AVX2_FN static vd blend(mask m, vd a, vd b) { return vd{W::blend(m.lo, a.lo, b.lo), W::blend(m.hi, a.hi, b.hi)}; }
-    QV_AVX2_FN static bool any(mask m) { return W::any(m.lo | m.hi); }
-    QV_AVX2_FN static unsigned bits(mask m) { return W::bits(m.lo) | W::bits(m.hi) << W::lanes; }
-
-    QV_AVX2_FN static vi idx_all(int v) { return vi{W::idx_all(v), W::idx_all(v)}; }
-    QV_AVX2_FN static vi idx_load(const int* p) { return vi{W::idx_load(p), W::idx_load(p + W::lanes)}; }
-    QV_AVX2_FN static vi idx_add(vi a, vi b) { return vi{W::idx_add(a.lo, b.lo), W::idx_add(a.hi, b.hi)}; }
-    QV_AVX2_FN static vi idx_sub(vi a, vi b) { return vi{W::idx_sub(a.lo, b.lo), W::idx_sub(a.hi, b.hi)}; }
-    QV_AVX2_FN static vi idx_mul(vi a, vi b) { return vi{W::idx_mul(a.lo, b.lo), W::idx_mul(a.hi, b.hi)}; }
-    QV_AVX2_FN static vi idx_min(vi a, vi b) { return vi{W::idx_min(a.lo, b.lo), W::idx_min(a.hi, b.hi)}; }
-    QV_AVX2_FN static vi idx_max(vi a, vi b) { return vi{W::idx_max(a.lo, b.lo), W::idx_max(a.hi, b.hi)}; }
-    QV_AVX2_FN static mask idx_is_zero(vi a) { return mask{W::idx_is_zero(a.lo), W::idx_is_zero(a.hi)}; }
-    QV_AVX2_FN static void gather(const xy* p, vi index, vd& x, vd& y)
-    {
-        W::gather(p, index.lo, x.lo, y.lo);
-        W::gather(p, index.hi, x.hi, y.hi);
     }
 };
 

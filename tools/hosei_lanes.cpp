@@ -131,7 +131,7 @@ bool arc_chain_lanes(const arc_chain& ch, xy* out)
     case lane_form::avx512:
         return in_avx512::arc_chain_in<lane_widths::w512>(ch, out);
     case lane_form::avx2:
-        return in_avx2::arc_chain_in<lane_widths::twice<lane_widths::w256>>(ch, out);
+        return in_avx2::arc_chain_in<lane_widths::w256>(ch, out);
     case lane_form::none:
         break;
     }
