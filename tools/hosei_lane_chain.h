@@ -2,7 +2,7 @@
 // tools/hosei_lane_widths.h.  tools/hosei_lanes.cpp includes this file once for each
 // instruction set, inside a namespace of its own and with QV_LANES_FN giving the functions
 // that instruction set's target, so that each width's code is built for the processors that
-// run it (the AVX2 forms' must not take AVX-512 encodings).  No include guard, by design.
+// run it (the AVX2 form must not take AVX-512 encodings).  No include guard, by design.
 //
 // Needs, before it: tools/hosei_lane_widths.h, tools/weak_chain.h, <algorithm>, <cstddef>,
 // <vector>, and lane_cut with cut_chain from tools/hosei_lanes.cpp.

@@ -125,6 +125,10 @@ using namespace lane_widths;
 } // namespace
 } // namespace in_avx2
 
+// AVX2 processors run four lanes in one vector: eight lanes in two vectors, their operations
+// paired or each row's two halves one after the other, ran the correction bench's strokes
+// slower on the AVX2 processor measured (fewer rows a chain, but twice the work a row and
+// more lead-in steps).
 bool arc_chain_lanes(const arc_chain& ch, xy* out)
 {
     switch (lanes_in_use_form()) {
