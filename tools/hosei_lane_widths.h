@@ -131,18 +131,15 @@ struct w256 {
     {
         return mask{_mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_cvtepi32_epi64(a), _mm256_setzero_si256()))};
     }
-    // The x and y of the points at the lanes' indices: four loads of a point's x and y and
-    // three shuffles each way (two AVX2 gathers ran no faster on the AVX2 processor measured).
+    // The x and y of the points at the lanes' indices: two gathers (four loads of a point's x
+    // and y and their shuffles ran the correction bench 3-11% slower on the AVX2 processor
+    // measured).
     QV_AVX2_FN static void gather(const xy* p, vi index, vd& x, vd& y)
     {
-        const __m128d p0 = _mm_loadu_pd(&p[_mm_cvtsi128_si32(index)].x);
-        const __m128d p1 = _mm_loadu_pd(&p[_mm_extract_epi32(index, 1)].x);
-        const __m128d p2 = _mm_loadu_pd(&p[_mm_extract_epi32(index, 2)].x);
-        const __m128d p3 = _mm_loadu_pd(&p[_mm_extract_epi32(index, 3)].x);
-        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p2, 1); // x0 y0 x2 y2
-        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(p1), p3, 1);  // x1 y1 x3 y3
-        x = _mm256_unpacklo_pd(even, odd);
-        y = _mm256_unpackhi_pd(even, odd);
+        const __m128i twice = _mm_add_epi32(index, index);
+        const double* base = &p->x;
+        x = _mm256_i32gather_pd(base, twice, 8);
+        y = _mm256_i32gather_pd(base + 1, twice, 8);
     }
 };
 
