@@ -1,13 +1,16 @@
-// The chains of a style-1 correction's arc sweeps in the eight lanes of AVX-512 vectors: a sweep's
-// chain is cut into up to eight pieces, each piece after the first starting a few steps early
-// from a guess as the weak chains of tools/weak_chain.h do, and the pieces run side by side,
-// one a lane, so that the divisions and square roots of eight arc steps go through the
-// processor as one.  Every lane does the plain step's arithmetic in the same order; the cases
-// the plain step sends on its rarer paths (a leg of length 0, an angle within a hair of its
-// limit, a vertical or horizontal segment, parallel bisectors) are run by the plain step
-// itself, lane by lane.  Afterwards each piece's start is checked against the end of the piece
-// before it and run again where they differ, so the results are those of the steps in order,
-// to the last bit.  Processors without AVX-512 keep the plain sweeps.
+// The chains of a style-1 correction's arc sweeps in vector lanes: the eight double lanes of
+// AVX-512 vectors, or on processors with AVX2 but not AVX-512 the four of AVX2 vectors.  A
+// sweep's chain is cut into up to as many pieces as there are lanes, each piece after the first
+// starting a few steps early from a guess as the weak chains of tools/weak_chain.h do, and the
+// pieces run side by side, one a lane, so that the divisions and square roots of several arc
+// steps go through the processor as one.  Every lane does the plain step's arithmetic in the
+// same order; the cases the plain step sends on its rarer paths (a leg of length 0, an angle
+// within a hair of its limit, a vertical or horizontal segment, parallel bisectors) are run by
+// the plain step itself, lane by lane.  Afterwards each piece's start is checked against the
+// end of the piece before it and run again where they differ, so the results are those of the
+// steps in order, to the last bit.  The lane code is written once (tools/hosei_lane_chain.h)
+// over each width's operations (tools/hosei_lane_widths.h).  Processors without AVX2 keep the
+// plain sweeps.
 #pragma once
 
 #include "tools/hosei_steps.h"
@@ -15,14 +18,23 @@
 namespace paint {
 namespace hosei_steps {
 
-// Whether the lane chains run: the processor has AVX-512 (foundation) and tests have not
-// switched them off.
+// The forms the arc sweeps' chains run in, narrowest first: the plain steps, AVX2 lanes,
+// AVX-512 lanes.
+enum class lane_form { none, avx2, avx512 };
+
+// The widest form the processor has.
+lane_form lanes_here();
+// The form the arc sweeps run in: the processor's widest, narrowed where tests asked for it.
+lane_form lanes_in_use_form();
+// Whether the lane chains run at all.
 bool lanes_in_use();
 // Tests run the plain sweeps on the same processor (false) or the lanes again (true).
 void allow_lanes(bool allowed);
+// Tests run forms no wider than `widest` (lane_form::none, the plain sweeps).
+void allow_lanes(lane_form widest);
 
-// The arc sweep's chain into `out` (results at out[c0 - t o]); false, with nothing written,
-// for a chain too short or too strong for pieces.
+// The arc sweep's chain into `out` (results at out[c0 - t o]) in the form in use; false, with
+// nothing written, for the plain form or a chain too short or too strong for pieces.
 bool arc_chain_lanes(const arc_chain& ch, xy* out);
 
 } // namespace hosei_steps

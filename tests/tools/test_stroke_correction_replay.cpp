@@ -11,6 +11,7 @@
 #include "platform/wintab.h"
 #include "tools/hosei_lanes.h"
 #include "tools/stroke_tablet.h"
+#include "tools/weak_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -338,6 +339,94 @@ TEST_F(StrokeCorrectionReplay, PlainSweepsMatchTheReferenceWhereLanesWouldRun)
             EXPECT_EQ(replay(c), "") << c;
         }
     paint::hosei_steps::allow_lanes(true);
+}
+
+// Each lane form the processor has gives the reference's points, the narrower AVX2 lanes on
+// AVX-512 processors too.
+TEST_F(StrokeCorrectionReplay, EveryLaneFormMatchesTheReference)
+{
+    using paint::hosei_steps::lane_form;
+    for (lane_form form : {lane_form::avx2, lane_form::avx512}) {
+        if (form > paint::hosei_steps::lanes_here())
+            continue;
+        paint::hosei_steps::allow_lanes(form);
+        for (const char* name : {"pen", "zigzag"})
+            for (driver_kind d : {full_replays, releases}) {
+                const replay_case c{name, 14, 1, d, 1};
+                EXPECT_EQ(replay(c), "") << c << ", lanes " << static_cast<int>(form);
+            }
+    }
+    paint::hosei_steps::allow_lanes(true);
+}
+
+// The points of an arc chain: a wavy run with noise, a point repeated now and then (a leg of
+// length 0), and steps along the axes, so that lanes meet the plain step's rarer paths.
+std::vector<paint::hosei_steps::xy> lane_chain_points(int n, std::uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> noise(-0.6, 0.6);
+    std::vector<paint::hosei_steps::xy> p(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        paint::hosei_steps::xy& q = p[static_cast<std::size_t>(i)];
+        q = {100 + 2.5 * i + 9 * std::sin(i * 0.4) + noise(rng), 200 + 14 * std::cos(i * 0.23) + noise(rng)};
+        if (i > 0 && i % 13 == 0)
+            q = p[static_cast<std::size_t>(i - 1)];
+        else if (i > 0 && i % 17 == 0)
+            q.x = p[static_cast<std::size_t>(i - 1)].x;
+        else if (i > 0 && i % 19 == 0)
+            q.y = p[static_cast<std::size_t>(i - 1)].y;
+    }
+    return p;
+}
+
+// Every lane form the processor has runs an arc sweep's chain to the bits of the steps in
+// order, for chains of every length from the shortest: cut into two up to as many pieces as
+// the form has lanes, the last piece often shorter than the rows (its lane idles), weak and
+// strong arc moves, both directions.
+TEST(StrokeCorrectionLanes, ArcChainsGiveTheStepsInOrder)
+{
+    using namespace paint::hosei_steps;
+    const lane_form widest = lanes_here();
+    if (widest == lane_form::none)
+        GTEST_SKIP() << "no vector lanes on this processor";
+    for (lane_form form : {lane_form::avx2, lane_form::avx512}) {
+        if (form > widest)
+            continue;
+        allow_lanes(form);
+        int in_lanes = 0, moved = 0, wrong = 0;
+        std::string first;
+        for (double k : {0.02, 0.1, 0.25})
+            for (int n = 4; n <= 160; ++n)
+                for (bool forward : {false, true}) {
+                    const std::vector<xy> in = lane_chain_points(n, static_cast<std::uint64_t>(n) * 7 + (forward ? 1 : 0));
+                    std::vector<xy> pull(in.size());
+                    for (std::size_t i = 0; i < in.size(); ++i)
+                        pull[i] = pull_of(in[i].x + 0.3, in[i].y - 0.2, 0.05);
+                    const arc_chain ch(in.data(), pull.data(), n, forward, k, 0.05);
+                    std::vector<xy> lanes(in.size(), xy{-1, -1});
+                    if (!arc_chain_lanes(ch, lanes.data()))
+                        continue;
+                    ++in_lanes;
+                    xy carried = in[static_cast<std::size_t>(ch.c0 + ch.o)];
+                    for (int t = 0; t < ch.steps; ++t) {
+                        const xy plain = ch.step(t, carried);
+                        const xy got = lanes[static_cast<std::size_t>(ch.c0 - t * ch.o)];
+                        moved += !paint::same_bits(plain, ch.guess(t));
+                        if (!paint::same_bits(plain, got) && wrong++ == 0)
+                            first = "k " + std::to_string(k) + ", n " + std::to_string(n) + ", step " + std::to_string(t) +
+                                    (forward ? " forward" : " backward");
+                        carried = plain;
+                        lanes[static_cast<std::size_t>(ch.c0 - t * ch.o)] = xy{-1, -1};
+                    }
+                    // Nothing written outside the results.
+                    for (const xy& v : lanes)
+                        wrong += v.x != -1 || v.y != -1;
+                }
+        EXPECT_GT(in_lanes, 0) << "lanes " << static_cast<int>(form);
+        EXPECT_GT(moved, 0) << "lanes " << static_cast<int>(form);
+        EXPECT_EQ(wrong, 0) << "lanes " << static_cast<int>(form) << ", first at " << first;
+    }
+    allow_lanes(true);
 }
 
 // The arc step's angle test, told mostly from dot and cross products, gives the answer of the
