@@ -97,13 +97,14 @@ QV_WINDOWS_AVX2_INLINE void ss2_row(const window_walker& walk, const window_rows
     uint32_t x = s.x, y = s.y;
     // From one pair to the next: two pixels of two column steps.
     const uint32_t gx = 4 * s.cxs, gy = 4 * s.cys;
-    // The window rows 8 pixels ahead are asked for in advance.
-    constexpr int AHEAD_PAIRS = 4;
+    // The window rows 24 pixels ahead are asked for in advance (for the 30-degree rows 8 pixels
+    // ahead measured 13.3 ms with two rows asked for, 24 pixels 11.9 ms, 40 pixels 12.5 ms).
+    constexpr int AHEAD_PAIRS = 12;
     const uint32_t ahead_x = AHEAD_PAIRS * gx + plan.corner_dx, ahead_y = AHEAD_PAIRS * gy + plan.corner_dy;
     unsigned char* const row = d;
     int c = 0;
     for (; c + 4 <= count; c += 4, d += 12) {
-        walk.prefetch(x, y, ahead_x, ahead_y);
+        walk.prefetch<true>(x, y, ahead_x, ahead_y);
         const __m128i out = ss2_quad<checked>(walk, x, y, gx, gy);
         x += 2 * gx;
         y += 2 * gy;

@@ -199,15 +199,22 @@ struct window_walker {
         return in;
     }
 
-    // The window line of the group `ahead` (16.16, the corner's offset added) from (x, y) asked
-    // for in advance, its top row and its fourth: a turned row crosses source rows in a way the
-    // processor's own prefetch does not foresee.
+    // The window lines of the group `ahead` (16.16, the corner's offset added) from (x, y) asked
+    // for in advance: a turned row crosses source rows in a way the processor's own prefetch does
+    // not foresee.  The window's top row and its fourth; with MORE also the second and the one
+    // below the window (the 2 x 2 rows: rows 0, 1, 3, 4 measured 8.6 ms for the 30-degree rows
+    // against 11.5 ms for rows 0 to 3, 9.3 ms for rows 1 to 4 and 9.5 ms for rows 0 to 4).
+    template <bool MORE = false>
     QV_WINDOWS_AVX2_INLINE void prefetch(uint32_t x, uint32_t y, uint32_t ahead_x, uint32_t ahead_y) const
     {
         const int ax = static_cast<int32_t>(x + ahead_x) >> 16, ay = static_cast<int32_t>(y + ahead_y) >> 16;
         const unsigned char* q = base + stride * ay + 3 * ax;
         _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(q + 3 * stride), _MM_HINT_T0);
+        if (MORE) {
+            _mm_prefetch(reinterpret_cast<const char*>(q + stride), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(q + 4 * stride), _MM_HINT_T0);
+        }
     }
 };
 
