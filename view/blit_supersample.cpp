@@ -1,7 +1,7 @@
 // The supersampling kernels (2 x 2 and 4 x 4 bilinear subsamples a target pixel): each row's run
-// that reads inside the source takes the sums without tests (AVX-512 groups of pixels, AVX2 pixel
-// pairs or SSE2 pixels where the processor has them), the pixels around it are tested one
-// subsample at a time.
+// that reads inside the source takes the sums without tests (AVX-512 groups of pixels, AVX2 source
+// windows where the subsamples fit them, else AVX2 pixel pairs, or SSE2 pixels where the processor
+// has them), the pixels around it are tested one subsample at a time.
 #include "view/blit_kernels.h"
 
 #include "foundation/edition.h"
