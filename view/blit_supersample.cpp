@@ -1,13 +1,14 @@
 // The supersampling kernels (2 x 2 and 4 x 4 bilinear subsamples a target pixel): each row's run
-// that reads inside the source takes the sums without tests (AVX-512 groups of pixels, AVX2 pixel
-// pairs or SSE2 pixels where the processor has them), the pixels around it are tested one
-// subsample at a time.
+// that reads inside the source takes the sums without tests (AVX-512 groups of pixels, AVX2 source
+// windows where the subsamples fit them, else AVX2 pixel pairs, or SSE2 pixels where the processor
+// has them), the pixels around it are tested one subsample at a time.
 #include "view/blit_kernels.h"
 
 #include "foundation/edition.h"
 #include "view/blit_kernel_parts.h"
 #include "view/blit_kernels_avx2.h"
 #include "view/blit_kernels_avx512.h"
+#include "view/blit_ss2_avx2.h"
 #include "view/blit_ss4_avx2.h"
 
 #include <algorithm>
@@ -231,9 +232,15 @@ struct ss_walk {
         const uint32_t cxs = static_cast<uint32_t>(dxc), cys = static_cast<uint32_t>(dyc);
         const uint32_t rxs = static_cast<uint32_t>(dxr), rys = static_cast<uint32_t>(dyr);
         int c = 0;
-        if (N == 4 && ss4_windows) {
-            c = blitk::ss4_row_windows_avx2(*ss4_windows, blitk::wide_steps{x, y, cxs, cys, rxs, rys}, count, d);
-        } else if (weight_tables) {
+        if (row_windows) {
+            const blitk::wide_steps steps{x, y, cxs, cys, rxs, rys};
+            c = N == 4 ? blitk::ss4_row_windows_avx2(*row_windows, steps, count, d)
+                       : blitk::ss2_row_windows_avx2(*row_windows, steps, count, d);
+            d += 3 * c;
+            x += step_x(c);
+            y += step_y(c);
+        }
+        if (c == 0 && weight_tables) {
             c = blitk::ss_row_avx2(N, blitk::wide_source{src.base, src.stride}, *weight_tables,
                                    blitk::wide_steps{x, y, cxs, cys, rxs, rys}, count, d);
             d += 3 * c;
@@ -335,9 +342,8 @@ struct ss_walk {
     const blitk::ss_weight_tables* weight_tables;
     // Every subsample of the call reads inside the source, untinted: no run to look for.
     bool all_inside;
-    // The 4 x 4 kernel's source windows for the AVX2 rows, where the steps and the ramp allow them
-    // (else null).
-    const blitk::ss4_window_plan* ss4_windows;
+    // The source windows for the AVX2 rows, where the steps and the ramp allow them (else null).
+    const blitk::window_rows_plan* row_windows;
 };
 
 // The ramp as bytes for the byte-permute lookups; false when a weight does not fit a byte.
@@ -403,11 +409,13 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
             ? ss_tables_for_ramp(ramp)
             : nullptr;
     const source_view fine(finer);
-    // The 4 x 4 rows by source windows where the ramp and the steps allow them.
-    blitk::ss4_window_plan ss4_plan;
-    const bool ss4_windows = N == 4 && tables &&
-                             blitk::make_ss4_window_plan(ss4_plan, fine.base, fine.stride, finer->width, finer->height,
-                                                         st.dxc, st.dyc, st.dxr, st.dyr, ramp);
+    // The rows by source windows where the ramp and the steps allow them.
+    blitk::window_rows_plan rows_plan;
+    const bool row_windows =
+        tables && (N == 4 ? blitk::make_ss4_window_plan(rows_plan, fine.base, fine.stride, finer->width, finer->height,
+                                                        st.dxc, st.dyc, st.dxr, st.dyr, ramp)
+                          : blitk::make_ss2_window_plan(rows_plan, fine.base, fine.stride, finer->width, finer->height,
+                                                        st.dxc, st.dyc, st.dxr, st.dyr, ramp));
     const int count = st.right - st.left;
     const bool all_inside = !tint && span_inside(fine, st.x0, st.y0, st.dxc, st.dyc, int64_t(count) * N - 1, st.dxr,
                                                  st.dyr, int64_t(st.bottom - st.top) * N - 1);
@@ -424,7 +432,7 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                           R == 8 ? 3 : R == 4 ? 2 : R == 2 ? 1 : 0,
                           tables,
                           all_inside,
-                          ss4_windows ? &ss4_plan : nullptr};
+                          row_windows ? &rows_plan : nullptr};
     // Groups of pixels whose taps share a window of source rows go through AVX-512 vectors where
     // the processor has them and the steps allow.
     unsigned char ramp8[256];

@@ -1,0 +1,161 @@
+#include "view/blit_ss2_avx2.h"
+
+#include "view/blit_windows_avx2_parts.h"
+
+#include <memory>
+
+namespace paint {
+namespace blitk {
+
+bool make_ss2_window_plan(window_rows_plan& plan, const unsigned char* base, std::ptrdiff_t stride, int width,
+                          int height, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys, const int* ramp)
+{
+    // Subsample q of a pair: pixel q / 4, whose subsample i = q % 4 lies i % 2 column steps and
+    // i / 2 row steps from the pixel's first one, two column steps a pixel.
+    int64_t ox[8], oy[8];
+    for (int q = 0; q < 8; ++q) {
+        const int64_t k = 2 * (q / 4) + q % 2, j = (q % 4) / 2;
+        ox[q] = k * cxs + j * rxs;
+        oy[q] = k * cys + j * rys;
+    }
+    // On the heap: a thread's static storage is made for every thread, this only for those that
+    // render.
+    thread_local std::unique_ptr<window_tables> held;
+    if (!held)
+        held = std::make_unique<window_tables>();
+    const int32_t steps[4] = {cxs, cys, rxs, rys};
+    return make_window_rows_plan(plan, *held, 8, ox, oy, steps, base, stride, width, height, ramp);
+}
+
+#if QV_WINDOWS_AVX2
+
+namespace {
+
+using namespace window_parts;
+
+// A pair's sums over its eight subsamples: the first pixel's in the low half, the second's in
+// the high half.
+QV_WINDOWS_AVX2_INLINE lane_sums ss2_pair_sums(const window_walker::inputs& in)
+{
+    lane_sums acc;
+    add_eight<0>(acc, in.w, in.ax, in.dy, _mm256_add_epi8(in.ax, in.dy));
+    return acc;
+}
+
+// Four pixels' bytes (blue, green, red of each; the grayscale edition blue three times) in the
+// low twelve bytes, from the sums of two pairs: (p's first, p's second, q's first, q's second).
+QV_WINDOWS_AVX2_INLINE __m128i ss2_quad_bytes(const lane_sums& p, const lane_sums& q)
+{
+    __m256i v;
+    __m256i order;
+    if (GRAY_EDITION) {
+        // A half's dwords (p, q, p, q) of its pixel after its four lanes are added.
+        const __m256i u = _mm256_add_epi32(_mm256_unpacklo_epi32(p.bg, q.bg), _mm256_unpackhi_epi32(p.bg, q.bg));
+        v = _mm256_srli_epi32(_mm256_add_epi32(u, _mm256_shuffle_epi32(u, 0x4E)), 2);
+        order = _mm256_setr_epi8(0, 0, 0, -1, -1, -1, 4, 4, 4, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, -1, -1,
+                                 -1, 4, 4, 4, -1, -1, -1, -1);
+    } else {
+        // A half's dwords (p blue | green, p red, q blue | green, q red) of its pixel, added up by
+        // unpacks; each word's sum is at most 4 · 255, so the shift keeps blue and green apart.
+        const __m256i sp = _mm256_add_epi32(_mm256_unpacklo_epi32(p.bg, p.r), _mm256_unpackhi_epi32(p.bg, p.r));
+        const __m256i sq = _mm256_add_epi32(_mm256_unpacklo_epi32(q.bg, q.r), _mm256_unpackhi_epi32(q.bg, q.r));
+        v = _mm256_srli_epi16(_mm256_add_epi32(_mm256_unpacklo_epi64(sp, sq), _mm256_unpackhi_epi64(sp, sq)), 2);
+        order = _mm256_setr_epi8(0, 2, 4, -1, -1, -1, 8, 10, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 2, 4, -1,
+                                 -1, -1, 8, 10, 12, -1, -1, -1, -1);
+    }
+    // The low half's pixels (the pairs' first ones) to bytes 0 and 6, the high half's to 3 and 9.
+    const __m256i b = _mm256_shuffle_epi8(v, order);
+    return _mm_or_si128(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+}
+
+// The four pixels from the pair whose first subsample lies at (x, y) and the next pair, (gx, gy)
+// on.
+template <bool checked>
+QV_WINDOWS_AVX2_INLINE __m128i ss2_quad(const window_walker& walk, uint32_t x, uint32_t y, uint32_t gx, uint32_t gy)
+{
+    // Both pairs' loads first, then their sums.
+    const window_walker::inputs a = walk.take<checked>(x, y), b = walk.take<checked>(x + gx, y + gy);
+    const lane_sums first = ss2_pair_sums(a);
+    const lane_sums second = ss2_pair_sums(b);
+    return ss2_quad_bytes(first, second);
+}
+
+QV_WINDOWS_AVX2_INLINE void store_twelve(unsigned char* d, __m128i out)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
+    const uint32_t hi = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+    std::memcpy(d + 8, &hi, 4);
+}
+
+// The row's pixels (at least two); `checked` tests each window against the memory.  Four pixels
+// a step; the last ones (fewer than four) are written by a step that ends at the last pixel,
+// writing some pixels again.
+template <bool checked>
+QV_WINDOWS_AVX2_INLINE void ss2_row(const window_walker& walk, const window_rows_plan& plan, const wide_steps& s,
+                                    int count, unsigned char* d)
+{
+    uint32_t x = s.x, y = s.y;
+    // From one pair to the next: two pixels of two column steps.
+    const uint32_t gx = 4 * s.cxs, gy = 4 * s.cys;
+    // The window rows 24 pixels ahead are asked for in advance (for the 30-degree rows 8 pixels
+    // ahead measured 13.3 ms with two rows asked for, 24 pixels 11.9 ms, 40 pixels 12.5 ms).
+    constexpr int AHEAD_PAIRS = 12;
+    const uint32_t ahead_x = AHEAD_PAIRS * gx + plan.corner_dx, ahead_y = AHEAD_PAIRS * gy + plan.corner_dy;
+    unsigned char* const row = d;
+    int c = 0;
+    for (; c + 4 <= count; c += 4, d += 12) {
+        walk.prefetch<true>(x, y, ahead_x, ahead_y);
+        const __m128i out = ss2_quad<checked>(walk, x, y, gx, gy);
+        x += 2 * gx;
+        y += 2 * gy;
+        if (c + 6 <= count)
+            // Sixteen bytes: the four beyond are the next pixels', written again after.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+        else
+            store_twelve(d, out);
+    }
+    if (c == count)
+        return;
+    const uint32_t two_x = 2 * s.cxs, two_y = 2 * s.cys;
+    if (count >= 4) {
+        // The last four pixels.
+        const uint32_t back = static_cast<uint32_t>(count - 4);
+        store_twelve(row + 3 * (count - 4), ss2_quad<checked>(walk, s.x + two_x * back, s.y + two_y * back, gx, gy));
+        return;
+    }
+    // Two or three pixels: the first pair and the pair that ends at the last pixel.
+    const uint32_t back = static_cast<uint32_t>(count - 2);
+    const __m128i out = ss2_quad<checked>(walk, s.x, s.y, two_x * back, two_y * back);
+    alignas(16) unsigned char bytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), out);
+    std::memcpy(row + 3 * (count - 2), bytes + 6, 6);
+    std::memcpy(row, bytes, 6);
+}
+
+} // namespace
+
+QV_WINDOWS_AVX2_FN int ss2_row_windows_avx2(const window_rows_plan& plan, const wide_steps& s, int count,
+                                            unsigned char* d)
+{
+    // A pair's window reads the second pixel's source too: a lone pixel is left to the pair loop.
+    if (count < 2)
+        return 0;
+    const window_walker walk(plan);
+    if (walk.windows_inside(s.x, s.y, 2 * s.cxs, 2 * s.cys, count - 1))
+        ss2_row<false>(walk, plan, s, count, d);
+    else
+        ss2_row<true>(walk, plan, s, count, d);
+    return count;
+}
+
+#else
+
+int ss2_row_windows_avx2(const window_rows_plan&, const wide_steps&, int, unsigned char*)
+{
+    return 0;
+}
+
+#endif
+
+} // namespace blitk
+} // namespace paint

@@ -1,0 +1,36 @@
+// The AVX2 form of the 2 x 2 supersampling rows by source windows (blit_windows_avx2.h): two
+// neighbouring pixels' eight subsamples lie within a few source pixels of each other, so the
+// source under a pair of pixels is loaded once, as a window of 4 x 4 source pixels, and the
+// pair's subsamples are summed from it in one vector of eight (the first pixel's four in the low
+// half, the second's in the high half).
+//
+// The rows take this form only where every subsample's taps fit the window: a pair's subsamples
+// spread less than two source pixels across and down (the full-size bitmap at zoom 1 and closer,
+// at any angle); elsewhere the pixel pairs of blit_kernels_avx2.h take them.
+#pragma once
+
+#include "view/blit_kernels_avx2.h"
+#include "view/blit_windows_avx2.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace paint {
+namespace blitk {
+
+// Plans the window rows for a source of `width` x `height` pixels whose top row lies at `base`,
+// rows `stride` bytes apart, subsamples stepping (cxs, cys) across and (rxs, rys) down, and the
+// ramp's weights; false when a pair's taps may not fit the window, a weight lies outside 0 ..
+// 255, or without AVX2.  The tables are kept per thread and made anew when the steps or the ramp
+// change: the plan holds until the thread plans again.
+bool make_ss2_window_plan(window_rows_plan& plan, const unsigned char* base, std::ptrdiff_t stride, int width,
+                          int height, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys, const int* ramp);
+
+// `count` pixels of a row whose every subsample reads inside the source, as ss_row_avx2 with n 2
+// writes them (the steps' cxs and cys give the step from pixel to pixel, two of them; rxs and
+// rys are the plan's).  Returns how many it wrote: all of them, or none for a lone pixel or
+// without AVX2 in the build.
+int ss2_row_windows_avx2(const window_rows_plan& plan, const wide_steps& steps, int count, unsigned char* d);
+
+} // namespace blitk
+} // namespace paint

@@ -1,0 +1,106 @@
+#include "view/blit_windows_avx2.h"
+
+#include "view/blit_kernels_avx2.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace paint {
+namespace blitk {
+
+namespace {
+
+// Where subsample q's weight lies in an axis table's row (its whole offset 8 bytes on): each
+// 16-byte half holds the subsamples one vector of eight takes in that half, the first vector's
+// four and the second's.
+inline int table_slot(int q)
+{
+    return 16 * ((q / 4) % 2) + q % 4 + 4 * (q / 8);
+}
+
+// One axis table for `subsamples` subsamples: subsample q lies rel[q] (0 .. 2^17) from the window
+// corner, a group's corner at fraction 256·a + b; the subsample's fraction is then a + rel / 256
+// + carry (its high byte), with carry where b + rel % 256 reaches 256.
+void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, int whole_scale, const int* ramp)
+{
+    // Subsample q carries for low bytes from 256 - rel[q] % 256 on (never for a multiple of 256):
+    // the low byte's step is how many of these distinct bytes it reaches, and step k's carries
+    // are those of the first low byte with that step.
+    bool starts[257] = {};
+    for (int q = 0; q < subsamples; ++q)
+        starts[256 - (rel[q] & 255)] = true;
+    int first[17];
+    int k = 0;
+    first[0] = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (starts[b])
+            first[++k] = b;
+        t.step[b] = static_cast<unsigned char>(k);
+    }
+    for (int s = 0; s <= k; ++s)
+        for (int q = 0; q < subsamples; ++q) {
+            const int slot = table_slot(q);
+            const uint32_t high = rel[q] >> 8;
+            const uint32_t carry = s > 0 && 256 - static_cast<int>(rel[q] & 255) <= first[s] ? 1 : 0;
+            for (uint32_t a = 0; a < 256; ++a) {
+                const uint32_t at = a + high + carry;
+                t.rows[a][s][slot] = static_cast<unsigned char>(ramp[at & 255]);
+                t.rows[a][s][slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
+            }
+        }
+}
+
+} // namespace
+
+bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int subsamples, const int64_t* ox,
+                           const int64_t* oy, const int32_t* steps, const unsigned char* base, std::ptrdiff_t stride,
+                           int width, int height, const int* ramp)
+{
+    if (!avx2_available() || width < 2 || height < 2 || subsamples < 1 || subsamples > 16)
+        return false;
+    int64_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    for (int q = 0; q < subsamples; ++q) {
+        min_x = std::min(min_x, ox[q]);
+        max_x = std::max(max_x, ox[q]);
+        min_y = std::min(min_y, oy[q]);
+        max_y = std::max(max_y, oy[q]);
+    }
+    // A subsample lies at most floor(fraction + spread) whole pixels right of (below) the corner,
+    // which is 2 for a spread below two pixels; its taps one further: four columns and rows.
+    if (max_x - min_x >= 2 * 65536 || max_y - min_y >= 2 * 65536)
+        return false;
+    for (int f = 0; f < 256; ++f)
+        if (ramp[f] < 0 || ramp[f] > 255)
+            return false;
+    // A window spans four rows and 16 bytes: the planned memory holds one.
+    const std::ptrdiff_t row_bytes = stride < 0 ? -stride : stride;
+    if (row_bytes * height < 3 * row_bytes + 16)
+        return false;
+    window_tables& c = tables;
+    if (!c.made || std::memcmp(c.steps, steps, sizeof c.steps) != 0 || std::memcmp(c.ramp, ramp, sizeof c.ramp) != 0) {
+        uint32_t rel_x[16], rel_y[16];
+        for (int q = 0; q < subsamples; ++q) {
+            rel_x[q] = static_cast<uint32_t>(ox[q] - min_x);
+            rel_y[q] = static_cast<uint32_t>(oy[q] - min_y);
+        }
+        fill_axis_table(c.across, subsamples, rel_x, 1, ramp);
+        fill_axis_table(c.down, subsamples, rel_y, 4, ramp);
+        std::memcpy(c.steps, steps, sizeof c.steps);
+        std::memcpy(c.ramp, ramp, sizeof c.ramp);
+        c.made = true;
+    }
+    plan.across = &c.across;
+    plan.down = &c.down;
+    plan.corner_dx = static_cast<uint32_t>(min_x);
+    plan.corner_dy = static_cast<uint32_t>(min_y);
+    plan.base = base;
+    plan.stride = stride;
+    plan.width = width;
+    plan.height = height;
+    plan.memory = stride < 0 ? base + stride * (height - 1) : base;
+    plan.memory_bytes = row_bytes * height;
+    return true;
+}
+
+} // namespace blitk
+} // namespace paint

@@ -1,0 +1,71 @@
+// What the supersampling rows by source windows share (the 4 x 4 rows of blit_ss4_avx2.h and the
+// 2 x 2 rows of blit_ss2_avx2.h): a group of subsamples that lie within a few source pixels of
+// each other (a pixel's sixteen, or two neighbouring pixels' four each) reads one window of 4 x 4
+// source pixels, loaded once and split into one 16-byte plane a channel; every subsample's four
+// taps of a channel are picked from that plane by one byte shuffle (eight subsamples a vector).
+// The subsamples' weights and their whole offsets within the window depend on the group's
+// position only through the high byte of its window corner's fraction and, per subsample,
+// whether the low byte carries: they come from a table of the call's steps and ramp, one row of
+// 32 bytes an axis and a group, instead of per subsample.  Each channel's bilinear sum is the
+// plain kernel's integer sum: the pixels are the same to the bit.
+//
+// The rows take this form only where every subsample's taps fit the window: a group's
+// subsamples spread less than two source pixels across and down.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace paint {
+namespace blitk {
+
+// A group's subsamples along one axis, by the fraction of the group's window corner, high byte a
+// and low byte b: each subsample's fraction is a plus its offset's high byte, plus one where b
+// and its offset's low byte carry.  The subsamples that carry grow with b, one distinct low byte
+// at a time: `step[b]` counts the ones b reaches (at most 16), and row [a][step[b]] holds each
+// subsample's ramp weight and its whole offset from the corner (times 4 down the window).
+// Subsample q's weight lies at byte 16·((q / 4) % 2) + q % 4 + 4·(q / 8), its offset 8 bytes on:
+// the first vector of eight takes subsamples 0 .. 3 in its low half and 4 .. 7 in its high half.
+struct alignas(32) window_axis_table {
+    unsigned char rows[256][17][32];
+    unsigned char step[256];
+};
+
+// What the window rows need of a call: the source, the memory its rows occupy (no load reads
+// outside it), where a group's window starts from its first subsample, and the axis tables.
+struct window_rows_plan {
+    const unsigned char* base;  // the top row
+    std::ptrdiff_t stride;      // from one row to the next (negative for bottom-up rows)
+    int width;
+    int height;
+    // The lowest address of the rows' memory and the bytes from it to their end.
+    const unsigned char* memory;
+    std::ptrdiff_t memory_bytes;
+    // The smallest offsets of a group's subsamples from its first one (16.16, the sums wrap).
+    uint32_t corner_dx;
+    uint32_t corner_dy;
+    const window_axis_table* across;
+    const window_axis_table* down;
+};
+
+// The tables of the last steps and ramp a kernel planned for (one a kernel and thread: the view's
+// calls of a frame share them).
+struct window_tables {
+    int32_t steps[4];
+    int ramp[256];
+    bool made = false;
+    window_axis_table across, down;
+};
+
+// Plans the window rows for a source of `width` x `height` pixels whose top row lies at `base`,
+// rows `stride` bytes apart, for groups of `subsamples` (8 or 16) subsamples at offsets (ox, oy)
+// (16.16) from the group's first one; `steps` (the subsamples' steps across and down) and the
+// ramp key the tables, made anew in `tables` when they change.  False when a group's taps may not
+// fit the window, a weight lies outside 0 .. 255, or without AVX2.  The plan holds until
+// `tables` is planned again.
+bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int subsamples, const int64_t* ox,
+                           const int64_t* oy, const int32_t* steps, const unsigned char* base, std::ptrdiff_t stride,
+                           int width, int height, const int* ramp);
+
+} // namespace blitk
+} // namespace paint

@@ -1,0 +1,225 @@
+// The AVX2 parts of the rows by source windows (blit_windows_avx2.h), inlined into each kernel's
+// rows: the window loads and their split into planes, the sums of eight subsamples, the walk over
+// a row's groups.  Included only by the kernels' own sources, which compile them for AVX2 by
+// target attributes.
+#pragma once
+
+#include "foundation/edition.h"
+#include "view/blit_windows_avx2.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define QV_WINDOWS_AVX2 1
+#include <immintrin.h>
+#define QV_WINDOWS_AVX2_FN __attribute__((target("avx2")))
+#define QV_WINDOWS_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#else
+#define QV_WINDOWS_AVX2 0
+#endif
+
+#if QV_WINDOWS_AVX2
+
+namespace paint {
+namespace blitk {
+namespace window_parts {
+
+// The planes of a window: channel c of source pixel (col, row) at byte 4·row + col, the same 16
+// bytes in both halves, less 128 (signed bytes for the multiply-adds).
+struct planes {
+    __m256i b, g, r;
+};
+
+// A window row's 16 bytes in both halves, shuffled by `split`.
+QV_WINDOWS_AVX2_INLINE __m256i split_row(const unsigned char* p, __m256i split)
+{
+    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), split);
+}
+
+// The window whose top left pixel is at `p`, rows `stride` bytes apart, 16 bytes a row read.
+// Each row is loaded into both halves, so that the planes are put together within the halves
+// (permutes across them measured slower).
+QV_WINDOWS_AVX2_INLINE planes load_planes(const unsigned char* p, std::ptrdiff_t stride)
+{
+    // Each row in both halves, its four pixels as dwords of blue, green, red.
+    const __m256i split = _mm256_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1, 0, 3, 6, 9, 1, 4, 7,
+                                           10, 2, 5, 8, 11, -1, -1, -1, -1);
+    const __m256i r0 = split_row(p, split), r1 = split_row(p + stride, split), r2 = split_row(p + 2 * stride, split),
+                  r3 = split_row(p + 3 * stride, split);
+    // (r0 blue, r1 blue, r0 green, r1 green), (r0 red, r1 red, ., .), and rows 2 and 3 the same.
+    const __m256i lo01 = _mm256_unpacklo_epi32(r0, r1), lo23 = _mm256_unpacklo_epi32(r2, r3);
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+    planes w;
+    w.b = _mm256_xor_si256(_mm256_unpacklo_epi64(lo01, lo23), flip);
+    if (!GRAY_EDITION) {
+        w.g = _mm256_xor_si256(_mm256_unpackhi_epi64(lo01, lo23), flip);
+        w.r = _mm256_xor_si256(_mm256_unpacklo_epi64(_mm256_unpackhi_epi32(r0, r1), _mm256_unpackhi_epi32(r2, r3)), flip);
+    } else {
+        w.g = w.r = w.b;
+    }
+    return w;
+}
+
+// The window of a group near the source's edges (its corner inside the source): the rows' bytes
+// that belong to the source copied into a block of its own (the rest zero, never a tap).
+QV_WINDOWS_AVX2_FN __attribute__((noinline)) inline planes load_planes_cut(const window_rows_plan& plan, int bx, int by)
+{
+    alignas(16) unsigned char block[4][16] = {};
+    const int bytes = std::min(16, 3 * (plan.width - bx));
+    for (int r = 0; r < 4 && by + r < plan.height; ++r)
+        std::memcpy(block[r], plan.base + plan.stride * (by + r) + 3 * bx, static_cast<size_t>(bytes));
+    return load_planes(block[0], 16);
+}
+
+constexpr int SUM_BIAS = 32640 * 255;
+
+// Channel sums of subsamples, eight lanes a vector to be added up: blue in the low word and green
+// in the high word of `bg` (each at most 16 · 255), red in `r`.  The grayscale edition sums blue
+// alone.
+struct lane_sums {
+    __m256i bg, r;
+};
+
+// One channel's bilinear sums of eight subsamples onto the bias, one a dword lane, the sum
+// shifted by 16 in the lane's high word: the taps picked from the plane, summed across by a
+// multiply-add with the bytes (255 - wx, wx) and down by one with the words (255 - wy, wy); the
+// bias undoes the planes' 128.
+QV_WINDOWS_AVX2_INLINE __m256i channel_sums(__m256i plane, __m256i pick, __m256i across, __m256i down)
+{
+    const __m256i h = _mm256_maddubs_epi16(across, _mm256_shuffle_epi8(plane, pick));
+    return _mm256_add_epi32(_mm256_madd_epi16(h, down), _mm256_set1_epi32(SUM_BIAS));
+}
+
+// One axis's row for a group whose window corner lies at `at` (16.16): each subsample's weight
+// and whole offset, from the row of the fraction's high byte and the step of its low byte.
+QV_WINDOWS_AVX2_INLINE __m256i axis_row(const window_axis_table& t, uint32_t at)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(t.rows[(at >> 8) & 255][t.step[at & 255]]));
+}
+
+// Eight subsamples of a group (the first vector's, V 0, or the second's, V 1) added into `acc`,
+// or written there for V 0: `ax`, `dy` the axis rows, `at` their whole offsets added (column +
+// 4 · row in the window).
+template <int V>
+QV_WINDOWS_AVX2_INLINE void add_eight(lane_sums& acc, const planes& w, __m256i ax, __m256i dy, __m256i at)
+{
+    constexpr char o = 4 * V;
+    // Picks (at, at + 1, at + 4, at + 5) a lane.
+    const __m256i pick = _mm256_add_epi8(
+        _mm256_shuffle_epi8(at, _mm256_setr_epi8(8 + o, 8 + o, 8 + o, 8 + o, 9 + o, 9 + o, 9 + o, 9 + o, 10 + o, 10 + o,
+                                                 10 + o, 10 + o, 11 + o, 11 + o, 11 + o, 11 + o, 8 + o, 8 + o, 8 + o,
+                                                 8 + o, 9 + o, 9 + o, 9 + o, 9 + o, 10 + o, 10 + o, 10 + o, 10 + o,
+                                                 11 + o, 11 + o, 11 + o, 11 + o)),
+        _mm256_set1_epi32(0x05040100));
+    // Bytes (255 - wx, wx, 255 - wx, wx) and words (255 - wy, wy) a lane.
+    const __m256i across = _mm256_xor_si256(
+        _mm256_shuffle_epi8(ax, _mm256_setr_epi8(o, o, o, o, 1 + o, 1 + o, 1 + o, 1 + o, 2 + o, 2 + o, 2 + o, 2 + o, 3 + o,
+                                                 3 + o, 3 + o, 3 + o, o, o, o, o, 1 + o, 1 + o, 1 + o, 1 + o, 2 + o, 2 + o,
+                                                 2 + o, 2 + o, 3 + o, 3 + o, 3 + o, 3 + o)),
+        _mm256_set1_epi32(0x00FF00FF));
+    const __m256i down = _mm256_xor_si256(
+        _mm256_shuffle_epi8(dy, _mm256_setr_epi8(o, -1, o, -1, 1 + o, -1, 1 + o, -1, 2 + o, -1, 2 + o, -1, 3 + o, -1,
+                                                 3 + o, -1, o, -1, o, -1, 1 + o, -1, 1 + o, -1, 2 + o, -1, 2 + o, -1,
+                                                 3 + o, -1, 3 + o, -1)),
+        _mm256_set1_epi32(0x000000FF));
+    __m256i bg = _mm256_srli_epi32(channel_sums(w.b, pick, across, down), 16);
+    if (!GRAY_EDITION) {
+        bg = _mm256_blend_epi16(bg, channel_sums(w.g, pick, across, down), 0xAA);
+        const __m256i r = _mm256_srli_epi32(channel_sums(w.r, pick, across, down), 16);
+        acc.r = V == 0 ? r : _mm256_add_epi32(acc.r, r);
+    }
+    acc.bg = V == 0 ? bg : _mm256_add_epi32(acc.bg, bg);
+}
+
+// Walks a row's groups: each one's window and its subsamples' weights and places in it.  The
+// plan's fields are copied in, so that the compiler keeps them in registers across the stores of
+// the pixels (which might alias the plan's memory).
+struct window_walker {
+    const unsigned char* base;
+    std::ptrdiff_t stride;
+    // The lowest address a window's corner may lie at (where rows run to lower addresses, a window
+    // reads three strides below its corner), and how far above that the highest one lies.
+    const unsigned char* memory_lo;
+    uintptr_t room;
+    uint32_t corner_dx, corner_dy;
+    const window_axis_table* across;
+    const window_axis_table* down;
+    const window_rows_plan* plan;
+
+    QV_WINDOWS_AVX2_FN explicit window_walker(const window_rows_plan& p)
+        : base(p.base), stride(p.stride), corner_dx(p.corner_dx), corner_dy(p.corner_dy), across(p.across),
+          down(p.down), plan(&p)
+    {
+        // The window's reach from its corner's address: the lowest byte and the span it reads.
+        const std::ptrdiff_t reach_lo = p.stride < 0 ? 3 * p.stride : 0;
+        const std::ptrdiff_t reach = (p.stride < 0 ? -3 * p.stride : 3 * p.stride) + 16;
+        room = static_cast<uintptr_t>(p.memory_bytes - reach);
+        memory_lo = p.memory - reach_lo;
+    }
+
+    // True when the window of the group whose first subsample lies at (x, y) lies in the memory.
+    QV_WINDOWS_AVX2_FN bool window_inside(uint32_t x, uint32_t y) const
+    {
+        const int bx = static_cast<int32_t>(x + corner_dx) >> 16, by = static_cast<int32_t>(y + corner_dy) >> 16;
+        return static_cast<uintptr_t>(base + stride * by + 3 * bx - memory_lo) <= room;
+    }
+
+    // True when every window of a row's `groups` groups, the first one's first subsample at
+    // (x, y), the next ones (sx, sy) on, lies in the memory.  The positions are linear along the
+    // row, so the windows' whole columns and rows run monotonically from the first group's to the
+    // last's, and their addresses lie within the four combinations of those: where all four lie
+    // in the memory, every window does.
+    QV_WINDOWS_AVX2_FN bool windows_inside(uint32_t x, uint32_t y, uint32_t sx, uint32_t sy, int groups) const
+    {
+        const uint32_t lx = x + sx * static_cast<uint32_t>(groups - 1);
+        const uint32_t ly = y + sy * static_cast<uint32_t>(groups - 1);
+        return window_inside(x, y) && window_inside(lx, ly) && window_inside(x, ly) && window_inside(lx, y);
+    }
+
+    // What a group's sums start from: its window's planes and its axis rows.
+    struct inputs {
+        planes w;
+        __m256i ax, dy;
+    };
+
+    // The inputs of the group whose first subsample lies at (x, y); `checked` tests its window
+    // against the memory, else it lies inside.
+    template <bool checked>
+    QV_WINDOWS_AVX2_INLINE inputs take(uint32_t x, uint32_t y) const
+    {
+        const uint32_t xc = x + corner_dx, yc = y + corner_dy;
+        const int bx = static_cast<int32_t>(xc) >> 16, by = static_cast<int32_t>(yc) >> 16;
+        const unsigned char* p = base + stride * by + 3 * bx;
+        inputs in;
+        in.w = !checked || static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride)
+                                                                          : load_planes_cut(*plan, bx, by);
+        in.ax = axis_row(*across, xc);
+        in.dy = axis_row(*down, yc);
+        return in;
+    }
+
+    // The window lines of the group `ahead` (16.16, the corner's offset added) from (x, y) asked
+    // for in advance: a turned row crosses source rows in a way the processor's own prefetch does
+    // not foresee.  The window's top row and its fourth; with MORE also the second and the one
+    // below the window (the 2 x 2 rows: rows 0, 1, 3, 4 measured 8.6 ms for the 30-degree rows
+    // against 11.5 ms for rows 0 to 3, 9.3 ms for rows 1 to 4 and 9.5 ms for rows 0 to 4).
+    template <bool MORE = false>
+    QV_WINDOWS_AVX2_INLINE void prefetch(uint32_t x, uint32_t y, uint32_t ahead_x, uint32_t ahead_y) const
+    {
+        const int ax = static_cast<int32_t>(x + ahead_x) >> 16, ay = static_cast<int32_t>(y + ahead_y) >> 16;
+        const unsigned char* q = base + stride * ay + 3 * ax;
+        _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(q + 3 * stride), _MM_HINT_T0);
+        if (MORE) {
+            _mm_prefetch(reinterpret_cast<const char*>(q + stride), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(q + 4 * stride), _MM_HINT_T0);
+        }
+    }
+};
+
+} // namespace window_parts
+} // namespace blitk
+} // namespace paint
+
+#endif
