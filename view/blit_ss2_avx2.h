@@ -18,14 +18,6 @@
 namespace paint {
 namespace blitk {
 
-// Plans the window rows for a source of `width` x `height` pixels whose top row lies at `base`,
-// rows `stride` bytes apart, subsamples stepping (cxs, cys) across and (rxs, rys) down, and the
-// ramp's weights; false when a pair's taps may not fit the window, a weight lies outside 0 ..
-// 255, or without AVX2.  The tables are kept per thread and made anew when the steps or the ramp
-// change: the plan holds until the thread plans again.
-bool make_ss2_window_plan(window_rows_plan& plan, const unsigned char* base, std::ptrdiff_t stride, int width,
-                          int height, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys, const int* ramp);
-
 // `count` pixels of a row whose every subsample reads inside the source, as ss_row_avx2 with n 2
 // writes them (the steps' cxs and cys give the step from pixel to pixel, two of them; rxs and
 // rys are the plan's).  Returns how many it wrote: all of them, or none for a lone pixel or

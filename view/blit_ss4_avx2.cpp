@@ -2,29 +2,8 @@
 
 #include "view/blit_windows_avx2_parts.h"
 
-#include <memory>
-
 namespace paint {
 namespace blitk {
-
-bool make_ss4_window_plan(window_rows_plan& plan, const unsigned char* base, std::ptrdiff_t stride, int width,
-                          int height, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys, const int* ramp)
-{
-    // Subsample q of a pixel: q % 4 column steps and q / 4 row steps from its first one.
-    int64_t ox[16], oy[16];
-    for (int q = 0; q < 16; ++q) {
-        const int64_t k = q % 4, j = q / 4;
-        ox[q] = k * cxs + j * rxs;
-        oy[q] = k * cys + j * rys;
-    }
-    // On the heap: a thread's static storage is made for every thread, this only for those that
-    // render.
-    thread_local std::unique_ptr<window_tables> held;
-    if (!held)
-        held = std::make_unique<window_tables>();
-    const int32_t steps[4] = {cxs, cys, rxs, rys};
-    return make_window_rows_plan(plan, *held, 16, ox, oy, steps, base, stride, width, height, ramp);
-}
 
 #if QV_WINDOWS_AVX2
 

@@ -412,10 +412,8 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
     // The rows by source windows where the ramp and the steps allow them.
     blitk::window_rows_plan rows_plan;
     const bool row_windows =
-        tables && (N == 4 ? blitk::make_ss4_window_plan(rows_plan, fine.base, fine.stride, finer->width, finer->height,
-                                                        st.dxc, st.dyc, st.dxr, st.dyr, ramp)
-                          : blitk::make_ss2_window_plan(rows_plan, fine.base, fine.stride, finer->width, finer->height,
-                                                        st.dxc, st.dyc, st.dxr, st.dyr, ramp));
+        tables && blitk::make_ss_window_plan(N, rows_plan, fine.base, fine.stride, finer->width, finer->height, st.dxc,
+                                             st.dyc, st.dxr, st.dyr, ramp);
     const int count = st.right - st.left;
     const bool all_inside = !tint && span_inside(fine, st.x0, st.y0, st.dxc, st.dyc, int64_t(count) * N - 1, st.dxr,
                                                  st.dyr, int64_t(st.bottom - st.top) * N - 1);

@@ -4,11 +4,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace paint {
 namespace blitk {
 
 namespace {
+
+// The tables of the last steps and ramp a kernel planned for (one a kernel and thread: the view's
+// calls of a frame share them).
+struct window_tables {
+    int32_t steps[4];
+    int ramp[256];
+    bool made = false;
+    window_axis_table across, down;
+};
 
 // Where subsample q's weight lies in an axis table's row (its whole offset 8 bytes on): each
 // 16-byte half holds the subsamples one vector of eight takes in that half, the first vector's
@@ -50,8 +60,12 @@ void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, 
         }
 }
 
-} // namespace
-
+// Plans the window rows for a source of `width` x `height` pixels whose top row lies at `base`,
+// rows `stride` bytes apart, for groups of `subsamples` (8 or 16) subsamples at offsets (ox, oy)
+// (16.16) from the group's first one; `steps` (the subsamples' steps across and down) and the
+// ramp key the tables, made anew in `tables` when they change.  False when a group's taps may not
+// fit the window, a weight lies outside 0 .. 255, or without AVX2.  The plan holds until
+// `tables` is planned again.
 bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int subsamples, const int64_t* ox,
                            const int64_t* oy, const int32_t* steps, const unsigned char* base, std::ptrdiff_t stride,
                            int width, int height, const int* ramp)
@@ -100,6 +114,35 @@ bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int su
     plan.memory = stride < 0 ? base + stride * (height - 1) : base;
     plan.memory_bytes = row_bytes * height;
     return true;
+}
+
+} // namespace
+
+bool make_ss_window_plan(int n, window_rows_plan& plan, const unsigned char* base, std::ptrdiff_t stride, int width,
+                         int height, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys, const int* ramp)
+{
+    if (n != 2 && n != 4)
+        return false;
+    // Subsample q of a group: for n 4, q % 4 column steps and q / 4 row steps from the first;
+    // for n 2, pixel q / 4's subsample i = q % 4, i % 2 column steps and i / 2 row steps from
+    // that pixel's first, two column steps a pixel.
+    const int subsamples = n == 4 ? 16 : 8;
+    int64_t ox[16], oy[16];
+    for (int q = 0; q < subsamples; ++q) {
+        const int64_t k = n == 4 ? q % 4 : 2 * (q / 4) + q % 2;
+        const int64_t j = n == 4 ? q / 4 : (q % 4) / 2;
+        ox[q] = k * cxs + j * rxs;
+        oy[q] = k * cys + j * rys;
+    }
+    // On the heap: a thread's static storage is made for every thread, this only for those that
+    // render.  One set of tables for each n, so that the two passes of a view do not make each
+    // other's again.
+    thread_local std::unique_ptr<window_tables> held[2];
+    std::unique_ptr<window_tables>& tables = held[n == 4 ? 1 : 0];
+    if (!tables)
+        tables = std::make_unique<window_tables>();
+    const int32_t steps[4] = {cxs, cys, rxs, rys};
+    return make_window_rows_plan(plan, *tables, subsamples, ox, oy, steps, base, stride, width, height, ramp);
 }
 
 } // namespace blitk

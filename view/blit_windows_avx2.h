@@ -48,24 +48,16 @@ struct window_rows_plan {
     const window_axis_table* down;
 };
 
-// The tables of the last steps and ramp a kernel planned for (one a kernel and thread: the view's
-// calls of a frame share them).
-struct window_tables {
-    int32_t steps[4];
-    int ramp[256];
-    bool made = false;
-    window_axis_table across, down;
-};
-
-// Plans the window rows for a source of `width` x `height` pixels whose top row lies at `base`,
-// rows `stride` bytes apart, for groups of `subsamples` (8 or 16) subsamples at offsets (ox, oy)
-// (16.16) from the group's first one; `steps` (the subsamples' steps across and down) and the
-// ramp key the tables, made anew in `tables` when they change.  False when a group's taps may not
-// fit the window, a weight lies outside 0 .. 255, or without AVX2.  The plan holds until
-// `tables` is planned again.
-bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int subsamples, const int64_t* ox,
-                           const int64_t* oy, const int32_t* steps, const unsigned char* base, std::ptrdiff_t stride,
-                           int width, int height, const int* ramp);
+// Plans the window rows of the n x n supersampling rows (n 2: a group is two neighbouring
+// pixels, 2 x 2 subsamples each, pixel k's subsample (i, j) at (2k + i) column steps and j row
+// steps from the group's first; n 4: a group is one pixel's 4 x 4 subsamples) for a source of
+// `width` x `height` pixels whose top row lies at `base`, rows `stride` bytes apart, subsamples
+// stepping (cxs, cys) across and (rxs, rys) down, and the ramp's weights.  False when a group's
+// taps may not fit the window, a weight lies outside 0 .. 255, n is neither, or without AVX2.
+// The tables are kept per thread and n and made anew when the steps or the ramp change: the
+// plan holds until the thread plans for the same n again.
+bool make_ss_window_plan(int n, window_rows_plan& plan, const unsigned char* base, std::ptrdiff_t stride, int width,
+                         int height, int32_t cxs, int32_t cys, int32_t rxs, int32_t rys, const int* ramp);
 
 } // namespace blitk
 } // namespace paint
