@@ -22,13 +22,16 @@ namespace blitk {
 // A group's subsamples along one axis, by the fraction of the group's window corner, high byte a
 // and low byte b: each subsample's fraction is a plus its offset's high byte, plus one where b
 // and its offset's low byte carry.  The subsamples that carry grow with b, one distinct low byte
-// at a time: `step[b]` counts the ones b reaches (at most 16), and row [a][step[b]] holds each
-// subsample's ramp weight and its whole offset from the corner (times 4 down the window).
-// Subsample q's weight lies at byte 16·((q / 4) % 2) + q % 4 + 4·(q / 8), its offset 8 bytes on:
-// the first vector of eight takes subsamples 0 .. 3 in its low half and 4 .. 7 in its high half.
+// at a time: with k the number of them b reaches (at most 16), row [k][a] holds each subsample's
+// ramp weight and its whole offset from the corner (times 4 down the window).  `step_bytes[b]` is
+// k already scaled to the rows' bytes (k · 256 · 32), so that a row's address is that plus the
+// high byte times 32 (the fraction shifted right by 3 and masked): one load, a shift, a mask and
+// an add.  Subsample q's weight lies at byte 16·((q / 4) % 2) + q % 4 + 4·(q / 8), its offset 8
+// bytes on: the first vector of eight takes subsamples 0 .. 3 in its low half and 4 .. 7 in its
+// high half.
 struct alignas(32) window_axis_table {
-    unsigned char rows[256][17][32];
-    unsigned char step[256];
+    unsigned char rows[17][256][32];
+    uint32_t step_bytes[256];
 };
 
 // What the window rows need of a call: the source, the memory its rows occupy (no load reads

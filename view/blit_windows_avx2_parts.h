@@ -95,7 +95,8 @@ QV_WINDOWS_AVX2_INLINE __m256i channel_sums(__m256i plane, __m256i pick, __m256i
 // and whole offset, from the row of the fraction's high byte and the step of its low byte.
 QV_WINDOWS_AVX2_INLINE __m256i axis_row(const window_axis_table& t, uint32_t at)
 {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(t.rows[(at >> 8) & 255][t.step[at & 255]]));
+    const unsigned char* row = &t.rows[0][0][0] + t.step_bytes[at & 255] + ((at >> 3) & (255u << 5));
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
 }
 
 // Eight subsamples of a group (the first vector's, V 0, or the second's, V 1) added into `acc`,
