@@ -31,6 +31,15 @@ struct planes {
     __m256i b, g, r;
 };
 
+// A constant the compiler may not see through: GCC otherwise rebuilds a repeated-byte constant
+// in the loop from an immediate (a move, a move to a vector and a broadcast) each time it runs
+// short of registers, where an opaque value is kept or spilled and read as one memory operand.
+QV_WINDOWS_AVX2_INLINE __m256i opaque(__m256i v)
+{
+    asm("" : "+x"(v));
+    return v;
+}
+
 // A window row's 16 bytes in both halves, shuffled by `split`.
 QV_WINDOWS_AVX2_INLINE __m256i split_row(const unsigned char* p, __m256i split)
 {
@@ -49,7 +58,7 @@ QV_WINDOWS_AVX2_INLINE planes load_planes(const unsigned char* p, std::ptrdiff_t
                   r3 = split_row(p + 3 * stride, split);
     // (r0 blue, r1 blue, r0 green, r1 green), (r0 red, r1 red, ., .), and rows 2 and 3 the same.
     const __m256i lo01 = _mm256_unpacklo_epi32(r0, r1), lo23 = _mm256_unpacklo_epi32(r2, r3);
-    const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i flip = opaque(_mm256_set1_epi8(static_cast<char>(0x80)));
     planes w;
     w.b = _mm256_xor_si256(_mm256_unpacklo_epi64(lo01, lo23), flip);
     if (!GRAY_EDITION) {
@@ -88,7 +97,7 @@ struct lane_sums {
 QV_WINDOWS_AVX2_INLINE __m256i channel_sums(__m256i plane, __m256i pick, __m256i across, __m256i down)
 {
     const __m256i h = _mm256_maddubs_epi16(across, _mm256_shuffle_epi8(plane, pick));
-    return _mm256_add_epi32(_mm256_madd_epi16(h, down), _mm256_set1_epi32(SUM_BIAS));
+    return _mm256_add_epi32(_mm256_madd_epi16(h, down), opaque(_mm256_set1_epi32(SUM_BIAS)));
 }
 
 // One axis's row for a group whose window corner lies at `at` (16.16): each subsample's weight
