@@ -114,6 +114,15 @@ QV_BLIT_AVX2_FN __attribute__((always_inline)) inline __m256i add_pair_subsample
     return _mm256_add_epi32(acc, _mm256_srli_epi32(v, 16));
 }
 
+// Asks for the line of the source pixel under (x, y) (16.16), which may lie outside the source:
+// a prefetch never faults.
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void prefetch_source_at(const wide_source& src, uint32_t x,
+                                                                              uint32_t y)
+{
+    const std::ptrdiff_t row = static_cast<int32_t>(y) >> 16, col = static_cast<int32_t>(x) >> 16;
+    _mm_prefetch(reinterpret_cast<const char*>(src.base + row * src.stride + 3 * col), _MM_HINT_T0);
+}
+
 // The taps' byte offsets and the fractions' table offsets (16 bytes an entry) of one vector's
 // lanes, stored to be read back as scalars (loads cost less than taking the lanes out one by one).
 struct pair_offsets {
@@ -213,11 +222,8 @@ QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables&
             // does not follow: the three rows under the pair 12 pairs on are asked for now (8 to 16
             // measure the same, two rows less well).
             const uint32_t fx = x + 12 * ax, fy = y + 12 * ay;
-            const uintptr_t line = reinterpret_cast<uintptr_t>(base) +
-                                   uintptr_t(std::ptrdiff_t(int32_t(fy) >> 16) * row_stride + 3 * (int32_t(fx) >> 16));
-            _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(line + uintptr_t(row_stride)), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(line + uintptr_t(2 * row_stride)), _MM_HINT_T0);
+            for (uint32_t r = 0; r < 3; ++r)
+                prefetch_source_at(src, fx, fy + (r << 16));
             store_pair_offsets(row_stride, pairs, 0, x + 2 * ax, y + 2 * ay, *ahead);
             __asm__ volatile("" : : "r"(now), "r"(ahead), "r"(mid) : "memory");
             const __m128i out = pair_bytes(
@@ -294,15 +300,6 @@ QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void put_exact(unsigned ch
         std::memcpy(d, s, 2);
         d[2] = s[2];
     }
-}
-
-// Asks for the line of the source pixel under (x, y) (16.16), which may lie outside the source:
-// a prefetch never faults.
-QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void prefetch_source_at(const wide_source& src, uint32_t x,
-                                                                              uint32_t y)
-{
-    const std::ptrdiff_t row = static_cast<int32_t>(y) >> 16, col = static_cast<int32_t>(x) >> 16;
-    _mm_prefetch(reinterpret_cast<const char*>(src.base + row * src.stride + 3 * col), _MM_HINT_T0);
 }
 
 } // namespace
