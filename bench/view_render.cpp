@@ -241,12 +241,13 @@ BENCHMARK(BM_QPainterReference)
     ->UseRealTime();
 
 // The two sides of a row of the table side by side in one run, interleaved frame by frame: the
-// 30-degree whole-window refresh at zoom 1 on one processor against QPainter::drawImage of the
-// same transform (smooth transformation for the high-quality pass, none for the fast one); arg:
-// high quality.  Counters: both sides' frames per second and "ratio", QPainter's time over ours
-// (1 or more: ours is at least as fast).  The same from the process's processor time, which a
-// machine shared with other work disturbs less: "cpu_fps", "qpainter_cpu_fps", "cpu_ratio" (one
-// processor: only the calling thread works).
+// 30-degree whole-window refresh at zoom 1 against QPainter::drawImage of the same transform
+// (smooth transformation for the high-quality pass, none for the fast one); args: high quality,
+// all processors (QPainter draws on the calling thread either way).  Counters: both sides' frames
+// per second and "ratio", QPainter's time over ours (1 or more: ours is at least as fast).  The
+// same from the process's processor time, which a machine shared with other work disturbs less:
+// "cpu_fps", "qpainter_cpu_fps", "cpu_ratio" (on one processor only the calling thread works; on
+// all, ours counts every worker's time).
 double process_seconds()
 {
     timespec t{};
@@ -258,7 +259,7 @@ void BM_RotatedAgainstQPainter(benchmark::State& state)
 {
     using clock = std::chrono::steady_clock;
     scene& s = the_scene();
-    qvbench::processors_for(0);
+    qvbench::processors_for(state.range(1));
     PicView& v = *s.view;
     const bool hq = state.range(0) != 0;
     v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, 1, PI / 6);
@@ -294,7 +295,11 @@ void BM_RotatedAgainstQPainter(benchmark::State& state)
     state.counters["qpainter_cpu_fps"] = n / theirs_cpu;
     state.counters["cpu_ratio"] = theirs_cpu / ours_cpu;
 }
-BENCHMARK(BM_RotatedAgainstQPainter)->ArgName("hq")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RotatedAgainstQPainter)
+    ->ArgNames({"hq", "all"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // All processors against one in one run, in alternating blocks of frames (the pool made and its
 // threads started before each block's timing): case 0 the whole-window high-quality refresh at
