@@ -49,11 +49,11 @@ QV_WINDOWS_AVX2_INLINE __m128i ss2_quad_bytes(const lane_sums& p, const lane_sum
 // The four pixels from the pair whose window corner lies at (x, y), its window at `p`, and the
 // next pair, (gx, gy) on.
 template <bool checked>
-QV_WINDOWS_AVX2_INLINE __m128i ss2_quad(const window_walker& walk, const unsigned char* p, uint32_t x, uint32_t y,
-                                        uint32_t gx, uint32_t gy)
+QV_WINDOWS_AVX2_INLINE __m128i ss2_quad(const window_walker& walk, const unsigned char* p, int64_t x, int64_t y,
+                                        int64_t gx, int64_t gy)
 {
     // Both pairs' loads first, then their sums.
-    const uint32_t x2 = x + gx, y2 = y + gy;
+    const int64_t x2 = x + gx, y2 = y + gy;
     const window_walker::inputs a = walk.take<checked>(p, x, y), b = walk.take<checked>(walk.window_at(x2, y2), x2, y2);
     const lane_sums first = ss2_pair_sums(a);
     const lane_sums second = ss2_pair_sums(b);
@@ -74,10 +74,11 @@ template <bool checked>
 QV_WINDOWS_AVX2_INLINE void ss2_row(const window_walker& walk, const wide_steps& s, int count, unsigned char* d)
 {
     // The first pair's window corner, stepped along the row.
-    const uint32_t x0 = walk.corner_x(s.x), y0 = walk.corner_y(s.y);
-    uint32_t x = x0, y = y0;
+    const int64_t x0 = walk.corner_x(s.x), y0 = walk.corner_y(s.y);
+    int64_t x = x0, y = y0;
     // From one pair to the next: two pixels of two column steps.
-    const uint32_t gx = 4 * s.cxs, gy = 4 * s.cys;
+    const int64_t two_x = window_walker::step(2 * s.cxs), two_y = window_walker::step(2 * s.cys);
+    const int64_t gx = 2 * two_x, gy = 2 * two_y;
     // The window rows 24 pixels ahead are asked for in advance (for the 30-degree rows 8 pixels
     // ahead measured 13.3 ms with two rows asked for, 24 pixels 11.9 ms, 40 pixels 12.5 ms).
     constexpr int AHEAD_PAIRS = 12;
@@ -103,16 +104,15 @@ QV_WINDOWS_AVX2_INLINE void ss2_row(const window_walker& walk, const wide_steps&
     }
     if (c == count)
         return;
-    const uint32_t two_x = 2 * s.cxs, two_y = 2 * s.cys;
     if (count >= 4) {
         // The last four pixels.
-        const uint32_t back = static_cast<uint32_t>(count - 4);
-        const uint32_t lx = x0 + two_x * back, ly = y0 + two_y * back;
+        const int64_t back = count - 4;
+        const int64_t lx = x0 + two_x * back, ly = y0 + two_y * back;
         store_twelve(row + 3 * (count - 4), ss2_quad<checked>(walk, walk.window_at(lx, ly), lx, ly, gx, gy));
         return;
     }
     // Two or three pixels: the first pair and the pair that ends at the last pixel.
-    const uint32_t back = static_cast<uint32_t>(count - 2);
+    const int64_t back = count - 2;
     const __m128i out = ss2_quad<checked>(walk, walk.window_at(x0, y0), x0, y0, two_x * back, two_y * back);
     alignas(16) unsigned char bytes[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), out);
@@ -129,7 +129,12 @@ QV_WINDOWS_AVX2_FN int ss2_row_windows_avx2(const window_rows_plan& plan, const 
     if (count < 2)
         return 0;
     const window_walker walk(plan);
-    if (walk.windows_inside(walk.corner_x(s.x), walk.corner_y(s.y), 2 * s.cxs, 2 * s.cys, count - 1))
+    const int64_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
+    const int64_t sx = window_walker::step(2 * s.cxs), sy = window_walker::step(2 * s.cys);
+    // A row whose positions leave 32 bits (where the plain loops' wrap) is left to the pair loop.
+    if (!window_walker::row_fits(x, y, sx, sy, count - 1))
+        return 0;
+    if (walk.windows_inside(x, y, sx, sy, count - 1))
         ss2_row<false>(walk, s, count, d);
     else
         ss2_row<true>(walk, s, count, d);

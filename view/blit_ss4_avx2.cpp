@@ -44,11 +44,11 @@ QV_WINDOWS_AVX2_INLINE __m128i ss4_pair_bytes(const lane_sums& p, const lane_sum
 // The two pixels whose window corners lie at (x, y), the first one's window at `p`, and (px, py)
 // on.
 template <bool checked>
-QV_WINDOWS_AVX2_INLINE __m128i ss4_pair(const window_walker& walk, const unsigned char* p, uint32_t x, uint32_t y,
-                                        uint32_t px, uint32_t py)
+QV_WINDOWS_AVX2_INLINE __m128i ss4_pair(const window_walker& walk, const unsigned char* p, int64_t x, int64_t y,
+                                        int64_t px, int64_t py)
 {
     // Both pixels' loads first, then their sums.
-    const uint32_t x2 = x + px, y2 = y + py;
+    const int64_t x2 = x + px, y2 = y + py;
     const window_walker::inputs a = walk.take<checked>(p, x, y), b = walk.take<checked>(walk.window_at(x2, y2), x2, y2);
     const lane_sums first = ss4_pixel_sums(a);
     const lane_sums second = ss4_pixel_sums(b);
@@ -60,14 +60,14 @@ template <bool checked>
 QV_WINDOWS_AVX2_INLINE void ss4_row(const window_walker& walk, const wide_steps& s, int count, unsigned char* d)
 {
     // The first pixel's window corner, stepped along the row.
-    uint32_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
-    const uint32_t px = 4 * s.cxs, py = 4 * s.cys;
+    int64_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
+    const int64_t px = window_walker::step(4 * s.cxs), py = window_walker::step(4 * s.cys);
     // The window rows 8 pixels ahead are asked for in advance, from that pixel's own window:
     // with only two of the four rows asked for, a fixed offset from this window (the next row's
     // line missed where the fractions fall the other way) measured 19.8 ms against 18.0 ms for
     // the kernel's 4 x 4 rows.
-    constexpr uint32_t AHEAD = 8;
-    const uint32_t ahead_x = AHEAD * px, ahead_y = AHEAD * py;
+    constexpr int64_t AHEAD = 8;
+    const int64_t ahead_x = AHEAD * px, ahead_y = AHEAD * py;
     // The pairs that store eight bytes (the two beyond are the next pixel's, written again
     // after): those with at least three pixels left.  The loop runs until d reaches the first
     // other one.
@@ -109,7 +109,12 @@ QV_WINDOWS_AVX2_FN int ss4_row_windows_avx2(const window_rows_plan& plan, const 
     if (count <= 0)
         return 0;
     const window_walker walk(plan);
-    if (walk.windows_inside(walk.corner_x(s.x), walk.corner_y(s.y), 4 * s.cxs, 4 * s.cys, count))
+    const int64_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
+    const int64_t sx = window_walker::step(4 * s.cxs), sy = window_walker::step(4 * s.cys);
+    // A row whose positions leave 32 bits (where the plain loops' wrap) is left to the pixel loop.
+    if (!window_walker::row_fits(x, y, sx, sy, count))
+        return 0;
+    if (walk.windows_inside(x, y, sx, sy, count))
         ss4_row<false>(walk, s, count, d);
     else
         ss4_row<true>(walk, s, count, d);

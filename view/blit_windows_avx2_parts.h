@@ -145,7 +145,9 @@ QV_WINDOWS_AVX2_INLINE void add_eight(lane_sums& acc, const planes& w, __m256i a
 // Walks a row's groups: each one's window and its subsamples' weights and places in it.  The
 // rows carry each group's window corner (16.16, the plan's corner offsets added once a row), so
 // that a group's window address and its axis rows come straight from the positions the rows
-// step.  The plan's fields are copied in, so that the compiler keeps them in registers across
+// step.  The positions are 64-bit and signed, so that a whole part is one shift of a copy (a
+// 32-bit one also needs its sign extended); they equal the 32-bit positions the plain loops step
+// (which wrap) while they stay within 32 bits, which `row_fits` tests for a row.  The plan's fields are copied in, so that the compiler keeps them in registers across
 // the stores of the pixels (which might alias the plan's memory).
 struct window_walker {
     const unsigned char* base;
@@ -171,16 +173,23 @@ struct window_walker {
     }
 
     // The corner of the group whose first subsample lies at x (y): the sums wrap as the plan's.
-    QV_WINDOWS_AVX2_FN uint32_t corner_x(uint32_t x) const { return x + corner_dx; }
-    QV_WINDOWS_AVX2_FN uint32_t corner_y(uint32_t y) const { return y + corner_dy; }
+    QV_WINDOWS_AVX2_FN int64_t corner_x(uint32_t x) const { return static_cast<int32_t>(x + corner_dx); }
+    QV_WINDOWS_AVX2_FN int64_t corner_y(uint32_t y) const { return static_cast<int32_t>(y + corner_dy); }
+    // A step as the positions take it.
+    static QV_WINDOWS_AVX2_FN int64_t step(uint32_t s) { return static_cast<int32_t>(s); }
 
-    // The address of the window whose corner lies at (xc, yc).  The whole parts are taken in 64
-    // bits (a sign extension and a shift each), so that they go into the address as they are.
-    QV_WINDOWS_AVX2_INLINE const unsigned char* window_at(uint32_t xc, uint32_t yc) const
+    // True when the positions of a row's `groups` groups, the first one's corner at (xc, yc), the
+    // next ones (sx, sy) on, stay within 32 bits: they are linear, so the last one's do.
+    static QV_WINDOWS_AVX2_FN bool row_fits(int64_t xc, int64_t yc, int64_t sx, int64_t sy, int groups)
     {
-        const std::ptrdiff_t bx = static_cast<std::ptrdiff_t>(static_cast<int32_t>(xc)) >> 16;
-        const std::ptrdiff_t by = static_cast<std::ptrdiff_t>(static_cast<int32_t>(yc)) >> 16;
-        return base + stride * by + 3 * bx;
+        const int64_t lx = xc + sx * (groups - 1), ly = yc + sy * (groups - 1);
+        return lx == static_cast<int32_t>(lx) && ly == static_cast<int32_t>(ly);
+    }
+
+    // The address of the window whose corner lies at (xc, yc).
+    QV_WINDOWS_AVX2_INLINE const unsigned char* window_at(int64_t xc, int64_t yc) const
+    {
+        return base + stride * (yc >> 16) + 3 * (xc >> 16);
     }
 
     // True when a window at `p` lies in the memory.
@@ -194,10 +203,9 @@ struct window_walker {
     // windows' whole columns and rows run monotonically from the first group's to the last's,
     // and their addresses lie within the four combinations of those: where all four lie in the
     // memory, every window does.
-    QV_WINDOWS_AVX2_FN bool windows_inside(uint32_t xc, uint32_t yc, uint32_t sx, uint32_t sy, int groups) const
+    QV_WINDOWS_AVX2_FN bool windows_inside(int64_t xc, int64_t yc, int64_t sx, int64_t sy, int groups) const
     {
-        const uint32_t lx = xc + sx * static_cast<uint32_t>(groups - 1);
-        const uint32_t ly = yc + sy * static_cast<uint32_t>(groups - 1);
+        const int64_t lx = xc + sx * (groups - 1), ly = yc + sy * (groups - 1);
         return inside(window_at(xc, yc)) && inside(window_at(lx, ly)) && inside(window_at(xc, ly)) &&
                inside(window_at(lx, yc));
     }
@@ -211,14 +219,13 @@ struct window_walker {
     // The inputs of the group whose window corner lies at (xc, yc), its window at `p`
     // (window_at); `checked` tests the window against the memory, else it lies inside.
     template <bool checked>
-    QV_WINDOWS_AVX2_INLINE inputs take(const unsigned char* p, uint32_t xc, uint32_t yc) const
+    QV_WINDOWS_AVX2_INLINE inputs take(const unsigned char* p, int64_t xc, int64_t yc) const
     {
         inputs in;
         in.w = !checked || inside(p) ? load_planes(p, stride)
-                                     : load_planes_cut(*plan, static_cast<int32_t>(xc) >> 16,
-                                                       static_cast<int32_t>(yc) >> 16);
-        in.ax = axis_row(*across, xc);
-        in.dy = axis_row(*down, yc);
+                                     : load_planes_cut(*plan, static_cast<int>(xc >> 16), static_cast<int>(yc >> 16));
+        in.ax = axis_row(*across, static_cast<uint32_t>(xc));
+        in.dy = axis_row(*down, static_cast<uint32_t>(yc));
         return in;
     }
 
@@ -226,10 +233,9 @@ struct window_walker {
     // steps' whole parts rounded to the nearest, so that the lines asked for by `prefetch` are
     // those of that window, or one column or row beside them where the fractions fall the other
     // way (which the lines asked for around them cover).
-    QV_WINDOWS_AVX2_FN std::ptrdiff_t ahead_bytes(int groups, uint32_t sx, uint32_t sy) const
+    QV_WINDOWS_AVX2_FN std::ptrdiff_t ahead_bytes(int groups, int64_t sx, int64_t sy) const
     {
-        const int64_t ax = static_cast<int64_t>(groups) * static_cast<int32_t>(sx);
-        const int64_t ay = static_cast<int64_t>(groups) * static_cast<int32_t>(sy);
+        const int64_t ax = groups * sx, ay = groups * sy;
         return stride * static_cast<std::ptrdiff_t>((ay + 32768) >> 16) +
                3 * static_cast<std::ptrdiff_t>((ax + 32768) >> 16);
     }
