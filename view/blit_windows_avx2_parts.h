@@ -242,20 +242,16 @@ struct window_walker {
 
     // The window lines `ahead` bytes from the window at `p` asked for in advance: a turned row
     // crosses source rows in a way the processor's own prefetch does not foresee.  The window's
-    // top row and its fourth; with MORE also the second and the one below the window (the 2 x 2
-    // rows: rows 0, 1, 3, 4 measured 8.6 ms for the 30-degree rows against 11.5 ms for rows 0 to
-    // 3, 9.3 ms for rows 1 to 4 and 9.5 ms for rows 0 to 4).  A prefetch never faults, so the
-    // lines may lie past the memory.
-    template <bool MORE = false>
+    // top row and its fourth; with `below` its second and the one below it instead (the 2 x 2
+    // rows, whose offset is fixed and so a row off where the fractions fall the other way: rows
+    // 1 and 4 measured a fast frame ratio of 0.81 against 0.76 for rows 0, 1, 3 and 4, which the
+    // exact offset had favoured).  A prefetch never faults, so the lines may lie past the memory.
+    template <bool below = false>
     QV_WINDOWS_AVX2_INLINE void prefetch(const unsigned char* p, std::ptrdiff_t ahead) const
     {
-        const unsigned char* q = p + ahead;
+        const unsigned char* q = p + (below ? ahead + stride : ahead);
         _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(q + 3 * stride), _MM_HINT_T0);
-        if (MORE) {
-            _mm_prefetch(reinterpret_cast<const char*>(q + stride), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(q + 4 * stride), _MM_HINT_T0);
-        }
     }
 };
 
