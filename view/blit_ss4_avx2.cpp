@@ -63,9 +63,11 @@ QV_WINDOWS_AVX2_INLINE void ss4_row(const window_walker& walk, const wide_steps&
     int64_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
     const int64_t px = window_walker::step(4 * s.cxs), py = window_walker::step(4 * s.cys);
     // The window rows 8 pixels ahead are asked for in advance, from that pixel's own window:
-    // with only two of the four rows asked for, a fixed offset from this window (the next row's
-    // line missed where the fractions fall the other way) measured 19.8 ms against 18.0 ms for
-    // the kernel's 4 x 4 rows.
+    // with only two rows asked for, a fixed offset from this window (a row off where the
+    // fractions fall the other way) measured 19.8 ms against 18.0 ms for the kernel's 4 x 4
+    // rows.  The colour edition asks for the window's second row and the one below it, the
+    // grayscale edition (a third of the sums a window) its top and fourth rows: the other way
+    // round measured the colour kernel 5 % slower, the grayscale one 1 to 2 %.
     constexpr int64_t AHEAD = 8;
     const int64_t ahead_x = AHEAD * px, ahead_y = AHEAD * py;
     // The pairs that store eight bytes (the two beyond are the next pixel's, written again
@@ -76,7 +78,7 @@ QV_WINDOWS_AVX2_INLINE void ss4_row(const window_walker& walk, const wide_steps&
     while (d != wide_end) {
         // One pixel of the pair: the pair's two windows overlap but for a row.
         const unsigned char* p = walk.window_at(x, y);
-        walk.prefetch(walk.window_at(x + ahead_x, y + ahead_y), 0);
+        walk.prefetch<!GRAY_EDITION>(walk.window_at(x + ahead_x, y + ahead_y), 0);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d), ss4_pair<checked>(walk, p, x, y, px, py));
         x += 2 * px;
         y += 2 * py;

@@ -242,10 +242,11 @@ struct window_walker {
 
     // The window lines `ahead` bytes from the window at `p` asked for in advance: a turned row
     // crosses source rows in a way the processor's own prefetch does not foresee.  The window's
-    // top row and its fourth; with `below` its second and the one below it instead (the 2 x 2
-    // rows, whose offset is fixed and so a row off where the fractions fall the other way: rows
-    // 1 and 4 measured a fast frame ratio of 0.81 against 0.76 for rows 0, 1, 3 and 4, which the
-    // exact offset had favoured).  A prefetch never faults, so the lines may lie past the memory.
+    // top row and its fourth; with `below` its second and the one below it instead (in the 2 x 2
+    // rows, whose offset is fixed and so a row off where the fractions fall the other way, rows
+    // 1 and 4 measured a fast frame ratio of 0.81 against 0.76 for rows 0, 1, 3 and 4; in the
+    // colour edition's 4 x 4 rows, from the exact window, 18.3 ms against 19.2 ms for rows 0 and
+    // 3).  A prefetch never faults, so the lines may lie past the memory.
     template <bool below = false>
     QV_WINDOWS_AVX2_INLINE void prefetch(const unsigned char* p, std::ptrdiff_t ahead) const
     {
