@@ -147,8 +147,9 @@ QV_WINDOWS_AVX2_INLINE void add_eight(lane_sums& acc, const planes& w, __m256i a
 // that a group's window address and its axis rows come straight from the positions the rows
 // step.  The positions are 64-bit and signed, so that a whole part is one shift of a copy (a
 // 32-bit one also needs its sign extended); they equal the 32-bit positions the plain loops step
-// (which wrap) while they stay within 32 bits, which `row_fits` tests for a row.  The plan's fields are copied in, so that the compiler keeps them in registers across
-// the stores of the pixels (which might alias the plan's memory).
+// (which wrap) while they stay within 32 bits, which `row_fits` tests for a row.  The plan's
+// fields are copied in, so that the compiler keeps them in registers across the stores of the
+// pixels (which might alias the plan's memory).
 struct window_walker {
     const unsigned char* base;
     std::ptrdiff_t stride;
