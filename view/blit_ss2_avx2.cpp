@@ -46,13 +46,15 @@ QV_WINDOWS_AVX2_INLINE __m128i ss2_quad_bytes(const lane_sums& p, const lane_sum
     return _mm_or_si128(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
 }
 
-// The four pixels from the pair whose first subsample lies at (x, y) and the next pair, (gx, gy)
-// on.
+// The four pixels from the pair whose window corner lies at (x, y), its window at `p`, and the
+// next pair, (gx, gy) on.
 template <bool checked>
-QV_WINDOWS_AVX2_INLINE __m128i ss2_quad(const window_walker& walk, uint32_t x, uint32_t y, uint32_t gx, uint32_t gy)
+QV_WINDOWS_AVX2_INLINE __m128i ss2_quad(const window_walker& walk, const unsigned char* p, int64_t x, int64_t y,
+                                        int64_t gx, int64_t gy)
 {
     // Both pairs' loads first, then their sums.
-    const window_walker::inputs a = walk.take<checked>(x, y), b = walk.take<checked>(x + gx, y + gy);
+    const int64_t x2 = x + gx, y2 = y + gy;
+    const window_walker::inputs a = walk.take<checked>(p, x, y), b = walk.take<checked>(walk.window_at(x2, y2), x2, y2);
     const lane_sums first = ss2_pair_sums(a);
     const lane_sums second = ss2_pair_sums(b);
     return ss2_quad_bytes(first, second);
@@ -69,41 +71,49 @@ QV_WINDOWS_AVX2_INLINE void store_twelve(unsigned char* d, __m128i out)
 // a step; the last ones (fewer than four) are written by a step that ends at the last pixel,
 // writing some pixels again.
 template <bool checked>
-QV_WINDOWS_AVX2_INLINE void ss2_row(const window_walker& walk, const window_rows_plan& plan, const wide_steps& s,
-                                    int count, unsigned char* d)
+QV_WINDOWS_AVX2_INLINE void ss2_row(const window_walker& walk, const wide_steps& s, int count, unsigned char* d)
 {
-    uint32_t x = s.x, y = s.y;
+    // The first pair's window corner, stepped along the row.
+    const int64_t x0 = walk.corner_x(s.x), y0 = walk.corner_y(s.y);
+    int64_t x = x0, y = y0;
     // From one pair to the next: two pixels of two column steps.
-    const uint32_t gx = 4 * s.cxs, gy = 4 * s.cys;
+    const int64_t two_x = window_walker::step(2 * s.cxs), two_y = window_walker::step(2 * s.cys);
+    const int64_t gx = 2 * two_x, gy = 2 * two_y;
     // The window rows 24 pixels ahead are asked for in advance (for the 30-degree rows 8 pixels
     // ahead measured 13.3 ms with two rows asked for, 24 pixels 11.9 ms, 40 pixels 12.5 ms).
     constexpr int AHEAD_PAIRS = 12;
-    const uint32_t ahead_x = AHEAD_PAIRS * gx + plan.corner_dx, ahead_y = AHEAD_PAIRS * gy + plan.corner_dy;
+    const std::ptrdiff_t ahead = walk.ahead_bytes(AHEAD_PAIRS, gx, gy);
     unsigned char* const row = d;
-    int c = 0;
-    for (; c + 4 <= count; c += 4, d += 12) {
-        walk.prefetch<true>(x, y, ahead_x, ahead_y);
-        const __m128i out = ss2_quad<checked>(walk, x, y, gx, gy);
+    // The steps that store sixteen bytes (the four beyond are the next pixels', written again
+    // after): those with at least six pixels left.  The loop runs until d reaches the first
+    // other one.
+    const int wide = count >= 6 ? (count - 6) / 4 + 1 : 0;
+    unsigned char* const wide_end = row + 12 * wide;
+    while (d != wide_end) {
+        const unsigned char* p = walk.window_at(x, y);
+        walk.prefetch<true>(p, ahead);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ss2_quad<checked>(walk, p, x, y, gx, gy));
         x += 2 * gx;
         y += 2 * gy;
-        if (c + 6 <= count)
-            // Sixteen bytes: the four beyond are the next pixels', written again after.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
-        else
-            store_twelve(d, out);
+        d += 12;
+    }
+    int c = 4 * wide;
+    if (c + 4 <= count) {
+        store_twelve(d, ss2_quad<checked>(walk, walk.window_at(x, y), x, y, gx, gy));
+        c += 4;
     }
     if (c == count)
         return;
-    const uint32_t two_x = 2 * s.cxs, two_y = 2 * s.cys;
     if (count >= 4) {
         // The last four pixels.
-        const uint32_t back = static_cast<uint32_t>(count - 4);
-        store_twelve(row + 3 * (count - 4), ss2_quad<checked>(walk, s.x + two_x * back, s.y + two_y * back, gx, gy));
+        const int64_t back = count - 4;
+        const int64_t lx = x0 + two_x * back, ly = y0 + two_y * back;
+        store_twelve(row + 3 * (count - 4), ss2_quad<checked>(walk, walk.window_at(lx, ly), lx, ly, gx, gy));
         return;
     }
     // Two or three pixels: the first pair and the pair that ends at the last pixel.
-    const uint32_t back = static_cast<uint32_t>(count - 2);
-    const __m128i out = ss2_quad<checked>(walk, s.x, s.y, two_x * back, two_y * back);
+    const int64_t back = count - 2;
+    const __m128i out = ss2_quad<checked>(walk, walk.window_at(x0, y0), x0, y0, two_x * back, two_y * back);
     alignas(16) unsigned char bytes[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), out);
     std::memcpy(row + 3 * (count - 2), bytes + 6, 6);
@@ -119,10 +129,15 @@ QV_WINDOWS_AVX2_FN int ss2_row_windows_avx2(const window_rows_plan& plan, const 
     if (count < 2)
         return 0;
     const window_walker walk(plan);
-    if (walk.windows_inside(s.x, s.y, 2 * s.cxs, 2 * s.cys, count - 1))
-        ss2_row<false>(walk, plan, s, count, d);
+    const int64_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
+    const int64_t sx = window_walker::step(2 * s.cxs), sy = window_walker::step(2 * s.cys);
+    // A row whose positions leave 32 bits (where the plain loops' wrap) is left to the pair loop.
+    if (!window_walker::row_fits(x, y, sx, sy, count - 1))
+        return 0;
+    if (walk.windows_inside(x, y, sx, sy, count - 1))
+        ss2_row<false>(walk, s, count, d);
     else
-        ss2_row<true>(walk, plan, s, count, d);
+        ss2_row<true>(walk, s, count, d);
     return count;
 }
 

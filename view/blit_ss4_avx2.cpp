@@ -41,39 +41,63 @@ QV_WINDOWS_AVX2_INLINE __m128i ss4_pair_bytes(const lane_sums& p, const lane_sum
     return _mm_shuffle_epi8(v, _mm_setr_epi8(0, 2, 4, 8, 10, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
 }
 
+// The two pixels whose window corners lie at (x, y), the first one's window at `p`, and (px, py)
+// on.
+template <bool checked>
+QV_WINDOWS_AVX2_INLINE __m128i ss4_pair(const window_walker& walk, const unsigned char* p, int64_t x, int64_t y,
+                                        int64_t px, int64_t py)
+{
+    // Both pixels' loads first, then their sums.
+    const int64_t x2 = x + px, y2 = y + py;
+    const window_walker::inputs a = walk.take<checked>(p, x, y), b = walk.take<checked>(walk.window_at(x2, y2), x2, y2);
+    const lane_sums first = ss4_pixel_sums(a);
+    const lane_sums second = ss4_pixel_sums(b);
+    return ss4_pair_bytes(first, second);
+}
+
 // The row's pixels; `checked` tests each window against the memory.
 template <bool checked>
-QV_WINDOWS_AVX2_INLINE void ss4_row(const window_walker& walk, const window_rows_plan& plan, const wide_steps& s,
-                                    int count, unsigned char* d)
+QV_WINDOWS_AVX2_INLINE void ss4_row(const window_walker& walk, const wide_steps& s, int count, unsigned char* d)
 {
-    uint32_t x = s.x, y = s.y;
-    const uint32_t px = 4 * s.cxs, py = 4 * s.cys;
-    // The window rows 8 pixels ahead are asked for in advance.
-    constexpr int AHEAD = 8;
-    const uint32_t ahead_x = AHEAD * px + plan.corner_dx, ahead_y = AHEAD * py + plan.corner_dy;
-    int c = 0;
-    for (; c + 2 <= count; c += 2, d += 6) {
+    // The first pixel's window corner, stepped along the row.
+    int64_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
+    const int64_t px = window_walker::step(4 * s.cxs), py = window_walker::step(4 * s.cys);
+    // The window rows 8 pixels ahead are asked for in advance, from that pixel's own window:
+    // with only two rows asked for, a fixed offset from this window (a row off where the
+    // fractions fall the other way) measured 19.8 ms against 18.0 ms for the kernel's 4 x 4
+    // rows.  The colour edition asks for the window's second row and the one below it, the
+    // grayscale edition (a third of the sums a window) its top and fourth rows: the other way
+    // round measured the colour kernel 5 % slower, the grayscale one 1 to 2 %.
+    constexpr int64_t AHEAD = 8;
+    const int64_t ahead_x = AHEAD * px, ahead_y = AHEAD * py;
+    // The pairs that store eight bytes (the two beyond are the next pixel's, written again
+    // after): those with at least three pixels left.  The loop runs until d reaches the first
+    // other one.
+    const int wide = count >= 3 ? (count - 3) / 2 + 1 : 0;
+    unsigned char* const wide_end = d + 6 * wide;
+    while (d != wide_end) {
         // One pixel of the pair: the pair's two windows overlap but for a row.
-        walk.prefetch(x, y, ahead_x, ahead_y);
-        // Both pixels' loads first, then their sums.
-        const window_walker::inputs a = walk.take<checked>(x, y), b = walk.take<checked>(x + px, y + py);
-        const lane_sums first = ss4_pixel_sums(a);
-        const lane_sums second = ss4_pixel_sums(b);
+        const unsigned char* p = walk.window_at(x, y);
+        walk.prefetch<!GRAY_EDITION>(walk.window_at(x + ahead_x, y + ahead_y), 0);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), ss4_pair<checked>(walk, p, x, y, px, py));
         x += 2 * px;
         y += 2 * py;
-        const __m128i out = ss4_pair_bytes(first, second);
-        if (c + 3 <= count) {
-            // Eight bytes: the two beyond are the next pixel's, written again after.
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), out);
-        } else {
-            const uint32_t lo = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
-            const uint16_t hi = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
-            std::memcpy(d, &lo, 4);
-            std::memcpy(d + 4, &hi, 2);
-        }
+        d += 6;
+    }
+    int c = 2 * wide;
+    if (c + 2 <= count) {
+        const __m128i out = ss4_pair<checked>(walk, walk.window_at(x, y), x, y, px, py);
+        const uint32_t lo = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        const uint16_t hi = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
+        std::memcpy(d, &lo, 4);
+        std::memcpy(d + 4, &hi, 2);
+        x += 2 * px;
+        y += 2 * py;
+        d += 6;
+        c += 2;
     }
     if (c < count) {
-        const lane_sums last = ss4_pixel_sums(walk.take<checked>(x, y));
+        const lane_sums last = ss4_pixel_sums(walk.take<checked>(walk.window_at(x, y), x, y));
         const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(ss4_pair_bytes(last, last)));
         std::memcpy(d, &bytes, 3);
     }
@@ -87,10 +111,15 @@ QV_WINDOWS_AVX2_FN int ss4_row_windows_avx2(const window_rows_plan& plan, const 
     if (count <= 0)
         return 0;
     const window_walker walk(plan);
-    if (walk.windows_inside(s.x, s.y, 4 * s.cxs, 4 * s.cys, count))
-        ss4_row<false>(walk, plan, s, count, d);
+    const int64_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
+    const int64_t sx = window_walker::step(4 * s.cxs), sy = window_walker::step(4 * s.cys);
+    // A row whose positions leave 32 bits (where the plain loops' wrap) is left to the pixel loop.
+    if (!window_walker::row_fits(x, y, sx, sy, count))
+        return 0;
+    if (walk.windows_inside(x, y, sx, sy, count))
+        ss4_row<false>(walk, s, count, d);
     else
-        ss4_row<true>(walk, plan, s, count, d);
+        ss4_row<true>(walk, s, count, d);
     return count;
 }
 

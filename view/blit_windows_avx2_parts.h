@@ -143,8 +143,13 @@ QV_WINDOWS_AVX2_INLINE void add_eight(lane_sums& acc, const planes& w, __m256i a
 }
 
 // Walks a row's groups: each one's window and its subsamples' weights and places in it.  The
-// plan's fields are copied in, so that the compiler keeps them in registers across the stores of
-// the pixels (which might alias the plan's memory).
+// rows carry each group's window corner (16.16, the plan's corner offsets added once a row), so
+// that a group's window address and its axis rows come straight from the positions the rows
+// step.  The positions are 64-bit and signed, so that a whole part is one shift of a copy (a
+// 32-bit one also needs its sign extended); they equal the 32-bit positions the plain loops step
+// (which wrap) while they stay within 32 bits, which `row_fits` tests for a row.  The plan's
+// fields are copied in, so that the compiler keeps them in registers across the stores of the
+// pixels (which might alias the plan's memory).
 struct window_walker {
     const unsigned char* base;
     std::ptrdiff_t stride;
@@ -168,23 +173,42 @@ struct window_walker {
         memory_lo = p.memory - reach_lo;
     }
 
-    // True when the window of the group whose first subsample lies at (x, y) lies in the memory.
-    QV_WINDOWS_AVX2_FN bool window_inside(uint32_t x, uint32_t y) const
+    // The corner of the group whose first subsample lies at x (y): the sums wrap as the plan's.
+    QV_WINDOWS_AVX2_FN int64_t corner_x(uint32_t x) const { return static_cast<int32_t>(x + corner_dx); }
+    QV_WINDOWS_AVX2_FN int64_t corner_y(uint32_t y) const { return static_cast<int32_t>(y + corner_dy); }
+    // A step as the positions take it.
+    static QV_WINDOWS_AVX2_FN int64_t step(uint32_t s) { return static_cast<int32_t>(s); }
+
+    // True when the positions of a row's `groups` groups, the first one's corner at (xc, yc), the
+    // next ones (sx, sy) on, stay within 32 bits: they are linear, so the last one's do.
+    static QV_WINDOWS_AVX2_FN bool row_fits(int64_t xc, int64_t yc, int64_t sx, int64_t sy, int groups)
     {
-        const int bx = static_cast<int32_t>(x + corner_dx) >> 16, by = static_cast<int32_t>(y + corner_dy) >> 16;
-        return static_cast<uintptr_t>(base + stride * by + 3 * bx - memory_lo) <= room;
+        const int64_t lx = xc + sx * (groups - 1), ly = yc + sy * (groups - 1);
+        return lx == static_cast<int32_t>(lx) && ly == static_cast<int32_t>(ly);
     }
 
-    // True when every window of a row's `groups` groups, the first one's first subsample at
-    // (x, y), the next ones (sx, sy) on, lies in the memory.  The positions are linear along the
-    // row, so the windows' whole columns and rows run monotonically from the first group's to the
-    // last's, and their addresses lie within the four combinations of those: where all four lie
-    // in the memory, every window does.
-    QV_WINDOWS_AVX2_FN bool windows_inside(uint32_t x, uint32_t y, uint32_t sx, uint32_t sy, int groups) const
+    // The address of the window whose corner lies at (xc, yc).
+    QV_WINDOWS_AVX2_INLINE const unsigned char* window_at(int64_t xc, int64_t yc) const
     {
-        const uint32_t lx = x + sx * static_cast<uint32_t>(groups - 1);
-        const uint32_t ly = y + sy * static_cast<uint32_t>(groups - 1);
-        return window_inside(x, y) && window_inside(lx, ly) && window_inside(x, ly) && window_inside(lx, y);
+        return base + stride * (yc >> 16) + 3 * (xc >> 16);
+    }
+
+    // True when a window at `p` lies in the memory.
+    QV_WINDOWS_AVX2_INLINE bool inside(const unsigned char* p) const
+    {
+        return static_cast<uintptr_t>(p - memory_lo) <= room;
+    }
+
+    // True when every window of a row's `groups` groups, the first one's corner at (xc, yc), the
+    // next ones (sx, sy) on, lies in the memory.  The positions are linear along the row, so the
+    // windows' whole columns and rows run monotonically from the first group's to the last's,
+    // and their addresses lie within the four combinations of those: where all four lie in the
+    // memory, every window does.
+    QV_WINDOWS_AVX2_FN bool windows_inside(int64_t xc, int64_t yc, int64_t sx, int64_t sy, int groups) const
+    {
+        const int64_t lx = xc + sx * (groups - 1), ly = yc + sy * (groups - 1);
+        return inside(window_at(xc, yc)) && inside(window_at(lx, ly)) && inside(window_at(xc, ly)) &&
+               inside(window_at(lx, yc));
     }
 
     // What a group's sums start from: its window's planes and its axis rows.
@@ -193,38 +217,43 @@ struct window_walker {
         __m256i ax, dy;
     };
 
-    // The inputs of the group whose first subsample lies at (x, y); `checked` tests its window
-    // against the memory, else it lies inside.
+    // The inputs of the group whose window corner lies at (xc, yc), its window at `p`
+    // (window_at); `checked` tests the window against the memory, else it lies inside.
     template <bool checked>
-    QV_WINDOWS_AVX2_INLINE inputs take(uint32_t x, uint32_t y) const
+    QV_WINDOWS_AVX2_INLINE inputs take(const unsigned char* p, int64_t xc, int64_t yc) const
     {
-        const uint32_t xc = x + corner_dx, yc = y + corner_dy;
-        const int bx = static_cast<int32_t>(xc) >> 16, by = static_cast<int32_t>(yc) >> 16;
-        const unsigned char* p = base + stride * by + 3 * bx;
         inputs in;
-        in.w = !checked || static_cast<uintptr_t>(p - memory_lo) <= room ? load_planes(p, stride)
-                                                                          : load_planes_cut(*plan, bx, by);
-        in.ax = axis_row(*across, xc);
-        in.dy = axis_row(*down, yc);
+        in.w = !checked || inside(p) ? load_planes(p, stride)
+                                     : load_planes_cut(*plan, static_cast<int>(xc >> 16), static_cast<int>(yc >> 16));
+        in.ax = axis_row(*across, static_cast<uint32_t>(xc));
+        in.dy = axis_row(*down, static_cast<uint32_t>(yc));
         return in;
     }
 
-    // The window lines of the group `ahead` (16.16, the corner's offset added) from (x, y) asked
-    // for in advance: a turned row crosses source rows in a way the processor's own prefetch does
-    // not foresee.  The window's top row and its fourth; with MORE also the second and the one
-    // below the window (the 2 x 2 rows: rows 0, 1, 3, 4 measured 8.6 ms for the 30-degree rows
-    // against 11.5 ms for rows 0 to 3, 9.3 ms for rows 1 to 4 and 9.5 ms for rows 0 to 4).
-    template <bool MORE = false>
-    QV_WINDOWS_AVX2_INLINE void prefetch(uint32_t x, uint32_t y, uint32_t ahead_x, uint32_t ahead_y) const
+    // How far (in bytes) the window `groups` groups on, (sx, sy) apart, lies from a window: the
+    // steps' whole parts rounded to the nearest, so that the lines asked for by `prefetch` are
+    // those of that window, or one column or row beside them where the fractions fall the other
+    // way (which the lines asked for around them cover).
+    QV_WINDOWS_AVX2_FN std::ptrdiff_t ahead_bytes(int groups, int64_t sx, int64_t sy) const
     {
-        const int ax = static_cast<int32_t>(x + ahead_x) >> 16, ay = static_cast<int32_t>(y + ahead_y) >> 16;
-        const unsigned char* q = base + stride * ay + 3 * ax;
+        const int64_t ax = groups * sx, ay = groups * sy;
+        return stride * static_cast<std::ptrdiff_t>((ay + 32768) >> 16) +
+               3 * static_cast<std::ptrdiff_t>((ax + 32768) >> 16);
+    }
+
+    // The window lines `ahead` bytes from the window at `p` asked for in advance: a turned row
+    // crosses source rows in a way the processor's own prefetch does not foresee.  The window's
+    // top row and its fourth; with `below` its second and the one below it instead (in the 2 x 2
+    // rows, whose offset is fixed and so a row off where the fractions fall the other way, rows
+    // 1 and 4 measured a fast frame ratio of 0.81 against 0.76 for rows 0, 1, 3 and 4; in the
+    // colour edition's 4 x 4 rows, from the exact window, 18.3 ms against 19.2 ms for rows 0 and
+    // 3).  A prefetch never faults, so the lines may lie past the memory.
+    template <bool below = false>
+    QV_WINDOWS_AVX2_INLINE void prefetch(const unsigned char* p, std::ptrdiff_t ahead) const
+    {
+        const unsigned char* q = p + (below ? ahead + stride : ahead);
         _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(q + 3 * stride), _MM_HINT_T0);
-        if (MORE) {
-            _mm_prefetch(reinterpret_cast<const char*>(q + stride), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(q + 4 * stride), _MM_HINT_T0);
-        }
     }
 };
 

@@ -10,6 +10,8 @@
 #include "raster/bitmap.h"
 #include "view/blit_kernels.h"
 #include "view/blit_kernels_avx512.h"
+#include "view/blit_ss2_avx2.h"
+#include "view/blit_ss4_avx2.h"
 
 #include <cmath>
 #include <functional>
@@ -359,6 +361,33 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
                                 << "N " << c.N << " angle " << c.angle << " step " << c.step << " centre " << cx << ","
                                 << cy << " form " << static_cast<int>(form) << " at " << x << "," << y;
                 }
+    }
+}
+
+// The window rows step their positions in 64 bits: a row whose 32-bit positions would wrap part
+// way along (there the plain loops' positions jump) is declined, so that the pixel loops write
+// it, and nothing of it is written; the same row short of the wrap is taken.
+TEST(BlitKernels, WindowRowsDeclineRowsWhosePositionsWrap)
+{
+    auto src = make_dib(40, 30, pattern);
+    const std::ptrdiff_t stride = src->pixel(0, 1) - src->pixel(0, 0);
+    const int32_t cxs = 0x7000, cys = 0x1800, rxs = -0x1800, rys = 0x7000;
+    for (int N : {2, 4}) {
+        blitk::window_rows_plan plan;
+        if (!blitk::make_ss_window_plan(N, plan, src->pixel(0, 0), stride, 40, 30, cxs, cys, rxs, rys, ramp1))
+            GTEST_SKIP() << "no AVX2";
+        for (const uint32_t x : {0x7FFC0000u, 0x00050000u}) {
+            const bool wraps = x > 0x10000000u;
+            const blitk::wide_steps s{x, 0x00060000u, static_cast<uint32_t>(cxs), static_cast<uint32_t>(cys),
+                                      static_cast<uint32_t>(rxs), static_cast<uint32_t>(rys)};
+            std::vector<unsigned char> row(3 * 16 + 16, 7);
+            const int wrote = N == 2 ? blitk::ss2_row_windows_avx2(plan, s, 16, row.data())
+                                     : blitk::ss4_row_windows_avx2(plan, s, 16, row.data());
+            EXPECT_EQ(wrote, wraps ? 0 : 16) << "N " << N;
+            if (wraps) {
+                EXPECT_EQ(row, std::vector<unsigned char>(row.size(), 7)) << "N " << N;
+            }
+        }
     }
 }
 
