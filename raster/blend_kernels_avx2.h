@@ -214,6 +214,20 @@ QV_AVX2_FN inline __m256i map_alpha8(const alpha_map& map, __m256i scale, __m256
     }
 }
 
+// The lanes whose mapped alpha is 0, as all-ones lanes: for a scaled table, a t[255] / 255
+// grows with a, so it is 0 exactly below a0 = ceil(255 / t[255]) (every a where t[255] = 0),
+// which the compare finds from the source alpha without waiting for the multiplies.
+template <table_kind Kind>
+QV_AVX2_FN inline __m256i mapped_zero8(__m256i a, __m256i c, __m256i a0)
+{
+    if constexpr (Kind == table_kind::scaled)
+        return _mm256_cmpgt_epi32(a0, a);
+    else if constexpr (Kind == table_kind::identity)
+        return _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+    else
+        return _mm256_cmpeq_epi32(c, _mm256_setzero_si256());
+}
+
 QV_AVX2_FN inline __m256i map_alpha8(const alpha_map& map, __m256i a)
 {
     switch (map.kind) {
@@ -275,12 +289,22 @@ QV_AVX2_FN inline void store_channels8(std::uint8_t* p, const __m256i* q, __m256
 #endif
 }
 
+// A vector of the same 32 bytes read from memory.  The blocks' loop has more constants than
+// the sixteen ymm registers hold; GCC rebuilds a set1 constant it cannot keep from an immediate
+// (a move, a vmovd and a broadcast), but takes one in memory as the operand itself.
+template <std::uint32_t Lane>
+QV_AVX2_FN inline __m256i memory_epi32()
+{
+    alignas(32) static const std::uint32_t v[8] = {Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane};
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+}
+
 // Eight pixels' colours (w s + (255 - w) d) / 255 truncated, with w and the alphas in 32-bit
 // lanes.  The colour edition pairs each source byte with its destination byte, both less 128,
 // so that one multiply-add per pair gives w s + (255 - w) d - 32640 within 16 bits.
 QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i alpha)
 {
-    const __m256i k255 = _mm256_set1_epi32(255);
+    const __m256i k255 = memory_epi32<255>();
 #if QV_GRAY
     const __m256i x = _mm256_add_epi32(
         _mm256_mullo_epi16(_mm256_and_si256(s, k255), w),
@@ -300,8 +324,8 @@ QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i a
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     const __m256i sb = _mm256_xor_si256(s, bias), db = _mm256_xor_si256(d, bias);
     // x + 1 = w s + (255 - w) d + 1, then (x + 1) * 257 >> 16 = x / 255.
-    const __m256i back = _mm256_set1_epi16(32641);
-    const __m256i k257 = _mm256_set1_epi16(257);
+    const __m256i back = memory_epi32<32641 * 0x10001u>();
+    const __m256i k257 = memory_epi32<257 * 0x10001u>();
     const __m256i q_lo = _mm256_mulhi_epu16(
         _mm256_add_epi16(_mm256_maddubs_epi16(w_lo, _mm256_unpacklo_epi8(sb, db)), back), k257);
     const __m256i q_hi = _mm256_mulhi_epu16(
@@ -322,6 +346,10 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
     const __m256i k255 = _mm256_set1_epi32(255);
     const __m256i colors = _mm256_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF);
     const __m256i scale = _mm256_set1_epi32(smap.scale);
+    const int a0 = SrcKind != table_kind::scaled ? 0
+                   : smap.scale                  ? (254 + smap.scale) / smap.scale
+                                                 : 256;
+    const __m256i first_c = _mm256_set1_epi32(a0);
     const __m256 f255 = _mm256_set1_ps(255.0f);
     const __m256 f1 = _mm256_set1_ps(1.0f);
     const __m256 f_inv255 = _mm256_set1_ps(1.0f / 255.0f);
@@ -336,27 +364,26 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
         std::uint8_t* op = out + i * PB;
         const __m256i s = load_px8(sp);
         const __m256i d = load_px8(dp);
-        const __m256i c = map_alpha8<SrcKind>(smap, scale, _mm256_srli_epi32(s, 8 * ALPHA));
+        const __m256i sa = _mm256_srli_epi32(s, 8 * ALPHA);
+        const __m256i c = map_alpha8<SrcKind>(smap, scale, sa);
         const __m256i da = _mm256_srli_epi32(d, 8 * ALPHA);
         const __m256i b = DstIdentity ? da : map_alpha8(dmap, da);
-        const __m256i c_zero = _mm256_cmpeq_epi32(c, zero);
-        if (_mm256_movemask_epi8(c_zero) == -1) {
-            // The destination colour with alpha b.
-            store_px8(op, DstIdentity ? d
-                                      : _mm256_or_si256(_mm256_and_si256(d, colors),
-                                                        _mm256_slli_epi32(b, 8 * ALPHA)));
+        const __m256i c_zero = mapped_zero8<SrcKind>(sa, c, first_c);
+        const __m256i b_zero = _mm256_cmpeq_epi32(b, zero);
+        if (_mm256_movemask_epi8(_mm256_or_si256(c_zero, b_zero)) == -1) {
+            // Every pixel only selects: where c = 0 the destination colour with alpha b, else
+            // (b = 0) s with alpha c.  One test for transparent sources and for sources over
+            // transparent pixels keeps a layer's runs of either from mispredicting at every
+            // change between them.
+            const __m256i over = _mm256_or_si256(_mm256_and_si256(s, colors),
+                                                 _mm256_slli_epi32(c, 8 * ALPHA));
+            const __m256i under = DstIdentity ? d
+                                              : _mm256_or_si256(_mm256_and_si256(d, colors),
+                                                                _mm256_slli_epi32(b, 8 * ALPHA));
+            store_px8(op, _mm256_blendv_epi8(over, under, c_zero));
             continue;
         }
         __m256i q[CH];
-        const __m256i b_zero = _mm256_cmpeq_epi32(b, zero);
-        if (_mm256_movemask_epi8(b_zero) == -1) {
-            // Over a transparent destination: s with alpha c, or where c = 0 the destination
-            // colour with alpha 0.
-            const __m256i over = _mm256_or_si256(_mm256_and_si256(s, colors),
-                                                 _mm256_slli_epi32(c, 8 * ALPHA));
-            store_px8(op, _mm256_blendv_epi8(over, _mm256_and_si256(d, colors), c_zero));
-            continue;
-        }
         const __m256i easy =
             _mm256_or_si256(_mm256_or_si256(c_zero, b_zero), _mm256_cmpeq_epi32(b, k255));
         if (_mm256_movemask_epi8(easy) == -1) {

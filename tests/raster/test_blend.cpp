@@ -600,6 +600,26 @@ TEST(BlendCombine, NormalOverOpaqueAndTransparentDestinationRuns)
     }
 }
 
+TEST(BlendCombine, NormalAtEveryOpacityMatchesReference)
+{
+    // The vector loops may tell a source that a layer's opacity maps to 0 from its alpha alone;
+    // at every opacity each alpha fills whole blocks of eight, over a transparent destination
+    // and over one of any other alphas, so the alphas on either side of that bound each take
+    // their own block.
+    Rng rng;
+    const int n = 4096;
+    Bytes src = rng.bytes(n * PB), dst = rng.bytes(n * PB);
+    for (int i = 0; i < n; ++i) {
+        const int block = i / 8;
+        src[i * PB + AL] = static_cast<std::uint8_t>(block / 2);
+        dst[i * PB + AL] = block % 2 ? static_cast<std::uint8_t>(dst[i * PB + AL] | 1) : 0;
+    }
+    for (int opacity = 0; opacity < 256; ++opacity) {
+        const auto op = opacity_table(opacity);
+        check_combine_rows(paint::BLEND_NORM, dst, src, paint::blend_identity_table, op.data());
+    }
+}
+
 TEST(BlendKeep, EdgeCases)
 {
     auto keep1 = [](const char* key, int s, int d, int w) {
