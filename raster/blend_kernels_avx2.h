@@ -289,50 +289,67 @@ QV_AVX2_FN inline void store_channels8(std::uint8_t* p, const __m256i* q, __m256
 #endif
 }
 
-// A vector of the same 32 bytes read from memory.  The blocks' loop has more constants than
-// the sixteen ymm registers hold; GCC rebuilds a set1 constant it cannot keep from an immediate
-// (a move, a vmovd and a broadcast), but takes one in memory as the operand itself.
-template <std::uint32_t Lane>
-QV_AVX2_FN inline __m256i memory_epi32()
+// A value GCC cannot see through.  The blocks' loop has more constants than the sixteen ymm
+// registers hold; one GCC knows it rebuilds from an immediate at every use (a move, a vmovd and
+// a broadcast), where an opaque one made before the loop is kept, or spilled and read as one
+// memory operand.
+QV_AVX2_FN inline __m256i opaque(__m256i v)
 {
-    alignas(32) static const std::uint32_t v[8] = {Lane, Lane, Lane, Lane, Lane, Lane, Lane, Lane};
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+    asm("" : "+x"(v));
+    return v;
+}
+
+// The constants of easy_blend8, made once before a loop.
+struct easy_constants {
+    __m256i k255;   // 255 in every 32-bit lane
+    __m256i bias;   // 0x80 in every byte
+    __m256i back;   // 32641 in every 16-bit lane (the grayscale edition: 1 in every 32-bit lane)
+    __m256i k257;   // 257 in every 16-bit lane (the grayscale edition: every 32-bit lane)
+    __m256i colors; // the colour bytes of every pixel
+};
+
+QV_AVX2_FN inline easy_constants make_easy_constants()
+{
+    easy_constants k;
+    k.k255 = opaque(_mm256_set1_epi32(255));
+    k.bias = opaque(_mm256_set1_epi8(static_cast<char>(0x80)));
+    k.back = opaque(QV_GRAY ? _mm256_set1_epi32(1) : _mm256_set1_epi16(32641));
+    k.k257 = opaque(QV_GRAY ? _mm256_set1_epi32(257) : _mm256_set1_epi16(257));
+    k.colors = opaque(_mm256_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF));
+    return k;
 }
 
 // Eight pixels' colours (w s + (255 - w) d) / 255 truncated, with w and the alphas in 32-bit
 // lanes.  The colour edition pairs each source byte with its destination byte, both less 128,
 // so that one multiply-add per pair gives w s + (255 - w) d - 32640 within 16 bits.
-QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i alpha)
+QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i alpha,
+                                      const easy_constants& k)
 {
-    const __m256i k255 = memory_epi32<255>();
 #if QV_GRAY
     const __m256i x = _mm256_add_epi32(
-        _mm256_mullo_epi16(_mm256_and_si256(s, k255), w),
-        _mm256_mullo_epi16(_mm256_and_si256(d, k255), _mm256_sub_epi32(k255, w)));
-    const __m256i q = _mm256_mulhi_epu16(_mm256_add_epi32(x, _mm256_set1_epi32(1)),
-                                         _mm256_set1_epi32(257));
+        _mm256_mullo_epi16(_mm256_and_si256(s, k.k255), w),
+        _mm256_mullo_epi16(_mm256_and_si256(d, k.k255), _mm256_sub_epi32(k.k255, w)));
+    const __m256i q = _mm256_mulhi_epu16(_mm256_add_epi32(x, k.back), k.k257);
     return _mm256_or_si256(q, _mm256_slli_epi32(alpha, 8));
 #else
     // Each pixel's (w, 255 - w) in its first two bytes, then repeated for its four pairs.
-    const __m256i wv = _mm256_or_si256(w, _mm256_slli_epi32(_mm256_sub_epi32(k255, w), 8));
+    const __m256i wv = _mm256_or_si256(w, _mm256_slli_epi32(_mm256_sub_epi32(k.k255, w), 8));
     const __m256i w_lo = _mm256_shuffle_epi8(
         wv, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
                              1, 4, 5, 4, 5, 4, 5, 4, 5));
     const __m256i w_hi = _mm256_shuffle_epi8(
         wv, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
                              8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
-    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
-    const __m256i sb = _mm256_xor_si256(s, bias), db = _mm256_xor_si256(d, bias);
+    const __m256i sb = _mm256_xor_si256(s, k.bias), db = _mm256_xor_si256(d, k.bias);
     // x + 1 = w s + (255 - w) d + 1, then (x + 1) * 257 >> 16 = x / 255.
-    const __m256i back = memory_epi32<32641 * 0x10001u>();
-    const __m256i k257 = memory_epi32<257 * 0x10001u>();
     const __m256i q_lo = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(w_lo, _mm256_unpacklo_epi8(sb, db)), back), k257);
+        _mm256_add_epi16(_mm256_maddubs_epi16(w_lo, _mm256_unpacklo_epi8(sb, db)), k.back),
+        k.k257);
     const __m256i q_hi = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(w_hi, _mm256_unpackhi_epi8(sb, db)), back), k257);
+        _mm256_add_epi16(_mm256_maddubs_epi16(w_hi, _mm256_unpackhi_epi8(sb, db)), k.back),
+        k.k257);
     const __m256i q = _mm256_packus_epi16(q_lo, q_hi);
-    return _mm256_or_si256(_mm256_and_si256(q, _mm256_set1_epi32(0x00FFFFFF)),
-                           _mm256_slli_epi32(alpha, 24));
+    return _mm256_or_si256(_mm256_and_si256(q, k.colors), _mm256_slli_epi32(alpha, 24));
 #endif
 }
 
@@ -343,8 +360,9 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
                                     const alpha_map& smap)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i k255 = _mm256_set1_epi32(255);
-    const __m256i colors = _mm256_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF);
+    const easy_constants easy_k = make_easy_constants();
+    const __m256i k255 = easy_k.k255;
+    const __m256i colors = easy_k.colors;
     const __m256i scale = _mm256_set1_epi32(smap.scale);
     const int a0 = SrcKind != table_kind::scaled ? 0
                    : smap.scale                  ? (254 + smap.scale) / smap.scale
@@ -389,7 +407,7 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
         if (_mm256_movemask_epi8(easy) == -1) {
             const __m256i w = _mm256_andnot_si256(
                 c_zero, _mm256_or_si256(c, _mm256_and_si256(b_zero, k255)));
-            store_px8(op, easy_blend8(s, d, w, _mm256_max_epi32(b, c)));
+            store_px8(op, easy_blend8(s, d, w, _mm256_max_epi32(b, c), easy_k));
             continue;
         }
         const __m256 fc = _mm256_cvtepi32_ps(c);
