@@ -387,12 +387,17 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
         const __m256i da = _mm256_srli_epi32(d, 8 * ALPHA);
         const __m256i b = DstIdentity ? da : map_alpha8(dmap, da);
         const __m256i c_zero = mapped_zero8<SrcKind>(sa, c, first_c);
+        if (_mm256_movemask_epi8(c_zero) == -1) {
+            // The destination colour with alpha b: the cheapest block, tested first.
+            store_px8(op, DstIdentity ? d
+                                      : _mm256_or_si256(_mm256_and_si256(d, colors),
+                                                        _mm256_slli_epi32(b, 8 * ALPHA)));
+            continue;
+        }
         const __m256i b_zero = _mm256_cmpeq_epi32(b, zero);
         if (_mm256_movemask_epi8(_mm256_or_si256(c_zero, b_zero)) == -1) {
             // Every pixel only selects: where c = 0 the destination colour with alpha b, else
-            // (b = 0) s with alpha c.  One test for transparent sources and for sources over
-            // transparent pixels keeps a layer's runs of either from mispredicting at every
-            // change between them.
+            // (b = 0) s with alpha c.
             const __m256i over = _mm256_or_si256(_mm256_and_si256(s, colors),
                                                  _mm256_slli_epi32(c, 8 * ALPHA));
             const __m256i under = DstIdentity ? d
