@@ -353,6 +353,101 @@ QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i a
 #endif
 }
 
+// A block's pixels, mapped alphas and the lanes where c = 0.
+struct norm_block {
+    __m256i s, d, c, b, c_zero;
+};
+
+// The mapped alphas' constants of a row: t[255] and the first alpha a scaled table maps above 0.
+struct norm_alphas {
+    __m256i scale, first_c;
+};
+
+template <table_kind SrcKind>
+QV_AVX2_FN inline norm_alphas make_norm_alphas(const alpha_map& smap)
+{
+    const int a0 = SrcKind != table_kind::scaled ? 0
+                   : smap.scale                  ? (254 + smap.scale) / smap.scale
+                                                 : 256;
+    return {_mm256_set1_epi32(SrcKind == table_kind::scaled ? smap.scale : 0),
+            _mm256_set1_epi32(a0)};
+}
+
+template <table_kind SrcKind, bool DstIdentity>
+QV_AVX2_FN inline norm_block read_norm_block(const std::uint8_t* sp, const std::uint8_t* dp,
+                                             const alpha_map& dmap, const alpha_map& smap,
+                                             const norm_alphas& k)
+{
+    norm_block x;
+    x.s = load_px8(sp);
+    x.d = load_px8(dp);
+    const __m256i sa = _mm256_srli_epi32(x.s, 8 * ALPHA);
+    x.c = map_alpha8<SrcKind>(smap, k.scale, sa);
+    const __m256i da = _mm256_srli_epi32(x.d, 8 * ALPHA);
+    x.b = DstIdentity ? da : map_alpha8(dmap, da);
+    x.c_zero = mapped_zero8<SrcKind>(sa, x.c, k.first_c);
+    return x;
+}
+
+// Whether some pixel of a block has c > 0 and 0 < b < 255, and so needs the division.
+QV_AVX2_FN inline bool block_divides(const norm_block& x)
+{
+    const __m256i no = _mm256_or_si256(
+        _mm256_or_si256(x.c_zero, _mm256_cmpeq_epi32(x.b, _mm256_setzero_si256())),
+        _mm256_cmpeq_epi32(x.b, _mm256_set1_epi32(255)));
+    return _mm256_movemask_epi8(no) != -1;
+}
+
+// Eight pixels through the division; `low` holds channel_bytes(k) for every colour channel.
+QV_AVX2_FN inline void divide_block8(std::uint8_t* op, const norm_block& x, const __m256i* low)
+{
+    const __m256 f255 = _mm256_set1_ps(255.0f);
+    const __m256 fc = _mm256_cvtepi32_ps(x.c);
+    const __m256 fb0 = _mm256_cvtepi32_ps(x.b);
+    const __m256 e = _mm256_and_ps(_mm256_castsi256_ps(x.c_zero), _mm256_set1_ps(1.0f));
+    const __m256 fa = _mm256_mul_ps(fc, f255);
+    const __m256 fb = _mm256_fmadd_ps(fb0, _mm256_sub_ps(f255, fc), e);
+    const __m256 fo = _mm256_add_ps(fa, fb);
+    const __m256i alpha = _mm256_cvttps_epi32(
+        _mm256_fmadd_ps(fo, _mm256_set1_ps(1.0f / 255.0f), _mm256_set1_ps(0.5f / 255.0f)));
+    __m256i q[CH];
+    for (int k = 0; k < CH; ++k) {
+        const __m256 sk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(x.s, low[k]));
+        const __m256 dk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(x.d, low[k]));
+        const __m256 num = _mm256_fmadd_ps(fa, sk, _mm256_mul_ps(fb, dk));
+        q[k] = _mm256_cvttps_epi32(_mm256_div_ps(num, fo));
+    }
+    store_channels8(op, q, alpha);
+}
+
+// Pairs of blocks from pixel i on that both divide, side by side, as long as there are such
+// pairs; the answer is the first pixel not done.  A block's division is a long chain
+// (conversions, the divides, the packing) that one block a step overlaps too little with the
+// next.  Out of line, so that its registers do not push the constants of the other blocks'
+// shorter ways out of theirs.
+template <table_kind SrcKind, bool DstIdentity>
+__attribute__((noinline)) QV_AVX2_FN int divide_pairs(std::uint8_t* out, const std::uint8_t* dst,
+                                                      const std::uint8_t* src, int n, int i,
+                                                      const alpha_map& dmap,
+                                                      const alpha_map& smap,
+                                                      const norm_alphas& k)
+{
+    __m256i low[CH];
+    for (int ch = 0; ch < CH; ++ch)
+        low[ch] = channel_bytes(ch);
+    for (; i + 16 <= n; i += 16) {
+        const norm_block x =
+            read_norm_block<SrcKind, DstIdentity>(src + i * PB, dst + i * PB, dmap, smap, k);
+        const norm_block y = read_norm_block<SrcKind, DstIdentity>(
+            src + (i + 8) * PB, dst + (i + 8) * PB, dmap, smap, k);
+        if (!block_divides(x) || !block_divides(y))
+            break;
+        divide_block8(out + i * PB, x, low);
+        divide_block8(out + (i + 8) * PB, y, low);
+    }
+    return i;
+}
+
 // The whole blocks of combine_norm_avx2, the tables' kinds fixed.
 template <table_kind SrcKind, bool DstIdentity>
 QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
@@ -363,35 +458,24 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
     const easy_constants easy_k = make_easy_constants();
     const __m256i k255 = easy_k.k255;
     const __m256i colors = easy_k.colors;
-    const __m256i scale = _mm256_set1_epi32(smap.scale);
-    const int a0 = SrcKind != table_kind::scaled ? 0
-                   : smap.scale                  ? (254 + smap.scale) / smap.scale
-                                                 : 256;
-    const __m256i first_c = _mm256_set1_epi32(a0);
-    const __m256 f255 = _mm256_set1_ps(255.0f);
-    const __m256 f1 = _mm256_set1_ps(1.0f);
-    const __m256 f_inv255 = _mm256_set1_ps(1.0f / 255.0f);
-    const __m256 f_half255 = _mm256_set1_ps(0.5f / 255.0f);
+    const norm_alphas alphas = make_norm_alphas<SrcKind>(smap);
     __m256i low[CH];
     for (int k = 0; k < CH; ++k)
         low[k] = channel_bytes(k);
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint8_t* dp = dst + i * PB;
-        const std::uint8_t* sp = src + i * PB;
+    int divided = 0; // how many blocks before this one divided
+    while (i + 8 <= n) {
         std::uint8_t* op = out + i * PB;
-        const __m256i s = load_px8(sp);
-        const __m256i d = load_px8(dp);
-        const __m256i sa = _mm256_srli_epi32(s, 8 * ALPHA);
-        const __m256i c = map_alpha8<SrcKind>(smap, scale, sa);
-        const __m256i da = _mm256_srli_epi32(d, 8 * ALPHA);
-        const __m256i b = DstIdentity ? da : map_alpha8(dmap, da);
-        const __m256i c_zero = mapped_zero8<SrcKind>(sa, c, first_c);
+        const norm_block x = read_norm_block<SrcKind, DstIdentity>(src + i * PB, dst + i * PB,
+                                                                   dmap, smap, alphas);
+        const __m256i s = x.s, d = x.d, c = x.c, b = x.b, c_zero = x.c_zero;
         if (_mm256_movemask_epi8(c_zero) == -1) {
             // The destination colour with alpha b: the cheapest block, tested first.
             store_px8(op, DstIdentity ? d
                                       : _mm256_or_si256(_mm256_and_si256(d, colors),
                                                         _mm256_slli_epi32(b, 8 * ALPHA)));
+            i += 8;
+            divided = 0;
             continue;
         }
         const __m256i b_zero = _mm256_cmpeq_epi32(b, zero);
@@ -404,31 +488,35 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
                                               : _mm256_or_si256(_mm256_and_si256(d, colors),
                                                                 _mm256_slli_epi32(b, 8 * ALPHA));
             store_px8(op, _mm256_blendv_epi8(over, under, c_zero));
+            i += 8;
+            divided = 0;
             continue;
         }
-        __m256i q[CH];
         const __m256i easy =
             _mm256_or_si256(_mm256_or_si256(c_zero, b_zero), _mm256_cmpeq_epi32(b, k255));
         if (_mm256_movemask_epi8(easy) == -1) {
             const __m256i w = _mm256_andnot_si256(
                 c_zero, _mm256_or_si256(c, _mm256_and_si256(b_zero, k255)));
             store_px8(op, easy_blend8(s, d, w, _mm256_max_epi32(b, c), easy_k));
+            i += 8;
+            divided = 0;
             continue;
         }
-        const __m256 fc = _mm256_cvtepi32_ps(c);
-        const __m256 fb0 = _mm256_cvtepi32_ps(b);
-        const __m256 e = _mm256_and_ps(_mm256_castsi256_ps(c_zero), f1);
-        const __m256 fa = _mm256_mul_ps(fc, f255);
-        const __m256 fb = _mm256_fmadd_ps(fb0, _mm256_sub_ps(f255, fc), e);
-        const __m256 fo = _mm256_add_ps(fa, fb);
-        const __m256i alpha = _mm256_cvttps_epi32(_mm256_fmadd_ps(fo, f_inv255, f_half255));
-        for (int k = 0; k < CH; ++k) {
-            const __m256 sk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(s, low[k]));
-            const __m256 dk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(d, low[k]));
-            const __m256 num = _mm256_fmadd_ps(fa, sk, _mm256_mul_ps(fb, dk));
-            q[k] = _mm256_cvttps_epi32(_mm256_div_ps(num, fo));
+        // This block divides.  After two more that divided, pairs go side by side; the lone
+        // dividing blocks and short runs of them that a layer's edges have do not pay for the
+        // call or for reading the next blocks.  The grayscale edition's block divides once and
+        // gains nothing from the pairs.
+        if (!QV_GRAY && divided >= 2 && i + 16 <= n) {
+            const int j =
+                divide_pairs<SrcKind, DstIdentity>(out, dst, src, n, i, dmap, smap, alphas);
+            if (j != i) {
+                i = j;
+                continue;
+            }
         }
-        store_channels8(op, q, alpha);
+        divide_block8(op, x, low);
+        ++divided;
+        i += 8;
     }
 }
 
