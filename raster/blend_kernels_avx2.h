@@ -398,26 +398,46 @@ QV_AVX2_FN inline bool block_divides(const norm_block& x)
     return _mm256_movemask_epi8(no) != -1;
 }
 
-// Eight pixels through the division; `low` holds channel_bytes(k) for every colour channel.
-QV_AVX2_FN inline void divide_block8(std::uint8_t* op, const norm_block& x, const __m256i* low)
+// N blocks of eight pixels through the division, the blocks' steps side by side: each step
+// for every block before the next step, so that the divides of one block are under way while
+// the others convert; `low` holds channel_bytes(k) for every colour channel.
+template <int N>
+QV_AVX2_FN inline void divide_blocks8(std::uint8_t* const* op, const norm_block* x,
+                                      const __m256i* low)
 {
     const __m256 f255 = _mm256_set1_ps(255.0f);
-    const __m256 fc = _mm256_cvtepi32_ps(x.c);
-    const __m256 fb0 = _mm256_cvtepi32_ps(x.b);
-    const __m256 e = _mm256_and_ps(_mm256_castsi256_ps(x.c_zero), _mm256_set1_ps(1.0f));
-    const __m256 fa = _mm256_mul_ps(fc, f255);
-    const __m256 fb = _mm256_fmadd_ps(fb0, _mm256_sub_ps(f255, fc), e);
-    const __m256 fo = _mm256_add_ps(fa, fb);
-    const __m256i alpha = _mm256_cvttps_epi32(
-        _mm256_fmadd_ps(fo, _mm256_set1_ps(1.0f / 255.0f), _mm256_set1_ps(0.5f / 255.0f)));
-    __m256i q[CH];
-    for (int k = 0; k < CH; ++k) {
-        const __m256 sk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(x.s, low[k]));
-        const __m256 dk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(x.d, low[k]));
-        const __m256 num = _mm256_fmadd_ps(fa, sk, _mm256_mul_ps(fb, dk));
-        q[k] = _mm256_cvttps_epi32(_mm256_div_ps(num, fo));
+    __m256 fa[N], fb[N], fo[N];
+    for (int j = 0; j < N; ++j) {
+        const __m256 fc = _mm256_cvtepi32_ps(x[j].c);
+        const __m256 fb0 = _mm256_cvtepi32_ps(x[j].b);
+        const __m256 e = _mm256_and_ps(_mm256_castsi256_ps(x[j].c_zero), _mm256_set1_ps(1.0f));
+        fa[j] = _mm256_mul_ps(fc, f255);
+        fb[j] = _mm256_fmadd_ps(fb0, _mm256_sub_ps(f255, fc), e);
+        fo[j] = _mm256_add_ps(fa[j], fb[j]);
     }
-    store_channels8(op, q, alpha);
+    __m256i q[N][CH];
+    for (int k = 0; k < CH; ++k) {
+        for (int j = 0; j < N; ++j) {
+            // The first channel by a mask, which any vector pipe runs, the others by shuffles.
+            const __m256i byte = _mm256_set1_epi32(0xFF);
+            const __m256 sk = _mm256_cvtepi32_ps(k == 0 ? _mm256_and_si256(x[j].s, byte)
+                                                        : _mm256_shuffle_epi8(x[j].s, low[k]));
+            const __m256 dk = _mm256_cvtepi32_ps(k == 0 ? _mm256_and_si256(x[j].d, byte)
+                                                        : _mm256_shuffle_epi8(x[j].d, low[k]));
+            const __m256 num = _mm256_fmadd_ps(fa[j], sk, _mm256_mul_ps(fb[j], dk));
+            q[j][k] = _mm256_cvttps_epi32(_mm256_div_ps(num, fo[j]));
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        const __m256i alpha = _mm256_cvttps_epi32(_mm256_fmadd_ps(
+            fo[j], _mm256_set1_ps(1.0f / 255.0f), _mm256_set1_ps(0.5f / 255.0f)));
+        store_channels8(op[j], q[j], alpha);
+    }
+}
+
+QV_AVX2_FN inline void divide_block8(std::uint8_t* op, const norm_block& x, const __m256i* low)
+{
+    divide_blocks8<1>(&op, &x, low);
 }
 
 // Pairs of blocks from pixel i on that both divide, side by side, as long as there are such
@@ -442,8 +462,9 @@ __attribute__((noinline)) QV_AVX2_FN int divide_pairs(std::uint8_t* out, const s
             src + (i + 8) * PB, dst + (i + 8) * PB, dmap, smap, k);
         if (!block_divides(x) || !block_divides(y))
             break;
-        divide_block8(out + i * PB, x, low);
-        divide_block8(out + (i + 8) * PB, y, low);
+        const norm_block xy[2] = {x, y};
+        std::uint8_t* const op[2] = {out + i * PB, out + (i + 8) * PB};
+        divide_blocks8<2>(op, xy, low);
     }
     return i;
 }
