@@ -487,18 +487,29 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
     int divided = 0; // how many blocks before this one divided
     while (i + 8 <= n) {
         std::uint8_t* op = out + i * PB;
-        const norm_block x = read_norm_block<SrcKind, DstIdentity>(src + i * PB, dst + i * PB,
-                                                                   dmap, smap, alphas);
-        const __m256i s = x.s, d = x.d, c = x.c, b = x.b, c_zero = x.c_zero;
-        if (_mm256_movemask_epi8(c_zero) == -1) {
-            // The destination colour with alpha b: the cheapest block, tested first.
-            store_px8(op, DstIdentity ? d
-                                      : _mm256_or_si256(_mm256_and_si256(d, colors),
-                                                        _mm256_slli_epi32(b, 8 * ALPHA)));
+        norm_block x;
+        x.s = load_px8(src + i * PB);
+        x.d = load_px8(dst + i * PB);
+        const __m256i sa = _mm256_srli_epi32(x.s, 8 * ALPHA);
+        const __m256i da = _mm256_srli_epi32(x.d, 8 * ALPHA);
+        if constexpr (SrcKind == table_kind::lookup)
+            x.c = map_alpha8<SrcKind>(smap, alphas.scale, sa);
+        x.c_zero = mapped_zero8<SrcKind>(sa, x.c, alphas.first_c);
+        if (_mm256_movemask_epi8(x.c_zero) == -1) {
+            // The destination colour with alpha b: the cheapest block, tested first, before
+            // the mapped alphas are worked out.
+            store_px8(op, DstIdentity ? x.d
+                                      : _mm256_or_si256(_mm256_and_si256(x.d, colors),
+                                                        _mm256_slli_epi32(map_alpha8(dmap, da),
+                                                                          8 * ALPHA)));
             i += 8;
             divided = 0;
             continue;
         }
+        if constexpr (SrcKind != table_kind::lookup)
+            x.c = map_alpha8<SrcKind>(smap, alphas.scale, opaque(sa));
+        x.b = DstIdentity ? da : map_alpha8(dmap, da);
+        const __m256i s = x.s, d = x.d, c = x.c, b = x.b, c_zero = x.c_zero;
         const __m256i b_zero = _mm256_cmpeq_epi32(b, zero);
         if (_mm256_movemask_epi8(_mm256_or_si256(c_zero, b_zero)) == -1) {
             // Every pixel only selects: where c = 0 the destination colour with alpha b, else
