@@ -620,6 +620,38 @@ TEST(BlendCombine, NormalAtEveryOpacityMatchesReference)
     }
 }
 
+TEST(BlendCombine, NormalRunsOfDividingBlocksMatchReference)
+{
+    // Runs of one to seven blocks of eight whose pixels need the division (partial alphas on
+    // both sides), between one to three blocks that need none: the vector loops may switch to
+    // other loops in long runs and must hand every block back at a run's end, wherever it
+    // falls.
+    Rng rng;
+    Bytes src, dst;
+    for (int run = 1; run <= 7; ++run) {
+        for (int gap = 1; gap <= 3; ++gap) {
+            const int pixels = 8 * (run + gap);
+            const std::size_t at = src.size();
+            const Bytes s = rng.bytes(static_cast<std::size_t>(pixels * PB));
+            const Bytes d = rng.bytes(static_cast<std::size_t>(pixels * PB));
+            src.insert(src.end(), s.begin(), s.end());
+            dst.insert(dst.end(), d.begin(), d.end());
+            for (int i = 0; i < pixels; ++i) {
+                const std::size_t p = at + static_cast<std::size_t>(i * PB + AL);
+                if (i < 8 * run) {
+                    src[p] = static_cast<std::uint8_t>(1 + src[p] % 254);
+                    dst[p] = static_cast<std::uint8_t>(1 + dst[p] % 254);
+                } else {
+                    dst[p] = (i / 8) % 2 ? 255 : 0;
+                }
+            }
+        }
+    }
+    const auto op = opacity_table(200);
+    for (const std::uint8_t* st : {paint::blend_identity_table, op.data()})
+        check_combine_rows(paint::BLEND_NORM, dst, src, paint::blend_identity_table, st);
+}
+
 TEST(BlendKeep, EdgeCases)
 {
     auto keep1 = [](const char* key, int s, int d, int w) {
