@@ -306,6 +306,7 @@ struct easy_constants {
     __m256i back;   // 32641 in every 16-bit lane (the grayscale edition: 1 in every 32-bit lane)
     __m256i k257;   // 257 in every 16-bit lane (the grayscale edition: every 32-bit lane)
     __m256i colors; // the colour bytes of every pixel
+    __m256i alpha;  // the alpha byte of every pixel
 };
 
 QV_AVX2_FN inline easy_constants make_easy_constants()
@@ -316,12 +317,14 @@ QV_AVX2_FN inline easy_constants make_easy_constants()
     k.back = opaque(QV_GRAY ? _mm256_set1_epi32(1) : _mm256_set1_epi16(32641));
     k.k257 = opaque(QV_GRAY ? _mm256_set1_epi32(257) : _mm256_set1_epi16(257));
     k.colors = opaque(_mm256_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF));
+    k.alpha = opaque(_mm256_set1_epi32(0xFF << (8 * ALPHA)));
     return k;
 }
 
-// Eight pixels' colours (w s + (255 - w) d) / 255 truncated, with w and the alphas in 32-bit
-// lanes.  The colour edition pairs each source byte with its destination byte, both less 128,
-// so that one multiply-add per pair gives w s + (255 - w) d - 32640 within 16 bits.
+// Eight pixels' colours (w s + (255 - w) d) / 255 truncated, with w in 32-bit lanes and the
+// alphas already in their bytes (`alpha`, 0 elsewhere).  The colour edition pairs each source
+// byte with its destination byte, both less 128, so that one multiply-add per pair gives
+// w s + (255 - w) d - 32640 within 16 bits.
 QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i alpha,
                                       const easy_constants& k)
 {
@@ -330,7 +333,7 @@ QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i a
         _mm256_mullo_epi16(_mm256_and_si256(s, k.k255), w),
         _mm256_mullo_epi16(_mm256_and_si256(d, k.k255), _mm256_sub_epi32(k.k255, w)));
     const __m256i q = _mm256_mulhi_epu16(_mm256_add_epi32(x, k.back), k.k257);
-    return _mm256_or_si256(q, _mm256_slli_epi32(alpha, 8));
+    return _mm256_or_si256(q, alpha);
 #else
     // Each pixel's (w, 255 - w) in its first two bytes, then repeated for its four pairs.
     const __m256i wv = _mm256_or_si256(w, _mm256_slli_epi32(_mm256_sub_epi32(k.k255, w), 8));
@@ -349,7 +352,7 @@ QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i a
         _mm256_add_epi16(_mm256_maddubs_epi16(w_hi, _mm256_unpackhi_epi8(sb, db)), k.back),
         k.k257);
     const __m256i q = _mm256_packus_epi16(q_lo, q_hi);
-    return _mm256_or_si256(_mm256_and_si256(q, k.colors), _mm256_slli_epi32(alpha, 24));
+    return _mm256_or_si256(_mm256_and_si256(q, k.colors), alpha);
 #endif
 }
 
@@ -524,12 +527,21 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
             divided = 0;
             continue;
         }
-        const __m256i easy =
-            _mm256_or_si256(_mm256_or_si256(c_zero, b_zero), _mm256_cmpeq_epi32(b, k255));
+        const __m256i b_full = _mm256_cmpeq_epi32(b, k255);
+        if (_mm256_movemask_epi8(b_full) == -1) {
+            // Over opaque pixels, as most of a layer's blocks that blend are: w = c, alpha 255.
+            store_px8(op, easy_blend8(s, d, c, easy_k.alpha, easy_k));
+            i += 8;
+            divided = 0;
+            continue;
+        }
+        const __m256i easy = _mm256_or_si256(_mm256_or_si256(c_zero, b_zero), b_full);
         if (_mm256_movemask_epi8(easy) == -1) {
             const __m256i w = _mm256_andnot_si256(
                 c_zero, _mm256_or_si256(c, _mm256_and_si256(b_zero, k255)));
-            store_px8(op, easy_blend8(s, d, w, _mm256_max_epi32(b, c), easy_k));
+            store_px8(op, easy_blend8(s, d, w,
+                                      _mm256_slli_epi32(_mm256_max_epi32(b, c), 8 * ALPHA),
+                                      easy_k));
             i += 8;
             divided = 0;
             continue;
