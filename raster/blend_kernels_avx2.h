@@ -194,22 +194,26 @@ inline void prepare_alpha_map(alpha_map& map, const std::uint8_t* table)
     }
 }
 
-// The alphas of eight lanes through a table of a kind known at compile time; `scale` holds
-// t[255] in every lane.
+// The mapped alphas' constants of a row: t[255], the first alpha a scaled table maps above 0,
+// and 1 in every lane, which GCC would otherwise rebuild from an immediate in the loops.
+struct norm_alphas {
+    __m256i scale, first_c, one;
+};
+
+// The alphas of eight lanes through a table of a kind known at compile time.
 template <table_kind Kind>
-QV_AVX2_FN inline __m256i map_alpha8(const alpha_map& map, __m256i scale, __m256i a)
+QV_AVX2_FN inline __m256i map_alpha8(const alpha_map& map, const norm_alphas& k, __m256i a)
 {
     if constexpr (Kind == table_kind::identity) {
         (void)map;
-        (void)scale;
+        (void)k;
         return a;
     } else if constexpr (Kind == table_kind::scaled) {
         (void)map;
-        const __m256i x = _mm256_mullo_epi16(a, scale);
-        return _mm256_mulhi_epu16(_mm256_add_epi32(x, _mm256_set1_epi32(1)),
-                                  _mm256_set1_epi32(257));
+        const __m256i x = _mm256_mullo_epi16(a, k.scale);
+        return _mm256_mulhi_epu16(_mm256_add_epi32(x, k.one), _mm256_set1_epi32(257));
     } else {
-        (void)scale;
+        (void)k;
         return _mm256_i32gather_epi32(map.wide, a, 4);
     }
 }
@@ -361,11 +365,6 @@ struct norm_block {
     __m256i s, d, c, b, c_zero;
 };
 
-// The mapped alphas' constants of a row: t[255] and the first alpha a scaled table maps above 0.
-struct norm_alphas {
-    __m256i scale, first_c;
-};
-
 template <table_kind SrcKind>
 QV_AVX2_FN inline norm_alphas make_norm_alphas(const alpha_map& smap)
 {
@@ -373,7 +372,7 @@ QV_AVX2_FN inline norm_alphas make_norm_alphas(const alpha_map& smap)
                    : smap.scale                  ? (254 + smap.scale) / smap.scale
                                                  : 256;
     return {_mm256_set1_epi32(SrcKind == table_kind::scaled ? smap.scale : 0),
-            _mm256_set1_epi32(a0)};
+            _mm256_set1_epi32(a0), opaque(_mm256_set1_epi32(1))};
 }
 
 template <table_kind SrcKind, bool DstIdentity>
@@ -385,7 +384,7 @@ QV_AVX2_FN inline norm_block read_norm_block(const std::uint8_t* sp, const std::
     x.s = load_px8(sp);
     x.d = load_px8(dp);
     const __m256i sa = _mm256_srli_epi32(x.s, 8 * ALPHA);
-    x.c = map_alpha8<SrcKind>(smap, k.scale, sa);
+    x.c = map_alpha8<SrcKind>(smap, k, sa);
     const __m256i da = _mm256_srli_epi32(x.d, 8 * ALPHA);
     x.b = DstIdentity ? da : map_alpha8(dmap, da);
     x.c_zero = mapped_zero8<SrcKind>(sa, x.c, k.first_c);
@@ -496,7 +495,7 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
         const __m256i sa = _mm256_srli_epi32(x.s, 8 * ALPHA);
         const __m256i da = _mm256_srli_epi32(x.d, 8 * ALPHA);
         if constexpr (SrcKind == table_kind::lookup)
-            x.c = map_alpha8<SrcKind>(smap, alphas.scale, sa);
+            x.c = map_alpha8<SrcKind>(smap, alphas, sa);
         x.c_zero = mapped_zero8<SrcKind>(sa, x.c, alphas.first_c);
         if (_mm256_movemask_epi8(x.c_zero) == -1) {
             // The destination colour with alpha b: the cheapest block, tested first, before
@@ -510,7 +509,7 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
             continue;
         }
         if constexpr (SrcKind != table_kind::lookup)
-            x.c = map_alpha8<SrcKind>(smap, alphas.scale, opaque(sa));
+            x.c = map_alpha8<SrcKind>(smap, alphas, opaque(sa));
         x.b = DstIdentity ? da : map_alpha8(dmap, da);
         const __m256i s = x.s, d = x.d, c = x.c, b = x.b, c_zero = x.c_zero;
         const __m256i b_zero = _mm256_cmpeq_epi32(b, zero);
