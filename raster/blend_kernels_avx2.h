@@ -496,6 +496,8 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
         const __m256i da = _mm256_srli_epi32(x.d, 8 * ALPHA);
         if constexpr (SrcKind == table_kind::lookup)
             x.c = map_alpha8<SrcKind>(smap, alphas, sa);
+        else
+            x.c = zero; // worked out below, after the first test
         x.c_zero = mapped_zero8<SrcKind>(sa, x.c, alphas.first_c);
         if (_mm256_movemask_epi8(x.c_zero) == -1) {
             // The destination colour with alpha b: the cheapest block, tested first, before
@@ -508,6 +510,8 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
             divided = 0;
             continue;
         }
+        // Through an opaque copy of the source alphas, which GCC would otherwise map ahead of
+        // the test above, in every transparent block too.
         if constexpr (SrcKind != table_kind::lookup)
             x.c = map_alpha8<SrcKind>(smap, alphas, opaque(sa));
         x.b = DstIdentity ? da : map_alpha8(dmap, da);
