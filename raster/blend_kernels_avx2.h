@@ -194,24 +194,42 @@ inline void prepare_alpha_map(alpha_map& map, const std::uint8_t* table)
     }
 }
 
-// The alphas of eight lanes through a table of a kind known at compile time; `scale` holds
-// t[255] in every lane.
+// The mapped alphas' constants of a row: t[255], the first alpha a scaled table maps above 0,
+// and 1 in every lane, which GCC would otherwise rebuild from an immediate in the loops.
+struct norm_alphas {
+    __m256i scale, first_c, one;
+};
+
+// The alphas of eight lanes through a table of a kind known at compile time.
 template <table_kind Kind>
-QV_AVX2_FN inline __m256i map_alpha8(const alpha_map& map, __m256i scale, __m256i a)
+QV_AVX2_FN inline __m256i map_alpha8(const alpha_map& map, const norm_alphas& k, __m256i a)
 {
     if constexpr (Kind == table_kind::identity) {
         (void)map;
-        (void)scale;
+        (void)k;
         return a;
     } else if constexpr (Kind == table_kind::scaled) {
         (void)map;
-        const __m256i x = _mm256_mullo_epi16(a, scale);
-        return _mm256_mulhi_epu16(_mm256_add_epi32(x, _mm256_set1_epi32(1)),
-                                  _mm256_set1_epi32(257));
+        const __m256i x = _mm256_mullo_epi16(a, k.scale);
+        return _mm256_mulhi_epu16(_mm256_add_epi32(x, k.one), _mm256_set1_epi32(257));
     } else {
-        (void)scale;
+        (void)k;
         return _mm256_i32gather_epi32(map.wide, a, 4);
     }
+}
+
+// The lanes whose mapped alpha is 0, as all-ones lanes: for a scaled table, a t[255] / 255
+// grows with a, so it is 0 exactly below a0 = ceil(255 / t[255]) (every a where t[255] = 0),
+// which the compare finds from the source alpha without waiting for the multiplies.
+template <table_kind Kind>
+QV_AVX2_FN inline __m256i mapped_zero8(__m256i a, __m256i c, __m256i a0)
+{
+    if constexpr (Kind == table_kind::scaled)
+        return _mm256_cmpgt_epi32(a0, a);
+    else if constexpr (Kind == table_kind::identity)
+        return _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+    else
+        return _mm256_cmpeq_epi32(c, _mm256_setzero_si256());
 }
 
 QV_AVX2_FN inline __m256i map_alpha8(const alpha_map& map, __m256i a)
@@ -275,41 +293,182 @@ QV_AVX2_FN inline void store_channels8(std::uint8_t* p, const __m256i* q, __m256
 #endif
 }
 
-// Eight pixels' colours (w s + (255 - w) d) / 255 truncated, with w and the alphas in 32-bit
-// lanes.  The colour edition pairs each source byte with its destination byte, both less 128,
-// so that one multiply-add per pair gives w s + (255 - w) d - 32640 within 16 bits.
-QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i alpha)
+// A value GCC cannot see through.  The blocks' loop has more constants than the sixteen ymm
+// registers hold; one GCC knows it rebuilds from an immediate at every use (a move, a vmovd and
+// a broadcast), where an opaque one made before the loop is kept, or spilled and read as one
+// memory operand.
+QV_AVX2_FN inline __m256i opaque(__m256i v)
 {
-    const __m256i k255 = _mm256_set1_epi32(255);
+    asm("" : "+x"(v));
+    return v;
+}
+
+// The constants of easy_blend8, made once before a loop.
+struct easy_constants {
+    __m256i k255;   // 255 in every 32-bit lane
+    __m256i bias;   // 0x80 in every byte
+    __m256i back;   // 32641 in every 16-bit lane (the grayscale edition: 1 in every 32-bit lane)
+    __m256i k257;   // 257 in every 16-bit lane (the grayscale edition: every 32-bit lane)
+    __m256i colors; // the colour bytes of every pixel
+    __m256i alpha;  // the alpha byte of every pixel
+};
+
+QV_AVX2_FN inline easy_constants make_easy_constants()
+{
+    easy_constants k;
+    k.k255 = opaque(_mm256_set1_epi32(255));
+    k.bias = opaque(_mm256_set1_epi8(static_cast<char>(0x80)));
+    k.back = opaque(QV_GRAY ? _mm256_set1_epi32(1) : _mm256_set1_epi16(32641));
+    k.k257 = opaque(QV_GRAY ? _mm256_set1_epi32(257) : _mm256_set1_epi16(257));
+    k.colors = opaque(_mm256_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF));
+    k.alpha = opaque(_mm256_set1_epi32(0xFF << (8 * ALPHA)));
+    return k;
+}
+
+// Eight pixels' colours (w s + (255 - w) d) / 255 truncated, with w in 32-bit lanes and the
+// alphas already in their bytes (`alpha`, 0 elsewhere).  The colour edition pairs each source
+// byte with its destination byte, both less 128, so that one multiply-add per pair gives
+// w s + (255 - w) d - 32640 within 16 bits.
+QV_AVX2_FN inline __m256i easy_blend8(__m256i s, __m256i d, __m256i w, __m256i alpha,
+                                      const easy_constants& k)
+{
 #if QV_GRAY
     const __m256i x = _mm256_add_epi32(
-        _mm256_mullo_epi16(_mm256_and_si256(s, k255), w),
-        _mm256_mullo_epi16(_mm256_and_si256(d, k255), _mm256_sub_epi32(k255, w)));
-    const __m256i q = _mm256_mulhi_epu16(_mm256_add_epi32(x, _mm256_set1_epi32(1)),
-                                         _mm256_set1_epi32(257));
-    return _mm256_or_si256(q, _mm256_slli_epi32(alpha, 8));
+        _mm256_mullo_epi16(_mm256_and_si256(s, k.k255), w),
+        _mm256_mullo_epi16(_mm256_and_si256(d, k.k255), _mm256_sub_epi32(k.k255, w)));
+    const __m256i q = _mm256_mulhi_epu16(_mm256_add_epi32(x, k.back), k.k257);
+    return _mm256_or_si256(q, alpha);
 #else
     // Each pixel's (w, 255 - w) in its first two bytes, then repeated for its four pairs.
-    const __m256i wv = _mm256_or_si256(w, _mm256_slli_epi32(_mm256_sub_epi32(k255, w), 8));
+    const __m256i wv = _mm256_or_si256(w, _mm256_slli_epi32(_mm256_sub_epi32(k.k255, w), 8));
     const __m256i w_lo = _mm256_shuffle_epi8(
         wv, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
                              1, 4, 5, 4, 5, 4, 5, 4, 5));
     const __m256i w_hi = _mm256_shuffle_epi8(
         wv, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
                              8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
-    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
-    const __m256i sb = _mm256_xor_si256(s, bias), db = _mm256_xor_si256(d, bias);
+    const __m256i sb = _mm256_xor_si256(s, k.bias), db = _mm256_xor_si256(d, k.bias);
     // x + 1 = w s + (255 - w) d + 1, then (x + 1) * 257 >> 16 = x / 255.
-    const __m256i back = _mm256_set1_epi16(32641);
-    const __m256i k257 = _mm256_set1_epi16(257);
     const __m256i q_lo = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(w_lo, _mm256_unpacklo_epi8(sb, db)), back), k257);
+        _mm256_add_epi16(_mm256_maddubs_epi16(w_lo, _mm256_unpacklo_epi8(sb, db)), k.back),
+        k.k257);
     const __m256i q_hi = _mm256_mulhi_epu16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(w_hi, _mm256_unpackhi_epi8(sb, db)), back), k257);
+        _mm256_add_epi16(_mm256_maddubs_epi16(w_hi, _mm256_unpackhi_epi8(sb, db)), k.back),
+        k.k257);
     const __m256i q = _mm256_packus_epi16(q_lo, q_hi);
-    return _mm256_or_si256(_mm256_and_si256(q, _mm256_set1_epi32(0x00FFFFFF)),
-                           _mm256_slli_epi32(alpha, 24));
+    return _mm256_or_si256(_mm256_and_si256(q, k.colors), alpha);
 #endif
+}
+
+// A block's pixels, mapped alphas and the lanes where c = 0.
+struct norm_block {
+    __m256i s, d, c, b, c_zero;
+};
+
+template <table_kind SrcKind>
+QV_AVX2_FN inline norm_alphas make_norm_alphas(const alpha_map& smap)
+{
+    const int a0 = SrcKind != table_kind::scaled ? 0
+                   : smap.scale                  ? (254 + smap.scale) / smap.scale
+                                                 : 256;
+    return {_mm256_set1_epi32(SrcKind == table_kind::scaled ? smap.scale : 0),
+            _mm256_set1_epi32(a0), opaque(_mm256_set1_epi32(1))};
+}
+
+template <table_kind SrcKind, bool DstIdentity>
+QV_AVX2_FN inline norm_block read_norm_block(const std::uint8_t* sp, const std::uint8_t* dp,
+                                             const alpha_map& dmap, const alpha_map& smap,
+                                             const norm_alphas& k)
+{
+    norm_block x;
+    x.s = load_px8(sp);
+    x.d = load_px8(dp);
+    const __m256i sa = _mm256_srli_epi32(x.s, 8 * ALPHA);
+    x.c = map_alpha8<SrcKind>(smap, k, sa);
+    const __m256i da = _mm256_srli_epi32(x.d, 8 * ALPHA);
+    x.b = DstIdentity ? da : map_alpha8(dmap, da);
+    x.c_zero = mapped_zero8<SrcKind>(sa, x.c, k.first_c);
+    return x;
+}
+
+// Whether some pixel of a block has c > 0 and 0 < b < 255, and so needs the division.
+QV_AVX2_FN inline bool block_divides(const norm_block& x)
+{
+    const __m256i no = _mm256_or_si256(
+        _mm256_or_si256(x.c_zero, _mm256_cmpeq_epi32(x.b, _mm256_setzero_si256())),
+        _mm256_cmpeq_epi32(x.b, _mm256_set1_epi32(255)));
+    return _mm256_movemask_epi8(no) != -1;
+}
+
+// N blocks of eight pixels through the division, the blocks' steps side by side: each step
+// for every block before the next step, so that the divides of one block are under way while
+// the others convert; `low` holds channel_bytes(k) for every colour channel.
+template <int N>
+QV_AVX2_FN inline void divide_blocks8(std::uint8_t* const* op, const norm_block* x,
+                                      const __m256i* low)
+{
+    const __m256 f255 = _mm256_set1_ps(255.0f);
+    __m256 fa[N], fb[N], fo[N];
+    for (int j = 0; j < N; ++j) {
+        const __m256 fc = _mm256_cvtepi32_ps(x[j].c);
+        const __m256 fb0 = _mm256_cvtepi32_ps(x[j].b);
+        const __m256 e = _mm256_and_ps(_mm256_castsi256_ps(x[j].c_zero), _mm256_set1_ps(1.0f));
+        fa[j] = _mm256_mul_ps(fc, f255);
+        fb[j] = _mm256_fmadd_ps(fb0, _mm256_sub_ps(f255, fc), e);
+        fo[j] = _mm256_add_ps(fa[j], fb[j]);
+    }
+    __m256i q[N][CH];
+    for (int k = 0; k < CH; ++k) {
+        for (int j = 0; j < N; ++j) {
+            // The first channel by a mask, which any vector pipe runs, the others by shuffles.
+            const __m256i byte = _mm256_set1_epi32(0xFF);
+            const __m256 sk = _mm256_cvtepi32_ps(k == 0 ? _mm256_and_si256(x[j].s, byte)
+                                                        : _mm256_shuffle_epi8(x[j].s, low[k]));
+            const __m256 dk = _mm256_cvtepi32_ps(k == 0 ? _mm256_and_si256(x[j].d, byte)
+                                                        : _mm256_shuffle_epi8(x[j].d, low[k]));
+            const __m256 num = _mm256_fmadd_ps(fa[j], sk, _mm256_mul_ps(fb[j], dk));
+            q[j][k] = _mm256_cvttps_epi32(_mm256_div_ps(num, fo[j]));
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        const __m256i alpha = _mm256_cvttps_epi32(_mm256_fmadd_ps(
+            fo[j], _mm256_set1_ps(1.0f / 255.0f), _mm256_set1_ps(0.5f / 255.0f)));
+        store_channels8(op[j], q[j], alpha);
+    }
+}
+
+QV_AVX2_FN inline void divide_block8(std::uint8_t* op, const norm_block& x, const __m256i* low)
+{
+    divide_blocks8<1>(&op, &x, low);
+}
+
+// Pairs of blocks from pixel i on that both divide, side by side, as long as there are such
+// pairs; the answer is the first pixel not done.  A block's division is a long chain
+// (conversions, the divides, the packing) that one block a step overlaps too little with the
+// next.  Out of line, so that its registers do not push the constants of the other blocks'
+// shorter ways out of theirs.
+template <table_kind SrcKind, bool DstIdentity>
+__attribute__((noinline)) QV_AVX2_FN int divide_pairs(std::uint8_t* out, const std::uint8_t* dst,
+                                                      const std::uint8_t* src, int n, int i,
+                                                      const alpha_map& dmap,
+                                                      const alpha_map& smap,
+                                                      const norm_alphas& k)
+{
+    __m256i low[CH];
+    for (int ch = 0; ch < CH; ++ch)
+        low[ch] = channel_bytes(ch);
+    for (; i + 16 <= n; i += 16) {
+        const norm_block x =
+            read_norm_block<SrcKind, DstIdentity>(src + i * PB, dst + i * PB, dmap, smap, k);
+        const norm_block y = read_norm_block<SrcKind, DstIdentity>(
+            src + (i + 8) * PB, dst + (i + 8) * PB, dmap, smap, k);
+        if (!block_divides(x) || !block_divides(y))
+            break;
+        const norm_block xy[2] = {x, y};
+        std::uint8_t* const op[2] = {out + i * PB, out + (i + 8) * PB};
+        divide_blocks8<2>(op, xy, low);
+    }
+    return i;
 }
 
 // The whole blocks of combine_norm_avx2, the tables' kinds fixed.
@@ -319,66 +478,92 @@ QV_AVX2_FN void combine_norm_blocks(std::uint8_t* out, const std::uint8_t* dst,
                                     const alpha_map& smap)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i k255 = _mm256_set1_epi32(255);
-    const __m256i colors = _mm256_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF);
-    const __m256i scale = _mm256_set1_epi32(smap.scale);
-    const __m256 f255 = _mm256_set1_ps(255.0f);
-    const __m256 f1 = _mm256_set1_ps(1.0f);
-    const __m256 f_inv255 = _mm256_set1_ps(1.0f / 255.0f);
-    const __m256 f_half255 = _mm256_set1_ps(0.5f / 255.0f);
+    const easy_constants easy_k = make_easy_constants();
+    const __m256i k255 = easy_k.k255;
+    const __m256i colors = easy_k.colors;
+    const norm_alphas alphas = make_norm_alphas<SrcKind>(smap);
     __m256i low[CH];
     for (int k = 0; k < CH; ++k)
         low[k] = channel_bytes(k);
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint8_t* dp = dst + i * PB;
-        const std::uint8_t* sp = src + i * PB;
+    int divided = 0; // how many blocks before this one divided
+    while (i + 8 <= n) {
         std::uint8_t* op = out + i * PB;
-        const __m256i s = load_px8(sp);
-        const __m256i d = load_px8(dp);
-        const __m256i c = map_alpha8<SrcKind>(smap, scale, _mm256_srli_epi32(s, 8 * ALPHA));
-        const __m256i da = _mm256_srli_epi32(d, 8 * ALPHA);
-        const __m256i b = DstIdentity ? da : map_alpha8(dmap, da);
-        const __m256i c_zero = _mm256_cmpeq_epi32(c, zero);
-        if (_mm256_movemask_epi8(c_zero) == -1) {
-            // The destination colour with alpha b.
-            store_px8(op, DstIdentity ? d
-                                      : _mm256_or_si256(_mm256_and_si256(d, colors),
-                                                        _mm256_slli_epi32(b, 8 * ALPHA)));
+        norm_block x;
+        x.s = load_px8(src + i * PB);
+        x.d = load_px8(dst + i * PB);
+        const __m256i sa = _mm256_srli_epi32(x.s, 8 * ALPHA);
+        const __m256i da = _mm256_srli_epi32(x.d, 8 * ALPHA);
+        if constexpr (SrcKind == table_kind::lookup)
+            x.c = map_alpha8<SrcKind>(smap, alphas, sa);
+        else
+            x.c = zero; // worked out below, after the first test
+        x.c_zero = mapped_zero8<SrcKind>(sa, x.c, alphas.first_c);
+        if (_mm256_movemask_epi8(x.c_zero) == -1) {
+            // The destination colour with alpha b: the cheapest block, tested first, before
+            // the mapped alphas are worked out.
+            store_px8(op, DstIdentity ? x.d
+                                      : _mm256_or_si256(_mm256_and_si256(x.d, colors),
+                                                        _mm256_slli_epi32(map_alpha8(dmap, da),
+                                                                          8 * ALPHA)));
+            i += 8;
+            divided = 0;
             continue;
         }
-        __m256i q[CH];
+        // Through an opaque copy of the source alphas, which GCC would otherwise map ahead of
+        // the test above, in every transparent block too.
+        if constexpr (SrcKind != table_kind::lookup)
+            x.c = map_alpha8<SrcKind>(smap, alphas, opaque(sa));
+        x.b = DstIdentity ? da : map_alpha8(dmap, da);
+        const __m256i s = x.s, d = x.d, c = x.c, b = x.b, c_zero = x.c_zero;
         const __m256i b_zero = _mm256_cmpeq_epi32(b, zero);
-        if (_mm256_movemask_epi8(b_zero) == -1) {
-            // Over a transparent destination: s with alpha c, or where c = 0 the destination
-            // colour with alpha 0.
+        if (_mm256_movemask_epi8(_mm256_or_si256(c_zero, b_zero)) == -1) {
+            // Every pixel only selects: where c = 0 the destination colour with alpha b, else
+            // (b = 0) s with alpha c.
             const __m256i over = _mm256_or_si256(_mm256_and_si256(s, colors),
                                                  _mm256_slli_epi32(c, 8 * ALPHA));
-            store_px8(op, _mm256_blendv_epi8(over, _mm256_and_si256(d, colors), c_zero));
+            const __m256i under = DstIdentity ? d
+                                              : _mm256_or_si256(_mm256_and_si256(d, colors),
+                                                                _mm256_slli_epi32(b, 8 * ALPHA));
+            store_px8(op, _mm256_blendv_epi8(over, under, c_zero));
+            i += 8;
+            divided = 0;
             continue;
         }
-        const __m256i easy =
-            _mm256_or_si256(_mm256_or_si256(c_zero, b_zero), _mm256_cmpeq_epi32(b, k255));
+        const __m256i b_full = _mm256_cmpeq_epi32(b, k255);
+        if (_mm256_movemask_epi8(b_full) == -1) {
+            // Over opaque pixels, as most of a layer's blocks that blend are: w = c, alpha 255.
+            store_px8(op, easy_blend8(s, d, c, easy_k.alpha, easy_k));
+            i += 8;
+            divided = 0;
+            continue;
+        }
+        const __m256i easy = _mm256_or_si256(_mm256_or_si256(c_zero, b_zero), b_full);
         if (_mm256_movemask_epi8(easy) == -1) {
             const __m256i w = _mm256_andnot_si256(
                 c_zero, _mm256_or_si256(c, _mm256_and_si256(b_zero, k255)));
-            store_px8(op, easy_blend8(s, d, w, _mm256_max_epi32(b, c)));
+            store_px8(op, easy_blend8(s, d, w,
+                                      _mm256_slli_epi32(_mm256_max_epi32(b, c), 8 * ALPHA),
+                                      easy_k));
+            i += 8;
+            divided = 0;
             continue;
         }
-        const __m256 fc = _mm256_cvtepi32_ps(c);
-        const __m256 fb0 = _mm256_cvtepi32_ps(b);
-        const __m256 e = _mm256_and_ps(_mm256_castsi256_ps(c_zero), f1);
-        const __m256 fa = _mm256_mul_ps(fc, f255);
-        const __m256 fb = _mm256_fmadd_ps(fb0, _mm256_sub_ps(f255, fc), e);
-        const __m256 fo = _mm256_add_ps(fa, fb);
-        const __m256i alpha = _mm256_cvttps_epi32(_mm256_fmadd_ps(fo, f_inv255, f_half255));
-        for (int k = 0; k < CH; ++k) {
-            const __m256 sk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(s, low[k]));
-            const __m256 dk = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(d, low[k]));
-            const __m256 num = _mm256_fmadd_ps(fa, sk, _mm256_mul_ps(fb, dk));
-            q[k] = _mm256_cvttps_epi32(_mm256_div_ps(num, fo));
+        // This block divides.  After two more that divided, pairs go side by side; the lone
+        // dividing blocks and short runs of them that a layer's edges have do not pay for the
+        // call or for reading the next blocks.  The grayscale edition's block divides once and
+        // gains nothing from the pairs.
+        if (!QV_GRAY && divided >= 2 && i + 16 <= n) {
+            const int j =
+                divide_pairs<SrcKind, DstIdentity>(out, dst, src, n, i, dmap, smap, alphas);
+            if (j != i) {
+                i = j;
+                continue;
+            }
         }
-        store_channels8(op, q, alpha);
+        divide_block8(op, x, low);
+        ++divided;
+        i += 8;
     }
 }
 

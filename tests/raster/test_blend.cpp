@@ -600,6 +600,58 @@ TEST(BlendCombine, NormalOverOpaqueAndTransparentDestinationRuns)
     }
 }
 
+TEST(BlendCombine, NormalAtEveryOpacityMatchesReference)
+{
+    // The vector loops may tell a source that a layer's opacity maps to 0 from its alpha alone;
+    // at every opacity each alpha fills whole blocks of eight, over a transparent destination
+    // and over one of any other alphas, so the alphas on either side of that bound each take
+    // their own block.
+    Rng rng;
+    const int n = 4096;
+    Bytes src = rng.bytes(n * PB), dst = rng.bytes(n * PB);
+    for (int i = 0; i < n; ++i) {
+        const int block = i / 8;
+        src[i * PB + AL] = static_cast<std::uint8_t>(block / 2);
+        dst[i * PB + AL] = block % 2 ? static_cast<std::uint8_t>(dst[i * PB + AL] | 1) : 0;
+    }
+    for (int opacity = 0; opacity < 256; ++opacity) {
+        const auto op = opacity_table(opacity);
+        check_combine_rows(paint::BLEND_NORM, dst, src, paint::blend_identity_table, op.data());
+    }
+}
+
+TEST(BlendCombine, NormalRunsOfDividingBlocksMatchReference)
+{
+    // Runs of one to seven blocks of eight whose pixels need the division (partial alphas on
+    // both sides), between one to three blocks that need none: the vector loops may switch to
+    // other loops in long runs and must hand every block back at a run's end, wherever it
+    // falls.
+    Rng rng;
+    Bytes src, dst;
+    for (int run = 1; run <= 7; ++run) {
+        for (int gap = 1; gap <= 3; ++gap) {
+            const int pixels = 8 * (run + gap);
+            const std::size_t at = src.size();
+            const Bytes s = rng.bytes(static_cast<std::size_t>(pixels * PB));
+            const Bytes d = rng.bytes(static_cast<std::size_t>(pixels * PB));
+            src.insert(src.end(), s.begin(), s.end());
+            dst.insert(dst.end(), d.begin(), d.end());
+            for (int i = 0; i < pixels; ++i) {
+                const std::size_t p = at + static_cast<std::size_t>(i * PB + AL);
+                if (i < 8 * run) {
+                    src[p] = static_cast<std::uint8_t>(1 + src[p] % 254);
+                    dst[p] = static_cast<std::uint8_t>(1 + dst[p] % 254);
+                } else {
+                    dst[p] = (i / 8) % 2 ? 255 : 0;
+                }
+            }
+        }
+    }
+    const auto op = opacity_table(200);
+    for (const std::uint8_t* st : {paint::blend_identity_table, op.data()})
+        check_combine_rows(paint::BLEND_NORM, dst, src, paint::blend_identity_table, st);
+}
+
 TEST(BlendKeep, EdgeCases)
 {
     auto keep1 = [](const char* key, int s, int d, int w) {
