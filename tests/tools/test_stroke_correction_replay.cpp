@@ -429,6 +429,61 @@ TEST(StrokeCorrectionLanes, ArcChainsGiveTheStepsInOrder)
     allow_lanes(true);
 }
 
+// The filter's sweeps in AVX2 lanes give the plain steps in order to the bit: every length
+// from the shortest the lanes take, both directions, the weakest and the strongest filter a
+// correction uses, on a smooth slow stroke and on sharp zigzags (whose pieces' guesses miss, so
+// that pieces run again).  The room around the arrays holds values far from the points, which
+// must not reach the results, and nothing outside the sweep's results and `out`'s room changes.
+TEST(StrokeCorrectionLanes, FilterSweepsGiveTheStepsInOrder)
+{
+    using namespace paint::hosei_steps;
+    if (lanes_here() == lane_form::none)
+        GTEST_SKIP() << "no vector lanes on this processor";
+    allow_lanes(lane_form::avx2);
+    constexpr int room = k_sweep_room;
+    int in_lanes = 0, wrong = 0;
+    std::string first;
+    for (double f : {0.000136, 0.003})
+        for (bool zigzag : {false, true})
+            for (int n = 3; n <= 240; ++n)
+                for (bool forward : {false, true}) {
+                    const filter_weights w(f, 0.0004, k_style1_miss_bits, 0);
+                    const std::size_t size = static_cast<std::size_t>(n + 2 * room);
+                    std::vector<xy> in(size, xy{1e6, -1e6}), out(size, xy{-1e6, 1e6}), pull(size, xy{5e5, 5e5});
+                    xy* p = in.data() + room;
+                    std::vector<xy> curve = lane_chain_points(n, static_cast<std::uint64_t>(n) * 3 + (forward ? 1 : 0));
+                    for (int i = 0; i < n; ++i) {
+                        p[i] = curve[static_cast<std::size_t>(i)];
+                        if (zigzag)
+                            p[i].y += i % 2 ? 400 : -400;
+                        else
+                            p[i] = xy{300 + 0.3 * i, 300 + 0.002 * i * i};
+                        pull[static_cast<std::size_t>(room + i)] = pull_of(p[i].x + 0.5, p[i].y - 0.25, w.s);
+                    }
+                    xy* o = out.data() + room;
+                    o[0] = p[0];
+                    o[n - 1] = p[n - 1];
+                    const std::vector<xy> in_before = in;
+                    if (!smooth_sweep_lanes(p, o, pull.data() + room, n, forward, w))
+                        continue;
+                    ++in_lanes;
+                    xy carried = p[forward ? 0 : n - 1];
+                    for (int t = 0; t < n - 2; ++t) {
+                        const int i = forward ? 1 + t : n - 2 - t;
+                        carried = forward ? smooth_step(carried, p[i], p[i + 1], pull[static_cast<std::size_t>(room + i)], w)
+                                          : smooth_step(p[i - 1], p[i], carried, pull[static_cast<std::size_t>(room + i)], w);
+                        if (!paint::same_bits(carried, o[i]) && wrong++ == 0)
+                            first = "f " + std::to_string(f) + (zigzag ? " zigzag" : " smooth") + ", n " +
+                                    std::to_string(n) + ", step " + std::to_string(t) + (forward ? " forward" : " backward");
+                    }
+                    wrong += !paint::same_bits(o[0], p[0]) || !paint::same_bits(o[n - 1], p[n - 1]);
+                    wrong += std::memcmp(in.data(), in_before.data(), size * sizeof(xy)) != 0;
+                }
+    allow_lanes(true);
+    EXPECT_GT(in_lanes, 400);
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+}
+
 // The arc step's angle test, told mostly from dot and cross products, gives the answer of the
 // measured angle: near both limits from either side, near the directions where the measured
 // angle wraps by 2 pi (legs on either side of the x axis), along the axes, for legs of very
