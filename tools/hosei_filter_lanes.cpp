@@ -91,7 +91,8 @@ struct filter_cut {
     int apart = 0;
 };
 
-filter_cut cut_filter(int pieces, int steps, int lead_in)
+template <int pieces>
+filter_cut cut_filter(int steps, int lead_in)
 {
     filter_cut c;
     const int rows = (steps + (pieces - 1) * lead_in + pieces - 1) / pieces;
@@ -108,22 +109,13 @@ filter_cut cut_filter(int pieces, int steps, int lead_in)
 // of a register's pieces in all three arrays are one moving pointer plus fixed byte
 // distances, so that the row's pointers stay in registers.
 template <int P, bool Forward>
-QV_FILTER_FN void sweep_pairs(const filter_cut& cut, const xy* in, xy* out, const xy* pull, int n,
+QV_FILTER_FN __attribute__((noinline)) void sweep_pairs(const filter_cut& cut, const xy* in, xy* out, const xy* pull, int n,
                               const filter_weights& w, int lead_in)
 {
     constexpr int K = 2 * P;
     constexpr int d = Forward ? 1 : -1;
     const int i0 = Forward ? 1 : n - 2;
     const int steps = n - 2;
-    // Every piece starts from a guess for the step before its first: the step itself on the
-    // points as they were, which leaves out only f times the change the sweep makes to the
-    // carried neighbour.  The first piece starts from the sweep's end point.
-    alignas(32) xy start[K];
-    start[0] = in[Forward ? 0 : n - 1];
-    for (int j = 1; j < K; ++j) {
-        const int g = i0 + d * (j * cut.apart - 1);
-        start[j] = smooth_step(in[g - 1], in[g], in[g + 1], pull[g], w);
-    }
     const __m256d f = _mm256_set1_pd(w.f), mid = _mm256_set1_pd(w.mid), keep = _mm256_set1_pd(w.one_minus_s);
     const std::intptr_t hi = static_cast<std::intptr_t>(P) * cut.apart * d * static_cast<std::intptr_t>(sizeof(xy));
     const std::intptr_t to_pull = reinterpret_cast<std::intptr_t>(pull) - reinterpret_cast<std::intptr_t>(in);
@@ -131,12 +123,23 @@ QV_FILTER_FN void sweep_pairs(const filter_cut& cut, const xy* in, xy* out, cons
     const std::intptr_t to_pull_hi = to_pull + hi, to_out_hi = to_out + hi;
     const xy* at[P];
     __m256d carried[P], middle[P];
+    // Every piece starts from a guess for the step before its first: the step itself on the
+    // points as they were, which leaves out only f times the change the sweep makes to the
+    // carried neighbour, worked out in the pieces' registers.  The first piece starts from the
+    // sweep's end point instead (its guess, one point further out, reads the room).
 #pragma GCC unroll 8
     for (int p = 0; p < P; ++p) {
         at[p] = in + i0 + d * p * cut.apart;
-        carried[p] = load_pair(&start[p], &start[p + P]);
+        const xy* g = at[p] - d;
+        const __m256d a = load_pair(g - 1, shifted(g - 1, hi));
+        const __m256d q = load_pair(g, shifted(g, hi));
+        const __m256d r = load_pair(g + 1, shifted(g + 1, hi));
+        const __m256d sum =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(f, a), _mm256_mul_pd(mid, q)), _mm256_mul_pd(f, r));
+        carried[p] = _mm256_add_pd(_mm256_mul_pd(sum, keep), load_pair(shifted(g, to_pull), shifted(g, to_pull_hi)));
         middle[p] = load_pair(at[p], shifted(at[p], hi));
     }
+    carried[0] = _mm256_insertf128_pd(carried[0], _mm_loadu_pd(&in[Forward ? 0 : n - 1].x), 0);
     // One row of every piece; the sums keep the plain step's order, f a + mid q + f r.
     auto row = [&]() QV_FILTER_FN __attribute__((always_inline)) {
 #pragma GCC unroll 8
@@ -187,23 +190,23 @@ QV_FILTER_FN void sweep_pairs(const filter_cut& cut, const xy* in, xy* out, cons
     }
 }
 
+// `times` backward and forward sweeps in P registers, or false when the chain is too short.
 template <int P>
-QV_FILTER_FN bool sweep_in(const xy* in, xy* out, const xy* pull, int n, bool forward, const filter_weights& w,
-                           int lead_in)
+QV_FILTER_FN bool sweeps_in(xy* in, xy* out, const xy* pull, int n, const filter_weights& w, int lead_in, int times)
 {
-    const filter_cut cut = cut_filter(2 * P, n - 2, lead_in);
+    const filter_cut cut = cut_filter<2 * P>(n - 2, lead_in);
     if (cut.rows == 0)
         return false;
-    if (forward)
-        sweep_pairs<P, true>(cut, in, out, pull, n, w, lead_in);
-    else
+    for (int k = 0; k < times; ++k) {
         sweep_pairs<P, false>(cut, in, out, pull, n, w, lead_in);
+        sweep_pairs<P, true>(cut, out, in, pull, n, w, lead_in);
+    }
     return true;
 }
 
 } // namespace
 
-bool smooth_sweep_lanes(const xy* in, xy* out, const xy* pull, int n, bool forward, const filter_weights& w)
+bool smooth_sweeps_lanes(xy* in, xy* out, const xy* pull, int n, const filter_weights& w, int times)
 {
     if (!lanes_in_use() || n < 3)
         return false;
@@ -213,12 +216,12 @@ bool smooth_sweep_lanes(const xy* in, xy* out, const xy* pull, int n, bool forwa
     // Four registers (eight pieces), else two: six registers kept the rows' points on the stack,
     // five and three were no faster than four.
     const int lead_in = std::max(1, w.lead_in - 1);
-    return sweep_in<4>(in, out, pull, n, forward, w, lead_in) || sweep_in<2>(in, out, pull, n, forward, w, lead_in);
+    return sweeps_in<4>(in, out, pull, n, w, lead_in, times) || sweeps_in<2>(in, out, pull, n, w, lead_in, times);
 }
 
 #else
 
-bool smooth_sweep_lanes(const xy*, xy*, const xy*, int, bool, const filter_weights&)
+bool smooth_sweeps_lanes(xy*, xy*, const xy*, int, const filter_weights&, int)
 {
     return false;
 }

@@ -43,12 +43,13 @@ bool arc_chain_lanes(const arc_chain& ch, xy* out);
 // `in` and `pull` and writing `out` there.
 constexpr int k_sweep_room = 16;
 
-// One sweep of the three-point filter over p[0] .. p[n - 1] from `in` into `out` (whose end
-// points are in's), backward or forward as the plain sweeps go, in AVX2 lanes two pieces of
-// the chain a register (tools/hosei_filter_lanes.cpp); false, with nothing written, where the
-// lanes are not in use or the chain is too short for pieces.  All three arrays have
-// k_sweep_room points of room on either side (any finite values); `out`'s room is written.
-bool smooth_sweep_lanes(const xy* in, xy* out, const xy* pull, int n, bool forward, const filter_weights& w);
+// `times` backward and forward sweeps of the three-point filter over p[0] .. p[n - 1] (the
+// backward sweep from `in` into `out`, the forward one back into `in`; both arrays hold the end
+// points) in AVX2 lanes, two pieces of each sweep's chain a register
+// (tools/hosei_filter_lanes.cpp); false, with nothing written, where the lanes are not in use
+// or the chain is too short for pieces.  All three arrays have k_sweep_room points of room on
+// either side (any finite values); the room of both `in` and `out` is written.
+bool smooth_sweeps_lanes(xy* in, xy* out, const xy* pull, int n, const filter_weights& w, int times);
 
 } // namespace hosei_steps
 } // namespace paint

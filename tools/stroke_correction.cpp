@@ -117,11 +117,6 @@ void smooth_sweeps(V*& in, V*& out, const xy* pull, int n, const filter_weights&
         return smooth_step(in[m], in[m + 1], r, pull[m + 1], w);
     };
     if constexpr (pulled_guesses) {
-        // In AVX2 lanes where the processor has them: back into `out` and forth into `in`, where
-        // the two swaps below leave the plain sweeps' results.  (Should the forward sweep not
-        // take the lanes, the plain sweeps run both again from `in`, which the lanes left alone.)
-        if (smooth_sweep_lanes(in, out, pull, n, false, w) && smooth_sweep_lanes(out, in, pull, n, true, w))
-            return;
         auto back_guess = [&](int t) { return smooth_guess(in[n - 2 - t], pull[n - 2 - t], w); };
         run_short_weak_chain<k_chain_pieces>(n - 2, in[n - 1], &out[n - 2], back_guess, -1, w.lead_in,
                                              w.lead_in + 3, back);
@@ -271,8 +266,11 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
                 arc_sweep(work.in, work.out, work.pull, n, false, k, s, arc_lead_in);
                 arc_sweep(work.in, work.out, work.pull, n, true, k, s, arc_lead_in);
             }
-            for (int rep = 0; rep < 7; ++rep)
-                smooth_sweeps(work.in, work.out, work.pull, n, smooth);
+            // The filter's sweeps in AVX2 lanes where the processor has them; they leave their
+            // results in `in`, as the plain sweeps' two swaps a rep do.
+            if (!smooth_sweeps_lanes(work.in, work.out, work.pull, n, smooth, 7))
+                for (int rep = 0; rep < 7; ++rep)
+                    smooth_sweeps(work.in, work.out, work.pull, n, smooth);
         }
         for (int i = 0; i < n; ++i) {
             p[i].x = work.in[i].x;

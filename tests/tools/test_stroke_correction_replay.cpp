@@ -430,10 +430,10 @@ TEST(StrokeCorrectionLanes, ArcChainsGiveTheStepsInOrder)
 }
 
 // The filter's sweeps in AVX2 lanes give the plain steps in order to the bit: every length
-// from the shortest the lanes take, both directions, the weakest and the strongest filter a
-// correction uses, on a smooth slow stroke and on sharp zigzags (whose pieces' guesses miss, so
-// that pieces run again).  The room around the arrays holds values far from the points, which
-// must not reach the results, and nothing outside the sweep's results and `out`'s room changes.
+// from the shortest the lanes take, one and two backward and forward pairs, the weakest and the
+// strongest filter a correction uses, on a smooth slow stroke and on sharp zigzags (whose
+// pieces' guesses miss, so that pieces run again).  The room around the arrays holds values far
+// from the points, which must not reach the results, and the end points stay.
 TEST(StrokeCorrectionLanes, FilterSweepsGiveTheStepsInOrder)
 {
     using namespace paint::hosei_steps;
@@ -445,42 +445,40 @@ TEST(StrokeCorrectionLanes, FilterSweepsGiveTheStepsInOrder)
     std::string first;
     for (double f : {0.000136, 0.003})
         for (bool zigzag : {false, true})
-            for (int n = 3; n <= 240; ++n)
-                for (bool forward : {false, true}) {
+            for (int times : {1, 2})
+                for (int n = 3; n <= 240; ++n) {
                     const filter_weights w(f, 0.0004, k_style1_miss_bits, 0);
                     const std::size_t size = static_cast<std::size_t>(n + 2 * room);
-                    std::vector<xy> in(size, xy{1e6, -1e6}), out(size, xy{-1e6, 1e6}), pull(size, xy{5e5, 5e5});
-                    xy* p = in.data() + room;
-                    std::vector<xy> curve = lane_chain_points(n, static_cast<std::uint64_t>(n) * 3 + (forward ? 1 : 0));
+                    std::vector<xy> a(size, xy{1e6, -1e6}), b(size, xy{-1e6, 1e6}), pulls(size, xy{5e5, 5e5});
+                    xy* in = a.data() + room;
+                    xy* out = b.data() + room;
+                    const xy* pull = pulls.data() + room;
+                    const std::vector<xy> noisy = lane_chain_points(n, static_cast<std::uint64_t>(n) * 3 + times);
                     for (int i = 0; i < n; ++i) {
-                        p[i] = curve[static_cast<std::size_t>(i)];
-                        if (zigzag)
-                            p[i].y += i % 2 ? 400 : -400;
-                        else
-                            p[i] = xy{300 + 0.3 * i, 300 + 0.002 * i * i};
-                        pull[static_cast<std::size_t>(room + i)] = pull_of(p[i].x + 0.5, p[i].y - 0.25, w.s);
+                        const xy& v = noisy[static_cast<std::size_t>(i)];
+                        in[i] = zigzag ? xy{v.x, v.y + (i % 2 ? 400 : -400)} : xy{300 + 0.3 * i, 300 + 0.002 * i * i};
+                        pulls[static_cast<std::size_t>(room + i)] = pull_of(in[i].x + 0.5, in[i].y - 0.25, w.s);
                     }
-                    xy* o = out.data() + room;
-                    o[0] = p[0];
-                    o[n - 1] = p[n - 1];
-                    const std::vector<xy> in_before = in;
-                    if (!smooth_sweep_lanes(p, o, pull.data() + room, n, forward, w))
+                    out[0] = in[0];
+                    out[n - 1] = in[n - 1];
+                    // The plain steps in order: backward into `back`, forward into `ahead`.
+                    std::vector<xy> ahead(in, in + n), back = ahead;
+                    for (int k = 0; k < times; ++k) {
+                        for (int i = n - 2; i >= 1; --i)
+                            back[i] = smooth_step(ahead[i - 1], ahead[i], back[i + 1], pull[i], w);
+                        for (int i = 1; i <= n - 2; ++i)
+                            ahead[i] = smooth_step(ahead[i - 1], back[i], back[i + 1], pull[i], w);
+                    }
+                    if (!smooth_sweeps_lanes(in, out, pull, n, w, times))
                         continue;
                     ++in_lanes;
-                    xy carried = p[forward ? 0 : n - 1];
-                    for (int t = 0; t < n - 2; ++t) {
-                        const int i = forward ? 1 + t : n - 2 - t;
-                        carried = forward ? smooth_step(carried, p[i], p[i + 1], pull[static_cast<std::size_t>(room + i)], w)
-                                          : smooth_step(p[i - 1], p[i], carried, pull[static_cast<std::size_t>(room + i)], w);
-                        if (!paint::same_bits(carried, o[i]) && wrong++ == 0)
+                    for (int i = 0; i < n; ++i)
+                        if ((!paint::same_bits(back[i], out[i]) || !paint::same_bits(ahead[i], in[i])) && wrong++ == 0)
                             first = "f " + std::to_string(f) + (zigzag ? " zigzag" : " smooth") + ", n " +
-                                    std::to_string(n) + ", step " + std::to_string(t) + (forward ? " forward" : " backward");
-                    }
-                    wrong += !paint::same_bits(o[0], p[0]) || !paint::same_bits(o[n - 1], p[n - 1]);
-                    wrong += std::memcmp(in.data(), in_before.data(), size * sizeof(xy)) != 0;
+                                    std::to_string(n) + ", times " + std::to_string(times) + ", point " + std::to_string(i);
                 }
     allow_lanes(true);
-    EXPECT_GT(in_lanes, 400);
+    EXPECT_GT(in_lanes, 800);
     EXPECT_EQ(wrong, 0) << "first at " << first;
 }
 
