@@ -162,21 +162,44 @@ QV_FILTER_FN __attribute__((noinline)) void sweep_pairs(const filter_cut& cut, c
     // own there in later rows.
     for (int r = 0; r < lead_in; ++r)
         row();
-    alignas(32) xy entry[K];
+    __m256d entry[P];
 #pragma GCC unroll 8
     for (int p = 0; p < P; ++p)
-        store_pair(&entry[p], &entry[p + P], carried[p]);
+        entry[p] = carried[p];
     const int rows = cut.rows;
     for (int r = lead_in; r < rows; ++r)
         row();
     static_assert(K <= k_sweep_room + 1, "the last piece's steps past the end stay in the room");
     // The last piece's steps past the chain's end wrote over the end point.
     out[Forward ? n - 1 : 0] = in[Forward ? n - 1 : 0];
+    // Each piece's start against the last result of the piece before, bit for bit (as
+    // integers, so that -0 and 0 or NaNs compare as their bits), a register at a time: the
+    // pieces whose guesses missed, as few as none, come out as bits of `missed`.
+    unsigned missed = 0;
+#pragma GCC unroll 8
+    for (int p = 0; p < P; ++p) {
+        const xy* right = out + i0 + d * (p * cut.apart + lead_in - 1);
+        const __m256i same = _mm256_cmpeq_epi64(_mm256_castpd_si256(load_pair(right, shifted(right, hi))),
+                                                _mm256_castpd_si256(entry[p]));
+        // Both doubles of a half the same: bits 2 and 3 of the mask for the high half.
+        const unsigned mask = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(same)));
+        missed |= ((mask & 3) != 3 ? 1u : 0u) << p | ((mask >> 2) != 3 ? 1u : 0u) << (p + P);
+    }
+    // The first piece has no start to check (its half above compared one of its own results).
+    missed &= ~1u;
+    if (missed == 0)
+        return;
     // Every piece after the first from the right start, as far as its results change.
+    alignas(32) xy starts[K];
+#pragma GCC unroll 8
+    for (int p = 0; p < P; ++p)
+        store_pair(&starts[p], &starts[p + P], entry[p]);
     for (int j = 1; j < K; ++j) {
+        if (!(missed >> j & 1))
+            continue;
         const int own = j * cut.apart + lead_in;
         xy right = out[i0 + d * (own - 1)];
-        if (same_bits(right, entry[j]))
+        if (same_bits(right, starts[j]))
             continue;
         const int own_end = std::min(steps, own + cut.apart);
         for (int t = own; t < own_end; ++t) {
