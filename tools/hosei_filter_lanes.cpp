@@ -1,12 +1,12 @@
 // The three-point filter's sweeps of a style-1 correction in AVX2 lanes.  A sweep is a weak
-// chain (each step passes on f, a few ten-thousandths, of the step before's result), which the
-// plain sweeps run as six pieces side by side, one SSE2 register of x and y each; here it is
-// cut into twice as many pieces as there are AVX2 registers in use, two pieces a register (the
-// low half one piece's x and y, the high half another's), so that one vector operation does
-// the arithmetic of two steps.  Each half does the plain step's operations in the plain
-// step's order, so a lane's result is the plain step's to the bit; afterwards every piece's
-// start is checked against the end of the piece before it and run again where they differ,
-// as tools/weak_chain.h does.
+// chain (each step passes on f, a ten-thousandth to a few thousandths, of the step before's
+// result), which the plain sweeps run as six pieces side by side, one SSE2 register of x and y
+// each; here it is cut into twice as many pieces as there are AVX2 registers in use, two
+// pieces a register (the low half one piece's x and y, the high half another's), so that one
+// vector operation does the arithmetic of two steps.  Each half does the plain step's
+// operations in the plain step's order, so a lane's result is the plain step's to the bit;
+// afterwards every piece's start is checked against the end of the piece before it and run
+// again where they differ, as tools/weak_chain.h does.
 #include "tools/hosei_lanes.h"
 
 #include "tools/weak_chain.h"
@@ -24,22 +24,6 @@
 #else
 #define QV_FILTER_LANES 0
 #endif
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 
 namespace paint {
 namespace hosei_steps {
@@ -107,10 +91,12 @@ filter_cut cut_filter(int steps, int lead_in)
 // high half.  Each row loads one new point and one pull a piece: the point the step after
 // takes as its middle one is the one this step took as its outer neighbour.  The addresses
 // of a register's pieces in all three arrays are one moving pointer plus fixed byte
-// distances, so that the row's pointers stay in registers.
+// distances, so that the row's pointers stay in registers.  Kept out of line: GCC 12, left to
+// inline both directions into the loop of sweeps_in, did not finish compiling the file in
+// fifteen minutes.
 template <int P, bool Forward>
-QV_FILTER_FN __attribute__((noinline)) void sweep_pairs(const filter_cut& cut, const xy* in, xy* out, const xy* pull, int n,
-                              const filter_weights& w, int lead_in)
+QV_FILTER_FN __attribute__((noinline)) void sweep_pairs(const filter_cut& cut, const xy* in, xy* out, const xy* pull,
+                                                        int n, const filter_weights& w, int lead_in)
 {
     constexpr int K = 2 * P;
     constexpr int d = Forward ? 1 : -1;
@@ -152,7 +138,8 @@ QV_FILTER_FN __attribute__((noinline)) void sweep_pairs(const filter_cut& cut, c
                 sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(f, carried[p]), mq), _mm256_mul_pd(f, outer));
             else
                 sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(f, outer), mq), _mm256_mul_pd(f, carried[p]));
-            carried[p] = _mm256_add_pd(_mm256_mul_pd(sum, keep), load_pair(shifted(q, to_pull), shifted(q, to_pull_hi)));
+            const __m256d pulls = load_pair(shifted(q, to_pull), shifted(q, to_pull_hi));
+            carried[p] = _mm256_add_pd(_mm256_mul_pd(sum, keep), pulls);
             middle[p] = outer;
             store_pair(shifted(const_cast<xy*>(q), to_out), shifted(const_cast<xy*>(q), to_out_hi), carried[p]);
             at[p] = q + d;

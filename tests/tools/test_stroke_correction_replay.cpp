@@ -475,7 +475,8 @@ TEST(StrokeCorrectionLanes, FilterSweepsGiveTheStepsInOrder)
                     for (int i = 0; i < n; ++i)
                         if ((!paint::same_bits(back[i], out[i]) || !paint::same_bits(ahead[i], in[i])) && wrong++ == 0)
                             first = "f " + std::to_string(f) + (zigzag ? " zigzag" : " smooth") + ", n " +
-                                    std::to_string(n) + ", times " + std::to_string(times) + ", point " + std::to_string(i);
+                                    std::to_string(n) + ", times " + std::to_string(times) + ", point " +
+                                    std::to_string(i);
                 }
     allow_lanes(true);
     EXPECT_GT(in_lanes, 800);
