@@ -10,7 +10,8 @@
 // end of the piece before it and run again where they differ, so the results are those of the
 // steps in order, to the last bit.  The lane code is written once (tools/hosei_lane_chain.h)
 // over each width's operations (tools/hosei_lane_widths.h).  Processors without AVX2 keep the
-// plain sweeps.
+// plain sweeps.  The three-point filter's sweeps, weak chains of far cheaper steps, run in
+// AVX2 lanes the same way, with no lanes left to the plain step.
 #pragma once
 
 #include "tools/hosei_steps.h"
@@ -36,6 +37,19 @@ void allow_lanes(lane_form widest);
 // The arc sweep's chain into `out` (results at out[c0 - t o]) in the form in use; false, with
 // nothing written, for the plain form or a chain too short or too strong for pieces.
 bool arc_chain_lanes(const arc_chain& ch, xy* out);
+
+// The room, in points, the filter's lane sweeps need before p[0] and after p[n - 1] of each of
+// their arrays: the last piece of a sweep may run a few steps past the chain's end, reading
+// `in` and `pull` and writing `out` there.
+constexpr int k_sweep_room = 16;
+
+// `times` backward and forward sweeps of the three-point filter over p[0] .. p[n - 1] (the
+// backward sweep from `in` into `out`, the forward one back into `in`; both arrays hold the end
+// points) in AVX2 lanes, two pieces of each sweep's chain a register
+// (tools/hosei_filter_lanes.cpp); false, with nothing written, where the lanes are not in use
+// or the chain is too short for pieces.  All three arrays have k_sweep_room points of room on
+// either side (any finite values); the room of both `in` and `out` is written.
+bool smooth_sweeps_lanes(xy* in, xy* out, const xy* pull, int n, const filter_weights& w, int times);
 
 } // namespace hosei_steps
 } // namespace paint

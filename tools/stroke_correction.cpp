@@ -137,18 +137,22 @@ void smooth_sweeps(V*& in, V*& out, const xy* pull, int n, const filter_weights&
 }
 
 // The working copy of a release's points (two buffers for the sweeps to go back and forth
-// between) and their pulls (the raw positions times the pull-back), kept from call to call.
+// between) and their pulls (the raw positions times the pull-back), kept from call to call,
+// with the room around them the filter's lane sweeps write into (zeros at first, then
+// whatever the sweeps left there).
 template <class V>
 struct sweep_buffers {
     // Sized for n points, with the sweeps' end points in both buffers; the caller fills `in`'s
     // other points and the pulls.
     void resize(int n)
     {
-        a.resize(static_cast<std::size_t>(n));
-        b.resize(static_cast<std::size_t>(n));
-        pull.resize(static_cast<std::size_t>(n));
-        in = a.data();
-        out = b.data();
+        const std::size_t size = static_cast<std::size_t>(n + 2 * k_sweep_room);
+        a.resize(size);
+        b.resize(size);
+        pulls.resize(size);
+        in = a.data() + k_sweep_room;
+        out = b.data() + k_sweep_room;
+        pull = pulls.data() + k_sweep_room;
     }
     void copy_ends(int n)
     {
@@ -156,9 +160,10 @@ struct sweep_buffers {
         out[n - 1] = in[n - 1];
     }
     std::vector<V> a, b;
-    std::vector<xy> pull;
+    std::vector<xy> pulls;
     V* in = nullptr;
     V* out = nullptr;
+    xy* pull = nullptr;
 };
 
 // The arc sweep of a style-1 release over p[0] .. p[n - 1] (n >= 4), from `in` to `out` as the
@@ -223,11 +228,11 @@ void hosei_smooth_style0(const hosei_span& q, int cursor, int pull_back_strength
     work.resize(n);
     for (int i = 0; i < n; ++i) {
         work.in[i] = xyp{p[i].x, p[i].y, p[i].pressure};
-        work.pull[static_cast<std::size_t>(i)] = pull_of(p[i].raw_x, p[i].raw_y, w.s);
+        work.pull[i] = pull_of(p[i].raw_x, p[i].raw_y, w.s);
     }
     work.copy_ends(n);
     for (int pass = 0; pass < 50; ++pass)
-        smooth_sweeps(work.in, work.out, work.pull.data(), n, w);
+        smooth_sweeps(work.in, work.out, work.pull, n, w);
     for (int i = 0; i < n; ++i) {
         p[i].x = work.in[i].x;
         p[i].y = work.in[i].y;
@@ -251,18 +256,21 @@ void hosei_correct_style1(const hosei_span& q, int cursor, double weight, int st
         work.resize(n);
         for (int i = 0; i < n; ++i) {
             work.in[i] = xy{p[i].x, p[i].y};
-            work.pull[static_cast<std::size_t>(i)] = pull_of(p[i].raw_x, p[i].raw_y, s);
+            work.pull[i] = pull_of(p[i].raw_x, p[i].raw_y, s);
         }
         work.copy_ends(n);
         const filter_weights smooth(f, s, k_style1_miss_bits, 0);
         const int arc_lead_in = lead_in_for(k, 0.02, k_style1_miss_bits, 0);
         for (int pass = 0; pass < c.passes; ++pass) {
             if (n >= 4) {
-                arc_sweep(work.in, work.out, work.pull.data(), n, false, k, s, arc_lead_in);
-                arc_sweep(work.in, work.out, work.pull.data(), n, true, k, s, arc_lead_in);
+                arc_sweep(work.in, work.out, work.pull, n, false, k, s, arc_lead_in);
+                arc_sweep(work.in, work.out, work.pull, n, true, k, s, arc_lead_in);
             }
-            for (int rep = 0; rep < 7; ++rep)
-                smooth_sweeps(work.in, work.out, work.pull.data(), n, smooth);
+            // The filter's sweeps in AVX2 lanes where the processor has them; they leave their
+            // results in `in`, as the plain sweeps' two swaps a rep do.
+            if (!smooth_sweeps_lanes(work.in, work.out, work.pull, n, smooth, 7))
+                for (int rep = 0; rep < 7; ++rep)
+                    smooth_sweeps(work.in, work.out, work.pull, n, smooth);
         }
         for (int i = 0; i < n; ++i) {
             p[i].x = work.in[i].x;

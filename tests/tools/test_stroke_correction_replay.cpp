@@ -429,6 +429,60 @@ TEST(StrokeCorrectionLanes, ArcChainsGiveTheStepsInOrder)
     allow_lanes(true);
 }
 
+// The filter's sweeps in AVX2 lanes give the plain steps in order to the bit: every length
+// from the shortest the lanes take, one and two backward and forward pairs, the weakest and the
+// strongest filter a correction uses, on a smooth slow stroke and on sharp zigzags (whose
+// pieces' guesses miss, so that pieces run again).  The room around the arrays holds values far
+// from the points, which must not reach the results, and the end points stay.
+TEST(StrokeCorrectionLanes, FilterSweepsGiveTheStepsInOrder)
+{
+    using namespace paint::hosei_steps;
+    if (lanes_here() == lane_form::none)
+        GTEST_SKIP() << "no vector lanes on this processor";
+    allow_lanes(lane_form::avx2);
+    constexpr int room = k_sweep_room;
+    int in_lanes = 0, wrong = 0;
+    std::string first;
+    for (double f : {0.000136, 0.003})
+        for (bool zigzag : {false, true})
+            for (int times : {1, 2})
+                for (int n = 3; n <= 240; ++n) {
+                    const filter_weights w(f, 0.0004, k_style1_miss_bits, 0);
+                    const std::size_t size = static_cast<std::size_t>(n + 2 * room);
+                    std::vector<xy> a(size, xy{1e6, -1e6}), b(size, xy{-1e6, 1e6}), pulls(size, xy{5e5, 5e5});
+                    xy* in = a.data() + room;
+                    xy* out = b.data() + room;
+                    const xy* pull = pulls.data() + room;
+                    const std::vector<xy> noisy = lane_chain_points(n, static_cast<std::uint64_t>(n) * 3 + times);
+                    for (int i = 0; i < n; ++i) {
+                        const xy& v = noisy[static_cast<std::size_t>(i)];
+                        in[i] = zigzag ? xy{v.x, v.y + (i % 2 ? 400 : -400)} : xy{300 + 0.3 * i, 300 + 0.002 * i * i};
+                        pulls[static_cast<std::size_t>(room + i)] = pull_of(in[i].x + 0.5, in[i].y - 0.25, w.s);
+                    }
+                    out[0] = in[0];
+                    out[n - 1] = in[n - 1];
+                    // The plain steps in order: backward into `back`, forward into `ahead`.
+                    std::vector<xy> ahead(in, in + n), back = ahead;
+                    for (int k = 0; k < times; ++k) {
+                        for (int i = n - 2; i >= 1; --i)
+                            back[i] = smooth_step(ahead[i - 1], ahead[i], back[i + 1], pull[i], w);
+                        for (int i = 1; i <= n - 2; ++i)
+                            ahead[i] = smooth_step(ahead[i - 1], back[i], back[i + 1], pull[i], w);
+                    }
+                    if (!smooth_sweeps_lanes(in, out, pull, n, w, times))
+                        continue;
+                    ++in_lanes;
+                    for (int i = 0; i < n; ++i)
+                        if ((!paint::same_bits(back[i], out[i]) || !paint::same_bits(ahead[i], in[i])) && wrong++ == 0)
+                            first = "f " + std::to_string(f) + (zigzag ? " zigzag" : " smooth") + ", n " +
+                                    std::to_string(n) + ", times " + std::to_string(times) + ", point " +
+                                    std::to_string(i);
+                }
+    allow_lanes(true);
+    EXPECT_GT(in_lanes, 800);
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+}
+
 // The arc step's angle test, told mostly from dot and cross products, gives the answer of the
 // measured angle: near both limits from either side, near the directions where the measured
 // angle wraps by 2 pi (legs on either side of the x axis), along the axes, for legs of very
