@@ -45,7 +45,7 @@ void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, 
     for (int b = 0; b < 256; ++b) {
         if (starts[b])
             first[++k] = b;
-        t.step_at[b] = reinterpret_cast<uintptr_t>(t.row(k, 0)) - static_cast<uintptr_t>(b);
+        t.step_bytes[b] = static_cast<uint32_t>(k * sizeof t.rows[0]);
     }
     for (int s = 0; s <= k; ++s)
         for (int q = 0; q < subsamples; ++q) {
@@ -54,9 +54,8 @@ void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, 
             const uint32_t carry = s > 0 && 256 - static_cast<int>(rel[q] & 255) <= first[s] ? 1 : 0;
             for (uint32_t a = 0; a < 256; ++a) {
                 const uint32_t at = a + high + carry;
-                unsigned char* row = t.row(s, static_cast<int>(a));
-                row[slot] = static_cast<unsigned char>(ramp[at & 255]);
-                row[slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
+                t.rows[s][a][slot] = static_cast<unsigned char>(ramp[at & 255]);
+                t.rows[s][a][slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
             }
         }
 }

@@ -22,21 +22,16 @@ namespace blitk {
 // A group's subsamples along one axis, by the fraction of the group's window corner, high byte a
 // and low byte b: each subsample's fraction is a plus its offset's high byte, plus one where b
 // and its offset's low byte carry.  The subsamples that carry grow with b, one distinct low byte
-// at a time: with k the number of them b reaches (at most 16), row (k, a) holds each subsample's
-// ramp weight and its whole offset from the corner (times 4 down the window).  The rows of eight
-// steps k share a block, a step's rows 256 bytes apart: row (k, a) lies at
-// blocks[k / 8][a][32·(k % 8)], so that a's part of a row's address is the fraction's low 16
-// bits less b.  `step_at[b]` is the address of row (k, 0) less b (b taken back by those 16
-// bits): a row's address is that plus the fraction's low 16 bits, a byte move, a load, a word
-// move and the row load's own add.  The addresses point into the table itself: a table is filled
-// where it stays and never copied.  Subsample q's weight lies at byte 16·((q / 4) % 2) + q % 4 +
-// 4·(q / 8) of its row, its offset 8 bytes on: the first vector of eight takes subsamples 0 .. 3
-// in its low half and 4 .. 7 in its high half.
+// at a time: with k the number of them b reaches (at most 16), row [k][a] holds each subsample's
+// ramp weight and its whole offset from the corner (times 4 down the window).  `step_bytes[b]` is
+// k already scaled to the rows' bytes (k · 256 · 32), so that a row's address is that plus the
+// high byte times 32 (the fraction shifted right by 3 and masked): one load, a shift, a mask and
+// an add.  Subsample q's weight lies at byte 16·((q / 4) % 2) + q % 4 + 4·(q / 8), its offset 8
+// bytes on: the first vector of eight takes subsamples 0 .. 3 in its low half and 4 .. 7 in its
+// high half.
 struct alignas(32) window_axis_table {
-    unsigned char blocks[3][256][256];
-    uintptr_t step_at[256];
-
-    unsigned char* row(int k, int a) { return &blocks[k / 8][a][32 * (k % 8)]; }
+    unsigned char rows[17][256][32];
+    uint32_t step_bytes[256];
 };
 
 // What the window rows need of a call: the source, the memory its rows occupy (no load reads

@@ -104,7 +104,7 @@ QV_WINDOWS_AVX2_INLINE __m256i channel_sums(__m256i plane, __m256i pick, __m256i
 // and whole offset, from the row of the fraction's high byte and the step of its low byte.
 QV_WINDOWS_AVX2_INLINE __m256i axis_row(const window_axis_table& t, uint32_t at)
 {
-    const uintptr_t row = t.step_at[at & 255] + (at & 0xFFFF);
+    const unsigned char* row = &t.rows[0][0][0] + t.step_bytes[at & 255] + ((at >> 3) & (255u << 5));
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
 }
 
