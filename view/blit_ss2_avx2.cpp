@@ -16,7 +16,7 @@ using namespace window_parts;
 QV_WINDOWS_AVX2_INLINE lane_sums ss2_pair_sums(const window_walker::inputs& in)
 {
     lane_sums acc;
-    add_eight<0>(acc, in.w, in.ax, in.dy, _mm256_add_epi8(in.ax, in.dy));
+    add_eight<0, 4>(acc, in.w, in.ax, in.dy, _mm256_add_epi8(in.ax, in.dy));
     return acc;
 }
 
@@ -54,7 +54,8 @@ QV_WINDOWS_AVX2_INLINE __m128i ss2_quad(const window_walker& walk, const unsigne
 {
     // Both pairs' loads first, then their sums.
     const int64_t x2 = x + gx, y2 = y + gy;
-    const window_walker::inputs a = walk.take<checked>(p, x, y), b = walk.take<checked>(walk.window_at(x2, y2), x2, y2);
+    const window_walker::inputs a = walk.take<checked, 16>(p, x, y),
+                                  b = walk.take<checked, 16>(walk.window_at(x2, y2), x2, y2);
     const lane_sums first = ss2_pair_sums(a);
     const lane_sums second = ss2_pair_sums(b);
     return ss2_quad_bytes(first, second);

@@ -31,7 +31,8 @@ inline int table_slot(int q)
 // One axis table for `subsamples` subsamples: subsample q lies rel[q] (0 .. 2^17) from the window
 // corner, a group's corner at fraction 256·a + b; the subsample's fraction is then a + rel / 256
 // + carry (its high byte), with carry where b + rel % 256 reaches 256.
-void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, int whole_scale, const int* ramp)
+void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, int whole_scale, const int* ramp,
+                     int row_bytes)
 {
     // Subsample q carries for low bytes from 256 - rel[q] % 256 on (never for a multiple of 256):
     // the low byte's step is how many of these distinct bytes it reaches, and step k's carries
@@ -45,17 +46,18 @@ void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, 
     for (int b = 0; b < 256; ++b) {
         if (starts[b])
             first[++k] = b;
-        t.step_bytes[b] = static_cast<uint32_t>(k * sizeof t.rows[0]);
+        t.step_bytes[b] = static_cast<uint32_t>(k * 256 * row_bytes);
     }
     for (int s = 0; s <= k; ++s)
         for (int q = 0; q < subsamples; ++q) {
-            const int slot = table_slot(q);
+            const int slot = row_bytes == 16 ? q : table_slot(q);
             const uint32_t high = rel[q] >> 8;
             const uint32_t carry = s > 0 && 256 - static_cast<int>(rel[q] & 255) <= first[s] ? 1 : 0;
             for (uint32_t a = 0; a < 256; ++a) {
                 const uint32_t at = a + high + carry;
-                t.rows[s][a][slot] = static_cast<unsigned char>(ramp[at & 255]);
-                t.rows[s][a][slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
+                unsigned char* row = &t.rows[0][0][0] + (256 * s + a) * row_bytes;
+                row[slot] = static_cast<unsigned char>(ramp[at & 255]);
+                row[slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
             }
         }
 }
@@ -97,8 +99,10 @@ bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int su
             rel_x[q] = static_cast<uint32_t>(ox[q] - min_x);
             rel_y[q] = static_cast<uint32_t>(oy[q] - min_y);
         }
-        fill_axis_table(c.across, subsamples, rel_x, 1, ramp);
-        fill_axis_table(c.down, subsamples, rel_y, 4, ramp);
+        // Eight subsamples fill half a row: their rows are packed 16 bytes apart.
+        const int row_bytes = subsamples <= 8 ? 16 : 32;
+        fill_axis_table(c.across, subsamples, rel_x, 1, ramp, row_bytes);
+        fill_axis_table(c.down, subsamples, rel_y, 4, ramp, row_bytes);
         std::memcpy(c.steps, steps, sizeof c.steps);
         std::memcpy(c.ramp, ramp, sizeof c.ramp);
         c.made = true;

@@ -28,7 +28,12 @@ namespace blitk {
 // high byte times 32 (the fraction shifted right by 3 and masked): one load, a shift, a mask and
 // an add.  Subsample q's weight lies at byte 16·((q / 4) % 2) + q % 4 + 4·(q / 8), its offset 8
 // bytes on: the first vector of eight takes subsamples 0 .. 3 in its low half and 4 .. 7 in its
-// high half.
+// high half.  The 2 x 2 rows' groups have eight subsamples, which fill half a row: their rows
+// are 16 bytes, packed (row [k][a] 16·(256·k + a) bytes from the table's start, `step_bytes` and
+// the high byte scaled to match), subsample q's weight at byte q and its offset 8 bytes on; a
+// row is loaded into both halves of a vector, the high half taking its subsamples 4 bytes on.
+// The tables the rows read are half the size (the 2 x 2 steps reach at most k 8: 36 kilobytes an
+// axis instead of 72).
 struct alignas(32) window_axis_table {
     unsigned char rows[17][256][32];
     uint32_t step_bytes[256];

@@ -101,37 +101,45 @@ QV_WINDOWS_AVX2_INLINE __m256i channel_sums(__m256i plane, __m256i pick, __m256i
 }
 
 // One axis's row for a group whose window corner lies at `at` (16.16): each subsample's weight
-// and whole offset, from the row of the fraction's high byte and the step of its low byte.
+// and whole offset, from the row of the fraction's high byte and the step of its low byte.  Rows
+// of R bytes: 32, or 16 loaded into both halves.
+template <int R>
 QV_WINDOWS_AVX2_INLINE __m256i axis_row(const window_axis_table& t, uint32_t at)
 {
+    if (R == 16) {
+        const unsigned char* row = &t.rows[0][0][0] + t.step_bytes[at & 255] + ((at >> 4) & (255u << 4));
+        return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(row)));
+    }
     const unsigned char* row = &t.rows[0][0][0] + t.step_bytes[at & 255] + ((at >> 3) & (255u << 5));
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
 }
 
 // Eight subsamples of a group (the first vector's, V 0, or the second's, V 1) added into `acc`,
 // or written there for V 0: `ax`, `dy` the axis rows, `at` their whole offsets added (column +
-// 4 · row in the window).
-template <int V>
+// 4 · row in the window).  The high half's subsamples lie H bytes further on in their half of
+// the rows than the low half's (4 where a 16-byte row fills both halves).
+template <int V, int H = 0>
 QV_WINDOWS_AVX2_INLINE void add_eight(lane_sums& acc, const planes& w, __m256i ax, __m256i dy, __m256i at)
 {
     constexpr char o = 4 * V;
+    constexpr char h = 4 * V + H;
     // Picks (at, at + 1, at + 4, at + 5) a lane.
     const __m256i pick = _mm256_add_epi8(
         _mm256_shuffle_epi8(at, _mm256_setr_epi8(8 + o, 8 + o, 8 + o, 8 + o, 9 + o, 9 + o, 9 + o, 9 + o, 10 + o, 10 + o,
-                                                 10 + o, 10 + o, 11 + o, 11 + o, 11 + o, 11 + o, 8 + o, 8 + o, 8 + o,
-                                                 8 + o, 9 + o, 9 + o, 9 + o, 9 + o, 10 + o, 10 + o, 10 + o, 10 + o,
-                                                 11 + o, 11 + o, 11 + o, 11 + o)),
+                                                 10 + o, 10 + o, 11 + o, 11 + o, 11 + o, 11 + o, 8 + h, 8 + h, 8 + h,
+                                                 8 + h, 9 + h, 9 + h, 9 + h, 9 + h, 10 + h, 10 + h, 10 + h, 10 + h,
+                                                 11 + h, 11 + h, 11 + h, 11 + h)),
         _mm256_set1_epi32(0x05040100));
     // Bytes (255 - wx, wx, 255 - wx, wx) and words (255 - wy, wy) a lane.
     const __m256i across = _mm256_xor_si256(
         _mm256_shuffle_epi8(ax, _mm256_setr_epi8(o, o, o, o, 1 + o, 1 + o, 1 + o, 1 + o, 2 + o, 2 + o, 2 + o, 2 + o, 3 + o,
-                                                 3 + o, 3 + o, 3 + o, o, o, o, o, 1 + o, 1 + o, 1 + o, 1 + o, 2 + o, 2 + o,
-                                                 2 + o, 2 + o, 3 + o, 3 + o, 3 + o, 3 + o)),
+                                                 3 + o, 3 + o, 3 + o, h, h, h, h, 1 + h, 1 + h, 1 + h, 1 + h, 2 + h, 2 + h,
+                                                 2 + h, 2 + h, 3 + h, 3 + h, 3 + h, 3 + h)),
         _mm256_set1_epi32(0x00FF00FF));
     const __m256i down = _mm256_xor_si256(
         _mm256_shuffle_epi8(dy, _mm256_setr_epi8(o, -1, o, -1, 1 + o, -1, 1 + o, -1, 2 + o, -1, 2 + o, -1, 3 + o, -1,
-                                                 3 + o, -1, o, -1, o, -1, 1 + o, -1, 1 + o, -1, 2 + o, -1, 2 + o, -1,
-                                                 3 + o, -1, 3 + o, -1)),
+                                                 3 + o, -1, h, -1, h, -1, 1 + h, -1, 1 + h, -1, 2 + h, -1, 2 + h, -1,
+                                                 3 + h, -1, 3 + h, -1)),
         _mm256_set1_epi32(0x000000FF));
     __m256i bg = _mm256_srli_epi32(channel_sums(w.b, pick, across, down), 16);
     if (!GRAY_EDITION) {
@@ -218,15 +226,16 @@ struct window_walker {
     };
 
     // The inputs of the group whose window corner lies at (xc, yc), its window at `p`
-    // (window_at); `checked` tests the window against the memory, else it lies inside.
-    template <bool checked>
+    // (window_at); `checked` tests the window against the memory, else it lies inside; the axis
+    // rows are R bytes (axis_row).
+    template <bool checked, int R = 32>
     QV_WINDOWS_AVX2_INLINE inputs take(const unsigned char* p, int64_t xc, int64_t yc) const
     {
         inputs in;
         in.w = !checked || inside(p) ? load_planes(p, stride)
                                      : load_planes_cut(*plan, static_cast<int>(xc >> 16), static_cast<int>(yc >> 16));
-        in.ax = axis_row(*across, static_cast<uint32_t>(xc));
-        in.dy = axis_row(*down, static_cast<uint32_t>(yc));
+        in.ax = axis_row<R>(*across, static_cast<uint32_t>(xc));
+        in.dy = axis_row<R>(*down, static_cast<uint32_t>(yc));
         return in;
     }
 
