@@ -11,12 +11,15 @@ namespace {
 
 using namespace window_parts;
 
+// The axis tables' rows these rows read.
+constexpr int ROW_BYTES = window_row_bytes(2);
+
 // A pair's sums over its eight subsamples: the first pixel's in the low half, the second's in
 // the high half.
 QV_WINDOWS_AVX2_INLINE lane_sums ss2_pair_sums(const window_walker::inputs& in)
 {
     lane_sums acc;
-    add_eight<0, 4>(acc, in.w, in.ax, in.dy, _mm256_add_epi8(in.ax, in.dy));
+    add_eight<0, ROW_BYTES>(acc, in.w, in.ax, in.dy, _mm256_add_epi8(in.ax, in.dy));
     return acc;
 }
 
@@ -54,8 +57,8 @@ QV_WINDOWS_AVX2_INLINE __m128i ss2_quad(const window_walker& walk, const unsigne
 {
     // Both pairs' loads first, then their sums.
     const int64_t x2 = x + gx, y2 = y + gy;
-    const window_walker::inputs a = walk.take<checked, 16>(p, x, y),
-                                  b = walk.take<checked, 16>(walk.window_at(x2, y2), x2, y2);
+    const window_walker::inputs a = walk.take<checked, ROW_BYTES>(p, x, y),
+                                b = walk.take<checked, ROW_BYTES>(walk.window_at(x2, y2), x2, y2);
     const lane_sums first = ss2_pair_sums(a);
     const lane_sums second = ss2_pair_sums(b);
     return ss2_quad_bytes(first, second);

@@ -11,13 +11,16 @@ namespace {
 
 using namespace window_parts;
 
+// The axis tables' rows these rows read.
+constexpr int ROW_BYTES = window_row_bytes(4);
+
 // A pixel's sums over its sixteen subsamples, in two vectors of eight.
 QV_WINDOWS_AVX2_INLINE lane_sums ss4_pixel_sums(const window_walker::inputs& in)
 {
     const __m256i at = _mm256_add_epi8(in.ax, in.dy);
     lane_sums acc;
-    add_eight<0>(acc, in.w, in.ax, in.dy, at);
-    add_eight<1>(acc, in.w, in.ax, in.dy, at);
+    add_eight<0, ROW_BYTES>(acc, in.w, in.ax, in.dy, at);
+    add_eight<1, ROW_BYTES>(acc, in.w, in.ax, in.dy, at);
     return acc;
 }
 
@@ -49,7 +52,8 @@ QV_WINDOWS_AVX2_INLINE __m128i ss4_pair(const window_walker& walk, const unsigne
 {
     // Both pixels' loads first, then their sums.
     const int64_t x2 = x + px, y2 = y + py;
-    const window_walker::inputs a = walk.take<checked>(p, x, y), b = walk.take<checked>(walk.window_at(x2, y2), x2, y2);
+    const window_walker::inputs a = walk.take<checked, ROW_BYTES>(p, x, y),
+                                b = walk.take<checked, ROW_BYTES>(walk.window_at(x2, y2), x2, y2);
     const lane_sums first = ss4_pixel_sums(a);
     const lane_sums second = ss4_pixel_sums(b);
     return ss4_pair_bytes(first, second);
@@ -97,7 +101,7 @@ QV_WINDOWS_AVX2_INLINE void ss4_row(const window_walker& walk, const wide_steps&
         c += 2;
     }
     if (c < count) {
-        const lane_sums last = ss4_pixel_sums(walk.take<checked>(walk.window_at(x, y), x, y));
+        const lane_sums last = ss4_pixel_sums(walk.take<checked, ROW_BYTES>(walk.window_at(x, y), x, y));
         const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(ss4_pair_bytes(last, last)));
         std::memcpy(d, &bytes, 3);
     }

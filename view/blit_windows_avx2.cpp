@@ -66,9 +66,10 @@ void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, 
 // rows `stride` bytes apart, for groups of `subsamples` (8 or 16) subsamples at offsets (ox, oy)
 // (16.16) from the group's first one; `steps` (the subsamples' steps across and down) and the
 // ramp key the tables, made anew in `tables` when they change.  False when a group's taps may not
-// fit the window, a weight lies outside 0 .. 255, or without AVX2.  The plan holds until
-// `tables` is planned again.
-bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int subsamples, const int64_t* ox,
+// fit the window, a weight lies outside 0 .. 255, or without AVX2; the tables' rows are
+// `table_row_bytes` (window_row_bytes).  The plan holds until `tables` is planned again.
+bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int subsamples, int table_row_bytes,
+                           const int64_t* ox,
                            const int64_t* oy, const int32_t* steps, const unsigned char* base, std::ptrdiff_t stride,
                            int width, int height, const int* ramp)
 {
@@ -99,10 +100,8 @@ bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int su
             rel_x[q] = static_cast<uint32_t>(ox[q] - min_x);
             rel_y[q] = static_cast<uint32_t>(oy[q] - min_y);
         }
-        // Eight subsamples fill half a row: their rows are packed 16 bytes apart.
-        const int row_bytes = subsamples <= 8 ? 16 : 32;
-        fill_axis_table(c.across, subsamples, rel_x, 1, ramp, row_bytes);
-        fill_axis_table(c.down, subsamples, rel_y, 4, ramp, row_bytes);
+        fill_axis_table(c.across, subsamples, rel_x, 1, ramp, table_row_bytes);
+        fill_axis_table(c.down, subsamples, rel_y, 4, ramp, table_row_bytes);
         std::memcpy(c.steps, steps, sizeof c.steps);
         std::memcpy(c.ramp, ramp, sizeof c.ramp);
         c.made = true;
@@ -146,7 +145,8 @@ bool make_ss_window_plan(int n, window_rows_plan& plan, const unsigned char* bas
     if (!tables)
         tables = std::make_unique<window_tables>();
     const int32_t steps[4] = {cxs, cys, rxs, rys};
-    return make_window_rows_plan(plan, *tables, subsamples, ox, oy, steps, base, stride, width, height, ramp);
+    return make_window_rows_plan(plan, *tables, subsamples, window_row_bytes(n), ox, oy, steps, base, stride, width,
+                                 height, ramp);
 }
 
 } // namespace blitk

@@ -39,6 +39,13 @@ struct alignas(32) window_axis_table {
     uint32_t step_bytes[256];
 };
 
+// The bytes of an axis table's row for the n x n rows: 16 for the 2 x 2 rows' eight subsamples,
+// 32 for the 4 x 4 rows' sixteen.  The tables are made and read by this one figure.
+constexpr int window_row_bytes(int n)
+{
+    return n == 2 ? 16 : 32;
+}
+
 // What the window rows need of a call: the source, the memory its rows occupy (no load reads
 // outside it), where a group's window starts from its first subsample, and the axis tables.
 struct window_rows_plan {

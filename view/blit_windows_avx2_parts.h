@@ -115,14 +115,14 @@ QV_WINDOWS_AVX2_INLINE __m256i axis_row(const window_axis_table& t, uint32_t at)
 }
 
 // Eight subsamples of a group (the first vector's, V 0, or the second's, V 1) added into `acc`,
-// or written there for V 0: `ax`, `dy` the axis rows, `at` their whole offsets added (column +
-// 4 · row in the window).  The high half's subsamples lie H bytes further on in their half of
-// the rows than the low half's (4 where a 16-byte row fills both halves).
-template <int V, int H = 0>
+// or written there for V 0: `ax`, `dy` the axis rows of R bytes (axis_row), `at` their whole
+// offsets added (column + 4 · row in the window).  Where a 16-byte row fills both halves, the
+// high half's subsamples lie 4 bytes further on in it than the low half's.
+template <int V, int R>
 QV_WINDOWS_AVX2_INLINE void add_eight(lane_sums& acc, const planes& w, __m256i ax, __m256i dy, __m256i at)
 {
     constexpr char o = 4 * V;
-    constexpr char h = 4 * V + H;
+    constexpr char h = 4 * V + (R == 16 ? 4 : 0);
     // Picks (at, at + 1, at + 4, at + 5) a lane.
     const __m256i pick = _mm256_add_epi8(
         _mm256_shuffle_epi8(at, _mm256_setr_epi8(8 + o, 8 + o, 8 + o, 8 + o, 9 + o, 9 + o, 9 + o, 9 + o, 10 + o, 10 + o,
@@ -228,7 +228,7 @@ struct window_walker {
     // The inputs of the group whose window corner lies at (xc, yc), its window at `p`
     // (window_at); `checked` tests the window against the memory, else it lies inside; the axis
     // rows are R bytes (axis_row).
-    template <bool checked, int R = 32>
+    template <bool checked, int R>
     QV_WINDOWS_AVX2_INLINE inputs take(const unsigned char* p, int64_t xc, int64_t yc) const
     {
         inputs in;
