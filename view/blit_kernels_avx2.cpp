@@ -192,6 +192,15 @@ QV_BLIT_AVX2_FN inline __m128i pair_bytes(__m256i sums)
     return _mm_shuffle_epi8(_mm_packus_epi16(words, words), pick);
 }
 
+// A pixel pair's six bytes (pair_bytes) written to d.
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void put_pair(unsigned char* d, __m128i out)
+{
+    const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+    const uint16_t last = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
+    std::memcpy(d, &first, 4);
+    std::memcpy(d + 4, &last, 2);
+}
+
 template <int N>
 QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables& w, const wide_steps& s, int count,
                                  unsigned char* d)
@@ -226,12 +235,8 @@ QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables&
                 prefetch_source_at(src, fx, fy + (r << 16));
             store_pair_offsets(row_stride, pairs, 0, x + 2 * ax, y + 2 * ay, *ahead);
             __asm__ volatile("" : : "r"(now), "r"(ahead), "r"(mid) : "memory");
-            const __m128i out = pair_bytes(
-                _mm256_srli_epi32(add_pair_vector(_mm256_setzero_si256(), base, row_stride, *now, w, pick), 2));
-            const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
-            const uint16_t last = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
-            std::memcpy(d, &first, 4);
-            std::memcpy(d + 4, &last, 2);
+            put_pair(d, pair_bytes(_mm256_srli_epi32(
+                            add_pair_vector(_mm256_setzero_si256(), base, row_stride, *now, w, pick), 2)));
             pair_offsets* const t = now;
             now = mid;
             mid = ahead;
@@ -239,11 +244,7 @@ QV_BLIT_AVX2_FN int ss_row_pairs(const wide_source& src, const ss_weight_tables&
         }
     } else {
         for (; c + 2 <= count; c += 2, d += 6, x += ax, y += ay) {
-            const __m128i out = pair_bytes(pair_sums<N>(src, w, pairs, x, y, pick));
-            const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
-            const uint16_t last = static_cast<uint16_t>(_mm_extract_epi16(out, 2));
-            std::memcpy(d, &first, 4);
-            std::memcpy(d + 4, &last, 2);
+            put_pair(d, pair_bytes(pair_sums<N>(src, w, pairs, x, y, pick)));
         }
     }
     if (c < count) {
