@@ -185,18 +185,8 @@ QV_FILTER_FN __attribute__((noinline)) void sweep_pairs(const filter_cut& cut, c
         if (!(missed >> j & 1))
             continue;
         const int own = j * cut.apart + lead_in;
-        xy right = out[i0 + d * (own - 1)];
-        if (same_bits(right, starts[j]))
-            continue;
-        const int own_end = std::min(steps, own + cut.apart);
-        for (int t = own; t < own_end; ++t) {
-            const int i = i0 + d * t;
-            const xy v = plain_step<Forward>(in, pull, i, right, w);
-            if (same_bits(v, out[i]))
-                break;
-            out[i] = v;
-            right = v;
-        }
+        rerun_piece(out + i0, d, own, std::min(steps, own + cut.apart), starts[j],
+                    [&](int t, const xy& carried) { return plain_step<Forward>(in, pull, i0 + d * t, carried, w); });
     }
 }
 

@@ -253,17 +253,9 @@ QV_LANES_FN void run_lanes(const lane_cut& cut, const Chain& ch, Lanes&& lanes, 
             *o = xy{rx[row * L + j], ry[row * L + j]};
     }
     for (int j = 1; j < cut.pieces; ++j) {
-        xy right = out[(cut.own[j] - 1) * stride];
         const xy entry{rx[(lead_in - 1) * L + j], ry[(lead_in - 1) * L + j]};
-        if (same_bits(right, entry))
-            continue;
-        for (int s = cut.own[j]; s < cut.own[j + 1]; ++s) {
-            const xy v = ch.step(s, right);
-            if (same_bits(v, out[s * stride]))
-                break;
-            out[s * stride] = v;
-            right = v;
-        }
+        rerun_piece(out, stride, cut.own[j], cut.own[j + 1], entry,
+                    [&ch](int s, const xy& carried) { return ch.step(s, carried); });
     }
 }
 

@@ -27,6 +27,29 @@ inline bool same_bits(const V& a, const V& b)
     return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 
+// A piece's results out[t * stride], t from `own` to `own_end`, whose run started from a guess
+// and reached `entry` just before `own`: where the piece before ended elsewhere
+// (out[(own - 1) * stride]), step(t, carried) runs again from there until a result agrees
+// with the one already written, after which the rest of the piece is the same chain.
+// Returns the steps run again.
+template <class V, class Step>
+int rerun_piece(V* out, int stride, int own, int own_end, const V& entry, Step&& step)
+{
+    V right = out[(own - 1) * stride];
+    if (same_bits(right, entry))
+        return 0;
+    int rerun = 0;
+    for (int t = own; t < own_end; ++t) {
+        ++rerun;
+        const V v = step(t, right);
+        if (same_bits(v, out[t * stride]))
+            break;
+        out[t * stride] = v;
+        right = v;
+    }
+    return rerun;
+}
+
 namespace weak_chain_detail {
 
 // The guessed value of r(t): guess[t * stride] from an array, or guess(t) from a function.
@@ -88,19 +111,8 @@ int run_pieces(int steps, const V& first, V* out, const Guess& guess, int stride
             out[t * stride] = carried[j];
         }
     int rerun = 0;
-    for (int j = 1; j < K; ++j) {
-        V right = out[(own[j] - 1) * stride];
-        if (same_bits(right, entry[j]))
-            continue;
-        for (int t = own[j]; t < own[j + 1]; ++t) {
-            ++rerun;
-            const V v = step(t, right);
-            if (same_bits(v, out[t * stride]))
-                break;
-            out[t * stride] = v;
-            right = v;
-        }
-    }
+    for (int j = 1; j < K; ++j)
+        rerun += rerun_piece(out, stride, own[j], own[j + 1], entry[j], step);
     return rerun;
 }
 
