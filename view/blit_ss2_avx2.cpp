@@ -55,12 +55,9 @@ template <bool checked>
 QV_WINDOWS_AVX2_INLINE __m128i ss2_quad(const window_walker& walk, const unsigned char* p, int64_t x, int64_t y,
                                         int64_t gx, int64_t gy)
 {
-    // Both pairs' loads first, then their sums.
-    const int64_t x2 = x + gx, y2 = y + gy;
-    const window_walker::inputs a = walk.take<checked, ROW_BYTES>(p, x, y),
-                                b = walk.take<checked, ROW_BYTES>(walk.window_at(x2, y2), x2, y2);
-    const lane_sums first = ss2_pair_sums(a);
-    const lane_sums second = ss2_pair_sums(b);
+    const window_walker::two_inputs in = walk.take_two<checked, ROW_BYTES>(p, x, y, gx, gy);
+    const lane_sums first = ss2_pair_sums(in.first);
+    const lane_sums second = ss2_pair_sums(in.second);
     return ss2_quad_bytes(first, second);
 }
 

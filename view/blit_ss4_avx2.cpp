@@ -50,12 +50,9 @@ template <bool checked>
 QV_WINDOWS_AVX2_INLINE __m128i ss4_pair(const window_walker& walk, const unsigned char* p, int64_t x, int64_t y,
                                         int64_t px, int64_t py)
 {
-    // Both pixels' loads first, then their sums.
-    const int64_t x2 = x + px, y2 = y + py;
-    const window_walker::inputs a = walk.take<checked, ROW_BYTES>(p, x, y),
-                                b = walk.take<checked, ROW_BYTES>(walk.window_at(x2, y2), x2, y2);
-    const lane_sums first = ss4_pixel_sums(a);
-    const lane_sums second = ss4_pixel_sums(b);
+    const window_walker::two_inputs in = walk.take_two<checked, ROW_BYTES>(p, x, y, px, py);
+    const lane_sums first = ss4_pixel_sums(in.first);
+    const lane_sums second = ss4_pixel_sums(in.second);
     return ss4_pair_bytes(first, second);
 }
 

@@ -239,6 +239,19 @@ struct window_walker {
         return in;
     }
 
+    // The inputs of two groups, the one whose window corner lies at (xc, yc), its window at `p`,
+    // and the one (sx, sy) on: both groups' loads are issued before the caller's sums of either.
+    struct two_inputs {
+        inputs first, second;
+    };
+    template <bool checked, int R>
+    QV_WINDOWS_AVX2_INLINE two_inputs take_two(const unsigned char* p, int64_t xc, int64_t yc, int64_t sx,
+                                               int64_t sy) const
+    {
+        const int64_t x2 = xc + sx, y2 = yc + sy;
+        return {take<checked, R>(p, xc, yc), take<checked, R>(window_at(x2, y2), x2, y2)};
+    }
+
     // How far (in bytes) the window `groups` groups on, (sx, sy) apart, lies from a window: the
     // steps' whole parts rounded to the nearest, so that the lines asked for by `prefetch` are
     // those of that window, or one column or row beside them where the fractions fall the other
