@@ -104,8 +104,9 @@ inline void make_steps(stepping& s, double angle, double scale)
 
 // Mirrors the steps and clips the rectangle to the target; `per_pixel` is how many steps one
 // target pixel takes (the subsamples of a supersampling kernel).
-inline void mirror_and_clip(stepping& s, const c_dib24_base* target, int left, int top, int width, int height,
-                     BYTE mirror_h, BYTE mirror_v, int per_pixel = 1)
+template <class Target>
+inline void mirror_and_clip(stepping& s, const Target* target, int left, int top, int width, int height,
+                            BYTE mirror_h, BYTE mirror_v, int per_pixel = 1)
 {
     if (mirror_h) {
         s.dxc = -s.dxc;

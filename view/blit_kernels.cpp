@@ -10,6 +10,7 @@
 #include "platform/wingdi.h"
 #include "view/blit_kernel_parts.h"
 #include "view/blit_kernels_avx2.h"
+#include "view/blit_kernels_avx512.h"
 #include "view/pic_view.h"
 
 #include <algorithm>
@@ -411,6 +412,19 @@ blit_kernel_form widest_blit_kernel_form()
 bool is_straight_copy(double angle, double step)
 {
     return angle > -STRAIGHT_ANGLE && angle < STRAIGHT_ANGLE && step == 1.0;
+}
+
+bool blt_view_cell_into_32(PicView* view, c_dib32b_base* target, unsigned char fourth, const c_dib24_base* source,
+                           double angle, double step, double x, double y, int left, int top, int width, int height,
+                           int level, const c_dib24_base* finer, int factor)
+{
+    const blit_kernel_form form = widest_blit_kernel_form();
+    if (!view || !source || !target || !finer || factor != 2 || is_straight_copy(angle, step) || view->moving ||
+        !view->antialias || (form == blit_kernel_form::best && blitk::avx512_available()))
+        return false;
+    c_blit_args a = view_args(view, source, angle, step, x, y, left, top, width, height, level);
+    blt_rot_ss2_32(a, target, fourth, view->ramp, finer, form);
+    return true;
 }
 
 void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, double step, double x,

@@ -78,6 +78,14 @@ void blt_view_cell_into(PicView* view, c_dib24_base* target, const c_dib24_base*
                         double x, double y, int left, int top, int width, int height, int level,
                         const c_dib24_base* finer, int factor);
 
+// The same block drawn into a 32-bit target (blue, green, red, `fourth`; a window's pixels) where
+// the dispatcher takes the 2 x 2 supersampling kernel and its rows are written four bytes a
+// pixel (not where the processor's AVX-512 groups take them): the pixels blt_view_cell_into
+// writes, widened.  False, with nothing drawn, for every other kernel.
+bool blt_view_cell_into_32(PicView* view, c_dib32b_base* target, unsigned char fourth, const c_dib24_base* source,
+                           double angle, double step, double x, double y, int left, int top, int width, int height,
+                           int level, const c_dib24_base* finer, int factor);
+
 // A 32-bit target the straight copy can write in place of a back buffer (a window's pixels):
 // rows of blue, green, red and `fourth`, top-down from `row0`, `stride` bytes apart; only the
 // clip rectangle [clip_left, clip_right) x [clip_top, clip_bottom) is written.
@@ -122,6 +130,10 @@ void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* fine
                  blit_kernel_form form = blit_kernel_form::best);
 void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* finer,
                  blit_kernel_form form = blit_kernel_form::best);
+// The 2 x 2 kernel into a 32-bit target (`a.target` is not used): the pixels blt_rot_ss2 writes,
+// the fourth byte `fourth` added.
+void blt_rot_ss2_32(const c_blit_args& a, c_dib32b_base* target, unsigned char fourth, const int* ramp,
+                    const c_dib24_base* finer, blit_kernel_form form = blit_kernel_form::best);
 
 // The layer view's dispatcher and kernels: the working canvas over white.
 void blt_paper(PicView* view, c_paper* paper, double angle, double step, double x, double y,

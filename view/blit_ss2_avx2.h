@@ -23,6 +23,9 @@ namespace blitk {
 // rys are the plan's).  Returns how many it wrote: all of them, or none for a lone pixel or
 // without AVX2 in the build.
 int ss2_row_windows_avx2(const window_rows_plan& plan, const wide_steps& steps, int count, unsigned char* d);
+// The same pixels four bytes each (blue, green, red, `fourth`), as a window's pixels hold them.
+int ss2_row_windows_avx2_32(const window_rows_plan& plan, const wide_steps& steps, int count, unsigned char* d,
+                            unsigned char fourth);
 
 } // namespace blitk
 } // namespace paint

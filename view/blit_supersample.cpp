@@ -5,6 +5,7 @@
 #include "view/blit_kernels.h"
 
 #include "foundation/edition.h"
+#include "platform/wingdi.h"
 #include "view/blit_kernel_parts.h"
 #include "view/blit_kernels_avx2.h"
 #include "view/blit_kernels_avx512.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -226,6 +228,39 @@ struct ss_walk {
         tested(d + 3 * i1, x + step_x(i1), y + step_y(i1), count - trail - i1);
     }
 
+    // The same pixels four bytes each, the fourth `fourth`: the run that reads inside straight from
+    // the 2 x 2 window rows where they take it, the rest as row_part writes it, through `scratch`
+    // (room for `count` three-byte pixels) and widened.
+    void row_part_32(unsigned char* d, uint32_t x, uint32_t y, int count, unsigned char fourth,
+                     unsigned char* scratch) const
+    {
+        int i0 = 0, i1 = 0;
+        if (N == 2 && row_windows && !tint)
+            inside_run(x, y, count, i0, i1);
+        if (i1 > i0 &&
+            blitk::ss2_row_windows_avx2_32(*row_windows,
+                                           blitk::wide_steps{x + step_x(i0), y + step_y(i0), static_cast<uint32_t>(dxc),
+                                                             static_cast<uint32_t>(dyc), static_cast<uint32_t>(dxr),
+                                                             static_cast<uint32_t>(dyr)},
+                                           i1 - i0, d + 4 * i0, fourth) != 0) {
+            widened(d, x, y, 0, i0, fourth, scratch);
+            widened(d, x, y, i1, count, fourth, scratch);
+            return;
+        }
+        widened(d, x, y, 0, count, fourth, scratch);
+    }
+
+    // Pixels [from, to) of the row from (x, y) written by row_part into `scratch`, then four bytes
+    // each into d.
+    void widened(unsigned char* d, uint32_t x, uint32_t y, int from, int to, unsigned char fourth,
+                 unsigned char* scratch) const
+    {
+        if (to <= from)
+            return;
+        row_part(scratch, x + step_x(from), y + step_y(from), to - from);
+        platform::convert_bgr24_to_32(d + 4 * from, scratch, to - from, fourth);
+    }
+
     // Pixels whose every subsample reads inside.
     void inside(unsigned char* d, uint32_t x, uint32_t y, int count) const
     {
@@ -376,10 +411,13 @@ const blitk::ss_weight_tables* ss_tables_for_ramp(const int* ramp)
     return c.usable ? &c.tables : nullptr;
 }
 
-template <int N>
-void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* finer, blit_kernel_form form)
+// The kernel into a target of BPP bytes a pixel: three (a back buffer, `a.target`) or four (a
+// window's pixels, the fourth byte `fourth`).
+template <int N, int BPP>
+void blt_rot_ss(const c_blit_args& a, t_dib_view<BPP>* target, unsigned char fourth, const int* ramp_in,
+                const c_dib24_base* finer, blit_kernel_form form)
 {
-    if (!a.target || !a.source || !finer || !finer->bits || !a.target->bits)
+    if (!target || !a.source || !finer || !finer->bits || !target->bits)
         return;
     int ramp[256];
     std::memcpy(ramp, ramp_in, sizeof ramp);
@@ -397,7 +435,7 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
         st.x0 = fix(double(x0) - K * st.dxc - K * st.dxr);
         st.y0 = fix(double(y0) - K * st.dyc - K * st.dyr);
     }
-    mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v, N);
+    mirror_and_clip(st, target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v, N);
     if (st.empty())
         return;
     const mask_reader mask(a.selection);
@@ -431,6 +469,14 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                           tables,
                           all_inside,
                           row_windows ? &rows_plan : nullptr};
+    const uint32_t rxs = static_cast<uint32_t>(st.dxr) * N, rys = static_cast<uint32_t>(st.dyr) * N;
+    uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
+    if constexpr (BPP == 4) {
+        std::vector<unsigned char> scratch(3 * static_cast<size_t>(count));
+        for (int py = st.top; py < st.bottom; ++py, row_x += rxs, row_y += rys)
+            walk.row_part_32(target->pixel(st.left, py), row_x, row_y, count, fourth, scratch.data());
+        return;
+    }
     // Groups of pixels whose taps share a window of source rows go through AVX-512 vectors where
     // the processor has them and the steps allow.
     unsigned char ramp8[256];
@@ -439,8 +485,6 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                          ramp_bytes(ramp, ramp8) && blitk::make_window_plan(plan, N, st.dxc, st.dyc, st.dxr, st.dyr);
     const blitk::window_source wsrc{walk.src.base, walk.src.stride, finer->width, finer->height,
                                     std::abs(walk.src.stride)};
-    const uint32_t rxs = static_cast<uint32_t>(st.dxr) * N, rys = static_cast<uint32_t>(st.dyr) * N;
-    uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
     int py = st.top;
     if (windows && all_inside) {
         // Every row reads inside: all whole bands in one call, then each row's last pixels (fewer
@@ -448,12 +492,12 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
         const int groups = count / plan.across, bands = (st.bottom - st.top) / plan.down;
         if (groups > 0 && bands > 0) {
             const int written = blitk::ss_bands_avx512(wsrc, ramp8, plan, row_x, row_y, rxs * plan.down,
-                                                       rys * plan.down, groups, bands, a.target->pixel(st.left, py),
-                                                       -a.target->stride * plan.down);
+                                                       rys * plan.down, groups, bands, target->pixel(st.left, py),
+                                                       -target->stride * plan.down);
             const int done = plan.across * groups;
             for (int r = 0; r < written * plan.down; ++r) {
                 const uint32_t x = row_x + rxs * r, y = row_y + rys * r;
-                walk.row_part(a.target->pixel(st.left + done, py + r), x + walk.step_x(done), y + walk.step_y(done),
+                walk.row_part(target->pixel(st.left + done, py + r), x + walk.step_x(done), y + walk.step_y(done),
                               count - done);
             }
             py += written * plan.down;
@@ -473,14 +517,14 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
             }
             const int groups = i1 > i0 ? (i1 - i0) / plan.across : 0;
             if (groups > 0) {
-                unsigned char* rows[2] = {a.target->pixel(st.left + i0, py),
-                                          a.target->pixel(st.left + i0, py + plan.down - 1)};
+                unsigned char* rows[2] = {target->pixel(st.left + i0, py),
+                                          target->pixel(st.left + i0, py + plan.down - 1)};
                 const int done = plan.across *
                                  blitk::ss_groups_avx512(wsrc, ramp8, plan, row_x + walk.step_x(i0),
                                                          row_y + walk.step_y(i0), groups, rows);
                 for (int r = 0; r < plan.down; ++r) {
                     const uint32_t x = row_x + rxs * r, y = row_y + rys * r;
-                    unsigned char* d = a.target->pixel(st.left, py + r);
+                    unsigned char* d = target->pixel(st.left, py + r);
                     walk.row_part(d, x, y, i0);
                     walk.row_part(d + 3 * (i0 + done), x + walk.step_x(i0 + done), y + walk.step_y(i0 + done),
                                   count - i0 - done);
@@ -491,7 +535,7 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
                 continue;
             }
         }
-        walk.row_part(a.target->pixel(st.left, py), row_x, row_y, count);
+        walk.row_part(target->pixel(st.left, py), row_x, row_y, count);
         ++py;
         row_x += rxs;
         row_y += rys;
@@ -502,12 +546,18 @@ void blt_rot_ss(const c_blit_args& a, const int* ramp_in, const c_dib24_base* fi
 
 void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer, blit_kernel_form form)
 {
-    blt_rot_ss<2>(a, ramp, finer, form);
+    blt_rot_ss<2, 3>(a, a.target, 0, ramp, finer, form);
 }
 
 void blt_rot_ss4(const c_blit_args& a, const int* ramp, const c_dib24_base* finer, blit_kernel_form form)
 {
-    blt_rot_ss<4>(a, ramp, finer, form);
+    blt_rot_ss<4, 3>(a, a.target, 0, ramp, finer, form);
+}
+
+void blt_rot_ss2_32(const c_blit_args& a, c_dib32b_base* target, unsigned char fourth, const int* ramp,
+                    const c_dib24_base* finer, blit_kernel_form form)
+{
+    blt_rot_ss<2, 4>(a, target, fourth, ramp, finer, form);
 }
 
 } // namespace paint

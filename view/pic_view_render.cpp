@@ -348,6 +348,19 @@ void PicView::render_cells_to_window(int c0, int c1, int r0, int r1, bool hq, co
             if (cell.width <= 0 || cell.height <= 0)
                 continue;
             const c_dpoint p0 = screen_to_canvas(left, top);
+            // A cell wholly inside the clip is written straight into the window where its kernel
+            // writes four bytes a pixel.
+            if (left >= window.clip_left && top >= window.clip_top && left + cell.width <= window.clip_right &&
+                top + cell.height <= window.clip_bottom) {
+                c_dib32b_base straight;
+                straight.width = cell.width;
+                straight.height = cell.height;
+                straight.stride = -window.stride;
+                straight.bits = window.row0 + window.stride * (top + cell.height - 1) + 4 * std::ptrdiff_t(left);
+                if (blt_view_cell_into_32(this, &straight, window.fourth, l.source, angle, step, p0.x / l.factor,
+                                          p0.y / l.factor, 0, 0, cell.width, cell.height, l.factor, l.finer, l.mode))
+                    continue;
+            }
             blt_view_cell_into(this, &cell, l.source, angle, step, p0.x / l.factor, p0.y / l.factor, 0, 0, cell.width,
                                cell.height, l.factor, l.finer, l.mode);
             const int x0 = std::max(left, window.clip_left), x1 = std::min(left + cell.width, window.clip_right);

@@ -255,8 +255,9 @@ void reference_ss(int N, const c_blit_args& a, const c_dib24* finer, const int32
 
 // Rows wholly inside the source and rows that leave it, at zoom 1 (2 x 2 subsamples half a step
 // apart in the source itself) and from finer bitmaps, under mirrors and a clipped corner, odd
-// and even widths, under the ramps of zoom 1 and of zoom 2 (whole weights 0 and 255): every form
-// gives the written-out sums.
+// and even widths (two and three pixels among them), under the ramps of zoom 1 and of zoom 2
+// (whole weights 0 and 255): every form gives the written-out sums, and so does the 2 x 2
+// kernel written four bytes a pixel.
 TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
 {
     auto src = make_dib(90, 70, pattern);
@@ -271,6 +272,7 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
         {2.5, 0.8, 50, 40, false, true, 0, -5, 39},        {4.0, 1.3, 20, 30, true, true, 3, 2, 40},
         {0.2, 1.0, -5, 60, false, false, 0, 0, 40},        {5.9, 0.6, 70, 5, false, false, -30, -30, 45},
         {0.52, 0.25, 44.3, 34.7, false, false, 0, 0, 47}, {3.3, 0.27, 40.1, 30.9, true, false, 1, 0, 44},
+        {0.5, 1.0, 30, 20, false, false, 5, 0, 3},         {0.7, 1.0, 30, 20, true, false, 0, 3, 2},
     };
     for (int N : {2, 4})
         for (const auto& r : rows)
@@ -290,14 +292,32 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
                             blt_rot_ss2(a, ramp, f, form);
                         else
                             blt_rot_ss4(a, ramp, f, form);
+                        // The 2 x 2 kernel four bytes a pixel, over a target of the same first pixels.
+                        std::vector<uint32_t> wide(48 * 40, 0xA5030201u);
+                        c_dib32b_base wide_view;
+                        wide_view.bits = reinterpret_cast<unsigned char*>(wide.data());
+                        wide_view.width = 48;
+                        wide_view.height = 40;
+                        wide_view.stride = 48 * 4;
+                        if (N == 2)
+                            blt_rot_ss2_32(a, &wide_view, 0xA5, ramp, f, form);
                         a.target = want.get();
                         reference_ss(N, a, f, ramp);
                         for (int y = 0; y < 40; ++y)
-                            for (int x = 0; x < 48; ++x)
-                                ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
-                                    << "N " << N << " angle " << r.angle << " finer " << (f != src.get()) << " ramp "
-                                    << (ramp == ramp2 ? 2 : 1) << " form " << static_cast<int>(form) << " at " << x
-                                    << "," << y;
+                            for (int x = 0; x < 48; ++x) {
+                                const std::string where = "N " + std::to_string(N) + " angle " + std::to_string(r.angle) +
+                                                          " finer " + std::to_string(f != src.get()) + " ramp " +
+                                                          std::to_string(ramp == ramp2 ? 2 : 1) + " form " +
+                                                          std::to_string(static_cast<int>(form)) + " at " +
+                                                          std::to_string(x) + "," + std::to_string(y);
+                                const bgr w = at(want.get(), x, y);
+                                ASSERT_EQ(at(got.get(), x, y), w) << where;
+                                if (N == 2) {
+                                    const unsigned char* p = wide_view.pixel(x, y);
+                                    ASSERT_EQ((bgr{p[0], p[1], p[2]}), w) << "four bytes a pixel, " << where;
+                                    ASSERT_EQ(p[3], 0xA5) << where;
+                                }
+                            }
                     }
 }
 
