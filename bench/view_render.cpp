@@ -243,7 +243,9 @@ BENCHMARK(BM_QPainterReference)
 // The two sides of a row of the table side by side in one run, interleaved frame by frame: the
 // 30-degree whole-window refresh at zoom 1 against QPainter::drawImage of the same transform
 // (smooth transformation for the high-quality pass, none for the fast one); args: high quality,
-// all processors (QPainter draws on the calling thread either way).  Counters: both sides' frames
+// all processors (QPainter draws on the calling thread either way), turning (1: the frames of a view
+// being turned, which take the nearest kernel, against QPainter without smoothing; with hq 0 only).
+// Counters: both sides' frames
 // per second and "ratio", QPainter's time over ours (1 or more: ours is at least as fast).  The
 // same from the process's processor time, which a machine shared with other work disturbs less:
 // "cpu_fps", "qpainter_cpu_fps", "cpu_ratio" (on one processor only the calling thread works; on
@@ -263,6 +265,7 @@ void BM_RotatedAgainstQPainter(benchmark::State& state)
     PicView& v = *s.view;
     const bool hq = state.range(0) != 0;
     v.set_view(SIDE / 2 + 0.25, SIDE / 2 + 0.25, 1, PI / 6);
+    v.moving = state.range(2) != 0 ? 1 : 0;
     double ours = 0, theirs = 0, ours_cpu = 0, theirs_cpu = 0;
     for (auto _ : state) {
         const auto t0 = clock::now();
@@ -294,10 +297,16 @@ void BM_RotatedAgainstQPainter(benchmark::State& state)
     state.counters["cpu_fps"] = n / ours_cpu;
     state.counters["qpainter_cpu_fps"] = n / theirs_cpu;
     state.counters["cpu_ratio"] = theirs_cpu / ours_cpu;
+    v.moving = 0;
 }
 BENCHMARK(BM_RotatedAgainstQPainter)
-    ->ArgNames({"hq", "all"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"hq", "all", "turning"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

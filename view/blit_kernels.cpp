@@ -198,14 +198,15 @@ namespace {
 // What the nearest and the bilinear kernel set up alike: the steps with the origin at (x, y)
 // moved by `offset` source pixels, mirrored and clipped, the source, the mask and the tint.
 struct rotating_block {
-    rotating_block(const c_blit_args& a, double offset)
+    template <class Target>
+    rotating_block(const c_blit_args& a, const Target* target, double offset)
         : src(a.source), mask(a.selection), tint(a.tint && mask.usable()),
           tc(tint ? current_tint_color() : c_tint_color{})
     {
         make_steps(st, a.angle, a.step * 65536.0);
         st.x0 = fix((a.x + offset) * 65536.0);
         st.y0 = fix((a.y + offset) * 65536.0);
-        mirror_and_clip(st, a.target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
+        mirror_and_clip(st, target, a.left, a.top, a.width, a.height, a.mirror_h, a.mirror_v);
     }
     stepping st{};
     const source_view src;
@@ -235,11 +236,31 @@ blitk::wide_steps step_along(int32_t x, int32_t y, const stepping& st)
 
 } // namespace
 
-void blt_rot_nearest(const c_blit_args& a, blit_kernel_form form)
+namespace {
+
+// The source pixel at `s` into a target pixel of BPP bytes (four: the fourth byte `fourth`).
+template <int BPP>
+inline void put_source(unsigned char* d, const unsigned char* s, unsigned char fourth)
 {
-    if (!drawable(a))
+    if (GRAY_EDITION) {
+        put_grey(d, s[0]);
+    } else {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+    if (BPP == 4)
+        d[3] = fourth;
+}
+
+// The nearest kernel into a target of BPP bytes a pixel: three (a back buffer) or four (a
+// window's pixels, the fourth byte `fourth`).
+template <int BPP>
+void rot_nearest(const c_blit_args& a, t_dib_view<BPP>* target, unsigned char fourth, blit_kernel_form form)
+{
+    if (!target || !a.source || !target->bits || !a.source->bits)
         return;
-    const rotating_block b(a, 1.0);
+    const rotating_block b(a, target, 1.0);
     const stepping st = b.st;
     if (st.empty())
         return;
@@ -250,26 +271,23 @@ void blt_rot_nearest(const c_blit_args& a, blit_kernel_form form)
     const c_tint_color tc = b.tc;
     const bool vectors = vector_rows(a, form);
     const blitk::wide_source wide{src.base, src.stride};
+    const unsigned char grey[3] = {VIEW_BACKGROUND_GREY, VIEW_BACKGROUND_GREY, VIEW_BACKGROUND_GREY};
     int32_t rx = st.x0, ry = st.y0;
     for (int py = st.top; py < st.bottom; ++py) {
-        unsigned char* d = a.target->pixel(st.left, py);
+        unsigned char* d = target->pixel(st.left, py);
         int32_t X = rx, Y = ry;
         if (!tint && span_inside(src, rx, ry, st.dxc, st.dyc, st.right - st.left - 1, 0, 0, 0)) {
             // The whole row reads inside: the same copies without the tests, eight a vector where
             // the processor has them.
-            const int done = vectors ? blitk::nearest_row_avx2(wide, step_along(rx, ry, st), st.right - st.left, d) : 0;
-            d += 3 * done;
+            int done = 0;
+            if (vectors)
+                done = BPP == 4 ? blitk::nearest_row_avx2_32(wide, step_along(rx, ry, st), st.right - st.left, d, fourth)
+                                : blitk::nearest_row_avx2(wide, step_along(rx, ry, st), st.right - st.left, d);
+            d += BPP * done;
             X = wrap_add(X, wrap_mul(st.dxc, done));
             Y = wrap_add(Y, wrap_mul(st.dyc, done));
-            for (int px = st.left + done; px < st.right; ++px, d += 3) {
-                const unsigned char* s = src.at(whole(X), whole(Y));
-                if (GRAY_EDITION) {
-                    put_grey(d, s[0]);
-                } else {
-                    d[0] = s[0];
-                    d[1] = s[1];
-                    d[2] = s[2];
-                }
+            for (int px = st.left + done; px < st.right; ++px, d += BPP) {
+                put_source<BPP>(d, src.at(whole(X), whole(Y)), fourth);
                 X = wrap_add(X, st.dxc);
                 Y = wrap_add(Y, st.dyc);
             }
@@ -277,21 +295,14 @@ void blt_rot_nearest(const c_blit_args& a, blit_kernel_form form)
             ry = wrap_add(ry, st.dyr);
             continue;
         }
-        for (int px = st.left; px < st.right; ++px, d += 3) {
+        for (int px = st.left; px < st.right; ++px, d += BPP) {
             const int xi = whole(X), yi = whole(Y);
             if (src.inside(xi, yi)) {
-                const unsigned char* s = src.at(xi, yi);
-                if (GRAY_EDITION) {
-                    put_grey(d, s[0]);
-                } else {
-                    d[0] = s[0];
-                    d[1] = s[1];
-                    d[2] = s[2];
-                }
+                put_source<BPP>(d, src.at(xi, yi), fourth);
                 if (tint)
                     tint_nearest(d, mask.at(a.level * xi, a.level * yi), tc);
             } else {
-                put_grey(d, VIEW_BACKGROUND_GREY);
+                put_source<BPP>(d, grey, fourth);
             }
             X = wrap_add(X, st.dxc);
             Y = wrap_add(Y, st.dyc);
@@ -301,11 +312,23 @@ void blt_rot_nearest(const c_blit_args& a, blit_kernel_form form)
     }
 }
 
+} // namespace
+
+void blt_rot_nearest(const c_blit_args& a, blit_kernel_form form)
+{
+    rot_nearest<3>(a, a.target, 0, form);
+}
+
+void blt_rot_nearest_32(const c_blit_args& a, c_dib32b_base* target, unsigned char fourth, blit_kernel_form form)
+{
+    rot_nearest<4>(a, target, fourth, form);
+}
+
 void blt_rot_bilinear(const c_blit_args& a, const int* ramp_in)
 {
     if (!drawable(a))
         return;
-    const rotating_block b(a, 0.5 * a.step);
+    const rotating_block b(a, a.target, 0.5 * a.step);
     const stepping st = b.st;
     if (st.empty())
         return;
@@ -419,10 +442,15 @@ bool blt_view_cell_into_32(PicView* view, c_dib32b_base* target, unsigned char f
                            int level, const c_dib24_base* finer, int factor)
 {
     const blit_kernel_form form = widest_blit_kernel_form();
-    if (!view || !source || !target || !finer || factor != 2 || is_straight_copy(angle, step) || view->moving ||
-        !view->antialias || (form == blit_kernel_form::best && blitk::avx512_available()))
+    if (!view || !source || !target || is_straight_copy(angle, step))
         return false;
     c_blit_args a = view_args(view, source, angle, step, x, y, left, top, width, height, level);
+    if (view->moving || !view->antialias) {
+        blt_rot_nearest_32(a, target, fourth, form);
+        return true;
+    }
+    if (!finer || factor != 2 || (form == blit_kernel_form::best && blitk::avx512_available()))
+        return false;
     blt_rot_ss2_32(a, target, fourth, view->ramp, finer, form);
     return true;
 }

@@ -79,9 +79,9 @@ void blt_view_cell_into(PicView* view, c_dib24_base* target, const c_dib24_base*
                         const c_dib24_base* finer, int factor);
 
 // The same block drawn into a 32-bit target (blue, green, red, `fourth`; a window's pixels) where
-// the dispatcher takes the 2 x 2 supersampling kernel and its rows are written four bytes a
-// pixel (not where the processor's AVX-512 groups take them): the pixels blt_view_cell_into
-// writes, widened.  False, with nothing drawn, for every other kernel.
+// the dispatcher takes the nearest kernel, or the 2 x 2 supersampling kernel and its rows are
+// written four bytes a pixel (not where the processor's AVX-512 groups take them): the pixels
+// blt_view_cell_into writes, widened.  False, with nothing drawn, for every other kernel.
 bool blt_view_cell_into_32(PicView* view, c_dib32b_base* target, unsigned char fourth, const c_dib24_base* source,
                            double angle, double step, double x, double y, int left, int top, int width, int height,
                            int level, const c_dib24_base* finer, int factor);
@@ -124,6 +124,10 @@ void set_widest_blit_kernel_form(blit_kernel_form form);
 blit_kernel_form widest_blit_kernel_form();
 
 void blt_rot_nearest(const c_blit_args& a, blit_kernel_form form = blit_kernel_form::best);
+// The nearest kernel into a 32-bit target (`a.target` is not used): the pixels blt_rot_nearest
+// writes, the fourth byte `fourth` added.
+void blt_rot_nearest_32(const c_blit_args& a, c_dib32b_base* target, unsigned char fourth,
+                        blit_kernel_form form = blit_kernel_form::best);
 void blt_rot_bilinear(const c_blit_args& a, const int* ramp);
 
 void blt_rot_ss2(const c_blit_args& a, const int* ramp, const c_dib24_base* finer,

@@ -303,22 +303,30 @@ QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void put_exact(unsigned ch
     }
 }
 
-} // namespace
+// The pixel's bytes as a window holds them: blue, green, red (the grayscale edition the first
+// byte three times) and `top`'s fourth byte.
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline void put_four(unsigned char* d, const unsigned char* s,
+                                                                    uint32_t top)
+{
+    uint32_t v;
+    std::memcpy(&v, s, 4);
+    v = (GRAY_EDITION ? (v & 0xFF) * 0x010101u : v & 0xFFFFFFu) | top;
+    std::memcpy(d, &v, 4);
+}
 
-// The nearest pixel's four bytes from its first (the fourth lies inside the row: no pixel of the
-// last column reads inside).  The offsets of eight pixels come from vectors, read back as scalars;
-// the pixels are copied by scalar loads and stores (a gather of eight took longer than the plain
-// loop on processors whose gathers are microcoded, measured, bench/view_render.cpp).  The last
-// pixel of every eight is written with three bytes, so nothing past the run is touched.
-QV_BLIT_AVX2_FN int nearest_row_avx2(const wide_source& src, const wide_steps& s, int count, unsigned char* d)
+// The nearest rows into pixels of BPP bytes (four: the fourth byte `fourth`).
+template <int BPP>
+QV_BLIT_AVX2_FN __attribute__((always_inline)) inline int nearest_row(const wide_source& src, const wide_steps& s,
+                                                                     int count, unsigned char* d, unsigned char fourth)
 {
     const unsigned char* const base = src.base;
+    const uint32_t top = static_cast<uint32_t>(fourth) << 24;
     const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
     __m256i X, Y;
     eight_positions(s, X, Y);
     const __m256i ax = _mm256_set1_epi32(static_cast<int>(8 * s.cxs)), ay = _mm256_set1_epi32(static_cast<int>(8 * s.cys));
     int c = 0;
-    for (; c + 8 <= count; c += 8, d += 24) {
+    for (; c + 8 <= count; c += 8, d += 8 * BPP) {
         const __m256i xi = _mm256_srai_epi32(X, 16), yi = _mm256_srai_epi32(Y, 16);
         alignas(32) int32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at),
@@ -329,18 +337,46 @@ QV_BLIT_AVX2_FN int nearest_row_avx2(const wide_source& src, const wide_steps& s
         // processor's own prefetch does not foresee.
         prefetch_source_at(src, s.x + uint32_t(c + 32) * s.cxs, s.y + uint32_t(c + 32) * s.cys);
         prefetch_source_at(src, s.x + uint32_t(c + 36) * s.cxs, s.y + uint32_t(c + 36) * s.cys);
-        for (int k = 0; k < 7; ++k)
-            put_spilling(d + 3 * k, base + at[k]);
-        put_exact(d + 21, base + at[7]);
+        if (BPP == 4) {
+            for (int k = 0; k < 8; ++k)
+                put_four(d + 4 * k, base + at[k], top);
+        } else {
+            for (int k = 0; k < 7; ++k)
+                put_spilling(d + 3 * k, base + at[k]);
+            put_exact(d + 21, base + at[7]);
+        }
         X = _mm256_add_epi32(X, ax);
         Y = _mm256_add_epi32(Y, ay);
     }
     return c;
 }
 
+} // namespace
+
+// The nearest pixel's four bytes from its first (the fourth lies inside the row: no pixel of the
+// last column reads inside).  The offsets of eight pixels come from vectors, read back as scalars;
+// the pixels are copied by scalar loads and stores (a gather of eight took longer than the plain
+// loop on processors whose gathers are microcoded, measured, bench/view_render.cpp).  The last
+// pixel of every eight is written with three bytes, so nothing past the run is touched.
+QV_BLIT_AVX2_FN int nearest_row_avx2(const wide_source& src, const wide_steps& s, int count, unsigned char* d)
+{
+    return nearest_row<3>(src, s, count, d, 0);
+}
+
+QV_BLIT_AVX2_FN int nearest_row_avx2_32(const wide_source& src, const wide_steps& s, int count, unsigned char* d,
+                                        unsigned char fourth)
+{
+    return nearest_row<4>(src, s, count, d, fourth);
+}
+
 #else
 
 int nearest_row_avx2(const wide_source&, const wide_steps&, int, unsigned char*)
+{
+    return 0;
+}
+
+int nearest_row_avx2_32(const wide_source&, const wide_steps&, int, unsigned char*, unsigned char)
 {
     return 0;
 }

@@ -65,6 +65,9 @@ int ss_row_avx2(int n, const wide_source& src, const ss_weight_tables& weights, 
 // bilinear kernel has no such form: its eight pixels' six gathers take longer than the plain
 // loop, measured, bench/view_render.cpp.)
 int nearest_row_avx2(const wide_source& src, const wide_steps& steps, int count, unsigned char* d);
+// The same pixels four bytes each (blue, green, red, `fourth`), as a window's pixels hold them.
+int nearest_row_avx2_32(const wide_source& src, const wide_steps& steps, int count, unsigned char* d,
+                        unsigned char fourth);
 
 } // namespace blitk
 } // namespace paint

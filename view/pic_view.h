@@ -280,7 +280,8 @@ public:
     // rendered as render_cell renders it into back buffer 1, into a cell of its own, and from
     // there into the window's pixels as the blit from back buffer 2 would write them (by the
     // worker pool in runs of cells); a cell wholly inside the window's clip whose kernel writes
-    // four-byte pixels (the 2 x 2 supersampling) goes straight into the window's pixels.
+    // four-byte pixels (the nearest and the 2 x 2 supersampling) goes straight into the window's
+    // pixels.
     void render_cells_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window);
     void fill_back_buffers();
     bool back_buffers_behind() const { return buffers_behind != 0; }

@@ -411,9 +411,10 @@ TEST(BlitKernels, WindowRowsDeclineRowsWhosePositionsWrap)
     }
 }
 
-// The nearest kernel with its inside rows in vectors against the plain loops, bit for bit:
-// rotated, mirrored, zoomed in and out, a clipped corner, and blocks centred on the source's
-// corners, edges and middle, so that rows run wholly inside, leave it or miss it.
+// The nearest kernel with its inside rows in vectors against the plain loops, bit for bit, and
+// written four bytes a pixel: rotated, mirrored, zoomed in and out, a clipped corner, and blocks
+// centred on the source's corners, edges and middle, so that rows run wholly inside, leave it or
+// miss it.
 TEST(BlitKernels, TheVectorRowsOfTheNearestKernelEqualThePlainLoops)
 {
     auto src = make_dib(130, 100, noise);
@@ -435,13 +436,26 @@ TEST(BlitKernels, TheVectorRowsOfTheNearestKernelEqualThePlainLoops)
                 a.left = c.left;
                 a.top = c.top;
                 blt_rot_nearest(a, blit_kernel_form::best);
+                // Four bytes a pixel, over a target of the same first pixels.
+                std::vector<uint32_t> wide(71 * 45, 0xA5030201u);
+                c_dib32b_base wide_view;
+                wide_view.bits = reinterpret_cast<unsigned char*>(wide.data());
+                wide_view.width = 71;
+                wide_view.height = 45;
+                wide_view.stride = 71 * 4;
+                blt_rot_nearest_32(a, &wide_view, 0xA5, blit_kernel_form::best);
                 a.target = want.get();
                 blt_rot_nearest(a, blit_kernel_form::plain);
                 for (int y = 0; y < 45; ++y)
-                    for (int x = 0; x < 71; ++x)
+                    for (int x = 0; x < 71; ++x) {
                         ASSERT_EQ(at(got.get(), x, y), at(want.get(), x, y))
                             << "angle " << c.angle << " step " << c.step << " centre " << cx << "," << cy << " at "
                             << x << "," << y;
+                        const unsigned char* p = wide_view.pixel(x, y);
+                        ASSERT_EQ((bgr{p[0], p[1], p[2]}), at(want.get(), x, y))
+                            << "four bytes, angle " << c.angle << " step " << c.step << " at " << x << "," << y;
+                        ASSERT_EQ(p[3], 0xA5);
+                    }
             }
 }
 
