@@ -55,6 +55,21 @@ inline void fill_background(unsigned char* d, int64_t n, unsigned char fourth)
         std::memcpy(d + 4 * k, &v, 4);
 }
 
+// The source pixel at `s` into a target pixel of BPP bytes (four: the fourth byte `fourth`).
+template <int BPP>
+inline void put_source(unsigned char* d, const unsigned char* s, unsigned char fourth)
+{
+    if (GRAY_EDITION) {
+        put_grey(d, s[0]);
+    } else {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+    if (BPP == 4)
+        d[3] = fourth;
+}
+
 // n pixels from the source row read left to right (sx 1) or right to left (sx -1).
 template <int BPP>
 inline void copy_span(unsigned char* d, const unsigned char* s, int64_t n, int sx, unsigned char fourth)
@@ -71,23 +86,8 @@ inline void copy_span(unsigned char* d, const unsigned char* s, int64_t n, int s
         return;
     }
     const std::ptrdiff_t step = 3 * sx;
-    if (BPP == 4) {
-        const uint32_t top = uint32_t(fourth) << 24;
-        for (int64_t k = 0; k < n; ++k, s += step) {
-            const uint32_t v = GRAY_EDITION ? (s[0] * 0x010101u) | top : s[0] | (s[1] << 8) | (s[2] << 16) | top;
-            std::memcpy(d + 4 * k, &v, 4);
-        }
-        return;
-    }
-    for (int64_t k = 0; k < n; ++k, s += step, d += 3) {
-        if (GRAY_EDITION) {
-            put_grey(d, s[0]);
-        } else {
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-        }
-    }
+    for (int64_t k = 0; k < n; ++k, s += step, d += BPP)
+        put_source<BPP>(d, s, fourth);
 }
 
 // The straight copy of a clipped block: pixel k of row j reads source pixel (x0 + k·sx,
@@ -232,25 +232,6 @@ blitk::wide_steps step_along(int32_t x, int32_t y, const stepping& st)
 {
     return blitk::wide_steps{static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(st.dxc),
                              static_cast<uint32_t>(st.dyc), 0, 0};
-}
-
-} // namespace
-
-namespace {
-
-// The source pixel at `s` into a target pixel of BPP bytes (four: the fourth byte `fourth`).
-template <int BPP>
-inline void put_source(unsigned char* d, const unsigned char* s, unsigned char fourth)
-{
-    if (GRAY_EDITION) {
-        put_grey(d, s[0]);
-    } else {
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-    }
-    if (BPP == 4)
-        d[3] = fourth;
 }
 
 // The nearest kernel into a target of BPP bytes a pixel: three (a back buffer) or four (a

@@ -52,6 +52,17 @@ bgr pattern(int x, int y)
     return {(x * 37 + y * 11) & 255, (x * 5 + y * 71) & 255, (x * y + 3) & 255};
 }
 
+// A 32-bit target of w x h over `pixels` (bottom-up rows, as a back buffer's).
+c_dib32b_base four_byte_target(std::vector<uint32_t>& pixels, int w, int h)
+{
+    c_dib32b_base t;
+    t.bits = reinterpret_cast<unsigned char*>(pixels.data());
+    t.width = w;
+    t.height = h;
+    t.stride = std::ptrdiff_t(w) * 4;
+    return t;
+}
+
 // What a target pixel shows of a source pixel: the grayscale edition spreads byte 0.
 bgr shown(const bgr& c)
 {
@@ -294,11 +305,7 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
                             blt_rot_ss4(a, ramp, f, form);
                         // The 2 x 2 kernel four bytes a pixel, over a target of the same first pixels.
                         std::vector<uint32_t> wide(48 * 40, 0xA5030201u);
-                        c_dib32b_base wide_view;
-                        wide_view.bits = reinterpret_cast<unsigned char*>(wide.data());
-                        wide_view.width = 48;
-                        wide_view.height = 40;
-                        wide_view.stride = 48 * 4;
+                        c_dib32b_base wide_view = four_byte_target(wide, 48, 40);
                         if (N == 2)
                             blt_rot_ss2_32(a, &wide_view, 0xA5, ramp, f, form);
                         a.target = want.get();
@@ -438,11 +445,7 @@ TEST(BlitKernels, TheVectorRowsOfTheNearestKernelEqualThePlainLoops)
                 blt_rot_nearest(a, blit_kernel_form::best);
                 // Four bytes a pixel, over a target of the same first pixels.
                 std::vector<uint32_t> wide(71 * 45, 0xA5030201u);
-                c_dib32b_base wide_view;
-                wide_view.bits = reinterpret_cast<unsigned char*>(wide.data());
-                wide_view.width = 71;
-                wide_view.height = 45;
-                wide_view.stride = 71 * 4;
+                c_dib32b_base wide_view = four_byte_target(wide, 71, 45);
                 blt_rot_nearest_32(a, &wide_view, 0xA5, blit_kernel_form::best);
                 a.target = want.get();
                 blt_rot_nearest(a, blit_kernel_form::plain);
