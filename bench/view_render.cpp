@@ -243,13 +243,12 @@ BENCHMARK(BM_QPainterReference)
 // The two sides of a row of the table side by side in one run, interleaved frame by frame: the
 // 30-degree whole-window refresh at zoom 1 against QPainter::drawImage of the same transform
 // (smooth transformation for the high-quality pass, none for the fast one); args: high quality,
-// all processors (QPainter draws on the calling thread either way), turning (1: the frames of a view
-// being turned, which take the nearest kernel, against QPainter without smoothing; with hq 0 only).
-// Counters: both sides' frames
-// per second and "ratio", QPainter's time over ours (1 or more: ours is at least as fast).  The
-// same from the process's processor time, which a machine shared with other work disturbs less:
-// "cpu_fps", "qpainter_cpu_fps", "cpu_ratio" (on one processor only the calling thread works; on
-// all, ours counts every worker's time).
+// all processors (QPainter draws on the calling thread either way), turning (1: the frames of a
+// view being turned, which take the nearest kernel, against QPainter without smoothing; with hq 0
+// only).  Counters: both sides' frames per second and "ratio", QPainter's time over ours (1 or
+// more: ours is at least as fast).  The same from the process's processor time, which a machine
+// shared with other work disturbs less: "cpu_fps", "qpainter_cpu_fps", "cpu_ratio" (on one
+// processor only the calling thread works; on all, ours counts every worker's time).
 double process_seconds()
 {
     timespec t{};

@@ -418,24 +418,6 @@ bool is_straight_copy(double angle, double step)
     return angle > -STRAIGHT_ANGLE && angle < STRAIGHT_ANGLE && step == 1.0;
 }
 
-bool blt_view_cell_into_32(PicView* view, c_dib32b_base* target, unsigned char fourth, const c_dib24_base* source,
-                           double angle, double step, double x, double y, int left, int top, int width, int height,
-                           int level, const c_dib24_base* finer, int factor)
-{
-    const blit_kernel_form form = widest_blit_kernel_form();
-    if (!view || !source || !target || is_straight_copy(angle, step))
-        return false;
-    c_blit_args a = view_args(view, source, angle, step, x, y, left, top, width, height, level);
-    if (view->moving || !view->antialias) {
-        blt_rot_nearest_32(a, target, fourth, form);
-        return true;
-    }
-    if (!finer || factor != 2 || (form == blit_kernel_form::best && blitk::avx512_available()))
-        return false;
-    blt_rot_ss2_32(a, target, fourth, view->ramp, finer, form);
-    return true;
-}
-
 void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, double step, double x,
                    double y, int left, int top, int width, int height, int level,
                    const c_dib24_base* finer, int factor)
@@ -447,27 +429,66 @@ void blt_view_cell(PicView* view, const c_dib24_base* source, double angle, doub
                        factor);
 }
 
+namespace {
+
+// The dispatcher for a target of BPP bytes a pixel: three (a back buffer), or four (a window's
+// pixels, the fourth byte `fourth`), which only the nearest kernel and the 2 x 2 kernel's rows
+// write (not where the processor's AVX-512 groups take those); false, with nothing drawn, where
+// no kernel writes the target.
+template <int BPP>
+bool dispatch_cell(PicView* view, t_dib_view<BPP>* target, unsigned char fourth, const c_dib24_base* source,
+                   double angle, double step, double x, double y, int left, int top, int width, int height,
+                   int level, const c_dib24_base* finer, int factor)
+{
+    if (!view || !source || !target)
+        return false;
+    c_blit_args a = view_args(view, source, angle, step, x, y, left, top, width, height, level);
+    const blit_kernel_form form = widest_blit_kernel_form();
+    if constexpr (BPP == 4) {
+        if (is_straight_copy(angle, step))
+            return false;
+        if (view->moving || !view->antialias) {
+            blt_rot_nearest_32(a, target, fourth, form);
+            return true;
+        }
+        if (factor != 2 || !finer || (form == blit_kernel_form::best && blitk::avx512_available()))
+            return false;
+        blt_rot_ss2_32(a, target, fourth, view->ramp, finer, form);
+        return true;
+    } else {
+        a.target = target;
+        if (is_straight_copy(angle, step)) {
+            a.x = std::floor(x);
+            a.y = std::floor(y);
+            blt_straight(a);
+        } else if (view->moving || !view->antialias) {
+            blt_rot_nearest(a, form);
+        } else if (factor == 2 && finer) {
+            blt_rot_ss2(a, view->ramp, finer, form);
+        } else if (factor == 4 && finer) {
+            blt_rot_ss4(a, view->ramp, finer, form);
+        } else {
+            blt_rot_bilinear(a, view->ramp);
+        }
+        return true;
+    }
+}
+
+} // namespace
+
 void blt_view_cell_into(PicView* view, c_dib24_base* target, const c_dib24_base* source, double angle, double step,
                         double x, double y, int left, int top, int width, int height, int level,
                         const c_dib24_base* finer, int factor)
 {
-    if (!view || !source || !target)
-        return;
-    c_blit_args a = view_args(view, source, angle, step, x, y, left, top, width, height, level);
-    a.target = target;
-    if (is_straight_copy(angle, step)) {
-        a.x = std::floor(x);
-        a.y = std::floor(y);
-        blt_straight(a);
-    } else if (view->moving || !view->antialias) {
-        blt_rot_nearest(a, widest_blit_kernel_form());
-    } else if (factor == 2 && finer) {
-        blt_rot_ss2(a, view->ramp, finer, widest_blit_kernel_form());
-    } else if (factor == 4 && finer) {
-        blt_rot_ss4(a, view->ramp, finer, widest_blit_kernel_form());
-    } else {
-        blt_rot_bilinear(a, view->ramp);
-    }
+    dispatch_cell(view, target, 0, source, angle, step, x, y, left, top, width, height, level, finer, factor);
+}
+
+bool blt_view_cell_into_32(PicView* view, c_dib32b_base* target, unsigned char fourth, const c_dib24_base* source,
+                           double angle, double step, double x, double y, int left, int top, int width, int height,
+                           int level, const c_dib24_base* finer, int factor)
+{
+    return dispatch_cell(view, target, fourth, source, angle, step, x, y, left, top, width, height, level, finer,
+                         factor);
 }
 
 void blt_view_cell_32(PicView* view, const c_dib24_base* source, double x, double y, int left, int top, int width,

@@ -234,15 +234,12 @@ struct ss_walk {
     void row_part_32(unsigned char* d, uint32_t x, uint32_t y, int count, unsigned char fourth,
                      unsigned char* scratch) const
     {
+        static_assert(N == 2, "only the 2 x 2 window rows write four-byte pixels");
         int i0 = 0, i1 = 0;
-        if (N == 2 && row_windows && !tint)
+        if (row_windows && !tint)
             inside_run(x, y, count, i0, i1);
-        if (i1 > i0 &&
-            blitk::ss2_row_windows_avx2_32(*row_windows,
-                                           blitk::wide_steps{x + step_x(i0), y + step_y(i0), static_cast<uint32_t>(dxc),
-                                                             static_cast<uint32_t>(dyc), static_cast<uint32_t>(dxr),
-                                                             static_cast<uint32_t>(dyr)},
-                                           i1 - i0, d + 4 * i0, fourth) != 0) {
+        if (i1 > i0 && blitk::ss2_row_windows_avx2_32(*row_windows, steps_at(x + step_x(i0), y + step_y(i0)), i1 - i0,
+                                                      d + 4 * i0, fourth) != 0) {
             widened(d, x, y, 0, i0, fourth, scratch);
             widened(d, x, y, i1, count, fourth, scratch);
             return;
@@ -261,6 +258,13 @@ struct ss_walk {
         platform::convert_bgr24_to_32(d + 4 * from, scratch, to - from, fourth);
     }
 
+    // A run's start (x, y) and the steps as the AVX2 rows take them.
+    blitk::wide_steps steps_at(uint32_t x, uint32_t y) const
+    {
+        return blitk::wide_steps{x, y, static_cast<uint32_t>(dxc), static_cast<uint32_t>(dyc),
+                                 static_cast<uint32_t>(dxr), static_cast<uint32_t>(dyr)};
+    }
+
     // Pixels whose every subsample reads inside.
     void inside(unsigned char* d, uint32_t x, uint32_t y, int count) const
     {
@@ -268,7 +272,7 @@ struct ss_walk {
         const uint32_t rxs = static_cast<uint32_t>(dxr), rys = static_cast<uint32_t>(dyr);
         int c = 0;
         if (row_windows) {
-            const blitk::wide_steps steps{x, y, cxs, cys, rxs, rys};
+            const blitk::wide_steps steps = steps_at(x, y);
             c = N == 4 ? blitk::ss4_row_windows_avx2(*row_windows, steps, count, d)
                        : blitk::ss2_row_windows_avx2(*row_windows, steps, count, d);
             d += 3 * c;
@@ -277,7 +281,7 @@ struct ss_walk {
         }
         if (c == 0 && weight_tables) {
             c = blitk::ss_row_avx2(N, blitk::wide_source{src.base, src.stride}, *weight_tables,
-                                   blitk::wide_steps{x, y, cxs, cys, rxs, rys}, count, d);
+                                   steps_at(x, y), count, d);
             d += 3 * c;
             x += step_x(c);
             y += step_y(c);

@@ -312,17 +312,20 @@ TEST(BlitKernels, SupersamplingEqualsTheSubsampleSums)
                         reference_ss(N, a, f, ramp);
                         for (int y = 0; y < 40; ++y)
                             for (int x = 0; x < 48; ++x) {
-                                const std::string where = "N " + std::to_string(N) + " angle " + std::to_string(r.angle) +
-                                                          " finer " + std::to_string(f != src.get()) + " ramp " +
-                                                          std::to_string(ramp == ramp2 ? 2 : 1) + " form " +
-                                                          std::to_string(static_cast<int>(form)) + " at " +
-                                                          std::to_string(x) + "," + std::to_string(y);
+                                // Written out only where an assertion fails.
+                                auto where = [&] {
+                                    return "N " + std::to_string(N) + " angle " + std::to_string(r.angle) + " finer " +
+                                           std::to_string(f != src.get()) + " ramp " +
+                                           std::to_string(ramp == ramp2 ? 2 : 1) + " form " +
+                                           std::to_string(static_cast<int>(form)) + " at " + std::to_string(x) + "," +
+                                           std::to_string(y);
+                                };
                                 const bgr w = at(want.get(), x, y);
-                                ASSERT_EQ(at(got.get(), x, y), w) << where;
+                                ASSERT_EQ(at(got.get(), x, y), w) << where();
                                 if (N == 2) {
                                     const unsigned char* p = wide_view.pixel(x, y);
-                                    ASSERT_EQ((bgr{p[0], p[1], p[2]}), w) << "four bytes a pixel, " << where;
-                                    ASSERT_EQ(p[3], 0xA5) << where;
+                                    ASSERT_EQ((bgr{p[0], p[1], p[2]}), w) << "four bytes a pixel, " << where();
+                                    ASSERT_EQ(p[3], 0xA5) << where();
                                 }
                             }
                     }
