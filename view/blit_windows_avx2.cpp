@@ -86,15 +86,17 @@ bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int su
     // which is 2 for a spread below two pixels; its taps one further: four columns and rows.
     if (max_x - min_x >= 2 * 65536 || max_y - min_y >= 2 * 65536)
         return false;
-    for (int f = 0; f < 256; ++f)
-        if (ramp[f] < 0 || ramp[f] > 255)
-            return false;
     // A window spans four rows and 16 bytes: the planned memory holds one.
     const std::ptrdiff_t row_bytes = stride < 0 ? -stride : stride;
     if (row_bytes * height < 3 * row_bytes + 16)
         return false;
     window_tables& c = tables;
     if (!c.made || std::memcmp(c.steps, steps, sizeof c.steps) != 0 || std::memcmp(c.ramp, ramp, sizeof c.ramp) != 0) {
+        // The ramp's weights are tested only here: tables are kept only for a ramp that passed,
+        // and a view's every cell plans with the same one (256 tests a cell otherwise).
+        for (int f = 0; f < 256; ++f)
+            if (ramp[f] < 0 || ramp[f] > 255)
+                return false;
         uint32_t rel_x[16], rel_y[16];
         for (int q = 0; q < subsamples; ++q) {
             rel_x[q] = static_cast<uint32_t>(ox[q] - min_x);

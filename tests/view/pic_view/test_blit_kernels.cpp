@@ -421,6 +421,29 @@ TEST(BlitKernels, WindowRowsDeclineRowsWhosePositionsWrap)
     }
 }
 
+// A ramp with a weight outside 0 .. 255 is declined whatever tables are held: after a plan with
+// a good ramp, before it and after it again, with the same steps.
+TEST(BlitKernels, WindowPlansDeclineARampOutOfRangeWhateverTheTablesHeld)
+{
+    auto src = make_dib(40, 30, pattern);
+    const std::ptrdiff_t stride = src->pixel(0, 1) - src->pixel(0, 0);
+    const int32_t cxs = 0x7000, cys = 0x1800, rxs = -0x1800, rys = 0x7000;
+    for (int N : {2, 4})
+        for (const int bad : {-1, 256}) {
+            int ramp[256];
+            std::copy(ramp1, ramp1 + 256, ramp);
+            ramp[200] = bad;
+            blitk::window_rows_plan plan;
+            EXPECT_FALSE(blitk::make_ss_window_plan(N, plan, src->pixel(0, 0), stride, 40, 30, cxs, cys, rxs, rys, ramp))
+                << "N " << N << " weight " << bad;
+            if (!blitk::make_ss_window_plan(N, plan, src->pixel(0, 0), stride, 40, 30, cxs, cys, rxs, rys, ramp1))
+                GTEST_SKIP() << "no AVX2";
+            EXPECT_FALSE(blitk::make_ss_window_plan(N, plan, src->pixel(0, 0), stride, 40, 30, cxs, cys, rxs, rys, ramp))
+                << "N " << N << " weight " << bad;
+            EXPECT_TRUE(blitk::make_ss_window_plan(N, plan, src->pixel(0, 0), stride, 40, 30, cxs, cys, rxs, rys, ramp1));
+        }
+}
+
 // The nearest kernel with its inside rows in vectors against the plain loops, bit for bit, and
 // written four bytes a pixel: rotated, mirrored, zoomed in and out, a clipped corner, and blocks
 // centred on the source's corners, edges and middle, so that rows run wholly inside, leave it or
