@@ -249,6 +249,12 @@ BENCHMARK(BM_QPainterReference)
 // more: ours is at least as fast).  The same from the process's processor time, which a machine
 // shared with other work disturbs less: "cpu_fps", "qpainter_cpu_fps", "cpu_ratio" (on one
 // processor only the calling thread works; on all, ours counts every worker's time).
+//
+// QPainter's frames depend on the system's transparent huge pages: its nearest sampling walks the
+// 64-megabyte reference image across rows and waits on page-table walks, so with huge pages for
+// every allocation ("always" in /sys/kernel/mm/transparent_hugepage/enabled, against the usual
+// "madvise") its fast frames ran about twice as fast while ours stayed the same (ours ask for the
+// window rows ahead).  Read the ratios with that setting in mind.
 double process_seconds()
 {
     timespec t{};
