@@ -28,11 +28,11 @@ inline int table_slot(int q)
     return 16 * ((q / 4) % 2) + q % 4 + 4 * (q / 8);
 }
 
-// One axis table for `subsamples` subsamples: subsample q lies rel[q] (0 .. 2^17) from the window
-// corner, a group's corner at fraction 256·a + b; the subsample's fraction is then a + rel / 256
-// + carry (its high byte), with carry where b + rel % 256 reaches 256.
-void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, int whole_scale, const int* ramp,
-                     int row_bytes)
+// One axis table for `subsamples` subsamples (8: the 2 x 2 rows' form, 16: the 4 x 4 rows'):
+// subsample q lies rel[q] (0 .. 2^17) from the window corner, a group's corner at fraction 256·a
+// + b; the subsample's fraction is then a + rel / 256 + carry (its high byte), with carry where b
+// + rel % 256 reaches 256.
+void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, int whole_scale, const int* ramp)
 {
     // Subsample q carries for low bytes from 256 - rel[q] % 256 on (never for a multiple of 256):
     // the low byte's step is how many of these distinct bytes it reaches, and step k's carries
@@ -41,39 +41,57 @@ void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, 
     for (int q = 0; q < subsamples; ++q)
         starts[256 - (rel[q] & 255)] = true;
     int first[17];
+    int step[256];
     int k = 0;
     first[0] = 0;
     for (int b = 0; b < 256; ++b) {
         if (starts[b])
             first[++k] = b;
-        t.step_bytes[b] = static_cast<uint32_t>(k * 256 * row_bytes);
+        step[b] = k;
     }
-    for (int s = 0; s <= k; ++s)
-        for (int q = 0; q < subsamples; ++q) {
-            const int slot = row_bytes == 16 ? q : table_slot(q);
-            const uint32_t high = rel[q] >> 8;
-            const uint32_t carry = s > 0 && 256 - static_cast<int>(rel[q] & 255) <= first[s] ? 1 : 0;
-            for (uint32_t a = 0; a < 256; ++a) {
-                const uint32_t at = a + high + carry;
-                unsigned char* row = &t.rows[0][0][0] + (256 * s + a) * row_bytes;
-                row[slot] = static_cast<unsigned char>(ramp[at & 255]);
-                row[slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
-            }
-        }
+    auto carries = [&](int s, int q) { return s > 0 && 256 - static_cast<int>(rel[q] & 255) <= first[s]; };
+    // Subsample q's weight and offset where its fraction's high byte is `at` (a, its offset's
+    // high byte and its carry).
+    auto put = [&](unsigned char* row, int slot, uint32_t at) {
+        row[slot] = static_cast<unsigned char>(ramp[at & 255]);
+        row[slot + 8] = static_cast<unsigned char>(whole_scale * (at >> 8));
+    };
+    if (subsamples == 8) {
+        static_assert(sizeof t.rows >= 9 * 256 * 16, "the 2 x 2 rows' steps");
+        for (int b = 0; b < 256; ++b)
+            t.step_bytes[b] = static_cast<uint32_t>(step[b] * 256 * 16);
+        for (int s = 0; s <= k; ++s)
+            for (int q = 0; q < 8; ++q)
+                for (uint32_t a = 0; a < 256; ++a)
+                    put(t.rows + (256 * s + a) * 16, q, a + (rel[q] >> 8) + (carries(s, q) ? 1 : 0));
+        return;
+    }
+    static_assert(sizeof t.rows >= 257 * 32 + 17 * 32, "the 4 x 4 rows and their masks");
+    unsigned char* const masks = t.rows + 257 * 32;
+    for (int b = 0; b < 256; ++b)
+        t.step_bytes[b] = static_cast<uint32_t>(257 * 32 + step[b] * 32);
+    std::memset(masks, 0, 32 * static_cast<size_t>(k + 1));
+    for (int q = 0; q < subsamples; ++q) {
+        const int slot = table_slot(q);
+        for (uint32_t a = 0; a <= 256; ++a)
+            put(t.rows + a * 32, slot, a + (rel[q] >> 8));
+        for (int s = 0; s <= k; ++s)
+            if (carries(s, q))
+                masks[32 * s + slot] = masks[32 * s + slot + 8] = 0xFF;
+    }
 }
 
 // Plans the window rows for a source of `width` x `height` pixels whose top row lies at `base`,
 // rows `stride` bytes apart, for groups of `subsamples` (8 or 16) subsamples at offsets (ox, oy)
 // (16.16) from the group's first one; `steps` (the subsamples' steps across and down) and the
 // ramp key the tables, made anew in `tables` when they change.  False when a group's taps may not
-// fit the window, a weight lies outside 0 .. 255, or without AVX2; the tables' rows are
-// `table_row_bytes` (window_row_bytes).  The plan holds until `tables` is planned again.
-bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int subsamples, int table_row_bytes,
-                           const int64_t* ox,
+// fit the window, a weight lies outside 0 .. 255, or without AVX2.  The plan holds until `tables`
+// is planned again.
+bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int subsamples, const int64_t* ox,
                            const int64_t* oy, const int32_t* steps, const unsigned char* base, std::ptrdiff_t stride,
                            int width, int height, const int* ramp)
 {
-    if (!avx2_available() || width < 2 || height < 2 || subsamples < 1 || subsamples > 16)
+    if (!avx2_available() || width < 2 || height < 2 || (subsamples != 8 && subsamples != 16))
         return false;
     int64_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;
     for (int q = 0; q < subsamples; ++q) {
@@ -102,8 +120,8 @@ bool make_window_rows_plan(window_rows_plan& plan, window_tables& tables, int su
             rel_x[q] = static_cast<uint32_t>(ox[q] - min_x);
             rel_y[q] = static_cast<uint32_t>(oy[q] - min_y);
         }
-        fill_axis_table(c.across, subsamples, rel_x, 1, ramp, table_row_bytes);
-        fill_axis_table(c.down, subsamples, rel_y, 4, ramp, table_row_bytes);
+        fill_axis_table(c.across, subsamples, rel_x, 1, ramp);
+        fill_axis_table(c.down, subsamples, rel_y, 4, ramp);
         std::memcpy(c.steps, steps, sizeof c.steps);
         std::memcpy(c.ramp, ramp, sizeof c.ramp);
         c.made = true;
@@ -147,8 +165,7 @@ bool make_ss_window_plan(int n, window_rows_plan& plan, const unsigned char* bas
     if (!tables)
         tables = std::make_unique<window_tables>();
     const int32_t steps[4] = {cxs, cys, rxs, rys};
-    return make_window_rows_plan(plan, *tables, subsamples, window_row_bytes(n), ox, oy, steps, base, stride, width,
-                                 height, ramp);
+    return make_window_rows_plan(plan, *tables, subsamples, ox, oy, steps, base, stride, width, height, ramp);
 }
 
 } // namespace blitk

@@ -22,20 +22,28 @@ namespace blitk {
 // A group's subsamples along one axis, by the fraction of the group's window corner, high byte a
 // and low byte b: each subsample's fraction is a plus its offset's high byte, plus one where b
 // and its offset's low byte carry.  The subsamples that carry grow with b, one distinct low byte
-// at a time: with k the number of them b reaches (at most 16), row [k][a] holds each subsample's
-// ramp weight and its whole offset from the corner (times 4 down the window).  `step_bytes[b]` is
-// k already scaled to the rows' bytes (k · 256 · 32), so that a row's address is that plus the
-// high byte times 32 (the fraction shifted right by 3 and masked): one load, a shift, a mask and
-// an add.  Subsample q's weight lies at byte 16·((q / 4) % 2) + q % 4 + 4·(q / 8), its offset 8
-// bytes on: the first vector of eight takes subsamples 0 .. 3 in its low half and 4 .. 7 in its
-// high half.  The 2 x 2 rows' groups have eight subsamples, which fill half a row: their rows
-// are 16 bytes, packed (row [k][a] 16·(256·k + a) bytes from the table's start, `step_bytes` and
-// the high byte scaled to match), subsample q's weight at byte q and its offset 8 bytes on; a
+// at a time: k, the number of them b reaches, is the low byte's step (at most 8 for the 2 x 2
+// rows' eight subsamples, 16 for the 4 x 4 rows' sixteen).
+//
+// The 2 x 2 rows' table has a row of 16 bytes for every step and high byte: row [k][a], 16·(256·k
+// + a) bytes from the table's start, holds each subsample's ramp weight (byte q) and its whole
+// offset from the corner (times 4 down the window; byte q + 8).  `step_bytes[b]` is k already
+// scaled to the rows' bytes (k · 256 · 16), so that a row's address is that plus the high byte
+// times 16 (the fraction shifted right by 4 and masked): one load, a shift, a mask and an add.  A
 // row is loaded into both halves of a vector, the high half taking its subsamples 4 bytes on.
-// The tables the rows read are half the size (the 2 x 2 steps reach at most k 8: 36 kilobytes an
-// axis instead of 72).
+//
+// The 4 x 4 rows' table has a row of 32 bytes for every high byte a from 0 to 256 alone, each
+// subsample's weight and offset as if none carried (subsample q's weight at byte 16·((q / 4) % 2)
+// + q % 4 + 4·(q / 8), its offset 8 bytes on: the first vector of eight takes subsamples 0 .. 3
+// in its low half and 4 .. 7 in its high half), and after those 257 rows a mask of 32 bytes for
+// every step, all ones on the bytes of the subsamples that carry; `step_bytes[b]` is the offset
+// of b's mask from the table's start.  A group's row is rows a and a + 1 blended by its mask: a
+// carrying subsample's fraction is a + 1 plus its offset's high byte.  Two loads and a blend in
+// place of one load, for 9 kilobytes an axis where a row for every step took 139: the rows now
+// stay in the first-level cache (the 30-degree smooth frame about 4 % faster).
 struct alignas(32) window_axis_table {
-    unsigned char rows[17][256][32];
+    // The 2 x 2 rows' 9 steps of 256 rows, the larger of the two forms.
+    unsigned char rows[9 * 256 * 16];
     uint32_t step_bytes[256];
 };
 

@@ -101,17 +101,19 @@ QV_WINDOWS_AVX2_INLINE __m256i channel_sums(__m256i plane, __m256i pick, __m256i
 }
 
 // One axis's row for a group whose window corner lies at `at` (16.16): each subsample's weight
-// and whole offset, from the row of the fraction's high byte and the step of its low byte.  Rows
-// of R bytes: 32, or 16 loaded into both halves.
+// and whole offset, from the fraction's high byte and the step of its low byte.  Rows of R bytes:
+// 16 loaded into both halves, or 32 blended from the rows of the high byte and the next one.
 template <int R>
 QV_WINDOWS_AVX2_INLINE __m256i axis_row(const window_axis_table& t, uint32_t at)
 {
     if (R == 16) {
-        const unsigned char* row = &t.rows[0][0][0] + t.step_bytes[at & 255] + ((at >> 4) & (255u << 4));
+        const unsigned char* row = t.rows + t.step_bytes[at & 255] + ((at >> 4) & (255u << 4));
         return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(row)));
     }
-    const unsigned char* row = &t.rows[0][0][0] + t.step_bytes[at & 255] + ((at >> 3) & (255u << 5));
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(row));
+    const unsigned char* row = t.rows + ((at >> 3) & (255u << 5));
+    const __m256i carries = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.rows + t.step_bytes[at & 255]));
+    return _mm256_blendv_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(row)),
+                              _mm256_load_si256(reinterpret_cast<const __m256i*>(row + 32)), carries);
 }
 
 // Eight subsamples of a group (the first vector's, V 0, or the second's, V 1) added into `acc`,
