@@ -61,9 +61,11 @@ void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, 
         for (int b = 0; b < 256; ++b)
             t.step_bytes[b] = static_cast<uint32_t>(step[b] * 256 * 16);
         for (int s = 0; s <= k; ++s)
-            for (int q = 0; q < 8; ++q)
+            for (int q = 0; q < 8; ++q) {
+                const uint32_t high = (rel[q] >> 8) + (carries(s, q) ? 1 : 0);
                 for (uint32_t a = 0; a < 256; ++a)
-                    put(t.rows + (256 * s + a) * 16, q, a + (rel[q] >> 8) + (carries(s, q) ? 1 : 0));
+                    put(t.rows + (256 * s + a) * 16, q, a + high);
+            }
         return;
     }
     static_assert(sizeof t.rows >= 257 * 32 + 17 * 32, "the 4 x 4 rows and their masks");
@@ -73,8 +75,9 @@ void fill_axis_table(window_axis_table& t, int subsamples, const uint32_t* rel, 
     std::memset(masks, 0, 32 * static_cast<size_t>(k + 1));
     for (int q = 0; q < subsamples; ++q) {
         const int slot = table_slot(q);
+        const uint32_t high = rel[q] >> 8;
         for (uint32_t a = 0; a <= 256; ++a)
-            put(t.rows + a * 32, slot, a + (rel[q] >> 8));
+            put(t.rows + a * 32, slot, a + high);
         for (int s = 0; s <= k; ++s)
             if (carries(s, q))
                 masks[32 * s + slot] = masks[32 * s + slot + 8] = 0xFF;

@@ -48,7 +48,8 @@ struct alignas(32) window_axis_table {
 };
 
 // The bytes of an axis table's row for the n x n rows: 16 for the 2 x 2 rows' eight subsamples,
-// 32 for the 4 x 4 rows' sixteen.  The tables are made and read by this one figure.
+// 32 for the 4 x 4 rows' sixteen.  The rows read their tables by this figure; the tables are made
+// in the form of their group's subsamples (8 or 16), which it follows.
 constexpr int window_row_bytes(int n)
 {
     return n == 2 ? 16 : 32;
