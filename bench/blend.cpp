@@ -11,6 +11,11 @@
 // and plain/combine/<mode> the plain loops where they differ, sse2/... the SSE2 loops of the
 // normal kernels where the processor runs faster ones, avx2/... the AVX2 loop of the normal
 // combining kernel where the processor runs the AVX-512 one, pixman/<op> the reference.
+//
+// against/pixman/norm and typical/against/pixman/norm put the normal combining kernel and pixman's
+// OVER side by side in one run, interleaved a few passes at a time, so that a machine whose speed
+// drifts moves both sides alike: "s/px" is ours, "pixman_s/px" pixman's and "ratio" pixman's time
+// over ours (1 or more: ours is at least as fast).
 #include "raster/blend.h"
 
 #include "foundation/edition.h"
@@ -18,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -163,6 +169,45 @@ void bm_pixman(benchmark::State& state, pixman_op_t op, data set)
     per_pixel(state);
 }
 
+// The normal combining kernel against pixman's OVER on the same pixels, eight passes of each in
+// turn an iteration; each side's inputs as in bm_combine and bm_pixman.
+void bm_against_pixman(benchmark::State& state, data set)
+{
+    using clock = std::chrono::steady_clock;
+    constexpr int PASSES = 32;
+    Rows r(set);
+    std::vector<std::uint8_t> out(N * PB);
+    const paint::blend_alpha_kernel_t kernel = paint::blend_alpha_kernel(paint::BLEND_NORM);
+    std::vector<std::uint8_t> src = pixels_of(set, 4, 12345), dst = pixels_of(set, 4, 54321);
+    pixman_image_t* s = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<std::uint32_t*>(src.data()), 64 * 4);
+    pixman_image_t* d = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<std::uint32_t*>(dst.data()), 64 * 4);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        for (int k = 0; k < PASSES; ++k) {
+            kernel(out.data(), r.dst.data(), r.src.data(), N, paint::blend_identity_table,
+                   r.table.data());
+            benchmark::ClobberMemory();
+        }
+        const auto t1 = clock::now();
+        for (int k = 0; k < PASSES; ++k) {
+            pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, 64, 64);
+            benchmark::ClobberMemory();
+        }
+        const auto t2 = clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    const double pixels = static_cast<double>(state.iterations()) * PASSES * N;
+    state.counters["s/px"] = ours / pixels;
+    state.counters["pixman_s/px"] = theirs / pixels;
+    state.counters["ratio"] = ours > 0 ? theirs / ours : 0.0;
+}
+
 std::string mode_name(std::uint32_t key)
 {
     std::string name = paint::blend_key_text(key);
@@ -211,6 +256,9 @@ int register_all()
     if (own_avx2)
         benchmark::RegisterBenchmark("avx2/combine/norm", bm_combine, paint::BLEND_NORM, avx2, rnd);
     benchmark::RegisterBenchmark("over_row", bm_over);
+    benchmark::RegisterBenchmark("against/pixman/norm", bm_against_pixman, rnd);
+    benchmark::RegisterBenchmark("typical/against/pixman/norm", bm_against_pixman,
+                                 data::typical);
     // The normal kernels and pixman's OVER again on a typical layer.
     const data typ = data::typical;
     benchmark::RegisterBenchmark("typical/pixman/over", bm_pixman, PIXMAN_OP_OVER, typ);
