@@ -137,49 +137,59 @@ QV_WINDOWS_AVX2_INLINE void ss2_row(const window_walker& walk, const wide_steps&
     std::memcpy(row, bytes, 2 * BPP);
 }
 
-// The rows of either width through one gate.
+// `rows` rows of either width through one gate, each N = 2 row steps on from the one before and
+// `pitch` bytes after it in the target; the answer is how many rows from the first were written
+// (a row whose positions leave 32 bits, where the plain loops' wrap, ends the run: the pair loop
+// takes it).  The walker and the rows' constants are set up once for the rows.
 template <int BPP>
-QV_WINDOWS_AVX2_INLINE int ss2_rows(const window_rows_plan& plan, const wide_steps& s, int count, unsigned char* d,
-                                    unsigned char fourth)
+QV_WINDOWS_AVX2_INLINE int ss2_rows(const window_rows_plan& plan, const wide_steps& s, int count, int rows,
+                                    unsigned char* d, std::ptrdiff_t pitch, unsigned char fourth)
 {
     // A pair's window reads the second pixel's source too: a lone pixel is left to the pair loop.
     if (count < 2)
         return 0;
     const window_walker walk(plan);
-    const int64_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
     const int64_t sx = window_walker::step(2 * s.cxs), sy = window_walker::step(2 * s.cys);
-    // A row whose positions leave 32 bits (where the plain loops' wrap) is left to the pair loop.
-    if (!window_walker::row_fits(x, y, sx, sy, count - 1))
-        return 0;
-    if (walk.windows_inside(x, y, sx, sy, count - 1))
-        ss2_row<false, BPP>(walk, s, count, d, fourth);
-    else
-        ss2_row<true, BPP>(walk, s, count, d, fourth);
-    return count;
+    wide_steps r = s;
+    for (int row = 0; row < rows; ++row) {
+        const int64_t x = walk.corner_x(r.x), y = walk.corner_y(r.y);
+        if (!window_walker::row_fits(x, y, sx, sy, count - 1))
+            return row;
+        if (walk.windows_inside(x, y, sx, sy, count - 1))
+            ss2_row<false, BPP>(walk, r, count, d, fourth);
+        else
+            ss2_row<true, BPP>(walk, r, count, d, fourth);
+        r.x += 2 * s.rxs;
+        r.y += 2 * s.rys;
+        d += pitch;
+    }
+    return rows;
 }
 
 } // namespace
 
-QV_WINDOWS_AVX2_FN int ss2_row_windows_avx2(const window_rows_plan& plan, const wide_steps& s, int count,
-                                            unsigned char* d)
+QV_WINDOWS_AVX2_FN int ss2_rows_windows_avx2(const window_rows_plan& plan, const wide_steps& s, int count, int rows,
+                                             unsigned char* d, std::ptrdiff_t pitch)
 {
-    return ss2_rows<3>(plan, s, count, d, 0);
+    return ss2_rows<3>(plan, s, count, rows, d, pitch, 0);
 }
 
-QV_WINDOWS_AVX2_FN int ss2_row_windows_avx2_32(const window_rows_plan& plan, const wide_steps& s, int count,
-                                               unsigned char* d, unsigned char fourth)
+QV_WINDOWS_AVX2_FN int ss2_rows_windows_avx2_32(const window_rows_plan& plan, const wide_steps& s, int count,
+                                                int rows, unsigned char* d, std::ptrdiff_t pitch,
+                                                unsigned char fourth)
 {
-    return ss2_rows<4>(plan, s, count, d, fourth);
+    return ss2_rows<4>(plan, s, count, rows, d, pitch, fourth);
 }
 
 #else
 
-int ss2_row_windows_avx2(const window_rows_plan&, const wide_steps&, int, unsigned char*)
+int ss2_rows_windows_avx2(const window_rows_plan&, const wide_steps&, int, int, unsigned char*, std::ptrdiff_t)
 {
     return 0;
 }
 
-int ss2_row_windows_avx2_32(const window_rows_plan&, const wide_steps&, int, unsigned char*, unsigned char)
+int ss2_rows_windows_avx2_32(const window_rows_plan&, const wide_steps&, int, int, unsigned char*, std::ptrdiff_t,
+                             unsigned char)
 {
     return 0;
 }

@@ -18,14 +18,18 @@
 namespace paint {
 namespace blitk {
 
-// `count` pixels of a row whose every subsample reads inside the source, as ss_row_avx2 with n 2
-// writes them (the steps' cxs and cys give the step from pixel to pixel, two of them; rxs and
-// rys are the plan's).  Returns how many it wrote: all of them, or none for a lone pixel or
-// without AVX2 in the build.
-int ss2_row_windows_avx2(const window_rows_plan& plan, const wide_steps& steps, int count, unsigned char* d);
+// `rows` rows of `count` pixels whose every subsample reads inside the source, as ss_row_avx2 with
+// n 2 writes them (the steps' cxs and cys give the step from pixel to pixel, two of them; rxs and
+// rys are the plan's, and each row starts two of them on from the one before), the first at d
+// and each next `pitch` bytes after it: a cell's rows in one call, which sets the rows up once.
+// Returns how many rows from the first it wrote: all of them, fewer where a row's positions
+// leave 32 bits (where the plain loops' sums wrap), none for a lone pixel or without AVX2 in the
+// build.
+int ss2_rows_windows_avx2(const window_rows_plan& plan, const wide_steps& steps, int count, int rows,
+                          unsigned char* d, std::ptrdiff_t pitch);
 // The same pixels four bytes each (blue, green, red, `fourth`), as a window's pixels hold them.
-int ss2_row_windows_avx2_32(const window_rows_plan& plan, const wide_steps& steps, int count, unsigned char* d,
-                            unsigned char fourth);
+int ss2_rows_windows_avx2_32(const window_rows_plan& plan, const wide_steps& steps, int count, int rows,
+                             unsigned char* d, std::ptrdiff_t pitch, unsigned char fourth);
 
 } // namespace blitk
 } // namespace paint

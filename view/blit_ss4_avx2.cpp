@@ -106,27 +106,34 @@ QV_WINDOWS_AVX2_INLINE void ss4_row(const window_walker& walk, const wide_steps&
 
 } // namespace
 
-QV_WINDOWS_AVX2_FN int ss4_row_windows_avx2(const window_rows_plan& plan, const wide_steps& s, int count,
-                                            unsigned char* d)
+QV_WINDOWS_AVX2_FN int ss4_rows_windows_avx2(const window_rows_plan& plan, const wide_steps& s, int count, int rows,
+                                             unsigned char* d, std::ptrdiff_t pitch)
 {
     if (count <= 0)
         return 0;
     const window_walker walk(plan);
-    const int64_t x = walk.corner_x(s.x), y = walk.corner_y(s.y);
     const int64_t sx = window_walker::step(4 * s.cxs), sy = window_walker::step(4 * s.cys);
-    // A row whose positions leave 32 bits (where the plain loops' wrap) is left to the pixel loop.
-    if (!window_walker::row_fits(x, y, sx, sy, count))
-        return 0;
-    if (walk.windows_inside(x, y, sx, sy, count))
-        ss4_row<false>(walk, s, count, d);
-    else
-        ss4_row<true>(walk, s, count, d);
-    return count;
+    wide_steps r = s;
+    for (int row = 0; row < rows; ++row) {
+        const int64_t x = walk.corner_x(r.x), y = walk.corner_y(r.y);
+        // A row whose positions leave 32 bits (where the plain loops' wrap) is left to the pixel
+        // loop.
+        if (!window_walker::row_fits(x, y, sx, sy, count))
+            return row;
+        if (walk.windows_inside(x, y, sx, sy, count))
+            ss4_row<false>(walk, r, count, d);
+        else
+            ss4_row<true>(walk, r, count, d);
+        r.x += 4 * s.rxs;
+        r.y += 4 * s.rys;
+        d += pitch;
+    }
+    return rows;
 }
 
 #else
 
-int ss4_row_windows_avx2(const window_rows_plan&, const wide_steps&, int, unsigned char*)
+int ss4_rows_windows_avx2(const window_rows_plan&, const wide_steps&, int, int, unsigned char*, std::ptrdiff_t)
 {
     return 0;
 }

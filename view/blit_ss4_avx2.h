@@ -18,10 +18,13 @@
 namespace paint {
 namespace blitk {
 
-// `count` pixels of a row whose every subsample reads inside the source, as ss_row_avx2 with n 4
-// writes them (the steps' cxs and cys give the step from pixel to pixel, four of them; rxs and
-// rys are the plan's).  Returns how many it wrote: all, or none without AVX2 in the build.
-int ss4_row_windows_avx2(const window_rows_plan& plan, const wide_steps& steps, int count, unsigned char* d);
+// `rows` rows of `count` pixels whose every subsample reads inside the source, as ss_row_avx2
+// with n 4 writes them (the steps' cxs and cys give the step from pixel to pixel, four of them;
+// rxs and rys are the plan's, and each row starts four of them on from the one before), the
+// first at d and each next `pitch` bytes after it.  Returns how many rows from the first it
+// wrote: all, fewer where a row's positions leave 32 bits, none without AVX2 in the build.
+int ss4_rows_windows_avx2(const window_rows_plan& plan, const wide_steps& steps, int count, int rows,
+                          unsigned char* d, std::ptrdiff_t pitch);
 
 } // namespace blitk
 } // namespace paint

@@ -238,8 +238,8 @@ struct ss_walk {
         int i0 = 0, i1 = 0;
         if (row_windows && !tint)
             inside_run(x, y, count, i0, i1);
-        if (i1 > i0 && blitk::ss2_row_windows_avx2_32(*row_windows, steps_at(x + step_x(i0), y + step_y(i0)), i1 - i0,
-                                                      d + 4 * i0, fourth) != 0) {
+        if (i1 > i0 && blitk::ss2_rows_windows_avx2_32(*row_windows, steps_at(x + step_x(i0), y + step_y(i0)),
+                                                       i1 - i0, 1, d + 4 * i0, 0, fourth) != 0) {
             widened(d, x, y, 0, i0, fourth, scratch);
             widened(d, x, y, i1, count, fourth, scratch);
             return;
@@ -273,8 +273,8 @@ struct ss_walk {
         int c = 0;
         if (row_windows) {
             const blitk::wide_steps steps = steps_at(x, y);
-            c = N == 4 ? blitk::ss4_row_windows_avx2(*row_windows, steps, count, d)
-                       : blitk::ss2_row_windows_avx2(*row_windows, steps, count, d);
+            c = count * (N == 4 ? blitk::ss4_rows_windows_avx2(*row_windows, steps, count, 1, d, 0)
+                                : blitk::ss2_rows_windows_avx2(*row_windows, steps, count, 1, d, 0));
             d += 3 * c;
             x += step_x(c);
             y += step_y(c);
@@ -475,9 +475,32 @@ void blt_rot_ss(const c_blit_args& a, t_dib_view<BPP>* target, unsigned char fou
                           row_windows ? &rows_plan : nullptr};
     const uint32_t rxs = static_cast<uint32_t>(st.dxr) * N, rys = static_cast<uint32_t>(st.dyr) * N;
     uint32_t row_x = static_cast<uint32_t>(st.x0), row_y = static_cast<uint32_t>(st.y0);
+    int py = st.top;
+    // Where every row reads inside, the window rows take the rows from py on in one call, which
+    // sets them up once (a cell's rows one call each spent a tenth of the fast frame on that);
+    // py and the row's position step past the rows they wrote.
+    auto window_rows = [&] {
+        if (!row_windows || !all_inside)
+            return;
+        const blitk::wide_steps steps = walk.steps_at(row_x, row_y);
+        unsigned char* const d = target->pixel(st.left, py);
+        const int rows = st.bottom - py;
+        int done;
+        if constexpr (BPP == 4)
+            done = blitk::ss2_rows_windows_avx2_32(rows_plan, steps, count, rows, d, -target->stride, fourth);
+        else
+            done = N == 4 ? blitk::ss4_rows_windows_avx2(rows_plan, steps, count, rows, d, -target->stride)
+                          : blitk::ss2_rows_windows_avx2(rows_plan, steps, count, rows, d, -target->stride);
+        py += done;
+        row_x += rxs * static_cast<uint32_t>(done);
+        row_y += rys * static_cast<uint32_t>(done);
+    };
     if constexpr (BPP == 4) {
+        window_rows();
+        if (py == st.bottom)
+            return;
         std::vector<unsigned char> scratch(3 * static_cast<size_t>(count));
-        for (int py = st.top; py < st.bottom; ++py, row_x += rxs, row_y += rys)
+        for (; py < st.bottom; ++py, row_x += rxs, row_y += rys)
             walk.row_part_32(target->pixel(st.left, py), row_x, row_y, count, fourth, scratch.data());
         return;
     }
@@ -489,7 +512,6 @@ void blt_rot_ss(const c_blit_args& a, t_dib_view<BPP>* target, unsigned char fou
                          ramp_bytes(ramp, ramp8) && blitk::make_window_plan(plan, N, st.dxc, st.dyc, st.dxr, st.dyr);
     const blitk::window_source wsrc{walk.src.base, walk.src.stride, finer->width, finer->height,
                                     std::abs(walk.src.stride)};
-    int py = st.top;
     if (windows && all_inside) {
         // Every row reads inside: all whole bands in one call, then each row's last pixels (fewer
         // than a group).
@@ -509,6 +531,8 @@ void blt_rot_ss(const c_blit_args& a, t_dib_view<BPP>* target, unsigned char fou
             row_y += rys * static_cast<uint32_t>(written * plan.down);
         }
     }
+    if (!windows)
+        window_rows();
     while (py < st.bottom) {
         if (windows && py + plan.down <= st.bottom) {
             // The run that reads inside in every row of the band.

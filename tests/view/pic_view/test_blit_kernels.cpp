@@ -396,7 +396,9 @@ TEST(BlitKernels, WindowedGroupsEqualTheSubsampleSums)
 
 // The window rows step their positions in 64 bits: a row whose 32-bit positions would wrap part
 // way along (there the plain loops' positions jump) is declined, so that the pixel loops write
-// it, and nothing of it is written; the same row short of the wrap is taken.
+// it, and nothing of it is written; the same row short of the wrap is taken.  Rows taken several
+// at a time stop at the first such row: those before it are written as one at a time writes
+// them, it and those after it not at all.
 TEST(BlitKernels, WindowRowsDeclineRowsWhosePositionsWrap)
 {
     auto src = make_dib(40, 30, pattern);
@@ -406,18 +408,36 @@ TEST(BlitKernels, WindowRowsDeclineRowsWhosePositionsWrap)
         blitk::window_rows_plan plan;
         if (!blitk::make_ss_window_plan(N, plan, src->pixel(0, 0), stride, 40, 30, cxs, cys, rxs, rys, ramp1))
             GTEST_SKIP() << "no AVX2";
+        auto rows_at = [&](uint32_t x, uint32_t y, int rows, unsigned char* d, std::ptrdiff_t pitch) {
+            const blitk::wide_steps s{x, y, static_cast<uint32_t>(cxs), static_cast<uint32_t>(cys),
+                                      static_cast<uint32_t>(rxs), static_cast<uint32_t>(rys)};
+            return N == 2 ? blitk::ss2_rows_windows_avx2(plan, s, 16, rows, d, pitch)
+                          : blitk::ss4_rows_windows_avx2(plan, s, 16, rows, d, pitch);
+        };
         for (const uint32_t x : {0x7FFC0000u, 0x00050000u}) {
             const bool wraps = x > 0x10000000u;
-            const blitk::wide_steps s{x, 0x00060000u, static_cast<uint32_t>(cxs), static_cast<uint32_t>(cys),
-                                      static_cast<uint32_t>(rxs), static_cast<uint32_t>(rys)};
             std::vector<unsigned char> row(3 * 16 + 16, 7);
-            const int wrote = N == 2 ? blitk::ss2_row_windows_avx2(plan, s, 16, row.data())
-                                     : blitk::ss4_row_windows_avx2(plan, s, 16, row.data());
-            EXPECT_EQ(wrote, wraps ? 0 : 16) << "N " << N;
+            EXPECT_EQ(rows_at(x, 0x00060000u, 1, row.data(), 0), wraps ? 0 : 1) << "N " << N;
             if (wraps) {
                 EXPECT_EQ(row, std::vector<unsigned char>(row.size(), 7)) << "N " << N;
             }
         }
+        // Rows going down towards the wrap: the first ones fit, a later one does not.
+        constexpr int ROWS = 24;
+        constexpr std::ptrdiff_t PITCH = 3 * 16 + 16;
+        const uint32_t y0 = 0x7FFFFFFFu - 0x60000u - 8u * static_cast<uint32_t>(N * rys);
+        int fit = 0;
+        std::vector<unsigned char> one_by_one(PITCH * ROWS, 7);
+        for (; fit < ROWS; ++fit) {
+            const uint32_t dx = static_cast<uint32_t>(N * rxs * fit), dy = static_cast<uint32_t>(N * rys * fit);
+            if (rows_at(0x00050000u + dx, y0 + dy, 1, one_by_one.data() + PITCH * fit, 0) == 0)
+                break;
+        }
+        ASSERT_GT(fit, 0) << "N " << N;
+        ASSERT_LT(fit, ROWS) << "N " << N;
+        std::vector<unsigned char> together(PITCH * ROWS, 7);
+        EXPECT_EQ(rows_at(0x00050000u, y0, ROWS, together.data(), PITCH), fit) << "N " << N;
+        EXPECT_EQ(together, one_by_one) << "N " << N;
     }
 }
 
