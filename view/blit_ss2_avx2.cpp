@@ -97,7 +97,9 @@ QV_WINDOWS_AVX2_INLINE void ss2_row(const window_walker& walk, const wide_steps&
     const int64_t two_x = window_walker::step(2 * s.cxs), two_y = window_walker::step(2 * s.cys);
     const int64_t gx = 2 * two_x, gy = 2 * two_y;
     // The window rows 24 pixels ahead are asked for in advance (for the 30-degree rows 8 pixels
-    // ahead measured 13.3 ms with two rows asked for, 24 pixels 11.9 ms, 40 pixels 12.5 ms).
+    // ahead measured 13.3 ms with two rows asked for, 24 pixels 11.9 ms, 40 pixels 12.5 ms), for
+    // both pairs of a step: the second pair's window lies a source row or column beside the
+    // first's, and asking for its rows too made the fast frame 1 to 4 % faster.
     constexpr int AHEAD_PAIRS = 12;
     const std::ptrdiff_t ahead = walk.ahead_bytes(AHEAD_PAIRS, gx, gy);
     unsigned char* const row = d;
@@ -109,6 +111,7 @@ QV_WINDOWS_AVX2_INLINE void ss2_row(const window_walker& walk, const wide_steps&
     while (d != wide_end) {
         const unsigned char* p = walk.window_at(x, y);
         walk.prefetch<true>(p, ahead);
+        walk.prefetch<true>(walk.window_at(x + gx, y + gy), ahead);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ss2_quad<checked, BPP>(walk, p, x, y, gx, gy, top));
         x += 2 * gx;
         y += 2 * gy;
