@@ -267,21 +267,22 @@ public:
     // Unrotated at zoom 1, 1/2, 1/4 or 1/8, every block is a straight copy of a display level.
     // When no overlay, selection outline or layer source needs the back buffers, render sends
     // such blocks from the display level into the window's pixels in one step, and so it does
-    // with the cells of a turned or zoomed view in a pass that is not the high-quality one
-    // (`hq_render`: the render's rows go through the deferred high-quality kernels); the cells
-    // so drawn are missing from both back buffers (`unbuffered`) until fill_back_buffers renders
-    // them there, which everything that reads the buffers does first.
-    bool renders_to_window(bool hq_render = false);
+    // with the cells of a turned or zoomed view; the cells so drawn are missing from both back
+    // buffers (`unbuffered`), those of the high-quality pass from back buffer 2 only, until
+    // fill_back_buffers renders or copies them there, which everything that reads the buffers
+    // does first.
+    bool renders_to_window();
     // The flagged cells of rows r0 to r1, columns c0 to c1, drawn so (by the worker pool in
     // bands of rows).  When they are every cell of the view, each band also gets the path
     // overlays right after its copy (while its pixels are at hand), and the answer is true.
     bool render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window);
-    // The flagged cells of a turned or zoomed view, rows r0 to r1, columns c0 to c1, each
-    // rendered as render_cell renders it into back buffer 1, into a cell of its own, and from
-    // there into the window's pixels as the blit from back buffer 2 would write them (by the
-    // worker pool in runs of cells); a cell wholly inside the window's clip whose kernel writes
-    // four-byte pixels (the nearest and the 2 x 2 supersampling) goes straight into the window's
-    // pixels.
+    // The flagged cells of a turned or zoomed view, rows r0 to r1, columns c0 to c1 (with `hq`
+    // those the high-quality pass wants too), each rendered as render_cell renders it into back
+    // buffer 1, into a cell of its own (the high-quality pass's into back buffer 1 itself), and
+    // from there into the window's pixels as the blit from back buffer 2 would write them (by
+    // the worker pool in runs of cells); a cell of the fast pass wholly inside the window's clip
+    // whose kernel writes four-byte pixels (the nearest and the 2 x 2 supersampling) goes
+    // straight into the window's pixels.
     void render_cells_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window);
     void fill_back_buffers();
     bool back_buffers_behind() const { return buffers_behind != 0; }
@@ -330,8 +331,8 @@ public:
     BYTE cursor_outline_hidden = 0;
     PicView* mirror_partner = nullptr;
     BYTE suspended = 0;
-    // One byte a cell: drawn into the window only (see renders_to_window); `buffers_behind` is
-    // set while any is.
+    // One byte a cell: drawn into the window only (see renders_to_window), 1 where both back
+    // buffers miss it and 2 where back buffer 2 alone does; `buffers_behind` is set while any is.
     std::vector<BYTE> unbuffered;
     BYTE buffers_behind = 0;
     // The path overlays of the last overlay pass, kept for their memory.

@@ -102,6 +102,17 @@ display_level choose_level(CPicture* pic, double z, bool hq, int m)
     return {full, 1, nullptr, 0};
 }
 
+// The level a view's cells are drawn from by the high-quality kernels (`hq`) or the fast ones.
+display_level pass_level(const PicView& view, bool hq)
+{
+    return choose_level(view.pic, view.zoom, hq, view.hq_a ? 2 : 0);
+}
+
+// What `unbuffered` records of a cell drawn into the window alone: that both back buffers
+// miss it, or that back buffer 1 has it and back buffer 2 only misses its copy.
+constexpr BYTE UNBUFFERED_RENDER = 1;
+constexpr BYTE UNBUFFERED_COPY = 2;
+
 } // namespace
 
 // ---- Render tasks --------------------------------------------------------------------------------
@@ -305,16 +316,18 @@ bool PicView::cell_has_work(int cx, int cy, bool hq)
     return c && (c->redraw || (hq && c->needs_hq) || c->recompose || c->blit);
 }
 
-bool PicView::renders_to_window(bool hq_render)
+bool PicView::renders_to_window()
 {
-    return pic && back_buffer1 && !full_blit && !layer_source && (renders_straight() || !hq_render) &&
-           !shows_selection_outline() && !has_overlay();
+    return pic && back_buffer1 && !full_blit && !layer_source && !shows_selection_outline() && !has_overlay();
 }
 
 void PicView::render_cells_to_window(int c0, int c1, int r0, int r1, bool hq, const c_pixels32& window)
 {
     // The cells render_cell would draw, and those to recompose: the window's pixels are all there
-    // is of a cell when the back buffers miss it.
+    // is of a cell when the back buffers miss it.  The high-quality pass's cells go into back
+    // buffer 1 as render_cell draws them and from there into the window, so that back buffer 2
+    // later needs only their copy.
+    const bool hq_cells = hq && hq_pass_differs();
     std::vector<int> todo;
     for (int row = r0; row <= r1; ++row)
         for (int c = c0; c <= c1; ++c) {
@@ -324,11 +337,11 @@ void PicView::render_cells_to_window(int c0, int c1, int r0, int r1, bool hq, co
             if (hq)
                 cell->needs_hq = 0;
             cell->blit = 1;
-            unbuffered[static_cast<size_t>(row) * cells_x + c] = 1;
+            unbuffered[static_cast<size_t>(row) * cells_x + c] = hq_cells ? UNBUFFERED_COPY : UNBUFFERED_RENDER;
             todo.push_back(row * cells_x + c);
         }
     // The level and steps render_block takes for a pass that is not the high-quality one.
-    const display_level l = choose_level(pic, zoom, false, hq_a ? 2 : 0);
+    const display_level l = pass_level(*this, false);
     if (todo.empty() || !l.source)
         return;
     const double step = 1.0 / zoom / l.factor;
@@ -347,6 +360,15 @@ void PicView::render_cells_to_window(int c0, int c1, int r0, int r1, bool hq, co
             cell.height = std::min(SCREEN_CELL, height - top);
             if (cell.width <= 0 || cell.height <= 0)
                 continue;
+            const int x0 = std::max(left, window.clip_left), x1 = std::min(left + cell.width, window.clip_right);
+            const int y0 = std::max(top, window.clip_top), y1 = std::min(top + cell.height, window.clip_bottom);
+            if (hq_cells) {
+                render_block(left, top, cell.width, cell.height, true);
+                for (int y = y0; y < y1 && x0 < x1; ++y)
+                    platform::convert_bgr24_to_32(window.row0 + window.stride * y + 4 * std::ptrdiff_t(x0),
+                                                  back_buffer1->pixel(x0, y), x1 - x0, window.fourth);
+                continue;
+            }
             const c_dpoint p0 = screen_to_canvas(left, top);
             // A cell wholly inside the clip is written straight into the window where its kernel
             // writes four bytes a pixel.
@@ -363,8 +385,6 @@ void PicView::render_cells_to_window(int c0, int c1, int r0, int r1, bool hq, co
             }
             blt_view_cell_into(this, &cell, l.source, angle, step, p0.x / l.factor, p0.y / l.factor, 0, 0, cell.width,
                                cell.height, l.factor, l.finer, l.mode);
-            const int x0 = std::max(left, window.clip_left), x1 = std::min(left + cell.width, window.clip_right);
-            const int y0 = std::max(top, window.clip_top), y1 = std::min(top + cell.height, window.clip_bottom);
             for (int y = y0; y < y1 && x0 < x1; ++y)
                 platform::convert_bgr24_to_32(window.row0 + window.stride * y + 4 * std::ptrdiff_t(x0),
                                               cell.pixel(x0 - left, y - top), x1 - x0, window.fourth);
@@ -408,7 +428,7 @@ bool PicView::render_rows_to_window(int c0, int c1, int r0, int r1, bool hq, con
             if (hq)
                 cell->needs_hq = 0;
             cell->blit = 1;
-            unbuffered[static_cast<size_t>(row) * cells_x + c] = 1;
+            unbuffered[static_cast<size_t>(row) * cells_x + c] = UNBUFFERED_RENDER;
             ++cells_drawn;
         }
     }
@@ -462,22 +482,26 @@ void PicView::fill_back_buffers()
         return;
     buffers_behind = 0;
     std::vector<int> todo;
+    std::vector<bool> in_buffer1;
     for (size_t i = 0; i < unbuffered.size(); ++i)
         if (unbuffered[i]) {
-            unbuffered[i] = 0;
             todo.push_back(static_cast<int>(i));
+            in_buffer1.push_back(unbuffered[i] == UNBUFFERED_COPY);
+            unbuffered[i] = 0;
         }
     if (todo.empty() || !back_buffer1 || !pic)
         return;
     // Rendered as they were drawn into the window (fast, with the transform of then, which
-    // every change of it since would have marked for a redraw anyway), a few runs a processor.
+    // every change of it since would have marked for a redraw anyway), or copied where back
+    // buffer 1 has them already, a few runs a processor.
     c_task_mgr* pool = worth_the_pool(this, static_cast<int64_t>(todo.size())) ? get_task_mgr("view_update2") : nullptr;
     const int n = static_cast<int>(todo.size());
     const int runs = pool ? std::min(n, 4 * (pool->worker_count + 1)) : 1;
     run_indexed(pool ? "view_update2" : "update", runs, [&](int k) {
         for (int i = int(int64_t(n) * k / runs); i < int(int64_t(n) * (k + 1) / runs); ++i) {
             const int cx = todo[i] % cells_x, cy = todo[i] / cells_x;
-            render_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL, false);
+            if (!in_buffer1[i])
+                render_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL, false);
             copy_block(cx * SCREEN_CELL, cy * SCREEN_CELL, SCREEN_CELL, SCREEN_CELL);
         }
     });
@@ -507,7 +531,7 @@ void PicView::render(int x, int y, int w, int h, int budget)
     // cells they miss, except those this render draws anyway.
     c_pixels32 window;
     HDC window_dc = has_window(host_canvas) ? host_canvas->handle() : nullptr;
-    const bool direct = renders_to_window(hq_differs) && window_pixels(window_dc, width, height, window);
+    const bool direct = renders_to_window() && window_pixels(window_dc, width, height, window);
     if (!direct && buffers_behind) {
         // The cells the high-quality pass wants become cells to redraw (a row the budget leaves
         // fast draws them fast), so that they are not drawn twice.
@@ -536,7 +560,9 @@ void PicView::render(int x, int y, int w, int h, int budget)
                 render_cells(pool, this, c0, c1, r0, r1, row_hq);
             break;
         }
-        if (direct)
+        if (direct && !renders_straight())
+            render_cells_to_window(c0, c1, row, row, row_hq, window);
+        else if (direct)
             overlays_drawn = render_rows_to_window(c0, c1, row, row, row_hq, window) || overlays_drawn;
         else
             render_cells(pool, this, c0, c1, row, row, row_hq);
@@ -611,8 +637,7 @@ void PicView::render_block(int x, int y, int w, int h, bool hq)
     if (layer_source) {
         blt_paper(this, pic->get_paper(), angle, 1.0 / zoom, p0.x, p0.y, x, y, w, h);
     } else {
-        const bool fast = !hq || !hq_pass_differs();
-        const display_level l = choose_level(pic, zoom, !fast, hq_a ? 2 : 0);
+        const display_level l = pass_level(*this, hq && hq_pass_differs());
         const double s = 1.0 / zoom;
         blit_cell(l.source, angle, s / l.factor, p0.x / l.factor, p0.y / l.factor, x, y, w, h, l.factor, l.finer,
                   l.mode);

@@ -288,8 +288,9 @@ TEST_F(ViewWindow, StraightCopiesReachTheWindowAloneAndTheBuffersCatchUp)
 // Turned and zoomed views draw their fast pass into the window alone: the same pixels as a
 // render through the back buffers, for each kernel of that pass (2 x 2 supersampling, bilinear
 // above zoom 2, nearest while moving or without antialiasing), under mirrors, over the picture's
-// edges and corners, inline and by the pool.  The high-quality pass that follows goes through the
-// buffers, a budget cut short leaving its rows fast.
+// edges and corners, inline and by the pool.  So does the high-quality pass that follows, a
+// budget cut short leaving its rows fast, by way of back buffer 1: the buffers catch up, back
+// buffer 2 by a copy of its cells.  With an overlay both passes go through the buffers.
 TEST_F(ViewWindow, TurnedFastPassesReachTheWindowAloneAndTheBuffersCatchUp)
 {
     view_picture& picture = make_picture(300, 260, 2);
@@ -331,16 +332,37 @@ TEST_F(ViewWindow, TurnedFastPassesReachTheWindowAloneAndTheBuffersCatchUp)
         ASSERT_TRUE(view->back_buffers_behind()) << where;
         view->last_change_ms = clock.now - 1000;
         view->render_all(0);
-        EXPECT_FALSE(view->back_buffers_behind()) << where;
+        EXPECT_TRUE(view->back_buffers_behind()) << where;
         EXPECT_TRUE(*platform::window_backing_image(window()) == fast) << where;
         EXPECT_TRUE(window_equals_back_buffer()) << where;
         view->render_all(1);
+        EXPECT_TRUE(view->back_buffers_behind()) << where;
         EXPECT_TRUE(window_equals_back_buffer()) << where;
         if (r.zoom < 2) {
             EXPECT_FALSE(*platform::window_backing_image(window()) == fast) << where;
         }
     }
     view->moving = 0;
+
+    // With an overlay, the fast pass and the high-quality one through the buffers.
+    processors.use(1);
+    auto* overlay = new overlay_view(control_.get(), control_->get_canvas(), picture.pic.get());
+    view.reset(overlay);
+    view->resize(200, 150);
+    overlay->on = true;
+    view->set_view(150, 130, 1, PI / 6);
+    view->mark_all_tiles_dirty();
+    view->last_change_ms = clock.now;
+    view->render_all(1);
+    EXPECT_FALSE(view->back_buffers_behind());
+    EXPECT_TRUE(window_equals_back_buffer());
+    const QImage fast = platform::window_backing_image(window())->copy();
+    view->last_change_ms = clock.now - 1000;
+    view->render_all(1000);
+    EXPECT_FALSE(view->back_buffers_behind());
+    EXPECT_TRUE(window_equals_back_buffer());
+    EXPECT_FALSE(*platform::window_backing_image(window()) == fast);
+    EXPECT_EQ(window_pixel(0, 0), (std::array<int, 3>{0xEE, 0xEE, 0xEE}));
 }
 
 TEST_F(ViewWindow, ScrollWindowExMovesPixelsAndReportsTheUncoveredStrips)
