@@ -340,9 +340,10 @@ void PicView::render_cells_to_window(int c0, int c1, int r0, int r1, bool hq, co
             unbuffered[static_cast<size_t>(row) * cells_x + c] = hq_cells ? UNBUFFERED_COPY : UNBUFFERED_RENDER;
             todo.push_back(row * cells_x + c);
         }
-    // The level and steps render_block takes for a pass that is not the high-quality one.
+    // The level and steps render_block takes for a pass that is not the high-quality one (the
+    // high-quality cells go through render_block itself).
     const display_level l = pass_level(*this, false);
-    if (todo.empty() || !l.source)
+    if (todo.empty() || (!hq_cells && !l.source))
         return;
     const double step = 1.0 / zoom / l.factor;
     const int n = static_cast<int>(todo.size());
