@@ -152,25 +152,51 @@ void bm_over(benchmark::State& state)
     per_pixel(state);
 }
 
-// pixman compositing a 64 x 64 a8r8g8b8 tile of premultiplied pixels onto another, in place.
+// Two 64 x 64 a8r8g8b8 tiles of premultiplied pixels as pixman images: the first composited
+// onto the second, in place.
+class PixmanTiles {
+public:
+    explicit PixmanTiles(data set)
+        : src_(pixels_of(set, 4, 12345)), dst_(pixels_of(set, 4, 54321)), s_(image(src_)), d_(image(dst_))
+    {
+    }
+    PixmanTiles(const PixmanTiles&) = delete;
+    PixmanTiles& operator=(const PixmanTiles&) = delete;
+    ~PixmanTiles()
+    {
+        pixman_image_unref(s_);
+        pixman_image_unref(d_);
+    }
+    void composite(pixman_op_t op)
+    {
+        pixman_image_composite32(op, s_, nullptr, d_, 0, 0, 0, 0, 0, 0, 64, 64);
+    }
+
+private:
+    static pixman_image_t* image(std::vector<std::uint8_t>& bits)
+    {
+        return pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64,
+                                        reinterpret_cast<std::uint32_t*>(bits.data()), 64 * 4);
+    }
+    std::vector<std::uint8_t> src_, dst_;
+    pixman_image_t* s_;
+    pixman_image_t* d_;
+};
+
+// pixman compositing a tile onto another, in place.
 void bm_pixman(benchmark::State& state, pixman_op_t op, data set)
 {
-    std::vector<std::uint8_t> src = pixels_of(set, 4, 12345), dst = pixels_of(set, 4, 54321);
-    pixman_image_t* s = pixman_image_create_bits(
-        PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<std::uint32_t*>(src.data()), 64 * 4);
-    pixman_image_t* d = pixman_image_create_bits(
-        PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<std::uint32_t*>(dst.data()), 64 * 4);
+    PixmanTiles tiles(set);
     for (auto _ : state) {
-        pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, 64, 64);
+        tiles.composite(op);
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(s);
-    pixman_image_unref(d);
     per_pixel(state);
 }
 
-// The normal combining kernel against pixman's OVER on the same pixels, eight passes of each in
-// turn an iteration; each side's inputs as in bm_combine and bm_pixman.
+// The normal combining kernel against pixman's OVER on the same pixels, 32 passes of each in
+// turn an iteration (with 8, our side paid noticeably for its first pass after pixman's); each
+// side's inputs as in bm_combine and bm_pixman.
 void bm_against_pixman(benchmark::State& state, data set)
 {
     using clock = std::chrono::steady_clock;
@@ -178,11 +204,7 @@ void bm_against_pixman(benchmark::State& state, data set)
     Rows r(set);
     std::vector<std::uint8_t> out(N * PB);
     const paint::blend_alpha_kernel_t kernel = paint::blend_alpha_kernel(paint::BLEND_NORM);
-    std::vector<std::uint8_t> src = pixels_of(set, 4, 12345), dst = pixels_of(set, 4, 54321);
-    pixman_image_t* s = pixman_image_create_bits(
-        PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<std::uint32_t*>(src.data()), 64 * 4);
-    pixman_image_t* d = pixman_image_create_bits(
-        PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<std::uint32_t*>(dst.data()), 64 * 4);
+    PixmanTiles tiles(set);
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         const auto t0 = clock::now();
@@ -193,15 +215,13 @@ void bm_against_pixman(benchmark::State& state, data set)
         }
         const auto t1 = clock::now();
         for (int k = 0; k < PASSES; ++k) {
-            pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, 64, 64);
+            tiles.composite(PIXMAN_OP_OVER);
             benchmark::ClobberMemory();
         }
         const auto t2 = clock::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
-    pixman_image_unref(s);
-    pixman_image_unref(d);
     const double pixels = static_cast<double>(state.iterations()) * PASSES * N;
     state.counters["s/px"] = ours / pixels;
     state.counters["pixman_s/px"] = theirs / pixels;

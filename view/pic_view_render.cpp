@@ -552,21 +552,16 @@ void PicView::render(int x, int y, int w, int h, int budget)
         if (layer_source && pic)
             update_source_area(c0, c1, row);
         const bool row_hq = hq_allowed && static_cast<int>(timeGetTime() - t0) < budget;
-        if (!per_row) {
-            if (direct && !renders_straight())
-                render_cells_to_window(c0, c1, r0, r1, row_hq, window);
-            else if (direct)
-                overlays_drawn = render_rows_to_window(c0, c1, r0, r1, row_hq, window) || overlays_drawn;
-            else
-                render_cells(pool, this, c0, c1, r0, r1, row_hq);
-            break;
-        }
+        // All the rows in one batch, or this row alone.
+        const int last = per_row ? row : r1;
         if (direct && !renders_straight())
-            render_cells_to_window(c0, c1, row, row, row_hq, window);
+            render_cells_to_window(c0, c1, row, last, row_hq, window);
         else if (direct)
-            overlays_drawn = render_rows_to_window(c0, c1, row, row, row_hq, window) || overlays_drawn;
+            overlays_drawn = render_rows_to_window(c0, c1, row, last, row_hq, window) || overlays_drawn;
         else
-            render_cells(pool, this, c0, c1, row, row, row_hq);
+            render_cells(pool, this, c0, c1, row, last, row_hq);
+        if (!per_row)
+            break;
     }
     if (direct) {
         buffers_behind = 1;
