@@ -6,7 +6,9 @@
 // Every iteration starts from a rebuilt tree, so every folder and clipping cache is recomputed
 // as after opening a file.  The first composite runs before timing starts (the tile pools
 // then hold every buffer the caches need), and every case runs a fixed number of iterations.
-// Compare the all_cpus:1 rows with the all_cpus:0 rows of the same run.
+// Compare the all_cpus:1 rows with the all_cpus:0 rows of the same run, or read
+// BM_RecompositeAgainstLimit, which runs both and the compute limit in turn and prints the
+// share of the limit's speed-up.
 //
 // The recomposite and the compute limit also report what their processors did over each
 // batch (bench/batch_timeline.h): processor time, share of the processors, the last thread's
@@ -24,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -187,5 +190,68 @@ void BM_ComputeLimitShort(benchmark::State& state)
     compute_limit(state, 8000);
 }
 BENCHMARK(BM_ComputeLimitShort)->Apply(compute_limit_runs);
+
+// The row to read the recomposite's gain from processors by: one processor and all, the
+// recomposite and the compute limit, the four runs in turn in every iteration, so that a host
+// that gets busier or quieter during the run moves both sides alike.  Counters: each side's
+// milliseconds on one processor and on all, "speedup" (the recomposite's one-processor time
+// over its all-processor time), "limit_speedup" (the same for the compute limit) and "share",
+// the first over the second (the aim: at least 0.9).
+void BM_RecompositeAgainstLimit(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    Pic& pic = *f.pic;
+    std::vector<std::uint32_t> results(TILES);
+    auto compose = [&] {
+        compose_picture(pic.tree, pic.compose_context(), &pic.background,
+                        [](int, int, const Tile& tile) { benchmark::DoNotOptimize(tile.data); });
+    };
+    auto limit = [&] {
+        run_indexed("blend", TILES, [&](int i) {
+            std::uint32_t x = static_cast<std::uint32_t>(i) + 1;
+            for (int k = 0; k < 20000; ++k)
+                x = x * 1664525u + 1013904223u;
+            results[static_cast<std::size_t>(i)] = x;
+        });
+        benchmark::DoNotOptimize(results.data());
+    };
+    // [all][0: recomposite, 1: limit]
+    double secs[2][2] = {{0, 0}, {0, 0}};
+    for (auto _ : state) {
+        for (int all = 0; all < 2; ++all) {
+            qvbench::processors_for(all);
+            // Untimed: starts the pool's threads, and the timed recomposite finds the tile
+            // pools as one on the same processors left them.
+            pic.rebuild_layer_tree();
+            compose();
+            pic.rebuild_layer_tree();
+            auto t0 = clock::now();
+            compose();
+            secs[all][0] += std::chrono::duration<double>(clock::now() - t0).count();
+            t0 = clock::now();
+            limit();
+            secs[all][1] += std::chrono::duration<double>(clock::now() - t0).count();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["one_ms"] = 1e3 * secs[0][0] / n;
+    state.counters["all_ms"] = 1e3 * secs[1][0] / n;
+    state.counters["limit_one_ms"] = 1e3 * secs[0][1] / n;
+    state.counters["limit_all_ms"] = 1e3 * secs[1][1] / n;
+    const double speedup = secs[0][0] / secs[1][0], limit_speedup = secs[0][1] / secs[1][1];
+    state.counters["speedup"] = speedup;
+    state.counters["limit_speedup"] = limit_speedup;
+    state.counters["share"] = speedup / limit_speedup;
+    state.counters["processors"] = qvbench::all_processors();
+    reset_task_mgr_for_test();
+}
+BENCHMARK(BM_RecompositeAgainstLimit)
+    ->ArgNames({"layers"})
+    ->Arg(10)
+    ->Arg(30)
+    ->Iterations(ITERATIONS)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
