@@ -117,7 +117,7 @@ struct mode_kernels {
 };
 
 #if QV_BLEND_SSE2
-// The per-channel modes with an SSE2 alpha-combining loop.
+// The per-channel modes with SSE2 loops of both families.
 template <class M>
 struct mode_kernels<channel_mix<M>> {
     static void alpha(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
@@ -125,7 +125,15 @@ struct mode_kernels<channel_mix<M>> {
     {
         combine_row<channel_mix<M>>(out, dst, src, n, tables_lookup{dst_table, src_table});
     }
-    static blend_keep_kernel_t keep(blend_kernel_form) { return keep_row<channel_mix<M>>; }
+    static blend_keep_kernel_t keep(blend_kernel_form form)
+    {
+        if constexpr (simd_mode<M>::available) {
+            if (resolved(form) != blend_kernel_form::plain)
+                return keep_mode_sse2<M>;
+        }
+        (void)form;
+        return keep_row<channel_mix<M>>;
+    }
     static blend_alpha_kernel_t combine(blend_kernel_form form)
     {
         if constexpr (simd_mode<M>::available) {

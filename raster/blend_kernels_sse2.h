@@ -1,5 +1,5 @@
-// SSE2 forms of the hottest blend loops: the 'norm' kernel of both families and the
-// alpha-combining kernels of the per-channel modes that do not divide.  SSE2 is the
+// SSE2 forms of the hottest blend loops: the 'norm' kernel of both families and the kernels of
+// both families of the per-channel modes that do not divide.  SSE2 is the
 // baseline of the x86-64 target, so these are chosen whenever the compiler targets it; the
 // plain loops of blend_kernels.h stay built beside them (other targets, tails of rows, and the
 // tests, which check both forms against the same reference bit for bit).
@@ -497,6 +497,45 @@ struct simd_mode<mode_smud> {
                                           _mm_mullo_epi16(_mm_sub_epi16(k, s), d)));
     }
 };
+
+// Alpha-keeping kernel of a per-channel mode M: d = (w f(s, d) + d (255 - w)) / 255 per colour
+// channel, alpha untouched.  Both products and their sum stay within 255 * 255 < 2^16, so the
+// lanes' 16-bit products and sums are exact.  A block whose four weights are 0 stays as it is
+// (the formula gives d there).
+template <class M>
+void keep_mode_sse2(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w, int step,
+                    int n)
+{
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i full = lanes_255();
+    const __m128i alpha_byte = _mm_set1_epi32(0xFF << (8 * ALPHA));
+    const bool source_alpha = step == PB && w == src + ALPHA;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = load_px4(src + i * PB);
+        const std::uint8_t* wp = w + static_cast<std::ptrdiff_t>(i) * step;
+        const __m128i wt = source_alpha ? _mm_srli_epi32(s, 8 * ALPHA)
+                                        : _mm_setr_epi32(wp[0], wp[step], wp[2 * step], wp[3 * step]);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(wt, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        std::uint8_t* dp = dst + i * PB;
+        const __m128i d = load_px4(dp);
+        const __m128i wr = _mm_sub_epi16(full, wt);
+        __m128i res = _mm_and_si128(d, alpha_byte);
+        for (int k = 0; k < CH; ++k) {
+            const __m128i sk = _mm_and_si128(_mm_srli_epi32(s, 8 * k), byte);
+            const __m128i dk = _mm_and_si128(_mm_srli_epi32(d, 8 * k), byte);
+            const __m128i fk = simd_mode<M>::f(sk, dk);
+            const __m128i v =
+                div255_lanes(_mm_add_epi16(_mm_mullo_epi16(wt, fk), _mm_mullo_epi16(dk, wr)));
+            res = _mm_or_si128(res, _mm_slli_epi32(v, 8 * k));
+        }
+        store_px4(dp, res);
+    }
+    if (i < n)
+        keep_row<channel_mix<M>>(dst + i * PB, src + i * PB,
+                                 w + static_cast<std::ptrdiff_t>(i) * step, step, n - i);
+}
 
 // Alpha-combining kernel of a per-channel mode M: out = (c ((255 - b) s + b f(s, d)) +
 // d (255 b - b c)) / o, alpha o / 255, with the float division of combine_norm_sse2 (the

@@ -481,6 +481,8 @@ TEST(BlendForms, OddLengthsOffsetsAndStridesMatchThePlainLoops)
                   paint::blend_alpha_kernel(paint::BLEND_NORM, plain));
         EXPECT_NE(paint::blend_alpha_kernel(paint::BLEND_OVER, form),
                   paint::blend_alpha_kernel(paint::BLEND_OVER, plain));
+        EXPECT_NE(paint::blend_keep_kernel(paint::BLEND_OVER, form),
+                  paint::blend_keep_kernel(paint::BLEND_OVER, plain));
     }
 #endif
     const std::array<std::uint8_t, 256> identity_copy = opacity_table(255);
