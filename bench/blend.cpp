@@ -228,6 +228,54 @@ void bm_against_pixman(benchmark::State& state, data set)
     state.counters["ratio"] = ours > 0 ? theirs / ours : 0.0;
 }
 
+// A mode's kernel of either family against its plain loop, 32 passes of each in turn an
+// iteration (alpha-keeping passes each on their own copy of the destination), so that both
+// meet the same host: "s/px" and "plain_s/px", and "ratio", the plain loop's time over the
+// kernel's.
+enum class family { keep, combine };
+
+void bm_against_plain(benchmark::State& state, std::uint32_t key, family fam, data set)
+{
+    using clock = std::chrono::steady_clock;
+    constexpr int PASSES = 32;
+    Rows r(set);
+    std::vector<std::uint8_t> plain_dst = r.dst, out(N * PB);
+    const auto form = paint::blend_kernel_form::plain;
+    auto passes = [&](bool plain) {
+        std::uint8_t* dst = plain ? plain_dst.data() : r.dst.data();
+        if (fam == family::keep) {
+            const paint::blend_keep_kernel_t k =
+                plain ? paint::blend_keep_kernel(key, form) : paint::blend_keep_kernel(key);
+            for (int p = 0; p < PASSES; ++p) {
+                k(dst, r.src.data(), r.src.data() + PB - 1, PB, N);
+                benchmark::ClobberMemory();
+            }
+            return;
+        }
+        const paint::blend_alpha_kernel_t k =
+            plain ? paint::blend_alpha_kernel(key, form) : paint::blend_alpha_kernel(key);
+        for (int p = 0; p < PASSES; ++p) {
+            k(out.data(), r.dst.data(), r.src.data(), N, paint::blend_identity_table,
+              r.table.data());
+            benchmark::ClobberMemory();
+        }
+    };
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        passes(false);
+        const auto t1 = clock::now();
+        passes(true);
+        const auto t2 = clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double pixels = static_cast<double>(state.iterations()) * PASSES * N;
+    state.counters["s/px"] = ours / pixels;
+    state.counters["plain_s/px"] = theirs / pixels;
+    state.counters["ratio"] = ours > 0 ? theirs / ours : 0.0;
+}
+
 std::string mode_name(std::uint32_t key)
 {
     std::string name = paint::blend_key_text(key);
@@ -251,13 +299,21 @@ int register_all()
             continue; // no kernel of its own in this edition
         const std::string name = mode_name(m.key);
         benchmark::RegisterBenchmark(("keep/" + name).c_str(), bm_keep, m.key, best, rnd);
-        if (keep != paint::blend_keep_kernel(m.key, plain))
+        if (keep != paint::blend_keep_kernel(m.key, plain)) {
             benchmark::RegisterBenchmark(("plain/keep/" + name).c_str(), bm_keep, m.key, plain,
                                          rnd);
+            benchmark::RegisterBenchmark(("against/plain/keep/" + name).c_str(),
+                                         bm_against_plain, m.key, family::keep, rnd);
+            benchmark::RegisterBenchmark(("typical/against/plain/keep/" + name).c_str(),
+                                         bm_against_plain, m.key, family::keep, data::typical);
+        }
         benchmark::RegisterBenchmark(("combine/" + name).c_str(), bm_combine, m.key, best, rnd);
-        if (paint::blend_alpha_kernel(m.key) != paint::blend_alpha_kernel(m.key, plain))
+        if (paint::blend_alpha_kernel(m.key) != paint::blend_alpha_kernel(m.key, plain)) {
             benchmark::RegisterBenchmark(("plain/combine/" + name).c_str(), bm_combine, m.key,
                                          plain, rnd);
+            benchmark::RegisterBenchmark(("against/plain/combine/" + name).c_str(),
+                                         bm_against_plain, m.key, family::combine, rnd);
+        }
     }
     // The SSE2 loops of the normal kernels where the processor runs faster ones.
     const auto sse2 = paint::blend_kernel_form::sse2;

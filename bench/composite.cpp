@@ -250,7 +250,7 @@ BENCHMARK(BM_RecompositeAgainstLimit)
     ->ArgNames({"layers"})
     ->Arg(10)
     ->Arg(30)
-    ->Iterations(ITERATIONS)
+    ->Iterations(3 * ITERATIONS)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,5 +1,5 @@
 // SSE2 forms of the hottest blend loops: the 'norm' kernel of both families and the kernels of
-// both families of the per-channel modes that do not divide.  SSE2 is the
+// both families of the per-channel modes.  SSE2 is the
 // baseline of the x86-64 target, so these are chosen whenever the compiler targets it; the
 // plain loops of blend_kernels.h stay built beside them (other targets, tails of rows, and the
 // tests, which check both forms against the same reference bit for bit).
@@ -404,8 +404,7 @@ inline __m128i overlay_lanes(__m128i s, __m128i d, __m128i t)
     return select_lanes(_mm_cmplt_epi32(t, _mm_set1_epi32(128)), low, high);
 }
 
-// simd_mode<M>::f gives M::f on lanes; modes without one (the dividing modes) use the plain
-// loop.
+// simd_mode<M>::f gives M::f on lanes; modes without one use the plain loop.
 template <class M>
 struct simd_mode {
     static constexpr bool available = false;
@@ -467,6 +466,69 @@ struct simd_mode<mode_plit> {
         const __m128i s2 = _mm_add_epi16(s, s);
         return select_lanes(_mm_cmplt_epi32(s, _mm_set1_epi32(128)), _mm_min_epi16(s2, d),
                             _mm_max_epi16(_mm_sub_epi16(s2, lanes_255()), d));
+    }
+};
+// The dividing modes divide as floats.  Where a quotient is used, its dividend is a whole
+// number below 2^16 and its divisor one from 1 to 256, so a quotient below 256 that is not
+// whole lies at least 1/256 below the next integer, far more than the correctly rounded float
+// quotient can be off, and truncates to the integer quotient; larger ones are clamped.  Lanes
+// whose quotient is masked off may divide anything.
+inline __m128i quotient_lanes(__m128i num, __m128i den)
+{
+    return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(num), _mm_cvtepi32_ps(den)));
+}
+
+// Unsigned minimum and maximum of lanes below 2^16 (SSE2 compares only signed values).
+inline __m128i min_lanes(__m128i a, __m128i b)
+{
+    return select_lanes(_mm_cmplt_epi32(a, b), a, b);
+}
+inline __m128i max_lanes(__m128i a, __m128i b)
+{
+    return select_lanes(_mm_cmpgt_epi32(a, b), a, b);
+}
+
+template <>
+struct simd_mode<mode_div> {
+    static constexpr bool available = true;
+    // min(255, 256 d / (256 - s))
+    static __m128i f(__m128i s, __m128i d)
+    {
+        const __m128i q = quotient_lanes(_mm_slli_epi32(d, 8), _mm_sub_epi32(_mm_set1_epi32(256), s));
+        return min_lanes(q, lanes_255());
+    }
+};
+template <>
+struct simd_mode<mode_idiv> {
+    static constexpr bool available = true;
+    // 0 where s + d < 255, else 255 - (255 - d) 255 / s; where s = 0 (and so d = 255) the
+    // dividend is 0 and a divisor of 1 gives 255.
+    static __m128i f(__m128i s, __m128i d)
+    {
+        const __m128i k = lanes_255();
+        const __m128i q = quotient_lanes(_mm_mullo_epi16(_mm_sub_epi32(k, d), k),
+                                         max_lanes(s, _mm_set1_epi32(1)));
+        return _mm_andnot_si128(_mm_cmplt_epi32(_mm_add_epi32(s, d), k), _mm_sub_epi32(k, q));
+    }
+};
+template <>
+struct simd_mode<mode_vlit> {
+    static constexpr bool available = true;
+    // s < 128: 0 where d <= 255 - 2 s, else (d - (255 - 2 s)) 255 / (2 s);
+    // s >= 128: 255 d / (510 - 2 s) where d < 510 - 2 s, else 255.  The divisors that are 0
+    // (s = 0, and s = 255) belong to masked lanes: there d <= 255 and d >= 0.
+    static __m128i f(__m128i s, __m128i d)
+    {
+        const __m128i k = lanes_255();
+        const __m128i s2 = _mm_add_epi32(s, s);
+        const __m128i burn_floor = _mm_sub_epi32(k, s2); // 255 - 2 s
+        const __m128i burn = _mm_andnot_si128(
+            _mm_cmpgt_epi32(_mm_add_epi32(burn_floor, _mm_set1_epi32(1)), d), // d <= 255 - 2 s
+            quotient_lanes(_mm_mullo_epi16(_mm_sub_epi32(d, burn_floor), k), s2));
+        const __m128i dodge_den = _mm_sub_epi32(_mm_set1_epi32(510), s2);
+        const __m128i dodge =
+            select_lanes(_mm_cmplt_epi32(d, dodge_den), quotient_lanes(_mm_mullo_epi16(d, k), dodge_den), k);
+        return select_lanes(_mm_cmplt_epi32(s, _mm_set1_epi32(128)), burn, dodge);
     }
 };
 template <>
