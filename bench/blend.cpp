@@ -194,86 +194,78 @@ void bm_pixman(benchmark::State& state, pixman_op_t op, data set)
     per_pixel(state);
 }
 
-// The normal combining kernel against pixman's OVER on the same pixels, 32 passes of each in
-// turn an iteration (with 8, our side paid noticeably for its first pass after pixman's); each
-// side's inputs as in bm_combine and bm_pixman.
-void bm_against_pixman(benchmark::State& state, data set)
+// Two sides on the same pixels, 32 passes of each in turn an iteration, so that both meet the
+// same host (with 8, the first side paid noticeably for its first pass after the other's):
+// "s/px" for `ours`, `their_counter` for `theirs`, and "ratio", their time over ours.
+template <class Ours, class Theirs>
+void run_in_turn(benchmark::State& state, Ours ours, Theirs theirs, const char* their_counter)
 {
     using clock = std::chrono::steady_clock;
     constexpr int PASSES = 32;
+    double ours_s = 0, theirs_s = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        for (int k = 0; k < PASSES; ++k) {
+            ours();
+            benchmark::ClobberMemory();
+        }
+        const auto t1 = clock::now();
+        for (int k = 0; k < PASSES; ++k) {
+            theirs();
+            benchmark::ClobberMemory();
+        }
+        const auto t2 = clock::now();
+        ours_s += std::chrono::duration<double>(t1 - t0).count();
+        theirs_s += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double pixels = static_cast<double>(state.iterations()) * PASSES * N;
+    state.counters["s/px"] = ours_s / pixels;
+    state.counters[their_counter] = theirs_s / pixels;
+    state.counters["ratio"] = ours_s > 0 ? theirs_s / ours_s : 0.0;
+}
+
+// The normal combining kernel against pixman's OVER; each side's inputs as in bm_combine and
+// bm_pixman.
+void bm_against_pixman(benchmark::State& state, data set)
+{
     Rows r(set);
     std::vector<std::uint8_t> out(N * PB);
     const paint::blend_alpha_kernel_t kernel = paint::blend_alpha_kernel(paint::BLEND_NORM);
     PixmanTiles tiles(set);
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        for (int k = 0; k < PASSES; ++k) {
+    run_in_turn(
+        state,
+        [&] {
             kernel(out.data(), r.dst.data(), r.src.data(), N, paint::blend_identity_table,
                    r.table.data());
-            benchmark::ClobberMemory();
-        }
-        const auto t1 = clock::now();
-        for (int k = 0; k < PASSES; ++k) {
-            tiles.composite(PIXMAN_OP_OVER);
-            benchmark::ClobberMemory();
-        }
-        const auto t2 = clock::now();
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        theirs += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double pixels = static_cast<double>(state.iterations()) * PASSES * N;
-    state.counters["s/px"] = ours / pixels;
-    state.counters["pixman_s/px"] = theirs / pixels;
-    state.counters["ratio"] = ours > 0 ? theirs / ours : 0.0;
+        },
+        [&] { tiles.composite(PIXMAN_OP_OVER); }, "pixman_s/px");
 }
 
-// A mode's kernel of either family against its plain loop, 32 passes of each in turn an
-// iteration (alpha-keeping passes each on their own copy of the destination), so that both
-// meet the same host: "s/px" and "plain_s/px", and "ratio", the plain loop's time over the
-// kernel's.
+// A mode's kernel of either family against its plain loop ("ratio": the plain loop's time over
+// the kernel's); alpha-keeping passes each on their own copy of the destination.
 enum class family { keep, combine };
 
 void bm_against_plain(benchmark::State& state, std::uint32_t key, family fam, data set)
 {
-    using clock = std::chrono::steady_clock;
-    constexpr int PASSES = 32;
     Rows r(set);
     std::vector<std::uint8_t> plain_dst = r.dst, out(N * PB);
-    const auto form = paint::blend_kernel_form::plain;
-    auto passes = [&](bool plain) {
-        std::uint8_t* dst = plain ? plain_dst.data() : r.dst.data();
-        if (fam == family::keep) {
-            const paint::blend_keep_kernel_t k =
-                plain ? paint::blend_keep_kernel(key, form) : paint::blend_keep_kernel(key);
-            for (int p = 0; p < PASSES; ++p) {
-                k(dst, r.src.data(), r.src.data() + PB - 1, PB, N);
-                benchmark::ClobberMemory();
-            }
-            return;
-        }
-        const paint::blend_alpha_kernel_t k =
-            plain ? paint::blend_alpha_kernel(key, form) : paint::blend_alpha_kernel(key);
-        for (int p = 0; p < PASSES; ++p) {
-            k(out.data(), r.dst.data(), r.src.data(), N, paint::blend_identity_table,
-              r.table.data());
-            benchmark::ClobberMemory();
-        }
-    };
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        passes(false);
-        const auto t1 = clock::now();
-        passes(true);
-        const auto t2 = clock::now();
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        theirs += std::chrono::duration<double>(t2 - t1).count();
+    const auto plain = paint::blend_kernel_form::plain;
+    if (fam == family::keep) {
+        const paint::blend_keep_kernel_t ours = paint::blend_keep_kernel(key);
+        const paint::blend_keep_kernel_t theirs = paint::blend_keep_kernel(key, plain);
+        const std::uint8_t* w = r.src.data() + PB - 1;
+        run_in_turn(
+            state, [&] { ours(r.dst.data(), r.src.data(), w, PB, N); },
+            [&] { theirs(plain_dst.data(), r.src.data(), w, PB, N); }, "plain_s/px");
+        return;
     }
-    const double pixels = static_cast<double>(state.iterations()) * PASSES * N;
-    state.counters["s/px"] = ours / pixels;
-    state.counters["plain_s/px"] = theirs / pixels;
-    state.counters["ratio"] = ours > 0 ? theirs / ours : 0.0;
+    const paint::blend_alpha_kernel_t ours = paint::blend_alpha_kernel(key);
+    const paint::blend_alpha_kernel_t theirs = paint::blend_alpha_kernel(key, plain);
+    auto pass = [&](paint::blend_alpha_kernel_t kernel) {
+        kernel(out.data(), r.dst.data(), r.src.data(), N, paint::blend_identity_table,
+               r.table.data());
+    };
+    run_in_turn(state, [&] { pass(ours); }, [&] { pass(theirs); }, "plain_s/px");
 }
 
 std::string mode_name(std::uint32_t key)
