@@ -127,6 +127,13 @@ struct mode_kernels<channel_mix<M>> {
     }
     static blend_keep_kernel_t keep(blend_kernel_form form)
     {
+#if QV_BLEND_AVX2
+        if constexpr (wide_mode<M>::available) {
+            if (resolved(form) == blend_kernel_form::avx2
+                || resolved(form) == blend_kernel_form::avx512)
+                return keep_mode_avx2<M>;
+        }
+#endif
         if constexpr (simd_mode<M>::available) {
             if (resolved(form) != blend_kernel_form::plain)
                 return keep_mode_sse2<M>;

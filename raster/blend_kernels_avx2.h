@@ -1,4 +1,5 @@
-// AVX2 forms of the 'norm' kernel of both families, chosen at run time on processors that have
+// AVX2 forms of the 'norm' kernel of both families and of the alpha-keeping kernels of the
+// commonest per-channel modes, chosen at run time on processors that have
 // AVX2 and FMA (blend.cpp asks the processor once).  Every function here is compiled for those
 // instructions through a target attribute, so the rest of the program keeps the baseline; the
 // SSE2 and plain loops stay built beside them and finish the rows' tails.
@@ -613,6 +614,108 @@ QV_AVX2_FN inline void combine_norm_avx2(std::uint8_t* out, const std::uint8_t* 
     }
     if (n % 8)
         combine_norm_sse2(out + done, dst + done, src + done, n % 8, dst_table, src_table);
+}
+
+// ---- Alpha-keeping kernels of the commonest per-channel modes ----
+// wide_mode<M>::f gives M::f on eight lanes, as simd_mode<M>::f does on four
+// (raster/blend_kernels_sse2.h): every value in the low 16 bits of its 32-bit lane.  The other
+// modes keep their four-pixel kernels.
+
+QV_AVX2_FN inline __m256i div255_wide(__m256i x)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi32(1)), _mm256_set1_epi32(257));
+}
+
+// The overlay formula with the test on t (d for overlay, s for hard light).
+QV_AVX2_FN inline __m256i overlay_wide(__m256i s, __m256i d, __m256i t)
+{
+    const __m256i k = _mm256_set1_epi32(255);
+    const __m256i low = div255_wide(_mm256_mullo_epi16(_mm256_add_epi16(d, d), s));
+    const __m256i rd = _mm256_sub_epi16(k, d), rs = _mm256_sub_epi16(k, s);
+    const __m256i high =
+        _mm256_sub_epi16(k, div255_wide(_mm256_mullo_epi16(_mm256_add_epi16(rd, rd), rs)));
+    return _mm256_blendv_epi8(high, low, _mm256_cmpgt_epi32(_mm256_set1_epi32(128), t));
+}
+
+template <class M>
+struct wide_mode {
+    static constexpr bool available = false;
+};
+template <>
+struct wide_mode<mode_mul> {
+    static constexpr bool available = true;
+    QV_AVX2_FN static __m256i f(__m256i s, __m256i d)
+    {
+        return div255_wide(_mm256_mullo_epi16(s, d));
+    }
+};
+template <>
+struct wide_mode<mode_scrn> {
+    static constexpr bool available = true;
+    QV_AVX2_FN static __m256i f(__m256i s, __m256i d)
+    {
+        const __m256i k = _mm256_set1_epi32(255);
+        return _mm256_sub_epi16(
+            k, div255_wide(_mm256_mullo_epi16(_mm256_sub_epi16(k, s), _mm256_sub_epi16(k, d))));
+    }
+};
+template <>
+struct wide_mode<mode_over> {
+    static constexpr bool available = true;
+    QV_AVX2_FN static __m256i f(__m256i s, __m256i d) { return overlay_wide(s, d, d); }
+};
+template <>
+struct wide_mode<mode_hlit> {
+    static constexpr bool available = true;
+    QV_AVX2_FN static __m256i f(__m256i s, __m256i d) { return overlay_wide(s, d, s); }
+};
+template <>
+struct wide_mode<mode_lddg> {
+    static constexpr bool available = true;
+    QV_AVX2_FN static __m256i f(__m256i s, __m256i d)
+    {
+        return _mm256_min_epi16(_mm256_add_epi16(s, d), _mm256_set1_epi32(255));
+    }
+};
+
+// keep_mode_sse2 eight pixels a step: d = (w f(s, d) + d (255 - w)) / 255 per colour channel,
+// alpha untouched; a block whose weights are all 0 stays as it is.
+template <class M>
+QV_AVX2_FN void keep_mode_avx2(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w,
+                               int step, int n)
+{
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i full = _mm256_set1_epi32(255);
+    const __m256i alpha_byte = _mm256_set1_epi32(0xFF << (8 * ALPHA));
+    const bool source_alpha = step == PB && w == src + ALPHA;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = load_px8(src + i * PB);
+        const std::uint8_t* wp = w + static_cast<std::ptrdiff_t>(i) * step;
+        const __m256i wt = source_alpha
+                               ? _mm256_srli_epi32(s, 8 * ALPHA)
+                               : _mm256_setr_epi32(wp[0], wp[step], wp[2 * step], wp[3 * step],
+                                                   wp[4 * step], wp[5 * step], wp[6 * step],
+                                                   wp[7 * step]);
+        if (_mm256_testz_si256(wt, wt))
+            continue;
+        std::uint8_t* dp = dst + i * PB;
+        const __m256i d = load_px8(dp);
+        const __m256i wr = _mm256_sub_epi16(full, wt);
+        __m256i res = _mm256_and_si256(d, alpha_byte);
+        for (int k = 0; k < CH; ++k) {
+            const __m256i sk = _mm256_and_si256(_mm256_srli_epi32(s, 8 * k), byte);
+            const __m256i dk = _mm256_and_si256(_mm256_srli_epi32(d, 8 * k), byte);
+            const __m256i fk = wide_mode<M>::f(sk, dk);
+            const __m256i v = div255_wide(
+                _mm256_add_epi16(_mm256_mullo_epi16(wt, fk), _mm256_mullo_epi16(dk, wr)));
+            res = _mm256_or_si256(res, _mm256_slli_epi32(v, 8 * k));
+        }
+        store_px8(dp, res);
+    }
+    if (i < n)
+        keep_mode_sse2<M>(dst + i * PB, src + i * PB, w + static_cast<std::ptrdiff_t>(i) * step,
+                          step, n - i);
 }
 
 #endif // QV_BLEND_AVX2
