@@ -144,6 +144,13 @@ struct mode_kernels<channel_mix<M>> {
     static blend_alpha_kernel_t combine(blend_kernel_form form)
     {
         if constexpr (simd_mode<M>::available) {
+#if QV_BLEND_AVX2
+            if constexpr (wide_mode<M>::available) {
+                if (resolved(form) == blend_kernel_form::avx2
+                    || resolved(form) == blend_kernel_form::avx512)
+                    return combine_mode_avx2<M>;
+            }
+#endif
             if (resolved(form) != blend_kernel_form::plain)
                 return combine_mode_sse2<M>;
         }

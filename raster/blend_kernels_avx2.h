@@ -1,5 +1,5 @@
-// AVX2 forms of the 'norm' kernel of both families and of the alpha-keeping kernels of the
-// commonest per-channel modes, chosen at run time on processors that have
+// AVX2 forms of the 'norm' kernel of both families and of the kernels of the commonest
+// per-channel modes, chosen at run time on processors that have
 // AVX2 and FMA (blend.cpp asks the processor once).  Every function here is compiled for those
 // instructions through a target attribute, so the rest of the program keeps the baseline; the
 // SSE2 and plain loops stay built beside them and finish the rows' tails.
@@ -616,7 +616,7 @@ QV_AVX2_FN inline void combine_norm_avx2(std::uint8_t* out, const std::uint8_t* 
         combine_norm_sse2(out + done, dst + done, src + done, n % 8, dst_table, src_table);
 }
 
-// ---- Alpha-keeping kernels of the commonest per-channel modes ----
+// ---- Kernels of the commonest per-channel modes ----
 // wide_mode<M>::f gives M::f on eight lanes, as simd_mode<M>::f does on four
 // (raster/blend_kernels_sse2.h): every value in the low 16 bits of its 32-bit lane.  The other
 // modes keep their four-pixel kernels.
@@ -716,6 +716,71 @@ QV_AVX2_FN void keep_mode_avx2(std::uint8_t* dst, const std::uint8_t* src, const
     if (i < n)
         keep_mode_sse2<M>(dst + i * PB, src + i * PB, w + static_cast<std::ptrdiff_t>(i) * step,
                           step, n - i);
+}
+
+// combine_mode_sse2 eight pixels a step, for the modes with a wide formula: out = (c ((255 - b)
+// s + b f(s, d)) + d (255 b - b c)) / o, alpha o / 255, c = 0 keeping d with alpha b.  Rows
+// under 64 pixels take the four-pixel kernel (preparing the tables costs more than they gain).
+template <class M>
+QV_AVX2_FN void combine_mode_avx2(std::uint8_t* out, const std::uint8_t* dst,
+                                  const std::uint8_t* src, int n, const std::uint8_t* dst_table,
+                                  const std::uint8_t* src_table)
+{
+    if (n < 64) {
+        combine_mode_sse2<M>(out, dst, src, n, dst_table, src_table);
+        return;
+    }
+    alpha_map dmap, smap;
+    prepare_alpha_map(dmap, dst_table);
+    prepare_alpha_map(smap, src_table);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i full = _mm256_set1_epi32(255);
+    const __m256i colors = _mm256_set1_epi32(QV_GRAY ? 0xFF : 0x00FFFFFF);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = load_px8(dst + i * PB);
+        const __m256i s = load_px8(src + i * PB);
+        const __m256i b = map_alpha8(dmap, _mm256_srli_epi32(d, 8 * ALPHA));
+        const __m256i c = map_alpha8(smap, _mm256_srli_epi32(s, 8 * ALPHA));
+        const __m256i c_zero = _mm256_cmpeq_epi32(c, zero);
+        const __m256i keep =
+            _mm256_or_si256(_mm256_and_si256(d, colors), _mm256_slli_epi32(b, 8 * ALPHA));
+        const int zero_lanes = _mm256_movemask_epi8(c_zero);
+        if (zero_lanes == -1) {
+            store_px8(out + i * PB, keep);
+            continue;
+        }
+        const __m256i m = _mm256_mullo_epi16(b, c);
+        const __m256i bc = _mm256_add_epi32(b, c);
+        const __m256i o = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_slli_epi32(bc, 8), bc), m);
+        const __m256 fo =
+            _mm256_cvtepi32_ps(_mm256_or_si256(o, _mm256_and_si256(c_zero, _mm256_set1_epi32(1))));
+        const __m256 fcs = _mm256_cvtepi32_ps(_mm256_mullo_epi16(c, _mm256_sub_epi32(full, b)));
+        const __m256 fm = _mm256_cvtepi32_ps(m);
+        const __m256 fr = _mm256_cvtepi32_ps(_mm256_mullo_epi16(b, _mm256_sub_epi32(full, c)));
+        __m256i res = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(o, 8), o), full), 16);
+        res = _mm256_slli_epi32(res, 8 * ALPHA);
+        for (int k = 0; k < CH; ++k) {
+            const __m256i sk = _mm256_and_si256(_mm256_srli_epi32(s, 8 * k), byte);
+            const __m256i dk = _mm256_and_si256(_mm256_srli_epi32(d, 8 * k), byte);
+            const __m256i fk = wide_mode<M>::f(sk, dk);
+            // Every product and sum a whole number below 2^24: exact in any order.
+            const __m256 num = _mm256_fmadd_ps(
+                _mm256_cvtepi32_ps(dk), fr,
+                _mm256_fmadd_ps(_mm256_cvtepi32_ps(fk), fm,
+                                _mm256_mul_ps(_mm256_cvtepi32_ps(sk), fcs)));
+            const __m256i q = _mm256_cvttps_epi32(_mm256_div_ps(num, fo));
+            res = _mm256_or_si256(res, _mm256_slli_epi32(q, 8 * k));
+        }
+        if (zero_lanes)
+            res = _mm256_blendv_epi8(res, keep, c_zero);
+        store_px8(out + i * PB, res);
+    }
+    if (i < n)
+        combine_mode_sse2<M>(out + i * PB, dst + i * PB, src + i * PB, n - i, dst_table,
+                             src_table);
 }
 
 #endif // QV_BLEND_AVX2
