@@ -117,7 +117,38 @@ struct mode_kernels {
 };
 
 #if QV_BLEND_SSE2
-// The per-channel modes with SSE2 loops of both families.
+// The kernel of the widest form that `form` allows and the mode has: eight pixels a step
+// (AVX2 and AVX-512 processors), four (SSE2) or the plain loop; null for a form it lacks.
+template <class K>
+K widest(blend_kernel_form form, K eight, K four, K plain)
+{
+    const blend_kernel_form f = resolved(form);
+    if (eight && (f == blend_kernel_form::avx2 || f == blend_kernel_form::avx512))
+        return eight;
+    return four && f != blend_kernel_form::plain ? four : plain;
+}
+
+// A per-channel mode's vector kernels of both families, eight and four pixels a step; null
+// where it has no lane formulas of that width.
+template <class M>
+struct vector_kernels {
+    blend_keep_kernel_t keep8 = nullptr, keep4 = nullptr;
+    blend_alpha_kernel_t combine8 = nullptr, combine4 = nullptr;
+    vector_kernels()
+    {
+#if QV_BLEND_AVX2
+        if constexpr (wide_mode<M>::available) {
+            keep8 = keep_mode_avx2<M>;
+            combine8 = combine_mode_avx2<M>;
+        }
+#endif
+        if constexpr (simd_mode<M>::available) {
+            keep4 = keep_mode_sse2<M>;
+            combine4 = combine_mode_sse2<M>;
+        }
+    }
+};
+
 template <class M>
 struct mode_kernels<channel_mix<M>> {
     static void alpha(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
@@ -127,35 +158,13 @@ struct mode_kernels<channel_mix<M>> {
     }
     static blend_keep_kernel_t keep(blend_kernel_form form)
     {
-#if QV_BLEND_AVX2
-        if constexpr (wide_mode<M>::available) {
-            if (resolved(form) == blend_kernel_form::avx2
-                || resolved(form) == blend_kernel_form::avx512)
-                return keep_mode_avx2<M>;
-        }
-#endif
-        if constexpr (simd_mode<M>::available) {
-            if (resolved(form) != blend_kernel_form::plain)
-                return keep_mode_sse2<M>;
-        }
-        (void)form;
-        return keep_row<channel_mix<M>>;
+        const vector_kernels<M> v;
+        return widest(form, v.keep8, v.keep4, &keep_row<channel_mix<M>>);
     }
     static blend_alpha_kernel_t combine(blend_kernel_form form)
     {
-        if constexpr (simd_mode<M>::available) {
-#if QV_BLEND_AVX2
-            if constexpr (wide_mode<M>::available) {
-                if (resolved(form) == blend_kernel_form::avx2
-                    || resolved(form) == blend_kernel_form::avx512)
-                    return combine_mode_avx2<M>;
-            }
-#endif
-            if (resolved(form) != blend_kernel_form::plain)
-                return combine_mode_sse2<M>;
-        }
-        (void)form;
-        return alpha;
+        const vector_kernels<M> v;
+        return widest(form, v.combine8, v.combine4, &alpha);
     }
 };
 #endif
