@@ -7,8 +7,8 @@
 // as after opening a file.  The first composite runs before timing starts (the tile pools
 // then hold every buffer the caches need), and every case runs a fixed number of iterations.
 // Compare the all_cpus:1 rows with the all_cpus:0 rows of the same run, or read
-// BM_RecompositeAgainstLimit, which runs both and the compute limit in turn and prints the
-// share of the limit's speed-up.
+// BM_RecompositeAgainstLimit, which runs both and the two limits in turn and prints the share
+// of the compute limit's speed-up.
 //
 // The recomposite and the compute limit also report what their processors did over each
 // batch (bench/batch_timeline.h): processor time, share of the processors, the last thread's
@@ -109,25 +109,40 @@ BENCHMARK(BM_Recomposite)
 // The composite's bytes copied tile by tile from the background into a picture-sized buffer,
 // as one batch of the pool like the recomposite: what merely producing the picture costs on
 // that many processors (a memory-bound limit).
+// The background tile copied into every tile of a picture-sized buffer, as one batch.
+class PlainCopy {
+public:
+    PlainCopy() : picture_(static_cast<std::size_t>(TILES) * Tile::RAW_SIZE)
+    {
+        pool_.alloc_tile(&background_);
+        std::memset(background_.data, 255, Tile::RAW_SIZE);
+    }
+    ~PlainCopy() { pool_.free_tile(&background_); }
+    PlainCopy(const PlainCopy&) = delete;
+    PlainCopy& operator=(const PlainCopy&) = delete;
+
+    void run()
+    {
+        run_indexed("blend", TILES, [&](int i) {
+            std::memcpy(picture_.data() + static_cast<std::size_t>(i) * Tile::RAW_SIZE,
+                        background_.data, Tile::RAW_SIZE);
+        });
+        benchmark::ClobberMemory();
+    }
+
+private:
+    TileMgr pool_;
+    Tile background_;
+    std::vector<unsigned char> picture_;
+};
+
 void BM_PlainCopy(benchmark::State& state)
 {
     const int processors = qvbench::processors_for(state.range(0));
-    TileMgr pool;
-    Tile background;
-    pool.alloc_tile(&background);
-    std::memset(background.data, 255, Tile::RAW_SIZE);
-    std::vector<unsigned char> picture(static_cast<std::size_t>(TILES) * Tile::RAW_SIZE);
-    auto copy_all = [&]() {
-        run_indexed("blend", TILES, [&](int i) {
-            std::memcpy(picture.data() + static_cast<std::size_t>(i) * Tile::RAW_SIZE,
-                        background.data, Tile::RAW_SIZE);
-        });
-        benchmark::ClobberMemory();
-    };
-    copy_all(); // warm-up: the buffer's pages
+    PlainCopy copy;
+    copy.run(); // warm-up: the buffer's pages
     for (auto _ : state)
-        copy_all();
-    pool.free_tile(&background);
+        copy.run();
     state.counters["processors"] = processors;
     state.counters["MP/s"] = benchmark::Counter(double(SIDE) * SIDE / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
@@ -195,8 +210,9 @@ BENCHMARK(BM_ComputeLimitShort)->Apply(compute_limit_runs);
 // recomposite and the compute limit, the four runs in turn in every iteration, so that a host
 // that gets busier or quieter during the run moves both sides alike.  Counters: each side's
 // milliseconds on one processor and on all, "speedup" (the recomposite's one-processor time
-// over its all-processor time), "limit_speedup" (the same for the compute limit) and "share",
-// the first over the second (the aim: at least 0.9).
+// over its all-processor time), "limit_speedup" (the same for the compute limit), "share",
+// the first over the second (the aim: at least 0.9), and "copy_speedup", the same for the
+// plain copy of BM_PlainCopy, a limit for work bound by memory traffic.
 void BM_RecompositeAgainstLimit(benchmark::State& state)
 {
     using clock = std::chrono::steady_clock;
@@ -216,8 +232,9 @@ void BM_RecompositeAgainstLimit(benchmark::State& state)
         });
         benchmark::DoNotOptimize(results.data());
     };
-    // [all][0: recomposite, 1: limit]
-    double secs[2][2] = {{0, 0}, {0, 0}};
+    PlainCopy copy;
+    // [all][0: recomposite, 1: compute limit, 2: plain copy]
+    double secs[2][3] = {{0, 0, 0}, {0, 0, 0}};
     for (auto _ : state) {
         for (int all = 0; all < 2; ++all) {
             qvbench::processors_for(all);
@@ -232,6 +249,9 @@ void BM_RecompositeAgainstLimit(benchmark::State& state)
             t0 = clock::now();
             limit();
             secs[all][1] += std::chrono::duration<double>(clock::now() - t0).count();
+            t0 = clock::now();
+            copy.run();
+            secs[all][2] += std::chrono::duration<double>(clock::now() - t0).count();
         }
     }
     const double n = static_cast<double>(state.iterations());
@@ -243,6 +263,7 @@ void BM_RecompositeAgainstLimit(benchmark::State& state)
     state.counters["speedup"] = speedup;
     state.counters["limit_speedup"] = limit_speedup;
     state.counters["share"] = speedup / limit_speedup;
+    state.counters["copy_speedup"] = secs[0][2] / secs[1][2];
     state.counters["processors"] = qvbench::all_processors();
     reset_task_mgr_for_test();
 }
