@@ -118,7 +118,8 @@ struct mode_kernels {
 
 #if QV_BLEND_SSE2
 // The kernel of the widest form that `form` allows and the mode has: eight pixels a step
-// (AVX2 and AVX-512 processors), four (SSE2) or the plain loop; null for a form it lacks.
+// (AVX2 and AVX-512 processors), four (SSE2) or the plain loop; `eight` and `four` are null
+// where the mode has no such kernel.
 template <class K>
 K widest(blend_kernel_form form, K eight, K four, K plain)
 {
