@@ -1,6 +1,7 @@
 #include "raster/blend.h"
 
 #include "raster/blend_kernels.h"
+#include "raster/blend_color_avx2.h"
 #include "raster/blend_kernels_avx2.h"
 #include "raster/blend_kernels_avx512.h"
 
@@ -223,6 +224,25 @@ struct mode_kernels<no_mix> {
 // The grayscale edition has no colour kernels: 'colr' is a key without a kernel there.
 template <>
 struct mode_kernels<color_mix> : mode_kernels<no_mix> {};
+#else
+// The colour mode: an AVX2 alpha-keeping kernel where the build and the processor have it.
+template <>
+struct mode_kernels<color_mix> {
+    static void alpha(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
+                      const std::uint8_t* dst_table, const std::uint8_t* src_table)
+    {
+        combine_row<color_mix>(out, dst, src, n, tables_lookup{dst_table, src_table});
+    }
+    static blend_keep_kernel_t keep(blend_kernel_form form)
+    {
+        const blend_kernel_form f = resolved(form);
+        if (keep_color_avx2_built()
+            && (f == blend_kernel_form::avx2 || f == blend_kernel_form::avx512))
+            return keep_color_avx2;
+        return keep_row<color_mix>;
+    }
+    static blend_alpha_kernel_t combine(blend_kernel_form) { return alpha; }
+};
 #endif
 
 } // namespace

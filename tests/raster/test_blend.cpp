@@ -857,6 +857,39 @@ TEST(BlendColor, KeepsLuminanceAndTakesTheSourceHue)
     EXPECT_NEAR(luminance(d.data()), before, 1.0);
 }
 
+TEST(BlendColor, EveryFormMatchesThePlainLoopOverAGridOfColours)
+{
+    if (QV_GRAY)
+        return; // no colour kernel
+    // Every source and destination colour whose channels are among eight levels from 0 to 255
+    // (262,144 pairs): greys, saturated colours and colours whose shifted luminance leaves the
+    // cube below 0 and above 1, each at full weight, half weight and the source's alpha.
+    const int levels[] = {0, 36, 73, 109, 146, 182, 219, 255};
+    Bytes src, dst;
+    for (int s = 0; s < 512; ++s)
+        for (int d = 0; d < 512; ++d) {
+            const Bytes sp = pixel({levels[s & 7], levels[(s >> 3) & 7], levels[s >> 6]},
+                                   static_cast<std::uint8_t>(s * 37 + d));
+            const Bytes dp = pixel({levels[d & 7], levels[(d >> 3) & 7], levels[d >> 6]}, 255);
+            src.insert(src.end(), sp.begin(), sp.end());
+            dst.insert(dst.end(), dp.begin(), dp.end());
+        }
+    const int n = static_cast<int>(src.size()) / PB;
+    const auto plain = paint::blend_keep_kernel(paint::BLEND_COLR, paint::blend_kernel_form::plain);
+    for (paint::blend_kernel_form form : vector_forms()) {
+        const paint::blend_keep_kernel_t kernel = paint::blend_keep_kernel(paint::BLEND_COLR, form);
+        for (int w : {255, 128, -1}) {
+            const Bytes weights(static_cast<std::size_t>(n), static_cast<std::uint8_t>(w));
+            const std::uint8_t* wp = w < 0 ? src.data() + AL : weights.data();
+            const int step = w < 0 ? PB : 1;
+            Bytes a = dst, b = dst;
+            kernel(a.data(), src.data(), wp, step, n);
+            plain(b.data(), src.data(), wp, step, n);
+            EXPECT_EQ(a, b) << form_name(form) << " weight " << w;
+        }
+    }
+}
+
 // ---- Blend functions of scripts and plug-ins ----
 
 struct RowCall {
