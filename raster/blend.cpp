@@ -225,7 +225,7 @@ struct mode_kernels<no_mix> {
 template <>
 struct mode_kernels<color_mix> : mode_kernels<no_mix> {};
 #else
-// The colour mode: an AVX2 alpha-keeping kernel where the build and the processor have it.
+// The colour mode: AVX2 kernels of both families where the build and the processor have them.
 template <>
 struct mode_kernels<color_mix> {
     static void alpha(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
@@ -236,12 +236,19 @@ struct mode_kernels<color_mix> {
     static blend_keep_kernel_t keep(blend_kernel_form form)
     {
         const blend_kernel_form f = resolved(form);
-        if (keep_color_avx2_built()
+        if (color_kernels_avx2_built()
             && (f == blend_kernel_form::avx2 || f == blend_kernel_form::avx512))
             return keep_color_avx2;
         return keep_row<color_mix>;
     }
-    static blend_alpha_kernel_t combine(blend_kernel_form) { return alpha; }
+    static blend_alpha_kernel_t combine(blend_kernel_form form)
+    {
+        const blend_kernel_form f = resolved(form);
+        if (color_kernels_avx2_built()
+            && (f == blend_kernel_form::avx2 || f == blend_kernel_form::avx512))
+            return combine_color_avx2;
+        return alpha;
+    }
 };
 #endif
 

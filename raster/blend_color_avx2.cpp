@@ -116,7 +116,7 @@ QV_COLOR_AVX2_FN inline void color_pixels(const unit_table& units, __m128i s, __
 
 } // namespace
 
-bool keep_color_avx2_built()
+bool color_kernels_avx2_built()
 {
     return true;
 }
@@ -159,9 +159,61 @@ QV_COLOR_AVX2_FN void keep_color_avx2(std::uint8_t* dst, const std::uint8_t* src
                             step, n - i);
 }
 
+QV_COLOR_AVX2_FN void combine_color_avx2(std::uint8_t* out, const std::uint8_t* dst,
+                                         const std::uint8_t* src, int n,
+                                         const std::uint8_t* dst_table,
+                                         const std::uint8_t* src_table)
+{
+    static const unit_table units;
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i colors = _mm_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::uint8_t* dp = dst + i * PB;
+        const std::uint8_t* sp = src + i * PB;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+        const __m128i b = _mm_setr_epi32(dst_table[dp[ALPHA]], dst_table[dp[PB + ALPHA]],
+                                         dst_table[dp[2 * PB + ALPHA]], dst_table[dp[3 * PB + ALPHA]]);
+        const __m128i c = _mm_setr_epi32(src_table[sp[ALPHA]], src_table[sp[PB + ALPHA]],
+                                         src_table[sp[2 * PB + ALPHA]], src_table[sp[3 * PB + ALPHA]]);
+        const __m128i c_zero = _mm_cmpeq_epi32(c, _mm_setzero_si128());
+        const __m128i keep = _mm_or_si128(_mm_and_si128(d, colors), _mm_slli_epi32(b, 8 * ALPHA));
+        if (_mm_movemask_epi8(c_zero) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * PB), keep);
+            continue;
+        }
+        // m = b c, o = 255 (b + c) - m, r = 255 b - m, cs = c (255 - b); out = (cs s + m f + d r)
+        // divided as div_by does, through the double 1 / o; alpha o / 255.
+        const __m128i m = _mm_mullo_epi32(b, c);
+        const __m128i o = _mm_sub_epi32(_mm_mullo_epi32(full, _mm_add_epi32(b, c)), m);
+        const __m128i r = _mm_sub_epi32(_mm_mullo_epi32(full, b), m);
+        const __m128i cs = _mm_mullo_epi32(c, _mm_sub_epi32(full, b));
+        const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_cvtepi32_pd(o));
+        __m128i f[3];
+        color_pixels(units, s, d, f);
+        __m128i res = _mm_slli_epi32(
+            _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(o, 8), o), full), 16), 8 * ALPHA);
+        for (int k = 0; k < 3; ++k) {
+            const __m128i sk = _mm_and_si128(_mm_srli_epi32(s, 8 * k), byte);
+            const __m128i dk = _mm_and_si128(_mm_srli_epi32(d, 8 * k), byte);
+            const __m128i num = _mm_add_epi32(
+                _mm_add_epi32(_mm_mullo_epi32(cs, sk), _mm_mullo_epi32(m, f[k])), _mm_mullo_epi32(dk, r));
+            const __m256d q = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(num), inv), _mm256_set1_pd(1e-9));
+            res = _mm_or_si128(res, _mm_slli_epi32(_mm256_cvttpd_epi32(q), 8 * k));
+        }
+        res = _mm_or_si128(_mm_and_si128(c_zero, keep), _mm_andnot_si128(c_zero, res));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * PB), res);
+    }
+    if (i < n)
+        combine_row<color_mix>(out + i * PB, dst + i * PB, src + i * PB, n - i,
+                               tables_lookup{dst_table, src_table});
+}
+
 #else
 
-bool keep_color_avx2_built()
+bool color_kernels_avx2_built()
 {
     return false;
 }
@@ -170,6 +222,12 @@ void keep_color_avx2(std::uint8_t* dst, const std::uint8_t* src, const std::uint
                      int n)
 {
     keep_row<color_mix>(dst, src, w, step, n);
+}
+
+void combine_color_avx2(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,
+                        const std::uint8_t* dst_table, const std::uint8_t* src_table)
+{
+    combine_row<color_mix>(out, dst, src, n, tables_lookup{dst_table, src_table});
 }
 
 #endif

@@ -863,7 +863,8 @@ TEST(BlendColor, EveryFormMatchesThePlainLoopOverAGridOfColours)
         return; // no colour kernel
     // Every source and destination colour whose channels are among eight levels from 0 to 255
     // (262,144 pairs): greys, saturated colours and colours whose shifted luminance leaves the
-    // cube below 0 and above 1, each at full weight, half weight and the source's alpha.
+    // cube below 0 and above 1, each at full weight, half weight and the source's alpha, and
+    // combined over destinations of every alpha.
     const int levels[] = {0, 36, 73, 109, 146, 182, 219, 255};
     Bytes src, dst;
     for (int s = 0; s < 512; ++s)
@@ -886,6 +887,19 @@ TEST(BlendColor, EveryFormMatchesThePlainLoopOverAGridOfColours)
             kernel(a.data(), src.data(), wp, step, n);
             plain(b.data(), src.data(), wp, step, n);
             EXPECT_EQ(a, b) << form_name(form) << " weight " << w;
+        }
+        // Over destinations of every alpha, through the identity and an opacity table.
+        Bytes under = dst;
+        for (int i = 0; i < n; ++i)
+            under[static_cast<std::size_t>(i * PB + AL)] = static_cast<std::uint8_t>(i * 7);
+        const std::array<std::uint8_t, 256> opacity = opacity_table(200);
+        for (const std::uint8_t* table : {paint::blend_identity_table, opacity.data()}) {
+            Bytes a(dst.size()), b(dst.size());
+            paint::blend_alpha_kernel(paint::BLEND_COLR, form)(a.data(), under.data(), src.data(), n,
+                                                              paint::blend_identity_table, table);
+            paint::blend_alpha_kernel(paint::BLEND_COLR, paint::blend_kernel_form::plain)(
+                b.data(), under.data(), src.data(), n, paint::blend_identity_table, table);
+            EXPECT_EQ(a, b) << form_name(form) << " combining";
         }
     }
 }
