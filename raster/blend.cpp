@@ -105,6 +105,18 @@ blend_kernel_form resolved(blend_kernel_form form)
     return form;
 }
 
+// The kernel of the widest form that `form` allows and the mode has: eight pixels a step
+// (AVX2 and AVX-512 processors), four (SSE2) or the plain loop; `eight` and `four` are null
+// where the mode has no such kernel.
+template <class K>
+K widest(blend_kernel_form form, K eight, K four, K plain)
+{
+    const blend_kernel_form f = resolved(form);
+    if (eight && (f == blend_kernel_form::avx2 || f == blend_kernel_form::avx512))
+        return eight;
+    return four && f != blend_kernel_form::plain ? four : plain;
+}
+
 // The kernels of one mixer (a column of raster/blend_modes.h) in both families and forms.
 template <class Mix>
 struct mode_kernels {
@@ -118,18 +130,6 @@ struct mode_kernels {
 };
 
 #if QV_BLEND_SSE2
-// The kernel of the widest form that `form` allows and the mode has: eight pixels a step
-// (AVX2 and AVX-512 processors), four (SSE2) or the plain loop; `eight` and `four` are null
-// where the mode has no such kernel.
-template <class K>
-K widest(blend_kernel_form form, K eight, K four, K plain)
-{
-    const blend_kernel_form f = resolved(form);
-    if (eight && (f == blend_kernel_form::avx2 || f == blend_kernel_form::avx512))
-        return eight;
-    return four && f != blend_kernel_form::plain ? four : plain;
-}
-
 // A per-channel mode's vector kernels of both families, eight and four pixels a step; null
 // where it has no lane formulas of that width.
 template <class M>
@@ -235,19 +235,14 @@ struct mode_kernels<color_mix> {
     }
     static blend_keep_kernel_t keep(blend_kernel_form form)
     {
-        const blend_kernel_form f = resolved(form);
-        if (color_kernels_avx2_built()
-            && (f == blend_kernel_form::avx2 || f == blend_kernel_form::avx512))
-            return keep_color_avx2;
-        return keep_row<color_mix>;
+        return widest<blend_keep_kernel_t>(
+            form, color_kernels_avx2_built() ? keep_color_avx2 : nullptr, nullptr,
+            &keep_row<color_mix>);
     }
     static blend_alpha_kernel_t combine(blend_kernel_form form)
     {
-        const blend_kernel_form f = resolved(form);
-        if (color_kernels_avx2_built()
-            && (f == blend_kernel_form::avx2 || f == blend_kernel_form::avx512))
-            return combine_color_avx2;
-        return alpha;
+        return widest<blend_alpha_kernel_t>(
+            form, color_kernels_avx2_built() ? combine_color_avx2 : nullptr, nullptr, &alpha);
     }
 };
 #endif

@@ -2,7 +2,7 @@
 
 #if !QV_GRAY
 
-#include "raster/blend_kernels.h"
+#include "raster/blend_kernels_sse2.h"
 
 #include <cfloat>
 
@@ -36,6 +36,12 @@ struct unit_table {
             v[i] = i / 255.0;
     }
 };
+
+const unit_table& units()
+{
+    static const unit_table table;
+    return table;
+}
 
 // Channel k of four pixels (four bytes each) over 255, as doubles.
 QV_COLOR_AVX2_FN inline __m256d unit_channel(const unit_table& units, __m128i px, int k)
@@ -125,7 +131,7 @@ QV_COLOR_AVX2_FN void keep_color_avx2(std::uint8_t* dst, const std::uint8_t* src
                                       const std::uint8_t* w, int step, int n)
 {
     static_assert(PB == 4, "the colour edition's pixels");
-    static const unit_table units;
+    const unit_table& table = units();
     const __m128i full = _mm_set1_epi32(255);
     const __m128i byte = _mm_set1_epi32(0xFF);
     const __m128i alpha_byte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -141,16 +147,13 @@ QV_COLOR_AVX2_FN void keep_color_avx2(std::uint8_t* dst, const std::uint8_t* src
         std::uint8_t* dp = dst + i * PB;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
         __m128i f[3];
-        color_pixels(units, s, d, f);
+        color_pixels(table, s, d, f);
         const __m128i wr = _mm_sub_epi32(full, wt);
         __m128i res = _mm_and_si128(d, alpha_byte);
         for (int k = 0; k < 3; ++k) {
             const __m128i dk = _mm_and_si128(_mm_srli_epi32(d, 8 * k), byte);
-            // (x * 257 + 255) >> 16 = x / 255 for x up to 255 * 255
             const __m128i x = _mm_add_epi32(_mm_mullo_epi32(wt, f[k]), _mm_mullo_epi32(dk, wr));
-            const __m128i v = _mm_srli_epi32(
-                _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(x, 8), x), full), 16);
-            res = _mm_or_si128(res, _mm_slli_epi32(v, 8 * k));
+            res = _mm_or_si128(res, _mm_slli_epi32(div255_lanes(x), 8 * k));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), res);
     }
@@ -164,7 +167,7 @@ QV_COLOR_AVX2_FN void combine_color_avx2(std::uint8_t* out, const std::uint8_t* 
                                          const std::uint8_t* dst_table,
                                          const std::uint8_t* src_table)
 {
-    static const unit_table units;
+    const unit_table& table = units();
     const __m128i full = _mm_set1_epi32(255);
     const __m128i byte = _mm_set1_epi32(0xFF);
     const __m128i colors = _mm_set1_epi32(0x00FFFFFF);
@@ -192,9 +195,8 @@ QV_COLOR_AVX2_FN void combine_color_avx2(std::uint8_t* out, const std::uint8_t* 
         const __m128i cs = _mm_mullo_epi32(c, _mm_sub_epi32(full, b));
         const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_cvtepi32_pd(o));
         __m128i f[3];
-        color_pixels(units, s, d, f);
-        __m128i res = _mm_slli_epi32(
-            _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(o, 8), o), full), 16), 8 * ALPHA);
+        color_pixels(table, s, d, f);
+        __m128i res = _mm_slli_epi32(div255_lanes(o), 8 * ALPHA);
         for (int k = 0; k < 3; ++k) {
             const __m128i sk = _mm_and_si128(_mm_srli_epi32(s, 8 * k), byte);
             const __m128i dk = _mm_and_si128(_mm_srli_epi32(d, 8 * k), byte);
@@ -203,7 +205,7 @@ QV_COLOR_AVX2_FN void combine_color_avx2(std::uint8_t* out, const std::uint8_t* 
             const __m256d q = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(num), inv), _mm256_set1_pd(1e-9));
             res = _mm_or_si128(res, _mm_slli_epi32(_mm256_cvttpd_epi32(q), 8 * k));
         }
-        res = _mm_or_si128(_mm_and_si128(c_zero, keep), _mm_andnot_si128(c_zero, res));
+        res = select_lanes(c_zero, keep, res);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * PB), res);
     }
     if (i < n)
