@@ -222,7 +222,7 @@ const std::uint8_t* layer_weights(const Layer* layer, const std::uint8_t* src,
         step = PIXEL_BYTES;
         return src + ALPHA;
     }
-    map_bytes(layer->opacity_table, packed, src + ALPHA, PIXEL_BYTES, TILE_PIXELS);
+    layer->opacity_weights(packed, src + ALPHA, PIXEL_BYTES, TILE_PIXELS);
     step = 1;
     return packed;
 }

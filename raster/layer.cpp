@@ -93,7 +93,9 @@ void Layer::update_opacity_table()
 
 void Layer::opacity_weights(std::uint8_t* out, const std::uint8_t* src, int step, int n) const
 {
-    map_bytes(opacity_table, out, src, step, n);
+    // The table is i * o / 255 throughout (update_opacity_table is its only writer), o its
+    // last entry.
+    scale_bytes(opacity_table[255], out, src, step, n);
 }
 
 bool Layer::is_visible_in_tree() const

@@ -12,6 +12,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace paint {
 
 namespace {
@@ -161,6 +165,75 @@ void map_bytes(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t*
 {
     for (int i = 0; i < n; ++i)
         out[i] = table[src[i * step]];
+}
+
+namespace {
+
+#ifdef __SSE2__
+// (x + 1) * 257 >> 16 is x / 255 truncated for every x up to 255 * 255.
+inline __m128i scaled_words(__m128i bytes, __m128i scale)
+{
+    const __m128i x = _mm_mullo_epi16(bytes, scale);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
+}
+
+// The sixteen bytes at src, src + step, ... in the low bytes of two vectors of words; reads
+// up to step - 1 bytes past the last of them.
+template <int Step>
+inline void spread_bytes(const std::uint8_t* src, __m128i& lo, __m128i& hi)
+{
+    const __m128i byte = _mm_set1_epi16(0xFF);
+    if constexpr (Step == 1) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        lo = _mm_unpacklo_epi8(v, _mm_setzero_si128());
+        hi = _mm_unpackhi_epi8(v, _mm_setzero_si128());
+    } else if constexpr (Step == 2) {
+        lo = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), byte);
+        hi = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16)), byte);
+    } else {
+        static_assert(Step == 4);
+        const __m128i dword = _mm_set1_epi32(0xFF);
+        const auto at = [&](int k) {
+            return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * k)),
+                                 dword);
+        };
+        lo = _mm_packs_epi32(at(0), at(1));
+        hi = _mm_packs_epi32(at(2), at(3));
+    }
+}
+
+// The whole steps of scale_bytes; returns the count done.  A step's last read ends before the
+// next byte to map, so only steps with a byte after them run here.
+template <int Step>
+int scale_bytes_sse2(int scale, std::uint8_t* out, const std::uint8_t* src, int n)
+{
+    const __m128i k = _mm_set1_epi16(static_cast<short>(scale));
+    int i = 0;
+    for (; i + 16 < n; i += 16) {
+        __m128i lo, hi;
+        spread_bytes<Step>(src + i * Step, lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(scaled_words(lo, k), scaled_words(hi, k)));
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
+void scale_bytes(int scale, std::uint8_t* out, const std::uint8_t* src, int step, int n)
+{
+    int i = 0;
+#ifdef __SSE2__
+    if (step == 1)
+        i = scale_bytes_sse2<1>(scale, out, src, n);
+    else if (step == 2)
+        i = scale_bytes_sse2<2>(scale, out, src, n);
+    else if (step == 4)
+        i = scale_bytes_sse2<4>(scale, out, src, n);
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<std::uint8_t>(src[i * step] * scale / 255);
 }
 
 void map_bytes_strided(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t* src, int step,

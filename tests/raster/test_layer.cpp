@@ -90,6 +90,36 @@ TEST(LayerBytes, MapBytesPacksOrKeepsTheStride)
     EXPECT_EQ(std::vector<int>(strided, strided + 6), (std::vector<int>{255, 7, 245, 7, 0, 7}));
 }
 
+// The weights a layer's opacity gives, worked out sixteen at a time, against its table: every
+// opacity, every byte, at each stride the callers use, over lengths that end inside a step and
+// right after one; the bytes are read from a buffer that ends at the last one mapped, and
+// nothing is written past the count.
+TEST_F(LayerList, OpacityWeightsMatchTheTableAtEveryOpacityStrideAndLength)
+{
+    Layer* a = add_layer();
+    for (int opacity = 0; opacity < 256; ++opacity) {
+        a->effective_opacity = static_cast<std::uint8_t>(opacity);
+        a->update_opacity_table();
+        for (const int step : {1, 2, 4, 3}) {
+            for (const int n : {256, 257, 271, 272, 15, 17, 1}) {
+                std::vector<std::uint8_t> src(static_cast<std::size_t>((n - 1) * step + 1));
+                for (int i = 0; i < n; ++i) {
+                    src[static_cast<std::size_t>(i * step)] = static_cast<std::uint8_t>((i * 7 + opacity) & 255);
+                    for (int k = 1; k < step && i + 1 < n; ++k)
+                        src[static_cast<std::size_t>(i * step + k)] = 0xA5;
+                }
+                std::vector<std::uint8_t> w(static_cast<std::size_t>(n) + 16, 0x5A);
+                a->opacity_weights(w.data(), src.data(), step, n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(w[static_cast<std::size_t>(i)], a->opacity_table[src[static_cast<std::size_t>(i * step)]])
+                        << "opacity " << opacity << " step " << step << " n " << n << " at " << i;
+                for (std::size_t i = static_cast<std::size_t>(n); i < w.size(); ++i)
+                    ASSERT_EQ(w[i], 0x5A) << "written past the count";
+            }
+        }
+    }
+}
+
 TEST_F(LayerList, RegistryGivesIdsInOrderAndNeverReusesThem)
 {
     paint::c_layer_registry registry;
