@@ -113,6 +113,41 @@ TEST_F(LayerMasks, MaskPixelScalesAlphaAndKeepsColour)
     EXPECT_EQ(alpha_and_first(t, 5, 6)[0], 255);
 }
 
+// Every alpha against every mask value, sixteen tiles' worth, the colour bytes varied too.
+TEST_F(LayerMasks, EveryAlphaAndMaskPairScalesTheAlphaAndKeepsTheColour)
+{
+    set_mask(0, 0, 255);
+    Tile* t = layer->raster_tile(0, 0);
+    for (int round = 0; round < 16; ++round) {
+        {
+            paint::c_tile_access w(t);
+            paint::c_sc_tile_access m(layer->mask->get_tile(0, 0));
+            for (int i = 0; i < Tile::PIXELS; ++i) {
+                const int pair = round * Tile::PIXELS + i;
+                unsigned char* p = w.pixels + i * paint::PIXEL_BYTES;
+                for (int c = 0; c < paint::PIXEL_BYTES - 1; ++c)
+                    p[c] = static_cast<unsigned char>(i * 3 + c * 85 + round);
+                p[paint::PIXEL_BYTES - 1] = static_cast<unsigned char>(pair & 255);
+                *m.pixel(i % 64, i / 64) = static_cast<unsigned char>(pair >> 8);
+            }
+        }
+        Tile* out = layer->apply_mask_to_tile(t, 0, 0, &scratch);
+        ASSERT_EQ(out, &scratch);
+        paint::c_tile_reader src(t);
+        paint::c_tile_reader r(out);
+        for (int i = 0; i < Tile::PIXELS; ++i) {
+            const int pair = round * Tile::PIXELS + i;
+            const int a = pair & 255, mv = pair >> 8;
+            const unsigned char* s = src.pixels + i * paint::PIXEL_BYTES;
+            const unsigned char* p = r.pixels + i * paint::PIXEL_BYTES;
+            ASSERT_EQ(p[paint::PIXEL_BYTES - 1], (a * mv * 257 + 255) >> 16) << "alpha " << a << " mask " << mv;
+            for (int c = 0; c < paint::PIXEL_BYTES - 1; ++c)
+                ASSERT_EQ(p[c], s[c]) << "pixel " << i << " channel " << c;
+        }
+        pool.free_tile(&scratch);
+    }
+}
+
 TEST_F(LayerMasks, EmptyMaskTileIsOpaqueUnlessTheDefaultIsZero)
 {
     Tile* t = layer->raster_tile(0, 0);
