@@ -10,7 +10,12 @@ tile_malloc_fn g_malloc_hook = nullptr;
 
 void* tile_malloc(std::size_t bytes)
 {
-    return g_malloc_hook ? g_malloc_hook(bytes) : std::malloc(bytes);
+    if (g_malloc_hook)
+        return g_malloc_hook(bytes);
+    if (bytes < 512)
+        return std::malloc(bytes);
+    void* block = nullptr;
+    return posix_memalign(&block, TILE_BLOCK_ALIGN, bytes) == 0 ? block : nullptr;
 }
 
 void set_tile_malloc_hook(tile_malloc_fn hook)

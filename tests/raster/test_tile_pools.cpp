@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -52,6 +55,26 @@ TEST(TilePool, ReusesTheLastReleasedBlockWithItsPixels)
     EXPECT_EQ(d.data, block_b);
     EXPECT_EQ(pool.free_raw_blocks(), 0);
     EXPECT_EQ(pool.allocated_count(), 2);
+}
+
+// Every block of every kind starts on a cache line, so any two tile buffers lie at the same
+// offset in their lines (a copy between buffers at different offsets can run many times
+// slower); small runtime blocks need not.
+TEST(TilePool, BlocksOfEveryKindStartOnACacheLine)
+{
+    paint::TileMgr pool;
+    std::vector<std::unique_ptr<PoolTile>> tiles;
+    for (int i = 0; i < 24; ++i) {
+        tiles.push_back(std::make_unique<PoolTile>(pool, i % 3));
+        pool.alloc_tile(tiles.back().get());
+        ASSERT_NE(tiles.back()->data, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(tiles.back()->data) % paint::TILE_BLOCK_ALIGN, 0u)
+            << "block " << i << " of kind " << i % 3;
+    }
+    void* big = paint::tile_malloc(5000);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big) % paint::TILE_BLOCK_ALIGN, 0u);
+    std::free(big);
 }
 
 TEST(TilePool, EachKindHasItsOwnList)
