@@ -228,7 +228,7 @@ Layer* paste_packed_dib(Pic* picture, const void* block, std::size_t size, bool 
     const unsigned char* pixels = static_cast<const unsigned char*>(block) + layout.pixels_offset;
     const int in_bytes = bits / 8;
     Tiles* raster = layer->image->raster;
-    alignas(16) unsigned char tile[TILE_SIZE * TILE_SIZE * PIXEL_BYTES];
+    alignas(TILE_BLOCK_ALIGN) unsigned char tile[TILE_SIZE * TILE_SIZE * PIXEL_BYTES];
     for (int ty = 0; ty * TILE_SIZE < height; ++ty)
         for (int tx = 0; tx * TILE_SIZE < width; ++tx) {
             const int w = std::min(TILE_SIZE, width - tx * TILE_SIZE);

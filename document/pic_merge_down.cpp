@@ -106,8 +106,8 @@ UndoData* Paint::do_merge_down(PicHandle* handle, Layer* upper)
     own_opacity_table(lower_table, lower->opacity);
     const c_blend_func_data* plug = upper->blend_func;
 
-    alignas(16) static const unsigned char empty[Tile::RAW_SIZE] = {};
-    alignas(16) unsigned char merged[Tile::RAW_SIZE];
+    alignas(TILE_BLOCK_ALIGN) static const unsigned char empty[Tile::RAW_SIZE] = {};
+    alignas(TILE_BLOCK_ALIGN) unsigned char merged[Tile::RAW_SIZE];
     std::uint8_t upper_weights[TILE_PIXELS];
     std::uint8_t lower_weights[TILE_PIXELS];
     PoolTile upper_scratch(pic.tile_mgr);

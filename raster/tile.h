@@ -12,10 +12,17 @@
 // raster/tiles.h; the expand and pack routines here are theirs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace paint {
+
+// Where tile buffers start: on a cache line, heap blocks and the accessors' own buffers alike,
+// so that any two lie at the same offset in their lines.  The C runtime's copy of a tile (rep
+// movsb) runs many times slower on some processors when source and destination lie at
+// different offsets (16 KB in 8-10 us instead of 0.3-0.4 us, measured on AMD Zen 3).
+constexpr std::size_t TILE_BLOCK_ALIGN = 64;
 
 // Form of a kind-0 buffer.
 enum : std::uint8_t {

@@ -20,11 +20,7 @@ namespace paint {
 
 // The allocator behind every tile buffer, encoded buffer and grid record array: the C runtime
 // malloc, or the hook installed below. Gives null on failure; blocks go back with std::free.
-// Blocks of 512 bytes or more (every tile buffer) start on a cache line, so that any two tile
-// buffers lie at the same offset in their lines: the C runtime's copy of a tile (rep movsb)
-// runs many times slower on some processors when source and destination lie at different
-// offsets (16 KB in 8-10 us instead of 0.3-0.4 us, measured on AMD Zen 3).
-constexpr std::size_t TILE_BLOCK_ALIGN = 64;
+// Blocks of 512 bytes or more (every tile buffer) start at TILE_BLOCK_ALIGN.
 void* tile_malloc(std::size_t bytes);
 
 // Replaces malloc under tile_malloc (null restores it). Lets tests make allocation fail; the

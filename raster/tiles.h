@@ -85,7 +85,7 @@ public:
     int count = 0;
 
 private:
-    alignas(16) unsigned char buffer_[tile_type::RAW_SIZE];
+    alignas(TILE_BLOCK_ALIGN) unsigned char buffer_[tile_type::RAW_SIZE];
 };
 
 template <int S, int N>
@@ -125,7 +125,7 @@ public:
     const unsigned char* pixels = nullptr;
 
 private:
-    alignas(16) unsigned char buffer_[tile_type::RAW_SIZE];
+    alignas(TILE_BLOCK_ALIGN) unsigned char buffer_[tile_type::RAW_SIZE];
 
 public:
     int count = 0;
