@@ -170,7 +170,8 @@ void map_bytes(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t*
 namespace {
 
 #ifdef __SSE2__
-// (x + 1) * 257 >> 16 is x / 255 truncated for every x up to 255 * 255.
+// bytes * scale / 255 truncated on words holding bytes: (x + 1) * 257 >> 16 is x / 255
+// truncated for every x up to 255 * 255, as div255 is.
 inline __m128i scaled_words(__m128i bytes, __m128i scale)
 {
     const __m128i x = _mm_mullo_epi16(bytes, scale);
@@ -226,40 +227,30 @@ void mask_alphas(unsigned char* dst, const unsigned char* src, const unsigned ch
     static_assert(PIXEL_BYTES == 4 || PIXEL_BYTES == 2);
     int i = 0;
 #ifdef __SSE2__
-    // The products a m widened to 32 bits (each below 2^16), there a m * 257 + 255 = (a m << 8)
-    // + a m + 255 and the shift.
-    const auto scale = [](__m128i am) {
-        return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(am, 8), am), _mm_set1_epi32(255)), 16);
-    };
+    // Sixteen pixels a step: their alphas and mask bytes in words, a m / 255 as scale_bytes
+    // works it out, the results back into the pixels' alpha bytes.
     for (; i + 16 <= n; i += 16) {
         const __m128i m8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
         const __m128i m16[2] = {_mm_unpacklo_epi8(m8, _mm_setzero_si128()),
                                 _mm_unpackhi_epi8(m8, _mm_setzero_si128())};
-        const unsigned char* sp = src + static_cast<std::ptrdiff_t>(i) * PIXEL_BYTES;
-        unsigned char* dp = dst + static_cast<std::ptrdiff_t>(i) * PIXEL_BYTES;
+        const auto* sp = reinterpret_cast<const __m128i*>(src + static_cast<std::ptrdiff_t>(i) * PIXEL_BYTES);
+        auto* dp = reinterpret_cast<__m128i*>(dst + static_cast<std::ptrdiff_t>(i) * PIXEL_BYTES);
         for (int h = 0; h < 2; ++h) {
             if constexpr (PIXEL_BYTES == 4) {
-                // Four pixels a vector, the alpha in each one's top byte.
-                const __m128i m32[2] = {_mm_unpacklo_epi16(m16[h], _mm_setzero_si128()),
-                                        _mm_unpackhi_epi16(m16[h], _mm_setzero_si128())};
-                for (int q = 0; q < 2; ++q) {
-                    const int at = (h * 2 + q) * 16;
-                    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + at));
-                    const __m128i am = _mm_madd_epi16(_mm_srli_epi32(p, 24), m32[q]);
-                    const __m128i out = _mm_or_si128(_mm_and_si128(p, _mm_set1_epi32(0x00FFFFFF)),
-                                                     _mm_slli_epi32(scale(am), 24));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + at), out);
-                }
+                // Eight pixels in two vectors, the alpha in each one's top byte.
+                const __m128i p0 = _mm_loadu_si128(sp + 2 * h), p1 = _mm_loadu_si128(sp + 2 * h + 1);
+                const __m128i a = scaled_words(
+                    _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24)), m16[h]);
+                const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+                _mm_storeu_si128(dp + 2 * h, _mm_or_si128(_mm_and_si128(p0, colour),
+                                                          _mm_slli_epi32(_mm_unpacklo_epi16(a, _mm_setzero_si128()), 24)));
+                _mm_storeu_si128(dp + 2 * h + 1, _mm_or_si128(_mm_and_si128(p1, colour),
+                                                              _mm_slli_epi32(_mm_unpackhi_epi16(a, _mm_setzero_si128()), 24)));
             } else {
-                // Eight pixels a vector, the alpha in each one's second byte.
-                const int at = h * 16;
-                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + at));
-                const __m128i am = _mm_mullo_epi16(_mm_srli_epi16(p, 8), m16[h]);
-                const __m128i a = _mm_packs_epi32(scale(_mm_unpacklo_epi16(am, _mm_setzero_si128())),
-                                                  scale(_mm_unpackhi_epi16(am, _mm_setzero_si128())));
-                const __m128i out =
-                    _mm_or_si128(_mm_and_si128(p, _mm_set1_epi16(0x00FF)), _mm_slli_epi16(a, 8));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + at), out);
+                // Eight pixels in one vector, the alpha in each one's second byte.
+                const __m128i p = _mm_loadu_si128(sp + h);
+                const __m128i a = scaled_words(_mm_srli_epi16(p, 8), m16[h]);
+                _mm_storeu_si128(dp + h, _mm_or_si128(_mm_and_si128(p, _mm_set1_epi16(0x00FF)), _mm_slli_epi16(a, 8)));
             }
         }
     }
@@ -269,7 +260,7 @@ void mask_alphas(unsigned char* dst, const unsigned char* src, const unsigned ch
         unsigned char* d = dst + static_cast<std::ptrdiff_t>(i) * PIXEL_BYTES;
         for (int c = 0; c < PIXEL_BYTES - 1; ++c)
             d[c] = s[c];
-        d[PIXEL_BYTES - 1] = static_cast<unsigned char>((s[PIXEL_BYTES - 1] * mask[i] * 257 + 255) >> 16);
+        d[PIXEL_BYTES - 1] = static_cast<unsigned char>(div255(s[PIXEL_BYTES - 1] * mask[i]));
     }
 }
 
