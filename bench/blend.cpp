@@ -15,7 +15,9 @@
 // against/pixman/norm and typical/against/pixman/norm put the normal combining kernel and pixman's
 // OVER side by side in one run, interleaved a few passes at a time, so that a machine whose speed
 // drifts moves both sides alike: "s/px" is ours, "pixman_s/px" pixman's and "ratio" pixman's time
-// over ours (1 or more: ours is at least as fast).
+// over ours (1 or more: ours is at least as fast).  against/pixman_opacity/norm and its typical
+// form do the same with pixman compositing through a solid mask of the layer's opacity, the work
+// our kernel does; pixman's plain OVER leaves the opacity out.
 #include "raster/blend.h"
 
 #include "foundation/edition.h"
@@ -153,11 +155,13 @@ void bm_over(benchmark::State& state)
 }
 
 // Two 64 x 64 a8r8g8b8 tiles of premultiplied pixels as pixman images: the first composited
-// onto the second, in place.
+// onto the second, in place, through a solid mask of the given alpha where one is given (a
+// layer's opacity, as the combining kernels apply it).
 class PixmanTiles {
 public:
-    explicit PixmanTiles(data set)
-        : src_(pixels_of(set, 4, 12345)), dst_(pixels_of(set, 4, 54321)), s_(image(src_)), d_(image(dst_))
+    explicit PixmanTiles(data set, int opacity = -1)
+        : src_(pixels_of(set, 4, 12345)), dst_(pixels_of(set, 4, 54321)), s_(image(src_)), d_(image(dst_)),
+          m_(opacity < 0 ? nullptr : solid(opacity))
     {
     }
     PixmanTiles(const PixmanTiles&) = delete;
@@ -166,10 +170,12 @@ public:
     {
         pixman_image_unref(s_);
         pixman_image_unref(d_);
+        if (m_)
+            pixman_image_unref(m_);
     }
     void composite(pixman_op_t op)
     {
-        pixman_image_composite32(op, s_, nullptr, d_, 0, 0, 0, 0, 0, 0, 64, 64);
+        pixman_image_composite32(op, s_, m_, d_, 0, 0, 0, 0, 0, 0, 64, 64);
     }
 
 private:
@@ -178,9 +184,15 @@ private:
         return pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64,
                                         reinterpret_cast<std::uint32_t*>(bits.data()), 64 * 4);
     }
+    static pixman_image_t* solid(int alpha)
+    {
+        const pixman_color_t colour = {0, 0, 0, static_cast<std::uint16_t>(alpha * 257)};
+        return pixman_image_create_solid_fill(&colour);
+    }
     std::vector<std::uint8_t> src_, dst_;
     pixman_image_t* s_;
     pixman_image_t* d_;
+    pixman_image_t* m_;
 };
 
 // pixman compositing a tile onto another, in place.
@@ -225,13 +237,14 @@ void run_in_turn(benchmark::State& state, Ours ours, Theirs theirs, const char* 
 }
 
 // The normal combining kernel against pixman's OVER; each side's inputs as in bm_combine and
-// bm_pixman.
-void bm_against_pixman(benchmark::State& state, data set)
+// bm_pixman.  With `with_opacity` pixman composites through a solid mask of the layer opacity our
+// kernel applies (its table's last entry), so that both sides do the same work.
+void bm_against_pixman(benchmark::State& state, data set, bool with_opacity)
 {
     Rows r(set);
     std::vector<std::uint8_t> out(N * PB);
     const paint::blend_alpha_kernel_t kernel = paint::blend_alpha_kernel(paint::BLEND_NORM);
-    PixmanTiles tiles(set);
+    PixmanTiles tiles(set, with_opacity ? r.table[255] : -1);
     run_in_turn(
         state,
         [&] {
@@ -324,9 +337,12 @@ int register_all()
     if (own_avx2)
         benchmark::RegisterBenchmark("avx2/combine/norm", bm_combine, paint::BLEND_NORM, avx2, rnd);
     benchmark::RegisterBenchmark("over_row", bm_over);
-    benchmark::RegisterBenchmark("against/pixman/norm", bm_against_pixman, rnd);
+    benchmark::RegisterBenchmark("against/pixman/norm", bm_against_pixman, rnd, false);
     benchmark::RegisterBenchmark("typical/against/pixman/norm", bm_against_pixman,
-                                 data::typical);
+                                 data::typical, false);
+    benchmark::RegisterBenchmark("against/pixman_opacity/norm", bm_against_pixman, rnd, true);
+    benchmark::RegisterBenchmark("typical/against/pixman_opacity/norm", bm_against_pixman,
+                                 data::typical, true);
     // The normal kernels and pixman's OVER again on a typical layer.
     const data typ = data::typical;
     benchmark::RegisterBenchmark("typical/pixman/over", bm_pixman, PIXMAN_OP_OVER, typ);
