@@ -136,8 +136,12 @@ TEST_F(SampleBrushList, RowsApplyTheirTextOrTheirFile)
 TEST_F(SampleBrushList, TheShippedBrushFilesGiveTheirBrushes)
 {
     for (const char* name : {"Gペンもどき境界線", "マジック境界　角", "マジック境界　丸"}) {
+        // Read from a copy of its own: the program opens a brush file for itself alone, as the
+        // other edition's test process may be doing with the shipped one at the same moment.
+        const std::string file = std::string(name) + ".qvb";
+        const std::string path = folder.system_path(file);
+        std::filesystem::copy_file(std::string(QV_SOURCE_DIR) + "/resources/sample_brush/" + file, path);
         paint::c_config_file map(0);
-        const std::string path = std::string(QV_SOURCE_DIR) + "/resources/sample_brush/" + name + ".qvb";
         ASSERT_TRUE(map.load(path)) << name;
         paint::c_custom_brush brush;
         paint::load_custom_brush(map, "b", brush);
