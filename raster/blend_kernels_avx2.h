@@ -443,11 +443,14 @@ QV_AVX2_FN inline void divide_block8(std::uint8_t* op, const norm_block& x, cons
     divide_blocks8<1>(&op, &x, low);
 }
 
-// Pairs of blocks from pixel i on that both divide, side by side, as long as there are such
-// pairs; the answer is the first pixel not done.  A block's division is a long chain
-// (conversions, the divides, the packing) that one block a step overlaps too little with the
-// next.  Out of line, so that its registers do not push the constants of the other blocks'
-// shorter ways out of theirs.
+// Pairs of blocks from pixel i on, side by side, as long as the first block of a pair divides;
+// the answer is the first pixel not done.  A block's division is a long chain (conversions, the
+// divides, the packing) that one block a step overlaps too little with the next.  The second
+// block is not tested: the division gives every pixel its exact colour and alpha, those that
+// need none included (combine_norm_avx2); leaving its test out made random alphas 1-2 % faster
+// and typical layers no slower, while a run that stops dividing still ends at the next pair's
+// first block.  Out of line, so that its registers do not push the constants of the other
+// blocks' shorter ways out of theirs.
 template <table_kind SrcKind, bool DstIdentity>
 __attribute__((noinline)) QV_AVX2_FN int divide_pairs(std::uint8_t* out, const std::uint8_t* dst,
                                                       const std::uint8_t* src, int n, int i,
@@ -463,7 +466,7 @@ __attribute__((noinline)) QV_AVX2_FN int divide_pairs(std::uint8_t* out, const s
             read_norm_block<SrcKind, DstIdentity>(src + i * PB, dst + i * PB, dmap, smap, k);
         const norm_block y = read_norm_block<SrcKind, DstIdentity>(
             src + (i + 8) * PB, dst + (i + 8) * PB, dmap, smap, k);
-        if (!block_divides(x) || !block_divides(y))
+        if (!block_divides(x))
             break;
         const norm_block xy[2] = {x, y};
         std::uint8_t* const op[2] = {out + i * PB, out + (i + 8) * PB};
