@@ -180,16 +180,16 @@ public:
 
 // out[i] = table[src[i * step]] for i = 0 .. n - 1, out packed.
 void map_bytes(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t* src, int step, int n);
-// n pixels of src with their alphas scaled by the mask bytes into dst: the colour as it is,
-// the alpha div255(a m) (sixteen pixels a step).
-void mask_alphas(unsigned char* dst, const unsigned char* src, const unsigned char* mask, int n);
+// The same, writing out[i * step].
+void map_bytes_strided(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t* src, int step,
+                       int n);
 // out[i] = src[i * step] * scale / 255 truncated for i = 0 .. n - 1, out packed: what a table
 // made by that formula maps to, worked out rather than looked up (sixteen bytes a step at the
 // strides of one and two bytes and of a pixel).
 void scale_bytes(int scale, std::uint8_t* out, const std::uint8_t* src, int step, int n);
-// The same, writing out[i * step].
-void map_bytes_strided(const std::uint8_t* table, std::uint8_t* out, const std::uint8_t* src, int step,
-                       int n);
+// n pixels of src with their alphas scaled by the mask bytes into dst: the colour as it is,
+// the alpha div255(a m) (sixteen pixels a step).
+void mask_alphas(unsigned char* dst, const unsigned char* src, const unsigned char* mask, int n);
 
 // --- Image objects over layers ------------------------------------------------------------------
 
