@@ -40,7 +40,10 @@
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/panels/vec_prs.h"
 #include "color/color_mgr.h"
+#include "seams/app/canvas_registry.h"
+#include "seams/app/pic_registry.h"
 #include "view/c_view.h"
+#include "view/canvas_view.h"
 
 #include <QApplication>
 
@@ -461,6 +464,11 @@ void c_app0::close_view(c_view* view)
     // active, nor followed by the navigators and layer views, once the idle pass deletes it.
     if (view == active_view_)
         set_active_view(nullptr);
+    // Scripts and the plug-in reach a closed view no more, nor its picture once no view shows
+    // it (nor that picture's layers): the idle pass deletes them later, and nothing may paint
+    // into them meanwhile.
+    if (CanvasView* canvas = get_view_canvas_view(view))
+        app_unregister_canvas(canvas->registry_index);
     CPicture* picture = view->picture();
     const bool shown = std::any_of(views_.begin(), views_.end(), [picture](c_view* v) { return v->picture() == picture; });
     if (picture && !shown) {
@@ -468,6 +476,7 @@ void c_app0::close_view(c_view* view)
         if (p != pictures_.end()) {
             pictures_.erase(p);
             pictures_to_delete_.push_back(picture);
+            app_unregister_pic(picture->registry_index);
         }
     }
     // Views mirrored to the closed one lose the link here once canvas views exist.

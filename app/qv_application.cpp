@@ -8,6 +8,7 @@
 #include "platform/key_filter.h"
 #include "platform/path_map.h"
 #include "scripting/html_panel.h"
+#include "scripting/script_host.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
 #include "ui/mainwindow/view_panels.h"
@@ -112,6 +113,9 @@ bool g_end_requested = false;
 
 void on_end_signal(int)
 {
+    // A script that never returns would keep the event loop from reading the pipe: it stops at
+    // its next line.
+    paint::qas::abort_scripts(true);
     const char byte = 1;
     ssize_t n = write(g_signal_pipe[1], &byte, 1);
     (void)n;

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -43,6 +46,43 @@ COLORREF fixed_color(int index)
     }
 }
 
+// A text whose lines would make the box taller than half the screen: the box shows its start,
+// cut where it fits, and the whole text in its details, which scroll.  Measured at the box's
+// narrowest text width (half the screen, at most 500 pixels).
+void set_box_text(QMessageBox& box, const QString& text)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        box.setText(text);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QFontMetrics metrics(box.font());
+    const int width = std::max(100, std::min(area.width() / 2, 500));
+    const int room = std::max(metrics.lineSpacing() * 3, area.height() / 2);
+    const QString more(QChar(0x2026));
+    const auto fits = [&](const QString& shown) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap, shown).height() <= room;
+    };
+    if (fits(text)) {
+        box.setText(text);
+        return;
+    }
+    // The longest start that fits with the mark after it.
+    int low = 0, high = text.size();
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (fits(text.left(mid) + more))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low > 0 && text.at(low - 1).isHighSurrogate())
+        --low;
+    box.setText(text.left(low) + more);
+    box.setDetailedText(text);
+}
+
 int qt_message_box(const std::string& text, const std::string& caption, UINT type)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -51,7 +91,8 @@ int qt_message_box(const std::string& text, const std::string& caption, UINT typ
     }
     QMessageBox box;
     box.setWindowTitle(QString::fromUtf8(caption.c_str()));
-    box.setText(QString::fromUtf8(text.c_str()));
+    box.setTextFormat(Qt::PlainText);
+    set_box_text(box, QString::fromUtf8(text.c_str()));
     switch (type & 0xF0) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -8,6 +8,7 @@
 #include <angelscript/scriptstdstring.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <utility>
 
@@ -15,6 +16,17 @@ namespace paint {
 namespace qas {
 
 namespace {
+
+// Set from a signal handler: lock-free, so the store is safe there.
+std::atomic<bool> g_abort{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the abort flag is set from a signal handler");
+
+// The context's line callback: every statement and every turn of a loop passes here.
+void on_script_line(asIScriptContext* context, void*)
+{
+    if (g_abort.load(std::memory_order_relaxed))
+        context->Abort();
+}
 
 void on_engine_message(const asSMessageInfo* message, void* self)
 {
@@ -221,8 +233,21 @@ void c_angel_script::register_function_stdcall(const std::string& declaration, c
 
 void c_angel_script::create_context()
 {
-    if (!context_)
-        context_ = engine_->CreateContext();
+    if (context_)
+        return;
+    context_ = engine_->CreateContext();
+    if (context_)
+        context_->SetLineCallback(asFUNCTION(on_script_line), nullptr, asCALL_CDECL);
+}
+
+void abort_scripts(bool on) noexcept
+{
+    g_abort.store(on, std::memory_order_relaxed);
+}
+
+bool scripts_aborted() noexcept
+{
+    return g_abort.load(std::memory_order_relaxed);
 }
 
 int c_angel_script::execute()

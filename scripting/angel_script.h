@@ -8,8 +8,9 @@
 // exception's section, row and text.  An exception thrown by a host function while a script
 // runs stops the script and travels on to whatever started it, after `Execute` returns.
 //
-// Nothing here stops a script: a script runs until it ends or suspends itself.  What keeps a
-// hostile script from taking the program down: the engine's call stack and context stack are
+// A script runs until it ends or suspends itself; only the program's end stops it (below,
+// `abort_scripts`), so that a termination signal still ends a program whose script never
+// returns.  What keeps a hostile script from taking the program down: the engine's call stack and context stack are
 // bounded (deep recursion ends in a script exception), a source whose brackets nest too deep
 // or that is too large is refused before the engine sees it (scripting/source_limits.h), and
 // a run is refused while another script runs or waits.
@@ -146,6 +147,12 @@ private:
     int executing_ = 0;
     bool initialising_ = false;
 };
+
+// While on, a running script stops at its next line and every script started stops at its
+// first (the run ends as aborted, "script stopped").  The program turns it on when a
+// termination signal asks it to end; safe to call from a signal handler.
+void abort_scripts(bool on) noexcept;
+bool scripts_aborted() noexcept;
 
 // "[" level "] " section "(" row "): " text, level "エラー ", "警告 " or "INFO" (errors,
 // warnings, information).

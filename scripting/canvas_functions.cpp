@@ -348,11 +348,15 @@ double get_rotate(qv_canvas c)
     return view ? view->get_rotation() : 0.0;
 }
 
+// The centre stays on the picture, as the scroll commands keep it: a far-off centre (1e300)
+// would be past what the view's transform can draw.
 void set_origin(qv_canvas c, qv_point p)
 {
     CanvasView* view = view_of(c);
-    if (view && finite(p.x, p.y))
-        view->set_view(p.x, p.y, view->zoom, view->angle);
+    if (!view || !finite(p.x, p.y))
+        return;
+    const double w = view->pic ? view->pic->width : 0, h = view->pic ? view->pic->height : 0;
+    view->set_view(std::clamp(p.x, 0.0, w), std::clamp(p.y, 0.0, h), view->zoom, view->angle);
 }
 
 qv_point get_origin(qv_canvas c)

@@ -77,7 +77,11 @@ Layer* live_layer(const plugin_handle* handle)
         return nullptr;
     const plugin_handle h = *handle;
     auto* layer = static_cast<Layer*>(h.object);
-    return layer && app_is_live_layer(layer) ? layer : nullptr;
+    if (!layer || !app_is_live_layer(layer))
+        return nullptr;
+    // A layer of a closed picture is gone with it, though the idle pass deletes both later.
+    const auto* owner = dynamic_cast<const CPicture*>(layer->picture());
+    return !owner || app_is_live_pic(owner) ? layer : nullptr;
 }
 
 CanvasView* live_canvas(const plugin_handle* handle)

@@ -11,6 +11,7 @@
 #include "seams/app/file_menu_host.h"
 #include "view/canvas_view.h"
 
+#include <QApplication>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -122,7 +123,7 @@ void Server::bytes_written(qint64)
     Connection* c = find_connection(sender());
     if (!c)
         return;
-    c->progress.restart();
+    note_completed(c);
     if (c->filler_left > 0) {
         pump_filler(c);
         // The requests that waited behind the filler.
@@ -145,10 +146,8 @@ void Server::check_idle()
             remove(c);
             continue;
         }
-        const bool pending = c->unparsed() > 0 || socket->bytesAvailable() > 0 || socket->bytesToWrite() > 0 ||
-                             c->filler_left > 0;
-        if (pending && c->progress.elapsed() > idle_limit_ms_)
-            fail(c, "no progress within the idle limit", true); // may remove c
+        if (c->since_request.elapsed() > idle_limit_ms_)
+            fail(c, "no request completed within the idle limit", true); // may remove c
     }
 }
 
@@ -172,6 +171,7 @@ void Server::serve(Connection* c)
                 throw ServerError(r.reason);
             c->read_pos += static_cast<int>(r.consumed);
             handle_message(c, r.req);
+            note_completed(c);
         }
     } catch (const ServerError& e) {
         fail(c, e.reason, e.drop_output);
@@ -205,12 +205,13 @@ bool Server::refill(Connection* c)
     if (more.isEmpty())
         return false;
     c->input += more;
-    c->progress.restart();
     return true;
 }
 
 void Server::handle_message(Connection* c, const remote::request& req)
 {
+    if ((req.code == remote::CODE_COMMAND || req.code == remote::CODE_OPEN) && dialog_open(c))
+        throw ServerError("a dialog is open");
     switch (req.code) {
     case remote::CODE_COMMAND:
         // Command ids are 16 bits, 0x8000 + n: any other n names no command.
@@ -282,6 +283,23 @@ void Server::pump_filler(Connection* c)
         socket->write(zero_chunk().constData(), n);
         c->filler_left -= n;
     }
+}
+
+void Server::note_completed(Connection* c)
+{
+    if (c->filler_left == 0 && c->socket->bytesToWrite() == 0)
+        c->since_request.restart();
+}
+
+bool Server::dialog_open(const Connection* asking) const
+{
+    for (int i = 0; i < connections_.size(); ++i) {
+        const Connection* other = connections_[i];
+        // The asking connection is busy with this very request.
+        if (other->busy && other != asking)
+            return true;
+    }
+    return QApplication::activeModalWidget() != nullptr;
 }
 
 void Server::fail(Connection* c, const char* reason, bool drop_output)

@@ -11,13 +11,18 @@
 // the same entry points menus and scripts use (the command dispatcher, the application's file
 // opening, the colour model, the active canvas view).  Every client is bounded: at most
 // MAX_CLIENTS at once, frames of at most 1 MiB, at most MAX_UNSENT bytes of unsent output (the
-// filler of code 10102 is written as the socket drains), and a client with an incomplete frame
-// or unsent output closed after the idle limit without progress.  A protocol error closes its
-// client with "socket error" and the reason on the debug output; no message box.
+// filler of code 10102 is written as the socket drains), and a client that completes no request
+// within the idle limit is closed, whether it sent nothing, a trickle or an unfinished frame, or
+// does not read its answer (a request is complete once it ran and its answer went out whole).
+// A protocol error closes its client with "socket error" and the reason on the debug output; no
+// message box.
 //
 // A request's command may run a nested event loop (a dialog): its connection is busy until the
-// request returns, so a signal re-entering for it returns at once and the requests buffered
-// meanwhile run afterwards, in order; a connection that closes meanwhile is removed only then.
+// request returns, and is not timed out meanwhile; a signal re-entering for it returns at once
+// and the requests buffered meanwhile run afterwards, in order; a connection that closes
+// meanwhile is removed only then.  While a request of the port runs such a loop, or any modal
+// dialog is open, a request that runs a command or opens a file (either may open a dialog) is a
+// protocol error: the port never stacks dialogs.
 #pragma once
 
 #include "foundation/ptrvector.h"
@@ -57,7 +62,7 @@ constexpr qint64 MAX_BUFFERED_INPUT = remote::MAX_FRAME_LENGTH + 4 + (64 << 10);
 // the client has closed and is not being handled.
 class Connection {
 public:
-    explicit Connection(QTcpSocket* socket) : socket(socket) { progress.start(); }
+    explicit Connection(QTcpSocket* socket) : socket(socket) { since_request.start(); }
 
     QTcpSocket* socket;
     // Received and not yet handled, from `read_pos` on.
@@ -72,8 +77,8 @@ public:
     bool closing = false;
     // The socket has disconnected; the record goes when the client is no longer busy.
     bool closed = false;
-    // Since the last byte read or written.
-    QElapsedTimer progress;
+    // Since the client connected or its last request completed.
+    QElapsedTimer since_request;
 
     qint64 unparsed() const { return input.size() - read_pos; }
 };
@@ -86,7 +91,7 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // How long a client with an incomplete frame or unsent output may go without progress.
+    // How long a client that is not busy may go without completing a request.
     void set_idle_limit(int ms);
     int idle_limit() const { return idle_limit_ms_; }
 
@@ -117,6 +122,11 @@ private:
     void write_reply(Connection* c, const std::string& bytes);
     // Writes filler as far as the unsent bound allows; afterwards serves the buffered input.
     void pump_filler(Connection* c);
+    // Restarts the client's clock once its requests have run and their answers went out whole.
+    void note_completed(Connection* c);
+    // Whether a request of the asking client that may open a dialog must be refused: a request
+    // of another client is running (inside its dialog), or a modal dialog is open.
+    bool dialog_open(const Connection* asking) const;
     // Writes the reason to the debug output and closes the client.
     void fail(Connection* c, const char* reason, bool drop_output);
     // Deletes the record and, deferred, its socket.

@@ -208,7 +208,8 @@ void n_angel_script::run_menu_entry(int index)
         m->built = true;
         build(m);
     }
-    if (!capture.first().empty())
+    // A run stopped because the program is ending says nothing on the way out.
+    if (!capture.first().empty() && !scripts_aborted())
         show_message(capture.first(), 0);
 }
 
