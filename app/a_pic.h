@@ -1,5 +1,5 @@
 // The handle object of a picture registry entry, as scripts and plug-ins see a picture: its
-// size while the picture lives, 0 once it is gone.
+// size while the picture is open, 0 once it is closed.
 #pragma once
 
 #include <QObject>

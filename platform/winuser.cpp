@@ -62,7 +62,8 @@ void set_box_text(QMessageBox& box, const QString& text)
     const int room = std::max(metrics.lineSpacing() * 3, area.height() / 2);
     const QString more(QChar(0x2026));
     const auto fits = [&](const QString& shown) {
-        return metrics.boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap, shown).height() <= room;
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap | Qt::TextWrapAnywhere, shown)
+                   .height() <= room;
     };
     if (fits(text)) {
         box.setText(text);

@@ -21,7 +21,11 @@
 #include "view/c_view.h"
 #include "view/canvas_view.h"
 
+#include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -277,10 +281,11 @@ TEST_F(AppObject, ViewsPicturesAndListeners)
     EXPECT_EQ(app.pictures_to_delete(), 1);
     EXPECT_EQ(app.views(), (std::vector<paint::c_view*>{v1}));
 
-    // A picture keeps its registry index after it is deleted; its handle then answers 0.
+    // A picture keeps its registry index after it is deleted; its handle answers 0 from its
+    // closing on, though the idle pass deletes it only later.
     const int index = p2->registry_index;
     ASSERT_GE(index, 0);
-    EXPECT_EQ(app.pic_entry(index)->width(), 16);
+    EXPECT_EQ(app.pic_entry(index)->width(), 0);
     bool done = true;
     app.on_idle(&done);
     EXPECT_EQ(app.views_to_delete(), 0);
@@ -414,6 +419,40 @@ TEST_F(AppObject, MessageBoxHasTheProductTitleAndTheIcon)
     EXPECT_TRUE(show_message("保存できません", 16));
     EXPECT_EQ(title.toStdString(), QV_GRAY ? "Ashquor" : "Quorvel");
     EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+// A script's message of 14,000 characters: the box stays on the screen with its OK button, shows
+// the text's start, and holds the whole text in its details; a short text shows as it is.
+TEST_F(AppObject, AMessageTallerThanTheScreenFitsAndKeepsTheWholeTextInItsDetails)
+{
+    RecordingParts parts(dir.program());
+    paint::c_paint_app app(parts);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString words = QString("abcdefghi ").repeated(1400);
+    const QString lines = QString("line\n").repeated(2800);
+    const QString one_word(14000, 'x');
+    const QString short_text("保存できません");
+    for (const QString& text : {words, lines, one_word, short_text}) {
+        SCOPED_TRACE(text.left(12).toStdString());
+        QRect box_rect, ok_rect;
+        QString shown, details;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            box_rect = box->frameGeometry();
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            ok_rect = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            shown = box->text();
+            details = box->detailedText();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        EXPECT_EQ(show_message(text.toStdString(), 0), IDOK);
+        EXPECT_LE(box_rect.height(), screen.height());
+        EXPECT_TRUE(screen.contains(ok_rect)) << ok_rect.x() << "," << ok_rect.y();
+        const bool cut = text != short_text;
+        EXPECT_EQ(details, cut ? text : QString());
+        EXPECT_TRUE(cut ? text.startsWith(shown.chopped(1)) && shown.endsWith(QChar(0x2026)) : shown == text);
+    }
 }
 
 } // namespace

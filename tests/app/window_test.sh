@@ -8,6 +8,8 @@
 # With "term" the program is ended by SIGTERM (a session ending, Ctrl+C) instead of closing
 # its window; it must end the same way.  With "term-message" it is started on a truncated PSD
 # file and ended by SIGTERM while its message about that file is up; it must end within two
+# seconds, the same way.  With "term-script" a script of its script menu that never returns
+# (started by a key of "config/key.txt") is running when SIGTERM comes; it must end within five
 # seconds, the same way.
 set -euo pipefail
 source "$(dirname "$0")/program_copy.sh"
@@ -16,6 +18,13 @@ title=$2
 how=${3:-close}
 
 args=()
+if [ "$how" = term-script ]; then
+  mkdir -p "$work/script/menu" "$work/config"
+  printf '%s\n' "endless.qas f #Endless" > "$work/script/menu/list.txt"
+  printf '%s\n' 'void f() { qv_dputs("script running"); while (true) {} }' > "$work/script/menu/endless.qas"
+  # Command 0x9100, the first entry of the script menu.
+  printf '%s\n' "4352 endless {Ctrl + F11}" > "$work/config/key.txt"
+fi
 if [ "$how" = term-message ]; then
   # A PSD header that ends before the file's first section does.
   printf '8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x40\x00\x00\x00\x40\x00\x08\x00\x03\x00\x00' \
@@ -56,6 +65,16 @@ bash "$xvfb" -s "-screen 0 1280x1024x24" bash -c '
     [ -n "$shown" ] || { echo "no message about the truncated file"; cat "$WORK/out.txt"; kill $pid; exit 1; }
     sleep 0.5
     tries=20
+  fi
+  if [ "$HOW" = term-script ]; then
+    xdotool key --window "$win" ctrl+F11
+    running=""
+    for _ in $(seq 1 100); do
+      grep -q "script running" "$WORK/out.txt" && { running=1; break; }
+      sleep 0.1
+    done
+    [ -n "$running" ] || { echo "the script did not start"; cat "$WORK/out.txt"; kill -KILL $pid; exit 1; }
+    tries=50
   fi
   import -window root "$WORK/shot.png"
   case "$HOW" in

@@ -277,6 +277,25 @@ TEST_F(CanvasFunctions, ViewFunctionsReadBackWhatTheySet)
     EXPECT_EQ(script_reports(), strings{"1 0 0 0 0"});
 }
 
+TEST_F(CanvasFunctions, SetOriginKeepsTheCentreOnThePictureAndIgnoresNonFiniteValues)
+{
+    struct origin_case {
+        const char* x;
+        const char* y;
+        const char* centre;
+    };
+    const origin_case cases[] = {
+        {"1e300", "1e300", "400,300"}, {"-1e300", "50", "0,50"},     {"-5", "1e9", "0,300"},
+        {"401", "-0.5", "400,0"},      {"sqrt(-1.0)", "10", "120,70"}, {"10", "-log(0.0)", "120,70"},
+    };
+    for (const origin_case& c : cases) {
+        script_reports().clear();
+        r.run(std::string("qv_point p; p.x = 120; p.y = 70; set_origin(c, p); p.x = ") + c.x + "; p.y = " + c.y +
+              "; set_origin(c, p); qv_point o = get_origin(c); report(to_s(o.x) + ',' + to_s(o.y));");
+        EXPECT_EQ(script_reports(), strings{c.centre}) << c.x << " " << c.y;
+    }
+}
+
 TEST_F(CanvasFunctions, AGuideLineJoinsThePanelGuidesWithoutAnUndoStep)
 {
     r.run("add_koma_guide_line(c, 10, 20, 300, 20); qv_point a; a.x = 50; a.y = 0; qv_point b; b.x = 50;"

@@ -11,6 +11,7 @@
 #include "tests/support/gui_app.h"
 #include "tests/support/test_support.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -360,26 +361,75 @@ TEST_F(RemoteServer, AClientStalledInsideAFrameIsClosedAfterTheIdleLimit)
     server.set_idle_limit(300);
     bool closed = false;
     long long waited_ms = 0;
-    std::string steady_echo;
+    int steady_echoes = 0, asked = 0;
     ASSERT_TRUE(run_client([&] {
-        // Idle with nothing pending: never closed.
+        // A client that keeps completing requests stays, however long it is connected.
         Client steady(port);
-        steady.send(remote::echo_request(""));
-        steady.read(8);
         Client half(port);
         half.send(remote::command_request(5).substr(0, 6));
         const auto start = std::chrono::steady_clock::now();
-        closed = half.closed_by_server(5000);
+        for (int i = 0; i < 50 && !closed; ++i) {
+            steady.send(remote::echo_request(""));
+            steady_echoes += steady.read(8) == remote::echo_reply();
+            ++asked;
+            closed = half.closed_by_server(100);
+        }
         waited_ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        std::this_thread::sleep_for(400ms);
-        steady.send(remote::echo_request(""));
-        steady_echo = steady.read(8);
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(100ms);
+            steady.send(remote::echo_request(""));
+            steady_echoes += steady.read(8) == remote::echo_reply();
+            ++asked;
+        }
     }));
     EXPECT_TRUE(closed);
     EXPECT_GE(waited_ms, 250);
-    EXPECT_EQ(steady_echo, remote::echo_reply());
+    EXPECT_EQ(steady_echoes, asked);
+    EXPECT_GT(asked, 5);
     EXPECT_TRUE(seams.commands_run.empty());
     EXPECT_EQ(debug.count("idle limit"), 1);
+}
+
+TEST_F(RemoteServer, SlotsHeldBySilentOrTricklingClientsAreFreedWithinTheIdleLimit)
+{
+    constexpr int limit = 400;
+    server.set_idle_limit(limit);
+    bool refused_while_held = false;
+    long long served_after_ms = -1;
+    int holders_closed = 0;
+    ASSERT_TRUE(run_client([&] {
+        const auto start = std::chrono::steady_clock::now();
+        const auto since_start = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        };
+        // Seven that never send and one that sends a 1000-byte frame a byte at a time: every slot.
+        std::vector<std::unique_ptr<Client>> holders;
+        for (int i = 0; i < paint::MAX_CLIENTS; ++i)
+            holders.push_back(std::make_unique<Client>(port));
+        Client& trickler = *holders.back();
+        const std::string frame = remote::echo_request(std::string(992, 'x'));
+        const auto served = [&] {
+            Client next(port);
+            next.send(remote::echo_request(""));
+            return next.read(8, 500) == remote::echo_reply();
+        };
+        refused_while_held = !served();
+        for (std::size_t i = 0; i < frame.size() && since_start() < limit + 5000; ++i) {
+            trickler.send(frame.substr(i, 1));
+            std::this_thread::sleep_for(20ms);
+            if (i % 5 == 4 && served()) {
+                served_after_ms = since_start();
+                break;
+            }
+        }
+        for (auto& c : holders)
+            holders_closed += c->closed_by_server(2000);
+    }));
+    EXPECT_TRUE(refused_while_held);
+    EXPECT_GE(served_after_ms, limit - 50);
+    EXPECT_LT(served_after_ms, limit + 5000) << "the next client was served within the limit and a margin";
+    EXPECT_EQ(holders_closed, paint::MAX_CLIENTS);
+    EXPECT_EQ(debug.count("no request completed within the idle limit"), paint::MAX_CLIENTS);
 }
 
 TEST_F(RemoteServer, AFillerNobodyReadsStaysWithinTheOutputBoundAndItsClientIsDropped)
@@ -460,6 +510,86 @@ TEST_F(RemoteServer, RequestsSentWhileACommandRunsANestedLoopRunAfterItInOrder)
     EXPECT_TRUE(wait_for_clients(0));
     remotetest::serve_for(20);
     EXPECT_TRUE(socket.isNull()) << "the socket is deleted afterwards";
+}
+
+TEST_F(RemoteServer, WhileADialogIsOpenRequestsThatMayOpenOneAreRefusedAndItsOwnerIsNotTimedOut)
+{
+    constexpr int limit = 300;
+    constexpr int dialog_command = 514;
+    server.set_idle_limit(limit);
+    std::atomic<bool> others_done{false};
+    std::atomic<bool> dialog_up{false};
+    int dialogs_at_once = 0, most_dialogs = 0;
+    seams.on_command = [&](int id) {
+        if (id != 0x8000 + dialog_command)
+            return;
+        most_dialogs = std::max(most_dialogs, ++dialogs_at_once);
+        // A modal dialog that stays up past the idle limit, until the other clients are done.
+        QDialog dialog;
+        QElapsedTimer open;
+        open.start();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            dialog_up = dialog.isVisible();
+            if (others_done && open.elapsed() > 2 * limit)
+                dialog.reject();
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &dialog, &QDialog::reject);
+        dialog.exec();
+        dialog_up = false;
+        --dialogs_at_once;
+    };
+    std::string echo_during, owner_echo_after, echo_after;
+    bool owner_open_during = false;
+    ASSERT_TRUE(run_client([&] {
+        Client owner(port);
+        owner.send(remote::command_request(dialog_command));
+        for (int i = 0; i < 500 && !dialog_up; ++i)
+            std::this_thread::sleep_for(10ms);
+        // The same dialog, a file to open: refused; an echo: served.
+        for (const std::string& request :
+             {remote::command_request(dialog_command), remote::command_request(dialog_command), remote::open_request("/tmp/a.png")}) {
+            Client other(port);
+            other.send(request);
+            other.closed_by_server(3000);
+        }
+        Client echo(port);
+        echo.send(remote::echo_request(""));
+        echo_during = echo.read(8);
+        owner_open_during = dialog_up;
+        others_done = true;
+        for (int i = 0; i < 500 && dialog_up; ++i)
+            std::this_thread::sleep_for(10ms);
+        owner.send(remote::echo_request(""));
+        owner_echo_after = owner.read(8);
+        Client next(port);
+        next.send(remote::command_request(1) + remote::echo_request(""));
+        echo_after = next.read(8);
+    }));
+    EXPECT_EQ(most_dialogs, 1);
+    EXPECT_TRUE(owner_open_during);
+    EXPECT_EQ(echo_during, remote::echo_reply());
+    EXPECT_EQ(owner_echo_after, remote::echo_reply()) << "the dialog's own client was not timed out";
+    EXPECT_EQ(echo_after, remote::echo_reply());
+    EXPECT_EQ(seams.commands_run, (std::vector<int>{0x8000 + dialog_command, 0x8001}));
+    EXPECT_TRUE(seams.files_opened.empty());
+    EXPECT_EQ(debug.count("a dialog is open"), 3);
+
+    // A dialog the user opened refuses them as well.
+    bool refused = false;
+    QDialog person;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(run_client([&] {
+            Client c(port);
+            c.send(remote::command_request(2));
+            refused = c.closed_by_server(3000);
+        }));
+        person.reject();
+    });
+    person.exec();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(seams.commands_run.size(), 2u);
 }
 
 TEST(RemoteStart, ASecondStartMakesNoSecondServerAndWritesNoSecondLine)

@@ -2,6 +2,10 @@
 // waits.
 #include "tests/scripting/script_test_util.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using paint::qas::n_angel_script;
 using qvtest::ScriptRig;
 
@@ -114,6 +118,43 @@ TEST(ScriptModules, AScriptThatRunsAScriptCommandIsNotNested)
     EXPECT_EQ(rig.debug_count("refused"), 1);
     host.run_menu_entry(0);
     EXPECT_EQ(qvtest::script_reports().back(), "b");
+}
+
+// Set by the script below once its endless loop is about to start.
+std::atomic<bool> g_looping{false};
+void note_looping()
+{
+    g_looping = true;
+}
+
+TEST(ScriptModules, AnEndlessScriptStopsWhenTheProgramEndsAndSaysNothing)
+{
+    ScriptRig rig;
+    rig.write("script/menu/list.txt", "loop.qas f #Loop\r\n");
+    // Endless as far as the program is concerned; twenty seconds when nothing stops it.
+    rig.write("script/menu/loop.qas", "void f() { int t0 = time_get_time(); looping();\n"
+                                      "while (time_get_time() - t0 < 20000) {} report(\"ran out\"); }");
+    n_angel_script& host = rig.start();
+    host.engine()->RegisterGlobalFunction("void looping()", AngelScript::asFUNCTION(note_looping),
+                                          AngelScript::asCALL_CDECL);
+    g_looping = false;
+    // The end comes from elsewhere while the loop runs, as a termination signal does.
+    std::thread ender([] {
+        for (int i = 0; i < 1000 && !g_looping; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        paint::qas::abort_scripts(true);
+    });
+    host.run_menu_entry(0);
+    ender.join();
+    EXPECT_TRUE(g_looping);
+    EXPECT_FALSE(host.script_active());
+    EXPECT_EQ(rig.debug_count("loop.qas(2): script stopped"), 1);
+    EXPECT_TRUE(rig.boxes.empty()) << "no message on the way out";
+    // Every script started meanwhile stops at its first line.
+    rig.run("void main() { report(\"late\"); }");
+    paint::qas::abort_scripts(false);
+    rig.run("void main() { report(\"again\"); }");
+    EXPECT_EQ(qvtest::script_reports(), std::vector<std::string>{"again"});
 }
 
 } // namespace

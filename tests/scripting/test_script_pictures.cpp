@@ -10,7 +10,9 @@
 #include "raster/blend.h"
 #include "raster/layer.h"
 #include "seams/app/layer_registry.h"
+#include "scripting/plugin_tables.h"
 #include "scripting/script_pictures.h"
+#include "view/canvas_view.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -33,6 +35,19 @@ std::string key_text(const char (&key)[5])
 int undo_depth(Pic* p)
 {
     return p->history.undo_stack.size();
+}
+
+// Every pixel of the picture's current layer, row by row.
+std::vector<unsigned char> layer_pixels(Pic* p)
+{
+    std::vector<unsigned char> bytes;
+    unsigned char px[4] = {};
+    for (int y = 0; y < p->height; ++y)
+        for (int x = 0; x < p->width; ++x) {
+            p->get_current_layer()->get_pixel(px, x, y);
+            bytes.insert(bytes.end(), px, px + 4);
+        }
+    return bytes;
 }
 
 class ScriptPictures : public ScriptAppRig {
@@ -359,6 +374,43 @@ report(to_s(h(get_active_image())) + " " + to_s(h(get_active_layer(i))) + " " + 
               (std::vector<std::string>{std::to_string(p->layer_count()) + " " + p->get_current_layer()->name,
                                         "-1 -1 0 -1 0 0 - 255255255 [] -1 [] 0"}));
     EXPECT_TRUE(boxes.empty());
+}
+
+// The picture and its view live on until the next idle pass deletes them: no handle reaches them
+// meanwhile, be it a script's canvas or a plug-in's picture, layer or canvas.
+TEST_F(ScriptPictures, AClosedPicturesCanvasAndPluginHandlesAreDeadAtOnce)
+{
+    Pic* p = static_cast<Pic*>(app->new_picture(64, 48, 72, "p"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(get_active_canvas_view2(), nullptr);
+    const plugin_handle image = g_app_table.active_image();
+    const plugin_handle canvas = g_app_table.active_canvas();
+    const plugin_handle layer = g_image_table.current_layer(&image);
+    ASSERT_EQ(g_canvas_table.picture(&canvas).object, static_cast<void*>(p));
+    ASSERT_EQ(g_image_table.width(&image), 64);
+    ASSERT_NE(layer.object, nullptr);
+    const std::vector<unsigned char> pixels = layer_pixels(p);
+    const int depth = undo_depth(p);
+    EXPECT_EQ(run(R"(qv_canvas c = get_active_canvas();
+qv_cmd(QV_CLOSE);
+draw_line(c, 5, 5, 60, 40); draw_rect(c, 2, 2, 60, 40); fill_rect(c, 0, 0, 64, 48); fill_ellipse(c, 0, 0, 64, 48);
+select_rect(c, 0, 0, 30, 30); begin_draw_line_(c); qv_point a; a.x = 1; a.y = 1; qv_point b; b.x = 50; b.y = 30;
+draw_line_prs_(c, a, 1, b, 1); end_draw_line_(c); set_scale(c, 3); set_origin(c, b); add_koma_guide_line(c, 0, 0, 9, 9);
+qv_point o = get_origin(c);
+report(to_s(get_scale(c)) + " " + to_s(o.x) + " " + to_s(get_width(c)) + " " + to_s(get_height(c)));)"),
+              (std::vector<std::string>{"1 0 0 0"}));
+    ASSERT_EQ(app->views_to_delete(), 1) << "the closed view and picture still exist";
+    EXPECT_EQ(layer_pixels(p), pixels);
+    EXPECT_EQ(undo_depth(p), depth);
+    EXPECT_EQ(p->edit_mode, 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_STREQ(g_image_table.name(&image), "");
+    EXPECT_EQ(g_image_table.width(&image), 0);
+    EXPECT_EQ(g_image_table.layer_count(&image), 0);
+    EXPECT_EQ(g_image_table.current_layer(&image).object, nullptr);
+    EXPECT_STREQ(g_layer_table.name(&layer), "");
+    EXPECT_EQ(g_layer_table.picture(&layer).object, nullptr);
+    EXPECT_EQ(g_canvas_table.picture(&canvas).object, nullptr);
 }
 
 TEST_F(ScriptPictures, ConfirmSaveChangesOffClosesAModifiedPictureWithoutAsking)
