@@ -299,7 +299,7 @@ bool Server::dialog_open(const Connection* asking) const
         if (other->busy && other != asking)
             return true;
     }
-    return QApplication::activeModalWidget() != nullptr;
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget();
 }
 
 void Server::fail(Connection* c, const char* reason, bool drop_output)
