@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QRect>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <vector>
 
@@ -128,4 +130,108 @@ TEST(FeskPanelLayout, TheSizeHintStacksTheItemsAtTheirPreferredHeights)
     EXPECT_EQ(panel.sizeHint(), QSize(106, 111));
     panel.resize(206, 40);
     EXPECT_EQ(panel.sizeHint(), QSize(106, 161));
+}
+
+namespace {
+
+// Both corners of the item can be scrolled into the panel's view (the panel less its scroll
+// bars), so every part of it can be reached.
+bool reachable(FeskPanel& panel, QWidget* item)
+{
+    QScrollBar* v = panel.vertical_bar();
+    QScrollBar* h = panel.horizontal_bar();
+    const int view_w = panel.width() - (v->isVisibleTo(&panel) ? v->width() : 0);
+    const int view_h = panel.height() - (h->isVisibleTo(&panel) ? h->height() : 0);
+    // The item's place on the content area.
+    const QRect at = item->geometry().translated(h->value(), v->value());
+    const QRect view(0, 0, view_w, view_h);
+    h->setValue(at.left());
+    v->setValue(at.top());
+    if (!view.contains(item->geometry().topLeft()))
+        return false;
+    h->setValue(at.right() - view_w + 1);
+    v->setValue(at.bottom() - view_h + 1);
+    return view.contains(item->geometry().bottomRight());
+}
+
+} // namespace
+
+// Items that do not fit are laid out on a larger area and reached with the panel's scroll bars;
+// a panel whose items fit shows none.
+TEST(FeskPanelLayout, ItemsThatDoNotFitScrollIntoView)
+{
+    qvtest::widget_app();
+    struct ScrollCase {
+        const char* what;
+        int width, height;
+        std::vector<int> heights;  // one top item each (0: a filling list last)
+        int wide;                  // the minimum width an item sets, 0 for none
+        bool fill;
+        bool vertical, horizontal;
+    } cases[] = {
+        {"seventeen rows in a short panel", 106, 200, std::vector<int>(17, 20), 0, false, true, false},
+        {"a row wider than the panel", 106, 200, {20, 20}, 150, false, false, true},
+        {"both", 106, 100, std::vector<int>(8, 20), 150, false, true, true},
+        {"a filling list under two rows keeps its minimum", 106, 30, {20, 20, 0}, 0, true, true, false},
+        {"everything fits", 106, 400, std::vector<int>(10, 20), 100, true, false, false},
+    };
+    for (const ScrollCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeskPanel panel(nullptr);
+        panel.set_fill(c.fill);
+        std::vector<QWidget*> items;
+        for (int h : c.heights) {
+            QWidget* w = new QWidget;
+            w->resize(10, h ? h : 5);
+            if (!h)
+                w->setMinimumHeight(60);
+            panel.add(w, 1);
+            items.push_back(w);
+        }
+        if (c.wide)
+            items.front()->setMinimumWidth(c.wide);
+        panel.resize(c.width, c.height);
+        panel.layout();
+        EXPECT_EQ(panel.vertical_bar()->isVisibleTo(&panel), c.vertical);
+        EXPECT_EQ(panel.horizontal_bar()->isVisibleTo(&panel), c.horizontal);
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_TRUE(reachable(panel, items[i])) << "item " << i;
+        if (c.fill) {
+            EXPECT_GE(items.back()->height(), 60);
+        }
+        if (c.wide) {
+            EXPECT_GE(items.front()->width(), c.wide);
+        }
+    }
+}
+
+// Bottom items stay below a filling item that keeps its minimum height, and a wheel turned over
+// the panel scrolls it.
+TEST(FeskPanelLayout, BottomItemsStayBelowTheFillingItemAndTheWheelScrolls)
+{
+    qvtest::widget_app();
+    FeskPanel panel(nullptr);
+    panel.set_fill(true);
+    auto* zoom = new QWidget;
+    zoom->resize(10, 20);
+    auto* rotate = new QWidget;
+    rotate->resize(10, 20);
+    auto* preview = new QWidget;
+    panel.add(zoom, 2);
+    panel.add(rotate, 2);
+    panel.add(preview, 1);
+    panel.resize(106, 30);
+    panel.show();
+    qvtest::settle_events();
+    // 3 + the 40-pixel minimum of the preview + the two rows.
+    ASSERT_TRUE(panel.vertical_bar()->isVisible());
+    EXPECT_EQ(panel.vertical_bar()->maximum(), 83 - 30);
+    EXPECT_EQ(preview->geometry(), QRect(3, 3, 100 - panel.vertical_bar()->width(), 40));
+    EXPECT_EQ(rotate->geometry().top(), 43);
+    EXPECT_EQ(zoom->geometry().top(), 63);
+    QWheelEvent wheel(QPointF(50, 15), panel.mapToGlobal(QPoint(50, 15)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&panel, &wheel);
+    EXPECT_GT(panel.vertical_bar()->value(), 0);
+    EXPECT_EQ(zoom->geometry().top(), 63 - panel.vertical_bar()->value());
 }

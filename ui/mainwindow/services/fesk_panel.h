@@ -6,6 +6,11 @@
 // each side.  A corner widget sits at the top right and narrows only the first top item; with
 // the fill flag set the last item, when it is a top item, takes the height left between it and
 // the bottom items.  The panel lays its items out again on every resize.
+//
+// When the items do not fit, the panel scrolls: it lays them out on a larger area, as tall as
+// the items at their heights (a filling item at its minimum height) and as wide as the widest
+// minimum width an item sets, and shows a scroll bar for each direction that does not fit.
+// Its size hint stays that of its items, so the dock keeps the size it would have without.
 #pragma once
 
 #include "ui/widgets/base/widget.h"
@@ -14,6 +19,7 @@
 #include <vector>
 
 class FeskBase;
+class QScrollBar;
 
 class FeskPanel : public CLayoutWidget {
     Q_OBJECT
@@ -41,6 +47,14 @@ public:
     // width of its own.
     QSize sizeHint() const override;
 
+    // The room the items need for an item width w: as wide as the widest minimum width an item
+    // sets (and the margins), as high as the items stacked at their heights for w, a filling
+    // item at its minimum height.
+    QSize needed_size(int w) const;
+    // The panel's scroll bars, hidden while everything fits.
+    QScrollBar* vertical_bar() const { return vbar_; }
+    QScrollBar* horizontal_bar() const { return hbar_; }
+
     FeskBase* owner() const { return owner_; }
     QWidget* corner_widget() const { return corner_; }
     const std::vector<Item>& items() const { return items_; }
@@ -48,8 +62,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    // An item's minimum size changed: the items are laid out again.
+    bool event(QEvent* event) override;
 
 private:
+    // The scroll bars for a panel of w by h whose items need `need`; the area the items are
+    // laid out on.
+    QSize place_bars(int w, int h);
+    QScrollBar* vbar_;
+    QScrollBar* hbar_;
+
     FeskBase* owner_;
     QWidget* corner_ = nullptr;
     std::vector<Item> items_;
