@@ -33,6 +33,8 @@ struct mask_button_row {
 
 constexpr int MASK_BUTTON_W = 48;
 constexpr int MASK_BUTTON_H = 18;
+// The width the table's three columns take: the third one's right edge.
+constexpr int WIDE_LAYOUT = 102 + MASK_BUTTON_W;
 
 // clang-format off
 constexpr mask_button_row mask_button_rows[6] = {
@@ -100,11 +102,19 @@ LayerMaskButtons::LayerMaskButtons()
         buttons[i]->setToolTip(panel_text(row.tip_japanese, row.tip_english));
     }
     setGeometry(0, 0, 100, 60);
+    // The two columns: narrower, a dock scrolls to them.
+    setMinimumWidth(2 + 2 * MASK_BUTTON_W);
     on_resize(width(), height());
 }
 
-void LayerMaskButtons::on_resize(int, int)
+void LayerMaskButtons::on_resize(int width, int)
 {
-    for (int i = 0; i < 6; ++i)
-        buttons[i]->setGeometry(mask_button_rows[i].x, mask_button_rows[i].y, MASK_BUTTON_W, MASK_BUTTON_H);
+    // Narrower than the three columns of the table, the buttons stand in two: each direction
+    // in a column of three, copy, add and subtract from the top; the 60-pixel height holds them.
+    const bool two_columns = width < WIDE_LAYOUT;
+    for (int i = 0; i < 6; ++i) {
+        const int x = two_columns ? 2 + (i / 3) * MASK_BUTTON_W : mask_button_rows[i].x;
+        const int y = two_columns ? 2 + (i % 3) * MASK_BUTTON_H : mask_button_rows[i].y;
+        buttons[i]->setGeometry(x, y, MASK_BUTTON_W, MASK_BUTTON_H);
+    }
 }

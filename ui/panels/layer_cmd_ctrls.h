@@ -34,14 +34,15 @@ public:
 };
 
 // Layer mask to selection (copy, add, subtract) on the first row, selection to layer mask on
-// the second, each 48 by 18.
+// the second, each 48 by 18; narrower than the three columns (150 pixels), the two directions
+// stand in two columns of three, so that a 100-pixel dock shows all six.
 class LayerMaskButtons : public CWidget {
     Q_OBJECT
 public:
     // At (0, 0), 100 by 60, no parent.
     LayerMaskButtons();
 
-    // Every button gets its place and size from the table.
+    // Every button gets its place and size from the table (or the two columns).
     void on_resize(int width, int height) override;
 
     // In table order.

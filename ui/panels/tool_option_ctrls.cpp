@@ -257,6 +257,15 @@ int QToolOptionCtrl::rows_height() const
     return bottom + 2;
 }
 
+int QToolOptionCtrl::rows_width() const
+{
+    int right = 0;
+    for (const auto& entry : widgets_)
+        if (entry.second->span == SPAN_FIXED)
+            right = std::max(right, entry.second->x + entry.second->width);
+    return right + 2;
+}
+
 CSlider* QToolOptionCtrl::param_slider(int id) const
 {
     for (const auto& [widget, row] : widgets_)

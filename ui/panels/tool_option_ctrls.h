@@ -29,6 +29,8 @@ public:
 
     // The height its rows take: the lowest row's bottom and a margin of 2.
     int rows_height() const;
+    // The width its fixed-width rows need: the rightmost one's right edge and a margin of 2.
+    int rows_width() const;
     // The slider bound to the parameter; null when the control has none.
     CSlider* param_slider(int id) const;
     // The widgets in the order of the control's table.

@@ -61,8 +61,10 @@ void QToolOptionPanel::show_options(int tool)
     current_ = ctrl;
     if (!ctrl)
         return;
-    // The dock stacks the panel at its own height: that of the control's rows.
+    // The dock stacks the panel at its own height: that of the control's rows.  A dock
+    // narrower than the row of mode buttons scrolls to them.
     const int h = ctrl->rows_height();
+    setMinimumWidth(ctrl->rows_width());
     if (h != height()) {
         resize(width(), h);
         if (auto* dock_panel = qobject_cast<FeskPanel*>(parentWidget())) {

@@ -48,12 +48,20 @@ TEST(LayerPopupButton, SevenCommandsInOrder)
     }
 }
 
+// Wide enough for the table's three columns, the buttons stand at the table's places; in the
+// 100 pixels the control is made with, the two directions stand in two columns of three, all
+// inside the control.
 TEST(LayerMaskButtons, SixButtonsAtTheirPlaces)
 {
     qvtest::widget_app();
     LayerMaskButtons mask;
     EXPECT_EQ(mask.geometry(), QRect(0, 0, 100, 60));
     mask.show();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(mask.buttons[i]->geometry(), QRect(2 + 48 * (i / 3), 2 + 18 * (i % 3), 48, 18)) << i;
+        EXPECT_TRUE(mask.rect().contains(mask.buttons[i]->geometry())) << i;
+    }
+    mask.resize(150, 60);
     struct Row {
         QPoint at;
         int command;

@@ -13,6 +13,8 @@
 #include "ui/panels/tool_option_ctrls.h"
 #include "ui/panels/tool_option_panel.h"
 
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,46 @@ TEST_F(Panel, InTheDockThePanelTakesTheHeightOfTheShownControlsRows)
         if (panel->current_ctrl())
             EXPECT_EQ(panel->current_ctrl()->geometry(), QRect(0, 0, 194, height)) << tool;
     }
+}
+
+// In a dock of the 100-pixel controls the brush's six mode buttons (112 pixels with their
+// margins) do not fit: the dock scrolls sideways to the sixth, and to the magic wand's lowest
+// rows in a short dock.  The shape's buttons fit: no scroll bar.
+TEST_F(Panel, InANarrowDockEveryModeButtonAndRowCanBeScrolledTo)
+{
+    paint::c_panel_registry_guard guard;
+    register_layer_tool_panels();
+    FeskPanel dock_panel(nullptr);
+    (*paint::find_panel_builder(QStringLiteral("tool_option_panel")))(&dock_panel);
+    dock_panel.resize(106, 120);
+    dock_panel.show();
+    QScrollBar* across = dock_panel.horizontal_bar();
+    QScrollBar* down = dock_panel.vertical_bar();
+    // Scrolled to the far end, the widget's right and bottom edges lie inside the view.
+    auto in_view = [&](QWidget* widget) {
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        const QRect r(widget->mapTo(&dock_panel, QPoint(0, 0)), widget->size());
+        const int view_w = dock_panel.width() - (down->isVisible() ? down->width() : 0);
+        const int view_h = dock_panel.height() - (across->isVisible() ? across->height() : 0);
+        return r.right() < view_w && r.bottom() < view_h;
+    };
+    app.set_tool(2);
+    auto* panel = static_cast<QToolOptionPanel*>(dock_panel.items()[0].widget);
+    std::vector<QPushButton*> buttons;
+    for (QWidget* w : panel->current_ctrl()->option_widgets())
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), 6u);
+    EXPECT_TRUE(across->isVisible());
+    EXPECT_TRUE(in_view(buttons.back()));
+    app.set_tool(7);
+    EXPECT_TRUE(down->isVisible());
+    EXPECT_TRUE(in_view(param_widget(*panel->current_ctrl(), 10110)));
+    app.set_tool(15);
+    dock_panel.resize(106, 400);
+    EXPECT_FALSE(across->isVisible());
+    EXPECT_FALSE(down->isVisible());
 }
 
 TEST_F(Panel, ATemporaryToolHeldAtCreationIsShownAndLaterOnesAreNot)

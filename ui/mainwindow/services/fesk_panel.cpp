@@ -127,10 +127,15 @@ QSize FeskPanel::sizeHint() const
     const int w = width() - 6;
     int h = 3;
     bool placed = false;
-    for (const Item& item : items_) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
         if (!item.widget)
             continue;
-        if (item.mode == 1)
+        // A filling item counts with the height the panel's own height left it, not the
+        // larger one it takes while the panel scrolls.
+        if (item.mode == 1 && i + 1 == items_.size() && fill_ && fill_height_ >= 0)
+            h += fill_height_ + 4;
+        else if (item.mode == 1)
             h += item_height(item.widget, w) + 4;
         else if (item.mode == 2)
             h += item_height(item.widget, w);
@@ -165,8 +170,12 @@ void FeskPanel::layout()
                 corner_->move(W - 3 - corner_->width() + dx, y + dy);
                 iw = w - corner_->width();
             }
-            if (i + 1 == items_.size() && fill_)
+            if (i + 1 == items_.size() && fill_) {
                 widget->setGeometry(3 + dx, y + dy, iw, bottom - y);
+                // As Qt would have sized it: within the widget's own minimum and maximum.
+                fill_height_ = std::min(std::max(bottom - (H - height()) - y, widget->minimumHeight()),
+                                        widget->maximumHeight());
+            }
             else
                 widget->setGeometry(3 + dx, y + dy, iw, h);
             y += widget->height() + 4;

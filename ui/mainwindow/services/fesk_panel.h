@@ -77,4 +77,6 @@ private:
     QWidget* corner_ = nullptr;
     std::vector<Item> items_;
     bool fill_ = false;
+    // The height the filling item had in the panel's own height at the last layout; -1 before.
+    int fill_height_ = -1;
 };
