@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -53,7 +54,24 @@ void QVecPrs::set_target(paint::CanvasView* view, paint::c_pen_points* stroke)
 {
     view_ = view;
     stroke_ = stroke;
+    fit_width();
     redraw();
+}
+
+int QVecPrs::dots_width(const paint::c_pen_points* stroke)
+{
+    if (!stroke || !stroke->path || stroke->path->items.size() == 0)
+        return 0;
+    // Four dots an item, one for the last.
+    const int dots = ITEM_COLUMNS * (stroke->path->items.size() - 1) + 1;
+    return LEFT_MARGIN + dots * PITCH;
+}
+
+void QVecPrs::fit_width()
+{
+    const int wide = dots_width(checked_stroke());
+    if (wide != minimumWidth())
+        setMinimumWidth(wide);
 }
 
 void QVecPrs::forget_view(paint::CanvasView* view)
@@ -117,6 +135,9 @@ void QVecPrs::paintEvent(QPaintEvent*)
         }
     }
     setProperty("snapshot_text", QString::number(dots) + shown_text);
+    // The stroke gained or lost items, or went: the width follows after this paint.
+    if (dots_width(stroke) != minimumWidth())
+        QTimer::singleShot(0, this, &QVecPrs::fit_width);
 }
 
 void QVecPrs::left_down(int x, int y)

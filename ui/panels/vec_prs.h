@@ -39,6 +39,11 @@ public:
     static int height_of(double pressure, int h);
     static double pressure_of(int y, int h);
 
+    // The width the stroke's dots take (the left margin and a pitch for each dot); 0 without a
+    // stroke.  The panel keeps it as its minimum width, so that a dock narrower than the
+    // stroke scrolls to its last dots.
+    static int dots_width(const paint::c_pen_points* stroke);
+
     paint::c_pen_points* stroke() const { return stroke_; }
     paint::CanvasView* view() const { return view_; }
 
@@ -51,6 +56,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The minimum width for the stroke shown.
+    void fit_width();
     // The stroke while it is a stroke with a path on the active picture's current layer; the
     // stroke is forgotten when it is no longer on that layer.
     paint::c_pen_points* checked_stroke();

@@ -5,10 +5,12 @@
 
 #include "document/picture.h"
 #include "tests/ui/widgets/base/widget_test.h"
+#include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/panels/vec_prs.h"
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -130,6 +132,41 @@ TEST_F(VecPrsTest, APressSetsThePressureOfItsColumnToItsHeight)
         release(c.x, c.y);
         EXPECT_EQ(pressures(s), expected) << c.x << "," << c.y;
     }
+}
+
+// In the 100-pixel dock a stroke of five items (17 dots) runs past the edge: the dock scrolls
+// to its last dot, whose press edits the last item's pressure; without a stroke the scroll bar
+// goes again.
+TEST_F(VecPrsTest, ADockNarrowerThanTheDotsScrollsToTheLastDot)
+{
+    FeskPanel dock(nullptr);
+    dock.set_fill(true);
+    auto* in_dock = new QVecPrs;
+    dock.add(in_dock, 1);
+    dock.resize(106, 100);
+    dock.show();
+    c_pen_points* s = f.path_stroke({{40, 100}, {80, 100}, {120, 100}, {160, 100}, {200, 100}}, 3000);
+    in_dock->set_target(f.view.get(), s);
+    qvtest::settle_events();
+    EXPECT_EQ(in_dock->minimumWidth(), 5 + 17 * 12);
+    QScrollBar* bar = dock.horizontal_bar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    // The last dot, at 5 + 16 * 12 in the editor, is inside the dock's view.
+    const int last_x = in_dock->mapTo(&dock, QPoint(5 + 16 * 12, 0)).x();
+    EXPECT_GE(last_x, 0);
+    EXPECT_LT(last_x, dock.width());
+    QWidget* under = dock.childAt(last_x, 10);
+    ASSERT_EQ(under, in_dock);
+    QTest::mousePress(in_dock, Qt::LeftButton, Qt::NoModifier, in_dock->mapFrom(&dock, QPoint(last_x, 10)));
+    EXPECT_EQ(s->path->items.at(4)->pressure, QVecPrs::pressure_of(10 - in_dock->y(), in_dock->height()));
+    QTest::mouseRelease(in_dock, Qt::LeftButton, Qt::NoModifier, in_dock->mapFrom(&dock, QPoint(last_x, 10)));
+    // Another layer made current: the stroke is forgotten at the next paint, the bar goes.
+    f.doc.pic.set_current_layer(f.doc.pic.new_layer(1));
+    in_dock->repaint();
+    qvtest::settle_events();
+    EXPECT_EQ(in_dock->minimumWidth(), 0);
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(VecPrsTest, TheStrokeIsForgottenWhenItsLayerIsNoLongerCurrent)
