@@ -27,6 +27,8 @@ constexpr int THUMBNAIL_BOX = 40;
 constexpr int MIN_ROW_HEIGHT = 20;
 // Indent per enclosing folder.
 constexpr int DEPTH_INDENT = 10;
+// The folder button's width and height.
+constexpr int FOLDER_BUTTON = 20;
 
 const paint::Rgb k_red(255, 0, 0);
 const paint::Rgb k_white(255, 255, 255);
@@ -299,7 +301,7 @@ void LayerVisibleButton::left_down(int, int)
 
 LayerFolderButton::LayerFolderButton(LayerCtrl* r) : CWidget(r), row(r)
 {
-    resize(20, 20);
+    resize(FOLDER_BUTTON, FOLDER_BUTTON);
 }
 
 void LayerFolderButton::paintEvent(QPaintEvent*)
@@ -361,6 +363,7 @@ LayerCtrls::LayerCtrls() : paint::PicListener("layer_ctrls"), viewport_(new Laye
 {
     setViewport(viewport_);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LayerCtrls::vslider_moved);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &LayerCtrls::hslider_moved);
     if (paint::Pic* active = get_active_pic())
         set_picture(active);
 }
@@ -428,6 +431,10 @@ void LayerCtrls::update_layout()
     else
         tw = static_cast<int>(pw * (static_cast<double>(THUMBNAIL_BOX) / ph));
     const int e = std::max(MIN_ROW_HEIGHT, th + 4);
+    // The rows are as wide as the list, or as the widest title's text needs: a name longer
+    // than the list shows whole once the list is scrolled sideways.
+    const int names = names_width(tw + 2);
+    const int wide = std::max(width(), names);
     int i = 0;
     int s = 0;
     for (int k = n - 1; k >= 0; --k) {
@@ -436,7 +443,7 @@ void LayerCtrls::update_layout()
         row->layer = layer;
         if (!layer->listed)
             continue;
-        row->setGeometry(layer->depth * DEPTH_INDENT, e * i - scroll_, width(), e);
+        row->setGeometry(layer->depth * DEPTH_INDENT - hscroll_, e * i - scroll_, wide, e);
         row->thumbnail->resize(tw + 2, th + 2);
         row->update_layout();
         row->show();
@@ -458,6 +465,35 @@ void LayerCtrls::update_layout()
     bar->setSingleStep(e);
     // A value clamped to the new range comes back through vslider_moved.
     bar->setRange(0, std::max(0, s + MIN_ROW_HEIGHT - h));
+    QScrollBar* across = horizontalScrollBar();
+    const int view_w = viewport()->width();
+    across->setPageStep(view_w);
+    across->setSingleStep(MIN_ROW_HEIGHT);
+    across->setRange(0, std::max(0, names - view_w));
+}
+
+int LayerCtrls::names_width(int thumbnail_width) const
+{
+    int widest = 0;
+    const QFontMetrics metrics(font());
+    for (int k = picture_->layer_count() - 1; k >= 0; --k) {
+        const paint::Layer* layer = picture_->layer_at(k);
+        if (!layer->listed)
+            continue;
+        // The eye, the thumbnail or the folder button, then the text 3 pixels in, and as much
+        // again after it.
+        const int a = paint::is_layer_grouped(layer) ? 7 : 1;
+        const int cell = layer->is_folder() ? FOLDER_BUTTON : thumbnail_width;
+        const int text = metrics.horizontalAdvance(LayerTitle::title_text(layer));
+        widest = std::max(widest, layer->depth * DEPTH_INDENT + a + 16 + cell + 3 + text + 3);
+    }
+    return widest;
+}
+
+void LayerCtrls::hslider_moved(int value)
+{
+    hscroll_ = value;
+    update_layout();
 }
 
 LayerCtrl* LayerCtrls::find_row(const paint::Layer* layer) const

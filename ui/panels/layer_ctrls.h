@@ -7,6 +7,9 @@
 // layer and turned into selections.  Every change goes through the picture's own operations and
 // the undoable layer operations; the list keeps nothing of a layer but which row shows it.
 //
+// A row is as wide as the list, or as its title's text needs when that is wider: the list then
+// scrolls sideways, so that a long name can be read whole in a narrow dock.
+//
 // The list follows the active picture (an application listener) and, while attached, that
 // picture's notifications.  Rows are made on demand, one per layer of the largest picture seen,
 // reused by every rebuild and scroll, and die with the list.
@@ -179,6 +182,7 @@ public:
 
 public slots:
     void vslider_moved(int value);
+    void hslider_moved(int value);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -187,11 +191,14 @@ private:
     // Rows for n layers, the rows from n on without layer, then the layout.
     void fill_rows(int n);
     void repaint_row_of(const paint::Layer* layer);
+    // The width the listed rows need for their titles' texts, indent included.
+    int names_width(int thumbnail_width) const;
 
     paint::CPicture* picture_ = nullptr;
     std::vector<LayerCtrl*> rows_;
     LayerCtrls_* viewport_;
     int scroll_ = 0;
+    int hscroll_ = 0;
 };
 
 // How a title's move drag runs: by default a QDrag from the title with empty mime data, executed

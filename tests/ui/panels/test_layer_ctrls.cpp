@@ -10,6 +10,7 @@
 #include "raster/layer_storage.h"
 #include "ui/panels/layer_ctrls.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
@@ -179,6 +180,34 @@ TEST(LayerCtrls, ScrollingMovesTheRowsAndTheRangeFollowsTheRows)
     list.set_picture(&small.pic);
     EXPECT_EQ(list.scroll_offset(), 0);
     EXPECT_EQ(list.row(small.pic.layer_at(0))->y(), 0);
+}
+
+// In a list of the dock's 100 pixels a long name is cut after two or three characters; the
+// list scrolls sideways until the whole name shows, and a list wide enough scrolls no more.
+TEST(LayerCtrls, ANameLongerThanTheListShowsWholeWhenScrolledSideways)
+{
+    Doc d(600, 600);
+    Layer* bottom = d.add("bg");
+    Layer* named = d.add("a layer name far longer than the dock is wide");
+    d.settle();
+    List list(&d.pic, 100, 300);
+    qvtest::settle_events();
+    LayerCtrl* row = list.row(named);
+    const int text = QFontMetrics(row->title->font()).horizontalAdvance(LayerTitle::title_text(named));
+    QScrollBar* across = list.horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    EXPECT_TRUE(across->isVisibleTo(&list));
+    across->setValue(across->maximum());
+    // The text's right end, 3 pixels into the title, lies within the title and the list's view.
+    EXPECT_LE(3 + text, row->title->width());
+    EXPECT_LE(row->title->mapTo(list.viewport(), QPoint(3 + text, 0)).x(), list.viewport()->width());
+    // Every row scrolls with it: the eyes are off to the left.
+    EXPECT_LT(list.row(bottom)->x(), 0);
+    list.resize(3 * text, 300);
+    qvtest::settle_events();
+    EXPECT_EQ(across->maximum(), 0);
+    EXPECT_FALSE(across->isVisibleTo(&list));
+    EXPECT_EQ(list.row(bottom)->geometry(), QRect(0, 44, 3 * text, 44));
 }
 
 TEST(LayerCtrls, NoActivePictureHidesEveryRow)
