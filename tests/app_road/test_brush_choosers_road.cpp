@@ -4,8 +4,8 @@
 // "ブラシビットマップ" opens from the window menu with the shipped tips and the sub-folder's;
 // the sub-folder chosen in its combo box leaves its two; a click on "bar" frames it in red and
 // puts it in the brush dock's tip box, and a stroke with it is much thinner than one with "円".
-// "テクスチャ": a click on "basic_paper" reaches the brush dock's texture box at the next brush
-// switch, and a stroke with the texture at full strength is no longer one colour inside.
+// "テクスチャ": a click on "basic_paper" shows in the brush dock's texture box at once and after a
+// brush switch, and a stroke with the texture at full strength is no longer one colour inside.
 // "サンプルブラシ", shown at start, draws its Japanese names; "ジッター 9_465" puts size 3.74 and
 // the tip "円2" in the brush dock and scatters a straight stroke's dabs off its line.  Runs
 // under xvfb-run with the X11 platform.
@@ -238,11 +238,10 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
         ASSERT_NE(textures, nullptr);
         CLibraryItem* paper = cell_of(textures->grid, "/", "basic_paper");
         ASSERT_NE(paper, nullptr);
-        const int texture_row = texture_box->currentIndex();
         road.click(paper, QPoint(24, 24));
         ASSERT_NE(paint::current_brush()->texture, nullptr);
         EXPECT_EQ(paint::current_brush()->texture->name, "basic_paper");
-        EXPECT_EQ(texture_box->currentIndex(), texture_row);
+        EXPECT_EQ(texture_box->currentText(), "basic_paper");
         road.key(Qt::Key_E, Qt::NoModifier);
         road.key(Qt::Key_B, Qt::NoModifier);
         EXPECT_EQ(texture_box->currentText(), "basic_paper");

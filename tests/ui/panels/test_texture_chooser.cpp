@@ -97,7 +97,7 @@ TEST_F(TextureChooser, ColumnsOf48AndTheRangeOfOneCompletedRowPlusOne)
     EXPECT_EQ(grid.cells()[2]->pos(), QPoint(0, 96));
 }
 
-TEST_F(TextureChooser, ATipNotificationRepaintsNoTextureCellAndTheBrushBoxWaitsForASwitch)
+TEST_F(TextureChooser, ATipNotificationRepaintsNoTextureCellAndThePickShowsInTheBrushBox)
 {
     mgr.add_tip_bitmap("round", folder_.system_path("no_round.png"), "/");
     CTextureBitmapCtrl texture_box;
@@ -126,13 +126,13 @@ TEST_F(TextureChooser, ATipNotificationRepaintsNoTextureCellAndTheBrushBoxWaitsF
     run_for(100);
     EXPECT_TRUE(painted_cells.empty());
 
-    // A pick: the brush takes the texture, the cell is framed, the brush dock's box stays.
+    // A pick: the brush takes the texture, the cell is framed, the brush dock's box shows it.
     EXPECT_EQ(texture_box.currentIndex(), -1);
     QTest::mouseClick(chooser.grid->cells()[2], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(a.texture, mgr.textures()[2]);
     EXPECT_EQ(painted(*chooser.grid->cells()[2]).pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(painted(*chooser.grid->cells()[2]).pixel(20, 20), qRgb(120, 120, 120));
-    EXPECT_EQ(texture_box.currentIndex(), -1);
+    EXPECT_EQ(texture_box.currentIndex(), 2);
     EXPECT_EQ(tip_box.currentIndex(), 0);
 
     painted_cells.clear();

@@ -85,9 +85,11 @@ void CTextureBitmapCtrl::on_brush_switched(paint::c_brush* brush, paint::c_brush
     on_param_changed(brush, paint::BP_ALL);
 }
 
+// The texture row follows a brush switch and the texture's own notification (a texture picked
+// in the texture dock), not the other parameters.
 void CTextureBitmapCtrl::on_param_changed(paint::c_brush* brush, int id)
 {
-    if (id == paint::BP_ALL)
+    if (id == paint::BP_ALL || id == paint::BP_TEXTURE)
         show_texture(brush);
 }
 

@@ -280,7 +280,9 @@ TEST_F(BrushControls, ACheckBoxFlipsOnASwitchAndWritesTheFlagBackOnce)
     EXPECT_EQ(b.pressure_flags & PRESSURE_OPACITY_BIT, PRESSURE_OPACITY_BIT);
 }
 
-TEST_F(BrushControls, TheTipRowFollowsEveryNotificationTheTextureRowOnly999)
+// The tip row follows every notification; the texture row its own id (a pick in the texture
+// dock) and 999, no other id.
+TEST_F(BrushControls, TheTipRowFollowsEveryNotificationTheTextureRowItsOwnAnd999)
 {
     mgr.add_tip_bitmap("round", folder.system_path("no_round.png"), "/");
     mgr.add_tip_bitmap("round", folder.system_path("no_sub_round.png"), "sub");
@@ -300,7 +302,11 @@ TEST_F(BrushControls, TheTipRowFollowsEveryNotificationTheTextureRowOnly999)
     EXPECT_EQ(tips.currentIndex(), 1);
     EXPECT_EQ(textures.currentIndex(), 0);
     mgr.notify_param_changed(&a, 7);
+    EXPECT_EQ(textures.currentIndex(), 1);
+    a.texture = mgr.textures()[0];
+    mgr.notify_param_changed(&a, 999);
     EXPECT_EQ(textures.currentIndex(), 0);
+    a.texture = mgr.textures()[1];
     mgr.notify_param_changed(&a, 999);
     EXPECT_EQ(textures.currentIndex(), 1);
     // Picking a row sets the current brush's tip by name and folder and announces id 9.
