@@ -254,11 +254,12 @@ public:
     // ---- Layer files (app/layer_file_dialogs.cpp) ------------------------------------------------
     // The save dialog at entry 30701, then the layer's pixels with their alpha at the picture's
     // size in the format of the chosen name's extension; false when cancelled or nothing was
-    // written.  The chosen folder becomes entry 30701.
+    // written (which the save-failed message says).  The chosen folder becomes entry 30701.
     bool export_png_dialog(CPicture* picture, Layer* layer);
     bool export_png_command(CPicture* picture, Layer* layer);
     // The layer's strokes to a vector stroke file chosen in a dialog that starts at the
-    // picture's file without extension (else at entry 30701) followed by "_" and the layer name.
+    // picture's file without extension (else at entry 30701) followed by "_" and the layer name;
+    // a file that cannot be written is said.
     bool save_vector_layer_dialog(CPicture* picture, Layer* layer);
     // A vector stroke file chosen at entry 30701 read into a new vector-edit layer above the
     // current one; the layer stays (empty) when the reader refuses the file.

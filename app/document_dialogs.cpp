@@ -4,12 +4,53 @@
 #include "ui/mainwindow/document_forms.h"
 #include "ui/panels/tone_curve_ui.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace paint {
 
 namespace {
 c_document_dialogs* g_installed = nullptr;
+
+// The save dialog of a filter: a name typed without an extension gets the filter's first one
+// before the dialog checks it, so that the question before overwriting names the file that
+// will be written.  Qt's own default suffix, kept for the platforms' native dialogs, goes only
+// to a path without any dot, folders included, and would turn a typed folder's name into a file
+// name: it is set aside while a folder is opened.
+class c_save_dialog : public QFileDialog {
+public:
+    c_save_dialog(const QString& caption, const QString& start, const QString& filter, const QString& suffix)
+        : QFileDialog(nullptr, caption, start, filter), suffix_(suffix)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setDefaultSuffix(suffix);
+    }
+
+    void accept() override
+    {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text() : QString();
+        // A quoted list of names or an empty name is left to the dialog.
+        if (suffix_.isEmpty() || typed.isEmpty() || typed.contains(QLatin1Char('"'))) {
+            QFileDialog::accept();
+        } else if (QFileInfo(directory(), typed).isDir()) {
+            setDefaultSuffix(QString());
+            QFileDialog::accept();
+            setDefaultSuffix(suffix_);
+        } else {
+            if (!QFileInfo(typed).fileName().contains(QLatin1Char('.')))
+                edit->setText(typed + QLatin1Char('.') + suffix_);
+            QFileDialog::accept();
+        }
+    }
+
+private:
+    QString suffix_;
+};
 
 QString local_text(const std::string& text)
 {
@@ -33,9 +74,12 @@ std::string c_document_dialogs::open_file_name(const std::string& caption, const
 std::string c_document_dialogs::save_file_name(const std::string& caption, const std::string& start,
                                                const std::string& filter)
 {
-    return from_dialog(QFileDialog::getSaveFileName(nullptr, QString::fromUtf8(caption.c_str()),
-                                                    local_text(platform::to_system_path(start)),
-                                                    QString::fromUtf8(filter.c_str())));
+    c_save_dialog dialog(QString::fromUtf8(caption.c_str()), local_text(platform::to_system_path(start)),
+                         QString::fromUtf8(filter.c_str()),
+                         QString::fromUtf8(filter_extension(filter).c_str()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return from_dialog(dialog.selectedFiles().first());
 }
 
 std::string c_document_dialogs::existing_folder(const std::string& caption)
@@ -108,6 +152,13 @@ c_document_dialogs* set_document_dialogs(c_document_dialogs* dialogs)
     c_document_dialogs* old = g_installed;
     g_installed = dialogs;
     return old;
+}
+
+std::string filter_extension(const std::string& filter)
+{
+    const QRegularExpressionMatch found =
+        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(QString::fromUtf8(filter.c_str()));
+    return found.hasMatch() ? found.captured(1).toStdString() : std::string();
 }
 
 std::string chosen_folder(const std::string& chosen)

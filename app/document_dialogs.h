@@ -27,6 +27,7 @@ public:
     // a folder or a path in the program's form.
     virtual std::string open_file_name(const std::string& caption, const std::string& start,
                                        const std::string& filter);
+    // The save dialog adds the filter's first extension to a name typed without one.
     virtual std::string save_file_name(const std::string& caption, const std::string& start,
                                        const std::string& filter);
     // The folder dialog (folders only, links not resolved); empty when cancelled.
@@ -54,6 +55,8 @@ c_document_dialogs& document_dialogs();
 // Installs dialogs (not owned); null puts the program's own back.  Returns the former ones.
 c_document_dialogs* set_document_dialogs(c_document_dialogs* dialogs);
 
+// The first extension a dialog filter names ("画像 (*.png *.jpg)" gives "png"); empty for none.
+std::string filter_extension(const std::string& filter);
 // The folder of a chosen file as the dialog gives it (up to its last "/", without it).
 std::string chosen_folder(const std::string& chosen);
 

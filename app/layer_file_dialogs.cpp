@@ -1,6 +1,7 @@
 // The file dialogs of single layers: a layer exported as an image with its alpha, and a vector
 // layer's strokes saved to and loaded from a vector stroke file.  Entry 30701 of the main
-// settings file is the folder they start in, as for the open and save-as dialogs.
+// settings file is the folder they start in, as for the open and save-as dialogs.  A save that
+// writes nothing says so, as the document saves do.
 #include "app/app_object.h"
 
 #include "app/document_dialogs.h"
@@ -47,7 +48,13 @@ bool c_app0::export_png_dialog(CPicture* picture, Layer* layer)
     if (chosen.empty())
         return false;
     set_param_string(FOLDER_ENTRY, chosen_folder(chosen));
-    return still_holds(*this, picture, layer) && export_layer_image(chosen, picture, layer);
+    if (!still_holds(*this, picture, layer))
+        return false;
+    // A name the image kit writes no format for, or a file it cannot write, is said.
+    const bool ok = export_layer_image(chosen, picture, layer);
+    if (!ok)
+        report_save_failed();
+    return ok;
 }
 
 bool c_app0::export_png_command(CPicture* picture, Layer* layer)
@@ -67,7 +74,17 @@ bool c_app0::save_vector_layer_dialog(CPicture* picture, Layer* layer)
     if (chosen.empty())
         return false;
     set_param_string(FOLDER_ENTRY, chosen_folder(chosen));
-    return still_holds(*this, picture, layer) && save_vec_strokes(chosen, picture, layer);
+    if (!still_holds(*this, picture, layer))
+        return false;
+    bool ok = false;
+    try {
+        ok = save_vec_strokes(chosen, picture, layer);
+    } catch (const char*) {
+        // The file could not be opened or written: said below like every failed save.
+    }
+    if (!ok)
+        report_save_failed();
+    return ok;
 }
 
 void c_app0::load_vector_layer_dialog(CPicture* picture)

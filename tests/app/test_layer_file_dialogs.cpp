@@ -18,12 +18,15 @@
 #include "tests/app/app_test_util.h"
 #include "tests/brush/engine_test_util.h"
 #include "tests/support/dialog_support.h"
+#include "tests/support/test_support.h"
 #include "ui/mainwindow/document_forms.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -129,10 +132,12 @@ TEST_F(LayerFiles, TheLayerIsWrittenAsAPngWithItsAlphaThatReadsBackByteForByte)
     EXPECT_EQ(files.calls[0].start, dir.system_path);
     EXPECT_EQ(files.calls[0].filter, "画像 (*.png)");
 
-    // A name without a known extension writes nothing.
+    // A name without a known extension writes nothing, and says so.
     files.answer = path("layer.xyz");
     EXPECT_FALSE(app->export_png_command(pic, layer));
     EXPECT_FALSE(file_exists(path("layer.xyz")));
+    EXPECT_EQ(messages, std::vector<std::string>{"ファイルの保存に失敗しました"});
+    messages.clear();
 
     // The chosen path as the dialog gives it, not tidied.
     QDir().mkpath(QString::fromLocal8Bit(path("sub").c_str()));
@@ -185,6 +190,23 @@ TEST_F(LayerFiles, TheVectorLayerSaveStartsAtThePicturesNameOrTheRememberedFolde
     // Only a vector-edit layer is saved.
     pic->set_current_layer(pic->layer_at(0));
     EXPECT_FALSE(is_command_enabled(CMD_SAVE_VECTOR_LAYER));
+}
+
+// A layer or vector layer save that cannot write says so, as the document saves do; a
+// cancelled one says nothing.
+TEST_F(LayerFiles, ASaveThatWritesNothingSaysSo)
+{
+    dispatch_command(CMD_NEW_VECTOR_EDIT_LAYER);
+    files.answer = "";
+    exec_command(CMD_SAVE_LAYER);
+    exec_command(CMD_SAVE_VECTOR_LAYER);
+    EXPECT_TRUE(messages.empty());
+    for (int command : {CMD_SAVE_LAYER, CMD_SAVE_VECTOR_LAYER}) {
+        messages.clear();
+        files.answer = path(command == CMD_SAVE_LAYER ? "missing/l.png" : "missing/v.kv");
+        exec_command(command);
+        EXPECT_EQ(messages, std::vector<std::string>{"ファイルの保存に失敗しました"}) << command;
+    }
 }
 
 // Strokes painted on a vector-edit layer go to a file and come back in a new layer of another
@@ -310,6 +332,67 @@ TEST_F(WebSave, ACancelIsSilentAndAFailedWriteIsReported)
     EXPECT_FALSE(app->save_web_dialog(pic));
     EXPECT_EQ(messages, std::vector<std::string>{"ファイルの保存に失敗しました"});
     EXPECT_FALSE(file_exists(path("never.jpg")));
+}
+
+// The program's own save dialog, answered as a person does: names typed into its name field,
+// each ended with Return.  A name without an extension gets the filter's first one, in a folder
+// whose name has a dot as well; a name with one keeps it; a folder's name opens the folder;
+// a name whose file with the extension exists is asked about before it is replaced.
+TEST(SaveDialog, ANameTypedWithoutItsExtensionGetsTheFiltersOne)
+{
+    qvtest::ensure_qapp();
+    qvtest::TempDir temp;
+    const std::string folder = temp.path() + "/pictures.2024";
+    QDir().mkpath(QString::fromStdString(folder + "/sub"));
+    put_bytes(folder + "/exists.kv", "old");
+    struct Case {
+        std::vector<const char*> typed;
+        std::string chosen;
+        bool asked;
+    } cases[] = {
+        {{"name"}, folder + "/name.kv", false},
+        {{"name.txt"}, folder + "/name.txt", false},
+        {{"sub", "inner"}, folder + "/sub/inner.kv", false},
+        {{"exists"}, folder + "/exists.kv", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.back());
+        QString question;
+        qvtest::when_modal([&](QDialog* shown) {
+            auto* edit = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            // The question before replacing a file, answered Yes.
+            auto* poll = new QTimer(shown);
+            QObject::connect(poll, &QTimer::timeout, [&question, poll] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    poll->stop();
+                    question = box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            poll->start(10);
+            for (const char* text : c.typed) {
+                edit->clear();
+                QTest::keyClicks(edit, text);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        });
+        const std::string chosen =
+            c_document_dialogs().save_file_name("保存", folder + "/", "画像 (*.kv)");
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(!question.isEmpty(), c.asked);
+        if (c.asked) {
+            EXPECT_TRUE(question.contains(QStringLiteral("exists.kv"))) << question.toStdString();
+        }
+    }
+    struct Filter {
+        const char* filter;
+        const char* extension;
+    } filters[] = {
+        {"画像 (*.png)", "png"}, {"Images (*.psd *.png *.jpg *.bmp)", "psd"}, {"", ""}, {"All (*)", ""},
+    };
+    for (const Filter& f : filters)
+        EXPECT_EQ(filter_extension(f.filter), f.extension) << f.filter;
 }
 
 } // namespace
