@@ -20,8 +20,8 @@ platform::file_dialog_handler& dialog_handler()
     return *h;
 }
 
-// The real dialog: no owner window, no filter, no title; starts in the folder with the
-// proposed name selected.
+// The real dialog: no owner window, the record's title; starts in the folder with the proposed
+// name selected.
 std::string qt_file_dialog(const platform::file_dialog_request& request)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -62,6 +62,7 @@ BOOL run_file_dialog(LPOPENFILENAMEA record, bool save)
     if (record->lpstrFile && record->nMaxFile > 0)
         request.file_name.assign(record->lpstrFile, strnlen(record->lpstrFile, record->nMaxFile));
     request.default_ext = text_of(record->lpstrDefExt);
+    request.title = text_of(record->lpstrTitle);
     request.flags = record->Flags;
 
     std::string path = platform::run_file_dialog(request);

@@ -21,12 +21,14 @@ bool TOpenDialog::run(DWORD flags, BOOL (*system_dialog)(LPOPENFILENAMEA))
     record.lpstrFileTitle = title_buffer_;
     record.lpstrInitialDir = initial_dir.empty() ? nullptr : initial_dir.c_str();
     record.lpstrDefExt = default_ext.empty() ? nullptr : default_ext.c_str();
+    record.lpstrTitle = title.empty() ? nullptr : title.c_str();
     record.Flags = flags;
     const bool chosen = system_dialog(&record) == TRUE;
     if (chosen)
         result_path = file_buffer_;
     record.lpstrInitialDir = nullptr;
     record.lpstrDefExt = nullptr;
+    record.lpstrTitle = nullptr;
     return chosen;
 }
 

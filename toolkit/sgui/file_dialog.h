@@ -20,6 +20,8 @@ public:
     std::string result_path;
     // The folder the dialog opens in (empty: the system's choice).
     std::string initial_dir;
+    // The dialog's window title (empty: the system's own).
+    std::string title;
     uint8_t options = 0;
     OPENFILENAMEA record{};
 };

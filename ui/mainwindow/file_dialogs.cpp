@@ -3,6 +3,7 @@
 #include "seams/app/app_seam.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
+#include "foundation/interface_language.h"
 #include "platform/winnls.h"
 #include "toolkit/sgui/file_dialog.h"
 
@@ -41,11 +42,12 @@ std::string start_folder(const std::string& dialog_id)
     return get_app_dir();
 }
 
-// Runs the dialog in its folder and remembers the folder of a chosen file.
-bool run_remembering(const std::string& dialog_id, TOpenDialog& dialog)
+// Runs the dialog in its folder (the remembered one unless `folder` names one) and remembers
+// the folder of a chosen file.
+bool run_remembering(const std::string& dialog_id, TOpenDialog& dialog, const std::string& folder = std::string())
 {
     c_modal_topmost modal;
-    dialog.initial_dir = start_folder(dialog_id);
+    dialog.initial_dir = folder.empty() ? start_folder(dialog_id) : folder;
     if (!dialog.execute())
         return false;
     const std::string& path = dialog.result_path;
@@ -66,8 +68,13 @@ c_qv_save_dialog::~c_qv_save_dialog() = default;
 
 bool c_qv_save_dialog::execute(std::string proposed)
 {
-    dialog_->file_name = is_plain_file_name(proposed) ? strip_extension_sjis(proposed) : std::string();
-    return run_remembering(dialog_id_, *dialog_);
+    const bool plain = is_plain_file_name(proposed);
+    dialog_->file_name = plain ? strip_extension_sjis(proposed) : std::string();
+    dialog_->title = interface_is_japanese() ? "保存" : "save";
+    // A proposal with a folder (the picture's, say) opens there.
+    const size_t slash = plain ? std::string::npos : proposed.find_last_of("\\/");
+    return run_remembering(dialog_id_, *dialog_,
+                           slash == std::string::npos ? std::string() : proposed.substr(0, slash + 1));
 }
 
 std::string c_qv_save_dialog::file_name() const

@@ -29,10 +29,10 @@ public:
     c_qv_save_dialog(const c_qv_save_dialog&) = delete;
     c_qv_save_dialog& operator=(const c_qv_save_dialog&) = delete;
 
-    // Runs the save dialog in the remembered folder (the program's folder the first time) with
-    // the proposal's name without its extension; a proposal that is not a plain file name
-    // proposes nothing.  True when a file was chosen: its folder is remembered and file_name
-    // answers its path.
+    // Runs the save dialog, titled "保存" ("save"), in the remembered folder (the program's
+    // folder the first time) with the proposal's name without its extension; a proposal that is
+    // not a plain file name proposes no name, and one with a folder opens in that folder.  True
+    // when a file was chosen: its folder is remembered and file_name answers its path.
     bool execute(std::string proposed);
     // The path of the last file chosen.
     std::string file_name() const;

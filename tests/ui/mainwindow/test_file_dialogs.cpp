@@ -2,6 +2,7 @@
 // test's own and an application seam that records the modal bracket.
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
+#include "foundation/interface_language.h"
 #include "platform/commdlg.h"
 #include "tests/support/app_fixture.h"
 #include "ui/mainwindow/file_dialogs.h"
@@ -99,15 +100,30 @@ TEST_F(FileDialogs, TheFirstRunStartsInTheProgramFolderAndAChoiceIsRemembered)
     EXPECT_EQ(settings.get_string("file_dialog.dir", "?"), "");
 }
 
-TEST_F(FileDialogs, AProposalWithAFolderOrACommaProposesNoName)
+// A proposal with a folder (the dress-up export proposes the picture's) opens in that folder
+// with no name; one with a comma proposes no name in the remembered folder.  The dialog is
+// titled in the interface language.
+TEST_F(FileDialogs, AProposalWithAFolderOpensThereAndOneWithACommaProposesNoName)
 {
+    const unsigned char language = paint::g_interface_language;
+    paint::g_interface_language = 1;
     paint::c_qv_save_dialog dialog("export");
-    for (const char* proposal : {"C:\\a\\b.psd", "b,c.psd"}) {
+    struct Case {
+        const char* proposal;
+        const char* folder;
+    } cases[] = {{"C:\\a\\b.psd", "C:\\a\\"}, {"D:\\pictures\\", "D:\\pictures\\"}, {"b,c.psd", "C:\\program"}};
+    for (const Case& c : cases) {
         requests.clear();
-        dialog.execute(proposal);
+        dialog.execute(c.proposal);
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].file_name, "") << proposal;
+        EXPECT_EQ(requests[0].file_name, "") << c.proposal;
+        EXPECT_EQ(requests[0].initial_dir, c.folder) << c.proposal;
+        EXPECT_EQ(requests[0].title, "保存") << c.proposal;
     }
+    paint::g_interface_language = 0;
+    dialog.execute("b.psd");
+    EXPECT_EQ(requests.back().title, "save");
+    paint::g_interface_language = language;
 }
 
 TEST_F(FileDialogs, EachDialogIdKeepsItsOwnFolder)
