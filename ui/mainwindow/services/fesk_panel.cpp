@@ -125,23 +125,22 @@ QSize FeskPanel::place_bars(int W, int H)
 QSize FeskPanel::sizeHint() const
 {
     const int w = width() - 6;
-    int h = 3;
+    int total = 3;
     bool placed = false;
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        if (!item.widget)
+        if (!item.widget || (item.mode != 1 && item.mode != 2))
             continue;
-        // A filling item counts with the height the panel's own height left it, not the
-        // larger one it takes while the panel scrolls.
-        if (item.mode == 1 && i + 1 == items_.size() && fill_ && fill_height_ >= 0)
-            h += fill_height_ + 4;
-        else if (item.mode == 1)
-            h += item_height(item.widget, w) + 4;
-        else if (item.mode == 2)
-            h += item_height(item.widget, w);
-        placed = placed || item.mode == 1 || item.mode == 2;
+        int h = item_height(item.widget, w);
+        // A filling item that the panel made taller than its own height left it, to scroll to
+        // it, counts with the height it would have had.
+        if (item.mode == 1 && i + 1 == items_.size() && fill_ && enlarged_to_ >= 0 &&
+            item.widget->height() == enlarged_to_ && h == enlarged_to_)
+            h = fill_height_;
+        total += item.mode == 1 ? h + 4 : h;
+        placed = true;
     }
-    return QSize(placed ? 100 + 6 : -1, h);
+    return QSize(placed ? 100 + 6 : -1, total);
 }
 
 void FeskPanel::layout()
@@ -172,9 +171,11 @@ void FeskPanel::layout()
             }
             if (i + 1 == items_.size() && fill_) {
                 widget->setGeometry(3 + dx, y + dy, iw, bottom - y);
-                // As Qt would have sized it: within the widget's own minimum and maximum.
+                // As Qt would have sized it in the panel's own height: within the widget's own
+                // minimum and maximum.
                 fill_height_ = std::min(std::max(bottom - (H - height()) - y, widget->minimumHeight()),
                                         widget->maximumHeight());
+                enlarged_to_ = widget->height() > fill_height_ ? widget->height() : -1;
             }
             else
                 widget->setGeometry(3 + dx, y + dy, iw, h);

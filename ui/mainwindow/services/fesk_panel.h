@@ -77,6 +77,8 @@ private:
     QWidget* corner_ = nullptr;
     std::vector<Item> items_;
     bool fill_ = false;
-    // The height the filling item had in the panel's own height at the last layout; -1 before.
+    // The height the filling item would have had in the panel's own height at the last layout,
+    // and the larger height the layout gave it to scroll to it (-1 when it gave none larger).
     int fill_height_ = -1;
+    int enlarged_to_ = -1;
 };
