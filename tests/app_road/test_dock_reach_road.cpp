@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -229,43 +230,52 @@ void save_and_close(Road& road, const std::string& file)
     QTimer::singleShot(0, form, [form] { form->close(); });
 }
 
-class Program {
-public:
-    explicit Program(const char* name)
+// The program of a walk: a folder of its own with the corpus picture, the start-up's parts
+// installed (the view docks' builders with them, as the entry point registers them), and the
+// program started on the picture.
+struct Walk {
+    explicit Walk(const char* name)
+        : file(copy_corpus(parts,
+                           QV_GRAY ? "../shared/testdata/psd/gray8/pt_gray0.psd"
+                                   : "../shared/testdata/psd/rgb8/basic/pt_2layers.psd",
+                           name))
     {
-        const char* corpus = QV_GRAY ? "../shared/testdata/psd/gray8/pt_gray0.psd"
-                                     : "../shared/testdata/psd/rgb8/basic/pt_2layers.psd";
-        file = copy_corpus(parts, corpus, name);
+        install_program_parts();
+        register_view_panels();
     }
+    // Starts the program on the picture, its window placed at the rectangle; true once the
+    // window shows the picture.
+    bool start(const QRect& at)
+    {
+        if (!parts.ok || file.empty())
+            return false;
+        top.reset(new qv7_qt(&parts));
+        open_on_command_line(top->app(), file);
+        if (!road.wait_window(top->app()))
+            return false;
+        road.form->setGeometry(at);
+        run_for(500);
+        return road.attach_page();
+    }
+
     RoadParts parts;
     std::string file;
+    paint::c_seam_guard guard;
+    paint::c_panel_registry_guard views;
+    std::unique_ptr<qv7_qt> top;
+    Road road;
 };
 
 TEST(DockReachRoad, EveryControlOfTheDocksCanBeScrolledOntoTheScreen)
 {
     ASSERT_TRUE(road_app_on_x11()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
-    Program program("docks.psd");
-    ASSERT_TRUE(program.parts.ok);
-    ASSERT_FALSE(program.file.empty());
-
-    paint::c_seam_guard guard;
-    install_program_parts();
-    // The navigator and layer view docks, as the program's start-up registers them.
-    paint::c_panel_registry_guard views;
-    register_view_panels();
+    Walk walk("docks.psd");
     int result = -1;
     {
-        qv7_qt top(&program.parts);
-        paint::c_paint_app* app = top.app();
-        open_on_command_line(app, program.file);
-
-        Road road;
-        ASSERT_TRUE(road.wait_window(app));
-        TQuorvelForm* form = road.form;
         // The window as large as the screen, as the docks were seen.
-        form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 20, -20, -20));
-        run_for(500);
-        ASSERT_TRUE(road.attach_page());
+        ASSERT_TRUE(walk.start(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 20, -20, -20)));
+        Road& road = walk.road;
+        TQuorvelForm* form = road.form;
 
         // ---- The brush dock: all seventeen controls. ------------------------------------------
         FeskPanel* brush = shown_panel(form, "brush_panel");
@@ -359,7 +369,7 @@ TEST(DockReachRoad, EveryControlOfTheDocksCanBeScrolledOntoTheScreen)
                                   .intersected(row->title->rect());
         EXPECT_TRUE(!in_view.isEmpty() && shows_itself(row->title, in_view));
 
-        save_and_close(road, program.file);
+        save_and_close(road, walk.file);
         result = QApplication::exec();
     }
     EXPECT_EQ(result, 0);
@@ -390,27 +400,14 @@ void type_name(QFileDialog* dialog, const char* name)
 TEST(SaveNameRoad, NamesTypedWithoutTheirExtensionAreSavedWithIt)
 {
     ASSERT_TRUE(road_app_on_x11()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
-    Program program("names.psd");
-    ASSERT_TRUE(program.parts.ok);
-    ASSERT_FALSE(program.file.empty());
-    const QString folder = QString::fromStdString(program.parts.dir);
-
-    paint::c_seam_guard guard;
-    install_program_parts();
+    Walk walk("names.psd");
+    const QString folder = QString::fromStdString(walk.parts.dir);
     int result = -1;
     {
-        qv7_qt top(&program.parts);
-        paint::c_paint_app* app = top.app();
-        open_on_command_line(app, program.file);
-
-        Road road;
-        ASSERT_TRUE(road.wait_window(app));
-        TQuorvelForm* form = road.form;
-        form->resize(1500, 950);
-        run_for(300);
-        ASSERT_TRUE(road.attach_page());
+        ASSERT_TRUE(walk.start(QRect(0, 20, 1500, 950)));
+        Road& road = walk.road;
         // The layer dialogs start in the folder they remember: the program's of the test.
-        set_param_string(30701, program.parts.dir);
+        set_param_string(30701, walk.parts.dir);
 
         // ---- ﾚｲﾔｰを保存: a name without ".png". --------------------------------------------------
         QString title;
@@ -463,7 +460,7 @@ TEST(SaveNameRoad, NamesTypedWithoutTheirExtensionAreSavedWithIt)
         EXPECT_EQ(export_title, QString::fromUtf8("保存"));
         EXPECT_EQ(export_folder, QDir(folder).absolutePath());
 
-        save_and_close(road, program.file);
+        save_and_close(road, walk.file);
         result = QApplication::exec();
     }
     EXPECT_EQ(result, 0);
