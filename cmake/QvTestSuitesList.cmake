@@ -1,6 +1,7 @@
 # Run by ctest (cmake -P): lists the suites of PROGRAM and writes OUTPUT, one add_test a suite.
 # Arguments: PROGRAM, PREFIX, WORKING_DIRECTORY, PROPERTIES (name/value pairs, "%%" between the
-# items), OUTPUT.
+# items), LAUNCHER (the command that runs the program, "%%" between its words; may be empty),
+# OUTPUT.
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}"
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
@@ -21,9 +22,14 @@ set(props "")
 foreach(p IN LISTS properties)
   string(APPEND props " [==[${p}]==]")
 endforeach()
+string(REPLACE "%%" ";" launcher "${LAUNCHER}")
+set(command "")
+foreach(word IN LISTS launcher)
+  string(APPEND command "[==[${word}]==] ")
+endforeach()
 set(text "")
 foreach(s IN LISTS suites)
-  string(APPEND text "add_test([==[${PREFIX}${s}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${s}.*]==])\n")
+  string(APPEND text "add_test([==[${PREFIX}${s}]==] ${command}[==[${PROGRAM}]==] [==[--gtest_filter=${s}.*]==])\n")
   string(APPEND text "set_tests_properties([==[${PREFIX}${s}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]")
   if(props)
     string(APPEND text "${props}")

@@ -101,7 +101,7 @@ qvshot_serve() {
   trap 'kill "$QVSHOT_PID" 2>/dev/null || true; rm -rf "$SMOKE_COPY_DIR"' EXIT
 }
 
-SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo bucket_undo)
+SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(road_color road_gray)
 SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
 SMOKE_STEPS+=(dialogs_color dialogs_gray)
@@ -499,26 +499,6 @@ undo_then_redo() {
   smoke_key ctrl+shift+z
   canvas_until "$name-redone" "$after.redone.png" looks_like "$after" ||
     fail "after Ctrl+Shift+Z $(canvas_differences "$after" "$after.redone.png") canvas pixels differ from $what"
-}
-
-# The bucket chosen in the tool box fills the region clicked on the canvas with the foreground
-# colour (black); Ctrl+Z gives back the canvas from before.
-step_bucket_undo() {
-  local name=bucket.psd bx by bw bh cx cy d
-  open_for_drawing "$name"
-  read -r _ bx by bw bh < <(grep '^tool_8 ' "$SMOKE_WORK/debug/snapshot.txt" | head -1) || fail "no bucket button"
-  xdotool mousemove $((SMOKE_WIN_X + bx + bw / 2)) $((SMOKE_WIN_Y + by + bh / 2)) click 1
-  canvas_until bucket-0-before "$SMOKE_COPY_DIR/b0.png" always || fail "the canvas does not settle"
-  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  xdotool mousemove "$cx" "$cy" click 1
-  canvas_until bucket-1-filled "$SMOKE_COPY_DIR/b1.png" differs_by_more_than "$SMOKE_COPY_DIR/b0.png" 20 ||
-    fail "the bucket changed $(canvas_differences "$SMOKE_COPY_DIR/b0.png" "$SMOKE_COPY_DIR/b1.png") canvas pixels"
-  [ "$(smoke_pixel "$SHOT" "$cx" "$cy")" = 000000 ] || fail "the clicked pixel is $(smoke_pixel "$SHOT" "$cx" "$cy"), not the foreground black"
-  smoke_key ctrl+z
-  canvas_until bucket-2-undone "$SMOKE_COPY_DIR/b2.png" looks_like "$SMOKE_COPY_DIR/b0.png" ||
-    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/b0.png" "$SMOKE_COPY_DIR/b2.png") canvas pixels differ from before the fill"
-  save_and_close
-  echo "ok: the bucket fills the clicked region and undoes"
 }
 
 # A copy of the picture under the name, opened by the program: its window shows and its
@@ -5270,7 +5250,6 @@ copy_pictures() {
   trap 'rm -rf "$SMOKE_COPY_DIR"' EXIT
   cp "$testdata/psd/rgb8/basic/pt_hidden-layer.psd" "$testdata/psd/gray8/pt_gray0.psd" \
     "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/"
-  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/bucket.psd"
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/sliders.psd"
   cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/sliders_gray.psd"
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_tools.psd"

@@ -9,11 +9,13 @@
 #include "app/qv_application.h"
 #include "document/picture.h"
 #include "foundation/edition.h"
+#include "foundation/interface_language.h"
 #include "platform/path_map.h"
 #include "platform/window.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "tests/support/event_wait.h"
+#include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -23,7 +25,11 @@
 #include "view/c_view.h"
 #include "view/canvas_view.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -39,7 +45,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,6 +153,41 @@ inline void open_on_command_line(paint::c_paint_app* app, const std::string& fil
     path.push_back(0);
     char* args[] = {name, path.data(), nullptr};
     app->open_files(command_line_files(2, args));
+}
+
+// Processes events until `done` holds or `ms` milliseconds have passed; whether it holds.
+inline bool eventually(const std::function<bool()>& done, int ms = 20000)
+{
+    wait_until(done, ms);
+    return done();
+}
+
+// A file of the shared corpus, as the tests (run from the project root) reach it.
+inline std::string corpus(const std::string& relative)
+{
+    return "../shared/testdata/psd/" + relative;
+}
+
+// The distinct colours of a grab inside the rectangle.
+inline std::size_t distinct_colours(const QImage& image, const QRect& r)
+{
+    std::set<QRgb> seen;
+    const QRect area = r.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            seen.insert(image.pixel(x, y));
+    return seen.size();
+}
+
+// Whether the screen shows text drawn over the rectangle of the widget (the whole widget by
+// default): more colours there than a plain box with its frame.  A caption's characters
+// drawn, not blank; the check of the glyphs themselves is the font checks' own.
+inline bool shows_text(QWidget* widget, const QRect& r = QRect())
+{
+    bool drawn = false;
+    wait_until([&] { return drawn = distinct_colours(screen_of(widget), r.isNull() ? widget->rect() : r) > 2; },
+               5000);
+    return drawn;
 }
 
 // What the canvas shows and what every layer holds, after one step of the road.
@@ -258,6 +302,99 @@ struct Road {
                            QTabletEvent::Pen, 0, 0, 0, 0, 0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
         QCoreApplication::sendEvent(qApp, &leave);
         settle();
+    }
+    // The canvas on the screen once `test` passes on it and two grabs in a row agree (the
+    // program has drawn what it was given); the last grab when `ms` milliseconds pass first.
+    QImage canvas_until(const std::function<bool(const QImage&)>& test, int ms = 20000)
+    {
+        QImage last = screen_of(host), now;
+        wait_until([&] {
+            run_for(50);
+            now = screen_of(host);
+            const bool done = now == last && test(now);
+            last = now;
+            return done;
+        }, ms);
+        return last;
+    }
+    // A click on picture pixel (x, y) of the canvas.
+    void click_at(double x, double y)
+    {
+        drag(target, at(x, y), at(x, y));
+        settle();
+    }
+    // The tool box's button of the tool (its object name "tool_<id>") that shows, or null.
+    QAbstractButton* tool_button(int tool) const
+    {
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>(QStringLiteral("tool_%1").arg(tool)))
+            if (b->isVisible())
+                return b;
+        return nullptr;
+    }
+    // The tool chosen with a click on its tool box button, as a person does.
+    void choose_tool(int tool)
+    {
+        QAbstractButton* button = tool_button(tool);
+        ASSERT_NE(button, nullptr) << "no button of tool " << tool;
+        click(button, QPoint(button->width() / 2, button->height() / 2));
+        ASSERT_TRUE(eventually([&] { return button->isChecked(); })) << "tool " << tool;
+    }
+    // The picture's rectangle on the canvas, in the host's coordinates.
+    QRect picture_rect() const
+    {
+        const c_dpoint a = canvas->canvas_to_screen(0, 0), b = canvas->canvas_to_screen(pic->width, pic->height);
+        const QPoint from = host->mapFromGlobal(target->mapToGlobal(
+            QPoint(static_cast<int>(std::floor(std::min(a.x, b.x) + 0.5)), static_cast<int>(std::floor(std::min(a.y, b.y) + 0.5)))));
+        return QRect(from, QSize(static_cast<int>(std::lround(std::fabs(b.x - a.x))),
+                                 static_cast<int>(std::lround(std::fabs(b.y - a.y)))));
+    }
+    // The dock of the panel (the object name of its panel, "layer_panel"), or null.
+    QDockWidget* dock(const char* panel) const { return form->find_dock(QString::fromUtf8(panel)); }
+    // The first widget of the type in the panel's dock that shows and passes the test, once one
+    // does; null when none does within the time.
+    template <class T>
+    T* in_dock(const char* panel, const std::function<bool(T*)>& test = {}) const
+    {
+        T* found = nullptr;
+        wait_until([&] {
+            if (QDockWidget* d = dock(panel))
+                for (T* w : d->findChildren<T*>())
+                    if (w->isVisible() && (!test || test(w)))
+                        return (found = w) != nullptr;
+            return false;
+        }, 10000);
+        return found;
+    }
+    // The combo box's entry chosen from its open list with clicks, as a person does.
+    void choose_in_combo(QComboBox* combo, const QString& text)
+    {
+        const int row = combo->findText(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        QAbstractItemView* list = combo->view();
+        for (int attempt = 0; attempt < 3 && !list->isVisible(); ++attempt) {
+            QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+            wait_until([&] { return list->isVisible(); }, 4000);
+        }
+        ASSERT_TRUE(list->isVisible()) << "the list of " << text.toStdString() << " did not open";
+        run_for(100);
+        const QRect r = list->visualRect(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
+        click(list->viewport(), r.center());
+        ASSERT_TRUE(eventually([&] { return !list->isVisible() && combo->currentIndex() == row; }))
+            << combo->currentText().toStdString();
+    }
+    // A click on the box of a check box (it takes clicks on its box and its text only).
+    void click_box(QAbstractButton* box) { click(box, QPoint(8, box->height() / 2)); }
+    // The entry of the open pop-up menu clicked; false when the menu has no shown entry of that text.
+    bool click_menu_entry(QMenu* menu, const QString& text)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == text && a->isVisible()) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+                wait_until([&] { return !menu->isVisible(); }, 3000);
+                settle();
+                return true;
+            }
+        return false;
     }
     // A left click on a widget, through its window as the window system delivers it.  A press
     // that starts a drag (a layer title) runs the drag's loop until the release comes.
