@@ -106,7 +106,6 @@ SMOKE_STEPS+=(road_color road_gray)
 SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
 SMOKE_STEPS+=(dialogs_color dialogs_gray)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
-SMOKE_STEPS+=(layer_panel)
 SMOKE_STEPS+=(command_blocks)
 SMOKE_STEPS+=(shapes_line)
 SMOKE_STEPS+=(curve_mode)
@@ -1224,31 +1223,7 @@ step_clipboard_gray() {
   clipboard_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd" 1 0
 }
 
-# ---- The layer panel's controls ------------------------------------------------------------
-# The snapshot lists the layer panel's controls as "dock_button layer_panel x y w h <command>
-# <enabled>", "dock_combo layer_panel x y w h <index> <text>", "dock_check layer_panel x y w h
-# <0|1> <text>", "dock_popup layer_panel x y w h" and the opacity slider as "slider layer_panel
-# layer_opacity ...", and the current layer as "current_layer <index> <count>".
-
-# LX LY LW LH LREST of the layer panel's control of the kind whose text after the rectangle
-# matches the extended pattern, once the snapshot shows it.
-layer_control() {
-  local kind=$1 pattern=$2 line=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep -E "^$kind layer_panel [0-9]+ [0-9]+ [0-9]+ [0-9]+ ?$pattern" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the layer panel shows no $kind '$pattern'"
-  read -r _ _ LX LY LW LH LREST <<< "$line"
-}
-
-# Clicks the control at dx pixels from its left edge (its middle without dx).
-click_layer_control() {
-  layer_control "$1" "$2"
-  xdotool mousemove $((SMOKE_WIN_X + LX + ${3:-$((LW / 2))})) $((SMOKE_WIN_Y + LY + LH / 2)) click 1
-}
-
+# ---- Shared waits on the snapshot and the picture ------------------------------------------
 # Waits until the snapshot has the whole line.
 wait_snapshot_line() {
   for _ in "${SMOKE_POLL_COUNT[@]}"; do
@@ -1275,164 +1250,6 @@ picture_changed_from() {
   local from=$1 into=$2 what=$3
   shot_until "$SMOKE_STEP-picture" picture_crop "$into" differs_by_more_than "$from" 0 ||
     fail "$what: the picture did not change"
-}
-
-# The layer panel as a person uses it, on a copy of the layered picture with Japanese names
-# (its top layer is empty): the top layer's title clicked; the new-layer button adds a row
-# above it that becomes current; a stroke on it; the opacity slider dragged to about 40 %
-# lightens the stroke over the white background as compositing at that opacity does; "乗算"
-# chosen in the blend list leaves the black stroke as it was (multiply of black is normal);
-# "ｸﾞﾙｰﾌﾟ化" ticked clips it to the empty layer below, so the canvas is the opened picture's;
-# another new layer deleted with the delete button; the controls' Japanese texts drawn on the
-# screen; Ctrl+S, and the PSD reader finds one layer more, named "レイヤー…", with the
-# slider's opacity, 'mul ' and the clipping flag; "下のレイヤーと結合" from the popup takes a row
-# away and leaves the canvas; Ctrl+Z eight times steps back through every change, each screen
-# the one seen before it and the rows as they were.
-layer_panel_walk() {
-  local program=$1 title=$2 source=$3 name="layers-$2.psd" snap line cur count tx ty tw th px py pw ph d i
-  open_copy "$program" "$title" "$source" "$name"
-  snap="$SMOKE_WORK/debug/snapshot.txt"
-  line=$(grep '^canvas ' "$snap")
-  xdotool windowsize "$SMOKE_WIN" 1400 900
-  road_wait_canvas_change "$line"
-  smoke_canvas_rect
-  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
-  read -r _ tx ty tw th _ cur < <(grep -E '^layer_title .* 1 [0-9]+$' "$snap" | head -1) || fail "no plain layer's title"
-  count=$(awk '$1 == "current_layer" { print $3 }' "$snap")
-  [ "$cur" -eq $((count - 1)) ] || fail "the first plain title is layer $cur of $count, not the top one"
-  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-  wait_snapshot_line "current_layer $cur $count"
-  local rows
-  rows=$(grep -c '^layer_title ' "$snap")
-  local c="$SMOKE_COPY_DIR/lp"
-  shot_until "$SMOKE_STEP-picture" picture_crop "$c-0.png" always || fail "the picture does not hold still"
-  layer_control dock_combo "0 通常$"
-
-  # New layer: a row more, the new layer above the clicked one and current; the canvas as it was.
-  click_layer_control dock_button "34049 1$"
-  wait_snapshot_line "current_layer $((cur + 1)) $((count + 1))"
-  [ "$(grep -c '^layer_title ' "$snap")" -eq $((rows + 1)) ] || fail "the list does not show one row more"
-  grep -qE "^layer_title .* $((cur + 1))$" "$snap" || fail "no row of the new layer $((cur + 1))"
-  wait_picture_equal "$c-0.png" "$c-1.png" "the new empty layer"
-
-  local x1 y1 x2 y2
-  road_point 6 20; x1=$RX y1=$RY
-  road_point 58 20; x2=$RX y2=$RY
-  smoke_drag "$x1" "$y1" "$x2" "$y2"
-  picture_changed_from "$c-0.png" "$c-2.png" "the stroke"
-  d=$(canvas_differences "$c-0.png" "$c-2.png")
-  [ "$d" -gt 40 ] || fail "the stroke changed $d canvas pixels"
-
-  # The opacity to about 40 %: over the white background a stroke pixel s of the full layer
-  # becomes 255 - (255 - s) * opacity / 255.
-  slider_read layer_panel layer_opacity
-  [ "$SL_CAPTION" = "不透明度" ] || fail "the opacity slider's caption is '$SL_CAPTION'"
-  slider_drag layer_panel layer_opacity $((SL_W * 2 / 5))
-  # Until the slider has left 255 and stays.
-  local seen=255
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    sleep 0.2
-    slider_read layer_panel layer_opacity
-    [ "$SL_VALUE" != 255 ] && [ "$SL_VALUE" = "$seen" ] && break
-    seen=$SL_VALUE
-  done
-  local opacity=$SL_VALUE
-  awk -v v="$opacity" 'BEGIN { exit !(v >= 60 && v <= 150) }' || fail "the opacity slider shows $opacity after the drag"
-  picture_changed_from "$c-2.png" "$c-3.png" "the opacity"
-  # Picture column 8 left of the disc, the rows across the stroke, in the grab's coordinates.
-  local -a at=() full=() half=()
-  for i in 18 19 20 21 22; do
-    road_point 8 "$i"
-    at+=($((RX - SMOKE_WIN_X - px)) $((RY - SMOKE_WIN_Y - py)))
-  done
-  mapfile -t full < <(smoke_pixels "$c-2.png" "${at[@]}")
-  mapfile -t half < <(smoke_pixels "$c-3.png" "${at[@]}")
-  for i in 0 1 2 3 4; do
-    [ "${full[i]^^}" != FFFFFF ] || continue
-    awk -v s=$((16#${full[i]:0:2})) -v h=$((16#${half[i]:0:2})) -v a="$opacity" \
-      'BEGIN { w = 255 - (255 - s) * a / 255; exit !(h >= w - 2 && h <= w + 2) }' ||
-      fail "a stroke pixel ${full[i]} shows ${half[i]} at the opacity $opacity"
-    d=ok
-  done
-  [ "$d" = ok ] || fail "no stroke pixel over the white background"
-
-  # Multiply, clicked in the blend list's open list.
-  click_layer_control dock_combo "0 通常$"
-  click_snapshot_item comboitem "乗算"
-  layer_control dock_combo "1 乗算$"
-  wait_picture_equal "$c-3.png" "$c-4.png" "multiply of the black stroke against the normal blend"
-  # The controls' Japanese texts: drawn, not blank, in an installed font that has them (one grab
-  # of the panel from the blend list down to the clipping box).
-  local text shot="$out/$title-layers-1-panel.png" top left right bottom
-  layer_control dock_check "0 ｸﾞﾙｰﾌﾟ化$"
-  bottom=$((LY + LH)) right=$((LX + LW))
-  layer_control dock_combo "1 乗算$"
-  top=$LY left=$((LX < SL_X ? LX : SL_X))
-  right=$((right > SL_X + SL_W ? right : SL_X + SL_W))
-  mkdir -p "$out"
-  import -window root -crop "$((right - left))x$((bottom - top))+$((SMOKE_WIN_X + left))+$((SMOKE_WIN_Y + top))" +repage "$shot"
-  for text in "dock_combo:1 乗算$" "slider:" "dock_check:0 透明保護$" "dock_check:0 ｸﾞﾙｰﾌﾟ化$"; do
-    if [ "${text%%:*}" = slider ]; then
-      LX=$SL_X LY=$SL_Y LW=$SL_W LH=$SL_H
-    else
-      layer_control "${text%%:*}" "${text#*:}"
-    fi
-    [ "$(colours_in "$shot" $((LX - left)) $((LY - top)) "$LW" "$LH")" -gt 2 ] || fail "the layer panel's '${text#*:}' is blank on the screen"
-  done
-  fc-list ":charset=$(python3 -c 'print(" ".join("%x" % ord(c) for c in "通常乗算不透明度透明保護ｸﾞﾙｰﾌﾟ化"))')" family |
-    grep -q . || fail "no font has every character of the layer panel's texts"
-
-  # Clipped to the empty layer below: nothing of it shows.
-  click_layer_control dock_check "0 ｸﾞﾙｰﾌﾟ化$" 8
-  layer_control dock_check "1 ｸﾞﾙｰﾌﾟ化$"
-  wait_picture_equal "$c-0.png" "$c-5.png" "the layer clipped to the empty one"
-
-  # Another new layer, then the delete button.
-  click_layer_control dock_button "34049 1$"
-  wait_snapshot_line "current_layer $((cur + 2)) $((count + 2))"
-  click_layer_control dock_button "34051 1$"
-  wait_snapshot_line "current_layer $((cur + 1)) $((count + 1))"
-  [ "$(grep -c '^layer_title ' "$snap")" -eq $((rows + 1)) ] || fail "the deleted layer's row is still there"
-
-  # Saved: the file holds the panel's values.
-  smoke_save "$SMOKE_COPY_DIR/$name"
-  "$build/tests/psd_dump" "$SMOKE_COPY_DIR/$name" > "$SMOKE_COPY_DIR/dump.txt" || fail "the PSD reader cannot read the saved file"
-  grep -qx "layers $((count + 1))" "$SMOKE_COPY_DIR/dump.txt" || fail "the saved file has $(grep '^layers ' "$SMOKE_COPY_DIR/dump.txt"), not $((count + 1))"
-  line=$(grep -a "^layer $((cur + 1)) " "$SMOKE_COPY_DIR/dump.txt")
-  [[ "$line" == *"key 'mul ' opacity $opacity clipping 1 "* ]] || fail "the new layer is saved as: $line"
-  [[ "$line" == *"unicode 'レイヤー"* ]] || fail "the new layer's name is not レイヤー…: $line"
-  # The other layers as opened: blend key, opacity, flags and name (the rectangles are the
-  # saved tiles', the stored names the program's code page).
-  local fields="s/^layer [0-9]+ rect [0-9 -]+ (key .* preserve [0-9]+) name .* unicode (.*)$/\\1 \\2/"
-  "$build/tests/psd_dump" "$source" | grep -a '^layer ' | LC_ALL=C sed -E "$fields" > "$SMOKE_COPY_DIR/names0.txt"
-  grep -a '^layer ' "$SMOKE_COPY_DIR/dump.txt" | grep -av "^layer $((cur + 1)) " | LC_ALL=C sed -E "$fields" > "$SMOKE_COPY_DIR/names1.txt"
-  diff "$SMOKE_COPY_DIR/names0.txt" "$SMOKE_COPY_DIR/names1.txt" >&2 || fail "the other layers are not saved as they were opened"
-
-  # Merge down from the popup: a row fewer, the canvas as before.
-  click_layer_control dock_popup ""
-  click_snapshot_item menuitem "下のレイヤーと結合"
-  wait_snapshot_line "current_layer $cur $count"
-  [ "$(grep -c '^layer_title ' "$snap")" -eq "$rows" ] || fail "the merged layer's row is still there"
-  wait_picture_equal "$c-5.png" "$c-6.png" "the merge"
-
-  # Back through every change: merge, delete, new layer, clipping, multiply, opacity, stroke,
-  # new layer; each screen as it was and the rows as they were.
-  local -a states=("$((cur + 1)) $((count + 1)):5" "$((cur + 2)) $((count + 2)):5" "$((cur + 1)) $((count + 1)):5"
-    "$((cur + 1)) $((count + 1)):4" "$((cur + 1)) $((count + 1)):3" "$((cur + 1)) $((count + 1)):2"
-    "$((cur + 1)) $((count + 1)):0" "$cur $count:0")
-  for i in "${!states[@]}"; do
-    smoke_key ctrl+z
-    wait_snapshot_line "current_layer ${states[i]%%:*}"
-    wait_picture_equal "$c-${states[i]#*:}.png" "$c-u$i.png" "Ctrl+Z number $((i + 1))"
-  done
-  [ "$(grep -c '^layer_title ' "$snap")" -eq "$rows" ] || fail "the rows are not the opened picture's after Ctrl+Z"
-  layer_control dock_combo "0 通常$"
-  save_and_close
-  echo "ok: $title's layer panel makes, blends, clips, deletes, merges and saves layers, and Ctrl+Z takes each back"
-}
-
-step_layer_panel() {
-  layer_panel_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/generated/gen_ja-names_rgb8.psd"
 }
 
 # ---- Command blocks -------------------------------------------------------------------------

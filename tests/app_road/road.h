@@ -8,12 +8,15 @@
 #include "app/app_parts.h"
 #include "app/qv_application.h"
 #include "document/picture.h"
+#include "formats/psd_reader.h"
+#include "foundation/stream.h"
 #include "foundation/edition.h"
 #include "foundation/interface_language.h"
 #include "platform/path_map.h"
 #include "platform/window.h"
 #include "raster/layer.h"
 #include "raster/tiles.h"
+#include "seams/app/tile_pools.h"
 #include "tests/support/event_wait.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/main_form.h"
@@ -29,6 +32,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QFile>
 #include <QGuiApplication>
@@ -48,6 +53,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -166,6 +172,13 @@ inline bool eventually(const std::function<bool()>& done, int ms = 20000)
 inline std::string corpus(const std::string& relative)
 {
     return "../shared/testdata/psd/" + relative;
+}
+
+// The picture of a PSD file as the program's reader reads it; null when it cannot.
+inline std::unique_ptr<paint::Pic> saved_picture(const std::string& path)
+{
+    c_read_stream in(new t_file_stream(path, 0x20));
+    return std::unique_ptr<paint::Pic>(paint::load_psd(get_tile_mgr(), &in));
 }
 
 // The distinct colours of a grab inside the rectangle.
@@ -395,6 +408,25 @@ struct Road {
                 return true;
             }
         return false;
+    }
+    // Ctrl+S, and true once the file has been written again (a safe save replaces it whole).
+    bool save(const std::string& file)
+    {
+        const QFileInfo before(QString::fromStdString(file));
+        const QDateTime at = before.lastModified();
+        const qint64 size = before.size();
+        key(Qt::Key_S, Qt::ControlModifier);
+        return eventually([&] {
+            QFileInfo now(QString::fromStdString(file));
+            now.refresh();
+            return now.exists() && (now.lastModified() != at || now.size() != size) && !marked_modified();
+        });
+    }
+    // Whether the current page's tab marks the picture modified (" *").
+    bool marked_modified() const
+    {
+        const std::string& title = form->pages()->current_page->title;
+        return title.size() >= 2 && title.compare(title.size() - 2, 2, " *") == 0;
     }
     // A left click on a widget, through its window as the window system delivers it.  A press
     // that starts a drag (a layer title) runs the drag's loop until the release comes.
