@@ -32,6 +32,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QDockWidget>
@@ -201,6 +203,15 @@ inline bool shows_text(QWidget* widget, const QRect& r = QRect())
     wait_until([&] { return drawn = distinct_colours(screen_of(widget), r.isNull() ? widget->rect() : r) > 2; },
                5000);
     return drawn;
+}
+
+// The dialog's button of that text ("&Ok", "&Cancel"), null when it has none.
+inline QPushButton* button_of(QDialog* dialog, const char* text)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(text))
+            return b;
+    return nullptr;
 }
 
 // What the canvas shows and what every layer holds, after one step of the road.
@@ -448,14 +459,17 @@ struct Road {
         QTest::keyClick(form, k, modifiers);
         settle();
     }
-    // The menu bar's title whose menu holds the item of that text, and the item.
-    std::pair<QAction*, QAction*> menu_item(const char* text) const
+    // The menu bar's title whose menu holds the item of that text (as shown, or with its "&"
+    // marks), and the item; only in the menus whose titles start with `menu` when it is given.
+    std::pair<QAction*, QAction*> menu_item(const char* text, const char* menu = nullptr) const
     {
+        const QString wanted = QString::fromUtf8(text);
         for (QAction* title : form->menuBar()->actions())
-            if (QMenu* menu = title->menu())
-                for (QAction* item : menu->actions())
-                    if (item->text() == QString::fromUtf8(text))
-                        return {title, item};
+            if (QMenu* m = title->menu())
+                if (!menu || QString(title->text()).remove(QLatin1Char('&')).startsWith(QString::fromUtf8(menu)))
+                    for (QAction* item : m->actions())
+                        if (item->text() == wanted || QString(item->text()).remove(QLatin1Char('&')) == wanted)
+                            return {title, item};
         return {nullptr, nullptr};
     }
     // A click on the title opens its menu, which shows its items' states.  A busy X server may
@@ -463,8 +477,11 @@ struct Road {
     QMenu* open_menu(QAction* title)
     {
         QMenuBar* bar = form->menuBar();
+        EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(title)))
+            << title->text().toStdString() << " lies past the menu bar's end: the window is too narrow";
         for (int attempt = 0; attempt < 3 && !title->menu()->isVisible(); ++attempt) {
-            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              bar->mapTo(form, bar->actionGeometry(title).center()));
             wait_until([&] { return title->menu()->isVisible(); }, 4000);
         }
         run_for(100);
@@ -482,10 +499,11 @@ struct Road {
         run_for(100);
         return enabled;
     }
-    // The item chosen from its menu with a click, as a person does.
-    void run_menu_item(const char* text)
+    // The item chosen from its menu with a click, as a person does (in the menu whose title
+    // starts with `menu` when it is given).
+    void run_menu_item(const char* text, const char* title = nullptr)
     {
-        const auto found = menu_item(text);
+        const auto found = menu_item(text, title);
         ASSERT_NE(found.first, nullptr) << text;
         QMenu* menu = open_menu(found.first);
         ASSERT_TRUE(menu->isVisible()) << text;

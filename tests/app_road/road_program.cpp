@@ -65,6 +65,10 @@ void RoadProgram::start(const Prepare& prepare)
     wait_until(exposed, 20000);
     if (!exposed())
         return;
+    // The window has the keyboard, as a window manager gives it to the window just shown (a
+    // window without it loses an opened menu again when the program moves its focus).
+    form->activateWindow();
+    wait_until([&] { return form->isActiveWindow(); }, 5000);
     form_ = form;
     // What every walk leaves as it found it.
     run_for(200);
@@ -105,6 +109,8 @@ void RoadProgram::reset()
         form_->restore_docks();
     form_->set_dock_layout(start_layout_);
     form_->resize(start_size_);
+    form_->activateWindow();
+    wait_until([&] { return form_->isActiveWindow(); }, 5000);
     app->set_tool(2);
     paint::reset_colors();
     if (paint::c_brush_mgr* brushes = paint::get_brush_mgr())
