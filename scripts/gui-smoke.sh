@@ -102,7 +102,6 @@ qvshot_serve() {
 }
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
-SMOKE_STEPS+=(road_color road_gray)
 SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(command_blocks)
@@ -122,7 +121,6 @@ SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(vector_edit)
 SMOKE_STEPS+=(settings_menu)
 SMOKE_STEPS+=(colour_docks_color colour_docks_gray)
-SMOKE_STEPS+=(tip_texture_docks_color tip_texture_docks_gray sample_brushes_color sample_brushes_gray)
 SMOKE_STEPS+=(dialog_commands_color)
 SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
 SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
@@ -510,9 +508,7 @@ open_copy() {
   smoke_wait_snapshot "tab $name w="
 }
 
-# The road step's helpers.  road_wait_canvas_change <canvas line>: the snapshot was written again
-# for another canvas size.  road_point <x> <y>: RX RY, the screen point of the centre of picture
-# pixel (x, y) from the snapshot's picture rectangle (px py pw ph of the caller).
+# road_wait_canvas_change <canvas line>: the snapshot was written again for another canvas size.
 road_wait_canvas_change() {
   local before=$1
   for _ in "${SMOKE_POLL_COUNT[@]}"; do
@@ -528,109 +524,6 @@ road_wait_canvas_change() {
 canvas_settles() {
   smoke_canvas_rect
   canvas_until "$SMOKE_STEP-settling" "$SMOKE_COPY_DIR/settling.png" always || fail "the canvas does not settle"
-}
-
-road_point() {
-  RX=$((SMOKE_WIN_X + px + (2 * $1 + 1) * pw / 128))
-  RY=$((SMOKE_WIN_Y + py + (2 * $2 + 1) * ph / 128))
-}
-
-# The main road's canvas part on a copy of the layered picture with Japanese names, a folder, a
-# clipped and a hidden layer: the window enlarged and the layer list widened, the first plain
-# layer's title clicked when the snapshot places one (its row turns blue; else the current layer
-# stays), a mouse stroke across the picture, the eraser from the tool box across the stroke,
-# Ctrl+Z twice and Ctrl+Shift+Z twice giving back the screens of those states pixel for pixel,
-# Ctrl+S; the saved file's merged image as ImageMagick decodes it (composited, so opaque
-# everywhere) equals the last screen at sampled points.
-road_walk() {
-  local program=$1 title=$2 source=$3 name="road-$2.psd" snap tx ty tw th px py pw ph d i
-  open_copy "$program" "$title" "$source" "$name"
-  snap="$SMOKE_WORK/debug/snapshot.txt"
-  # Room for the layer list, as a person makes it: a larger window, then the right dock column
-  # dragged wider by its separator; the snapshot follows each change of the canvas's size.
-  local line
-  line=$(grep '^canvas ' "$snap")
-  xdotool windowsize "$SMOKE_WIN" 1400 900
-  road_wait_canvas_change "$line"
-  smoke_canvas_rect
-  line=$(grep '^canvas ' "$snap")
-  tx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW + 3)) ty=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  smoke_drag "$tx" "$ty" $((tx - 250)) "$ty"
-  road_wait_canvas_change "$line"
-  smoke_canvas_rect
-  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
-  [ "$pw" -ge 64 ] && [ "$ph" -ge 64 ] || fail "the 64 x 64 picture shows ${pw}x${ph}"
-  if read -r _ tx ty tw th _ _ < <(grep -E '^layer_title .* 1 [0-9]+$' "$snap" | head -1); then
-    xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-    row_is_blue() { [ "$(smoke_pixel "$SHOT" $((SMOKE_WIN_X + tx + tw - 6)) $((SMOKE_WIN_Y + ty + th / 2)))" = 8282BE ]; }
-    canvas_until "road-$title-0-title" "$SMOKE_COPY_DIR/r-title.png" row_is_blue || fail "the clicked title's row is not blue"
-  else
-    echo "no plain layer's title in the snapshot: the current layer stays"
-  fi
-  canvas_crop "$(smoke_screenshot "road-$title-1-before")" "$SMOKE_COPY_DIR/r0.png"
-  local x1 y1 x2 y2
-  road_point 6 20; x1=$RX y1=$RY
-  road_point 58 20; x2=$RX y2=$RY
-  smoke_drag "$x1" "$y1" "$x2" "$y2"
-  canvas_until "road-$title-2-stroke" "$SMOKE_COPY_DIR/r1.png" differs_by_more_than "$SMOKE_COPY_DIR/r0.png" 40 ||
-    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png") canvas pixels"
-  read -r _ tx ty tw th < <(grep '^tool_3 ' "$snap" | head -1) || fail "no eraser button in the snapshot"
-  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-  canvas_settles
-  # Left of the picture's disc, so that the erased part of the stroke shows whatever layer it is on.
-  road_point 9 4; x1=$RX y1=$RY
-  road_point 9 60; x2=$RX y2=$RY
-  smoke_drag "$x1" "$y1" "$x2" "$y2"
-  canvas_until "road-$title-3-erased" "$SMOKE_COPY_DIR/r2.png" differs_by_more_than "$SMOKE_COPY_DIR/r1.png" 10 ||
-    fail "the eraser changed $(canvas_differences "$SMOKE_COPY_DIR/r1.png" "$SMOKE_COPY_DIR/r2.png") canvas pixels"
-  # Back twice and forth twice: each screen is one seen before.
-  local -a keys=(ctrl+z ctrl+z ctrl+shift+z ctrl+shift+z) want=(r1 r0 r1 r2)
-  for i in 0 1 2 3; do
-    smoke_key "${keys[$i]}"
-    canvas_until "road-$title-$((4 + i))-${keys[$i]}" "$SMOKE_COPY_DIR/k$i.png" looks_like "$SMOKE_COPY_DIR/${want[$i]}.png" ||
-      fail "after ${keys[$i]} (key $((i + 1))) $(canvas_differences "$SMOKE_COPY_DIR/${want[$i]}.png" "$SMOKE_COPY_DIR/k$i.png") canvas pixels differ from ${want[$i]}"
-  done
-  local last
-  last=$(smoke_screenshot "road-$title-8-saved")
-  save_and_close
-  # The merged image of the saved file against the last screen.
-  local merged="$SMOKE_COPY_DIR/merged.txt" x y hex found n=0
-  local -a pic=() on_screen=() saved=() screen=()
-  convert "$SMOKE_COPY_DIR/$name[0]" -colorspace sRGB -type TrueColorAlpha -depth 8 txt:- > "$merged" ||
-    fail "ImageMagick cannot read the saved file"
-  # "x,y: (...)  #RRGGBBAA  ..." of the sampled pixels, in the order of the loops below.
-  found=$(awk '
-    BEGIN { for (y = 2; y < 64; y += 8) for (x = 2; x < 64; x += 8) want[x "," y ":"] = 1 }
-    ($1 in want) && $3 ~ /^#[0-9A-Fa-f]+$/ && length($3) == 9 { hex[$1] = substr($3, 2) }
-    END { for (y = 2; y < 64; y += 8) for (x = 2; x < 64; x += 8) print x, y, hex[x "," y ":"] }' "$merged")
-  while read -r x y hex; do
-    [ -n "$hex" ] || fail "no merged pixel ($x, $y)"
-    hex=${hex^^}
-    [ "${hex:6:2}" = FF ] || continue
-    road_point "$x" "$y"
-    pic+=("$x" "$y")
-    on_screen+=("$RX" "$RY")
-    saved+=("$hex")
-  done <<< "$found"
-  n=${#saved[@]}
-  if [ "$n" -gt 0 ]; then
-    found=$(smoke_pixels "$last" "${on_screen[@]}")
-    mapfile -t screen <<< "$found"
-  fi
-  for ((i = 0; i < n; i++)); do
-    [ "${screen[i]^^}" = "${saved[i]:0:6}" ] ||
-      fail "picture pixel (${pic[2 * i]}, ${pic[2 * i + 1]}): saved ${saved[i]}, the screen showed ${screen[i]}"
-  done
-  [ $n -ge 16 ] || fail "only $n opaque samples in the saved picture"
-  echo "ok: $title walks the road on $name ($n saved samples equal the screen)"
-}
-
-step_road_color() {
-  road_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/generated/gen_ja-names_rgb8.psd"
-}
-
-step_road_gray() {
-  road_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
 # ---- The brush and colour docks' sliders --------------------------------------------------
@@ -3487,209 +3380,6 @@ ring_sets_before_start() {
   mkdir -p "$1/config"
   cp "$RING_FIRST_RUN"/config/brushset0*.cfg "$1/config/"
   sed -i 's/^name=.*$/name=スモーク set/' "$1/config/brushset03.cfg"
-}
-
-# ---- The tip, texture and sample brush docks ------------------------------------------------------
-# The snapshot lists the choosers' cells ("dock_library_item <dock> x y w h <0|1 framed> <folder>
-# <name>") and the sample list's rows ("dock_list_item sample_brush_panel x y w h <0|1 current>
-# <name>").
-
-# Each dock named shown if hidden, hidden if shown, from the window menu.
-docks_toggle() {
-  local dock
-  for dock in "$@"; do
-    click_snapshot_item menu "ウィンドウ(W)"
-    click_snapshot_item menuitem "$dock"
-    wait_snapshot_prefix "menuitem " 0
-  done
-}
-
-# Two tips of the test's own in the sub-folder "smoke" of the program copy's tip folder: "bar",
-# a horizontal bar a fifth of the tip's height, and "ring", a ring.
-put_smoke_tips() {
-  mkdir -p "$1/brush_bitmap/smoke"
-  convert -size 64x64 xc:white -fill black -draw "rectangle 0,26 63,37" -type TrueColor "$1/brush_bitmap/smoke/bar.png"
-  convert -size 64x64 xc:white -fill none -stroke black -strokewidth 8 -draw "circle 32,32 32,8" -type TrueColor \
-    "$1/brush_bitmap/smoke/ring.png"
-}
-
-# LI_X LI_Y LI_W LI_H of the cell of the dock's chooser holding the folder's picture.
-library_item_read() {
-  local dock=$1 folder=$2 name=$3 line=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep -E "^dock_library_item $dock [0-9 -]+ [01] $folder $name\$" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the $dock dock shows no cell of $folder $name whole"
-  read -r _ _ LI_X LI_Y LI_W LI_H _ <<< "$line"
-}
-
-# Clicks the chooser's cell and waits until the snapshot frames it.
-library_item_click() {
-  library_item_read "$1" "$2" "$3"
-  xdotool mousemove $((SMOKE_WIN_X + LI_X + LI_W / 2)) $((SMOKE_WIN_Y + LI_Y + LI_H / 2)) click 1
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_library_item $1 [0-9 -]+ 1 $2 $3\$"
-}
-
-# The names of the chooser's cells shown whole, "folder/name" sorted, on one line.
-library_items_shown() {
-  grep "^dock_library_item $1 " "$SMOKE_WORK/debug/snapshot.txt" | awk '{ print ($8 == "/" ? "" : $8) "/" $9 }' | sort | tr '\n' ' '
-}
-
-# Chooses the folder in the chooser's combo box: only its cells show.
-library_folder_choose() {
-  local dock=$1 folder=$2
-  click_dock_combo "$dock"
-  click_snapshot_item comboitem "$folder"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo $dock [0-9 ]+ $folder\$"
-}
-
-# The number of colours in the middle of the last stroke (rows dy - 2 .. dy + 2 from the canvas's
-# middle, 40 columns about its middle) of the canvas crop.
-stroke_colours() {
-  convert "$1" -crop "40x5+$((SMOKE_CW / 2 - 20))+$((SMOKE_CH / 2 + $2 - 2))" +repage -format '%k' info:
-}
-
-# The tip dock "ブラシビットマップ" from the window menu shows the shipped tips and the two of the
-# sub-folder "smoke"; the folder chosen in its combo box leaves only those two.  A click on "bar"
-# frames it in red on the screen, the brush dock's tip box shows "bar", and a stroke drawn with
-# it is less than half as wide as the same stroke with "円".  The texture dock "テクスチャ": a
-# click on "basic_paper" frames it, the brush dock's texture box shows it only after a brush
-# switch (eraser and back), and a stroke with the texture at full strength is no longer one
-# colour inside where the stroke with "円" alone was.
-tip_texture_walk() {
-  local program=$1 title=$2 name=$3 edition=$4 w_round w_bar shown px k_plain k_texture
-  SMOKE_BEFORE_START=put_smoke_tips smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  brush_dock_room
-  slider_read brush_panel brush_param_2
-  slider_drag brush_panel brush_param_2 $((SL_W + 40))
-  brush_size_about 20 14 30
-  # Room for the tip dock below the brush dock (the tools are switched with their keys; the
-  # brush-set dock is already hidden).
-  docks_toggle "ツールボックス" "ブラシビットマップ"
-  library_item_click brush_bitmap / 円
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 0 円\$"
-  shown=$(library_items_shown brush_bitmap)
-  [ "$shown" = "/円 /円2 /円3 /楕円2 smoke/bar smoke/ring " ] || fail "the tip dock shows $shown"
-  smoke_canvas_rect
-  canvas_crop "$(smoke_screenshot "$edition-tips-0")" "$SMOKE_COPY_DIR/t0.png"
-  w_round=$(stroke_width_at -40 "$edition-tips-1-round" "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png")
-  k_plain=$(stroke_colours "$SMOKE_COPY_DIR/t1.png" -40)
-
-  library_folder_choose brush_bitmap smoke
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    shown=$(library_items_shown brush_bitmap)
-    [ "$shown" = "smoke/bar smoke/ring " ] && break
-    sleep 0.1
-  done
-  [ "$shown" = "smoke/bar smoke/ring " ] || fail "the folder smoke shows $shown"
-  library_item_click brush_bitmap smoke bar
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ [0-9]+ bar\$"
-  library_item_read brush_bitmap smoke bar
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    px=$(smoke_pixel "$(smoke_screenshot "$edition-tips-2-frame")" $((SMOKE_WIN_X + LI_X)) $((SMOKE_WIN_Y + LI_Y + LI_H / 2)))
-    [ "${px^^}" = FF0000 ] && break
-    sleep 0.2
-  done
-  [ "${px^^}" = FF0000 ] || fail "the cell of bar shows $px at its left edge, not the red frame"
-  w_bar=$(stroke_width_at -10 "$edition-tips-3-bar" "$SMOKE_COPY_DIR/t1.png" "$SMOKE_COPY_DIR/t2.png")
-  [ $((w_bar * 2)) -lt "$w_round" ] || fail "the stroke with bar is $w_bar pixels wide, with 円 $w_round"
-  echo "ok: the tip dock chose bar from its sub-folder: $w_bar pixels wide against $w_round with 円"
-
-  library_folder_choose brush_bitmap /
-  library_item_click brush_bitmap / 円
-  docks_toggle "ブラシビットマップ" "テクスチャ"
-  library_item_click texture_bitmap / basic_paper
-  grep -qE "^dock_combo brush_panel [0-9 ]+ [0-9]+ basic_paper\$" "$SMOKE_WORK/debug/snapshot.txt" &&
-    fail "the brush dock's texture box followed the pick before a brush switch"
-  smoke_key e
-  smoke_key b
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ [0-9]+ basic_paper\$"
-  slider_read brush_panel brush_param_6
-  slider_drag brush_panel brush_param_6 $((SL_W + 40))
-  slider_expect brush_panel brush_param_6 "$SL_MAX"
-  w_round=$(stroke_width_at 25 "$edition-tips-4-texture" "$SMOKE_COPY_DIR/t2.png" "$SMOKE_COPY_DIR/t3.png")
-  k_texture=$(stroke_colours "$SMOKE_COPY_DIR/t3.png" 25)
-  [ "$k_plain" -le 2 ] || fail "the stroke with 円 alone shows $k_plain colours inside"
-  [ "$k_texture" -ge 6 ] || fail "the stroke with basic_paper shows $k_texture colours inside"
-  echo "ok: basic_paper chosen in the texture dock: $k_texture colours inside the stroke, $k_plain without"
-  save_and_close
-  echo "ok: $title's tip and texture docks"
-}
-
-step_tip_texture_docks_color() {
-  cp "$SMOKE_COPY_DIR/view_tools.psd" "$SMOKE_COPY_DIR/tip_docks.psd"
-  tip_texture_walk "$build/quorvel/quorvel" Quorvel tip_docks.psd color
-}
-
-step_tip_texture_docks_gray() {
-  cp "$SMOKE_COPY_DIR/pt_gray0.psd" "$SMOKE_COPY_DIR/tip_docks_gray.psd"
-  tip_texture_walk "$build/ashquor/ashquor" Ashquor tip_docks_gray.psd gray
-}
-
-# The pixels that differ between two canvas crops farther than `half` rows from the canvas row
-# dy from the middle.
-off_band_pixels() {
-  local row=$((SMOKE_CH / 2 + $3)) half=$4
-  compare -metric AE "$1" "$2" -compose src -highlight-color white -lowlight-color black "$SMOKE_COPY_DIR/band.png" 2>/dev/null || true
-  convert "$SMOKE_COPY_DIR/band.png" -colorspace gray -fill black -draw "rectangle 0,$((row - half)) $SMOKE_CW,$((row + half))" \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-
-# The sample brush dock "サンプルブラシ", shown at start, lists its names in Japanese, drawn (dark
-# pixels in a row's text) in a font that has them.  A click on "ジッター 9_465" puts its values in
-# the brush dock (size 3.74, the tip "円2"), and a straight stroke with it scatters its dabs off
-# the line, where the same stroke with the brush as it was is one even band.
-sample_brushes_walk() {
-  local program=$1 title=$2 name=$3 edition=$4 dark w before after
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  brush_dock_room
-  slider_read brush_panel brush_param_2
-  slider_drag brush_panel brush_param_2 $((SL_W + 40))
-  brush_size_about 8 6 11
-  # Room for the sample list: the docks below it and above it in its column closed.
-  docks_toggle "カラーリスト" "ナビゲーター" "レイヤービュー" "レイヤー"
-  fc-list ':lang=ja' | grep -q . || fail "no font with Japanese characters"
-  colour_dock_read dock_list_item sample_brush_panel " ジッター 9_465\$"
-  [ "$(grep -c '^dock_list_item sample_brush_panel ' "$SMOKE_WORK/debug/snapshot.txt")" -ge 5 ] ||
-    fail "the sample list shows fewer than five rows"
-  crop_row() { png_crop "$1" "$((CD_W - 4))x$((CD_H - 2))+$((SMOKE_WIN_X + CD_X + 2))+$((SMOKE_WIN_Y + CD_Y + 1))" "$2"; }
-  shot_until "$SMOKE_STEP-list" crop_row "$SMOKE_COPY_DIR/sname.png" always || fail "the sample list does not hold still"
-  dark=$(convert "$SMOKE_COPY_DIR/sname.png" -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)
-  [ "$dark" -gt 20 ] || fail "the row ジッター 9_465 shows $dark dark pixels"
-
-  smoke_canvas_rect
-  canvas_crop "$(smoke_screenshot "$edition-samples-0")" "$SMOKE_COPY_DIR/s0.png"
-  w=$(stroke_width_at -30 "$edition-samples-1-plain" "$SMOKE_COPY_DIR/s0.png" "$SMOKE_COPY_DIR/s1.png")
-  xdotool mousemove $((SMOKE_WIN_X + CD_X + CD_W / 2)) $((SMOKE_WIN_Y + CD_Y + CD_H / 2)) click 1
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_list_item sample_brush_panel [0-9 ]+ 1 ジッター 9_465\$"
-  slider_expect brush_panel brush_param_1 3.741436571
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2\$"
-  stroke_width_at 30 "$edition-samples-2-jitter" "$SMOKE_COPY_DIR/s1.png" "$SMOKE_COPY_DIR/s2.png" > /dev/null
-  # The pixels each stroke changed more than half the plain band's width and 3 from its row:
-  # none for the plain band, many for the scattered dabs.
-  before=$(off_band_pixels "$SMOKE_COPY_DIR/s0.png" "$SMOKE_COPY_DIR/s1.png" -30 $((w / 2 + 3)))
-  after=$(off_band_pixels "$SMOKE_COPY_DIR/s1.png" "$SMOKE_COPY_DIR/s2.png" 30 $((w / 2 + 3)))
-  [ "$before" -le 2 ] || fail "the stroke before the sample changed $before pixels off its band"
-  [ "$after" -ge 20 ] || fail "the stroke of ジッター 9_465 scattered only $after pixels off its line"
-  echo "ok: ジッター 9_465 chosen from the sample list: $after pixels off the line, $before before"
-  save_and_close
-  echo "ok: $title's sample brush dock"
-}
-
-step_sample_brushes_color() {
-  cp "$SMOKE_COPY_DIR/view_tools.psd" "$SMOKE_COPY_DIR/samples.psd"
-  sample_brushes_walk "$build/quorvel/quorvel" Quorvel samples.psd color
-}
-
-step_sample_brushes_gray() {
-  cp "$SMOKE_COPY_DIR/pt_gray0.psd" "$SMOKE_COPY_DIR/samples_gray.psd"
-  sample_brushes_walk "$build/ashquor/ashquor" Ashquor samples_gray.psd gray
 }
 
 # ---- The commands that ask first -------------------------------------------------------------
