@@ -114,7 +114,6 @@ SMOKE_STEPS+=(qvi_open)
 SMOKE_STEPS+=(transform)
 SMOKE_STEPS+=(view_docks)
 SMOKE_STEPS+=(vector_freehand)
-SMOKE_STEPS+=(prs_curve prs_curve_gray)
 SMOKE_STEPS+=(tool_options_color tool_options_gray)
 SMOKE_STEPS+=(brush_ring_sets)
 SMOKE_STEPS+=(ruler_stroke)
@@ -2979,22 +2978,6 @@ step_script_canvas_gray() {
   script_canvas_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/rgb8/basic/pt_1layer.psd" changed script_grey_of_red
 }
 
-# ---- Pressure curves ------------------------------------------------------------------------
-# The snapshot lists each curve editor of a dock as
-#   "dock_curve <dock> x y w h <name> <0|1 enabled> <points, x and y times 4096>".
-
-# CV_X CV_Y CV_W CV_H CV_ENABLED CV_POINTS of the pressure-curve editor of a parameter id.
-curve_read() {
-  local id=$1 line=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep "^dock_curve brush_prs_curve_panel .* brush_curve_$id " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the pressure-curve dock does not show the editor of $id whole"
-  read -r _ _ CV_X CV_Y CV_W CV_H _ CV_ENABLED CV_POINTS <<< "$line"
-}
-
 # The rows of the canvas column x that differ between two canvas crops: "top bottom", or
 # "-1 -1" when none does.
 changed_rows() {
@@ -3002,103 +2985,6 @@ changed_rows() {
   paste -d' ' <(convert "$before" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4) \
     <(convert "$after" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4) |
     awk 'BEGIN { t = -1; b = -1 } $1 != $2 { if (t < 0) t = NR - 1; b = NR - 1 } END { print t, b }'
-}
-
-# A horizontal mouse stroke across the canvas at dy from its middle (screenshots <name>);
-# prints its width in the canvas column through the middle.  <before> is the canvas crop
-# before it, <after> receives the crop after it.
-stroke_width_at() {
-  local dy=$1 name=$2 before=$3 after=$4 cx cy top bottom
-  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2 + dy))
-  smoke_drag $((cx - 30)) "$cy" $((cx + 30)) "$cy"
-  canvas_until "$name" "$after" differs_by_more_than "$before" 60 ||
-    fail "the stroke at $dy changed $(canvas_differences "$before" "$after") canvas pixels"
-  read -r top bottom < <(changed_rows "$before" "$after" $((SMOKE_CW / 2)))
-  [ "$top" -ge 0 ] || fail "the stroke at $dy changed nothing in the middle column"
-  echo $((bottom - top + 1))
-}
-
-# The window menu opens "ブラシ 筆圧曲線": five curve editors (201 to 205) with their captions
-# in Japanese.  The size curve's right end (full pressure) dragged down to half height and
-# sideways moves only down; a mouse stroke (full pressure) is then about half as wide as the
-# same stroke before.  After a restart the brush keeps the edited curve (the brush file written
-# at exit).
-prs_curve_walk() {
-  local program=$1 title=$2 name=$3 edition=$4 x size w1 w2 id n ex ey px
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  brush_dock_room
-  # A size of about 20, so that half of it still shows clearly.
-  brush_size_about 20 14 30
-  size=$BRUSH_SIZE
-  smoke_canvas_rect
-  canvas_crop "$(smoke_screenshot "$edition-prs-0-before")" "$SMOKE_COPY_DIR/p0.png"
-  w1=$(stroke_width_at -13 "$edition-prs-1-full" "$SMOKE_COPY_DIR/p0.png" "$SMOKE_COPY_DIR/p1.png")
-
-  grep -q "^dock_curve " "$SMOKE_WORK/debug/snapshot.txt" && fail "curve editors show before their dock is opened"
-  # The brush dock closed (its sliders are set) leaves the side's height to the curve dock.
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "ブラシ"
-  wait_snapshot_prefix "slider brush_panel " 0
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "ブラシ 筆圧曲線"
-  for id in 201 202 203 204 205; do curve_read $id; done
-  n=$(grep "^dock_curve brush_prs_curve_panel " "$SMOKE_WORK/debug/snapshot.txt" | awk '{ print $7 }' | tr '\n' ' ')
-  [ "$n" = "brush_curve_201 brush_curve_202 brush_curve_203 brush_curve_204 brush_curve_205 " ] ||
-    fail "the dock's curve editors are $n"
-  # Each caption is drawn in a font that has its Japanese characters: the caption's corner of
-  # the plot holds text, not one flat colour.
-  fc-list ':lang=ja' | grep -q . || fail "no font with Japanese characters"
-  SHOT=$(smoke_screenshot "$edition-prs-2-dock")
-  for id in 201 202 203 204 205; do
-    curve_read $id
-    png_crop "$SHOT" "$((CV_W - 22))x16+$((SMOKE_WIN_X + CV_X + 11))+$((SMOKE_WIN_Y + CV_Y + 11))" \
-      "$SMOKE_COPY_DIR/cap$id.png"
-    [ "$(png_colors "$SMOKE_COPY_DIR/cap$id.png")" -gt 4 ] || fail "the caption of $id shows no text"
-  done
-  [ "$(canvas_differences "$SMOKE_COPY_DIR/cap201.png" "$SMOKE_COPY_DIR/cap202.png")" -gt 20 ] ||
-    fail "the captions of 201 and 202 look the same"
-
-  # The size curve's right end at (w - 10, 10), dragged 40 pixels left and down to half height.
-  curve_read 201
-  [ "$CV_ENABLED" = 1 ] || fail "the size curve is disabled"
-  [ "$CV_POINTS" = "0 0 4096 4096" ] || fail "the size curve starts as $CV_POINTS"
-  ex=$((SMOKE_WIN_X + CV_X + CV_W - 10)) ey=$((SMOKE_WIN_Y + CV_Y + 10))
-  smoke_drag "$ex" "$ey" $((ex - 40)) $((ey + (CV_H - 20) / 2))
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_curve brush_prs_curve_panel .* brush_curve_201 1 0 0 4096 2048$"
-  # On the screen the end's square sits at the right edge, half way down.
-  SHOT=$(smoke_screenshot "$edition-prs-3-curve")
-  read -r px < <(smoke_pixels "$SHOT" $((ex - 3)) $((ey + (CV_H - 20) / 2)))
-  [ "$px" = 000000 ] || fail "the moved end's square is not at the right edge half way down ($px)"
-
-  w2=$(stroke_width_at 13 "$edition-prs-4-half" "$SMOKE_COPY_DIR/p1.png" "$SMOKE_COPY_DIR/p2.png")
-  awk -v a="$w1" -v b="$w2" 'BEGIN { exit !(b >= a / 2 - 2 && b <= a / 2 + 2) }' ||
-    fail "the stroke is $w2 pixels wide after the edit, $w1 before"
-  echo "size $size: $w1 pixels wide at full pressure, $w2 with the curve's end at half"
-  SMOKE_KEEP_WORK=1 save_and_close
-
-  # Restarted with the brush file the first run wrote.
-  grep -q "4096 2048" "$SMOKE_KEPT/config/brush.cfg" || fail "brush.cfg holds no edited curve"
-  prs_keep_brushes() { mkdir -p "$1/config" && cp "$SMOKE_KEPT/config/brush.cfg" "$1/config/"; }
-  SMOKE_BEFORE_START=prs_keep_brushes smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  rm -rf "$SMOKE_KEPT"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  smoke_resize 700 940
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "ブラシ 筆圧曲線"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_curve brush_prs_curve_panel .* brush_curve_201 1 0 0 4096 2048$"
-  save_and_close
-  echo "ok: $title's size pressure curve, edited in its dock, halves the stroke and stays after a restart"
-}
-
-step_prs_curve() {
-  prs_curve_walk "$build/quorvel/quorvel" Quorvel prs_curve.psd color
-}
-
-step_prs_curve_gray() {
-  prs_curve_walk "$build/ashquor/ashquor" Ashquor prs_curve_gray.psd gray
 }
 
 # ---- Tool options ------------------------------------------------------------------------------
@@ -4587,8 +4473,6 @@ copy_pictures() {
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_tools.psd"
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/transform.psd"
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_docks.psd"
-  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/prs_curve.psd"
-  cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/prs_curve_gray.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
 }
 

@@ -256,9 +256,14 @@ struct Road {
         return canvas && target && pic;
     }
 
-    // The canvas has rendered everything and the screen has caught up.
+    // The canvas has rendered everything and the screen has caught up (without a picture:
+    // the events of a while have run).
     void settle()
     {
+        if (!canvas) {
+            run_for(250);
+            return;
+        }
         wait_until([&] { return canvas->is_up_to_date(); }, 10000);
         run_for(250);
         wait_until([&] { return canvas->is_up_to_date(); }, 10000);

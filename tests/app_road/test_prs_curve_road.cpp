@@ -76,6 +76,8 @@ TEST(PrsCurveRoad, TheSizeCurveEditedInItsDockHalvesMouseAndPenStrokes)
         ASSERT_TRUE(paint::current_brush()->is_param_enabled(201));
 
         // ---- The dock and its five editors. -------------------------------------------------
+        for (CBrushSplineCtrl* e : form->findChildren<CBrushSplineCtrl*>())
+            EXPECT_FALSE(e->isVisible()) << "a curve editor shows before its dock is opened";
         road.run_menu_item("ブラシ 筆圧曲線");
         std::vector<CBrushSplineCtrl*> editors;
         wait_until([&] {
@@ -124,6 +126,9 @@ TEST(PrsCurveRoad, TheSizeCurveEditedInItsDockHalvesMouseAndPenStrokes)
 
         // ---- The size curve's end dragged down to half height and sideways. -----------------
         CBrushSplineCtrl* size_curve = editors[0];
+        EXPECT_TRUE(size_curve->isEnabled());
+        ASSERT_EQ(size_curve->current_curve->spline->point_count(), 2);
+        EXPECT_EQ(size_curve->current_curve->spline->point(1).y, 1.0) << "the size curve does not start straight";
         const int pw = size_curve->plot_width, ph = size_curve->plot_height;
         const QImage curve_before = screen_of(size_curve);
         Road::drag(size_curve, QPoint(10 + pw, 10), QPoint(10 + pw - 40, 10 + ph / 2));
@@ -163,6 +168,35 @@ TEST(PrsCurveRoad, TheSizeCurveEditedInItsDockHalvesMouseAndPenStrokes)
     QFile brushes(QString::fromStdString(parts.dir + "/config/brush.cfg"));
     ASSERT_TRUE(brushes.open(QIODevice::ReadOnly));
     EXPECT_TRUE(brushes.readAll().contains("0 0 4096 2048"));
+
+    // The next start reads it back: the dock shows the edited curve.
+    {
+        install_program_parts();
+        qv7_qt again(&parts);
+        Road road;
+        road.form = again.app()->ui_mgr()->current();
+        TQuorvelForm* form = road.form;
+        form->resize(1500, 950);
+        wait_until([&] { return form->windowHandle() && form->windowHandle()->isExposed(); }, 20000);
+        form->activateWindow();
+        wait_until([&] { return form->isActiveWindow(); }, 5000);
+        // The dock comes back as it was left, open; the window menu's entry opens it otherwise.
+        run_for(300);
+        if (!form->find_dock(QStringLiteral("brush_prs_curve_panel"))->isVisible())
+            road.run_menu_item("ブラシ 筆圧曲線");
+        CBrushSplineCtrl* size_curve = nullptr;
+        wait_until([&] {
+            for (CBrushSplineCtrl* e : form->findChildren<CBrushSplineCtrl*>())
+                if (e->isVisible() && e->param_id == 201)
+                    size_curve = e;
+            return size_curve != nullptr;
+        }, 5000);
+        ASSERT_NE(size_curve, nullptr);
+        EXPECT_EQ(paint::get_brush_string_param(201), "0 0 4096 2048");
+        EXPECT_EQ(size_curve->current_curve->spline->point(1).y, 0.5);
+        QTimer::singleShot(0, form, [form] { form->close(); });
+        EXPECT_EQ(QApplication::exec(), 0);
+    }
 }
 
 } // namespace
