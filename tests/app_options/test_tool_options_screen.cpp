@@ -135,6 +135,7 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
     roadtest::install_program_parts();
     int result = -1;
     int opacity = 0;
+    int tolerance = -1;
     {
         qv7_qt top(&parts);
         paint::c_paint_app* app = top.app();
@@ -269,6 +270,7 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         click_canvas(s, 80, 14);
         EXPECT_GT(fully_selected().size(), area.size());
 
+        tolerance = paint::prm::wand_tolerance;
         // Saved, so that the window closes without asking.
         QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
         s.settle();
@@ -281,7 +283,39 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
     ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(cfg.readAll()).split(QRegExp("[\r\n]+"));
     EXPECT_TRUE(lines.contains(QStringLiteral("n10205=%1").arg(opacity)));
-    EXPECT_TRUE(lines.contains(QStringLiteral("n10104=%1").arg(paint::prm::wand_tolerance)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("n10104=%1").arg(tolerance)));
+
+    // The next start reads them back: the options show the values set.
+    {
+        roadtest::install_program_parts();
+        qv7_qt again(&parts);
+        roadtest::open_on_command_line(again.app(), file);
+        Road s;
+        ASSERT_TRUE(s.wait_window(again.app()));
+        TQuorvelForm* form = s.form;
+        form->resize(1100, 950);
+        run_for(300);
+        ASSERT_TRUE(s.attach_page());
+        QDockWidget* dock = form->find_dock(QStringLiteral("tool_option_panel"));
+        ASSERT_NE(dock, nullptr);
+        wait_until([&] { return dock->isVisible() && dock->findChild<QToolOptionPanel*>(); }, 5000);
+        auto* panel = dock->findChild<QToolOptionPanel*>();
+        ASSERT_NE(panel, nullptr);
+        form->resizeDocks({dock}, {260}, Qt::Horizontal);
+        form->resizeDocks({dock}, {230}, Qt::Vertical);
+        run_for(300);
+        choose_tool(s, 8);
+        auto* bucket = dynamic_cast<QBucketOptionCtrl*>(panel->current_ctrl());
+        ASSERT_NE(bucket, nullptr);
+        EXPECT_EQ(bucket->param_slider(10205)->value(), opacity);
+        expect_on_screen(bucket->param_slider(10205), "the bucket's opacity after the restart");
+        choose_tool(s, 7);
+        auto* wand = dynamic_cast<QMagicWandOptionCtrl*>(panel->current_ctrl());
+        ASSERT_NE(wand, nullptr);
+        EXPECT_EQ(wand->param_slider(10104)->value(), tolerance);
+        QTimer::singleShot(0, form, [form] { form->close(); });
+        EXPECT_EQ(QApplication::exec(), 0);
+    }
 }
 
 } // namespace
