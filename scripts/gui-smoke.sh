@@ -102,7 +102,6 @@ qvshot_serve() {
 }
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
-SMOKE_STEPS+=(color_sliders_stroke gray_sliders_stroke)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(command_blocks)
 SMOKE_STEPS+=(shapes_line)
@@ -118,7 +117,6 @@ SMOKE_STEPS+=(brush_ring_sets)
 SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(vector_edit)
 SMOKE_STEPS+=(settings_menu)
-SMOKE_STEPS+=(colour_docks_color colour_docks_gray)
 SMOKE_STEPS+=(dialog_commands_color)
 SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
 SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
@@ -529,18 +527,6 @@ canvas_settles() {
 #   "slider <dock> <name> x y w h <value> <minimum> <maximum> <caption>"
 # and the menus as "menu x y w h <title>" and "menuitem x y w h <text>" (window coordinates).
 
-# A 700 x 940 window whose brush dock shows all its sliders, as a person makes it: the tool
-# option and brush-set docks closed from the window menu.
-brush_dock_room() {
-  smoke_resize 700 940
-  smoke_wait_snapshot "slider tool_option_panel "
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "ツールオプション"
-  wait_snapshot_prefix "menuitem " 0
-  brush_set_dock_hide
-  smoke_wait_snapshot "slider brush_panel brush_param_45 "
-}
-
 # The brush-set dock closed from the window menu: its sets take the height that the colour and
 # brush docks above it need in a window of 940 pixels.
 brush_set_dock_hide() {
@@ -631,99 +617,6 @@ slider_on_screen() {
   shot_until "$1" slider_crop "$SMOKE_COPY_DIR/sl_screen.png" as_painted ||
     fail "the slider $SL_CAPTION: $(canvas_differences "$SMOKE_COPY_DIR/sl_screen.png" "$SMOKE_COPY_DIR/sl_own.png") pixels on the screen differ from the program's rendering"
   [ "$(png_colors "$SMOKE_COPY_DIR/sl_screen.png")" -gt 2 ] || fail "the slider $SL_CAPTION shows no text"
-}
-
-# The brush dock shows its sliders with captions and values; the colour dock opens from the
-# window menu ("色"); dragging R to its right end and G and B to their left ends, then the
-# density to its end and the size slider, sets the colour and the size of the stroke drawn next:
-# its middle has the colour and it is as wide as the size at the view's zoom.  The grayscale
-# program shows the same sliders and paints the colour's grey (its luma).
-sliders_stroke() {
-  local program=$1 title=$2 name=$3 edition=$4 shot size zoom cx cy x d want top bottom i p px expected
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  # Room for the colour dock beside the brush dock and the tool box.
-  brush_dock_room
-  slider_read brush_panel brush_param_1
-  [ "$SL_CAPTION" = "ｻｲｽﾞ" ] || fail "the size slider's caption is '$SL_CAPTION'"
-  slider_on_screen "$edition-sliders-0-brush-dock"
-  slider_read brush_panel brush_param_2
-  [ "$SL_CAPTION" = "濃度" ] || fail "the second brush slider's caption is '$SL_CAPTION'"
-
-  grep -q "^slider color_panel " "$SMOKE_WORK/debug/snapshot.txt" && fail "the colour dock shows before it is opened"
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "色"
-  slider_read color_panel color_r
-  slider_read color_panel color_g
-  slider_read color_panel color_b
-  # The default foreground colour is black.
-  slider_expect color_panel color_r 0
-  slider_drag color_panel color_r $((SL_W + 40))
-  slider_expect color_panel color_r 255
-  slider_drag color_panel color_g -40
-  slider_expect color_panel color_g 0
-  slider_drag color_panel color_b -40
-  slider_expect color_panel color_b 0
-  if [ "$edition" = gray ]; then
-    # Pure red is the grey (77 x 255) >> 8.
-    expected=4C4C4C
-  else
-    expected=FF0000
-  fi
-  slider_on_screen "$edition-sliders-1-colour"
-
-  # The density to its end, so that the stroke's middle is the colour itself.
-  slider_read brush_panel brush_param_2
-  slider_drag brush_panel brush_param_2 $((SL_W + 40))
-  slider_expect brush_panel brush_param_2 "$SL_MAX"
-  brush_size_about 20 12 30
-  size=$BRUSH_SIZE
-  slider_on_screen "$edition-sliders-2-size"
-  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
-
-  # A horizontal stroke through the middle of the picture.
-  smoke_canvas_rect
-  canvas_crop "$(smoke_screenshot "$edition-sliders-3-before")" "$SMOKE_COPY_DIR/s0.png"
-  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  smoke_drag $((cx - 30)) "$cy" $((cx + 30)) "$cy"
-  canvas_until "$edition-sliders-4-stroke" "$SMOKE_COPY_DIR/s1.png" differs_by_more_than "$SMOKE_COPY_DIR/s0.png" 100 ||
-    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/s0.png" "$SMOKE_COPY_DIR/s1.png") canvas pixels"
-  shot=$SHOT
-  px=$(smoke_pixels "$shot" $((cx - 10)) "$cy" "$cx" "$cy" $((cx + 10)) "$cy")
-  i=-10
-  for p in $px; do
-    [ "${p^^}" = "$expected" ] || fail "the stroke's middle at ($((cx + i)), $cy) is $p, not $expected"
-    i=$((i + 10))
-  done
-  # Its width: the pixels of the canvas column through the middle that the stroke changed.
-  x=$((SMOKE_CW / 2))
-  convert "$SMOKE_COPY_DIR/s0.png" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4 > "$SMOKE_COPY_DIR/col0.txt"
-  convert "$SMOKE_COPY_DIR/s1.png" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4 > "$SMOKE_COPY_DIR/col1.txt"
-  top=-1 bottom=-1 i=0
-  while IFS= read -r d; do
-    if [ "$d" != same ]; then
-      [ "$top" -lt 0 ] && top=$i
-      bottom=$i
-    fi
-    i=$((i + 1))
-  done < <(paste -d' ' "$SMOKE_COPY_DIR/col0.txt" "$SMOKE_COPY_DIR/col1.txt" | awk '{ print ($1 == $2 ? "same" : "changed") }')
-  [ "$top" -ge 0 ] || fail "the stroke changed nothing in the canvas column $x"
-  d=$((bottom - top + 1))
-  want=$(awk -v s="$size" -v z="$zoom" 'BEGIN { printf "%.1f", s * z }')
-  awk -v d="$d" -v w="$want" 'BEGIN { exit !(d >= w - 2 && d <= w + 2) }' ||
-    fail "the stroke is $d pixels wide where the size $size at zoom $zoom makes $want"
-  echo "stroke $expected, $d pixels wide for the size $size at zoom $zoom"
-  save_and_close
-  echo "ok: $title's sliders set the colour and the size of the stroke"
-}
-
-step_color_sliders_stroke() {
-  sliders_stroke "$build/quorvel/quorvel" Quorvel sliders.psd color
-}
-
-step_gray_sliders_stroke() {
-  sliders_stroke "$build/ashquor/ashquor" Ashquor sliders_gray.psd gray
 }
 
 # ---- The dialogs --------------------------------------------------------------------------
@@ -1733,163 +1626,6 @@ foreground_is() {
     sleep 0.2
   done
   fail "the foreground square shows $px, not $want"
-}
-
-# A horizontal stroke across the picture at row y; its middle has the colour the sliders show
-# (the grey of it in the grayscale program).
-colour_stroke_is() {
-  local y=$1 edition=$2 r g b want px i
-  slider_read color_panel color_r
-  r=$SL_VALUE
-  slider_read color_panel color_g
-  g=$SL_VALUE
-  slider_read color_panel color_b
-  b=$SL_VALUE
-  if [ "$edition" = gray ]; then
-    want=$(printf '%02X%02X%02X' $(((77 * r + 150 * g + 29 * b) >> 8)) $(((77 * r + 150 * g + 29 * b) >> 8)) $(((77 * r + 150 * g + 29 * b) >> 8)))
-  else
-    want=$(printf '%02X%02X%02X' "$r" "$g" "$b")
-  fi
-  # Opened docks move the canvas: where it and the picture are now.
-  canvas_until "$SMOKE_STEP-before-$y" "$SMOKE_COPY_DIR/cd0.png" always || fail "the canvas does not hold still"
-  smoke_canvas_rect
-  read -r _ PIC_X PIC_Y PIC_W _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
-  canvas_crop "$SHOT" "$SMOKE_COPY_DIR/cd0.png"
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 10 "$y") $(picture_at $((PIC_W - 10)) "$y")
-  canvas_until "$SMOKE_STEP-stroke-$y" "$SMOKE_COPY_DIR/cd1.png" differs_by_more_than "$SMOKE_COPY_DIR/cd0.png" 50 ||
-    fail "the stroke at row $y changed $(canvas_differences "$SMOKE_COPY_DIR/cd0.png" "$SMOKE_COPY_DIR/cd1.png") canvas pixels"
-  # shellcheck disable=SC2046
-  px=$(smoke_pixels "$SHOT" $(picture_at $((PIC_W / 2 - 8)) "$y") $(picture_at $((PIC_W / 2)) "$y") $(picture_at $((PIC_W / 2 + 8)) "$y"))
-  for i in $px; do
-    [ "${i^^}" = "$want" ] || fail "the stroke at row $y is $i, not $want (sliders $r $g $b)"
-  done
-  echo "stroke at row $y: $want for the colour $r $g $b"
-}
-
-# The centre on the screen of the palette dock's cell.
-swatch_cell_at() {
-  local columns
-  colour_dock_read dock_swatch swatch_panel
-  read -r columns _ <<< "$CD_REST"
-  echo $((SMOKE_WIN_X + CD_X + ($1 % columns) * 11 + 5)) $((SMOKE_WIN_Y + CD_Y + ($1 / columns) * 11 + 5))
-}
-
-put_palette() { mkdir -p "$1/config" && cp "$SMOKE_COPY_DIR/cols00.act" "$1/config/"; }
-
-# Opens the palette dock from the window menu: CD_* is its cells.
-open_palette_dock() {
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "パレット"
-  colour_dock_read dock_swatch swatch_panel
-}
-
-# The colour wheel from the window menu's "色": a click on the ring straight below the centre
-# (hue 240), then in the triangle by its pure corner, makes the foreground blue (the square and
-# the B slider follow) and the next stroke blue.  The named colour list, shown at start, draws
-# its Japanese names; a click on "緑" paints the next stroke green.  In the palette dock a
-# Ctrl+click stores the red of "赤" into cell 0; black chosen, a click on the cell makes the
-# foreground red again.  After a restart the cell is still red ("config\cols00.act" written).
-# The grayscale program shows the same docks and paints the grey of each colour.
-colour_docks_walk() {
-  local program=$1 title=$2 source=$3 name=$4 edition=$5 cx cy c px dark cell i
-  cp "$SMOKE_COPY_DIR/$source" "$SMOKE_COPY_DIR/$name"
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  smoke_resize 1000 940
-  brush_set_dock_hide
-  smoke_canvas_rect
-  # The density to its end, so that a stroke's middle is the colour itself.
-  slider_read brush_panel brush_param_2
-  slider_drag brush_panel brush_param_2 $((SL_W + 40))
-  slider_expect brush_panel brush_param_2 "$SL_MAX"
-
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "色"
-  colour_dock_read dock_hsv color_panel
-  cx=$((SMOKE_WIN_X + CD_X + CD_W / 2)) cy=$((SMOKE_WIN_Y + CD_Y + CD_W / 2)) c=$((CD_W / 2))
-  xdotool mousemove "$cx" $((cy + c * 85 / 100)) click 1
-  xdotool mousemove $((cx + c * 75 / 100 - 3)) "$cy" click 1
-  # Nearly pure blue: the B slider follows, and the foreground square shows what R, G, B say.
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    slider_read color_panel color_b
-    [ "$SL_VALUE" -ge 245 ] && break
-    sleep 0.1
-  done
-  [ "$SL_VALUE" -ge 245 ] || fail "the B slider shows $SL_VALUE after the clicks on the wheel"
-  local b=$SL_VALUE
-  slider_read color_panel color_r
-  [ "$SL_VALUE" -le 20 ] || fail "the wheel's blue has red $SL_VALUE"
-  foreground_is "$(printf '%02X%02X%02X' "$SL_VALUE" "$SL_VALUE" "$b")"
-  colour_stroke_is 12 "$edition"
-  echo "ok: the wheel chose blue"
-
-  # Room for the list: the docks below it in its column closed.
-  for i in "サンプルブラシ" "ナビゲーター" "レイヤービュー" "レイヤー"; do
-    click_snapshot_item menu "ウィンドウ(W)"
-    click_snapshot_item menuitem "$i"
-    sleep 0.5
-  done
-  colour_dock_read dock_color_item color_list_panel " 赤\$"
-  crop_name() { png_crop "$1" "$((CD_W - 22))x$((CD_H - 4))+$((SMOKE_WIN_X + CD_X + 22))+$((SMOKE_WIN_Y + CD_Y + 4))" "$2"; }
-  shot_until "$SMOKE_STEP-list" crop_name "$SMOKE_COPY_DIR/name.png" always || fail "the list does not hold still"
-  dark=$(convert "$SMOKE_COPY_DIR/name.png" -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:)
-  [ "$dark" -gt 10 ] || fail "the name 赤 shows $dark dark pixels"
-  colour_row_click "緑"
-  slider_expect color_panel color_g 160
-  colour_stroke_is 27 "$edition"
-  echo "ok: the colour list shows its names ($dark dark pixels for 赤) and chose 緑"
-
-  # Room for the palette: the docks below the colour dock closed.
-  for i in "ブラシ" "ブラシセット" "ツールボックス" "ツールオプション"; do
-    click_snapshot_item menu "ウィンドウ(W)"
-    click_snapshot_item menuitem "$i"
-    sleep 0.5
-  done
-  open_palette_dock
-  colour_row_click "赤"
-  foreground_is FF0000
-  # shellcheck disable=SC2046
-  xdotool mousemove $(swatch_cell_at 0) keydown ctrl click 1 keyup ctrl
-  colour_row_click "black"
-  foreground_is 000000
-  # shellcheck disable=SC2046
-  xdotool mousemove $(swatch_cell_at 0) click 1
-  foreground_is FF0000
-  slider_expect color_panel color_r 255
-  colour_stroke_is 42 "$edition"
-  echo "ok: Ctrl+click stored red into cell 0 and a click chose it again"
-  smoke_save "$SMOKE_SAVED"
-  SMOKE_KEEP_WORK=1 smoke_close
-  cp "$SMOKE_KEPT/config/cols00.act" "$SMOKE_COPY_DIR/cols00.act" || fail "config\\cols00.act not written"
-  rm -rf "$SMOKE_KEPT"
-  [ "$(head -c 3 "$SMOKE_COPY_DIR/cols00.act" | od -An -tx1 | tr -d ' \n')" = ff0000 ] || fail "cols00.act does not start with red"
-  [ "$(stat -c %s "$SMOKE_COPY_DIR/cols00.act")" -eq 768 ] || fail "cols00.act is not 768 bytes"
-
-  SMOKE_BEFORE_START=put_palette smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  open_palette_dock
-  # shellcheck disable=SC2046
-  cell=$(swatch_cell_at 0)
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    # shellcheck disable=SC2086
-    px=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-restart")" $cell)
-    [ "${px^^}" = FF0000 ] && break
-    sleep 0.2
-  done
-  [ "${px^^}" = FF0000 ] || fail "after the restart cell 0 shows $px"
-  smoke_close
-  echo "ok: $title's colour docks: wheel, list and palette, the palette kept across a restart"
-}
-
-step_colour_docks_color() {
-  colour_docks_walk "$build/quorvel/quorvel" Quorvel pt_1layer.psd colour_docks.psd color
-}
-
-step_colour_docks_gray() {
-  colour_docks_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd colour_docks_gray.psd gray
 }
 
 # ---- Key settings window and modifier-click tools ------------------------------------------------

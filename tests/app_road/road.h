@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScreen>
 #include <QTabletEvent>
 #include <QTest>
@@ -212,6 +213,26 @@ inline QPushButton* button_of(QDialog* dialog, const char* text)
         if (b->text() == QString::fromUtf8(text))
             return b;
     return nullptr;
+}
+
+// Whether the screen shows the widget as it paints itself, once it settles.
+inline bool shows_as_painted(QWidget* widget)
+{
+    auto same = [&] { return screen_of(widget) == widget->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    return eventually(same, 10000);
+}
+
+// The first and last rows of column x that differ between two grabs ({-1, -1}: none does).
+inline std::pair<int, int> changed_rows_at(const QImage& before, const QImage& after, int x)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < std::min(before.height(), after.height()); ++y)
+        if (before.pixel(x, y) != after.pixel(x, y)) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    return {top, bottom};
 }
 
 // What the canvas shows and what every layer holds, after one step of the road.
@@ -394,6 +415,16 @@ struct Road {
         }, 10000);
         return found;
     }
+    // The panel's dock shown (or hidden) with its entry of the window menu, when it is not so
+    // already.
+    void show_dock(const char* panel, bool shown = true)
+    {
+        auto* d = static_cast<NDockWidget*>(dock(panel));
+        ASSERT_NE(d, nullptr) << panel;
+        if (d->isVisible() != shown)
+            run_menu_item(d->toggle_action->text().toUtf8().constData(), "ウィンドウ");
+        ASSERT_TRUE(eventually([&] { return d->isVisible() == shown; })) << panel << (shown ? " shown" : " hidden");
+    }
     // The combo box's entry chosen from its open list with clicks, as a person does.
     void choose_in_combo(QComboBox* combo, const QString& text)
     {
@@ -458,6 +489,27 @@ struct Road {
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, in_window);
         wait_until([&] { return released; }, 3000);
         run_for(100);
+    }
+    // A modifier key ("ctrl", "shift", "alt") pressed or released on the X server itself:
+    // the program asks the server which modifiers are held when a button goes down (the key
+    // state of Qt's events alone does not reach it).  True once the server reports it so.
+    static bool hold_key(const char* key, bool down)
+    {
+        const Qt::KeyboardModifier m = QLatin1String(key) == QLatin1String("ctrl")    ? Qt::ControlModifier
+                                       : QLatin1String(key) == QLatin1String("shift") ? Qt::ShiftModifier
+                                                                                       : Qt::AltModifier;
+        if (QProcess::execute(QStringLiteral("xdotool"),
+                              {QLatin1String(down ? "keydown" : "keyup"), QLatin1String(key)}) != 0)
+            return false;
+        return eventually([&] { return bool(QGuiApplication::queryKeyboardModifiers() & m) == down; }, 5000);
+    }
+    // A left click on the widget with the modifier key held down, as a person holds it.
+    void click_holding(const char* held, QWidget* widget, QPoint p)
+    {
+        ASSERT_TRUE(hold_key(held, true)) << "xdotool keydown " << held;
+        click(widget, p);
+        ASSERT_TRUE(hold_key(held, false)) << "xdotool keyup " << held;
+        settle();
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers)
     {

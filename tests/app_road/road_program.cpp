@@ -97,6 +97,12 @@ void RoadProgram::reset()
             QApplication::activeModalWidget()->close();
         run_for(100);
     }
+    // Modifier keys a failed walk left held on the X server.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    for (const auto& key : {std::make_pair(Qt::ControlModifier, "ctrl"), std::make_pair(Qt::ShiftModifier, "shift"),
+                            std::make_pair(Qt::AltModifier, "alt")})
+        if (held & key.first)
+            Road::hold_key(key.second, false);
     // The other main windows with their pages, then window 0's pictures, without questions.
     for (TQuorvelForm* other : std::vector<TQuorvelForm*>(app->ui_mgr()->forms()))
         if (other != form_)
@@ -170,6 +176,8 @@ void RoadWalk::end_program()
 void RoadWalk::restart_program(const Prepare& prepare)
 {
     program().restart(prepare);
+    road = Road();
+    road.form = program().form();
 }
 
 RoadProgram& RoadWalk::program()

@@ -90,8 +90,9 @@ protected:
     static void start_program(const Prepare& prepare = {});
     // Ends the suite's program and removes its folder.
     static void end_program();
-    // Ends the program (its settings written) and starts it again on the same folder.
-    static void restart_program(const Prepare& prepare = {});
+    // Ends the program (its settings written) and starts it again on the same folder; `road`
+    // then knows the new main window and no picture.
+    void restart_program(const Prepare& prepare = {});
     static RoadProgram& program();
 
     void SetUp() override;

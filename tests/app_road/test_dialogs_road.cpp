@@ -162,7 +162,6 @@ TEST_F(DialogsRoad, TheSettingsChosenShowAgainAfterARestartAndCancelKeepsThem)
     ASSERT_TRUE(program().running());
     EXPECT_NE(read_file(program().dir() + "/config/qv.cfg").find("n30011=100"), std::string::npos);
     EXPECT_NE(read_file(program().dir() + "/config/config2.cfg").find("layer_opacity_display=0"), std::string::npos);
-    road.form = program().form();
     open(corpus(layered), "settings.psd");
     road.form->resize(1400, 900);
     road.settle();
