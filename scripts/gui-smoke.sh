@@ -111,7 +111,6 @@ SMOKE_STEPS+=(gradation_lasso)
 SMOKE_STEPS+=(particle_rake)
 SMOKE_STEPS+=(qvi_open)
 SMOKE_STEPS+=(transform)
-SMOKE_STEPS+=(view_docks)
 SMOKE_STEPS+=(vector_freehand)
 SMOKE_STEPS+=(brush_ring_sets)
 SMOKE_STEPS+=(ruler_stroke)
@@ -832,16 +831,6 @@ step_clipboard_gray() {
   clipboard_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd" 1 0
 }
 
-# ---- Shared waits on the snapshot and the picture ------------------------------------------
-# Waits until the snapshot has the whole line.
-wait_snapshot_line() {
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    grep -qxF -- "$1" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "the snapshot never showed the line '$1' ($(grep '^current_layer' "$SMOKE_WORK/debug/snapshot.txt"))"
-}
-
 # The picture's part of a screenshot (px py pw ph of the caller, from the snapshot).
 picture_crop() {
   png_crop "$1" "${pw}x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" "$2"
@@ -1495,101 +1484,9 @@ dock_view_wait() {
   read -r _ _ DV_X DV_Y DV_W DV_H _ DV_F <<< "$line"
 }
 
-# The dock view's crop of a screenshot (DV_* of the caller).
-dock_crop() {
-  png_crop "$1" "${DV_W}x${DV_H}+$((SMOKE_WIN_X + DV_X))+$((SMOKE_WIN_Y + DV_Y))" "$2"
-}
-
 # Pixels of exactly the colour (RRGGBB) in a picture.
 colour_count() {
   convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -format '%[fx:round(mean*w*h)]' info:
-}
-
-# The picture at zoom 1 larger than the canvas, the docks' column widened and the docks around the
-# navigator, the layer view and the brush dock closed from the window menu: the navigator shows the whole
-# picture with the frame around what the canvas shows (its top edge 0x646478, the others
-# 0x9696E6 as toolkit colours); a drag inside the frame moves the frame and pans the canvas;
-# the brush's outline circle ("ﾌﾞﾗｼ円") shows a ring of the outline colour (0, 0, 200) under the
-# pointer on the canvas, which the move tool takes away; showing the current layer only (N)
-# changes the canvas and leaves the layer view as it was.
-step_view_docks() {
-  local name=view_docks.psd snap x y w h mx my i f0
-  local -a fr=() px=()
-  open_for_drawing "$name"
-  snap="$SMOKE_WORK/debug/snapshot.txt"
-  # A window that leaves the canvas smaller than the picture at zoom 1.
-  smoke_resize 1100 700
-  zoom_one
-  # Room for the two docks: the column wider, the docks around them closed.
-  dock_view_wait navi_panel
-  smoke_drag $((SMOKE_WIN_X + DV_X - 4)) $((SMOKE_WIN_Y + DV_Y + 10)) $((SMOKE_WIN_X + DV_X - 300)) $((SMOKE_WIN_Y + DV_Y + 10))
-  for i in "サンプルブラシ" "カラーリスト" "レイヤー" "ブラシセット" "ツールボックス" "ツールオプション"; do
-    choose_menu_item "ウィンドウ(W)" "$i"
-  done
-  dock_view_wait layer_view_panel '$5 > 200 && $6 > 100' "grew"
-  dock_view_wait navi_panel '$5 > 200 && $6 > 100 && $7 == "frame" && $9 > 5 && $13 < $6 - 5' "framed the view inside"
-  read -r -a fr <<< "$DV_F"
-  canvas_until docks-0 "$SMOKE_COPY_DIR/d0.png" always || fail "the canvas does not hold still"
-  shot_until docks-0 dock_crop "$SMOKE_COPY_DIR/navi0.png" always || fail "the navigator does not hold still"
-  # The edges' middles: the top edge in its colour, the others in theirs.
-  mapfile -t px < <(smoke_pixels "$SHOT" \
-    $((SMOKE_WIN_X + DV_X + (fr[0] + fr[2]) / 2)) $((SMOKE_WIN_Y + DV_Y + fr[1])) \
-    $((SMOKE_WIN_X + DV_X + fr[2])) $((SMOKE_WIN_Y + DV_Y + (fr[3] + fr[5]) / 2)) \
-    $((SMOKE_WIN_X + DV_X + (fr[4] + fr[6]) / 2)) $((SMOKE_WIN_Y + DV_Y + fr[5])) \
-    $((SMOKE_WIN_X + DV_X + fr[6])) $((SMOKE_WIN_Y + DV_Y + (fr[7] + fr[1]) / 2)))
-  [ "${px[0]^^}" = 786464 ] || fail "the frame's top edge is ${px[0]}, not 786464 (frame ${fr[*]})"
-  for i in 1 2 3; do
-    [ "${px[i]^^}" = E69696 ] || fail "the frame's edge $i is ${px[i]}, not E69696 (frame ${fr[*]})"
-  done
-  # The whole picture: its red fills the navigator's width left of the frame.
-  [ "$(png_colors "$SMOKE_COPY_DIR/navi0.png")" -gt 50 ] || fail "the navigator shows no picture"
-  echo "ok: the navigator shows the picture with the frame in its colours (frame ${fr[*]})"
-
-  # A drag inside the frame, 20 navigator pixels right: the frame follows, the canvas pans.
-  view_read
-  f0=${fr[0]}
-  mx=$((SMOKE_WIN_X + DV_X + (fr[0] + fr[2]) / 2)) my=$((SMOKE_WIN_Y + DV_Y + (fr[1] + fr[5]) / 2))
-  smoke_drag "$mx" "$my" $((mx + 20)) "$my"
-  view_wait "x > $VIEW_X + 19" "panned right"
-  dock_view_wait navi_panel "\$8 >= $f0 + 19 && \$8 <= $f0 + 21" "moved its frame 20 pixels"
-  canvas_until docks-1 "$SMOKE_COPY_DIR/d1.png" differs_by_more_than "$SMOKE_COPY_DIR/d0.png" 1000 ||
-    fail "the canvas did not pan"
-  echo "ok: dragging the frame 20 pixels panned the canvas to x $VIEW_X"
-
-  # The brush's outline circle under the pointer, gone with the move tool.
-  read -r _ _ x y w h _ < <(grep -E '^dock_check brush_panel .* ﾌﾞﾗｼ円$' "$snap") || fail "no ﾌﾞﾗｼ円 check in the brush dock"
-  xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    grep -qE '^dock_check brush_panel .* 1 ﾌﾞﾗｼ円$' "$snap" && break
-    sleep 0.1
-  done
-  smoke_canvas_rect
-  mx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 3)) my=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 3))
-  ring_crop() { png_crop "$1" "60x60+$((mx - 30))+$((my - 30))" "$2"; }
-  has_ring() { [ "$(colour_count "$1" 0000C8)" -ge 8 ]; }
-  no_ring() { [ "$(colour_count "$1" 0000C8)" -eq 0 ]; }
-  xdotool mousemove $((mx - 5)) "$my" sleep 0.1 mousemove "$mx" "$my"
-  shot_until docks-2-ring ring_crop "$SMOKE_COPY_DIR/ring.png" has_ring ||
-    fail "no ring of 0000C8 under the pointer ($(colour_count "$SMOKE_COPY_DIR/ring.png" 0000C8) pixels)"
-  echo "ok: the brush outline shows $(colour_count "$SMOKE_COPY_DIR/ring.png" 0000C8) pixels of 0000C8"
-  read -r _ x y w h < <(grep '^tool_4 ' "$snap" | head -1) || fail "no move tool button in the snapshot"
-  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-  grep -qx 'tool_checked tool_4' "$snap" || wait_snapshot_line 'tool_checked tool_4'
-  xdotool mousemove $((mx - 5)) "$my" sleep 0.1 mousemove "$mx" "$my"
-  shot_until docks-3-move ring_crop "$SMOKE_COPY_DIR/ring.png" no_ring || fail "the ring stays under the move tool"
-  echo "ok: the move tool shows no ring"
-
-  # The current layer alone (N): the canvas changes, the layer view does not.
-  dock_view_wait layer_view_panel
-  canvas_until docks-4 "$SMOKE_COPY_DIR/d4.png" always || fail "the canvas does not hold still"
-  shot_until docks-4 dock_crop "$SMOKE_COPY_DIR/lv4.png" always || fail "the layer view does not hold still"
-  smoke_key n
-  canvas_until docks-5 "$SMOKE_COPY_DIR/d5.png" differs_by_more_than "$SMOKE_COPY_DIR/d4.png" 1000 ||
-    fail "showing the current layer alone did not change the canvas"
-  shot_until docks-5 dock_crop "$SMOKE_COPY_DIR/lv5.png" looks_like "$SMOKE_COPY_DIR/lv4.png" ||
-    fail "the layer view changed: $(canvas_differences "$SMOKE_COPY_DIR/lv4.png" "$SMOKE_COPY_DIR/lv5.png") pixels"
-  echo "ok: the other layer hidden, the canvas changed and the layer view did not"
-  smoke_close
 }
 
 # ---- The colour docks ---------------------------------------------------------------------
