@@ -831,6 +831,7 @@ step_clipboard_gray() {
   clipboard_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd" 1 0
 }
 
+# ---- Shared waits on the picture --------------------------------------------------------------
 # The picture's part of a screenshot (px py pw ph of the caller, from the snapshot).
 picture_crop() {
   png_crop "$1" "${pw}x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" "$2"
