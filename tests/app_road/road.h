@@ -302,10 +302,14 @@ struct Road {
     }
     QPoint on_host(double x, double y) const { return host->mapFromGlobal(target->mapToGlobal(at(x, y))); }
 
-    // A left-button drag over a widget (QTest's moves carry no buttons).
+    // A left-button drag over a widget (QTest's moves carry no buttons, and move the X
+    // server's own pointer, whose motion reaches the program later as a move without a button
+    // and could end the drag half way on a busy machine: the moves are the program's events).
     static void drag(QWidget* widget, QPoint from, QPoint to)
     {
-        QTest::mouseMove(widget, from);
+        QMouseEvent hover(QEvent::MouseMove, from, from, widget->mapToGlobal(from), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &hover);
         QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
         for (int i = 1; i <= 24; ++i) {
             const QPoint p = from + (to - from) * i / 24;
