@@ -146,8 +146,11 @@ void run_layer_steps(LegacyHost& host)
     run_for(250);
     QImage shot = host.grab_screen();
     EXPECT_EQ(screen_pixel(shot, host.global(*row->title, 60, 1)), rgb_of(0xBE8282));
+    // The Qt row's title is as wide as the longest name needs and may run past the list's
+    // right edge (the list scrolls sideways): read the middle of what it shows.
     if (LayerCtrl* q = qt_row(road, plain))
-        EXPECT_EQ(screen_pixel(shot, q->title->mapToGlobal(QPoint(q->title->width() / 2, 1))), qRgb(130, 130, 190) & 0xFFFFFF);
+        EXPECT_EQ(screen_pixel(shot, q->title->mapToGlobal(QPoint(q->title->visibleRegion().boundingRect().center().x(), 1))),
+                  qRgb(130, 130, 190) & 0xFFFFFF);
     else
         ADD_FAILURE() << "no Qt row for the layer";
 
