@@ -25,6 +25,7 @@
 #include "ui/panels/layer_ctrls.h"
 #include "ui/panels/panels.h"
 #include "ui/widgets/controls/control_panels.h"
+#include "ui/widgets/controls/slider.h"
 #include "view/c_view.h"
 #include "view/canvas_view.h"
 
@@ -440,9 +441,12 @@ struct Road {
             wait_until([&] { return list->isVisible(); }, 4000);
         }
         ASSERT_TRUE(list->isVisible()) << "the list of " << text.toStdString() << " did not open";
+        // The entry scrolled into the list's view; the part of its row that shows (a row may
+        // be wider than a narrow list).
+        const QModelIndex entry = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+        list->scrollTo(entry);
         run_for(100);
-        const QRect r = list->visualRect(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
-        click(list->viewport(), r.center());
+        click(list->viewport(), list->visualRect(entry).intersected(list->viewport()->rect()).center());
         ASSERT_TRUE(eventually([&] { return !list->isVisible() && combo->currentIndex() == row; }))
             << combo->currentText().toStdString();
     }
@@ -483,6 +487,11 @@ struct Road {
     // that starts a drag (a layer title) runs the drag's loop until the release comes.
     void click(QWidget* widget, QPoint p)
     {
+        EXPECT_TRUE(widget->visibleRegion().contains(p))
+            << widget->metaObject()->className() << " does not show the point (" << p.x() << ", " << p.y()
+            << ") on the screen: covered, scrolled away or too small (it shows "
+            << widget->visibleRegion().boundingRect().width() << " x " << widget->visibleRegion().boundingRect().height()
+            << " of " << widget->width() << " x " << widget->height() << ")";
         const QPoint in_window = widget->mapTo(widget->window(), p);
         QWindow* window = widget->window()->windowHandle();
         bool released = false;
@@ -593,6 +602,31 @@ struct Road {
         return names();
     }
 };
+
+// Drags the slider from its middle to x (past an end for the end) and waits until its value
+// passes the test and holds still; whether it did.
+inline bool drag_slider(CSlider* s, int x, const std::function<bool(double)>& test)
+{
+    Road::drag(s, s->rect().center(), QPoint(x, s->height() / 2));
+    double seen = -1;
+    return eventually([&] {
+        const double now = s->value();
+        const bool done = now == seen && test(now);
+        seen = now;
+        run_for(100);
+        return done;
+    });
+}
+
+// The pixel of the slider's bar whose value is nearest the value (on any of its scales).
+inline int slider_x_of(const CSlider* s, double value)
+{
+    int best = 0;
+    for (int x = 1; x < s->width(); ++x)
+        if (std::fabs(s->value_at(x, s->width()) - value) < std::fabs(s->value_at(best, s->width()) - value))
+            best = x;
+    return best;
+}
 
 // Canvas pixels that differ between two grabs.
 inline int changed_pixels(const QImage& a, const QImage& b)

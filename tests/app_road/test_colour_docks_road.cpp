@@ -29,20 +29,6 @@ protected:
     {
         return road.in_dock<CSlider>(panel, [&](CSlider* s) { return s->objectName() == QLatin1String(name); });
     }
-    // Drags the slider from its middle to x (past an end for the end) and waits until its value
-    // passes the test and holds still.
-    bool drag_slider(CSlider* s, int x, const std::function<bool(double)>& test)
-    {
-        Road::drag(s, s->rect().center(), QPoint(x, s->height() / 2));
-        double seen = -1;
-        return eventually([&] {
-            const double now = s->value();
-            const bool done = now == seen && test(now);
-            seen = now;
-            run_for(100);
-            return done;
-        });
-    }
     // The screen's colour as the edition paints the colour (its grey, (77 R + 150 G + 29 B) / 256).
     static QRgb painted(int r, int g, int b)
     {
@@ -109,9 +95,7 @@ TEST_F(ColourDocksRoad, TheBrushAndColourSlidersSetTheStrokesColourAndWidth)
     // The density to its end, so that the stroke's middle is the colour itself; the size to
     // about 20 on its exponential scale.
     EXPECT_TRUE(drag_slider(density, density->width() + 40, [&](double v) { return v == density->maximum; }));
-    const double f = size->factor, lo = size->minimum, hi = size->maximum;
-    const int x = static_cast<int>(std::log(1 + (20 - lo) / (hi - lo) * (std::pow(f, size->width()) - 1)) / std::log(f) + 0.5);
-    EXPECT_TRUE(drag_slider(size, x, [](double v) { return v >= 12 && v <= 30; })) << size->value();
+    EXPECT_TRUE(drag_slider(size, slider_x_of(size, 20), [](double v) { return v >= 12 && v <= 30; })) << size->value();
     EXPECT_TRUE(shows_as_painted(size)) << "the size slider after the drag";
 
     // A horizontal stroke through the middle of the canvas.

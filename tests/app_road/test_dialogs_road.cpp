@@ -78,7 +78,10 @@ protected:
 TEST_F(DialogsRoad, ALayerTitleDoubleClickedRenamesTheLayerAndCtrlZGivesTheRowBack)
 {
     const std::string file = open(corpus(layered), "dialogs.psd");
+    // Room for the layer list's rows, as a person gives it: a larger window, a taller dock.
     road.form->resize(1400, 900);
+    road.form->resizeDocks({road.dock("layer_panel")}, {280}, Qt::Horizontal);
+    road.form->resizeDocks({road.dock("layer_panel")}, {560}, Qt::Vertical);
     road.settle();
     LayerCtrl* row = nullptr;
     for (LayerCtrl* r : road.form->findChild<LayerCtrls*>()->rows())

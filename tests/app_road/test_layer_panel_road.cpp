@@ -59,7 +59,10 @@ protected:
 TEST_F(LayerPanelRoad, ItsControlsMakeBlendClipDeleteAndMergeLayersAndCtrlZTakesEachBack)
 {
     const std::string file = open(corpus("generated/gen_ja-names_rgb8.psd"), "layers.psd");
+    // Room for the layer list's rows, as a person gives it: a larger window, a taller dock.
     road.form->resize(1400, 900);
+    road.form->resizeDocks({road.dock("layer_panel")}, {280}, Qt::Horizontal);
+    road.form->resizeDocks({road.dock("layer_panel")}, {560}, Qt::Vertical);
     road.settle();
     paint::Pic& pic = *road.pic;
     const std::unique_ptr<paint::Pic> opened = saved_picture(file);
