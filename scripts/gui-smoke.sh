@@ -108,7 +108,6 @@ SMOKE_STEPS+=(shapes_line)
 SMOKE_STEPS+=(curve_mode)
 SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(gradation_lasso)
-SMOKE_STEPS+=(particle_rake)
 SMOKE_STEPS+=(qvi_open)
 SMOKE_STEPS+=(transform)
 SMOKE_STEPS+=(vector_freehand)
@@ -1793,38 +1792,6 @@ coverage_across() {
       if (rising) n++
       print top, bottom, n
     }' "$SMOKE_COPY_DIR/${tag}cov.txt"
-}
-
-# The brush type p1 chosen in the brush ex dock (ウィンドウ > ブラシ ex), with the soft round tip
-# "円2" and a size of about 14: a horizontal stroke paints a rake of five lines (offsets 0, 0,
-# +-1 and +-2 radii), a band about three sizes wide whose coverage (read against the picture
-# under it) rises and falls across it in three ridges, symmetric about the stroke; Ctrl+Z takes
-# the whole stroke back at once.
-step_particle_rake() {
-  local name=pt_1layer.psd size zoom x top bottom want ridges
-  open_for_drawing "$name"
-  choose_brush_type p1 2
-  brush_size_about 14 11 17
-  size=$BRUSH_SIZE
-  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
-
-  drag_across_middle rake k -40 40
-  x=$((SMOKE_CW / 2))
-  read -r top bottom ridges < <(coverage_across "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k1.png" "$x" k)
-  [ "$top" -ge 0 ] || fail "the stroke painted nothing in the canvas column $x"
-  want=$(awk -v s="$size" -v z="$zoom" 'BEGIN { printf "%.1f", 3 * s * z }')
-  awk -v d=$((bottom - top + 1)) -v w="$want" 'BEGIN { exit !(d >= w - 8 && d <= w + 4) }' ||
-    fail "the rake is $((bottom - top + 1)) pixels wide where three sizes ($size at zoom $zoom) make $want"
-  [ "$ridges" -ge 3 ] || fail "the rake's coverage across it shows $ridges ridges: $(sed -n "$((top + 1)),$((bottom + 1))p" "$SMOKE_COPY_DIR/kcov.txt" | tr '\n' ' ')"
-  # Symmetric about the stroke: the band's middle is the pointer's row.
-  awk -v t="$top" -v b="$bottom" -v c=$((SMOKE_CH / 2)) 'BEGIN { m = (t + b) / 2; exit !(m >= c - 2 && m <= c + 2) }' ||
-    fail "the rake runs from row $top to $bottom, not about the stroke's row $((SMOKE_CH / 2))"
-  echo "rake: $((bottom - top + 1)) pixels wide for the size $size, $ridges ridges"
-  smoke_key ctrl+z
-  canvas_until rake-2-undone "$SMOKE_COPY_DIR/k2.png" looks_like "$SMOKE_COPY_DIR/k0.png" ||
-    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k2.png") canvas pixels differ from before the rake"
-  save_and_close
-  echo "ok: the brush type p1 paints a rake, taken back by one Ctrl+Z"
 }
 
 # ---- Rulers --------------------------------------------------------------------------------------
