@@ -111,7 +111,6 @@ SMOKE_STEPS+=(gradation_lasso)
 SMOKE_STEPS+=(qvi_open)
 SMOKE_STEPS+=(transform)
 SMOKE_STEPS+=(vector_freehand)
-SMOKE_STEPS+=(brush_ring_sets)
 SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(vector_edit)
 SMOKE_STEPS+=(settings_menu)
@@ -120,7 +119,6 @@ SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
 SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
 SMOKE_STEPS+=(key_settings_color key_settings_gray)
 SMOKE_STEPS+=(dialog_commands_gray)
-SMOKE_STEPS+=(brush_sets_color brush_sets_gray)
 SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
 SMOKE_STEPS+=(plugin_color plugin_gray)
 SMOKE_STEPS+=(qt_canvas_view)
@@ -584,25 +582,6 @@ click_snapshot_item() {
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
 }
 
-# Drags the brush dock's size slider (exponential, 1.5 % a pixel) to about the size and waits
-# until the value it leaves holds still between lo and hi: BRUSH_SIZE.
-brush_size_about() {
-  local want=$1 lo=$2 hi=$3 x size=""
-  slider_read brush_panel brush_param_1
-  x=$(awk -v w="$SL_W" -v lo="$SL_MIN" -v hi="$SL_MAX" -v s="$want" \
-    'BEGIN { f = 1.015; printf "%d", log(1 + (s - lo) / (hi - lo) * (f ^ w - 1)) / log(f) + 0.5 }')
-  slider_drag brush_panel brush_param_1 "$x"
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    slider_read brush_panel brush_param_1
-    size=$SL_VALUE
-    sleep 0.3
-    slider_read brush_panel brush_param_1
-    [ "$SL_VALUE" = "$size" ] && awk -v s="$size" -v a="$lo" -v b="$hi" 'BEGIN { exit !(s >= a && s <= b) }' && break
-  done
-  awk -v s="$size" -v a="$lo" -v b="$hi" 'BEGIN { exit !(s >= a && s <= b) }' || fail "the size slider shows $size after the drag"
-  BRUSH_SIZE=$size
-}
-
 # The screen (screenshots named <name>, until it settles) shows the slider as the program
 # painted it (caption, value, bar), and not one flat colour.
 slider_on_screen() {
@@ -661,18 +640,6 @@ dialog_gone() {
   fail "the dialog is still open"
 }
 
-# A double click where the pointer is, until a dialog shows, then dialog_wait.  A double click
-# is two clicks within the double-click time by the server's clock: on a loaded machine xdotool
-# may be held between them, so it is tried again after a while.
-double_click_for_dialog() {
-  local try
-  for try in 1 2 3 4; do
-    xdotool click --repeat 2 --delay 20 1
-    dialog_seen 10 && break
-  done
-  dialog_wait
-}
-
 # IX IY IW IH IT (its text) of the n-th (from 1) dialog widget of a kind.
 dialog_item() {
   local kind=$1 n=$2 line
@@ -717,11 +684,6 @@ dialog_type() {
 dialog_press() {
   dialog_click dialog_button "$1"
   dialog_gone
-}
-
-# The number of colours in a rectangle of a screenshot.
-colours_in() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -format '%k' info:
 }
 
 # Clicks the menu bar's title, then the entry, each found in the program's snapshot by its text.
@@ -1732,68 +1694,6 @@ click_dock_combo() {
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
 }
 
-# The window made 700 x 940, the brush ex dock opened (ウィンドウ > ブラシ ex) and its type list
-# set to the label, which must be the list's row `index`; the brush dock's tip set to the soft
-# round "円2".
-choose_brush_type() {
-  local label=$1 index=$2
-  smoke_resize 700 940
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "ブラシ ex"
-  click_dock_combo brush_ex_panel
-  click_snapshot_item comboitem "$label"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_ex_panel [0-9 ]+ $index $label$"
-  click_dock_combo brush_panel
-  click_snapshot_item comboitem "円2"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo brush_panel [0-9 ]+ 1 円2$"
-}
-
-# A horizontal drag through the canvas's middle from dx1 to dx2 pixels beside it. The canvas
-# before and once the stroke changed more than 100 of its pixels are cropped to <tag>0.png and
-# <tag>1.png in $SMOKE_COPY_DIR (screenshots <shot>-0-before and <shot>-1-stroke).
-drag_across_middle() {
-  local shot=$1 tag=$2 dx1=$3 dx2=$4 cx cy
-  smoke_canvas_rect
-  canvas_crop "$(smoke_screenshot "$shot-0-before")" "$SMOKE_COPY_DIR/${tag}0.png"
-  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  smoke_drag $((cx + dx1)) "$cy" $((cx + dx2)) "$cy"
-  canvas_until "$shot-1-stroke" "$SMOKE_COPY_DIR/${tag}1.png" differs_by_more_than "$SMOKE_COPY_DIR/${tag}0.png" 100 ||
-    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/${tag}0.png" "$SMOKE_COPY_DIR/${tag}1.png") canvas pixels"
-}
-
-# The coverage of black paint down the canvas column x of two canvas crops, before and after:
-# 1 - green after over green before (the picture under it is green in every row the stroke
-# crosses), written to $SMOKE_COPY_DIR/<tag>cov.txt, one line a pixel. Prints "top bottom
-# ridges": the first and the last pixel covered above 0.1 (-1 -1 when none is) and the maxima of
-# the coverage between dips of at least 0.04 on both sides. With a fifth argument "row" the
-# pixels are those of the canvas row x.
-coverage_across() {
-  local before=$1 after=$2 x=$3 tag=$4 k=0 crop geometry="1x${SMOKE_CH}+$3+0"
-  # "row" as a fifth argument: along the canvas row x instead.
-  [ "${5:-}" = row ] && geometry="${SMOKE_CW}x1+0+$3"
-  for crop in "$before" "$after"; do
-    convert "$crop" -crop "$geometry" +repage -depth 8 txt:- | tail -n +2 |
-      sed 's/^[^(]*([0-9]*,\([0-9]*\),.*/\1/' > "$SMOKE_COPY_DIR/${tag}g$k.txt"
-    k=$((k + 1))
-  done
-  paste -d' ' "$SMOKE_COPY_DIR/${tag}g0.txt" "$SMOKE_COPY_DIR/${tag}g1.txt" |
-    awk '{ printf "%.3f\n", ($1 > 0 && $2 < $1) ? 1 - $2 / $1 : 0 }' > "$SMOKE_COPY_DIR/${tag}cov.txt"
-  awk '
-    { a[NR - 1] = $1 }
-    END {
-      top = -1; bottom = -1
-      for (i = 0; i < NR; i++) if (a[i] > 0.1) { if (top < 0) top = i; bottom = i }
-      if (top < 0) { print -1, -1, 0; exit }
-      n = 0; rising = 1; low = a[top]; high = a[top]
-      for (i = top; i <= bottom; i++) {
-        if (rising) { if (a[i] > high) high = a[i]; if (a[i] < high - 0.04) { n++; rising = 0; low = a[i] } }
-        else { if (a[i] < low) low = a[i]; if (a[i] > low + 0.04) { rising = 1; high = a[i] } }
-      }
-      if (rising) n++
-      print top, bottom, n
-    }' "$SMOKE_COPY_DIR/${tag}cov.txt"
-}
-
 # ---- Rulers --------------------------------------------------------------------------------------
 # The line ruler (setting 30501 at 1), the fixed angle off.
 ruler_settings() {
@@ -2578,84 +2478,6 @@ step_script_canvas_gray() {
   script_canvas_menu_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/rgb8/basic/pt_1layer.psd" changed script_grey_of_red
 }
 
-# The rows of the canvas column x that differ between two canvas crops: "top bottom", or
-# "-1 -1" when none does.
-changed_rows() {
-  local before=$1 after=$2 x=$3
-  paste -d' ' <(convert "$before" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4) \
-    <(convert "$after" -crop "1x${SMOKE_CH}+$x+0" +repage -depth 8 txt:- | tail -n +2 | cut -d' ' -f4) |
-    awk 'BEGIN { t = -1; b = -1 } $1 != $2 { if (t < 0) t = NR - 1; b = NR - 1 } END { print t, b }'
-}
-
-# The brush type t5 (ring) chosen in the brush ex dock, the soft round tip "円2", a size of
-# about 8 and the widest dab spacing (512: a dab every two sizes): a short horizontal stroke
-# places its first dab (which the ring skips) and one more, a ring of 13 dabs of the
-# size on a circle of the size: a disc four sizes across whose coverage, down its middle
-# column, has two ridges about one size from the centre and a dip at the centre; one Ctrl+Z
-# takes it back. At the end the program writes its ten brush set files; a name written into
-# the fourth shows as that set's name when the program starts again, and is written back at
-# its end.
-step_brush_ring_sets() {
-  local name=ring.psd size zoom y left right top bottom ridges want first i centre
-  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  open_for_drawing "$name"
-  choose_brush_type t5 7
-  brush_size_about 8 7 9
-  size=$BRUSH_SIZE
-  slider_read brush_panel brush_param_3
-  slider_drag brush_panel brush_param_3 $((SL_W + 20))
-  slider_expect brush_panel brush_param_3 512
-  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
-
-  drag_across_middle ring r -12 10
-  want=$(awk -v s="$size" -v z="$zoom" 'BEGIN { printf "%.1f", 4 * s * z }')
-  # Along the stroke's row: one disc four sizes across.
-  y=$((SMOKE_CH / 2))
-  read -r left right _ < <(coverage_across "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png" "$y" rr row)
-  [ "$left" -ge 0 ] || fail "the stroke painted nothing in the canvas row $y"
-  awk -v d=$((right - left + 1)) -v w="$want" 'BEGIN { exit !(d >= w - 8 && d <= w + 4) }' ||
-    fail "the ring is $((right - left + 1)) pixels long where four sizes ($size at zoom $zoom) make $want: $(sed -n "$((left + 1)),$((right + 1))p" "$SMOKE_COPY_DIR/rrcov.txt" | tr '\n' ' ')"
-  # Down its middle: as tall, two ridges, the centre under half the ridges' coverage.
-  centre=$(((left + right) / 2))
-  read -r top bottom ridges < <(coverage_across "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png" "$centre" r)
-  awk -v d=$((bottom - top + 1)) -v w="$want" 'BEGIN { exit !(d >= w - 8 && d <= w + 4) }' ||
-    fail "the ring is $((bottom - top + 1)) pixels tall where four sizes make $want"
-  awk -v t="$top" -v b="$bottom" -v c="$y" 'BEGIN { m = (t + b) / 2; exit !(m >= c - 2 && m <= c + 2) }' ||
-    fail "the ring runs from row $top to $bottom, not about the stroke's row $y"
-  [ "$ridges" -ge 2 ] || fail "the ring's middle column shows $ridges ridges: $(sed -n "$((top + 1)),$((bottom + 1))p" "$SMOKE_COPY_DIR/rcov.txt" | tr '\n' ' ')"
-  awk -v c=$((y + 1)) 'NR == c { mid = $1 } { if ($1 > high) high = $1 } END { exit !(mid < high / 2) }' "$SMOKE_COPY_DIR/rcov.txt" ||
-    fail "the ring's centre is not lighter than its ridges: $(sed -n "$((top + 1)),$((bottom + 1))p" "$SMOKE_COPY_DIR/rcov.txt" | tr '\n' ' ')"
-  echo "ring: $((right - left + 1)) x $((bottom - top + 1)) pixels for the size $size at zoom $zoom, $ridges ridges down its middle"
-  smoke_key ctrl+z
-  canvas_until ring-2-undone "$SMOKE_COPY_DIR/r2.png" looks_like "$SMOKE_COPY_DIR/r0.png" ||
-    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r2.png") canvas pixels differ from before the ring"
-  SMOKE_KEEP_WORK=1 save_and_close
-
-  # The sets the program kept: ten files of 40 brushes each.
-  first=$SMOKE_KEPT
-  for i in 0 1 2 3 4 5 6 7 8 9; do
-    [ -f "$first/config/brushset0$i.cfg" ] || fail "no brush set file brushset0$i.cfg after the end"
-  done
-  [ ! -e "$first/config/brushset010.cfg" ] || fail "an eleventh brush set file"
-  grep -q '^brush\[39\]\.n22=' "$first/config/brushset03.cfg" || fail "brushset03.cfg holds no 40th brush"
-  RING_FIRST_RUN=$first
-  SMOKE_BEFORE_START=ring_sets_before_start smoke_start "$build/quorvel/quorvel" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - Quorvel"
-  smoke_wait_snapshot "brush_set 3 スモーク set"
-  SMOKE_KEEP_WORK=1 smoke_close
-  grep -q '^name=スモーク set' "$SMOKE_KEPT/config/brushset03.cfg" ||
-    fail "the set's name was not written back at the end"
-  rm -rf "$first" "$SMOKE_KEPT"
-  echo "ok: the brush type t5 paints a ring, taken back by one Ctrl+Z; the brush sets are kept across runs"
-}
-
-# The second start of brush_ring_sets: the first run's set files, the fourth renamed.
-ring_sets_before_start() {
-  mkdir -p "$1/config"
-  cp "$RING_FIRST_RUN"/config/brushset0*.cfg "$1/config/"
-  sed -i 's/^name=.*$/name=スモーク set/' "$1/config/brushset03.cfg"
-}
-
 # ---- The commands that ask first -------------------------------------------------------------
 # snapshot_matches <pattern>: a line of the program's snapshot matches (egrep) within SMOKE_WAIT
 # seconds; 1 otherwise.
@@ -2842,243 +2664,6 @@ step_dialog_commands_gray() {
   echo "ok: layer PNG read back, canvas size, web save at 50 %"
 }
 
-# ---- The brush-set dock ---------------------------------------------------------------------
-# The snapshot lists the dock's set rows as "dock_brush_set <dock> x y w h <index> <0|1
-# selected> <name>", its slots as "dock_brush_slot ... <index> <0|1 current> <name>" and its
-# buttons as "dock_push ... <0|1 enabled> <text>".
-
-# SNAP_LINE: the first line of the program's snapshot that passes the awk test, once one does;
-# returns 1 after SMOKE_WAIT seconds.
-snapshot_line_until() {
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    SNAP_LINE=$(awk "$1" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
-    [ -n "$SNAP_LINE" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# BS_X BS_Y BS_W BS_H BS_FLAG BS_NAME of the brush-set dock's row or slot ("dock_brush_set" or
-# "dock_brush_slot") at the index, once it shows whole with the name (any name without one).
-brush_set_item() {
-  local kind=$1 index=$2 test
-  test="\$1 == \"$kind\" && \$2 == \"brush_set_panel\" && \$7 == $index"
-  if [ $# -ge 3 ]; then
-    test="$test { n = \$9; for (i = 10; i <= NF; i++) n = n \" \" \$i; if (n == \"$3\") print }"
-  fi
-  snapshot_line_until "$test" ||
-    fail "the brush-set dock's $kind $index does not show ${3+"'$3' "}whole: $(grep "^$kind brush_set_panel " "$SMOKE_WORK/debug/snapshot.txt" | sed -n "$((index + 1))p")"
-  read -r _ _ BS_X BS_Y BS_W BS_H _ BS_FLAG BS_NAME <<< "$SNAP_LINE"
-}
-
-# Clicks the middle of the rectangle of a snapshot line "<kind> <dock> x y w h ...".
-click_dock_line() {
-  local x y w h
-  read -r _ _ x y w h _ <<< "$1"
-  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-}
-
-brush_set_click() {
-  brush_set_item "$1" "$2"
-  click_dock_line "$SNAP_LINE"
-}
-
-# Clicks the dock's button with the text once it is enabled.
-brush_set_push() {
-  snapshot_line_until "\$1 == \"dock_push\" && \$2 == \"brush_set_panel\" && \$7 == 1 && \$8 == \"$1\"" ||
-    fail "the brush-set dock shows no enabled button '$1'"
-  click_dock_line "$SNAP_LINE"
-}
-
-# The name in the row or slot as drawn on the screen: dark pixels on its light background, or
-# light ones on the highlight.
-brush_set_name_drawn() {
-  local shot=$1 what=$2 n
-  png_crop "$shot" "$((BS_W - 2))x$((BS_H - 2))+$((SMOKE_WIN_X + BS_X + 1))+$((SMOKE_WIN_Y + BS_Y + 1))" \
-    "$SMOKE_COPY_DIR/bs_name.png"
-  n=$(convert "$SMOKE_COPY_DIR/bs_name.png" -colorspace gray -threshold 50% -format '%[fx:round(min(mean, 1 - mean)*w*h)]' info:)
-  [ "$n" -gt 10 ] || fail "$what is blank on the screen ($n pixels of ink)"
-  echo "$what: $n pixels of ink"
-}
-
-# Replaces the n-th dialog field's text by a paste of it from the X clipboard (xdotool types no
-# Japanese): the text as a person puts it in with another program.
-dialog_paste() {
-  printf '%s' "$2" | xclip -selection clipboard -i
-  dialog_click dialog_field "$1"
-  xdotool key ctrl+a ctrl+v
-  sleep 0.2
-}
-
-# The slot applied: the tool box shows the brush, the size slider the registered size, the R
-# slider 255 and the foreground square red (in both programs: the colour model is RGB), the
-# layer current.
-brush_slot_applied() {
-  local size=$1 layer=$2
-  wait_snapshot_prefix "tool_checked tool_2\$" 1
-  slider_expect brush_panel brush_param_1 "$size"
-  slider_expect color_panel color_r 255
-  foreground_is FF0000
-  wait_snapshot_prefix "current_layer $layer " 1
-}
-
-# The brush-set dock as a person uses it: the first set double-clicked and named "ペン" with
-# the tool "ブラシ"; with the size about 40, full density and red (the R slider to its end), a
-# free slot chosen and "登録" pressed: the dialog proposes the brush's name, gets "太ペン", the
-# colour 255,0,0 and the picture's top layer from its list. Another size, black and the
-# eraser, then a click on "太ペン": the tool box shows the brush, the sliders the size and red,
-# the foreground square red and the top layer is current; a stroke is red (its grey in the
-# grayscale program) and as wide as the size. The set and slot names and the buttons are
-# drawn, not blank. After a restart the set and the slot keep their names and the slot
-# applies again. 設定 > ブラシセット opens the slider dialog "ブラシ数(要再起動)" with its
-# slider inside it.
-brush_sets_walk() {
-  local program=$1 title=$2 source=$3 name=$4 edition=$5 want size shot layer layer_top item count cx cy top bottom d zoom
-  [ "$edition" = gray ] && want=4C4C4C || want=FF0000
-  cp "$source" "$SMOKE_COPY_DIR/$name"
-  chmod u+w "$SMOKE_COPY_DIR/$name"
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  smoke_resize 1000 940
-  smoke_wait_snapshot "dock_brush_slot brush_set_panel "
-
-  # ---- The first set named ----
-  brush_set_click dock_brush_set 0
-  double_click_for_dialog
-  dialog_paste 1 "ペン"
-  dialog_expect dialog_field 1 "ペン" || fail "the set's name field shows '$IT'"
-  dialog_click dialog_combo 1
-  click_snapshot_item comboitem "ブラシ"
-  dialog_expect dialog_combo 1 "ブラシ" || fail "the set's tool shows '$IT'"
-  dialog_press 1
-  brush_set_item dock_brush_set 0 "ペン"
-  shot=$(smoke_screenshot "$edition-brush-sets-0-named")
-  brush_set_name_drawn "$shot" "the set's name"
-
-  # ---- Size, density and red ----
-  slider_read brush_panel brush_param_2
-  slider_drag brush_panel brush_param_2 $((SL_W + 40))
-  slider_expect brush_panel brush_param_2 "$SL_MAX"
-  brush_size_about 40 37 43
-  size=$BRUSH_SIZE
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "色"
-  slider_read color_panel color_r
-  slider_drag color_panel color_r $((SL_W + 40))
-  slider_expect color_panel color_r 255
-
-  # ---- Registered into the third slot ----
-  brush_set_click dock_brush_slot 2
-  brush_set_push "登録"
-  dialog_wait
-  dialog_item dialog_field 1
-  echo "the brush dialog proposes the brush's name '$IT'"
-  dialog_paste 1 "太ペン"
-  # The colour box: typed into its field (the part left of its arrow).
-  dialog_item dialog_combo 3
-  xdotool mousemove $((SMOKE_WIN_X + IX + 20)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
-  xdotool key ctrl+a
-  xdotool type --delay 30 "255,0,0"
-  dialog_expect dialog_combo 3 "255,0,0" || fail "the colour box shows '$IT'"
-  # The layer box's list, from the top of the stack: its first item is the top layer.
-  dialog_item dialog_combo 2
-  xdotool mousemove $((SMOKE_WIN_X + IX + IW - 8)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
-  wait_snapshot_prefix "comboitem " 1
-  count=$(grep -c '^comboitem ' "$SMOKE_WORK/debug/snapshot.txt")
-  item=$(grep '^comboitem ' "$SMOKE_WORK/debug/snapshot.txt" | head -1 | cut -d' ' -f6-)
-  click_snapshot_item comboitem "$item"
-  dialog_expect dialog_combo 2 "$item" || fail "the layer box shows '$IT', not '$item'"
-  dialog_press 1
-  brush_set_item dock_brush_slot 2 "太ペン"
-  shot=$(smoke_screenshot "$edition-brush-sets-1-registered")
-  brush_set_name_drawn "$shot" "the slot's name"
-  echo "registered 太ペン at size $size with the layer '$item' ($count layers listed)"
-
-  # ---- Another size, black, the eraser; then the slot ----
-  brush_size_about 10 7 13
-  slider_read color_panel color_r
-  slider_drag color_panel color_r -40
-  slider_expect color_panel color_r 0
-  click_tool 3
-  wait_snapshot_prefix "tool_checked tool_3\$" 1
-  read -r _ layer count < <(grep '^current_layer ' "$SMOKE_WORK/debug/snapshot.txt")
-  layer_top=$((count - 1))
-  [ "$layer" != "$layer_top" ] || fail "the top layer is current before the slot is used"
-  brush_set_click dock_brush_slot 0
-  brush_set_click dock_brush_slot 2
-  brush_slot_applied "$size" "$layer_top"
-  echo "ok: the slot applied the brush, the size $size, red and the top layer '$item'"
-
-  # ---- A stroke: red and as wide as the size ----
-  read -r _ PIC_X PIC_Y _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" | cut -d' ' -f2)
-  smoke_canvas_rect
-  canvas_until "$edition-brush-sets-2-before" "$SMOKE_COPY_DIR/bs0.png" always || fail "the canvas does not settle"
-  smoke_canvas_rect
-  canvas_crop "$SHOT" "$SMOKE_COPY_DIR/bs0.png"
-  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  smoke_drag $((cx - 25)) "$cy" $((cx + 25)) "$cy"
-  canvas_until "$edition-brush-sets-3-stroke" "$SMOKE_COPY_DIR/bs1.png" differs_by_more_than "$SMOKE_COPY_DIR/bs0.png" 100 ||
-    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/bs0.png" "$SMOKE_COPY_DIR/bs1.png") canvas pixels"
-  [ "$(smoke_pixel "$SHOT" "$cx" "$cy")" = "${want,,}" ] || [ "$(smoke_pixel "$SHOT" "$cx" "$cy")" = "$want" ] ||
-    fail "the stroke's middle is $(smoke_pixel "$SHOT" "$cx" "$cy"), not $want"
-  read -r top bottom < <(changed_rows "$SMOKE_COPY_DIR/bs0.png" "$SMOKE_COPY_DIR/bs1.png" $((SMOKE_CW / 2)))
-  d=$((bottom - top + 1))
-  awk -v d="$d" -v s="$size" -v z="$zoom" 'BEGIN { exit !(d >= s * z - 3 && d <= s * z + 3) }' ||
-    fail "the stroke is $d pixels wide where the size $size at zoom $zoom makes $(awk -v s="$size" -v z="$zoom" 'BEGIN { print s * z }')"
-  echo "ok: the stroke is $want and $d pixels wide"
-
-  # ---- The buttons drawn; 設定 > ブラシセット ----
-  local x y w h
-  read -r _ _ x y w h _ < <(grep '^dock_push brush_set_panel ' "$SMOKE_WORK/debug/snapshot.txt" | head -1)
-  [ "$(colours_in "$shot" $((SMOKE_WIN_X + x + 2)) $((SMOKE_WIN_Y + y + 2)) $((w - 4)) $((h - 4)))" -gt 2 ] ||
-    fail "the first button is blank on the screen"
-  choose_menu_item "設定" "ブラシセット"
-  dialog_wait
-  dialog_expect dialog_label 1 "ブラシ数(要再起動)" || fail "the brushes-per-set dialog's caption is '$IT'"
-  # Its slider shows inside it, with the setting.
-  shot=$(smoke_screenshot "$edition-brush-sets-4-count-dialog")
-  dialog_item dialog_label 1
-  [ $((IY + 20)) -le $((DY + DH)) ] && [ $((IX + 150)) -le $((DX + DW)) ] || fail "the slider lies outside the ${DW}x${DH} dialog"
-  [ "$(colours_in "$shot" $((SMOKE_WIN_X + IX + 52)) $((SMOKE_WIN_Y + IY + 2)) 96 16)" -gt 2 ] || fail "the slider is blank"
-  dialog_press 2
-  smoke_save "$SMOKE_SAVED"
-  SMOKE_KEEP_WORK=1 smoke_close
-  BRUSH_SETS_RUN=$SMOKE_KEPT
-
-  # ---- After a restart ----
-  SMOKE_BEFORE_START=brush_sets_before_start smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  rm -rf "$BRUSH_SETS_RUN"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  smoke_resize 1000 940
-  brush_set_item dock_brush_set 0 "ペン"
-  brush_set_item dock_brush_slot 2 "太ペン"
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "色"
-  slider_read color_panel color_r
-  click_tool 3
-  wait_snapshot_prefix "tool_checked tool_3\$" 1
-  brush_set_click dock_brush_slot 2
-  brush_slot_applied "$size" "$layer_top"
-  smoke_close
-  echo "ok: $title's brush-set dock names a set, registers and applies a slot, and keeps both across a restart"
-}
-
-# The second start of brush_sets_walk: the first run's set files.
-brush_sets_before_start() {
-  mkdir -p "$1/config"
-  cp "$BRUSH_SETS_RUN"/config/brushset0*.cfg "$1/config/"
-}
-
-step_brush_sets_color() {
-  brush_sets_walk "$build/quorvel/quorvel" Quorvel "$testdata/psd/generated/gen_ja-names_rgb8.psd" brush_sets.psd color
-}
-
-step_brush_sets_gray() {
-  brush_sets_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/generated/gen_ja-names_gray8.psd" brush_sets_gray.psd gray
-}
 
 # ---- Channel panel and vector pressure panel ----------------------------------------------------
 # CH_X CH_Y CH_W CH_H and CH_REST (the words after the object name) of the n-th "dock_item

@@ -17,6 +17,7 @@
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "seams/app/tile_pools.h"
+#include "tests/support/dialog_support.h"
 #include "tests/support/event_wait.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/main_form.h"
@@ -25,6 +26,7 @@
 #include "ui/panels/layer_ctrls.h"
 #include "ui/panels/panels.h"
 #include "ui/widgets/controls/control_panels.h"
+#include "ui/widgets/controls/fb_color_ctrl.h"
 #include "ui/widgets/controls/slider.h"
 #include "view/c_view.h"
 #include "view/canvas_view.h"
@@ -41,6 +43,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -214,6 +217,14 @@ inline QPushButton* button_of(QDialog* dialog, const char* text)
         if (b->text() == QString::fromUtf8(text))
             return b;
     return nullptr;
+}
+
+// Replaces the field's text by typing, as a person does.
+inline void retype(QLineEdit* field, const QString& text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    qvtest::type_text(field, text);
 }
 
 // Whether the screen shows the widget as it paints itself, once it settles.
@@ -430,14 +441,25 @@ struct Road {
             run_menu_item(d->toggle_action->text().toUtf8().constData(), "ウィンドウ");
         ASSERT_TRUE(eventually([&] { return d->isVisible() == shown; })) << panel << (shown ? " shown" : " hidden");
     }
+    // The colour dock's foreground square, once the screen shows the colour there.
+    void expect_foreground(QRgb want)
+    {
+        CFBColorCtrl* square = in_dock<CFBColorCtrl>("color_panel");
+        ASSERT_NE(square, nullptr);
+        QRgb shown = 0;
+        EXPECT_TRUE(eventually([&] { return (shown = screen_of(square).pixel(14, 14) & 0xFFFFFF) == (want & 0xFFFFFF); }))
+            << std::hex << "the foreground square shows " << shown << ", not " << (want & 0xFFFFFF);
+    }
     // The combo box's entry chosen from its open list with clicks, as a person does.
     void choose_in_combo(QComboBox* combo, const QString& text)
     {
         const int row = combo->findText(text);
         ASSERT_GE(row, 0) << text.toStdString();
         QAbstractItemView* list = combo->view();
+        // An editable box opens its list from its arrow; its field takes the other clicks.
+        const QPoint opener = combo->isEditable() ? QPoint(combo->width() - 8, combo->height() / 2) : combo->rect().center();
         for (int attempt = 0; attempt < 3 && !list->isVisible(); ++attempt) {
-            QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+            QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, opener);
             wait_until([&] { return list->isVisible(); }, 4000);
         }
         ASSERT_TRUE(list->isVisible()) << "the list of " << text.toStdString() << " did not open";

@@ -35,15 +35,6 @@ protected:
         const int grey = (77 * r + 150 * g + 29 * b) >> 8;
         return QV_GRAY ? qRgb(grey, grey, grey) : qRgb(r, g, b);
     }
-    // The foreground square once the screen shows the colour there.
-    void expect_foreground(QRgb want)
-    {
-        CFBColorCtrl* square = road.in_dock<CFBColorCtrl>("color_panel");
-        ASSERT_NE(square, nullptr);
-        QRgb shown = 0;
-        EXPECT_TRUE(eventually([&] { return (shown = screen_of(square).pixel(14, 14) & 0xFFFFFF) == (want & 0xFFFFFF); }))
-            << std::hex << "the foreground square shows " << shown << ", not " << (want & 0xFFFFFF);
-    }
     // A horizontal stroke across the picture at row y: its middle shows the colour the colour
     // dock's sliders show.
     void expect_stroke_in_slider_colour(int y)
@@ -137,7 +128,7 @@ TEST_F(ColourDocksRoad, TheWheelTheListAndThePaletteChooseColoursAndThePaletteIs
     ASSERT_TRUE(r && g && b);
     EXPECT_TRUE(eventually([&] { return b->value() >= 245; })) << "B " << b->value() << " after the wheel";
     EXPECT_LE(r->value(), 20);
-    expect_foreground(qRgb(static_cast<int>(r->value()), static_cast<int>(g->value()), static_cast<int>(b->value())));
+    road.expect_foreground(qRgb(static_cast<int>(r->value()), static_cast<int>(g->value()), static_cast<int>(b->value())));
     expect_stroke_in_slider_colour(12);
 
     // The named list, with room below it: 赤 drawn, 緑 chosen.
@@ -168,12 +159,12 @@ TEST_F(ColourDocksRoad, TheWheelTheListAndThePaletteChooseColoursAndThePaletteIs
     ASSERT_NE(cells, nullptr);
     const QPoint cell0(5, 5);
     road.click(list->viewport(), row_of("赤").center());
-    expect_foreground(qRgb(255, 0, 0));
+    road.expect_foreground(qRgb(255, 0, 0));
     road.click_holding("ctrl", cells, cell0);
     road.click(list->viewport(), row_of("black").center());
-    expect_foreground(qRgb(0, 0, 0));
+    road.expect_foreground(qRgb(0, 0, 0));
     road.click(cells, cell0);
-    expect_foreground(qRgb(255, 0, 0));
+    road.expect_foreground(qRgb(255, 0, 0));
     EXPECT_TRUE(eventually([&] { return r->value() == 255; })) << "R " << r->value();
     expect_stroke_in_slider_colour(42);
     ASSERT_TRUE(road.save(file));

@@ -53,13 +53,6 @@ protected:
         ASSERT_NE(b, nullptr) << button;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    // Replaces the field's text by typing, as a person does.
-    static void retype(QLineEdit* field, const QString& text)
-    {
-        QTest::mouseClick(field, Qt::LeftButton);
-        field->selectAll();
-        qvtest::type_text(field, text);
-    }
     // The screen over the widget once two grabs in a row agree.
     static QImage steady(QWidget* w)
     {
