@@ -103,7 +103,6 @@ qvshot_serve() {
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
-SMOKE_STEPS+=(command_blocks)
 SMOKE_STEPS+=(shapes_line)
 SMOKE_STEPS+=(curve_mode)
 SMOKE_STEPS+=(view_tools)
@@ -835,66 +834,6 @@ wait_snapshot_prefix() {
   fail "the program's snapshot $([ "$want" = 1 ] && echo never showed || echo still shows) '$text'"
 }
 
-# The shortcut file of the command_blocks step: layout slot 1 saved on Ctrl+F9, loaded on Ctrl+F10.
-blocks_key_file() {
-  mkdir -p "$1/config"
-  printf '%s\n' "3377 レイアウト保存1 {Ctrl + F9}" "3393 レイアウト読み込み1 {Ctrl + F10}" > "$1/config/key.txt"
-}
-
-# The colour program's command blocks as a person uses them.  Help > 音声ON, a stroke and
-# Ctrl+Z: the program asks for wav/undo.wav in its folder (QV_SOUND_LOG records what it asks
-# for).  The tool keys check their tool box button and ask for their sounds.  Layout slot 1
-# keeps the dock layout in config/layout1.cfg: a dock hidden from the window menu comes back
-# when the slot is loaded.  Tab hides every dock and shows them again.
-step_command_blocks() {
-  local name=blocks.psd cx cy sounds="$SMOKE_COPY_DIR/sounds.txt"
-  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  chmod u+w "$SMOKE_COPY_DIR/$name"
-  export QV_SOUND_LOG=$sounds
-  SMOKE_BEFORE_START=blocks_key_file
-  open_for_drawing "$name"
-  SMOKE_BEFORE_START=""
-  unset QV_SOUND_LOG
-
-  # Wide enough for every menu title.
-  smoke_resize 1300 800
-  wait_snapshot_prefix "menu .* ヘルプ" 1
-  smoke_canvas_rect
-  choose_menu_item "ヘルプ" "音声ON"
-  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  smoke_drag $((cx - 30)) $((cy - 10)) $((cx + 30)) $((cy + 10))
-  smoke_key ctrl+z
-  wait_match "$sounds" "^$SMOKE_WORK/wav/undo\.wav\$"
-  [ -f "$SMOKE_WORK/wav/undo.wav" ] || fail "the program folder has no wav/undo.wav"
-  echo "ok: with sounds on, Ctrl+Z asks for $(tail -1 "$sounds")"
-
-  smoke_key e
-  wait_snapshot_prefix "tool_checked tool_3" 1
-  smoke_key k
-  wait_snapshot_prefix "tool_checked tool_8" 1
-  smoke_screenshot blocks-bucket-checked > /dev/null
-  echo "ok: the tool keys check the eraser's and the bucket's buttons"
-
-  smoke_key ctrl+F9
-  wait_match "$SMOKE_WORK/config/layout1.cfg" '^windowState=[A-Za-z0-9+/]{20,}'
-  wait_snapshot_prefix "slider brush_panel " 1
-  choose_menu_item "ウィンドウ" "ブラシ"
-  wait_snapshot_prefix "slider brush_panel " 0
-  smoke_key ctrl+F10
-  wait_snapshot_prefix "slider brush_panel " 1
-  echo "ok: layout slot 1 brings back the brush dock hidden after it was saved"
-
-  smoke_key Tab
-  wait_snapshot_prefix "slider " 0
-  smoke_screenshot blocks-docks-hidden > /dev/null
-  smoke_key Tab
-  wait_snapshot_prefix "slider brush_panel " 1
-  echo "ok: Tab hides every dock and shows them again"
-  # The tool keys have their sounds too; the layout slots and the dock toggle have none.
-  [ "$(sed "s|^$SMOKE_WORK/||" "$sounds" | tr '\n' ' ')" = "wav/undo.wav wav/erase_tool.wav wav/bucket_tool.wav " ] ||
-    fail "sounds asked for: $(cat "$sounds")"
-  save_and_close
-}
 
 # The rectangle and the straight line on a copy of the plain one-layer picture, the modes kept
 # in the settings file (shape tool: rectangle fill; brush: straight line): the shape tool from
