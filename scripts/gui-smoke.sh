@@ -2030,13 +2030,6 @@ step_vector_edit() {
 }
 
 # ---- Settings menu ---------------------------------------------------------------------------
-# The shortcut file of the settings_menu step: brush opacity 50 % on F11 (no menu lists it; with
-# Ctrl held the temporary tool's brush would be the current one).
-settings_key_file() {
-  mkdir -p "$1/config"
-  printf '%s\n' "4149 ブラシ濃度50% {F11}" > "$1/config/key.txt"
-}
-
 # The brush text on the X clipboard, read by another client (xclip), until it holds the entry.
 clipboard_text_until() {
   for _ in "${SMOKE_POLL_COUNT[@]}"; do
@@ -2046,66 +2039,20 @@ clipboard_text_until() {
   return 1
 }
 
-# The settings commands as a person uses them.  The α menu's line eraser entry carries its
-# check mark and loses it when chosen.  The brush menu copies the brush text to the X clipboard
-# (xclip reads the pen's opacity 32) and pastes a text that xclip put there: size 9 with dabs
-# twice their size apart, so that no two dabs overlap (the dock shows the size).  Brush opacity
-# 50 % from its key: the dock shows 127, and a stroke across the picture darkens it by about
-# half under its dabs and nowhere to black.
+# The brush menu's text through the X clipboard with another client: the menu copies the brush
+# text (xclip reads the pen's opacity 32) and pastes a text that xclip put there (size 9; the
+# dock shows it).  The settings menu's other commands are walked in process (SettingsMenuRoad).
 step_settings_menu() {
-  local name=settings.psd shot0 shot1 x c b a before after darkest=100
-  open_small_picture "$name" settings_key_file
+  open_small_picture settings.psd ""
   # Wide enough for every menu title.
   smoke_resize 1500 800
   wait_snapshot_prefix "menu .* α" 1
-  click_snapshot_item menu "α"
-  wait_snapshot_prefix "menuitem_checked 線消しゴムを使用する" 1
-  click_snapshot_item menuitem "線消しゴムを使用する"
-  wait_snapshot_prefix "menuitem " 0
-  click_snapshot_item menu "α"
-  wait_snapshot_prefix "menuitem .* 線消しゴムを使用する" 1
-  wait_snapshot_prefix "menuitem_checked 線消しゴムを使用する" 0
-  click_snapshot_item menu "α"
-  wait_snapshot_prefix "menuitem " 0
-  echo "ok: the line eraser entry is checked, chosen, and shown unchecked"
-
   choose_menu_item "ブラシ" "ブラシ設定をコピー"
   clipboard_text_until "b.n2=32" || fail "xclip does not read the brush text with b.n2=32"
   printf 'b.n1=9|b.n3=512|b.n100=xclip' | xclip -selection clipboard -i
   choose_menu_item "ブラシ" "ブラシ設定を貼り付け"
   slider_expect brush_panel brush_param_1 9
   echo "ok: the brush text goes to the X clipboard and comes back from it"
-
-  smoke_canvas_rect
-  read -r _ PIC_X PIC_Y _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-  smoke_key F11
-  slider_expect brush_panel brush_param_2 127
-  shot0=$(smoke_screenshot settings-before)
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 10 27) $(picture_at 90 27)
-  canvas_crop "$shot0" "$SMOKE_COPY_DIR/settings-canvas0.png"
-  canvas_until settings-stroke "$SMOKE_COPY_DIR/settings-canvas.png" differs_by_more_than \
-    "$SMOKE_COPY_DIR/settings-canvas0.png" 50 || fail "the stroke never showed"
-  shot1=$SHOT
-  # The darkest point of the stroke's row against the picture before, in percent of the
-  # brightest channel.
-  local -a points=() was=() now=()
-  for ((x = 10; x <= 90; x++)); do
-    # shellcheck disable=SC2207
-    points+=($(picture_at "$x" 27))
-  done
-  mapfile -t was < <(smoke_pixels "$shot0" "${points[@]}")
-  mapfile -t now < <(smoke_pixels "$shot1" "${points[@]}")
-  for ((x = 0; x < ${#was[@]}; x++)); do
-    b=${was[x]} a=${now[x]} c=0
-    for i in 2 4; do [ $((16#${b:i:2})) -gt $((16#${b:c:2})) ] && c=$i; done
-    before=$((16#${b:c:2})) after=$((16#${a:c:2}))
-    [ "$before" -ge 80 ] || continue
-    [ $((after * 100 / before)) -lt "$darkest" ] && darkest=$((after * 100 / before))
-  done
-  echo "darkest point of the stroke: $darkest % of the picture"
-  [ "$darkest" -ge 30 ] && [ "$darkest" -le 70 ] || fail "the stroke darkens to $darkest %, not about half"
-  echo "ok: a stroke at brush opacity 50 % shows half transparent"
   save_and_close
 }
 
