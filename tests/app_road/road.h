@@ -27,6 +27,7 @@
 #include "ui/panels/panels.h"
 #include "ui/widgets/controls/control_panels.h"
 #include "ui/widgets/controls/fb_color_ctrl.h"
+#include "ui/widgets/controls/named_color_list.h"
 #include "ui/widgets/controls/slider.h"
 #include "view/c_view.h"
 #include "view/canvas_view.h"
@@ -648,6 +649,16 @@ inline int slider_x_of(const CSlider* s, double value)
         if (std::fabs(s->value_at(x, s->width()) - value) < std::fabs(s->value_at(best, s->width()) - value))
             best = x;
     return best;
+}
+
+// The part of the named colour's row that the list shows (a row may be wider than a narrow
+// list); null when the list has no such colour.
+inline QRect named_colour_row(CNamedColorList* list, const char* name)
+{
+    for (int row = 0; row < list->model.rowCount(); ++row)
+        if (list->model.entry(row)->name == QString::fromUtf8(name))
+            return list->visualRect(list->model.index(row)).intersected(list->viewport()->rect());
+    return QRect();
 }
 
 // Canvas pixels that differ between two grabs.

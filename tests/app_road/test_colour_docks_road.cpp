@@ -136,13 +136,7 @@ TEST_F(ColourDocksRoad, TheWheelTheListAndThePaletteChooseColoursAndThePaletteIs
         road.show_dock(panel, false);
     CNamedColorList* list = road.in_dock<CNamedColorList>("color_list_panel");
     ASSERT_NE(list, nullptr);
-    // The row's part the narrow list shows.
-    auto row_of = [&](const char* name) {
-        for (int row = 0; row < list->model.rowCount(); ++row)
-            if (list->model.entry(row)->name == QString::fromUtf8(name))
-                return list->visualRect(list->model.index(row)).intersected(list->viewport()->rect());
-        return QRect();
-    };
+    auto row_of = [&](const char* name) { return named_colour_row(list, name); };
     const QRect red_row = row_of("赤");
     ASSERT_FALSE(red_row.isNull());
     EXPECT_TRUE(shows_text(list->viewport(), red_row.adjusted(22, 4, 0, 0))) << "the name 赤";
