@@ -432,6 +432,12 @@ struct Road {
         }, 10000);
         return found;
     }
+    // The slider of that object name ("brush_param_1", "color_r") in the panel's dock, once it
+    // shows; null when none does.
+    CSlider* slider(const char* panel, const char* name) const
+    {
+        return in_dock<CSlider>(panel, [&](CSlider* s) { return s->objectName() == QLatin1String(name); });
+    }
     // The panel's dock shown (or hidden) with its entry of the window menu, when it is not so
     // already.
     void show_dock(const char* panel, bool shown = true)

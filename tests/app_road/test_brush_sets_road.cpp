@@ -24,10 +24,6 @@ const char* const named_layers = QV_GRAY ? "generated/gen_ja-names_gray8.psd" : 
 
 class BrushSetsRoad : public RoadWalk {
 protected:
-    CSlider* slider(const char* panel, const char* name)
-    {
-        return road.in_dock<CSlider>(panel, [&](CSlider* s) { return s->objectName() == QLatin1String(name); });
-    }
     QBrushSetPanel* panel() { return road.in_dock<QBrushSetPanel>("brush_set_panel"); }
     // The set row's or slot's name once it is the one expected.
     static bool named(const std::function<std::string()>& name, const std::string& want)
@@ -42,8 +38,8 @@ protected:
         QAbstractButton* brush = road.tool_button(2);
         ASSERT_NE(brush, nullptr);
         EXPECT_TRUE(eventually([&] { return brush->isChecked(); })) << "the brush is not chosen";
-        CSlider* shown_size = slider("brush_panel", "brush_param_1");
-        CSlider* r = slider("color_panel", "color_r");
+        CSlider* shown_size = road.slider("brush_panel", "brush_param_1");
+        CSlider* r = road.slider("color_panel", "color_r");
         ASSERT_TRUE(shown_size && r);
         EXPECT_TRUE(eventually([&] { return shown_size->value() == size; })) << shown_size->value() << " not " << size;
         EXPECT_TRUE(eventually([&] { return r->value() == 255; })) << "R " << r->value();
@@ -86,14 +82,14 @@ TEST_F(BrushSetsRoad, ASetIsNamedASlotRegisteredAndAppliedAndBothAreKept)
     EXPECT_TRUE(shows_text(first, first->rect().adjusted(1, 1, -1, -1))) << "the set's name";
 
     // ---- Size, density and red ----
-    CSlider* density = slider("brush_panel", "brush_param_2");
-    CSlider* size = slider("brush_panel", "brush_param_1");
+    CSlider* density = road.slider("brush_panel", "brush_param_2");
+    CSlider* size = road.slider("brush_panel", "brush_param_1");
     ASSERT_TRUE(density && size);
     EXPECT_TRUE(drag_slider(density, density->width() + 40, [&](double v) { return v == density->maximum; }));
     EXPECT_TRUE(drag_slider(size, slider_x_of(size, 40), [](double v) { return v >= 37 && v <= 43; })) << size->value();
     const double registered = size->value();
     road.show_dock("color_panel");
-    CSlider* r = slider("color_panel", "color_r");
+    CSlider* r = road.slider("color_panel", "color_r");
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(drag_slider(r, r->width() + 40, [](double v) { return v == 255; })) << r->value();
 

@@ -74,10 +74,6 @@ struct paint_profile {
 
 class BrushTypesRoad : public RoadWalk {
 protected:
-    CSlider* brush_slider(const char* name)
-    {
-        return road.in_dock<CSlider>("brush_panel", [&](CSlider* s) { return s->objectName() == QLatin1String(name); });
-    }
     // The brush type chosen in the brush ex dock (it must be the list's row `row`), the brush
     // dock's tip set to "円2" and the size dragged to about `size`; the size it shows.
     double choose_type(const char* type, int row, double size, double lo, double hi)
@@ -96,7 +92,7 @@ protected:
             return 0;
         road.choose_in_combo(tips, QStringLiteral("円2"));
         EXPECT_EQ(tips->currentIndex(), 1);
-        CSlider* s = brush_slider("brush_param_1");
+        CSlider* s = road.slider("brush_panel", "brush_param_1");
         EXPECT_NE(s, nullptr);
         if (!s)
             return 0;
@@ -148,7 +144,7 @@ TEST_F(BrushTypesRoad, TheRingTypePaintsADiscWithALightCentreAndOneCtrlZTakesItB
 {
     open(corpus(brush_type_picture), "ring.psd");
     const double size = choose_type("t5", 7, 8, 7, 9);
-    CSlider* spacing = brush_slider("brush_param_3");
+    CSlider* spacing = road.slider("brush_panel", "brush_param_3");
     ASSERT_NE(spacing, nullptr);
     EXPECT_TRUE(drag_slider(spacing, spacing->width() + 20, [](double v) { return v == 512; })) << spacing->value();
     const double zoom = road.canvas->get_zoom();

@@ -25,10 +25,6 @@ const char* const plain_picture = QV_GRAY ? "gray8/pt_gray0.psd" : "rgb8/basic/p
 
 class ColourDocksRoad : public RoadWalk {
 protected:
-    CSlider* slider(const char* panel, const char* name)
-    {
-        return road.in_dock<CSlider>(panel, [&](CSlider* s) { return s->objectName() == QLatin1String(name); });
-    }
     // The screen's colour as the edition paints the colour (its grey, (77 R + 150 G + 29 B) / 256).
     static QRgb painted(int r, int g, int b)
     {
@@ -39,9 +35,9 @@ protected:
     // dock's sliders show.
     void expect_stroke_in_slider_colour(int y)
     {
-        const QRgb want = painted(static_cast<int>(slider("color_panel", "color_r")->value()),
-                                  static_cast<int>(slider("color_panel", "color_g")->value()),
-                                  static_cast<int>(slider("color_panel", "color_b")->value()));
+        const QRgb want = painted(static_cast<int>(road.slider("color_panel", "color_r")->value()),
+                                  static_cast<int>(road.slider("color_panel", "color_g")->value()),
+                                  static_cast<int>(road.slider("color_panel", "color_b")->value()));
         const QImage before = road.state().canvas;
         const int w = road.pic->width;
         road.mouse_stroke(road.at(10, y), road.at(w - 10, y));
@@ -62,8 +58,8 @@ TEST_F(ColourDocksRoad, TheBrushAndColourSlidersSetTheStrokesColourAndWidth)
     road.form->resize(700, 940);
     road.show_dock("tool_option_panel", false);
     road.show_dock("brush_set_panel", false);
-    CSlider* size = slider("brush_panel", "brush_param_1");
-    CSlider* density = slider("brush_panel", "brush_param_2");
+    CSlider* size = road.slider("brush_panel", "brush_param_1");
+    CSlider* density = road.slider("brush_panel", "brush_param_2");
     ASSERT_NE(size, nullptr);
     ASSERT_NE(density, nullptr);
     EXPECT_EQ(size->caption(), QStringLiteral("ｻｲｽﾞ"));
@@ -73,9 +69,9 @@ TEST_F(ColourDocksRoad, TheBrushAndColourSlidersSetTheStrokesColourAndWidth)
 
     EXPECT_FALSE(road.dock("color_panel")->isVisible()) << "the colour dock shows before it is opened";
     road.show_dock("color_panel");
-    CSlider* r = slider("color_panel", "color_r");
-    CSlider* g = slider("color_panel", "color_g");
-    CSlider* b = slider("color_panel", "color_b");
+    CSlider* r = road.slider("color_panel", "color_r");
+    CSlider* g = road.slider("color_panel", "color_g");
+    CSlider* b = road.slider("color_panel", "color_b");
     ASSERT_TRUE(r && g && b);
     EXPECT_EQ(r->value(), 0) << "the foreground is not black at the start";
     EXPECT_TRUE(drag_slider(r, r->width() + 40, [](double v) { return v == 255; })) << r->value();
@@ -110,7 +106,7 @@ TEST_F(ColourDocksRoad, TheWheelTheListAndThePaletteChooseColoursAndThePaletteIs
     const std::string file = open(corpus(plain_picture), "colour_docks.psd");
     road.form->resize(1000, 940);
     road.show_dock("brush_set_panel", false);
-    CSlider* density = slider("brush_panel", "brush_param_2");
+    CSlider* density = road.slider("brush_panel", "brush_param_2");
     ASSERT_NE(density, nullptr);
     EXPECT_TRUE(drag_slider(density, density->width() + 40, [&](double v) { return v == density->maximum; }));
 
@@ -122,9 +118,9 @@ TEST_F(ColourDocksRoad, TheWheelTheListAndThePaletteChooseColoursAndThePaletteIs
     const int c = wheel->width() / 2;
     road.click(wheel, QPoint(c, c + c * 85 / 100));
     road.click(wheel, QPoint(c + c * 75 / 100 - 3, c));
-    CSlider* r = slider("color_panel", "color_r");
-    CSlider* g = slider("color_panel", "color_g");
-    CSlider* b = slider("color_panel", "color_b");
+    CSlider* r = road.slider("color_panel", "color_r");
+    CSlider* g = road.slider("color_panel", "color_g");
+    CSlider* b = road.slider("color_panel", "color_b");
     ASSERT_TRUE(r && g && b);
     EXPECT_TRUE(eventually([&] { return b->value() >= 245; })) << "B " << b->value() << " after the wheel";
     EXPECT_LE(r->value(), 20);

@@ -57,12 +57,9 @@ TEST_F(SettingsMenuRoad, TheKeyForBrushOpacityHalfMakesAHalfTransparentStroke)
     open(corpus("rgb8/basic/pt_1layer.psd"), "settings_opacity.psd");
     road.form->resize(1500, 800);
     road.settle();
-    auto slider = [&](const char* name) {
-        return road.in_dock<CSlider>("brush_panel", [&](CSlider* s) { return s->objectName() == QLatin1String(name); });
-    };
-    CSlider* size = slider("brush_param_1");
-    CSlider* spacing = slider("brush_param_3");
-    CSlider* density = slider("brush_param_2");
+    CSlider* size = road.slider("brush_panel", "brush_param_1");
+    CSlider* spacing = road.slider("brush_panel", "brush_param_3");
+    CSlider* density = road.slider("brush_panel", "brush_param_2");
     ASSERT_TRUE(size && spacing && density);
     // Small dabs twice their size apart, so that no two overlap and each shows the opacity.
     EXPECT_TRUE(drag_slider(size, slider_x_of(size, 9), [](double v) { return v >= 7 && v <= 11; })) << size->value();
