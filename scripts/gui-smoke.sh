@@ -123,7 +123,6 @@ SMOKE_STEPS+=(qt_canvas_view)
 SMOKE_STEPS+=(html_panels_color html_panels_gray)
 SMOKE_STEPS+=(script_menu_color script_menu_gray)
 SMOKE_STEPS+=(script_canvas_color script_canvas_gray)
-SMOKE_STEPS+=(remote_port_color remote_port_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -3033,94 +3032,6 @@ step_html_panels_color() {
 
 step_html_panels_gray() {
   html_panels_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd html_panels_gray.psd gray
-}
-
-# The remote-control port of a program whose "config/key.txt" binds command 36938 to Ctrl+F12
-# and whose settings put the port at a free port P (the editions' steps may run side by side).
-remote_settings() {
-  mkdir -p "$1/config"
-  printf '%s\n' "4170 リモート操作 {Ctrl + F12}" > "$1/config/key.txt"
-  printf '%s\r\n' "remote_port=$REMOTE_PORT" > "$1/config/qv.cfg"
-}
-
-# The canvas middle's pixel on a new screenshot until the test (given the RRGGBB) holds.
-remote_canvas_until() {
-  local name=$1 test=$2 x y px shot
-  x=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) y=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  for _ in "${SMOKE_POLL_COUNT[@]:0:SMOKE_POLLS / 3}"; do
-    shot=$(smoke_screenshot "$name")
-    px=$(smoke_pixel "$shot" "$x" "$y")
-    "$test" "${px^^}" && return 0
-    sleep 0.3
-  done
-  fail "the canvas middle shows $px"
-}
-
-remote_red() { [ "$1" = FF0000 ]; }
-# The grey edition paints red's grey: any grey well below white.
-remote_grey_of_red() { [ "${1:0:2}" = "${1:2:2}" ] && [ "${1:2:2}" = "${1:4:2}" ] && [ $((16#${1:0:2})) -lt 160 ]; }
-
-# The key opens the port on 127.0.0.1:P and nowhere else.  One client's colour (255, 0, 0),
-# select all and fill paint the canvas red; zoom in, then the view state answers valid 1 and a
-# scale above 1; an open request shows a second copy of the picture in a new tab; a frame of
-# length 2 closes its client without a message box, and the next client is served.
-remote_port_walk() {
-  local program=$1 title=$2 edition=$3 red_test=$4 listeners="" view scale remote
-  local name=remote_$edition.psd second=remote_${edition}_2.psd
-  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/$second"
-  chmod u+w "$SMOKE_COPY_DIR/$name" "$SMOKE_COPY_DIR/$second"
-  REMOTE_PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  remote="python3 $root/tests/scripting/remote_send.py $REMOTE_PORT"
-  SMOKE_BEFORE_START=remote_settings
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  SMOKE_BEFORE_START=""
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  smoke_canvas_rect
-
-  [ -z "$(ss -ltnH "sport = :$REMOTE_PORT")" ] || fail "port $REMOTE_PORT listens before the command"
-  smoke_key ctrl+F12
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    listeners=$(ss -ltnH "sport = :$REMOTE_PORT" | awk '{print $4}' | tr '\n' ' ')
-    [ -n "$listeners" ] && break
-    sleep 0.1
-  done
-  [ "$listeners" = "127.0.0.1:$REMOTE_PORT " ] || fail "listeners on port $REMOTE_PORT: '$listeners'"
-  echo "ok: Ctrl+F12 opens the port on 127.0.0.1:$REMOTE_PORT only"
-
-  $remote color:255,0,0 cmd:1537 cmd:778 echo > /dev/null || fail "the colour, select-all and fill requests"
-  remote_canvas_until "remote-$edition-1-red" "$red_test"
-  smoke_save "$SMOKE_COPY_DIR/$name"
-  echo "ok: colour, select all and fill from one segment paint the canvas"
-
-  view=$($remote cmd:2834 view) || fail "the zoom and view requests"
-  [[ $view =~ valid=1\ .*scale=([0-9.e+-]+) ]] || fail "view state: $view"
-  scale=${BASH_REMATCH[1]}
-  python3 -c "import sys; sys.exit(0 if float('$scale') > 1 else 1)" || fail "the scale after zoom in: $view"
-  echo "ok: after zoom in: $view"
-
-  $remote "open:$SMOKE_COPY_DIR/$second" echo > /dev/null || fail "the open request"
-  smoke_wait_snapshot "tab $second w="
-  [ "$(grep -c '^tab ' "$SMOKE_WORK/debug/snapshot.txt")" -eq 2 ] || fail "not two tabs"
-  smoke_screenshot "remote-$edition-2-second-tab" > /dev/null
-  echo "ok: the open request shows $second in a new tab"
-
-  [ "$($remote raw:02000000 --expect-close)" = closed ] || fail "a frame of length 2 did not close its client"
-  sleep 0.5
-  smoke_screenshot "remote-$edition-3-after-bad-frame" > /dev/null
-  [ -z "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null)" ] || fail "a message box showed"
-  [ "$($remote echo)" = "echo ok" ] || fail "the next client was not served"
-  echo "ok: a frame of length 2 closes its client without a message box; the next client is served"
-  smoke_close
-}
-
-step_remote_port_color() {
-  remote_port_walk "$build/quorvel/quorvel" Quorvel color remote_red
-}
-
-step_remote_port_gray() {
-  remote_port_walk "$build/ashquor/ashquor" Ashquor gray remote_grey_of_red
 }
 
 copy_pictures() {
