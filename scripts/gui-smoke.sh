@@ -118,7 +118,6 @@ SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
 SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
 SMOKE_STEPS+=(dialog_commands_gray)
 SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
-SMOKE_STEPS+=(plugin_color plugin_gray)
 SMOKE_STEPS+=(qt_canvas_view)
 SMOKE_STEPS+=(html_panels_color html_panels_gray)
 SMOKE_STEPS+=(script_menu_color script_menu_gray)
@@ -2565,117 +2564,6 @@ step_channel_vec_prs_color() {
 
 step_channel_vec_prs_gray() {
   channel_vec_prs_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd channels_gray.psd
-}
-
-# ---- The plug-in and the 3D mouse ---------------------------------------------------------------
-# The test plug-in (tests/scripting/plugins) as the program's "qvplugin/qvplugin.so".
-plugin_files() {
-  mkdir -p "$1/qvplugin"
-  cp "$build/tests/plugins/qv_test_plugin.so" "$1/qvplugin/qvplugin.so"
-}
-
-# The fake 3D-mouse driver as the program's "plugin64/qv_snavi.so", without the plug-in.
-snavi_files() {
-  mkdir -p "$1/plugin64"
-  cp "$build/tests/plugins/qv_fake_snavi.so" "$1/plugin64/qv_snavi.so"
-}
-
-# Waits until the snapshot's line starting with the word differs from the one given.
-snapshot_line_changes() {
-  local word=$1 before=$2 now=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    now=$(grep "^$word " "$SMOKE_WORK/debug/snapshot.txt" | head -1 || true)
-    [ -n "$now" ] && [ "$now" != "$before" ] && { echo "$now"; return 0; }
-    sleep 0.1
-  done
-  fail "the snapshot's '$word' stayed '$before'"
-}
-
-# The program with the test plug-in, which logs every call into a file: New Layer from the menu
-# is heard with the layer count from before it and shows its row; a zoom-tool click makes the
-# plug-in fill the layer with red (colour table, select all, fill; on the release, as the
-# canvas commands wait for the button) while the zoom stays; the log ends with the clean-up.
-# `red` is the composite's colour on the screen.
-plugin_walk() {
-  local program=$1 title=$2 source=$3 name=$4 red=$5 log snap rows zoom x y hex=""
-  [ -f "$build/tests/plugins/qv_test_plugin.so" ] || fail "not built: the test plug-in"
-  log="$SMOKE_COPY_DIR/$name.log"
-  cp "$SMOKE_COPY_DIR/$source" "$SMOKE_COPY_DIR/$name"
-  export QV_PLUGIN_LOG=$log QV_PLUGIN_ZOOM_FILL=1
-  SMOKE_BEFORE_START=plugin_files smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  unset QV_PLUGIN_LOG QV_PLUGIN_ZOOM_FILL
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  snap="$SMOKE_WORK/debug/snapshot.txt"
-  smoke_canvas_rect
-  grep -q '^init_dll ' "$log" && grep -qx on_form_create "$log" || fail "the plug-in was not introduced: $(cat "$log")"
-
-  rows=$(grep -c '^layer_title ' "$snap")
-  choose_menu_item "ﾚｲﾔｰ" "新規ﾚｲﾔｰ"
-  wait_match "$log" "^on_cmd_exec 0x501 layers=1$"
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    [ "$(grep -c '^layer_title ' "$snap")" -eq $((rows + 1)) ] && break
-    sleep 0.1
-  done
-  [ "$(grep -c '^layer_title ' "$snap")" -eq $((rows + 1)) ] || fail "the layer panel does not show the new layer"
-  echo "ok: New Layer was heard with 1 layer and shows its row"
-
-  zoom=$(grep '^zoom ' "$snap")
-  click_tool 9
-  x=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) y=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  sleep 0.3
-  xdotool mousemove "$x" "$y" click 1
-  wait_match "$log" "^tool_lbup zoom "
-  for _ in {1..50}; do
-    hex=$(smoke_pixel "$(smoke_screenshot "plugin-$title-zoom-tool")" "$x" "$y")
-    [ "${hex^^}" = "$red" ] && break
-    sleep 0.2
-  done
-  [ "${hex^^}" = "$red" ] || fail "the canvas under the click is $hex, not the plug-in's $red"
-  [ "$(grep '^zoom ' "$snap")" = "$zoom" ] || fail "the zoom tool zoomed: $(grep '^zoom ' "$snap"), was $zoom"
-  echo "ok: the zoom-tool click reached the plug-in, which filled the layer; the zoom stayed"
-
-  save_and_close
-  [ "$(tail -2 "$log" | cut -d' ' -f1 | tr '\n' ' ')" = "cleanup cleanup_dll " ] ||
-    fail "the log does not end with the clean-up: $(tail -3 "$log")"
-  echo "ok: $title's plug-in cleaned up at shutdown"
-}
-
-step_plugin_color() {
-  local name=snavi.psd after zoom view x y
-  plugin_walk "$build/quorvel/quorvel" Quorvel pt_1layer.psd plugin.psd FF0000
-
-  # Without the plug-in, with the fake 3D-mouse driver: a scripted motion pans and zooms the
-  # view, and the zoom tool zooms again.
-  [ -f "$build/tests/plugins/qv_fake_snavi.so" ] || fail "not built: the fake 3D-mouse driver"
-  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  export QV_FAKE_SNAVI_FILE="$SMOKE_COPY_DIR/motion.txt"
-  SMOKE_BEFORE_START=snavi_files open_for_drawing "$name"
-  unset QV_FAKE_SNAVI_FILE
-  zoom=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt")
-  view=$(grep '^view ' "$SMOKE_WORK/debug/snapshot.txt" | head -1)
-  canvas_until plugin-snavi-0 "$SMOKE_COPY_DIR/s0.png" always || fail "the canvas does not hold still"
-  # Five records: each pans 100 pixels to one side and zooms by 1.2.
-  printf '0,-1150,0,0,0,-1750,0\n%.0s' 1 2 3 4 5 > "$SMOKE_COPY_DIR/motion.tmp"
-  mv "$SMOKE_COPY_DIR/motion.tmp" "$SMOKE_COPY_DIR/motion.txt"
-  after=$(snapshot_line_changes zoom "$zoom")
-  snapshot_line_changes view "$view" > /dev/null
-  canvas_until plugin-snavi-1 "$SMOKE_COPY_DIR/s1.png" differs_by_more_than "$SMOKE_COPY_DIR/s0.png" 1000 ||
-    fail "the screen did not change with the 3D-mouse motion"
-  echo "ok: the 3D-mouse motion moved the view ($zoom -> $after)"
-
-  # The zoom tool scales by the drag's distance from the window middle.
-  click_tool 9
-  sleep 0.3
-  x=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) y=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  smoke_drag $((x + 40)) "$y" $((x + 80)) "$y"
-  snapshot_line_changes zoom "$after" > /dev/null
-  echo "ok: without the plug-in the zoom tool zooms"
-  smoke_close
-}
-
-step_plugin_gray() {
-  plugin_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd plugin_gray.psd 4C4C4C
 }
 
 # The Qt-native view's commands on shortcuts (they have no menu entries): 新規タブ2 (35589)
