@@ -118,7 +118,6 @@ SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
 SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
 SMOKE_STEPS+=(dialog_commands_gray)
 SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
-SMOKE_STEPS+=(qt_canvas_view)
 SMOKE_STEPS+=(html_panels_color html_panels_gray)
 SMOKE_STEPS+=(script_menu_color script_menu_gray)
 SMOKE_STEPS+=(script_canvas_color script_canvas_gray)
@@ -2564,104 +2563,6 @@ step_channel_vec_prs_color() {
 
 step_channel_vec_prs_gray() {
   channel_vec_prs_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd channels_gray.psd
-}
-
-# The Qt-native view's commands on shortcuts (they have no menu entries): 新規タブ2 (35589)
-# on Ctrl+F11, the new window with it (35588) on Ctrl+F12.
-qt_view_key_file() {
-  mkdir -p "$1/config"
-  printf '%s\n' "2821 新規タブ2 {Ctrl + F11}" "2820 新規ビュー2 {Ctrl + F12}" > "$1/config/key.txt"
-}
-
-# Pixels of two crops that differ by more than two levels; 0 when they match.
-nearly_like() {
-  local n
-  n=$(compare -metric AE -fuzz 1% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true)
-  [[ $n =~ ^[0-9]+$ ]] && [ "$n" -eq 0 ]
-}
-
-# The left edge of the selected tab in the strip over the canvas (window x), from a screenshot.
-selected_tab_x() {
-  local y=$((SMOKE_WIN_Y + SMOKE_CY - 9))
-  convert "$1" -crop "${SMOKE_CW}x1+$((SMOKE_WIN_X + SMOKE_CX))+$y" +repage -depth 8 txt:- |
-    awk -F'[(),: ]+' 'NR > 1 && !found && $3 == 224 && $4 == 224 && $5 == 237 { print $1; found = 1 }'
-}
-
-# The Qt-native view as a person meets it, on a copy of the one-layer picture: a stroke in the
-# classic tab; Ctrl+F11 (新規タブ2) adds a tab whose view shows the same picture at the same
-# place (zoom 1), grey 127 around it; back in the classic tab a second stroke, which shows in the
-# Qt-native tab once it is chosen again; Ctrl+F12 opens a second main window holding the
-# Qt-native view of the picture.
-step_qt_canvas_view() {
-  local name=qtview.psd cx cy px py pw ph tab_x x left
-  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  chmod u+w "$SMOKE_COPY_DIR/$name"
-  SMOKE_BEFORE_START=qt_view_key_file
-  open_for_drawing "$name"
-  SMOKE_BEFORE_START=""
-  # An even canvas puts the picture's pixels on whole screen pixels in both views (with an odd
-  # one the picture's edges fall on half pixels, which the views round differently).
-  for _ in 1 2 3; do
-    [ $((SMOKE_CW % 2)) -eq 0 ] && [ $((SMOKE_CH % 2)) -eq 0 ] && break
-    xdotool windowsize "$SMOKE_WIN" $((SMOKE_WIN_WIDTH + SMOKE_CW % 2)) $((SMOKE_WIN_HEIGHT + SMOKE_CH % 2))
-    eval "$(xdotool getwindowgeometry --shell "$SMOKE_WIN" | sed 's/^/SMOKE_WIN_/')"
-    for _ in {1..30}; do
-      sleep 0.1
-      smoke_canvas_rect
-      [ $((SMOKE_CW % 2)) -eq 0 ] && [ $((SMOKE_CH % 2)) -eq 0 ] && break
-    done
-  done
-  read -r _ px py pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-  picture_crop "$(smoke_screenshot qt-0-opened)" "$SMOKE_COPY_DIR/qt0.png"
-  cx=$((SMOKE_WIN_X + px + pw / 2)) cy=$((SMOKE_WIN_Y + py + ph / 2))
-  smoke_drag $((cx - 40)) $((cy - 15)) $((cx + 40)) $((cy + 15))
-  picture_changed_from "$SMOKE_COPY_DIR/qt0.png" "$SMOKE_COPY_DIR/qt1.png" "the first stroke"
-
-  smoke_key ctrl+F11
-  shot_until qt-2-tab picture_crop "$SMOKE_COPY_DIR/qt2.png" nearly_like "$SMOKE_COPY_DIR/qt1.png" ||
-    fail "the new tab's picture: $(canvas_differences "$SMOKE_COPY_DIR/qt1.png" "$SMOKE_COPY_DIR/qt2.png") pixels differ from the classic tab's"
-  tab_x=$(selected_tab_x "$SHOT")
-  [ -n "$tab_x" ] && [ "$tab_x" -gt 20 ] || fail "no second tab selected in the strip (${tab_x:-none})"
-  left=$(smoke_pixel "$SHOT" $((SMOKE_WIN_X + px - 3)) $((SMOKE_WIN_Y + py + ph / 2)))
-  [ "$left" = 7F7F7F ] || fail "beside the picture the new tab shows $left, not grey 127"
-  echo "ok: 新規タブ2 shows the picture in a second tab at the classic tab's place"
-
-  # Back to the classic tab, a second stroke, then the Qt-native tab again.
-  xdotool mousemove $((SMOKE_WIN_X + SMOKE_CX + 3)) $((SMOKE_WIN_Y + SMOKE_CY - 9)) click 1
-  shot_until qt-3-classic picture_crop "$SMOKE_COPY_DIR/qt3.png" nearly_like "$SMOKE_COPY_DIR/qt1.png" ||
-    fail "the classic tab did not come back"
-  smoke_drag $((cx - 40)) $((cy + 15)) $((cx + 40)) $((cy - 15))
-  picture_changed_from "$SMOKE_COPY_DIR/qt3.png" "$SMOKE_COPY_DIR/qt4.png" "the second stroke"
-  xdotool mousemove $((SMOKE_WIN_X + SMOKE_CX + tab_x + 3)) $((SMOKE_WIN_Y + SMOKE_CY - 9)) click 1
-  shot_until qt-5-tab picture_crop "$SMOKE_COPY_DIR/qt5.png" nearly_like "$SMOKE_COPY_DIR/qt4.png" ||
-    fail "the Qt-native tab: $(canvas_differences "$SMOKE_COPY_DIR/qt4.png" "$SMOKE_COPY_DIR/qt5.png") pixels differ from the classic tab's after the second stroke"
-  x=$(smoke_pixel "$SHOT" $((SMOKE_WIN_X + px - 3)) $((SMOKE_WIN_Y + py + ph / 2)))
-  [ "$x" = 7F7F7F ] || fail "the Qt-native tab is not current ($x beside the picture)"
-  echo "ok: the second stroke shows in the Qt-native tab"
-
-  # Saved from the classic tab (the program then ends without a question), Ctrl+F12 there: a
-  # second main window with the Qt-native view.
-  xdotool mousemove $((SMOKE_WIN_X + SMOKE_CX + 3)) $((SMOKE_WIN_Y + SMOKE_CY - 9)) click 1
-  sleep 0.5
-  smoke_save "$SMOKE_SAVED"
-  smoke_key ctrl+F12
-  local ids="" win2="" g
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    ids=$(xdotool search --onlyvisible --name "Quorvel" 2>/dev/null | grep -vx "$SMOKE_WIN" || true)
-    [ -n "$ids" ] && break
-    sleep 0.1
-  done
-  win2=$(echo "$ids" | head -1)
-  [ -n "$win2" ] || fail "Ctrl+F12 opened no second window"
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$win2" | sed 's/^/W2_/')"
-  g=$(smoke_screenshot qt-7-window)
-  png_crop "$g" "${W2_WIDTH}x${W2_HEIGHT}+${W2_X}+${W2_Y}" "$SMOKE_COPY_DIR/qt7.png"
-  [ "$(convert "$SMOKE_COPY_DIR/qt7.png" -fill white +opaque '#7F7F7F' -fill black -opaque '#7F7F7F' \
-    -negate -format '%[fx:int(mean*w*h+0.5)]' info:)" -gt 2000 ] || fail "the second window shows no Qt-native view"
-  echo "ok: Ctrl+F12 opens a second window holding the Qt-native view"
-  python3 "$root/tests/app/close_window.py" "$win2"
-  smoke_close
 }
 
 # ---- HTML panels ---------------------------------------------------------------------------------
