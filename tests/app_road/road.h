@@ -189,6 +189,17 @@ inline std::unique_ptr<paint::Pic> saved_picture(const std::string& path)
     return std::unique_ptr<paint::Pic>(paint::load_psd(get_tile_mgr(), &in));
 }
 
+// Image `index` of a file as ImageMagick decodes it (of a PSD: 0 the merged image, then the
+// layers from the bottom), written through the PNG file `png`; null when it cannot.
+inline QImage magick_image(const std::string& file, int index, const std::string& png)
+{
+    const std::string cmd = "convert '" + file + "[" + std::to_string(index) +
+                            "]' -colorspace sRGB -type TrueColorAlpha -depth 8 'png32:" + png + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0)
+        return QImage();
+    return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_ARGB32);
+}
+
 // The distinct colours of a grab inside the rectangle.
 inline std::size_t distinct_colours(const QImage& image, const QRect& r)
 {
