@@ -103,7 +103,6 @@ qvshot_serve() {
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
-SMOKE_STEPS+=(shapes_line)
 SMOKE_STEPS+=(curve_mode)
 SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(gradation_lasso)
@@ -808,17 +807,6 @@ wait_snapshot_prefix() {
 }
 
 
-# The rectangle and the straight line on a copy of the plain one-layer picture, the modes kept
-# in the settings file (shape tool: rectangle fill; brush: straight line): the shape tool from
-# the tool box drags a box, the brush with Shift held drags a line that snaps to 45 degrees.
-# Saved with Ctrl+S; the saved layer as ImageMagick decodes it holds the box in the foreground
-# black, the line on the diagonal and nothing where the unsnapped line would have gone.
-# The settings file of the shapes_line step: shape tool rectangle fill, brush straight line.
-shapes_settings() {
-  mkdir -p "$1/config"
-  printf '%s\r\n' n30201=2 n30203=4 > "$1/config/qv.cfg"
-}
-
 # A copy of the 101 x 55 pt_1layer.psd under the name, opened for drawing at zoom 1 after the
 # settings function given (SMOKE_BEFORE_START, may be empty) wrote its files: PIC_X PIC_Y is
 # the picture's corner in the window.
@@ -840,41 +828,6 @@ click_tool() {
   read -r _ tx ty tw th < <(grep "^tool_$1 " "$SMOKE_WORK/debug/snapshot.txt" | head -1) ||
     fail "no button of tool $1 in the snapshot"
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-}
-
-step_shapes_line() {
-  local name=shapes.psd x y hex i
-  open_small_picture "$name" shapes_settings
-  click_tool 15
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 6 8) $(picture_at 36 46)
-  click_tool 2
-  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
-  xdotool keydown shift
-  # (+40, +20) is nearer the diagonal than the horizontal: the line ends at (+31, +31).
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 50 8) $(picture_at 90 28)
-  xdotool keyup shift
-  smoke_screenshot shapes-line-drawn > /dev/null
-  smoke_save "$SMOKE_COPY_DIR/$name"
-  cmp -s "$SMOKE_COPY_DIR/$name" "$SMOKE_COPY_DIR/pt_1layer.psd" && fail "Ctrl+S wrote $name unchanged"
-  smoke_close
-  # Layer pixels: inside the box, beside it, on the snapped diagonal, where the unsnapped line
-  # would have ended, and beyond the snapped end.
-  local -a points=(8 10 34 44 20 27 3 27 38 27 60 18 70 28 78 36 87 26 88 27 92 50) want=(
-    000000 000000 000000 same same changed changed changed same same same)
-  local -a found=() before=()
-  mapfile -t found < <(smoke_pixels "$SMOKE_COPY_DIR/$name[1]" "${points[@]}")
-  mapfile -t before < <(smoke_pixels "$SMOKE_COPY_DIR/pt_1layer.psd[1]" "${points[@]}")
-  for ((i = 0; i < ${#want[@]}; i++)); do
-    x=${points[2 * i]} y=${points[2 * i + 1]} hex=${found[i]^^}
-    case ${want[i]} in
-      same) [ "$hex" = "${before[i]^^}" ] || fail "layer pixel ($x, $y) is $hex, was ${before[i]}: drawn where nothing belongs" ;;
-      changed) [ "$hex" != "${before[i]^^}" ] || fail "layer pixel ($x, $y) is unchanged ($hex): no line on the diagonal" ;;
-      *) [ "$hex" = "${want[i]}" ] || fail "layer pixel ($x, $y) is $hex, not the box's ${want[i]}" ;;
-    esac
-  done
-  echo "ok: the rectangle fills its box and the Shift line lies on the diagonal in the saved layer"
 }
 
 # ---- Gradation and lasso ---------------------------------------------------------------------------

@@ -3,7 +3,12 @@
 // grabs of the screen and in the layer, and Ctrl+Z taking it back.
 #include "tests/app_road/road_program.h"
 
+#include "color/color_mgr.h"
+#include "document/bitmap_shift.h"
 #include "seams/tools/tool_seam.h"
+#include "tests/support/dialog_support.h"
+#include "tools/tool_data.h"
+#include "ui/mainwindow/transform_form.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +16,39 @@ namespace {
 
 using namespace roadtest;
 
-class CanvasToolsRoad : public RoadWalk {};
+// The stroke modes of the brush and the shape tool while the object lives (the tool mode
+// buttons' setters), the modes from before given back after.
+class ToolModes {
+public:
+    ToolModes(int brush, int shape)
+        : data_(paint::get_tool_data()), brush_(data_->brush_mode()), shape_(data_->shape_mode())
+    {
+        data_->set_brush_mode(brush);
+        data_->set_shape_mode(shape);
+    }
+    ~ToolModes()
+    {
+        data_->set_brush_mode(brush_);
+        data_->set_shape_mode(shape_);
+    }
+    ToolModes(const ToolModes&) = delete;
+    ToolModes& operator=(const ToolModes&) = delete;
+
+private:
+    paint::c_tool_data* data_;
+    int brush_, shape_;
+};
+
+class CanvasToolsRoad : public RoadWalk {
+protected:
+    // The small plain picture opened at zoom 1: one screen pixel a picture pixel.
+    std::string open_small(const std::string& name)
+    {
+        const std::string file = open(corpus("rgb8/basic/pt_1layer.psd"), name);
+        EXPECT_EQ(road.picture_rect().size(), QSize(101, 55)) << "the picture is not at zoom 1";
+        return file;
+    }
+};
 
 // The bucket fills the clicked region with the foreground black; Ctrl+Z gives back the canvas
 // and the layer from before.
@@ -33,6 +70,51 @@ TEST_F(CanvasToolsRoad, TheBucketFillsTheClickedRegionAndCtrlZTakesItBack)
     const QImage undone = road.canvas_until([&](const QImage& c) { return c == before.canvas; });
     EXPECT_TRUE(undone == before.canvas) << changed_pixels(before.canvas, undone) << " pixels differ after Ctrl+Z";
     EXPECT_TRUE(picture_pixels(*road.pic) == before.layers) << "the layer is not as before";
+}
+
+// The shape tool in its filled rectangle mode drags a box in the foreground black; the brush in
+// its straight line mode with Shift held snaps the line to 45 degrees. Saved with Ctrl+S, the
+// layer holds the box, the line on the diagonal and nothing where the unsnapped line would end.
+TEST_F(CanvasToolsRoad, TheRectangleFillsItsBoxAndTheShiftLineSnapsToTheDiagonal)
+{
+    ToolModes modes(paint::BRUSH_LINE, 4);
+    const std::string file = open_small("shapes.psd");
+    road.choose_tool(15);
+    road.mouse_stroke(road.at(6, 8), road.at(36, 46));
+    road.choose_tool(2);
+    ASSERT_TRUE(Road::hold_key("shift", true)) << "xdotool keydown shift";
+    // (+40, +20) is nearer the diagonal than the horizontal: the line ends at (+31, +31).
+    road.mouse_stroke(road.at(50, 8), road.at(90, 28));
+    ASSERT_TRUE(Road::hold_key("shift", false)) << "xdotool keyup shift";
+    ASSERT_TRUE(road.save(file));
+    EXPECT_NE(read_file(file), read_file(corpus("rgb8/basic/pt_1layer.psd"))) << "Ctrl+S wrote the picture unchanged";
+
+    const std::unique_ptr<paint::Pic> saved = saved_picture(file), original = saved_picture(corpus("rgb8/basic/pt_1layer.psd"));
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(original, nullptr);
+    const Bytes now = layer_pixels(*saved, saved->layer_at(0)), was = layer_pixels(*original, original->layer_at(0));
+    enum Want { black, same, changed };
+    const struct {
+        int x, y;
+        Want want;
+    } points[] = {{8, 10, black},   {34, 44, black},   {20, 27, black},  // inside the box
+                  {3, 27, same},    {38, 27, same},                      // beside it
+                  {60, 18, changed}, {70, 28, changed}, {78, 36, changed}, // on the snapped diagonal
+                  {87, 26, same},   {88, 27, same},                      // where the unsnapped line would end
+                  {92, 50, same}};                                       // beyond the snapped end
+    for (const auto& p : points) {
+        const std::size_t at = (static_cast<std::size_t>(p.y) * saved->width + p.x) * paint::PIXEL_BYTES;
+        const Bytes pixel(now.begin() + at, now.begin() + at + paint::PIXEL_BYTES),
+            before(was.begin() + at, was.begin() + at + paint::PIXEL_BYTES);
+        SCOPED_TRACE("layer pixel (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+        if (p.want == black)
+            EXPECT_TRUE(std::all_of(pixel.begin(), pixel.end() - 1, [](unsigned char c) { return c == 0; }))
+                << "not the box's black";
+        else if (p.want == same)
+            EXPECT_TRUE(pixel == before) << "drawn where nothing belongs";
+        else
+            EXPECT_FALSE(pixel == before) << "no line on the diagonal";
+    }
 }
 
 } // namespace
