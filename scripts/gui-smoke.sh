@@ -103,7 +103,6 @@ qvshot_serve() {
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
-SMOKE_STEPS+=(curve_mode)
 SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(gradation_lasso)
 SMOKE_STEPS+=(qvi_open)
@@ -901,13 +900,6 @@ step_gradation_lasso() {
   save_and_close
 }
 
-# ---- The curve mode ------------------------------------------------------------------------------
-# The settings file of the curve_mode step: the brush in its curve mode.
-curve_settings() {
-  mkdir -p "$1/config"
-  printf '%s\r\n' n30201=4 > "$1/config/qv.cfg"
-}
-
 # Whether any of the screen pixels differs between the two screenshots.
 any_changed() {
   local before=$1 after=$2 i
@@ -919,48 +911,6 @@ any_changed() {
     [ "${a[i]}" != "${b[i]}" ] && return 0
   done
   return 1
-}
-
-# The brush's curve mode: four clicks and Enter draw one smooth curve through the four points
-# (on it between the inner points the screen changed, 10 pixels off it not), and Ctrl+Z takes
-# it away in one step.
-step_curve_mode() {
-  local name=curve.psd snap px py pw ph tx ty tw th s0 s1 x y
-  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  SMOKE_BEFORE_START=curve_settings open_for_drawing "$name"
-  snap="$SMOKE_WORK/debug/snapshot.txt"
-  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
-  [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
-  at() { echo $((SMOKE_WIN_X + px + $1)) $((SMOKE_WIN_Y + py + $2)); }
-  read -r _ tx ty tw th < <(grep '^tool_2 ' "$snap" | head -1) || fail "no brush in the snapshot"
-  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-  canvas_until curve-0-before "$SMOKE_COPY_DIR/k0.png" always || fail "the canvas does not settle"
-  s0=$SHOT
-  # Symmetric points: the middle segment runs from (35, 15) to (65, 15) bulging up to y 11.6.
-  for x in "10 40" "35 15" "65 15" "90 40"; do
-    # shellcheck disable=SC2046,SC2086
-    xdotool mousemove $(at $x) click 1
-  done
-  smoke_key Return
-  canvas_until curve-1-drawn "$SMOKE_COPY_DIR/k1.png" differs_by_more_than "$SMOKE_COPY_DIR/k0.png" 30 ||
-    fail "Enter changed $(canvas_differences "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k1.png") canvas pixels"
-  s1=$SHOT
-  for x in 35 42 50 58 65; do
-    local -a near=()
-    for y in 10 11 12 13 14 15 16; do
-      # shellcheck disable=SC2207
-      near+=($(at "$x" "$y"))
-    done
-    any_changed "$s0" "$s1" "${near[@]}" || fail "no curve near picture pixel ($x, 13)"
-  done
-  # shellcheck disable=SC2046
-  any_changed "$s0" "$s1" $(at 50 22) $(at 50 2) $(at 42 23) $(at 58 23) &&
-    fail "the screen changed 10 pixels off the curve"
-  smoke_key ctrl+z
-  canvas_until curve-2-undone "$SMOKE_COPY_DIR/k2.png" looks_like "$SMOKE_COPY_DIR/k0.png" ||
-    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/k0.png" "$SMOKE_COPY_DIR/k2.png") canvas pixels differ from before the curve"
-  smoke_close
-  echo "ok: four clicks and Enter draw one curve through the points; Ctrl+Z takes it away"
 }
 
 # ---- The vector tool's freehand mode -------------------------------------------------------------

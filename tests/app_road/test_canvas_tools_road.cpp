@@ -117,4 +117,34 @@ TEST_F(CanvasToolsRoad, TheRectangleFillsItsBoxAndTheShiftLineSnapsToTheDiagonal
     }
 }
 
+// The brush in its curve mode: four clicks and Enter draw one smooth curve through the points (on
+// it between the inner points the screen changed, 10 pixels off it not), and Ctrl+Z takes it away
+// in one step.
+TEST_F(CanvasToolsRoad, FourClicksAndEnterDrawOneCurveThroughThePoints)
+{
+    ToolModes modes(paint::BRUSH_CURVE, paint::get_tool_data()->shape_mode());
+    open_small("curve.psd");
+    road.choose_tool(2);
+    const QImage before = road.state().canvas;
+    // Symmetric points: the middle segment runs from (35, 15) to (65, 15) bulging up to y 11.6.
+    for (const QPoint p : {QPoint(10, 40), QPoint(35, 15), QPoint(65, 15), QPoint(90, 40)})
+        road.click_at(p.x(), p.y());
+    road.key(Qt::Key_Return, Qt::NoModifier);
+    const QImage drawn = road.canvas_until([&](const QImage& c) { return changed_pixels(before, c) > 30; });
+    ASSERT_GT(changed_pixels(before, drawn), 30) << "Enter drew no curve";
+    auto changed_at = [&](int x, int y) { return drawn.pixel(road.on_host(x, y)) != before.pixel(road.on_host(x, y)); };
+    for (int x : {35, 42, 50, 58, 65}) {
+        bool near = false;
+        for (int y = 10; y <= 16; ++y)
+            near = near || changed_at(x, y);
+        EXPECT_TRUE(near) << "no curve near picture pixel (" << x << ", 13)";
+    }
+    for (const QPoint p : {QPoint(50, 22), QPoint(50, 2), QPoint(42, 23), QPoint(58, 23)})
+        EXPECT_FALSE(changed_at(p.x(), p.y())) << "the screen changed 10 pixels off the curve at (" << p.x() << ", "
+                                              << p.y() << ")";
+    road.key(Qt::Key_Z, Qt::ControlModifier);
+    const QImage undone = road.canvas_until([&](const QImage& c) { return c == before; });
+    EXPECT_EQ(changed_pixels(before, undone), 0) << "canvas pixels differ from before the curve after Ctrl+Z";
+}
+
 } // namespace
