@@ -104,7 +104,6 @@ qvshot_serve() {
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(view_tools)
-SMOKE_STEPS+=(gradation_lasso)
 SMOKE_STEPS+=(qvi_open)
 SMOKE_STEPS+=(transform)
 SMOKE_STEPS+=(vector_freehand)
@@ -827,77 +826,6 @@ click_tool() {
   read -r _ tx ty tw th < <(grep "^tool_$1 " "$SMOKE_WORK/debug/snapshot.txt" | head -1) ||
     fail "no button of tool $1 in the snapshot"
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-}
-
-# ---- Gradation and lasso ---------------------------------------------------------------------------
-# Red foreground, blue background (the colour model's settings).
-gradation_colours() {
-  mkdir -p "$1/config"
-  printf '%s\r\n' 'color[0].h=0' 'color[0].s=255' 'color[0].v=255' 'color[1].h=240' 'color[1].s=255' \
-    'color[1].v=255' > "$1/config/qv.cfg"
-}
-
-# The gradation tool chosen in the tool box, dragged across the picture: red on the press side,
-# blue on the release side, red falling and blue rising between; Ctrl+Z gives the picture back.
-# Then the lasso dragged around a triangle selects exactly it: the program's snapshot sums up
-# the selection's bytes (pixels at 255, pixels in between, their box).
-step_gradation_lasso() {
-  local name=gradation.psd snap x i cmd line full partial x0 y0 x1 y1
-  open_small_picture "$name" gradation_colours
-  snap="$SMOKE_WORK/debug/snapshot.txt"
-  canvas_until gradation-0-before "$SMOKE_COPY_DIR/g0.png" always || fail "the canvas does not settle"
-  click_tool 17
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 10 27) $(picture_at 90 27)
-  canvas_until gradation-1-drawn "$SMOKE_COPY_DIR/g1.png" differs_by_more_than "$SMOKE_COPY_DIR/g0.png" 2000 ||
-    fail "the gradation changed $(canvas_differences "$SMOKE_COPY_DIR/g0.png" "$SMOKE_COPY_DIR/g1.png") canvas pixels"
-  local -a points=() found=()
-  for x in 2 10 20 30 40 50 60 70 80 90 98; do
-    # shellcheck disable=SC2046
-    points+=($(picture_at "$x" 40))
-  done
-  mapfile -t found < <(smoke_pixels "$SHOT" "${points[@]}")
-  [ "${found[0]^^}" = FF0000 ] || fail "the press side is ${found[0]}, not red"
-  [ "${found[10]^^}" = 0000FF ] || fail "the release side is ${found[10]}, not blue"
-  for ((i = 1; i < ${#found[@]}; i++)); do
-    [ $((16#${found[i]:0:2})) -le $((16#${found[i - 1]:0:2})) ] && [ $((16#${found[i]:4:2})) -ge $((16#${found[i - 1]:4:2})) ] &&
-      [ $((16#${found[i]:2:2})) -eq 0 ] || fail "no ramp from red to blue: ${found[*]}"
-  done
-  [ $((16#${found[5]:0:2})) -gt 64 ] && [ $((16#${found[5]:0:2})) -lt 192 ] || fail "the middle is ${found[5]}, not between"
-  echo "ok: the gradation runs from red to blue: ${found[*]}"
-  smoke_key ctrl+z
-  canvas_until gradation-2-undone "$SMOKE_COPY_DIR/g2.png" looks_like "$SMOKE_COPY_DIR/g0.png" ||
-    fail "after Ctrl+Z $(canvas_differences "$SMOKE_COPY_DIR/g0.png" "$SMOKE_COPY_DIR/g2.png") canvas pixels differ from before the gradation"
-
-  # The lasso around the triangle (10, 5), (90, 5), (10, 50), back to the start.
-  grep -q '^selection ' "$snap" && fail "a selection before the lasso: $(grep '^selection ' "$snap")"
-  click_tool 13
-  cmd="mousemove $(picture_at 10 5) mousedown 1"
-  # The drag rests on each corner: a busy program merges queued moves, and a corner merged
-  # into the next move would cut it off the outline.
-  for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(picture_at $((10 + 10 * i)) 5)"; done
-  cmd+=" sleep 0.3 mousemove $(picture_at 90 5) sleep 0.3"
-  for i in 1 2 3 4 5 6 7 8; do cmd+=" sleep 0.02 mousemove $(picture_at $((90 - 10 * i)) $((5 + 45 * i / 8)))"; done
-  cmd+=" sleep 0.3 mousemove $(picture_at 10 50) sleep 0.3"
-  for i in 1 2 3 4 5 6 7 8 9; do cmd+=" sleep 0.02 mousemove $(picture_at 10 $((50 - 5 * i)))"; done
-  # shellcheck disable=SC2086
-  xdotool $cmd mouseup 1
-  line=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep '^selection ' "$snap" 2>/dev/null || true)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the lasso selected nothing"
-  read -r _ full partial x0 y0 x1 y1 <<< "$line"
-  # The triangle's area is 1800 pixels and its outline about 220 long.
-  [ $((x0 - 10)) -ge -1 ] && [ $((x0 - 10)) -le 1 ] && [ $((y0 - 5)) -ge -1 ] && [ $((y0 - 5)) -le 1 ] &&
-    [ $((x1 - 90)) -ge -1 ] && [ $((x1 - 90)) -le 2 ] && [ $((y1 - 50)) -ge -1 ] && [ $((y1 - 50)) -le 2 ] ||
-    fail "the selection's box is ($x0, $y0) to ($x1, $y1), not the triangle's (10, 5) to (90, 50)"
-  [ "$full" -ge 1580 ] && [ "$full" -le 1800 ] && [ "$partial" -ge 40 ] && [ "$partial" -le 440 ] ||
-    fail "the selection has $full pixels at 255 and $partial in between, not the triangle's 1800 with a smooth edge"
-  echo "ok: the lasso selected the triangle: $line"
-  save_and_close
 }
 
 # Whether any of the screen pixels differs between the two screenshots.

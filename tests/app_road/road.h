@@ -344,6 +344,19 @@ struct Road {
         }
         QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
     }
+    // A left-button drag through the points one move each, the moves the program's own (as
+    // `drag`), a pause of `ms` milliseconds after each.
+    static void drag_through(QWidget* widget, const std::vector<QPoint>& points, int ms = 5)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, points.front());
+        for (const QPoint p : points) {
+            QMouseEvent m(QEvent::MouseMove, p, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &m);
+            run_for(ms);
+        }
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, points.back());
+    }
     void mouse_stroke(QPoint from, QPoint to)
     {
         drag(target, from, to);

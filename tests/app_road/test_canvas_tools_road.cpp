@@ -147,4 +147,79 @@ TEST_F(CanvasToolsRoad, FourClicksAndEnterDrawOneCurveThroughThePoints)
     EXPECT_EQ(changed_pixels(before, undone), 0) << "canvas pixels differ from before the curve after Ctrl+Z";
 }
 
+// The gradation dragged across the picture runs from the foreground red on the press side to the
+// background blue on the release side (their greys in the grayscale edition), and Ctrl+Z gives the
+// picture back. Then the lasso dragged around a triangle selects exactly it, with a smooth edge.
+TEST_F(CanvasToolsRoad, TheGradationRunsFromForegroundToBackgroundAndTheLassoSelectsATriangle)
+{
+    open_small("gradation.psd");
+    paint::set_color_rgb(paint::Rgb(255, 0, 0));
+    paint::set_other_color_rgb(paint::Rgb(0, 0, 255));
+    const QImage before = road.state().canvas;
+    road.choose_tool(17);
+    road.mouse_stroke(road.at(10, 27), road.at(90, 27));
+    const QImage drawn = road.canvas_until([&](const QImage& c) { return changed_pixels(before, c) > 2000; });
+    ASSERT_GT(changed_pixels(before, drawn), 2000) << "the gradation did not fill the picture";
+    std::vector<QRgb> row;
+    std::string shown;
+    for (int x = 2; x <= 98; x += x == 2 || x == 90 ? 8 : 10) {
+        row.push_back(drawn.pixel(road.on_host(x, 40)) & 0xFFFFFF);
+        shown += QString::number(row.back(), 16).rightJustified(6, QLatin1Char('0')).toStdString() + " ";
+    }
+    ASSERT_EQ(row.size(), 11u);
+    if (QV_GRAY) {
+        // The greys of red and blue, (77 R + 150 G + 29 B) >> 8, falling between; the ramp's
+        // ends come within a grey level of them (its steps are out of 256).
+        EXPECT_NEAR(qRed(row.front()), 0x4C, 1) << shown;
+        EXPECT_NEAR(qRed(row.back()), 0x1C, 1) << shown;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_TRUE(qRed(row[i]) == qGreen(row[i]) && qRed(row[i]) == qBlue(row[i])) << "not grey: " << shown;
+            if (i > 0)
+                EXPECT_LE(qRed(row[i]), qRed(row[i - 1])) << "no ramp: " << shown;
+        }
+        EXPECT_TRUE(qRed(row[5]) > 0x1D && qRed(row[5]) < 0x4B) << "the middle is not between: " << shown;
+    } else {
+        EXPECT_EQ(row.front(), 0xFF0000u) << shown;
+        EXPECT_EQ(row.back(), 0x0000FFu) << shown;
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            EXPECT_TRUE(qRed(row[i]) <= qRed(row[i - 1]) && qBlue(row[i]) >= qBlue(row[i - 1]) && qGreen(row[i]) == 0)
+                << "no ramp from red to blue: " << shown;
+        }
+        EXPECT_TRUE(qRed(row[5]) > 64 && qRed(row[5]) < 192) << "the middle is not between: " << shown;
+    }
+    road.key(Qt::Key_Z, Qt::ControlModifier);
+    const QImage undone = road.canvas_until([&](const QImage& c) { return c == before; });
+    EXPECT_EQ(changed_pixels(before, undone), 0) << "canvas pixels differ from before the gradation after Ctrl+Z";
+
+    // The lasso around the triangle (10, 5), (90, 5), (10, 50), back to the start.
+    paint::Pic& pic = *road.pic;
+    ASSERT_FALSE(pic.has_selection) << "a selection before the lasso";
+    road.choose_tool(13);
+    std::vector<QPoint> outline;
+    for (int i = 0; i <= 8; ++i)
+        outline.push_back(road.at(10 + 10 * i, 5));
+    for (int i = 1; i <= 8; ++i)
+        outline.push_back(road.at(90 - 10 * i, 5 + 45 * i / 8));
+    for (int i = 1; i <= 9; ++i)
+        outline.push_back(road.at(10, 50 - 5 * i));
+    Road::drag_through(road.target, outline);
+    road.settle();
+    ASSERT_TRUE(eventually([&] { return pic.has_selection && pic.get_selection_mask(); })) << "the lasso selected nothing";
+    paint::c_bitmap_shift<unsigned char>* mask = pic.get_selection_mask();
+    int full = 0, partial = 0, x0 = pic.width, y0 = pic.height, x1 = 0, y1 = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x)
+            if (const unsigned char v = mask->at(0, y)[x]) {
+                ++(v == 255 ? full : partial);
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            }
+    // The box (x1, y1 past its end) within a pixel or two of the triangle's.
+    EXPECT_TRUE(std::abs(x0 - 10) <= 1 && std::abs(y0 - 5) <= 1 && x1 - 90 >= -1 && x1 - 90 <= 2 && y1 - 50 >= -1 &&
+                y1 - 50 <= 2)
+        << "the selection's box is (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
+    // The triangle's area is 1800 pixels and its outline about 220 long.
+    EXPECT_TRUE(full >= 1580 && full <= 1800 && partial >= 40 && partial <= 440)
+        << full << " pixels at 255 and " << partial << " in between, not the triangle's 1800 with a smooth edge";
+}
+
 } // namespace
