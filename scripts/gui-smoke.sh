@@ -105,7 +105,6 @@ SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(qvi_open)
-SMOKE_STEPS+=(transform)
 SMOKE_STEPS+=(vector_freehand)
 SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(vector_edit)
@@ -1103,74 +1102,6 @@ step_qvi_open() {
   qvi_against_psd "$build/ashquor/ashquor" Ashquor gray "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
-# window_wait <name pattern>: waits for a visible window whose name matches and reads its place
-# into WINDOW X Y WIDTH HEIGHT. A window found may be gone before its geometry is read (a
-# dialog's window is re-created while it settles), so both are tried again until they agree.
-window_wait() {
-  local pattern=$1 geometry
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    WINDOW=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
-    if [ -n "$WINDOW" ] && geometry=$(xdotool getwindowgeometry --shell "$WINDOW" 2>/dev/null); then
-      eval "$(echo "$geometry" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# window_key_until_gone <name pattern> <key>: gives the visible window of that name the keyboard
-# and presses the key there, looking the window up again each time (its id may change) and
-# pressing again every three seconds while it shows (a press may reach it before it listens),
-# until no such window shows.
-window_key_until_gone() {
-  local pattern=$1 key=$2 w i
-  for ((i = 0; i < SMOKE_POLLS; i++)); do
-    w=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1 || true)
-    [ -n "$w" ] || return 0
-    if ((i % 30 == 0)); then
-      xdotool windowfocus --sync "$w" 2>/dev/null || true
-      xdotool key "$key" 2>/dev/null || true
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# The free transform from the Edit menu: a drag of 50 pixels to the right in the dialog's view,
-# once the view shows the moved preview Return applies it, and the canvas shows the picture's
-# content 50 pixels to the right (the picture is at zoom 1); Ctrl+Z gives back the canvas from
-# before exactly and Ctrl+Shift+Z the moved one.
-step_transform() {
-  local name=transform.psd px py pw ph vx vy vw vh before
-  open_for_drawing "$name"
-  read -r _ px py pw ph < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt") || fail "the snapshot does not place the picture"
-  canvas_until transform-0-before "$SMOKE_COPY_DIR/t0.png" always || fail "the canvas does not settle"
-  before=$SHOT
-  choose_menu_item "編集" "変形 拡大縮小回転"
-  # The program's snapshot rests while the dialog runs (its idle pass does only the preview):
-  # the dialog is found by its title ("... alt+drag rotate" in either language).
-  window_wait 'alt\+' || fail "the transform dialog does not open"
-  # The dialog's view: all but the 100 pixels of buttons at its right.
-  vx=$X vy=$Y vw=$((WIDTH - 100)) vh=$HEIGHT
-  view_crop() { png_crop "$1" "${vw}x${vh}+${vx}+${vy}" "$2"; }
-  shot_until transform-1-dialog view_crop "$SMOKE_COPY_DIR/tv0.png" always || fail "the dialog's view does not settle"
-  smoke_drag $((vx + vw / 2)) $((vy + vh / 2)) $((vx + vw / 2 + 50)) $((vy + vh / 2))
-  shot_until transform-2-preview view_crop "$SMOKE_COPY_DIR/tv1.png" differs_by_more_than "$SMOKE_COPY_DIR/tv0.png" 100 ||
-    fail "the dialog's view does not show the moved preview"
-  window_key_until_gone 'alt\+' Return || fail "the transform dialog does not take Return"
-  canvas_until transform-3-moved "$SMOKE_COPY_DIR/t1.png" differs_by_more_than "$SMOKE_COPY_DIR/t0.png" 100 ||
-    fail "the transform changed $(canvas_differences "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png") canvas pixels"
-  # The picture's left part before is its right part now.
-  png_crop "$before" "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px))+$((SMOKE_WIN_Y + py))" "$SMOKE_COPY_DIR/tl.png"
-  png_crop "$SHOT" "$((pw - 50))x${ph}+$((SMOKE_WIN_X + px + 50))+$((SMOKE_WIN_Y + py))" "$SMOKE_COPY_DIR/tr.png"
-  [ "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png")" -eq 0 ] ||
-    fail "$(canvas_differences "$SMOKE_COPY_DIR/tl.png" "$SMOKE_COPY_DIR/tr.png") pixels of the content are not 50 pixels to the right"
-  undo_then_redo transform "$SMOKE_COPY_DIR/t0.png" "$SMOKE_COPY_DIR/t1.png" "the move"
-  save_and_close
-  echo "ok: the transform moves the layer 50 pixels, undoes and redoes"
-}
-
 # ---- The navigator and the layer view -------------------------------------------------------
 # The snapshot lists the docks' hosted controls as "dock_view <dock> x y w h", the navigator's
 # with "frame x0 y0 x1 y1 x2 y2 x3 y3" (its corners in the control, as drawn).
@@ -2073,7 +2004,6 @@ copy_pictures() {
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/sliders.psd"
   cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/sliders_gray.psd"
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_tools.psd"
-  cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/transform.psd"
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_docks.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
 }

@@ -701,4 +701,15 @@ inline int changed_pixels(const QImage& a, const QImage& b)
     return n;
 }
 
+// Ctrl+Z gives back the canvas from before the edit exactly, then Ctrl+Shift+Z the canvas after it.
+inline void expect_undo_then_redo(Road& road, const QImage& before, const QImage& after)
+{
+    road.key(Qt::Key_Z, Qt::ControlModifier);
+    const QImage undone = road.canvas_until([&](const QImage& c) { return c == before; });
+    EXPECT_EQ(changed_pixels(before, undone), 0) << "canvas pixels differ from before the edit after Ctrl+Z";
+    road.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    const QImage redone = road.canvas_until([&](const QImage& c) { return c == after; });
+    EXPECT_EQ(changed_pixels(after, redone), 0) << "canvas pixels differ from the edit after Ctrl+Shift+Z";
+}
+
 } // namespace roadtest

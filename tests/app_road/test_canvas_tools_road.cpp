@@ -222,4 +222,53 @@ TEST_F(CanvasToolsRoad, TheGradationRunsFromForegroundToBackgroundAndTheLassoSel
         << full << " pixels at 255 and " << partial << " in between, not the triangle's 1800 with a smooth edge";
 }
 
+// The free transform from the Edit menu: a drag of 50 pixels to the right in the dialog's view
+// shows the moved preview there, Return applies it, and the canvas shows the picture's content 50
+// pixels to the right; Ctrl+Z gives back the canvas from before and Ctrl+Shift+Z the moved one.
+TEST_F(CanvasToolsRoad, TheTransformDialogMovesTheLayerAndUndoAndRedoFollow)
+{
+    open_small("transform.psd");
+    const QImage before = road.state().canvas;
+    const QRect picture = road.picture_rect();
+    bool met = false, previewed = false;
+    qvtest::when_modal([&](QDialog* d) {
+        met = true;
+        auto* form = dynamic_cast<TModalForm*>(d);
+        QWidget* view = form ? platform::window_widget(form->ctrl->window_handle) : nullptr;
+        EXPECT_TRUE(d->windowTitle().contains(QLatin1String("alt+"))) << d->windowTitle().toStdString();
+        if (!view) {
+            ADD_FAILURE() << "not the transform dialog: " << d->windowTitle().toStdString();
+            d->reject();
+            return;
+        }
+        wait_until([&] { return d->windowHandle() && d->windowHandle()->isExposed(); }, 5000);
+        QImage shown = screen_of(view), now;
+        wait_until([&] {
+            run_for(100);
+            now = screen_of(view);
+            const bool still = now == shown;
+            shown = now;
+            return still;
+        }, 20000);
+        const QPoint middle = view->rect().center();
+        Road::drag(view, middle, middle + QPoint(50, 0));
+        previewed = eventually([&] {
+            run_for(50);
+            return changed_pixels(shown, screen_of(view)) > 100;
+        });
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    road.run_menu_item("変形 拡大縮小回転", "編集");
+    ASSERT_TRUE(met) << "the transform dialog did not open";
+    EXPECT_TRUE(previewed) << "the dialog's view does not show the moved preview";
+    ASSERT_TRUE(eventually([] { return QApplication::activeModalWidget() == nullptr; })) << "Return did not close the dialog";
+    const QImage moved = road.canvas_until([&](const QImage& c) { return changed_pixels(before, c) > 100; });
+    ASSERT_GT(changed_pixels(before, moved), 100) << "the transform changed nothing on the canvas";
+    // The picture's left part before is its right part now.
+    const QRect left(picture.topLeft(), QSize(picture.width() - 50, picture.height()));
+    EXPECT_EQ(changed_pixels(before.copy(left), moved.copy(left.translated(50, 0))), 0)
+        << "the content is not 50 pixels to the right";
+    expect_undo_then_redo(road, before, moved);
+}
+
 } // namespace
