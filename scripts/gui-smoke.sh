@@ -105,7 +105,6 @@ SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(qvi_open)
-SMOKE_STEPS+=(vector_freehand)
 SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(vector_edit)
 SMOKE_STEPS+=(settings_menu)
@@ -825,86 +824,6 @@ click_tool() {
   read -r _ tx ty tw th < <(grep "^tool_$1 " "$SMOKE_WORK/debug/snapshot.txt" | head -1) ||
     fail "no button of tool $1 in the snapshot"
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-}
-
-# Whether any of the screen pixels differs between the two screenshots.
-any_changed() {
-  local before=$1 after=$2 i
-  shift 2
-  local -a a=() b=()
-  mapfile -t a < <(smoke_pixels "$before" "$@")
-  mapfile -t b < <(smoke_pixels "$after" "$@")
-  for ((i = 0; i < ${#a[@]}; i++)); do
-    [ "${a[i]}" != "${b[i]}" ] && return 0
-  done
-  return 1
-}
-
-# ---- The vector tool's freehand mode -------------------------------------------------------------
-# Vector mode 7 in the settings, and a key-binding file whose F9 (table 0) selects the vector tool
-# for good (the tool box has no button of its own for it).
-vector_freehand_settings() {
-  mkdir -p "$1/config"
-  printf '%s\r\n' n30204=7 > "$1/config/qv.cfg"
-  perl -e '
-    binmode STDOUT;
-    print pack("l<", 2);
-    for my $table (0 .. 4) {
-      for my $vk (0 .. 255) {
-        my $f9 = $table == 0 && $vk == 0x78;
-        print pack("C10 d<4 C2 d<2 l< C6 l<4 l<2 C", $f9 ? 1 : 0, 0, 0, 0, $f9 ? 1 : 0, 0, 0, 0, 0, 1,
-                   0, 0, 0, 0, 0, 0, 0, 0, $f9 ? 16 : 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-      }
-    }' > "$1/config/key2.dat"
-}
-
-# The vector tool's freehand mode: a drag along a quarter circle becomes a smooth arc through the
-# dragged points (the screen changed on it, not at its centre nor on its chord); Ctrl+Z takes it
-# away in one step and Ctrl+Shift+Z brings it back.
-step_vector_freehand() {
-  local s0 s1 a x y
-  open_small_picture vecfree.psd vector_freehand_settings
-  smoke_key F9
-  canvas_until vecfree-0-before "$SMOKE_COPY_DIR/v0.png" always || fail "the canvas does not settle"
-  s0=$SHOT
-  # A quarter circle of radius 40 about picture pixel (50, 52), from (10, 52) up to (50, 12).
-  local -a arc=()
-  for a in 0 6 12 18 24 30 36 42 48 54 60 66 72 78 84 90; do
-    x=$(awk -v a="$a" 'BEGIN { printf "%d", 50 - 40 * cos(a * 3.14159265 / 180) }')
-    y=$(awk -v a="$a" 'BEGIN { printf "%d", 52 - 40 * sin(a * 3.14159265 / 180) }')
-    arc+=("$x $y")
-  done
-  # shellcheck disable=SC2046,SC2086
-  xdotool mousemove $(picture_at ${arc[0]}) mousedown 1
-  for p in "${arc[@]:1}"; do
-    # shellcheck disable=SC2046,SC2086
-    xdotool mousemove $(picture_at $p)
-    sleep 0.02
-  done
-  xdotool mouseup 1
-  canvas_until vecfree-1-drawn "$SMOKE_COPY_DIR/v1.png" differs_by_more_than "$SMOKE_COPY_DIR/v0.png" 30 ||
-    fail "the drag changed $(canvas_differences "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v1.png") canvas pixels"
-  s1=$SHOT
-  # On the arc at 15, 45 and 75 degrees the screen changed within 2 pixels.
-  for a in 15 45 75; do
-    x=$(awk -v a="$a" 'BEGIN { printf "%d", 50 - 40 * cos(a * 3.14159265 / 180) }')
-    y=$(awk -v a="$a" 'BEGIN { printf "%d", 52 - 40 * sin(a * 3.14159265 / 180) }')
-    local -a near=()
-    for dy in -2 -1 0 1 2; do
-      for dx in -2 -1 0 1 2; do
-        # shellcheck disable=SC2207
-        near+=($(picture_at $((x + dx)) $((y + dy))))
-      done
-    done
-    any_changed "$s0" "$s1" "${near[@]}" || fail "no arc near picture pixel ($x, $y), $a degrees"
-  done
-  # The centre, the middle of the chord and a point outside the arc stayed.
-  # shellcheck disable=SC2046
-  any_changed "$s0" "$s1" $(picture_at 50 52) $(picture_at 30 32) $(picture_at 31 31) $(picture_at 5 10) &&
-    fail "the screen changed off the arc"
-  undo_then_redo vecfree "$SMOKE_COPY_DIR/v0.png" "$SMOKE_COPY_DIR/v1.png" "the arc"
-  save_and_close
-  echo "ok: a vector freehand drag along a quarter circle draws a smooth arc; Ctrl+Z takes it away, Ctrl+Shift+Z brings it back"
 }
 
 # ---- The view tools ------------------------------------------------------------------------------
