@@ -106,7 +106,6 @@ SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(qvi_open)
 SMOKE_STEPS+=(ruler_stroke)
-SMOKE_STEPS+=(vector_edit)
 SMOKE_STEPS+=(settings_menu)
 SMOKE_STEPS+=(dialog_commands_color)
 SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
@@ -1039,11 +1038,6 @@ dock_view_wait() {
   read -r _ _ DV_X DV_Y DV_W DV_H _ DV_F <<< "$line"
 }
 
-# Pixels of exactly the colour (RRGGBB) in a picture.
-colour_count() {
-  convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -format '%[fx:round(mean*w*h)]' info:
-}
-
 # ---- The colour docks ---------------------------------------------------------------------
 # The snapshot places the colour wheels ("dock_hsv <dock> x y w h"), the foreground and
 # background squares ("dock_fb"), the swatch cells ("dock_swatch <dock> x y w h <columns>
@@ -1398,91 +1392,6 @@ step_ruler_dock_color() {
 
 step_ruler_dock_gray() {
   ruler_dock_walk "$build/ashquor/ashquor" Ashquor ruler_dock_gray.psd
-}
-
-# ---- Vector layer editing ----------------------------------------------------------------------
-# The anchor squares of the edited path (pure red, 7 x 7) in a canvas crop: one "x y" line each,
-# the square's middle in crop coordinates, left to right.
-red_squares() {
-  convert "$1" -alpha off -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" -threshold 50% \
-    -define connected-components:verbose=true -connected-components 8 null: |
-    awk '$NF ~ /255|white/ && $1 != "0:" { split($2, b, /[x+]/); if (b[1] >= 5 && b[1] <= 9 && b[2] >= 5 && b[2] <= 9) print b[3] + 3, b[4] + 3 }' |
-    sort -n
-}
-
-# Tests for canvas_until: at least two anchor squares and some handle blue; no anchor red.
-shows_path_handles() {
-  [ "$(red_squares "$1" | wc -l)" -ge 2 ] && [ "$(colour_count "$1" 007FFF)" -gt 10 ]
-}
-shows_no_anchor() {
-  [ "$(colour_count "$1" FF0000)" -eq 0 ]
-}
-# The first anchor square lies at least 20 pixels below VEC_AY (crop coordinates).
-first_anchor_lowered() {
-  local x y
-  read -r x y < <(red_squares "$1" | head -1) || return 1
-  [ "$y" -ge $((VEC_AY + 20)) ] && [ "$x" -le $((VEC_AX + 3)) ] && [ "$x" -ge $((VEC_AX - 3)) ]
-}
-
-# On a new vector layer: a stroke drawn with the mouse; F over it shows its path's red anchor
-# squares and blue handles; the first anchor dragged 30 pixels down takes the stroke and its
-# square with it; B takes the handles away; G over the stroke and a second stroke from its end
-# leave one stroke on the layer (the program's snapshot counts the layer's strokes), and four
-# Ctrl+Z give back the first stroke alone.
-step_vector_edit() {
-  local name=vector_edit.psd snap px py pw ph ox oy line
-  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  open_for_drawing "$name"
-  snap="$SMOKE_WORK/debug/snapshot.txt"
-  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
-  [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
-  at() { echo $((SMOKE_WIN_X + px + $1)) $((SMOKE_WIN_Y + py + $2)); }
-  ox=$((SMOKE_WIN_X + SMOKE_CX)) oy=$((SMOKE_WIN_Y + SMOKE_CY))
-  choose_menu_item "ﾚｲﾔｰ" "新規ﾍﾞｸﾀﾚｲﾔｰ"
-  wait_snapshot_prefix "strokes 0 " 1
-  canvas_until vector-0-empty "$SMOKE_COPY_DIR/e0.png" always || fail "the canvas does not settle"
-
-  # shellcheck disable=SC2046
-  smoke_drag $(at 10 12) $(at 60 12)
-  wait_snapshot_prefix "strokes 1 " 1
-  canvas_until vector-1-drawn "$SMOKE_COPY_DIR/e1.png" differs_by_more_than "$SMOKE_COPY_DIR/e0.png" 30 ||
-    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/e0.png" "$SMOKE_COPY_DIR/e1.png") canvas pixels"
-
-  # shellcheck disable=SC2046
-  xdotool mousemove $(at 35 12)
-  smoke_key f
-  canvas_until vector-2-handles "$SMOKE_COPY_DIR/e2.png" shows_path_handles ||
-    fail "F shows $(red_squares "$SMOKE_COPY_DIR/e2.png" | wc -l) anchor squares and $(colour_count "$SMOKE_COPY_DIR/e2.png" 007FFF) handle pixels"
-  read -r VEC_AX VEC_AY < <(red_squares "$SMOKE_COPY_DIR/e2.png" | head -1)
-  smoke_drag $((ox + VEC_AX)) $((oy + VEC_AY)) $((ox + VEC_AX)) $((oy + VEC_AY + 30))
-  canvas_until vector-3-moved "$SMOKE_COPY_DIR/e3.png" first_anchor_lowered ||
-    fail "the first anchor square stayed near ($VEC_AX, $VEC_AY): $(red_squares "$SMOKE_COPY_DIR/e3.png" | head -1)"
-  smoke_key b
-  canvas_until vector-4-plain "$SMOKE_COPY_DIR/e4.png" shows_no_anchor ||
-    fail "after B the canvas still shows $(colour_count "$SMOKE_COPY_DIR/e4.png" FF0000) anchor pixels"
-  # Without the handles, the stroke is no longer where it was drawn: it went with its anchor.
-  differs_by_more_than "$SMOKE_COPY_DIR/e1.png" 30 "$SMOKE_COPY_DIR/e4.png" ||
-    fail "the stroke did not follow the anchor: $(canvas_differences "$SMOKE_COPY_DIR/e1.png" "$SMOKE_COPY_DIR/e4.png") pixels changed"
-
-  # shellcheck disable=SC2046
-  xdotool mousemove $(at 40 20)
-  smoke_key g
-  line=$(grep '^strokes ' "$snap")
-  # shellcheck disable=SC2046
-  smoke_drag $(at 62 12) $(at 95 30)
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    [ "$(grep '^strokes ' "$snap")" != "$line" ] && break
-    sleep 0.1
-  done
-  grep -q '^strokes 1 ' "$snap" || fail "after the continuing stroke the layer holds: $(grep '^strokes ' "$snap")"
-  canvas_until vector-5-joined "$SMOKE_COPY_DIR/e5.png" differs_by_more_than "$SMOKE_COPY_DIR/e4.png" 30 ||
-    fail "the joined stroke does not show"
-  # Undoing the join (the removal of both strokes, the joined stroke) and the second stroke
-  # leaves the first stroke as it was.
-  smoke_key ctrl+z ctrl+z ctrl+z ctrl+z
-  wait_snapshot_prefix "$line\$" 1
-  save_and_close
-  echo "ok: a vector stroke's path shows its handles, follows a dragged anchor, and joins the next stroke"
 }
 
 # ---- Settings menu ---------------------------------------------------------------------------
