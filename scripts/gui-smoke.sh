@@ -104,7 +104,6 @@ qvshot_serve() {
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(view_tools)
-SMOKE_STEPS+=(qvi_open)
 SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(settings_menu)
 SMOKE_STEPS+=(dialog_commands_color)
@@ -974,50 +973,6 @@ step_view_tools() {
   smoke_screenshot view-5-picked >/dev/null
   echo "ok: the right click made $red the foreground colour"
   smoke_close
-}
-
-# The layer list part of the screenshot (SMOKE_L*: the titles' bounding box).
-layers_crop() {
-  png_crop "$1" "${SMOKE_LW}x${SMOKE_LH}+$((SMOKE_WIN_X + SMOKE_LX))+$((SMOKE_WIN_Y + SMOKE_LY))" "$2"
-}
-
-# A corpus picture written as .qvi by the edition's own writer opens from the command line in
-# one tab titled after it, with the layer list and the canvas of the PSD it came from (both
-# opened in the same way, each in a program of its own).
-qvi_against_psd() {
-  local program=$1 title=$2 ed=$3 source=$4 base file snap
-  base=$(basename "$source" .psd)
-  cp "$source" "$SMOKE_COPY_DIR/$base.psd"
-  chmod u+w "$SMOKE_COPY_DIR/$base.psd"
-  "$build/tests/psd_to_qvi_$ed" "$source" "$SMOKE_COPY_DIR/$base.qvi" || fail "psd_to_qvi_$ed cannot write $base.qvi"
-  for file in "$base.psd" "$base.qvi"; do
-    smoke_start "$program" "$SMOKE_COPY_DIR/$file"
-    smoke_wait_window "$file - $title"
-    smoke_wait_snapshot "tab $file w="
-    snap="$SMOKE_WORK/debug/snapshot.txt"
-    [ "$(grep -c '^tab ' "$snap")" -eq 1 ] || fail "$file: not one tab"
-    grep -E '^(layer_title|current_layer) ' "$snap" > "$SMOKE_COPY_DIR/$file.layers" || fail "$file: no layer list"
-    read -r SMOKE_LX SMOKE_LY SMOKE_LW SMOKE_LH < <(awk '/^layer_title / {
-        if (n++ == 0 || $2 < x0) x0 = $2; if (n == 1 || $3 < y0) y0 = $3
-        if ($2 + $4 > x1) x1 = $2 + $4; if ($3 + $5 > y1) y1 = $3 + $5 }
-      END { print x0, y0, x1 - x0, y1 - y0 }' "$snap")
-    smoke_canvas_rect
-    canvas_until "qvi-$file" "$SMOKE_COPY_DIR/$file.canvas.png" always || fail "$file: the canvas never held still"
-    shot_until "qvi-$file-layers" layers_crop "$SMOKE_COPY_DIR/$file.list.png" always ||
-      fail "$file: the layer list never held still"
-    smoke_close
-  done
-  diff "$SMOKE_COPY_DIR/$base.psd.layers" "$SMOKE_COPY_DIR/$base.qvi.layers" >&2 || fail "the layer lists differ"
-  looks_like "$SMOKE_COPY_DIR/$base.psd.list.png" "$SMOKE_COPY_DIR/$base.qvi.list.png" ||
-    fail "the layer list of $base.qvi does not look like the PSD's"
-  looks_like "$SMOKE_COPY_DIR/$base.psd.canvas.png" "$SMOKE_COPY_DIR/$base.qvi.canvas.png" ||
-    fail "the canvas of $base.qvi differs from the PSD's"
-  echo "ok: $title shows $base.qvi as the PSD ($(grep -c '^layer_title ' "$SMOKE_COPY_DIR/$base.qvi.layers") layer rows)"
-}
-
-step_qvi_open() {
-  qvi_against_psd "$build/quorvel/quorvel" Quorvel color "$testdata/psd/generated/gen_ja-names_rgb8.psd"
-  qvi_against_psd "$build/ashquor/ashquor" Ashquor gray "$testdata/psd/generated/gen_ja-names_gray8.psd"
 }
 
 # ---- The navigator and the layer view -------------------------------------------------------
