@@ -239,6 +239,22 @@ inline void retype(QLineEdit* field, const QString& text)
     qvtest::type_text(field, text);
 }
 
+// What the screen shows over the widget (over the rectangle of it when one is given) once two
+// grabs in a row agree; the last grab when they do not within the time.
+inline QImage steady_screen(const QWidget* widget, const QRect& r = QRect(), int ms = 20000)
+{
+    auto grab = [&] { return r.isNull() ? screen_of(widget) : screen_of(widget).copy(r); };
+    QImage last = grab(), now;
+    wait_until([&] {
+        run_for(100);
+        now = grab();
+        const bool still = now == last;
+        last = now;
+        return still;
+    }, ms);
+    return last;
+}
+
 // Whether the screen shows the widget as it paints itself, once it settles.
 inline bool shows_as_painted(QWidget* widget)
 {

@@ -242,14 +242,7 @@ TEST_F(CanvasToolsRoad, TheTransformDialogMovesTheLayerAndUndoAndRedoFollow)
             return;
         }
         wait_until([&] { return d->windowHandle() && d->windowHandle()->isExposed(); }, 5000);
-        QImage shown = screen_of(view), now;
-        wait_until([&] {
-            run_for(100);
-            now = screen_of(view);
-            const bool still = now == shown;
-            shown = now;
-            return still;
-        }, 20000);
+        const QImage shown = steady_screen(view);
         const QPoint middle = view->rect().center();
         Road::drag(view, middle, middle + QPoint(50, 0));
         previewed = eventually([&] {

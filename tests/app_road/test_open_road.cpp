@@ -55,19 +55,8 @@ protected:
         if (const paint::Layer* current = paint::current_layer_of(&pic))
             s.current = {pic.index_of_layer(current), pic.layer_count()};
         road.settle();
-        auto steady = [&](QWidget* w, const QRect& r) {
-            QImage last = screen_of(w).copy(r), now;
-            wait_until([&] {
-                run_for(100);
-                now = screen_of(w).copy(r);
-                const bool still = now == last;
-                last = now;
-                return still;
-            }, 20000);
-            return last;
-        };
-        s.list = steady(road.form, list);
-        s.canvas = steady(road.host, road.host->rect());
+        s.list = steady_screen(road.form, list);
+        s.canvas = steady_screen(road.host);
         return s;
     }
 };
