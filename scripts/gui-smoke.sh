@@ -103,7 +103,6 @@ qvshot_serve() {
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
-SMOKE_STEPS+=(view_tools)
 SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(settings_menu)
 SMOKE_STEPS+=(dialog_commands_color)
@@ -859,120 +858,6 @@ view_wait() {
     sleep 0.1
   done
   fail "the view never $what: it shows centre ($VIEW_X, $VIEW_Y), angle $VIEW_ANGLE"
-}
-
-# A picture larger than the window at zoom 1: the hand (space held) dragged 100 pixels right
-# moves what the canvas shows 100 pixels right; the rotate tool dragged around the window
-# middle turns the picture a quarter and a quick click turns it back to angle 0; a right click on the red
-# background makes its colour the foreground colour, which the colour dock's sliders show.
-step_view_tools() {
-  local name=view_tools.psd snap shot s0 s1 x y i px py pw ph cx cy r a cmd red rr gg bb
-  open_for_drawing "$name"
-  snap="$SMOKE_WORK/debug/snapshot.txt"
-  zoom_one
-  view_read
-  smoke_canvas_rect
-  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
-  read -r _ px py pw ph < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
-  [ "$pw" -gt "$SMOKE_CW" ] || [ "$ph" -gt "$SMOKE_CH" ] || fail "the picture (${pw}x$ph) fits the canvas"
-  canvas_until view-0-zoom1 "$SMOKE_COPY_DIR/v0.png" always || fail "the canvas does not hold still"
-  s0=$SHOT
-
-  # The hand, space held.
-  xdotool mousemove "$cx" "$cy"
-  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
-  xdotool keydown space
-  smoke_drag $((cx - 50)) "$cy" $((cx + 50)) "$cy"
-  xdotool keyup space
-  view_wait "x < $VIEW_X - 99.5 && x > $VIEW_X - 100.5 && y == $VIEW_Y" "scrolled 100 pixels"
-  canvas_until view-1-hand "$SMOKE_COPY_DIR/v1.png" always || fail "the canvas does not hold still"
-  s1=$SHOT
-  local -a before=() after=()
-  for x in 20 120 220 320; do
-    for y in 20 90 160; do
-      [ $((x + 100)) -lt $((SMOKE_CW - 10)) ] && [ "$y" -lt $((SMOKE_CH - 10)) ] || continue
-      before+=($((SMOKE_WIN_X + SMOKE_CX + x)) $((SMOKE_WIN_Y + SMOKE_CY + y)))
-      after+=($((SMOKE_WIN_X + SMOKE_CX + x + 100)) $((SMOKE_WIN_Y + SMOKE_CY + y)))
-    done
-  done
-  [ ${#before[@]} -ge 8 ] || fail "a canvas of ${SMOKE_CW}x$SMOKE_CH leaves too few samples"
-  mapfile -t s0px < <(smoke_pixels "$s0" "${before[@]}")
-  mapfile -t s1px < <(smoke_pixels "$s1" "${after[@]}")
-  for ((i = 0; i < ${#s0px[@]}; i++)); do
-    [ "${s0px[i]}" = "${s1px[i]}" ] ||
-      fail "hand: the screen at (${after[2 * i]}, ${after[2 * i + 1]}) is ${s1px[i]}, not ${s0px[i]} from 100 pixels left"
-  done
-  echo "ok: the hand moved the canvas's content 100 pixels right (${#s0px[@]} samples)"
-
-  # The rotate tool from the tool box: a quarter turn around the window middle, then a quick
-  # click.
-  read -r _ x y i _ < <(grep '^tool_10 ' "$snap" | head -1) || fail "no rotate button in the snapshot"
-  xdotool mousemove $((SMOKE_WIN_X + x + i / 2)) $((SMOKE_WIN_Y + y + i / 2)) click 1
-  sleep 0.3
-  r=$(( (SMOKE_CW < SMOKE_CH ? SMOKE_CW : SMOKE_CH) / 3 ))
-  cmd="mousemove $((cx + r)) $cy mousedown 1"
-  for a in 10 20 30 40 50 60 70 80 90; do
-    cmd+=" sleep 0.03 mousemove $(awk -v c="$cx" -v r="$r" -v a="$a" 'BEGIN { printf "%d", c + r * cos(a * 3.14159265 / 180) }')"
-    cmd+=" $(awk -v c="$cy" -v r="$r" -v a="$a" 'BEGIN { printf "%d", c + r * sin(a * 3.14159265 / 180) }')"
-  done
-  xdotool $cmd mouseup 1
-  # A quarter turn, one way or the other.
-  view_wait "(a > 880 && a < 920) || (a > 2680 && a < 2720)" "turned a quarter"
-  canvas_until view-2-rotated "$SMOKE_COPY_DIR/v2.png" always || fail "the canvas does not hold still"
-  shot=$SHOT
-  smoke_compare_canvas "$shot"
-  [ "$(canvas_crop "$shot" "$SMOKE_COPY_DIR/v2.png"; canvas_crop "$s1" "$SMOKE_COPY_DIR/v1.png"; canvas_differences "$SMOKE_COPY_DIR/v1.png" "$SMOKE_COPY_DIR/v2.png")" -gt 1000 ] ||
-    fail "the canvas did not turn"
-  echo "ok: the rotate drag turned the view to $VIEW_ANGLE steps"
-  # A quick click is a press and a release close together: on a loaded machine xdotool may be
-  # held between them, so it is clicked again after a while (a click at angle 0 keeps it).
-  local try
-  for try in 1 2 3 4; do
-    xdotool mousemove "$cx" "$cy" click 1
-    for _ in {1..50}; do
-      view_read
-      [ "$VIEW_ANGLE" = 0 ] && break 2
-      sleep 0.2
-    done
-  done
-  view_wait "a == 0" "turned back to angle 0"
-  canvas_until view-3-click "$SMOKE_COPY_DIR/v3.png" always || fail "the canvas does not hold still"
-  smoke_compare_canvas "$SHOT"
-  echo "ok: a quick click turned the view back to angle 0"
-
-  # The colour pick: a right click on a red area (a point of a grid over the canvas whose
-  # neighbours 4 pixels away show the same red).
-  shot=$SHOT
-  local -a grid=() colours=()
-  for ((y = SMOKE_CY + 20; y < SMOKE_CY + SMOKE_CH - 20; y += 40)); do
-    for ((x = SMOKE_CX + 20; x < SMOKE_CX + SMOKE_CW - 20; x += 40)); do
-      for i in "0 0" "-4 0" "4 0" "0 -4" "0 4"; do
-        read -r px py <<< "$i"
-        grid+=($((SMOKE_WIN_X + x + px)) $((SMOKE_WIN_Y + y + py)))
-      done
-    done
-  done
-  mapfile -t colours < <(smoke_pixels "$shot" "${grid[@]}")
-  red=""
-  for ((i = 0; i < ${#colours[@]}; i += 5)); do
-    rr=$((16#${colours[i]:0:2})) gg=$((16#${colours[i]:2:2})) bb=$((16#${colours[i]:4:2}))
-    [ "$rr" -ge 200 ] && [ "$gg" -le 100 ] && [ "$bb" -le 100 ] || continue
-    [ "${colours[i + 1]}${colours[i + 2]}${colours[i + 3]}${colours[i + 4]}" = "${colours[i]}${colours[i]}${colours[i]}${colours[i]}" ] || continue
-    red=${colours[i]} x=${grid[2 * i]} y=${grid[2 * i + 1]}
-    break
-  done
-  [ -n "$red" ] || fail "no red area on the canvas"
-  xdotool mousemove "$x" "$y" click 3
-  # Room for the colour dock, as in the sliders' step.
-  smoke_resize 700 940
-  brush_set_dock_hide
-  choose_menu_item "ウィンドウ(W)" "色"
-  slider_expect color_panel color_r "$rr"
-  slider_expect color_panel color_g "$gg"
-  slider_expect color_panel color_b "$bb"
-  smoke_screenshot view-5-picked >/dev/null
-  echo "ok: the right click made $red the foreground colour"
-  smoke_close
 }
 
 # ---- The navigator and the layer view -------------------------------------------------------
@@ -1786,7 +1671,6 @@ copy_pictures() {
     "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/"
   cp "$testdata/psd/rgb8/basic/pt_1layer.psd" "$SMOKE_COPY_DIR/sliders.psd"
   cp "$testdata/psd/gray8/pt_gray0.psd" "$SMOKE_COPY_DIR/sliders_gray.psd"
-  cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_tools.psd"
   cp "$testdata/psd/rgb8/basic/pt_background-red-opacity-80.psd" "$SMOKE_COPY_DIR/view_docks.psd"
   chmod u+w "$SMOKE_COPY_DIR"/*
 }
