@@ -106,7 +106,6 @@ SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(settings_menu)
 SMOKE_STEPS+=(dialog_commands_color)
-SMOKE_STEPS+=(navi_controls_color navi_controls_gray)
 SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
 SMOKE_STEPS+=(dialog_commands_gray)
 SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
@@ -507,14 +506,6 @@ canvas_settles() {
 #   "slider <dock> <name> x y w h <value> <minimum> <maximum> <caption>"
 # and the menus as "menu x y w h <title>" and "menuitem x y w h <text>" (window coordinates).
 
-# The brush-set dock closed from the window menu: its sets take the height that the colour and
-# brush docks above it need in a window of 940 pixels.
-brush_set_dock_hide() {
-  click_snapshot_item menu "ウィンドウ(W)"
-  click_snapshot_item menuitem "ブラシセット"
-  wait_snapshot_prefix "menuitem " 0
-}
-
 # SL_X SL_Y SL_W SL_H SL_VALUE SL_MIN SL_MAX SL_CAPTION of a dock slider.
 slider_read() {
   local dock=$1 name=$2 line=""
@@ -824,20 +815,6 @@ click_tool() {
 }
 
 # ---- The view tools ------------------------------------------------------------------------------
-# The program's snapshot line "view centre_x centre_y angle_steps" after it changed from the given
-# one (VIEW_X VIEW_Y VIEW_ANGLE); with no argument, the line as it is.
-view_read() {
-  local before=${1:-} line=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep '^view ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
-    [ -n "$line" ] && [ "$line" != "$before" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] && [ "$line" != "$before" ] || fail "the view stayed at '$before'"
-  read -r _ VIEW_X VIEW_Y VIEW_ANGLE <<< "$line"
-  VIEW_LINE=$line
-}
-
 # KP_1, and waits until the snapshot shows zoom 1.
 zoom_one() {
   local snap="$SMOKE_WORK/debug/snapshot.txt"
@@ -849,34 +826,9 @@ zoom_one() {
   grep -qx 'zoom 1' "$snap" || fail "the view is not at zoom 1: $(grep '^zoom ' "$snap")"
 }
 
-# Waits until the snapshot's view line passes the awk test on x, y and a (its centre and angle).
-view_wait() {
-  local test=$1 what=$2
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    view_read
-    awk -v x="$VIEW_X" -v y="$VIEW_Y" -v a="$VIEW_ANGLE" "BEGIN { exit !($test) }" && return 0
-    sleep 0.1
-  done
-  fail "the view never $what: it shows centre ($VIEW_X, $VIEW_Y), angle $VIEW_ANGLE"
-}
-
 # ---- The navigator and the layer view -------------------------------------------------------
 # The snapshot lists the docks' hosted controls as "dock_view <dock> x y w h", the navigator's
 # with "frame x0 y0 x1 y1 x2 y2 x3 y3" (its corners in the control, as drawn).
-
-# DV_X DV_Y DV_W DV_H of the dock's view and DV_F (its frame's eight numbers) once the snapshot
-# line passes the awk test on the fields ($3.. the rectangle, $7 "frame", $8.. the corners).
-dock_view_wait() {
-  local dock=$1 test=${2:-1} what=${3:-shows} line=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(awk -v d="$dock" '$1 == "dock_view" && $2 == d' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null |
-      awk "$test" | head -1 || true)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the dock $dock never $what: $(grep "^dock_view $dock " "$SMOKE_WORK/debug/snapshot.txt" || true)"
-  read -r _ _ DV_X DV_Y DV_W DV_H _ DV_F <<< "$line"
-}
 
 # ---- The colour docks ---------------------------------------------------------------------
 # The snapshot places the colour wheels ("dock_hsv <dock> x y w h"), the foreground and
@@ -1022,145 +974,6 @@ step_ruler_stroke() {
   [ "$peaks" -eq 6 ] || fail "without the rulers the stroke painted $peaks of the 6 peaks"
   save_and_close
   echo "ok: a line ruler drawn with shift makes the wobbly stroke straight until Ctrl+R hides it"
-}
-
-# ---- The navigator's zoom and rotation controls ----------------------------------------------
-# The snapshot lists the navigator docks' sliders as "slider navi_panel navi_zoom ..." and
-# "... navi_rotate ...", their buttons as "dock_button navi_panel x y w h <command> <enabled>".
-
-# The picture's box on a canvas crop, as the screen shows it: "w h x y" of what is not the
-# canvas's background (the colour of the crop's corner; the faint fringe that a zoomed
-# rendering blends into it counts as background).
-shown_picture_box() {
-  local grey
-  grey=$(convert "$1" -format '%[hex:p{0,0}]' info:)
-  convert "$1" -bordercolor "#${grey:0:6}" -border 1 -fuzz 3% -trim -format '%w %h %X %Y' info: |
-    awk '{ printf "%d %d %d %d\n", $1, $2, $3 - 1, $4 - 1 }'
-}
-
-# A test for canvas_until: the crop shows the picture where the snapshot's "picture" line puts
-# it, within two pixels (NB_* the snapshot's box in canvas coordinates).
-picture_where_the_view_says() {
-  local w h x y
-  read -r w h x y < <(shown_picture_box "$1")
-  read -r _ NB_X NB_Y NB_W NB_H < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-  NB_X=$((NB_X - SMOKE_CX)) NB_Y=$((NB_Y - SMOKE_CY))
-  SHOWN_BOX="$w $h $x $y"
-  within() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
-  within "$w" "$NB_W" && within "$h" "$NB_H" && within "$x" "$NB_X" && within "$y" "$NB_Y"
-}
-
-# Presses the slider in its middle, types the text while the button is held (exact display
-# units, as the slider takes them) and lets go.
-slider_type() {
-  local dock=$1 name=$2 text=$3 x y i
-  slider_read "$dock" "$name"
-  x=$((SMOKE_WIN_X + SL_X + SL_W / 2)) y=$((SMOKE_WIN_Y + SL_Y + SL_H / 2))
-  xdotool mousemove "$x" "$y" mousedown 1
-  xdotool mousemove $((x + 5)) "$y"
-  for ((i = 0; i < ${#text}; i++)); do
-    xdotool key "${text:i:1}"
-  done
-  xdotool mouseup 1
-}
-
-# Clicks the dock's button of the command.
-click_dock_button() {
-  local dock=$1 id=$2 x y w h
-  read -r _ _ x y w h _ < <(awk -v d="$dock" -v c="$id" '$1 == "dock_button" && $2 == d && $7 == c' \
-    "$SMOKE_WORK/debug/snapshot.txt" | head -1) || fail "no button $id in the $dock dock"
-  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-}
-
-# Waits until the snapshot's view zoom passes the awk test on z; ZOOM is that zoom.
-zoom_wait() {
-  local test=$1 what=$2
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    ZOOM=$(grep '^zoom ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | cut -d' ' -f2 || true)
-    [ -n "$ZOOM" ] && awk -v z="$ZOOM" "BEGIN { exit !($test) }" && return 0
-    sleep 0.1
-  done
-  fail "the view's zoom never $what: it is $ZOOM"
-}
-
-# On a copy of the 101 x 55 picture at zoom 1: the "ナビゲーター" dock's sliders read 100 and 0
-# under their captions; the zoom slider held and 200 typed shows the picture twice the size
-# where the view's mapping puts it; the zoom-out button zooms out and the slider follows; the
-# rotation slider at 90 turns the picture a quarter (its box on the screen turns) and
-# "回転リセット" brings slider and canvas back.
-navi_controls_walk() {
-  local program=$1 title=$2 name=$3 w h x y w0 h0 i
-  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  # Room for the navigator dock: a larger window, the docks around it closed, their column
-  # dragged wider by its separator.
-  smoke_resize 1100 800
-  for i in "サンプルブラシ" "カラーリスト" "レイヤー"; do
-    choose_menu_item "ウィンドウ(W)" "$i"
-  done
-  dock_view_wait navi_panel
-  smoke_drag $((SMOKE_WIN_X + DV_X - 4)) $((SMOKE_WIN_Y + DV_Y + 10)) $((SMOKE_WIN_X + DV_X - 250)) $((SMOKE_WIN_Y + DV_Y + 10))
-  dock_view_wait navi_panel '$5 > 200' "grew"
-  zoom_one
-  smoke_canvas_rect
-  slider_expect navi_panel navi_zoom 1
-  [ "$SL_CAPTION" = "ズーム" ] || fail "the zoom slider's caption is '$SL_CAPTION'"
-  slider_on_screen "$name-0-zoom-slider"
-  slider_expect navi_panel navi_rotate 0
-  [ "$SL_CAPTION" = "回転" ] || fail "the rotation slider's caption is '$SL_CAPTION'"
-  slider_on_screen "$name-0-rotate-slider"
-  canvas_until "$name-1-zoom1" "$SMOKE_COPY_DIR/n1.png" picture_where_the_view_says ||
-    fail "at zoom 1 the screen shows the picture at $SHOWN_BOX, the view puts it at $NB_W $NB_H $NB_X $NB_Y"
-  read -r w0 h0 _ _ <<< "$SHOWN_BOX"
-  [ "$w0" -eq 101 ] && [ "$h0" -eq 55 ] || fail "at zoom 1 the picture shows $w0 x $h0"
-
-  slider_type navi_panel navi_zoom 200
-  slider_expect navi_panel navi_zoom 2
-  zoom_wait "z == 2" "became 2"
-  canvas_until "$name-2-zoom2" "$SMOKE_COPY_DIR/n2.png" picture_where_the_view_says ||
-    fail "at zoom 2 the screen shows the picture at $SHOWN_BOX, the view puts it at $NB_W $NB_H $NB_X $NB_Y"
-  read -r w h _ _ <<< "$SHOWN_BOX"
-  [ $((w - 2 * w0)) -ge -2 ] && [ $((w - 2 * w0)) -le 2 ] && [ $((h - 2 * h0)) -ge -2 ] && [ $((h - 2 * h0)) -le 2 ] ||
-    fail "at zoom 2 the picture shows $w x $h"
-  echo "ok: the zoom slider at 200 shows the picture $w x $h where the view puts it"
-
-  click_dock_button navi_panel 35603
-  zoom_wait "z < 2" "went below 2"
-  slider_expect navi_panel navi_zoom "$ZOOM"
-  echo "ok: the zoom-out button took the view to $ZOOM and the slider follows"
-
-  canvas_until "$name-3-before-turn" "$SMOKE_COPY_DIR/n3.png" always || fail "the canvas does not settle"
-  cp "$SMOKE_COPY_DIR/n3.png" "$SMOKE_COPY_DIR/n3-unturned.png"
-  read -r w0 h0 _ _ < <(shown_picture_box "$SMOKE_COPY_DIR/n3.png")
-  slider_type navi_panel navi_rotate 90
-  slider_expect navi_panel navi_rotate 900
-  # The snapshot gives the angle in steps from 0 to 3600: -900 is 2700.
-  view_wait "a == 2700 || a == -900" "turned to -900 steps"
-  turned_a_quarter() {
-    local tw th
-    read -r tw th _ _ < <(shown_picture_box "$1")
-    [ $((tw - h0)) -ge -2 ] && [ $((tw - h0)) -le 2 ] && [ $((th - w0)) -ge -2 ] && [ $((th - w0)) -le 2 ]
-  }
-  canvas_until "$name-4-turned" "$SMOKE_COPY_DIR/n4.png" turned_a_quarter ||
-    fail "turned, the picture shows $(shown_picture_box "$SMOKE_COPY_DIR/n4.png"), not $h0 x $w0"
-  echo "ok: the rotation slider at 90 turned the picture a quarter"
-  click_dock_button navi_panel 35607
-  slider_expect navi_panel navi_rotate 0
-  view_wait "a == 0" "turned back to 0"
-  canvas_until "$name-5-reset" "$SMOKE_COPY_DIR/n5.png" looks_like "$SMOKE_COPY_DIR/n3-unturned.png" ||
-    fail "after 回転リセット $(canvas_differences "$SMOKE_COPY_DIR/n3-unturned.png" "$SMOKE_COPY_DIR/n5.png") canvas pixels differ from before the turn"
-  echo "ok: 回転リセット brought the slider and the canvas back"
-  smoke_close
-}
-
-step_navi_controls_color() {
-  navi_controls_walk "$build/quorvel/quorvel" Quorvel navi.psd
-}
-
-step_navi_controls_gray() {
-  navi_controls_walk "$build/ashquor/ashquor" Ashquor navi_gray.psd
 }
 
 # ---- The ruler dock ------------------------------------------------------------------------------

@@ -2,11 +2,17 @@
 // picture larger than the canvas at zoom 1: the navigator frames what the canvas shows and a
 // drag inside its frame pans the canvas; the brush's outline ring follows the pointer over the
 // canvas until the move tool is chosen; showing the current layer alone changes the canvas and
-// leaves the layer view, which shows every layer.
+// leaves the layer view, which shows every layer.  The navigator's zoom and rotation sliders
+// take typed values and follow its buttons, the canvas showing the picture where the view puts
+// it.
 #include "tests/app_road/road_program.h"
 
+#include "seams/app/command_ids.h"
+#include "ui/widgets/base/cmd_button.h"
 #include "ui/widgets/base/win_host.h"
+#include "ui/widgets/controls/slider.h"
 #include "view/sub_views.h"
+#include "view/pic_view.h"
 #include "view/view_ctrls.h"
 
 #include <QCheckBox>
@@ -65,7 +71,132 @@ protected:
                 n += shot.rect().contains(x, y) && (shot.pixel(x, y) & 0xFFFFFF) == 0x0000C8u;
         return n;
     }
+    CSlider* navi_slider(const char* name)
+    {
+        return road.in_dock<CSlider>("navi_panel", [&](CSlider* s) { return s->objectName() == QLatin1String(name); });
+    }
+    // The slider held down with the button while the text is typed, as a person enters a value.
+    static void type_into(CSlider* s, const char* text)
+    {
+        QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, s->rect().center());
+        run_for(100);
+        QTest::keyClicks(QWidget::keyboardGrabber() ? QWidget::keyboardGrabber() : s, text);
+        QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, s->rect().center());
+    }
+    // The box of what differs from the grab's corner colour (the empty grey around the picture)
+    // by more than a few levels in a channel.
+    static QRect shown_picture_box(const QImage& shot)
+    {
+        const QRgb grey = shot.pixel(0, 0);
+        QRect box;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb c = shot.pixel(x, y);
+                if (std::abs(qRed(c) - qRed(grey)) > 7 || std::abs(qGreen(c) - qGreen(grey)) > 7 ||
+                    std::abs(qBlue(c) - qBlue(grey)) > 7)
+                    box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    }
+    // The canvas once the picture shows where the view's mapping puts it, within two pixels;
+    // the box it shows.
+    QRect picture_where_the_view_says()
+    {
+        auto near = [](const QRect& a, const QRect& b) {
+            return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2 && std::abs(a.width() - b.width()) <= 2 &&
+                   std::abs(a.height() - b.height()) <= 2;
+        };
+        const QImage shot = road.canvas_until([&](const QImage& c) { return near(shown_picture_box(c), road.picture_rect()); });
+        const QRect shown = shown_picture_box(shot);
+        EXPECT_TRUE(near(shown, road.picture_rect()))
+            << "at zoom " << road.canvas->get_zoom() << " the screen shows the picture at " << shown.x() << ", "
+            << shown.y() << " " << shown.width() << " x " << shown.height() << ", the view puts it at "
+            << road.picture_rect().x() << ", " << road.picture_rect().y() << " " << road.picture_rect().width() << " x "
+            << road.picture_rect().height();
+        return shown;
+    }
+    // The navigator's button of the command, clicked once the dock's tick has enabled it.
+    void press(int command)
+    {
+        CCmdButton* button = road.in_dock<CCmdButton>("navi_panel", [&](CCmdButton* b) { return b->command_id() == command; });
+        ASSERT_NE(button, nullptr) << "no button " << command;
+        ASSERT_TRUE(eventually([&] { return button->isEnabled(); })) << "button " << command;
+        road.click(button, button->rect().center());
+    }
 };
+
+// The navigator's zoom and rotation sliders take typed values and follow its buttons; the
+// canvas shows the picture where the view's mapping puts it at each zoom, turned a quarter at
+// 90 degrees and as before once the rotation is reset.
+TEST_F(ViewDocksRoad, TheNavigatorsSlidersAndButtonsZoomAndTurnTheView)
+{
+    open(corpus("rgb8/basic/pt_1layer.psd"), "navi.psd");
+    road.form->resize(1100, 800);
+    for (const char* panel : {"sample_brush_panel", "color_list_panel", "layer_panel"})
+        road.show_dock(panel, false);
+    road.show_dock("navi_panel");
+    road.form->resizeDocks({road.dock("navi_panel")}, {330}, Qt::Horizontal);
+    QWidget* navi_window = hosted_window("navi_panel");
+    ASSERT_NE(navi_window, nullptr);
+    EXPECT_TRUE(eventually([&] { return navi_window->width() > 200; })) << "the navigator is " << navi_window->width() << " wide";
+    road.key(Qt::Key_1, Qt::KeypadModifier);
+    ASSERT_TRUE(eventually([&] { return road.canvas->get_zoom() == 1; })) << "zoom " << road.canvas->get_zoom();
+
+    CSlider* zoom = navi_slider("navi_zoom");
+    CSlider* turn = navi_slider("navi_rotate");
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_NE(turn, nullptr);
+    EXPECT_TRUE(eventually([&] { return zoom->value() == 1; })) << "the zoom slider shows " << zoom->value();
+    EXPECT_EQ(zoom->caption(), QStringLiteral("ズーム"));
+    EXPECT_EQ(turn->value(), 0);
+    EXPECT_EQ(turn->caption(), QStringLiteral("回転"));
+    for (CSlider* s : {zoom, turn}) {
+        // The caption's glyphs: the font checks' shared helper; here drawn, not blank.
+        EXPECT_TRUE(shows_as_painted(s)) << s->caption().toStdString();
+        EXPECT_TRUE(shows_text(s)) << s->caption().toStdString();
+    }
+    const QRect at_one = picture_where_the_view_says();
+    EXPECT_EQ(at_one.size(), QSize(101, 55)) << "at zoom 1";
+
+    // 200 typed on the zoom slider: zoom 2, the picture twice the size.
+    type_into(zoom, "200");
+    EXPECT_TRUE(eventually([&] { return zoom->value() == 2; })) << "the zoom slider shows " << zoom->value();
+    EXPECT_TRUE(eventually([&] { return road.canvas->get_zoom() == 2; })) << "zoom " << road.canvas->get_zoom();
+    const QRect at_two = picture_where_the_view_says();
+    EXPECT_NEAR(at_two.width(), 2 * at_one.width(), 2);
+    EXPECT_NEAR(at_two.height(), 2 * at_one.height(), 2);
+
+    // The zoom-out button: the view zooms out and the slider follows.
+    press(paint::CMD_ZOOM_OUT);
+    EXPECT_TRUE(eventually([&] { return road.canvas->get_zoom() < 2; })) << "zoom " << road.canvas->get_zoom();
+    EXPECT_TRUE(eventually([&] { return zoom->value() == road.canvas->get_zoom(); }))
+        << "the zoom slider shows " << zoom->value() << " at zoom " << road.canvas->get_zoom();
+
+    // 90 typed on the rotation slider turns the picture's box a quarter; 回転リセット turns it
+    // back to the canvas as it was.
+    const QImage unturned = road.canvas_until([](const QImage&) { return true; });
+    const QRect before = shown_picture_box(unturned);
+    type_into(turn, "90");
+    EXPECT_TRUE(eventually([&] { return turn->value() == 900; })) << "the rotation slider shows " << turn->value();
+    EXPECT_TRUE(eventually([&] {
+        const int a = paint::angle_to_steps(road.canvas->get_angle());
+        return a == 2700 || a == -900;
+    }))
+        << "the view's angle is " << paint::angle_to_steps(road.canvas->get_angle()) << " steps";
+    auto turned = [&](const QImage& c) {
+        const QRect box = shown_picture_box(c);
+        return std::abs(box.width() - before.height()) <= 2 && std::abs(box.height() - before.width()) <= 2;
+    };
+    const QImage quarter = road.canvas_until(turned);
+    EXPECT_TRUE(turned(quarter)) << "turned, the picture shows " << shown_picture_box(quarter).width() << " x "
+                                 << shown_picture_box(quarter).height() << ", not " << before.height() << " x "
+                                 << before.width();
+    press(paint::CMD_RESET_ROTATION);
+    EXPECT_TRUE(eventually([&] { return turn->value() == 0; })) << "the rotation slider shows " << turn->value();
+    EXPECT_TRUE(eventually([&] { return paint::angle_to_steps(road.canvas->get_angle()) == 0; }));
+    const QImage reset = road.canvas_until([&](const QImage& c) { return c == unturned; });
+    EXPECT_EQ(changed_pixels(unturned, reset), 0) << "after 回転リセット the canvas differs from before the turn";
+}
 
 // The colour edition's walk, on its RGB picture of two layers.
 #if !QV_GRAY
