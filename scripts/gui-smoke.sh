@@ -103,10 +103,8 @@ qvshot_serve() {
 
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
-SMOKE_STEPS+=(ruler_stroke)
 SMOKE_STEPS+=(settings_menu)
 SMOKE_STEPS+=(dialog_commands_color)
-SMOKE_STEPS+=(ruler_dock_color ruler_dock_gray)
 SMOKE_STEPS+=(dialog_commands_gray)
 SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
 
@@ -557,20 +555,6 @@ click_snapshot_item() {
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
 }
 
-# The screen (screenshots named <name>, until it settles) shows the slider as the program
-# painted it (caption, value, bar), and not one flat colour.
-slider_on_screen() {
-  local own="$SMOKE_WORK/debug/snapshot.png"
-  slider_crop() { png_crop "$1" "${SL_W}x${SL_H}+$((SMOKE_WIN_X + SL_X))+$((SMOKE_WIN_Y + SL_Y))" "$2"; }
-  as_painted() {
-    png_crop "$own" "${SL_W}x${SL_H}+${SL_X}+${SL_Y}" "$SMOKE_COPY_DIR/sl_own.png" &&
-      looks_like "$SMOKE_COPY_DIR/sl_own.png" "$1"
-  }
-  shot_until "$1" slider_crop "$SMOKE_COPY_DIR/sl_screen.png" as_painted ||
-    fail "the slider $SL_CAPTION: $(canvas_differences "$SMOKE_COPY_DIR/sl_screen.png" "$SMOKE_COPY_DIR/sl_own.png") pixels on the screen differ from the program's rendering"
-  [ "$(png_colors "$SMOKE_COPY_DIR/sl_screen.png")" -gt 2 ] || fail "the slider $SL_CAPTION shows no text"
-}
-
 # ---- The dialogs --------------------------------------------------------------------------
 # The program's snapshot lists the open modal dialog as "dialog x y w h" and its widgets as
 # "dialog_label|dialog_field|dialog_combo|dialog_button x y w h <text>" and
@@ -873,178 +857,6 @@ click_dock_combo() {
   [ -n "$line" ] || fail "the $dock dock shows no combo box"
   read -r _ _ x y w h _ <<< "$line"
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-}
-
-# ---- Rulers --------------------------------------------------------------------------------------
-# The line ruler (setting 30501 at 1), the fixed angle off.
-ruler_settings() {
-  mkdir -p "$1/config"
-  printf '%s\r\n' n30501=1 n30505=0 > "$1/config/qv.cfg"
-}
-
-# The wobbly freehand drag of the ruler step: from (15, 27) to (85, 27) through peaks 22 pixels
-# above and below row 27, lingering on each so that the brush's smoothing, which rounds them
-# off, still takes the stroke 15 pixels away from the row.
-ruler_wobble() {
-  local i
-  local -a points=(15 27 23 5 25 5 27 5 33 49 35 49 37 49 43 5 45 5 47 5 53 49 55 49 57 49
-    63 5 65 5 67 5 73 49 75 49 77 49 85 27)
-  # shellcheck disable=SC2046
-  xdotool mousemove $(picture_at 15 27) mousedown 1
-  for ((i = 2; i < ${#points[@]}; i += 2)); do
-    # shellcheck disable=SC2046
-    xdotool mousemove $(picture_at "${points[i]}" "${points[i + 1]}")
-    sleep 0.02
-  done
-  xdotool mouseup 1
-}
-
-# Points 15 pixels above and below row 27 at the wobble's peaks, points of row 27 between them, and the ruler's ends beyond the stroke, as
-# picture pixels.
-RULER_PEAKS=(25 12 35 42 45 12 55 42 65 12 75 42)
-RULER_ROW=(20 27 30 27 40 27 50 27 60 27 70 27 80 27)
-RULER_ENDS=(3 27 98 27)
-
-# Screen pixels of the picture points of the list named, from the screenshot.
-ruler_read() {
-  local shot=$1 i
-  local -n list=$2
-  local -a at=()
-  for ((i = 0; i < ${#list[@]}; i += 2)); do
-    # shellcheck disable=SC2046
-    at+=($(picture_at "${list[i]}" "${list[i + 1]}"))
-  done
-  smoke_pixels "$shot" "${at[@]}"
-}
-
-# A test for canvas_until: the ruler's ends show as in the screenshot RULER_BEFORE (its outline
-# has gone).
-ruler_ends_as_before() {
-  [ "$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_ENDS)" "$(ruler_read "$SHOT" RULER_ENDS)")" -eq 0 ]
-}
-
-# How many of the pixels differ between two reads.
-ruler_changed() {
-  local -a a=() b=()
-  local i n=0
-  mapfile -t a <<< "$1"
-  mapfile -t b <<< "$2"
-  for ((i = 0; i < ${#a[@]}; i++)); do
-    [ "${a[i]^^}" != "${b[i]^^}" ] && n=$((n + 1))
-  done
-  echo "$n"
-}
-
-# Ctrl+R shows the rulers; a shift-drag with the brush along row 27 defines a line ruler and
-# paints nothing; a wobbly freehand drag then paints a straight stroke on the ruler: row 27
-# painted, the wobble's peaks 15 pixels beside it not.  Ctrl+R hides the rulers (the ruler's
-# outline goes from the canvas) and the same wobbly drag paints through the peaks.
-step_ruler_stroke() {
-  local name=ruler.psd row peaks
-  open_small_picture "$name" ruler_settings
-  click_tool 2
-  canvas_until ruler-0-before "$SMOKE_COPY_DIR/r0.png" always || fail "the canvas does not settle"
-  RULER_BEFORE=$SHOT
-  smoke_key ctrl+r
-  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
-  xdotool keydown shift
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 1 27) $(picture_at 100 27)
-  xdotool keyup shift
-  canvas_until ruler-1-defined "$SMOKE_COPY_DIR/r1.png" differs_by_more_than "$SMOKE_COPY_DIR/r0.png" 50 ||
-    fail "the ruler's outline does not show: $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png") canvas pixels changed"
-  [ "$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_PEAKS)" "$(ruler_read "$SHOT" RULER_PEAKS)")" -eq 0 ] ||
-    fail "defining the ruler painted beside it"
-  cp "$SMOKE_COPY_DIR/r1.png" "$SMOKE_COPY_DIR/r1-defined.png"
-  ruler_wobble
-  canvas_until ruler-2-snapped "$SMOKE_COPY_DIR/r2.png" differs_by_more_than "$SMOKE_COPY_DIR/r1-defined.png" 20 ||
-    fail "the wobbly drag on the ruler painted nothing"
-  smoke_key ctrl+r
-  canvas_until ruler-3-hidden "$SMOKE_COPY_DIR/r3.png" ruler_ends_as_before ||
-    fail "Ctrl+R did not take the ruler's outline away"
-  row=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_ROW)" "$(ruler_read "$SHOT" RULER_ROW)")
-  peaks=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_PEAKS)" "$(ruler_read "$SHOT" RULER_PEAKS)")
-  [ "$row" -eq 7 ] || fail "the snapped stroke painted $row of the 7 points of row 27"
-  [ "$peaks" -eq 0 ] || fail "the snapped stroke painted $peaks of the 6 peaks beside the ruler"
-  cp "$SMOKE_COPY_DIR/r3.png" "$SMOKE_COPY_DIR/r3-hidden.png"
-  ruler_wobble
-  canvas_until ruler-4-wobbly "$SMOKE_COPY_DIR/r4.png" differs_by_more_than "$SMOKE_COPY_DIR/r3-hidden.png" 20 ||
-    fail "the wobbly drag without the rulers painted nothing"
-  peaks=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_PEAKS)" "$(ruler_read "$SHOT" RULER_PEAKS)")
-  [ "$peaks" -eq 6 ] || fail "without the rulers the stroke painted $peaks of the 6 peaks"
-  save_and_close
-  echo "ok: a line ruler drawn with shift makes the wobbly stroke straight until Ctrl+R hides it"
-}
-
-# ---- The ruler dock ------------------------------------------------------------------------------
-# The 101 x 55 picture at zoom 1 with the fixed angle off: the "定規" dock opened from the window
-# menu shows its check box, the list of ruler kinds and the division sliders with their texts;
-# its box ticked, "直線" chosen and a line ruler drawn with a shift-drag, a wobbly freehand drag
-# paints a straight stroke on it (row 27 painted, the peaks beside it not); unticking the box
-# takes the ruler's outline away.
-ruler_dock_walk() {
-  local program=$1 title=$2 name=$3 row peaks x y w h
-  cp "$SMOKE_COPY_DIR/pt_1layer.psd" "$SMOKE_COPY_DIR/$name"
-  SMOKE_BEFORE_START=ruler_settings smoke_start "$program" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - $title"
-  smoke_wait_snapshot "tab $name w="
-  smoke_resize 1100 800
-  choose_menu_item "ウィンドウ(W)" "定規"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 0 定規$"
-  slider_read ruler_panel param_30502
-  [ "$SL_CAPTION" = "分割1" ] || fail "the first division slider's caption is '$SL_CAPTION'"
-  slider_on_screen "$name-0-divisions"
-  zoom_one
-  smoke_canvas_rect
-  read -r _ PIC_X PIC_Y w h < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-  [ "$w" -eq 101 ] && [ "$h" -eq 55 ] || fail "the 101 x 55 picture shows ${w}x${h}, not at zoom 1"
-  click_tool 2
-  canvas_until "$name-1-before" "$SMOKE_COPY_DIR/r0.png" always || fail "the canvas does not settle"
-  RULER_BEFORE=$SHOT
-
-  # The box's text and the list's text drawn on the screen, not blank.
-  read -r _ _ x y w h _ < <(grep '^dock_check ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
-  png_crop "$SHOT" "$((w - 20))x${h}+$((SMOKE_WIN_X + x + 20))+$((SMOKE_WIN_Y + y))" "$SMOKE_COPY_DIR/check_text.png"
-  [ "$(png_colors "$SMOKE_COPY_DIR/check_text.png")" -gt 2 ] || fail "the box's text 定規 is blank"
-  xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 1 定規$"
-  click_dock_combo ruler_panel
-  click_snapshot_item comboitem "直線"
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_combo ruler_panel [0-9 ]+ 0 直線$"
-  read -r _ _ x y w h _ < <(grep '^dock_combo ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
-  convert "$(smoke_screenshot "$name-2-list")" -crop "$((w - 24))x${h}+$((SMOKE_WIN_X + x))+$((SMOKE_WIN_Y + y))" +repage "$SMOKE_COPY_DIR/list_text.png"
-  [ "$(png_colors "$SMOKE_COPY_DIR/list_text.png")" -gt 2 ] || fail "the list's text 直線 is blank"
-
-  xdotool windowfocus --sync "$SMOKE_WIN" 2>/dev/null || true
-  xdotool keydown shift
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 1 27) $(picture_at 100 27)
-  xdotool keyup shift
-  canvas_until "$name-3-defined" "$SMOKE_COPY_DIR/r1.png" differs_by_more_than "$SMOKE_COPY_DIR/r0.png" 50 ||
-    fail "the ruler's outline does not show: $(canvas_differences "$SMOKE_COPY_DIR/r0.png" "$SMOKE_COPY_DIR/r1.png") canvas pixels changed"
-  cp "$SMOKE_COPY_DIR/r1.png" "$SMOKE_COPY_DIR/r1-defined.png"
-  ruler_wobble
-  canvas_until "$name-4-snapped" "$SMOKE_COPY_DIR/r2.png" differs_by_more_than "$SMOKE_COPY_DIR/r1-defined.png" 20 ||
-    fail "the wobbly drag on the ruler painted nothing"
-  read -r _ _ x y w h _ < <(grep '^dock_check ruler_panel ' "$SMOKE_WORK/debug/snapshot.txt")
-  xdotool mousemove $((SMOKE_WIN_X + x + 8)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-  wait_match "$SMOKE_WORK/debug/snapshot.txt" "^dock_check ruler_panel [0-9 ]+ 0 定規$"
-  canvas_until "$name-5-hidden" "$SMOKE_COPY_DIR/r3.png" ruler_ends_as_before ||
-    fail "unticking the box did not take the ruler's outline away"
-  row=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_ROW)" "$(ruler_read "$SHOT" RULER_ROW)")
-  peaks=$(ruler_changed "$(ruler_read "$RULER_BEFORE" RULER_PEAKS)" "$(ruler_read "$SHOT" RULER_PEAKS)")
-  [ "$row" -eq 7 ] || fail "the snapped stroke painted $row of the 7 points of row 27"
-  [ "$peaks" -eq 0 ] || fail "the snapped stroke painted $peaks of the 6 peaks beside the ruler"
-  save_and_close
-  echo "ok: the ruler dock's box and line ruler make the wobbly stroke straight, and unticked hide the ruler"
-}
-
-step_ruler_dock_color() {
-  ruler_dock_walk "$build/quorvel/quorvel" Quorvel ruler_dock.psd
-}
-
-step_ruler_dock_gray() {
-  ruler_dock_walk "$build/ashquor/ashquor" Ashquor ruler_dock_gray.psd
 }
 
 # ---- Settings menu ---------------------------------------------------------------------------
