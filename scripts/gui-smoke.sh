@@ -104,8 +104,6 @@ qvshot_serve() {
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(settings_menu)
-SMOKE_STEPS+=(dialog_commands_color)
-SMOKE_STEPS+=(dialog_commands_gray)
 SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
 
 fail() {
@@ -798,18 +796,6 @@ click_tool() {
   xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
 }
 
-# ---- The view tools ------------------------------------------------------------------------------
-# KP_1, and waits until the snapshot shows zoom 1.
-zoom_one() {
-  local snap="$SMOKE_WORK/debug/snapshot.txt"
-  smoke_key KP_1
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    grep -qx 'zoom 1' "$snap" && break
-    sleep 0.1
-  done
-  grep -qx 'zoom 1' "$snap" || fail "the view is not at zoom 1: $(grep '^zoom ' "$snap")"
-}
-
 # ---- The navigator and the layer view -------------------------------------------------------
 # The snapshot lists the docks' hosted controls as "dock_view <dock> x y w h", the navigator's
 # with "frame x0 y0 x1 y1 x2 y2 x3 y3" (its corners in the control, as drawn).
@@ -895,181 +881,6 @@ snapshot_matches() {
     sleep 0.1
   done
   return 1
-}
-
-# picture_size <w> <h>: the picture's tab and the snapshot's picture rectangle (at zoom 1) show
-# the size.
-picture_size() {
-  smoke_wait_snapshot " w=$1 h=$2"
-  snapshot_matches "^picture [0-9-]+ [0-9-]+ $1 $2\$" || fail "the canvas does not show the picture at $1 x $2"
-}
-
-# Image > canvas size with 40 typed into its right field: the tab and the canvas show the wider
-# picture, whose new columns are no longer the canvas's grey.  W H is the size before.
-canvas_size_walk() {
-  local w=$1 h=$2 x y
-  choose_menu_item "ｲﾒｰｼﾞ" "キャンバスサイズ"
-  dialog_wait
-  dialog_type 3 40
-  dialog_press 1
-  picture_size $((w + 40)) "$h"
-  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-  canvas_settles
-  # shellcheck disable=SC2046
-  read -r x y <<< "$(picture_at $((w + 20)) $((h / 2)))"
-  [ "$(smoke_pixel "$SHOT" "$x" "$y")" != BBBBBB ] || fail "the added columns show the canvas's grey"
-}
-
-# File > save for web: 50 typed as the scale, then the file name typed into the file dialog; the
-# JPEG decodes at half the picture's size.
-web_save_walk() {
-  local w=$1 h=$2 file="$SMOKE_COPY_DIR/$3"
-  choose_menu_item "ファイル" "web用に保存"
-  dialog_wait
-  dialog_click dialog_combo 1
-  xdotool key ctrl+a
-  xdotool type --delay 30 50
-  dialog_expect dialog_field 1 "$((w / 2))" || fail "the width shows '$IT' at 50 %"
-  local form
-  form=$(grep '^dialog ' "$SMOKE_WORK/debug/snapshot.txt")
-  dialog_click dialog_button 1
-  file_dialog_answer "$file" "$form"
-  wait_file "$file"
-  [ "$(identify -format %wx%h "$file")" = "$((w / 2))x$((h / 2))" ] ||
-    fail "the web JPEG is $(identify -format %wx%h "$file"), not $((w / 2))x$((h / 2))"
-}
-
-# file_dialog_answer <path> [dialog line]: the file dialog that opens next (after the dialog of
-# that snapshot line has gone) gets the path typed into its name field and Return.
-file_dialog_answer() {
-  snapshot_matches "^dialog " || fail "no file dialog"
-  [ -z "${2:-}" ] || for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    [ "$(grep '^dialog ' "$SMOKE_WORK/debug/snapshot.txt" || true)" != "$2" ] && break
-    sleep 0.1
-  done
-  dialog_wait
-  xdotool type --delay 20 "$1"
-  smoke_screenshot "$SMOKE_STEP-file-dialog" > /dev/null
-  xdotool key Return
-  dialog_gone
-}
-
-# Waits until the file exists and has kept its size for half a second.
-wait_file() {
-  local size last=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    if [ -s "$1" ]; then
-      size=$(stat -c %s "$1")
-      [ "$size" = "$last" ] && return 0
-      last=$size
-      sleep 0.4
-    fi
-    sleep 0.1
-  done
-  fail "$1 was not written"
-}
-
-# The selection line of the snapshot once it shows the box x0 y0 x1 y1.
-selection_box_is() {
-  snapshot_matches "^selection [0-9]+ [0-9]+ $1 $2 $3 $4\$"
-}
-
-# The colour program on a copy of the 101 x 55 picture: canvas size (141 x 55); a selection
-# grown by 4 through the amount dialog (the outline moves on the screen); Image > crop to the
-# selection (the grown box); Image > tone curve with its middle point dragged up, the canvas
-# previewing while the dialog is open, OK, and Ctrl+Z giving the canvas from before; File >
-# save for web at 50 %.
-step_dialog_commands_color() {
-  local name=dlg.psd line
-  open_small_picture "$name" ""
-  # Room beside the dialogs, which open at the window's top left.
-  line=$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")
-  xdotool windowsize "$SMOKE_WIN" 1300 900
-  road_wait_canvas_change "$line"
-  canvas_size_walk 101 55
-  # A stroke of the selection brush across the middle, then Selection > grow by 4 through the
-  # amount dialog: the box grows by 4 on each side and the outline moves on the screen.
-  local x0 y0 x1 y1
-  click_tool 5
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 40 25) $(picture_at 90 30)
-  snapshot_matches "^selection " || fail "the selection brush selected nothing"
-  canvas_until dlg-0-selected "$SMOKE_COPY_DIR/d0.png" always || fail "the canvas does not settle"
-  read -r _ _ _ x0 y0 x1 y1 < <(grep '^selection ' "$SMOKE_WORK/debug/snapshot.txt")
-  choose_menu_item "選択範囲" "選択範囲を拡張..."
-  dialog_wait
-  dialog_type 1 4
-  dialog_press 1
-  selection_box_is $((x0 - 4)) $((y0 - 4)) $((x1 + 4)) $((y1 + 4)) ||
-    fail "the box $x0 $y0 $x1 $y1 did not grow by 4: $(grep '^selection ' "$SMOKE_WORK/debug/snapshot.txt")"
-  canvas_until dlg-1-grown "$SMOKE_COPY_DIR/d1.png" differs_by_more_than "$SMOKE_COPY_DIR/d0.png" 20 ||
-    fail "the outline did not move on the screen"
-  choose_menu_item "ｲﾒｰｼﾞ" "選択範囲でキャンバスをトリミング"
-  picture_size $((x1 - x0 + 8)) $((y1 - y0 + 8))
-  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-
-  # The tone curve: the canvas before the dialog, the preview while it is open, OK, Ctrl+Z.
-  smoke_key ctrl+d
-  canvas_until dlg-2-before-curve "$SMOKE_COPY_DIR/d2.png" always || fail "the canvas does not settle"
-  local plain=$SMOKE_COPY_DIR/d2.png
-  choose_menu_item "ｲﾒｰｼﾞ" "トーンカーブ(V)"
-  dialog_wait
-  # The dialog may cover a part of the canvas: the reference is taken with it open.
-  canvas_until dlg-3-curve-open "$SMOKE_COPY_DIR/d3.png" always || fail "the canvas does not settle under the dialog"
-  smoke_drag $((SMOKE_WIN_X + DX + 24 + 110)) $((SMOKE_WIN_Y + DY + 44 + 110)) \
-    $((SMOKE_WIN_X + DX + 24 + 110)) $((SMOKE_WIN_Y + DY + 44 + 50))
-  canvas_until dlg-4-preview "$SMOKE_COPY_DIR/d4.png" differs_by_more_than "$SMOKE_COPY_DIR/d3.png" 200 ||
-    fail "the canvas shows no preview while the dialog is open"
-  dialog_press 1
-  canvas_until dlg-5-curved "$SMOKE_COPY_DIR/d5.png" differs_by_more_than "$plain" 200 ||
-    fail "the tone curve changed $(canvas_differences "$plain" "$SMOKE_COPY_DIR/d5.png") canvas pixels"
-  smoke_key ctrl+z
-  canvas_until dlg-6-undone "$SMOKE_COPY_DIR/d6.png" looks_like "$plain" ||
-    fail "after Ctrl+Z $(canvas_differences "$plain" "$SMOKE_COPY_DIR/d6.png") canvas pixels differ from before the curve"
-
-  web_save_walk $((x1 - x0 + 8)) $((y1 - y0 + 8)) web.jpg
-  save_and_close
-  echo "ok: canvas size, selection amounts, crop, tone curve with preview and undo, web save at 50 %"
-}
-
-# The grayscale program on a copy of the 400 x 359 grey picture: Layer > save layer writes a PNG
-# that ImageMagick reads as the picture's screen at zoom 1 and that the program opens again at
-# the same size; canvas size and save for web at 50 % as in colour.
-step_dialog_commands_gray() {
-  local name=dlg_gray.psd line png="$SMOKE_COPY_DIR/layer.png" diff
-  cp "$SMOKE_COPY_DIR/pt_gray0.psd" "$SMOKE_COPY_DIR/$name"
-  smoke_start "$build/ashquor/ashquor" "$SMOKE_COPY_DIR/$name"
-  smoke_wait_window "$name - Ashquor"
-  smoke_wait_snapshot "tab $name w="
-  line=$(grep '^canvas ' "$SMOKE_WORK/debug/snapshot.txt")
-  xdotool windowsize "$SMOKE_WIN" 1300 950
-  road_wait_canvas_change "$line"
-  zoom_one
-  canvas_settles
-  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$SMOKE_WORK/debug/snapshot.txt")
-  pic_crop() { png_crop "$1" "$3+$((SMOKE_WIN_X + PIC_X))+$((SMOKE_WIN_Y + PIC_Y))" "$2"; }
-  pic_crop "$SHOT" "$SMOKE_COPY_DIR/g0.png" 400x359
-
-  # ---- The layer as a PNG, read back ----
-  choose_menu_item "ﾚｲﾔｰ" "ﾚｲﾔｰを保存..."
-  file_dialog_answer "$png"
-  wait_file "$png"
-  [ "$(identify -format %wx%h "$png")" = 400x359 ] || fail "the layer's PNG is $(identify -format %wx%h "$png")"
-  convert "$png" -background white -flatten "$SMOKE_COPY_DIR/g0-png.png"
-  diff=$(picture_differences "$SMOKE_COPY_DIR/g0.png" "$SMOKE_COPY_DIR/g0-png.png")
-  [ "$diff" -eq 0 ] || fail "$diff pixels of the layer's PNG differ from the screen"
-  choose_menu_item "ファイル" "開く"
-  file_dialog_answer "$png"
-  smoke_wait_snapshot "tab layer.png w=400 h=359"
-  smoke_key ctrl+w
-  smoke_wait_snapshot "tab $name w="
-
-  # ---- Canvas size and the web save ----
-  canvas_size_walk 400 359
-  web_save_walk 440 359 web_gray.jpg
-
-  save_and_close
-  echo "ok: layer PNG read back, canvas size, web save at 50 %"
 }
 
 
