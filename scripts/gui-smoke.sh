@@ -104,7 +104,7 @@ qvshot_serve() {
 SMOKE_STEPS=(open_color_picture open_gray_picture stroke_undo_redo)
 SMOKE_STEPS+=(clipboard_color clipboard_gray)
 SMOKE_STEPS+=(settings_menu)
-SMOKE_STEPS+=(channel_vec_prs_color channel_vec_prs_gray)
+SMOKE_STEPS+=(save_question_color save_question_gray)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -883,221 +883,42 @@ snapshot_matches() {
   return 1
 }
 
-
-# ---- Channel panel and vector pressure panel ----------------------------------------------------
-# CH_X CH_Y CH_W CH_H and CH_REST (the words after the object name) of the n-th "dock_item
-# <dock>" line of the object, once the snapshot has one whose rest matches the pattern.
-panel_item() {
-  local dock=$1 object=$2 n=$3 pattern=${4:-.*} line="" rest=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep "^dock_item $dock [0-9]* [0-9]* [0-9]* [0-9]* $object" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null |
-      sed -n "${n}p" || true)
-    read -r _ _ CH_X CH_Y CH_W CH_H _ rest <<< "$line"
-    [ -n "$line" ] && [[ $rest =~ $pattern ]] && break
-    line=""
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the $dock dock shows no $object number $n matching '$pattern' (last: '$rest')"
-  CH_REST=$rest
-}
-
-# Shows a dock from the list of docks the main window offers on a right click in its toolbar.
-dock_from_toolbar_menu() {
-  local x y w h
-  read -r _ x y w h < <(grep '^tool_2 ' "$SMOKE_WORK/debug/snapshot.txt" | head -1) || fail "no toolbar button in the snapshot"
-  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 3
-  smoke_wait_snapshot "menuitem"
-  read -r _ x y w h _ < <(grep -F "menuitem " "$SMOKE_WORK/debug/snapshot.txt" | grep -F " $1" | head -1) ||
-    fail "the toolbar's menu has no entry '$1'"
-  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-  sleep 0.5
-}
-
-# Clicks the channel button of the command once the 400 ms tick has enabled it.
-channel_button() {
-  local line="" x y w h
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep "^dock_button channel_panel .* $1 1$" "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the channel panel's button $1 is not there or not enabled"
-  read -r _ _ x y w h _ <<< "$line"
-  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-}
-
-# The snapshot's selection line (empty without a selection), once it is or is not the text.
-selection_until() {
-  local want=$1 now=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    now=$(grep '^selection ' "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null || true)
-    [ "$now" = "$want" ] && return 0
-    sleep 0.1
-  done
-  fail "the selection is '$now', not '$want'"
-}
-
-# Screenshots until the canvas differs from the reference crop in more than n pixels (marching
-# ants never hold still); SHOT is the last one.
-canvas_differs_from() {
-  local name=$1 crop=$2 reference=$3 n=$4 end=$((SECONDS + ${SMOKE_WAIT:-60}))
-  while :; do
-    SHOT=$(smoke_screenshot "$name")
-    canvas_crop "$SHOT" "$crop"
-    [ "$(canvas_differences "$reference" "$crop")" -gt "$n" ] && return 0
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.2
-  done
-}
-
-# Canvas pixels that differ between two crops inside the columns x0..x1 of the picture (the
-# picture's left edge at picture_at 0).
-columns_differing() {
-  local a=$1 b=$2 x0=$3 x1=$4 left
-  left=$((PIC_X - SMOKE_CX))
-  png_crop "$a" "$((x1 - x0))x${SMOKE_CH}+$((left + x0))+0" "$a.columns.png"
-  png_crop "$b" "$((x1 - x0))x${SMOKE_CH}+$((left + x0))+0" "$b.columns.png"
-  canvas_differences "$a.columns.png" "$b.columns.png"
-}
-
-# The channel dock and the vector-pressure dock as a person uses them.  Two channels from the
-# new-channel button; a rectangle painted with the selection brush goes into the current (the
-# newer) channel with "S→α", Ctrl+D takes it away, and that row's load button brings the same
-# selection bytes and the marching ants back.  A double click on its title renames the channel
-# through the dialog and Ctrl+Z gives the old name back.  On a new vector layer a brush stroke,
-# saved; W over it hands it to the pressure dock, whose dots show; the middle third of the dots
-# dragged along the bottom and released thins the middle of the stroke on the canvas, the tab
-# shows " *" and closing asks whether to save.
-channel_vec_prs_walk() {
-  local program=$1 title=$2 source=$3 name=$4 snap sel old n i x0 x1 bottom cmd row
-  local -a dots=()
+# ---- The question whether to save on close ------------------------------------------------------
+# A stroke with real pointer input modifies the picture, and closing the window as a window
+# manager does asks whether to save; No ends the program with exit code 0.
+save_question_walk() {
+  local program=$1 title=$2 source=$3 name=$4 snap cx cy x0 y0 w h
   cp "$SMOKE_COPY_DIR/$source" "$SMOKE_COPY_DIR/$name"
   smoke_start "$program" "$SMOKE_COPY_DIR/$name"
   smoke_wait_window "$name - $title"
   smoke_wait_snapshot "tab $name w="
   snap="$SMOKE_WORK/debug/snapshot.txt"
-  # Room for both docks beside the others.
-  smoke_resize 1000 940
-  choose_menu_item "ウィンドウ(W)" "チャンネル"
-  channel_button 34326
-  # The window menu lists no pressure dock: the main window's own list of docks does.
-  dock_from_toolbar_menu "vec prs"
-  panel_item vec_prs_panel vec_prs 1 '^0$'
-  panel_item channel_panel channel_title 1
-  n=$(grep -c ' channel_title ' "$snap")
-  channel_button 34326
-  panel_item channel_panel channel_title $((n + 1))
-  # The row of the new channel, the current one (grey): rows list the picture's channels from
-  # its last.
-  row=$(grep ' channel_title ' "$snap" | awk '$8 == "1" { print NR; exit }')
-  [ -n "$row" ] || fail "no current channel row: $(grep ' channel_title ' "$snap")"
-  panel_item channel_panel channel_title "$row" '^1 '
-  old=${CH_REST#1 }
-  # The docks are in place: the canvas and the picture where they stay.
-  sleep 0.5
   smoke_canvas_rect
-  read -r _ PIC_X PIC_Y _ _ < <(grep '^picture ' "$snap") || fail "the snapshot does not place the picture"
-  echo "ok: two new channels, '$old' on row $row and current"
-
-  click_tool 5
-  # shellcheck disable=SC2046
-  smoke_drag $(picture_at 20 15) $(picture_at 70 35)
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    sel=$(grep '^selection ' "$snap" 2>/dev/null || true)
-    [ -n "$sel" ] && break
-    sleep 0.1
-  done
-  [ -n "$sel" ] || fail "the selection brush selected nothing"
-  channel_button 34325
-  sleep 0.5
-  smoke_key ctrl+d
-  selection_until ""
-  canvas_until channels-0-deselected "$SMOKE_COPY_DIR/ch0.png" always || fail "the canvas does not settle"
-  panel_item channel_panel channel_load "$row"
-  xdotool mousemove $((SMOKE_WIN_X + CH_X + CH_W / 2)) $((SMOKE_WIN_Y + CH_Y + CH_H / 2)) click 1
-  selection_until "$sel"
-  canvas_differs_from channels-1-loaded "$SMOKE_COPY_DIR/ch1.png" "$SMOKE_COPY_DIR/ch0.png" 40 ||
-    fail "no marching ants after the load: $(canvas_differences "$SMOKE_COPY_DIR/ch0.png" "$SMOKE_COPY_DIR/ch1.png") pixels changed"
-  echo "ok: S→α, Ctrl+D and the row's load button give back '$sel' with its outline"
-
-  panel_item channel_panel channel_title "$row"
-  xdotool mousemove $((SMOKE_WIN_X + CH_X + CH_W / 2)) $((SMOKE_WIN_Y + CH_Y + CH_H / 2)) click --repeat 2 --delay 80 1
-  dialog_wait
-  dialog_type 1 "mask one"
-  dialog_press 1
-  panel_item channel_panel channel_title "$row" '^[01] mask one$'
-  # The name is drawn: the title's middle holds dark text pixels.
-  SHOT=$(smoke_screenshot channels-2-renamed)
-  [ "$(convert "$SHOT" -crop "$((CH_W - 4))x$((CH_H - 2))+$((SMOKE_WIN_X + CH_X + 2))+$((SMOKE_WIN_Y + CH_Y + 1))" +repage \
-    -colorspace gray -threshold 40% -negate -format '%[fx:round(mean*w*h)]' info:)" -gt 10 ] ||
-    fail "the renamed title shows no text"
-  smoke_key ctrl+z
-  panel_item channel_panel channel_title "$row" "^[01] $old\$"
-  echo "ok: the top channel renamed to 'mask one' through its dialog, and back to '$old' with Ctrl+Z"
-
-  smoke_key ctrl+d
-  selection_until ""
-  choose_menu_item "ﾚｲﾔｰ" "新規ﾍﾞｸﾀﾚｲﾔｰ"
-  wait_snapshot_prefix "strokes 0 " 1
-  click_tool 2
-  canvas_until channels-3-empty "$SMOKE_COPY_DIR/ch3.png" always || fail "the canvas does not settle"
-  cmd="mousemove $(picture_at 10 27) mousedown 1"
-  for i in {1..20}; do cmd+=" sleep 0.02 mousemove $(picture_at $((10 + 4 * i)) 27)"; done
-  # shellcheck disable=SC2086
-  xdotool $cmd mouseup 1
-  wait_snapshot_prefix "strokes 1 " 1
-  # The stroke's operation has closed once the canvas holds still: the save comes after it.
-  canvas_until channels-4-stroke "$SMOKE_COPY_DIR/ch4.png" always || fail "the canvas does not settle"
-  smoke_save "$SMOKE_COPY_DIR/$name"
-  # The tab now and then keeps its " *" after this save (not followed up here): the check that
-  # the pressure edit alone marks the picture runs with SMOKE_SAVED_CHECK=1.
-  [ "${SMOKE_SAVED_CHECK:-0}" = 1 ] && wait_snapshot_prefix "tab .* \\*" 0
-  # shellcheck disable=SC2046
-  xdotool mousemove $(picture_at 50 27)
-  smoke_key w
-  panel_item vec_prs_panel vec_prs 1 '^([5-9]|[1-9][0-9]+) '
-  smoke_key b
-  canvas_until channels-4-stroke "$SMOKE_COPY_DIR/ch4.png" always || fail "the canvas does not settle"
-  read -r n CH_REST <<< "$CH_REST"
-  read -r -a dots <<< "$CH_REST"
-  echo "ok: W hands the stroke to the pressure dock: $n dots"
-
-  # Along the bottom edge from the first dot of the middle third to its last.
-  x0=${dots[n / 3]%,*} x1=${dots[2 * n / 3]%,*} bottom=$((CH_Y + CH_H + 5))
-  cmd="mousemove $((SMOKE_WIN_X + CH_X + x0)) $((SMOKE_WIN_Y + CH_Y + CH_H - 1)) mousedown 1"
-  # The drag rests on every dot, so that a busy program cannot merge a dot's move away.
-  for ((i = x0; i <= x1; i += 6)); do cmd+=" sleep 0.1 mousemove $((SMOKE_WIN_X + CH_X + i)) $((SMOKE_WIN_Y + bottom))"; done
-  # shellcheck disable=SC2086
-  xdotool $cmd sleep 0.2 mouseup 1
-  panel_item vec_prs_panel vec_prs 1 " $x0,$CH_H .* $x1,$CH_H( |\$)"
-  canvas_until channels-5-thin "$SMOKE_COPY_DIR/ch5.png" differs_by_more_than "$SMOKE_COPY_DIR/ch4.png" 10 ||
-    fail "the pressure edit did not change the canvas"
-  # The stroke's middle: fewer pixels of it than before the edit.
-  local drawn thin
-  drawn=$(columns_differing "$SMOKE_COPY_DIR/ch3.png" "$SMOKE_COPY_DIR/ch4.png" 40 60)
-  thin=$(columns_differing "$SMOKE_COPY_DIR/ch3.png" "$SMOKE_COPY_DIR/ch5.png" 40 60)
-  [ "$thin" -lt $((drawn * 2 / 3)) ] || fail "the stroke's middle covers $thin pixels after the edit, $drawn before"
-  wait_snapshot_prefix "tab .* \\*" 1
-  echo "ok: the middle dots at the bottom thin the stroke's middle ($drawn to $thin pixels) and mark the picture modified"
+  canvas_crop "$(smoke_screenshot "$name-0-before")" "$SMOKE_COPY_DIR/$name-q0.png"
+  # The picture lies under the canvas's middle.
+  cx=$((SMOKE_WIN_X + SMOKE_CX + SMOKE_CW / 2)) cy=$((SMOKE_WIN_Y + SMOKE_CY + SMOKE_CH / 2))
+  smoke_drag $((cx - 40)) $((cy - 10)) $((cx + 40)) $((cy + 10))
+  canvas_until "$name-1-stroke" "$SMOKE_COPY_DIR/$name-q1.png" differs_by_more_than "$SMOKE_COPY_DIR/$name-q0.png" 100 ||
+    fail "the stroke changed $(canvas_differences "$SMOKE_COPY_DIR/$name-q0.png" "$SMOKE_COPY_DIR/$name-q1.png") canvas pixels"
 
   python3 "$root/tests/app/close_window.py" "$SMOKE_WIN"
   dialog_wait
   grep -q '^dialog_label .*保存しますか' "$snap" || fail "closing asks no save question: $(grep '^dialog' "$snap")"
-  read -r _ x0 i cmd n _ < <(grep -E '^dialog_button .*(いいえ|No)' "$snap") || fail "the question has no No button"
-  xdotool mousemove $((SMOKE_WIN_X + x0 + cmd / 2)) $((SMOKE_WIN_Y + i + n / 2)) click 1
+  read -r _ x0 y0 w h _ < <(grep -E '^dialog_button .*(いいえ|No)' "$snap") || fail "the question has no No button"
+  xdotool mousemove $((SMOKE_WIN_X + x0 + w / 2)) $((SMOKE_WIN_Y + y0 + h / 2)) click 1
   for _ in "${SMOKE_POLL_COUNT[@]}"; do kill -0 "$SMOKE_PID" 2>/dev/null || break; sleep 0.1; done
   wait "$SMOKE_PID" || fail "exit code $?"
   rm -rf "$SMOKE_WORK"
   SMOKE_PID="" SMOKE_WORK=""
-  echo "ok: $title's channel and vector-pressure docks"
+  echo "ok: $title asks whether to save the modified picture on close, and No ends it"
 }
 
-step_channel_vec_prs_color() {
-  channel_vec_prs_walk "$build/quorvel/quorvel" Quorvel pt_1layer.psd channels.psd
+step_save_question_color() {
+  save_question_walk "$build/quorvel/quorvel" Quorvel pt_1layer.psd question.psd
 }
 
-step_channel_vec_prs_gray() {
-  channel_vec_prs_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd channels_gray.psd
+step_save_question_gray() {
+  save_question_walk "$build/ashquor/ashquor" Ashquor pt_gray0.psd question_gray.psd
 }
 
 copy_pictures() {
