@@ -525,34 +525,6 @@ slider_expect() {
   fail "the slider $name ($SL_CAPTION) shows $SL_VALUE, not $value"
 }
 
-# Presses the slider in its middle and drags to dx pixels from its left edge (past an end
-# for the end), as a person does.
-slider_drag() {
-  local dock=$1 name=$2 dx=$3 y
-  slider_read "$dock" "$name"
-  y=$((SMOKE_WIN_Y + SL_Y + SL_H / 2))
-  smoke_drag $((SMOKE_WIN_X + SL_X + SL_W / 2)) "$y" $((SMOKE_WIN_X + SL_X + dx)) "$y"
-}
-
-# Clicks the middle of a snapshot line's rectangle ("menu", "menuitem" or "comboitem" with that text).
-click_snapshot_item() {
-  local kind=$1 text=$2 line="" x y w h l
-  local -a f
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    # The line whose words from the sixth on, one space apart, are the text.
-    snapshot_lines "$kind"
-    for l in "${SNAP[@]}"; do
-      read -r -a f <<< "$l"
-      [ "${f[*]:5}" = "$text" ] && { line=$l; break; }
-    done
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "no $kind '$text' in the program's snapshot"
-  read -r _ x y w h _ <<< "$line"
-  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-}
-
 # ---- The dialogs --------------------------------------------------------------------------
 # The program's snapshot lists the open modal dialog as "dialog x y w h" and its widgets as
 # "dialog_label|dialog_field|dialog_combo|dialog_button x y w h <text>" and
@@ -585,62 +557,6 @@ dialog_wait() {
     sleep 0.1
   done
   sleep 0.3
-}
-
-# Waits until the snapshot shows no dialog.
-dialog_gone() {
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    snapshot_lines dialog
-    [ ${#SNAP[@]} -eq 0 ] && return 0
-    sleep 0.1
-  done
-  fail "the dialog is still open"
-}
-
-# IX IY IW IH IT (its text) of the n-th (from 1) dialog widget of a kind.
-dialog_item() {
-  local kind=$1 n=$2 line
-  snapshot_lines "$kind"
-  line=${SNAP[n - 1]:-}
-  [ -n "$line" ] || fail "the dialog has no $kind number $n"
-  read -r _ IX IY IW IH IT <<< "$line"
-}
-
-# Waits until the n-th dialog widget of a kind shows a text that matches the pattern; IT is the
-# text last seen.
-dialog_expect() {
-  local kind=$1 n=$2 pattern=$3 line
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    snapshot_lines "$kind"
-    line=${SNAP[n - 1]:-}
-    if [ -n "$line" ]; then
-      read -r _ IX IY IW IH IT <<< "$line"
-      # shellcheck disable=SC2053
-      [[ $IT == $pattern ]] && return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-dialog_click() {
-  dialog_item "$1" "$2"
-  xdotool mousemove $((SMOKE_WIN_X + IX + IW / 2)) $((SMOKE_WIN_Y + IY + IH / 2)) click 1
-  sleep 0.2
-}
-
-# Replaces the n-th field's text by typing.
-dialog_type() {
-  dialog_click dialog_field "$1"
-  xdotool key ctrl+a
-  xdotool type --delay 30 "$2"
-  sleep 0.2
-}
-
-# The n-th button (1 OK, 2 Cancel), and the dialog closes.
-dialog_press() {
-  dialog_click dialog_button "$1"
-  dialog_gone
 }
 
 # Clicks the menu bar's title, then the entry, each found in the program's snapshot by its text.
@@ -749,17 +665,6 @@ step_clipboard_gray() {
   clipboard_walk "$build/ashquor/ashquor" Ashquor "$testdata/psd/gray8/pt_gray0.psd" 1 0
 }
 
-# ---- Command blocks -------------------------------------------------------------------------
-# Waits until a line of the file matches the extended regular expression.
-wait_match() {
-  local file=$1 pattern=$2
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    grep -qE -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no line of $file matches '$pattern'"
-}
-
 # Waits until the program's snapshot has (want 1) or has not (want 0) a line starting with the text.
 wait_snapshot_prefix() {
   local text=$1 want=$2 has
@@ -785,17 +690,6 @@ open_small_picture() {
   [ "$pw" -eq 101 ] && [ "$ph" -eq 55 ] || fail "the 101 x 55 picture shows ${pw}x${ph}, not at zoom 1"
 }
 
-# Screen point of picture pixel (x, y) of open_small_picture.
-picture_at() { echo $((SMOKE_WIN_X + PIC_X + $1)) $((SMOKE_WIN_Y + PIC_Y + $2)); }
-
-# Clicks the tool box button of the tool id (the snapshot's "tool_<id>").
-click_tool() {
-  local tx ty tw th
-  read -r _ tx ty tw th < <(grep "^tool_$1 " "$SMOKE_WORK/debug/snapshot.txt" | head -1) ||
-    fail "no button of tool $1 in the snapshot"
-  xdotool mousemove $((SMOKE_WIN_X + tx + tw / 2)) $((SMOKE_WIN_Y + ty + th / 2)) click 1
-}
-
 # ---- The navigator and the layer view -------------------------------------------------------
 # The snapshot lists the docks' hosted controls as "dock_view <dock> x y w h", the navigator's
 # with "frame x0 y0 x1 y1 x2 y2 x3 y3" (its corners in the control, as drawn).
@@ -804,46 +698,6 @@ click_tool() {
 # The snapshot places the colour wheels ("dock_hsv <dock> x y w h"), the foreground and
 # background squares ("dock_fb"), the swatch cells ("dock_swatch <dock> x y w h <columns>
 # <rows> <palette>") and the named colour rows ("dock_color_item <dock> x y w h <name>").
-
-# CD_X CD_Y CD_W CD_H (and CD_REST, the words after them) of the first snapshot line of the kind
-# in the dock whose rest matches the pattern.
-colour_dock_read() {
-  local kind=$1 dock=$2 pattern=${3:-} line=""
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep "^$kind $dock " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | grep -E -- "$pattern" | head -1 || true)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the $dock dock shows no $kind ${pattern:+matching '$pattern'} whole"
-  read -r _ _ CD_X CD_Y CD_W CD_H CD_REST <<< "$line"
-}
-
-# Waits until the foreground square on the screen is the colour (RRGGBB).
-foreground_is() {
-  local want=$1 px=""
-  colour_dock_read dock_fb color_panel
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    px=$(smoke_pixel "$(smoke_screenshot "$SMOKE_STEP-fb")" $((SMOKE_WIN_X + CD_X + 14)) $((SMOKE_WIN_Y + CD_Y + 14)))
-    [ "${px^^}" = "$want" ] && return 0
-    sleep 0.2
-  done
-  fail "the foreground square shows $px, not $want"
-}
-
-# The pictures are opened from copies, so that nothing the program does touches the corpus;
-# each run of steps has its own copies and its own scratch files.
-# Clicks the middle of the first combo box of the dock (a "dock_combo <dock>" snapshot line).
-click_dock_combo() {
-  local dock=$1 line="" x y w h
-  for _ in "${SMOKE_POLL_COUNT[@]}"; do
-    line=$(grep "^dock_combo $dock " "$SMOKE_WORK/debug/snapshot.txt" 2>/dev/null | head -1 || true)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the $dock dock shows no combo box"
-  read -r _ _ x y w h _ <<< "$line"
-  xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-}
 
 # ---- Settings menu ---------------------------------------------------------------------------
 # The brush text on the X clipboard, read by another client (xclip), until it holds the entry.
