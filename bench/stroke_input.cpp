@@ -36,10 +36,6 @@
 //
 // Every timed case also gives "max_of_best_ms": each event (pump, drag) timed in every
 // repetition, the shortest time of each kept, the longest of those reported.
-//
-// The pump keeps its call counter and replay start index across strokes: "lagged_pumps"
-// counts the provisional pumps of a stroke whose replay start index still lay beyond the
-// stroke's packets (inherited from the previous stroke), which paint no provisional points.
 #include "bench/app_pools.h"
 #include "bench/gui_app.h"
 #include "bench/empty_brush_type.h"
@@ -212,7 +208,7 @@ void BM_PumpStroke(benchmark::State& state)
     CanvasView& v = *rig.view;
     double max_pump = 0, total = 0;
     best_times best;
-    long lagged = 0, strokes = 0;
+    long strokes = 0;
     for (auto _ : state) {
         const auto t0 = clock_type::now();
         v.on_mouse_down(0, static_cast<int>(stroke[0].x), static_cast<int>(stroke[0].y));
@@ -226,8 +222,6 @@ void BM_PumpStroke(benchmark::State& state)
             k->time = stroke[i].time;
             k->status = 0;
             t->packets.append(k);
-            if (state.range(1) != 0 && packet_pump_replay_start() > t->packet_count())
-                ++lagged;
             const auto p0 = clock_type::now();
             v.on_mouse_move(static_cast<int>(stroke[i].x), static_cast<int>(stroke[i].y));
             const double ms = ms_since(p0);
@@ -245,7 +239,6 @@ void BM_PumpStroke(benchmark::State& state)
     state.counters["ms_per_stroke"] = total / std::max(strokes, 1L);
     state.counters["max_pump_ms"] = max_pump;
     state.counters["max_of_best_ms"] = best.worst();
-    state.counters["lagged_pumps"] = static_cast<double>(lagged) / std::max(strokes, 1L);
 }
 BENCHMARK(BM_PumpStroke)
     ->ArgsProduct({{1, 5, 15}, {0, 1}, {0, 1}})

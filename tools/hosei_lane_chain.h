@@ -155,9 +155,14 @@ QV_LANES_FN inline lanes_xy<W> arc_lanes(const arc_chain& ch, arc_rows<W>& rows,
     const vd m_slope = W::dvd(minus_one, ms);
     const vd m_intercept = W::add(W::mul(W::add(b.y, d.y), half), W::dvd(W::mul(W::add(b.x, d.x), half), ms));
     const vd zero = W::zero();
+    // a, b and d on one line (on_one_line): the plain step moves c toward the line.
+    const vd ux = W::sub(b.x, a.x), uy = W::sub(b.y, a.y), vx = W::sub(d.x, b.x), vy = W::sub(d.y, b.y);
+    const vd cross = W::sub(W::mul(ux, vy), W::mul(uy, vx));
+    const vd legs = W::mul(W::add(W::mul(ux, ux), W::mul(uy, uy)), W::add(W::mul(vx, vx), W::mul(vy, vy)));
+    const mask apart = W::template cmp<_CMP_GT_OQ>(W::mul(cross, cross), W::mul(W::all(k_line_sine * k_line_sine), legs));
     const mask usual = W::template cmp<_CMP_NEQ_UQ>(a.x, b.x) & W::template cmp<_CMP_NEQ_UQ>(b.x, d.x) &
                        W::template cmp<_CMP_NEQ_UQ>(ls, zero) & W::template cmp<_CMP_NEQ_UQ>(ms, zero) &
-                       W::template cmp<_CMP_NEQ_UQ>(l_slope, m_slope);
+                       W::template cmp<_CMP_NEQ_UQ>(l_slope, m_slope) & apart;
     off = off | mask(move & ~usual);
     plain |= W::bits(off);
     const vd ox = W::dvd(W::neg(W::sub(l_intercept, m_intercept)), W::sub(l_slope, m_slope));

@@ -133,6 +133,28 @@ __attribute__((always_inline)) inline void circle_centre(double ax, double ay, d
 }
 
 
+// Whether a, b and d lie on one line, or so nearly that the crossing of their bisectors is
+// lost to rounding: the sine of the turn from ab to bd within k_line_sine.  Such points lie on
+// no circle the slope form of circle_centre can find (it answers a point that has nothing to do
+// with them), and the arc they fit is their line.
+constexpr double k_line_sine = 1e-9;
+__attribute__((always_inline)) inline bool on_one_line(double ax, double ay, double bx, double by, double dx,
+                                                       double dy)
+{
+    const double ux = bx - ax, uy = by - ay, vx = dx - bx, vy = dy - by;
+    const double cross = ux * vy - uy * vx;
+    return cross * cross <= k_line_sine * k_line_sine * ((ux * ux + uy * uy) * (vx * vx + vy * vy));
+}
+
+// The foot of c on the line through a and b (a != b).
+inline void foot_on_line(double ax, double ay, double bx, double by, double cx, double cy, double& fx, double& fy)
+{
+    const double ux = bx - ax, uy = by - ay;
+    const double t = ((cx - ax) * ux + (cy - ay) * uy) / (ux * ux + uy * uy);
+    fx = ax + ux * t;
+    fy = ay + uy * t;
+}
+
 inline const double k_lo = k_cos_arc_limit - 1e-6, k_hi = k_cos_arc_limit + 1e-6;
 inline const double k_lo_8 = k_cos_arc_limit_8 - 1e-6, k_hi_8 = k_cos_arc_limit_8 + 1e-6;
 
@@ -161,6 +183,13 @@ __attribute__((always_inline)) inline void arc_move(double ax, double ay, double
 {
     if (angle_beyond(bx, by, dx, dy, cx, cy, k_arc_limit / 8, k_lo_8, k_hi_8) &&
         angle_beyond(ax, ay, cx, cy, bx, by, k_arc_limit, k_lo, k_hi)) {
+        if (on_one_line(ax, ay, bx, by, dx, dy)) {
+            double fx, fy;
+            foot_on_line(ax, ay, bx, by, cx, cy, fx, fy);
+            cx = cx * one_minus_k + fx * k;
+            cy = cy * one_minus_k + fy * k;
+            return;
+        }
         double ox, oy;
         circle_centre(ax, ay, bx, by, dx, dy, ox, oy);
         const double ra = distance(ox, oy, ax, ay);

@@ -400,11 +400,6 @@ private:
     HWND host_window();
 };
 
-// The packet pump's state, shared by every view: pumps since the last full corrected replay,
-// and the raw packet from which the provisional points of the next pumps are drawn.
-int packet_pump_calls();
-int packet_pump_replay_start();
-
 // The dispatcher's entry for the 0x8B block: view_command on the view, nothing for null.
 void exec_view_command(CanvasView* view, int id);
 

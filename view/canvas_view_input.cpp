@@ -32,11 +32,6 @@ namespace paint {
 
 namespace {
 
-// The pump's state is shared by every view (one stroke is drawn at a time): pumps since the
-// last full corrected replay, and the raw packet from which provisional points are drawn.
-int g_pump_calls = 0;
-int g_replay_start = 0;
-
 constexpr int BRUSH_TOOL_COMMAND = 35841;
 constexpr int ERASER_END = 0x10;
 
@@ -66,16 +61,6 @@ SubPath* circle_sub_path(double cx, double cy, double r)
 } // namespace
 
 // ---- Stroke input and packet pump ------------------------------------------------------------
-
-int packet_pump_calls()
-{
-    return g_pump_calls;
-}
-
-int packet_pump_replay_start()
-{
-    return g_replay_start;
-}
 
 c_tablet* CanvasView::get_tablet()
 {
@@ -138,9 +123,9 @@ bool CanvasView::pump_tablet_packets()
             send_packet_point(k->x, k->y, k->pressure, k->time, k->status, k->azimuth, k->altitude, false);
             sent = true;
         };
-        ++g_pump_calls;
-        if (g_pump_calls > t->replay_interval || engine->stroke_finished) {
-            g_pump_calls = 0;
+        ++t->pump_calls;
+        if (t->pump_calls > t->replay_interval || engine->stroke_finished) {
+            t->pump_calls = 0;
             engine->restore_stroke_state();
             engine->flush_pending_tiles();
             t->build_corrected_points();
@@ -150,13 +135,13 @@ bool CanvasView::pump_tablet_packets()
             for (const c_packet* k : t->tail_points)
                 send(k);
             engine->restore_stroke_state();
-            g_replay_start = t->stable_position();
+            t->replay_start = t->stable_position();
         } else {
             t->advance_corrected_points();
             engine->save_stroke_state();
-            for (int i = g_replay_start; i < t->packets.count(); ++i)
+            for (int i = t->replay_start; i < t->packets.count(); ++i)
                 send(t->packets.at(i));
-            g_replay_start = t->packets.count();
+            t->replay_start = t->packets.count();
         }
     }
     if (sent)

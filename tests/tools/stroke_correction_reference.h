@@ -157,7 +157,15 @@ public:
         constexpr double T = 2.761165418194154;
         const double a1 = paint::signed_angle(b->x, b->y, d->x, d->y, c->x, c->y);
         const double a2 = paint::signed_angle(a->x, a->y, c->x, c->y, b->x, b->y);
-        if (std::abs(a1) > T / 8 && std::abs(a2) > T) {
+        if (std::abs(a1) > T / 8 && std::abs(a2) > T && on_one_line(a, b, d)) {
+            // No circle passes through three points on one line: the arc they fit is the line,
+            // and c moves toward its foot on it.
+            const double ux = b->x - a->x, uy = b->y - a->y;
+            const double t = ((c->x - a->x) * ux + (c->y - a->y) * uy) / (ux * ux + uy * uy);
+            const double fx = a->x + ux * t, fy = a->y + uy * t;
+            c->x = c->x * (1 - k) + fx * k;
+            c->y = c->y * (1 - k) + fy * k;
+        } else if (std::abs(a1) > T / 8 && std::abs(a2) > T) {
             const paint::Pos2d o = circle_centre(paint::Pos2d(a->x, a->y), paint::Pos2d(b->x, b->y), paint::Pos2d(d->x, d->y));
             const double ra = paint::point_distance(o.x, o.y, a->x, a->y);
             const double rc = paint::point_distance(o.x, o.y, c->x, c->y);
@@ -169,6 +177,15 @@ public:
             }
         }
         pull_back(b, s);
+    }
+
+    // Whether a, b and d lie on one line, or so nearly (the sine of the turn at b within 1e-9)
+    // that the bisectors' crossing is lost to rounding.
+    static bool on_one_line(const packet_type* a, const packet_type* b, const packet_type* d)
+    {
+        const double ux = b->x - a->x, uy = b->y - a->y, vx = d->x - b->x, vy = d->y - b->y;
+        const double cross = ux * vy - uy * vx;
+        return cross * cross <= 1e-9 * 1e-9 * ((ux * ux + uy * uy) * (vx * vx + vy * vy));
     }
 
     // The crossing of the perpendicular bisectors of ab and bd, made with the line operations.

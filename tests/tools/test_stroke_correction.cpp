@@ -309,17 +309,31 @@ TEST_F(StrokeCorrection, ArcStepAtRightAngles)
     }
 }
 
-TEST_F(StrokeCorrection, CollinearPointsUseTheParallelLinesCentreAndStayPut)
+// Three points on one line lie on no circle: the arc they fit is their line.  C on it stays
+// wherever the points lie on the screen (the crossing of the bisectors once stood in for the
+// centre, and far from the screen's corner C moved toward a circle about it), and C off it moves
+// toward its foot on the line, as it would toward a circle through points nearly on one line.
+TEST_F(StrokeCorrection, PointsOnOneLineFitTheirLine)
 {
-    EXPECT_EQ(paint::hosei_circle_centre(paint::Pos2d(0, 0), paint::Pos2d(1, 0), paint::Pos2d(2, 0)).x, 0);
-    const paint::Pos2d o = paint::hosei_circle_centre(paint::Pos2d(0, 0), paint::Pos2d(1, 1), paint::Pos2d(3, 3));
-    EXPECT_EQ(o.x, 0);
-    EXPECT_EQ(o.y, 1);
-    for (double dy : {0.0, 1.0}) {
-        test_packet a = at(0, 0), b = at(1, dy), c = at(2, 2 * dy), d = at(3, 3 * dy);
-        corrector::arc_step(&a, &b, &c, &d, 1.0, 0.0);
-        EXPECT_EQ(c.x, 2);
-        EXPECT_EQ(c.y, 2 * dy);
+    struct line_case {
+        double ax, ay, ux, uy; // A, and the step to B, C and D
+        double off;            // C moved across the line by this much
+    };
+    const line_case cases[] = {
+        {0, 0, 1, 0, 0},       {0, 0, 1, 1, 0},     {900, 400, -25, 0, 0},  {900, 400, 0, -25, 0},
+        {900, 400, -25, -10, 0}, {700, 300, 10, 0, 0}, {900, 400, -25, 1e-12, 0}, {900, 400, -25, 0, 3},
+    };
+    for (const line_case& k : cases) {
+        const double len = std::hypot(k.ux, k.uy);
+        const double nx = -k.uy / len * k.off, ny = k.ux / len * k.off;
+        for (const double step : {1.0, 0.5}) {
+            test_packet a = at(k.ax, k.ay), b = at(k.ax + k.ux, k.ay + k.uy);
+            test_packet c = at(k.ax + 2 * k.ux + nx, k.ay + 2 * k.uy + ny), d = at(k.ax + 3 * k.ux, k.ay + 3 * k.uy);
+            corrector::arc_step(&a, &b, &c, &d, step, 0.0);
+            // C ends the step's share of the way from where it was to the line.
+            EXPECT_NEAR(c.x, k.ax + 2 * k.ux + nx * (1 - step), 1e-9) << k.ax << " " << k.ux << " " << k.uy << " " << step;
+            EXPECT_NEAR(c.y, k.ay + 2 * k.uy + ny * (1 - step), 1e-9) << k.ax << " " << k.ux << " " << k.uy << " " << step;
+        }
     }
 }
 

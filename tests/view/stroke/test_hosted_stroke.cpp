@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace paint;
@@ -147,6 +148,29 @@ struct HostedStroke : ::testing::Test {
             pen(QEvent::TabletMove, QPoint(100 + 10 * i, 250), 0.1 + 0.9 * i / 40, pointer);
         pen(QEvent::TabletRelease, QPoint(500, 250), 1.0, pointer);
     }
+    // The farthest painted pixel's centre from the segment ab.
+    double farthest_paint_from(QPointF a, QPointF b)
+    {
+        const QPointF u = b - a;
+        const double uu = QPointF::dotProduct(u, u);
+        double far = 0;
+        for (int ty = 0; ty < doc.pic.tiles_down; ++ty)
+            for (int tx = 0; tx < doc.pic.tiles_across; ++tx) {
+                c_tile_reader r(doc.layer->raster_tile(tx, ty));
+                if (!r.pixels)
+                    continue;
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x) {
+                        if (r.pixel(x, y)[PIXEL_BYTES - 1] == 0)
+                            continue;
+                        const QPointF p(tx * 64 + x + 0.5, ty * 64 + y + 0.5);
+                        const double t = std::clamp(QPointF::dotProduct(p - a, u) / uu, 0.0, 1.0);
+                        const QPointF off = p - (a + u * t);
+                        far = std::max(far, std::hypot(off.x(), off.y()));
+                    }
+            }
+        return far;
+    }
     // Painted pixels in the column at x, within 40 pixels of y = 250.
     int column_height(int x)
     {
@@ -209,6 +233,53 @@ TEST_F(HostedStroke, APenStrokeWithRisingPressurePaintsGrowingDabs)
     EXPECT_LT(early, middle);
     EXPECT_LT(middle, late);
     EXPECT_GE(late, 16);
+}
+
+// Quick straight drags, with the mouse and with the pen, stay on their line at every
+// correction level of both styles: every painted pixel lies within the brush's radius (and the
+// edge's antialiasing) of the dragged segment.  Three points of a straight drag lie on no
+// circle, and the correction once fitted an arc about a point far off the line to them, which
+// bent the start of the stroke into a hook.
+TEST_F(HostedStroke, QuickStraightDragsStayOnTheirLineAtEveryCorrection)
+{
+    // Where a canvas sits on a screen, away from the screen's corner.
+    widget->move(240, 160);
+    settle();
+    rig.brush.set_size(6, false);
+    const double reach = 3 + 1.5;
+    struct drag {
+        QPoint from;
+        QPoint step;
+        int moves;
+    };
+    const drag drags[] = {{{280, 85}, {-25, 0}, 10}, {{280, 85}, {-10, 0}, 25}, {{400, 420}, {0, -25}, 12}};
+    for (const bool with_pen : {false, true})
+        for (const drag& d : drags)
+            for (const int style : {0, 1})
+                for (int correct = 1; correct <= 15; ++correct) {
+                    rig.brush.param_slots[BP_CORRECTION].i = correct;
+                    rig.brush.param_slots[BP_CORRECTION_STYLE].i = style;
+                    const QPoint to = d.from + d.step * d.moves;
+                    if (with_pen) {
+                        pen(QEvent::TabletMove, d.from - d.step, 0.0, QTabletEvent::Pen); // hovering
+                        pen(QEvent::TabletPress, d.from, 1.0, QTabletEvent::Pen);
+                        for (int i = 1; i <= d.moves; ++i)
+                            pen(QEvent::TabletMove, d.from + d.step * i, 1.0, QTabletEvent::Pen);
+                        pen(QEvent::TabletRelease, to, 1.0, QTabletEvent::Pen);
+                        leave_proximity();
+                    } else {
+                        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, d.from);
+                        for (int i = 1; i <= d.moves; ++i)
+                            mouse_drag(d.from + d.step * i);
+                        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+                        settle();
+                    }
+                    ASSERT_EQ(view->stroke_in_progress, 0);
+                    EXPECT_LE(farthest_paint_from(d.from, to), reach)
+                        << (with_pen ? "pen" : "mouse") << " from " << d.from.x() << ", " << d.from.y() << " by "
+                        << d.step.x() << ", " << d.step.y() << ", correction " << correct << ", style " << style;
+                    ASSERT_EQ(doc.pic.undo(), UNDO_PAINT);
+                }
 }
 
 TEST_F(HostedStroke, TheEraserEndErases)

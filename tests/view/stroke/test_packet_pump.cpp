@@ -84,15 +84,37 @@ TEST_F(PacketPump, FullReplaysComeEveryIntervalAndAlwaysAtTheRelease)
         std::vector<int> full;
         for (int i = 1; i <= 10; ++i) {
             f.view->on_mouse_move(10 + 7 * i, 100 + (i % 3));
-            full.push_back(packet_pump_calls() == 0);
+            full.push_back(tablet()->pump_calls == 0);
         }
         EXPECT_EQ(full, switch_on ? (std::vector<int>{0, 0, 0, 0, 1, 0, 0, 0, 0, 1})
                                   : (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
         f.view->on_mouse_move(90, 100);
         f.view->on_mouse_up(0, 90, 100);
-        EXPECT_EQ(packet_pump_calls(), 0);
+        EXPECT_EQ(tablet()->pump_calls, 0);
         // The release's full replay released every packet for good.
-        EXPECT_EQ(packet_pump_replay_start(), tablet()->packet_count());
+        EXPECT_EQ(tablet()->replay_start, tablet()->packet_count());
+    }
+}
+
+// Every pump paints up to the newest packet, provisionally or for good, in every stroke: a
+// stroke starts the pump afresh, whatever the stroke before it left.
+TEST_F(PacketPump, EveryPumpOfEveryStrokeReachesTheNewestPacket)
+{
+    f.set_correction(9, 1); // level 8: interval 4 with the switch on
+    for (bool switch_on : {true, false}) {
+        prm::stroke_correction_on = switch_on;
+        for (int moves : {20, 6, 6}) {
+            f.view->on_mouse_down(0, 10, 100);
+            for (int i = 1; i <= moves; ++i) {
+                f.disc->calls.clear();
+                const int x = 10 + 7 * i, y = 100 + (i % 3);
+                f.view->on_mouse_move(x, y);
+                ASSERT_FALSE(f.disc->calls.empty()) << switch_on << " " << moves << " " << i;
+                EXPECT_EQ(f.disc->calls.back(), "point " + std::to_string(x) + " " + std::to_string(y) + " 4095")
+                    << switch_on << " " << moves << " " << i;
+            }
+            f.view->on_mouse_up(0, 10 + 7 * moves, 100 + moves % 3);
+        }
     }
 }
 
