@@ -115,6 +115,25 @@ public:
             t.hand_gesture_drag(e.x, e.y, e.flags);
             return;
         }
+        step(t, e, true);
+    }
+    void up(c_ctools& t, const c_tool_event& e) override
+    {
+        if (prm::hand_multi_touch) {
+            t.hand_gesture_up(e.x, e.y, e.flags);
+            return;
+        }
+        // The release is where the drag ends, however many moves before it came too late.
+        if (e.x != t.nav.last_point.x || e.y != t.nav.last_point.y)
+            step(t, e, false);
+        t.end_navigation();
+    }
+
+private:
+    // One move of the drag to the event's point: a scroll, zoom or turn by the way from the last
+    // point taken; with `guarded`, nothing for a stale message.
+    static void step(c_ctools& t, const c_tool_event& e, bool guarded)
+    {
         c_canvas_seam& seam = canvas_seam();
         const c_dpoint p(e.x, e.y);
         const double dx = p.x - t.nav.last_point.x, dy = p.y - t.nav.last_point.y;
@@ -125,7 +144,7 @@ public:
                 t.hand_mode = 2;
                 break;
             }
-            if (t.is_stale_message())
+            if (guarded && t.is_stale_message())
                 return;
             seam.zoom_at(t.view, t.zoom() * std::pow(1.1, (dx + dy) / 10), t.nav.zoom_anchor.x, t.nav.zoom_anchor.y);
             break;
@@ -135,7 +154,7 @@ public:
                 t.hand_mode = 1;
                 break;
             }
-            if (t.is_stale_message())
+            if (guarded && t.is_stale_message())
                 return;
             seam.rotate_at(t.view, (dx + dy) / 200 * PI, t.nav.rotate_anchor.x, t.nav.rotate_anchor.y);
             break;
@@ -144,19 +163,12 @@ public:
                 t.hand_mode = 0;
                 break;
             }
-            if (t.is_stale_message())
+            if (guarded && t.is_stale_message())
                 return;
             seam.scroll_by(t.view, dx, dy);
             break;
         }
         t.nav.last_point = p;
-    }
-    void up(c_ctools& t, const c_tool_event& e) override
-    {
-        if (prm::hand_multi_touch)
-            t.hand_gesture_up(e.x, e.y, e.flags);
-        else
-            t.end_navigation();
     }
 };
 
@@ -172,7 +184,18 @@ public:
     }
     void drag(c_ctools& t, const c_tool_event& e) override
     {
-        if (t.is_stale_message() || t.nav.distance_at_press == 0)
+        if (!t.is_stale_message())
+            zoom_to(t, e);
+    }
+    // The release is where the drag ends, however many moves before it came too late.
+    void up(c_ctools& t, const c_tool_event& e) override { zoom_to(t, e); }
+
+private:
+    // The zoom of the press scaled by the pointer's distance from the window middle against the
+    // press's.
+    static void zoom_to(c_ctools& t, const c_tool_event& e)
+    {
+        if (t.nav.distance_at_press == 0)
             return;
         c_canvas_seam& seam = canvas_seam();
         const double d = distance(c_dpoint(e.x, e.y), middle(seam.view_state(t.view)));
@@ -269,8 +292,24 @@ public:
     void drag(c_ctools& t, const c_tool_event& e) override
     {
         t.track_travel(e.x, e.y);
-        if (t.is_stale_message())
-            return;
+        if (!t.is_stale_message())
+            turn_to(t, e);
+    }
+    void up(c_ctools& t, const c_tool_event& e) override
+    {
+        if (t.is_quick_click())
+            t.set_angle(0);
+        else if (e.x != t.nav.last_point.x || e.y != t.nav.last_point.y)
+            // The release is where the drag ends, however many moves before it came too late.
+            turn_to(t, e);
+        t.end_navigation();
+    }
+
+private:
+    // The turn about the window middle from the last point taken to the event's point, snapped
+    // to right angles with shift.
+    static void turn_to(c_ctools& t, const c_tool_event& e)
+    {
         const c_view_state s = canvas_seam().view_state(t.view);
         const c_dpoint mid = middle(s);
         double h = signed_angle(e.x, e.y, t.nav.last_point.x, t.nav.last_point.y, mid.x, mid.y);
@@ -286,12 +325,6 @@ public:
             return;
         t.set_angle(l);
         t.nav.last_point = c_dpoint(e.x, e.y);
-    }
-    void up(c_ctools& t, const c_tool_event&) override
-    {
-        if (t.is_quick_click())
-            t.set_angle(0);
-        t.end_navigation();
     }
 };
 

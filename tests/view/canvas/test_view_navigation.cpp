@@ -3,6 +3,7 @@
 // and the messages stamped with it.
 #include "tests/view/canvas/canvas_test_util.h"
 
+#include "platform/cursor.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
 #include "foundation/params.h"
@@ -209,6 +210,74 @@ TEST_F(Navigation, TheHandScrollsAndTurnsOnceAltIsHeld)
     tools().hand_up(190, 130, 0);
     EXPECT_EQ(view().panning, 0);
     EXPECT_EQ(view().moving, 0);
+}
+
+// A drag's end is honoured when the moves before the release came too late (the program was
+// busy): the stale moves are dropped, and the release takes the view where the same drag with
+// every move on time takes it.
+TEST_F(Navigation, TheReleaseTakesTheViewToTheDragsEndAfterStaleMoves)
+{
+    struct drag_case {
+        int tool;
+        std::vector<POINT> points; // press, moves, release
+        // Whether the centre depends on the way only through its end (the zoom tool zooms about
+        // the pointer of each move, so only its zoom is the end's alone).
+        bool centre_of_end;
+    };
+    std::vector<POINT> sweep; // 45 degrees about the window middle
+    for (int a = 0; a <= 45; a += 5)
+        sweep.push_back(POINT{static_cast<LONG>(std::lround(200 + 100 * std::cos(a * PI / 180))),
+                              static_cast<LONG>(std::lround(150 + 100 * std::sin(a * PI / 180)))});
+    const drag_case cases[] = {
+        {1, {{100, 150}, {125, 150}, {150, 160}, {175, 150}, {200, 150}, {200, 150}}, true},
+        {10, sweep, true},
+        {9, {{250, 150}, {260, 150}, {270, 150}, {280, 150}, {290, 150}, {300, 150}}, false},
+    };
+    struct view_state {
+        double x, y, zoom, angle;
+    };
+    auto state = [this] { return view_state{view().center.x, view().center.y, view().zoom, view().angle}; };
+    // The system pointer (the zoom tool zooms about it) is where the message says.
+    POINT pointer{0, 0};
+    platform::set_cursor_pos_source([&pointer] { return pointer; });
+    for (const drag_case& c : cases) {
+        view_state before_release[2], end[2];
+        for (const bool late : {false, true}) {
+            view().set_view(200, 150, 1.0, 0.0);
+            f.tool_data.set_selected_tool(c.tool);
+            DWORD stamp = clock.now;
+            set_message_time(stamp);
+            pointer = c.points.front();
+            view().on_mouse_down(0, pointer.x, pointer.y);
+            for (std::size_t i = 1; i < c.points.size(); ++i) {
+                pointer = c.points[i];
+                stamp += 30;
+                // Late: from the second move on, each message is handled 200 ms after it was sent.
+                clock.now = stamp + (late && i > 1 ? 200 : 0);
+                set_message_time(stamp);
+                if (i + 1 < c.points.size())
+                    view().on_mouse_move(c.points[i].x, c.points[i].y);
+                else {
+                    before_release[late] = state();
+                    view().on_mouse_up(0, c.points[i].x, c.points[i].y);
+                }
+            }
+            end[late] = state();
+            EXPECT_EQ(view().moving, 0) << c.tool;
+        }
+        // The late moves were dropped: the view stopped short until the release.
+        EXPECT_FALSE(before_release[1].x == before_release[0].x && before_release[1].y == before_release[0].y &&
+                     before_release[1].zoom == before_release[0].zoom &&
+                     before_release[1].angle == before_release[0].angle)
+            << c.tool;
+        if (c.centre_of_end) {
+            EXPECT_NEAR(end[1].x, end[0].x, 1e-9) << c.tool;
+            EXPECT_NEAR(end[1].y, end[0].y, 1e-9) << c.tool;
+        }
+        EXPECT_NEAR(end[1].zoom, end[0].zoom, 1e-12) << c.tool;
+        EXPECT_NEAR(end[1].angle, end[0].angle, 1e-12) << c.tool;
+    }
+    platform::set_cursor_pos_source({});
 }
 
 } // namespace
