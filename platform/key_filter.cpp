@@ -31,6 +31,25 @@ int vk_of_button(Qt::MouseButton button)
     }
 }
 
+// While a mouse button is held, every pointer move reaches the widgets.  Qt merges the moves
+// that queue up while the program is busy into the last of them; a drag that lost its middle
+// moves would cut the corners of a lasso's outline or a stroke, or skip a dot a drag sets.
+// Moves without a button may still be merged.
+void keep_every_move(bool keep)
+{
+    static bool kept = false;
+    static bool merged_before = true;
+    if (keep == kept)
+        return;
+    if (keep) {
+        merged_before = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    } else {
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, merged_before);
+    }
+    kept = keep;
+}
+
 void take_modifiers()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -78,8 +97,13 @@ bool key_filter_event(QObject*, QEvent* event)
         take_modifiers();
         if (const int vk = vk_of_button(mouse->button()))
             set_key_down(vk, event->type() != QEvent::MouseButtonRelease);
+        keep_every_move(mouse->buttons() != Qt::NoButton);
         return false;
     }
+    case QEvent::MouseMove:
+        // A move without a button also ends a drag whose release went elsewhere.
+        keep_every_move(static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton);
+        return false;
     case QEvent::ApplicationDeactivate:
         set_key_down(VK_SPACE, false);
         set_key_down(VK_CONVERT, false);

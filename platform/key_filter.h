@@ -6,6 +6,7 @@
 // mouse buttons as VK_LBUTTON, VK_RBUTTON and VK_MBUTTON, and Shift, Ctrl and Alt from the
 // keyboard modifiers Qt reports at each key or mouse event.  When the application is
 // deactivated, Space, henkan and muhenkan are cleared: their releases go to another program.
+// While a mouse button is held, Qt merges no pointer moves: every move of a drag is delivered.
 #pragma once
 
 class QEvent;
