@@ -103,15 +103,6 @@ void set_slider(CSlider* slider, double value)
     Road::drag(slider, QPoint(slider->width() / 2, slider->height() / 2), QPoint(x, slider->height() / 2));
 }
 
-// A click on the tool box's button of the tool.
-void choose_tool(Road& road, int tool)
-{
-    auto* button = road.form->findChild<CToolBoxButton*>(QStringLiteral("tool_%1").arg(tool));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-    run_for(100);
-}
-
 // The checked brush stroke mode buttons of the control.
 std::vector<int> checked_brush_modes(QToolOptionCtrl* ctrl)
 {
@@ -197,7 +188,7 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         EXPECT_EQ(paint::prm::brush_rotation_count, 1);
 
         // ---- The bucket: its options, drawn with their captions. ---------------------------
-        choose_tool(s, 8);
+        s.choose_tool(8);
         auto* bucket = dynamic_cast<QBucketOptionCtrl*>(panel->current_ctrl());
         ASSERT_NE(bucket, nullptr);
         EXPECT_TRUE(bucket->isVisible());
@@ -243,7 +234,7 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         EXPECT_EQ(checked_brush_modes(brush), std::vector<int>{1});
 
         // ---- The magic wand at tolerance 0 selects exactly the clicked colour's area. ---------
-        choose_tool(s, 7);
+        s.choose_tool(7);
         auto* wand = dynamic_cast<QMagicWandOptionCtrl*>(panel->current_ctrl());
         ASSERT_NE(wand, nullptr);
         auto* antialias = wand->findChild<QParamCheckBox*>(QStringLiteral("param_10102"));
@@ -304,12 +295,12 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         form->resizeDocks({dock}, {260}, Qt::Horizontal);
         form->resizeDocks({dock}, {230}, Qt::Vertical);
         run_for(300);
-        choose_tool(s, 8);
+        s.choose_tool(8);
         auto* bucket = dynamic_cast<QBucketOptionCtrl*>(panel->current_ctrl());
         ASSERT_NE(bucket, nullptr);
         EXPECT_EQ(bucket->param_slider(10205)->value(), opacity);
         expect_on_screen(bucket->param_slider(10205), "the bucket's opacity after the restart");
-        choose_tool(s, 7);
+        s.choose_tool(7);
         auto* wand = dynamic_cast<QMagicWandOptionCtrl*>(panel->current_ctrl());
         ASSERT_NE(wand, nullptr);
         EXPECT_EQ(wand->param_slider(10104)->value(), tolerance);
