@@ -69,13 +69,17 @@ void c_app0::crop_canvas_to_selection(Pic* picture)
     const c_bitmap_shift<unsigned char>* mask = picture->get_selection_mask();
     if (!mask)
         return;
-    const int top = mask->first_used_row();
-    const int bottom = mask->last_used_row();
-    const int left = mask->first_used_column();
-    const int right = mask->last_used_column();
+    // The mask runs on to the edge of the tile grid; only the picture's own area counts (select
+    // all and invert fill the margin past the right and bottom edges too).
+    const int w = picture->width, h = picture->height;
+    const c_bitmap_shift<unsigned char> area(mask->bitmap, mask->x_offset, mask->y_offset, std::min(w, mask->width),
+                                             std::min(h, mask->height), false);
+    const int top = area.first_used_row();
+    const int bottom = area.last_used_row();
+    const int left = area.first_used_column();
+    const int right = area.last_used_column();
     if (top < 0 || left < 0)
         return;
-    const int w = picture->width, h = picture->height;
     if (left == 0 && top == 0 && right == w - 1 && bottom == h - 1)
         return;
     resize_or_report(picture, -left, -top, -(w - right - 1), -(h - bottom - 1));

@@ -257,6 +257,51 @@ TEST_F(CanvasDialogs, TheCropTakesTheSelectionsBoxAsOneStep)
     EXPECT_TRUE(messages.empty());
 }
 
+// The selection mask runs on to the tile grid's edge, past the picture's right and bottom
+// edges; what lies there is no part of the picture and takes no part in the box.
+TEST_F(CanvasDialogs, TheCropBoxLooksOnlyAtThePictureArea)
+{
+    struct row {
+        const char* what;
+        std::function<void()> select;
+        int width, height; // after the crop; 200 x 100 is no crop and no undo step
+    };
+    const row rows[] = {
+        {"select all", [&] { exec_command(CMD_SELECT_ALL); }, 200, 100},
+        {"the right part inverted",
+         [&] {
+             select_rect(0, 0, 150, 100);
+             exec_command(CMD_SELECT_INVERSE);
+         },
+         50, 100},
+        {"a box dragged past the bottom right corner",
+         [&] {
+             select_rect(120, 40, 200, 100);
+             c_bitmap_shift<unsigned char>* mask = pic->get_selection_mask();
+             for (int y = 40; y < mask->height; ++y)
+                 for (int x = 120; x < mask->width; ++x)
+                     *mask->at(x, y) = 255;
+         },
+         80, 60},
+    };
+    for (const row& r : rows) {
+        r.select();
+        const int records = undo_records();
+        ASSERT_TRUE(pic->has_selection) << r.what;
+        ASSERT_GT(pic->get_selection_mask()->width, pic->width);
+        exec_command(CMD_CROP_TO_SELECTION);
+        EXPECT_EQ(pic->width, r.width) << r.what;
+        EXPECT_EQ(pic->height, r.height) << r.what;
+        const bool cropped = r.width != 200 || r.height != 100;
+        EXPECT_EQ(undo_records(), records + (cropped ? 1 : 0)) << r.what;
+        if (cropped)
+            exec_command(CMD_UNDO);
+        ASSERT_EQ(pic->width, 200);
+        exec_command(CMD_DESELECT);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(CanvasDialogs, TheSelectionAmountGrowsOrShrinksByAtMostFifty)
 {
     struct row {
