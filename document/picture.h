@@ -158,7 +158,8 @@ public:
     virtual void end_edit() = 0;
     virtual void finish_edit() = 0;
     virtual void clear_layer(Layer* layer) = 0;
-    // Pushes the saved marker.
+    // Pushes the saved marker: the state now on disk.  An older marker no longer stands for
+    // the file and goes.
     virtual void mark_saved() = 0;
     virtual bool resize_canvas(int left, int top, int right, int bottom) = 0;
     // The state record of a tile; no bounds check.
@@ -285,6 +286,11 @@ struct PicUndoState {
     // An edit that keeps no record changed the picture since it was opened, saved or its
     // history cleared.
     bool changed_outside_history = false;
+    // The empty record at the bottom of the undo stack stands for what the picture's file
+    // holds: true from the picture's making until its first save; clearing the history sets
+    // it to whether the picture was unmodified then.  After a save the saved marker stands
+    // for the file instead.
+    bool bottom_is_clean = true;
 };
 
 // Operations that only the document itself has.  The reduced display copies read the display
@@ -490,14 +496,17 @@ public:
     int redo();
     bool can_undo();
     bool can_redo();
-    // Empties the history down to one empty record.
+    // Empties the history down to one empty record; the picture stays modified or unmodified
+    // as it was.
     void clear_undo();
     // Idle work before the deadline (multimedia milliseconds): layer and undo compression.
     void idle_tick(std::uint32_t deadline);
-    // Nothing done since the picture was opened, the history cleared or the last save.
+    // The picture shows what its file holds: nothing done since it was opened (and never
+    // saved) or since the last save, or everything done since then undone, or redone back.
+    // Clearing the history keeps the answer it had.
     static bool is_unmodified(const Pic* picture);
-    // The picture counts as modified until the next save or clearing of the history, although
-    // the edit just made keeps no undo record.
+    // The picture counts as modified until the next save, although the edit just made keeps
+    // no undo record.
     void mark_modified() { history.changed_outside_history = true; }
     // Applies a record (through its class, UndoData::apply) and returns its inverse (owned by
     // the caller) or null.

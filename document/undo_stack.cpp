@@ -89,10 +89,28 @@ UndoData* Pic::pop_undo()
     return top;
 }
 
+namespace {
+
+// Deletes every saved marker of the stack.
+void drop_saved_markers(ptrvector<UndoData>& stack)
+{
+    for (int i = stack.size() - 1; i >= 0; --i)
+        if (stack.at(i)->type == UNDO_SAVED) {
+            delete stack.at(i);
+            stack.erase_range(i, i + 1);
+        }
+}
+
+} // namespace
+
 void Pic::mark_saved()
 {
-    push_undo(new c_undo_saved, 0);
+    std::unique_ptr<UndoData> marker(new c_undo_saved);
+    drop_saved_markers(history.undo_stack);
+    drop_saved_markers(history.redo_stack);
+    push_undo(marker.release(), 0);
     history.changed_outside_history = false;
+    history.bottom_is_clean = false;
 }
 
 int Pic::apply_top(ptrvector<UndoData>& from, ptrvector<UndoData>& to)
@@ -168,24 +186,36 @@ bool Pic::can_redo()
 
 void Pic::clear_undo()
 {
-    clear_redo();
-    if (history.vector_replay)
+    if (history.vector_replay) {
+        clear_redo();
         return;
+    }
+    const bool clean = is_unmodified(this);
+    clear_redo();
     std::unique_ptr<UndoData> bottom(new c_undo_none);
     for (int i = 0; i < history.undo_stack.size(); ++i)
         release_record(history.undo_stack.at(i));
     delete_all_undo_records(history.undo_stack);
     history.undo_stack.push_back(bottom.get());
     bottom.release();
+    // The new bottom stands for the file exactly when the picture showed the file before.
+    history.bottom_is_clean = clean;
     history.changed_outside_history = false;
 }
 
 bool Pic::is_unmodified(const Pic* picture)
 {
-    if (!picture || picture->history.undo_stack.empty() || picture->history.changed_outside_history)
+    if (!picture || picture->history.changed_outside_history)
         return false;
-    const int type = picture->history.undo_stack.back()->type;
-    return type == UNDO_NONE || type == UNDO_SAVED;
+    const PicUndoState& h = picture->history;
+    // Undo moves the saved marker across before it applies anything: a marker on top of the
+    // redo stack means that nothing could be undone past it.
+    if (!h.redo_stack.empty() && h.redo_stack.back()->type == UNDO_SAVED)
+        return true;
+    if (h.undo_stack.empty())
+        return false;
+    const int type = h.undo_stack.back()->type;
+    return type == UNDO_SAVED || (type == UNDO_NONE && h.bottom_is_clean);
 }
 
 void Pic::idle_tick(std::uint32_t deadline)

@@ -129,6 +129,8 @@ struct EngineDoc {
         pic.set_current_layer(layer);
         pic.rebuild_layer_tree();
         pic.clear_undo();
+        // As a picture just opened: its layers are what its file holds.
+        pic.history.bottom_is_clean = true;
     }
     AppFixture pools;
     paint::Pic pic;

@@ -32,6 +32,8 @@ struct LayerDoc {
         pic.set_current_layer(base);
         pic.rebuild_layer_tree();
         pic.clear_undo();
+        // As a picture just opened: its layers are what its file holds.
+        pic.history.bottom_is_clean = true;
     }
     ~LayerDoc() { paint::undo_count_in_force = saved_limit; }
 

@@ -55,6 +55,8 @@ struct Doc {
         pic.set_current_layer(layer);
         pic.rebuild_layer_tree();
         pic.clear_undo();
+        // As a picture just opened: its layers are what its file holds.
+        pic.history.bottom_is_clean = true;
         pic.add_listener(&probe);
     }
     ~Doc()

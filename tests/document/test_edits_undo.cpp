@@ -205,6 +205,8 @@ struct Doc {
         pic.set_current_layer(layer);
         pic.rebuild_layer_tree();
         pic.clear_undo();
+        // As a picture just opened: its layers are what its file holds.
+        pic.history.bottom_is_clean = true;
     }
     Pools pools;
     Pic pic;
@@ -647,7 +649,7 @@ TEST(UndoStack, LimitTrimsTheOldestBeforeEachPush)
     ASSERT_EQ(pic.history.undo_stack.size(), 1);
     EXPECT_EQ(pic.history.undo_stack.at(0)->type, UNDO_NONE);
     EXPECT_TRUE(pic.history.redo_stack.empty());
-    EXPECT_TRUE(Pic::is_unmodified(&pic));
+    EXPECT_FALSE(Pic::is_unmodified(&pic)); // the changes are still unsaved
     undo_count_in_force = saved_limit;
 }
 
@@ -698,7 +700,7 @@ TEST(UndoStack, SavedMarkerAndUnmodifiedInBothDirections)
     // Down to the bottom and back up to the saved state.
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
     EXPECT_EQ(pic.undo(), UNDO_PAINT);
-    EXPECT_TRUE(Pic::is_unmodified(&pic)); // the empty record on top
+    EXPECT_FALSE(Pic::is_unmodified(&pic)); // the empty record on top: not what was saved
     EXPECT_EQ(pic.undo(), 0);
     EXPECT_EQ(pic.redo(), UNDO_PAINT);
     EXPECT_FALSE(Pic::is_unmodified(&pic));
@@ -707,13 +709,63 @@ TEST(UndoStack, SavedMarkerAndUnmodifiedInBothDirections)
     EXPECT_EQ(pic.redo(), 0);
     EXPECT_TRUE(snapshot(pic, doc.layer) == at_b);
 
-    // A saved marker keeps the redo history; any other record discards it.
+    // A saved marker keeps the redo history (the older marker in it goes); any other record
+    // discards it.
     pic.undo();
     ASSERT_EQ(pic.history.redo_stack.size(), 2);
     pic.mark_saved();
-    EXPECT_EQ(pic.history.redo_stack.size(), 2);
+    ASSERT_EQ(pic.history.redo_stack.size(), 1);
+    EXPECT_EQ(pic.history.redo_stack.at(0)->type, UNDO_PAINT);
     stroke(pic, {{40, 100, 5}}, 30);
     EXPECT_TRUE(pic.history.redo_stack.empty());
+}
+
+// The mark answers whether the picture differs from its file, whatever the history holds:
+// clearing the history keeps it, the empty record stands for the file only until the first
+// save, and only the last save counts.
+TEST(UndoStack, TheModifiedMarkFollowsTheFileNotTheHistory)
+{
+    Doc doc(128, 128);
+    Pic& pic = doc.pic;
+    stroke(pic, {{20, 20, 8}}, 50);
+    pic.clear_undo();
+    EXPECT_FALSE(Pic::is_unmodified(&pic)) << "edited, history cleared, never saved";
+    pic.mark_saved();
+    pic.clear_undo();
+    EXPECT_TRUE(Pic::is_unmodified(&pic)) << "saved, then the history cleared";
+    EXPECT_FALSE(pic.can_undo());
+
+    // Opened, edited, saved, undone to the opened state: the file holds the edit.
+    stroke(pic, {{60, 60, 8}}, 90);
+    pic.mark_saved();
+    EXPECT_EQ(pic.undo(), UNDO_PAINT);
+    EXPECT_FALSE(Pic::is_unmodified(&pic));
+    pic.clear_undo();
+    EXPECT_FALSE(Pic::is_unmodified(&pic)) << "cleared away from the saved state";
+    stroke(pic, {{90, 30, 8}}, 20); // C
+    pic.mark_saved();
+    stroke(pic, {{30, 90, 8}}, 200); // D
+    pic.mark_saved();
+    EXPECT_EQ(pic.undo(), UNDO_PAINT); // back to C's state, saved once but not last
+    EXPECT_FALSE(Pic::is_unmodified(&pic));
+    EXPECT_EQ(pic.redo(), UNDO_PAINT);
+    EXPECT_TRUE(Pic::is_unmodified(&pic));
+
+    // Saved at an earlier state with the later ones on the redo stack: redo leaves it.
+    EXPECT_EQ(pic.undo(), UNDO_PAINT);
+    pic.mark_saved();
+    EXPECT_TRUE(Pic::is_unmodified(&pic));
+    EXPECT_EQ(pic.redo(), UNDO_PAINT);
+    EXPECT_FALSE(Pic::is_unmodified(&pic));
+    EXPECT_EQ(pic.undo(), UNDO_PAINT);
+    EXPECT_TRUE(Pic::is_unmodified(&pic));
+
+    // An edit without a record marks it until the next save; clearing does not unmark it.
+    pic.mark_modified();
+    pic.clear_undo();
+    EXPECT_FALSE(Pic::is_unmodified(&pic));
+    pic.mark_saved();
+    EXPECT_TRUE(Pic::is_unmodified(&pic));
 }
 
 TEST(UndoStack, CommandBracket)

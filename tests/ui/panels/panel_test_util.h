@@ -45,6 +45,8 @@ struct Doc {
         if (pic.layer_count() > 0 && !pic.get_current_layer())
             pic.set_current_layer(pic.layer_at(0));
         pic.clear_undo();
+        // As a picture just opened: its layers are what its file holds.
+        pic.history.bottom_is_clean = true;
         settled_records = pic.history.undo_stack.size();
     }
     // The undo steps pushed since settle.
