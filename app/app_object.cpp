@@ -434,8 +434,7 @@ void c_app0::set_active_view(c_view* view)
     tell_navi_clients();
     if (!view)
         return;
-    // The main window's title names the picture shown.
-    set_main_window_title(picture_title(picture) + " - " + product_title());
+    show_picture_title(picture);
     auto it = std::find(views_.begin(), views_.end(), view);
     if (it != views_.end()) {
         views_.erase(it);
@@ -678,6 +677,11 @@ void c_app0::set_main_window_title(const std::string& text)
 {
     if (ui_mgr_ && ui_mgr_->current())
         ui_mgr_->current()->setWindowTitle(QString::fromLocal8Bit(text.c_str()));
+}
+
+void c_app0::show_picture_title(const CPicture* picture)
+{
+    set_main_window_title(picture_title(picture) + " - " + product_title());
 }
 
 void c_app0::open_files(const std::vector<std::string>& paths)

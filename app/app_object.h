@@ -308,6 +308,9 @@ public:
     c_canvas_registry* canvas_registry() { return &canvas_registry_; }
     // The title of the current main window; nothing while there is none.
     void set_main_window_title(const std::string& text);
+    // The main window's title names the picture: its file name (or untitled number) and the
+    // product.
+    void show_picture_title(const CPicture* picture);
     bool layer_mask_editing() const { return layer_mask_editing_; }
     void set_filter_preview(Filter* filter) { filter_preview_ = filter; }
     Filter* filter_preview() const { return filter_preview_; }

@@ -233,6 +233,9 @@ bool c_app0::save_as_dialog(CPicture* picture, const std::string& folder)
             dir.pop_back();
         picture->folder = dir;
         picture->file_name = file_name_part(path);
+        // The window names the active picture by its new name.
+        if (picture == get_active_cpicture())
+            show_picture_title(picture);
     } else {
         report_save_failed();
     }

@@ -569,11 +569,13 @@ void TQuorvelForm::c_snapshot_handler::idle(int, bool*)
     if (!view || !form->isVisible())
         return;
     // A moved slider, an opened dock or menu, a layer added to the list, the picture moved or
-    // the view scrolled or turned is written too.
+    // the view scrolled or turned, a tab's title changed is written too.
     paint::CanvasView* canvas = page ? get_view_canvas_view(page->view) : nullptr;
-    const std::string controls = snapshot_control_lines(form) +
-                                 (canvas ? snapshot_picture_lines(form, page, canvas) : std::string()) +
-                                 snapshot_view_line(form);
+    std::string controls = snapshot_control_lines(form) +
+                           (canvas ? snapshot_picture_lines(form, page, canvas) : std::string()) +
+                           snapshot_view_line(form);
+    for (TQVTab* tab : form->pages()->pages)
+        controls += tab->title + "\n";
     if (view == written && count == written_pages && size == written_size && controls == written_controls)
         return;
     if (write_view_snapshot(form)) {
