@@ -42,6 +42,25 @@ void save_hsv_setting(c_config_file* file, const std::string& prefix, const Hsv&
     config_set_int(file, prefix + ".v", color.v);
 }
 
+namespace {
+
+// The slot's RGB as the file kept it beside the HSV (".r", ".g", ".b"): the colour exactly as it
+// was set, which the HSV alone gives back only to within rounding.  Taken only when it is the
+// colour the HSV describes (a file without it, or one edited by hand, gives the HSV's own RGB).
+Rgb load_slot_rgb(c_config_file* file, const std::string& prefix, const Hsv& hsv)
+{
+    const Rgb from_hsv = hsv_to_rgb(hsv);
+    const int r = read_int(file, prefix + ".r", -1), g = read_int(file, prefix + ".g", -1),
+              b = read_int(file, prefix + ".b", -1);
+    if (r != clamp_byte(r) || g != clamp_byte(g) || b != clamp_byte(b))
+        return from_hsv;
+    const Rgb kept(r, g, b);
+    const Hsv back = rgb_to_hsv(kept);
+    return back.h == hsv.h && back.s == hsv.s && back.v == hsv.v ? kept : from_hsv;
+}
+
+} // namespace
+
 ColorMgr::ColorMgr()
 {
     for (Rgb16& g : gradient_)
@@ -55,7 +74,7 @@ ColorMgr::ColorMgr()
     for (int i = 0; i < 2; ++i) {
         const std::string prefix = "color[" + std::to_string(i) + "]";
         slots_[i].hsv = load_hsv_setting(file, prefix, Hsv(0, 0, i == 0 ? 0 : 255));
-        slots_[i].rgb = hsv_to_rgb(slots_[i].hsv);
+        slots_[i].rgb = load_slot_rgb(file, prefix, slots_[i].hsv);
     }
     const int index = read_int(file, "color_index", 0);
     active_ = index >= 1 ? 1 : 0;
@@ -70,8 +89,13 @@ ColorMgr::~ColorMgr()
     if (g_color_mgr == this)
         g_color_mgr = nullptr;
     c_config_file* file = get_main_config_file();
-    save_hsv_setting(file, "color[0]", slots_[0].hsv);
-    save_hsv_setting(file, "color[1]", slots_[1].hsv);
+    for (int i = 0; i < 2; ++i) {
+        const std::string prefix = "color[" + std::to_string(i) + "]";
+        save_hsv_setting(file, prefix, slots_[i].hsv);
+        config_set_int(file, prefix + ".r", slots_[i].rgb.r);
+        config_set_int(file, prefix + ".g", slots_[i].rgb.g);
+        config_set_int(file, prefix + ".b", slots_[i].rgb.b);
+    }
     config_set_int(file, "color_index", active_);
     config_set_int(file, "layer_mask_color", layer_mask_gray_);
 }

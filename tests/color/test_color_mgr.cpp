@@ -156,6 +156,46 @@ TEST(ColorMgr, SettingsRoundTripThroughTheMainSettingsFile)
     rmdir(dir_template);
 }
 
+// A colour set as RGB comes back exactly after a restart, though its HSV alone would round it
+// ((0, 128, 255) becomes (0, 127, 255) through HSV); a file whose RGB is not the colour of its
+// HSV (an older file, or one edited by hand) gives the HSV's colour.
+TEST(ColorMgr, ColoursSetAsRgbComeBackExactlyFromTheSettings)
+{
+    const Rgb set(0, 128, 255), other(200, 101, 3);
+    ASSERT_NE(rgb_text(paint::hsv_to_rgb(paint::rgb_to_hsv(set))), rgb_text(set));
+    MainSettings settings;
+    {
+        ColorMgr mgr;
+        mgr.set_rgb(set);
+        mgr.set_other_rgb(other);
+    }
+    {
+        ColorMgr mgr;
+        EXPECT_EQ(rgb_text(mgr.get_rgb()), rgb_text(set));
+        EXPECT_EQ(rgb_text(mgr.get_other_rgb()), rgb_text(other));
+        EXPECT_EQ(hsv_text(mgr.get_hsv()), hsv_text(paint::rgb_to_hsv(set)));
+    }
+    // Colours set as HSV, greys with their hue kept: the same both ways.
+    {
+        ColorMgr mgr;
+        mgr.set_hsv(Hsv(211, 77, 190));
+        RgbHsv grey{Rgb(90, 90, 90), Hsv(0, 0, 90)};
+        mgr.set_other(grey);
+    }
+    {
+        ColorMgr mgr;
+        EXPECT_EQ(hsv_text(mgr.get_hsv()), "211,77,190");
+        EXPECT_EQ(rgb_text(mgr.get_rgb()), rgb_text(paint::hsv_to_rgb(Hsv(211, 77, 190))));
+        EXPECT_EQ(mgr.get_other_hsv().h, paint::rgb_to_hsv(other).h) << "the grey kept the slot's hue";
+        EXPECT_EQ(rgb_text(mgr.get_other_rgb()), "90,90,90");
+    }
+    settings.file.set_int("color[0].g", 10); // no longer the colour of the HSV
+    settings.file.set_int("color[1].r", 300);
+    ColorMgr mgr;
+    EXPECT_EQ(rgb_text(mgr.get_rgb()), rgb_text(paint::hsv_to_rgb(Hsv(211, 77, 190))));
+    EXPECT_EQ(rgb_text(mgr.get_other_rgb()), "90,90,90");
+}
+
 TEST(ColorMgr, GradientBlendsTheOtherColourTowardTheActiveOne)
 {
     ColorMgr mgr;

@@ -359,10 +359,7 @@ void HsvCtrl::paintEvent(QPaintEvent*)
     marker(hue_marker_position(ring_->width(), hsv.h));
 }
 
-FHsvCtrl::FHsvCtrl(QWidget* parent) : HsvCtrl(parent)
-{
-    set_hsv(get_hsv());
-}
+FHsvCtrl::FHsvCtrl(QWidget* parent) : HsvCtrl(parent) {}
 
 void FHsvCtrl::color_changed(const paint::RgbHsv& color, int index)
 {
@@ -379,10 +376,7 @@ void FHsvCtrl::set_hsv(const paint::Hsv& hsv)
     paint::set_color_hsv(hsv);
 }
 
-BHsvCtrl::BHsvCtrl(QWidget* parent) : HsvCtrl(parent)
-{
-    set_hsv(get_hsv());
-}
+BHsvCtrl::BHsvCtrl(QWidget* parent) : HsvCtrl(parent) {}
 
 void BHsvCtrl::color_changed(const paint::RgbHsv& color, int index)
 {

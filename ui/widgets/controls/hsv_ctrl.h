@@ -82,7 +82,8 @@ private:
     paint::Hsv own_hsv_;
 };
 
-// Bound to the active slot.
+// Bound to the active slot.  Made, it only shows the slot: the colour stays exactly as set
+// (writing it back through HSV would round its RGB).
 class FHsvCtrl : public HsvCtrl, public QColorListener {
     Q_OBJECT
 public:
@@ -93,7 +94,7 @@ public:
     void set_hsv(const paint::Hsv& hsv) override;
 };
 
-// Bound to the other slot.
+// Bound to the other slot, likewise.
 class BHsvCtrl : public HsvCtrl, public QColorListener {
     Q_OBJECT
 public:

@@ -194,6 +194,26 @@ TEST_F(ColorDocks, BothWheelsRedrawOnEitherSlotAndAResizeRebuildsRingAndMap)
     EXPECT_EQ(front.height_for_width(120), 120);
 }
 
+// Colours whose RGB the HSV round trip would change ((0, 128, 255) comes back (0, 127, 255)):
+// a wheel made and shown leaves both slots exactly as they were set.
+TEST_F(ColorDocks, AWheelMadeAndShownLeavesBothSlotsAsTheyWereSet)
+{
+    const Rgb front_colour(0, 128, 255), back_colour(200, 101, 3);
+    auto same = [](const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    ASSERT_FALSE(same(hsv_to_rgb(rgb_to_hsv(front_colour)), front_colour)) << "a colour the round trip changes";
+    ASSERT_FALSE(same(hsv_to_rgb(rgb_to_hsv(back_colour)), back_colour)) << "a colour the round trip changes";
+    mgr.set_rgb(front_colour);
+    mgr.set_other_rgb(back_colour);
+    Notifications heard;
+    FHsvCtrl front;
+    BHsvCtrl back;
+    painted(front);
+    painted(back);
+    EXPECT_TRUE(same(mgr.get_rgb(), front_colour));
+    EXPECT_TRUE(same(mgr.get_other_rgb(), back_colour));
+    EXPECT_EQ(heard.count, 0);
+}
+
 TEST_F(ColorDocks, AWheelTooSmallForAnyTrianglePixelShowsNoMarkerAndIgnoresTriangleDrags)
 {
     HsvCtrl wheel;
