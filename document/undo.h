@@ -11,7 +11,7 @@
 // one.  Pic::apply_undo is the one entry point; it hands the record its picture and the record
 // does the rest, so the picture knows no record kind but through this base.
 //
-// Adding a kind: its code is already in UndoType.  Derive a class from UndoData in its family's
+// Adding a kind: give it the next code in UndoType.  Derive a class from UndoData in its family's
 // header, set the code in the constructor, free in the destructor what the record still owns,
 // and override apply() to change the picture back, mostly by calling the do_X operation that the
 // user action calls, with the saved values: the record that do_X returns is the inverse.
@@ -77,6 +77,10 @@ enum UndoType : std::int32_t {
     UNDO_H_REVERSE_LAYER = 39,
     UNDO_V_REVERSE_LAYER = 40,
     UNDO_LAYERS_VISIBLE = 41,
+    UNDO_VEC_OBJECT = 42,          // a vector object put on its layer
+    REDO_VEC_OBJECT = 43,          // a vector object taken off its layer
+    UNDO_VEC_OBJECT_CONTENTS = 44, // what a vector object held before it was edited
+    UNDO_LAYER_COLOR = 45,         // the colour of a one-bit or eight-bit layer
 };
 
 // Base of every undo record.

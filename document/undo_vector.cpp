@@ -4,7 +4,10 @@
 #include "document/picture.h"
 #include "foundation/path_records.h"
 #include "raster/layer.h"
+#include "raster/layer_storage.h"
 #include "raster/pen_points.h"
+
+#include <memory>
 
 namespace paint {
 
@@ -87,6 +90,65 @@ UndoData* c_undo_vec_transform3::apply(Pic& pic)
             brush = b;
         throw;
     }
+}
+
+// ---- Vector objects ------------------------------------------------------------------------
+
+namespace {
+
+// The object is on the layer: true when it is in the layer's object list.
+bool holds_object(const Layer* layer, const c_vec_object* object)
+{
+    return layer->image && layer->image->objects.index_of(const_cast<c_vec_object*>(object)) >= 0;
+}
+
+} // namespace
+
+UndoData* c_undo_vec_object::apply(Pic& pic)
+{
+    require_layer(pic, layer);
+    if (!object || !holds_object(layer, object))
+        throw "error";
+    std::unique_ptr<c_redo_vec_object> inverse(
+        new c_redo_vec_object(layer, object, layer->image->objects.index_of(object)));
+    layer->remove_vec_object(object);
+    pic.update();
+    return inverse.release();
+}
+
+c_redo_vec_object::~c_redo_vec_object()
+{
+    delete object;
+}
+
+UndoData* c_redo_vec_object::apply(Pic& pic)
+{
+    require_layer(pic, layer);
+    if (!object)
+        throw "error";
+    std::unique_ptr<c_undo_vec_object> inverse(new c_undo_vec_object(layer, object));
+    layer->add_vec_object(object);
+    layer->move_vec_object(object, index);
+    object = nullptr; // the layer's now
+    pic.update();
+    return inverse.release();
+}
+
+c_undo_vec_object_contents::~c_undo_vec_object_contents()
+{
+    delete holder;
+}
+
+UndoData* c_undo_vec_object_contents::apply(Pic& pic)
+{
+    require_layer(pic, layer);
+    if (!object || !holder || !holds_object(layer, object))
+        throw "error";
+    std::unique_ptr<c_undo_vec_object_contents> inverse(new c_undo_vec_object_contents(layer, object, holder));
+    holder = nullptr; // the inverse's now, with the contents replaced next
+    layer->swap_vec_objects(object, inverse->holder);
+    pic.update();
+    return inverse.release();
 }
 
 } // namespace paint

@@ -1,6 +1,7 @@
 // Vector stroke records: a stroke put on its layer, taken off it, reshaped, or given another
 // path, brush and colour.  Applying them goes through the picture's vector stroke edits
-// (pic_vector.cpp).
+// (pic_vector.cpp).  The vector objects of the vector tool likewise: one put on its layer,
+// taken off, or given new contents.
 //
 // A stroke has exactly one owner at a time: the stroke list of its layer, or the record that
 // holds it off the layer (type 33).  The geometry holder of a reshape (type 34) and the path
@@ -22,6 +23,7 @@ namespace paint {
 class Layer;
 class c_brush;
 class c_pen_points;
+class c_vec_object;
 
 // The stroke is on the layer; applying takes it off (type 33 is the inverse).
 class c_undo_vec_brush : public UndoData {
@@ -81,6 +83,52 @@ public:
     vec::Path* path = nullptr;   // owned until applied
     c_brush* brush = nullptr;    // owned until applied
     std::uint16_t color[3] = {0, 0, 0};
+};
+
+// A vector object (a filled shape of the vector tool) was put on the layer; applying takes it
+// off (type 43 holds it then).
+class c_undo_vec_object : public UndoData {
+public:
+    c_undo_vec_object(Layer* l, c_vec_object* o) : layer(l), object(o) { type = UNDO_VEC_OBJECT; }
+    UndoData* apply(Pic& pic) override;
+
+    Layer* layer;          // not owned
+    c_vec_object* object;  // not owned: the layer's
+};
+
+// The object was taken off the layer; applying puts it back in its old place among the layer's
+// objects (type 42 is the inverse).
+class c_redo_vec_object : public UndoData {
+public:
+    c_redo_vec_object(Layer* l, c_vec_object* o, int at) : layer(l), object(o), index(at)
+    {
+        type = REDO_VEC_OBJECT;
+    }
+    // Deletes the object while it still holds it.
+    ~c_redo_vec_object() override;
+    UndoData* apply(Pic& pic) override;
+
+    Layer* layer;          // not owned
+    c_vec_object* object;  // owned until applied
+    int index;             // its place in the layer's object list
+};
+
+// What the object held (pixels, offset, outline) before an edit gave it new contents; the
+// holder is an object of its own, on no layer.  Applying exchanges the two again; the inverse
+// then holds the contents just replaced.
+class c_undo_vec_object_contents : public UndoData {
+public:
+    c_undo_vec_object_contents(Layer* l, c_vec_object* o, c_vec_object* h) : layer(l), object(o), holder(h)
+    {
+        type = UNDO_VEC_OBJECT_CONTENTS;
+    }
+    // Deletes the holder while it still holds it.
+    ~c_undo_vec_object_contents() override;
+    UndoData* apply(Pic& pic) override;
+
+    Layer* layer;          // not owned
+    c_vec_object* object;  // not owned: the layer's
+    c_vec_object* holder;  // owned until applied
 };
 
 // Gives the stroke the new path, brush and colour and paints it again on its layer (which

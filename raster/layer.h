@@ -204,8 +204,9 @@ public:
     // Appends the object to the object list, invalidates every picture tile it touches and
     // makes it the current object.
     void add_vec_object(c_vec_object* object);
-    // Takes the object out of the list (not deleted; the current object stays) and
-    // invalidates every tile it touched.  Nothing for an object not in the list.
+    // Takes the object out of the list (not deleted: the caller owns it; when it was the
+    // current object there is none then) and invalidates every tile it touched.  Nothing for
+    // an object not in the list.
     void remove_vec_object(c_vec_object* object);
     // Puts the object at that place of the list (the last place for an index past it) and
     // invalidates every tile it touches.  Nothing for an object not in the list or an index

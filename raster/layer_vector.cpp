@@ -68,6 +68,9 @@ void Layer::remove_vec_object(c_vec_object* object)
 {
     if (!object || image->objects.remove(object) == 0)
         return;
+    // The caller owns the object now and mostly deletes it: the layer must not point at it.
+    if (image->current_object == object)
+        image->set_current_object(nullptr);
     invalidate_object_tiles(this, object);
 }
 

@@ -7,6 +7,7 @@
 #include "document/pic_listener.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
+#include "document/undo_vector.h"
 #include "foundation/params.h"
 #include "foundation/path_records.h"
 #include "foundation/tool_ids.h"
@@ -123,7 +124,7 @@ void fill_curve(c_curve_command& command, const SubPath* curve)
 }
 
 // The vector tool's curve mode makes the curve a vector object of the current layer, painted in
-// the selected colour and keeping a copy of the curve as its outline.
+// the selected colour and keeping a copy of the curve as its outline; one undo step.
 void make_curve_object(c_curve_command& command, const SubPath* curve)
 {
     const c_tool_data* state = get_tool_data();
@@ -137,8 +138,9 @@ void make_curve_object(c_curve_command& command, const SubPath* curve)
     data.build(curve);
     data.render_to_tiles(object->tiles, get_select_color(), VECTOR_OBJECT_OPACITY, true);
     object->path = curve->clone();
-    layer->add_vec_object(object.get());
-    object.release();
+    std::unique_ptr<c_undo_vec_object> record(new c_undo_vec_object(layer, object.get()));
+    layer->add_vec_object(object.release());
+    command.picture->push_undo(record.release(), 0);
 }
 
 // The picture's tool path emptied and its command closed, whatever happened before.

@@ -2,12 +2,13 @@
 // under its first click and, with every further click, adds an anchor to the object's outline
 // where clicked and fills it again, half transparent, in the selected colour; the vector curve
 // tool (mode 6) does the same at full opacity with shift while no curve is pending, and is
-// otherwise the curve tool.  Objects without an outline (rectangles and ellipses) stay as they
-// are.
+// otherwise the curve tool.  Each such edit is one undo step.  Objects without an outline
+// (rectangles and ellipses) stay as they are.
 #include "tools/ctools.h"
 
 #include "document/picture.h"
 #include "document/stroke_source.h"
+#include "document/undo_vector.h"
 #include "foundation/gdi_helpers.h"
 #include "foundation/path_records.h"
 #include "raster/layer.h"
@@ -67,8 +68,12 @@ void edit_vec_object(c_ctools& tools, int x, int y, int opacity, without_object 
     data.build(outline.get());
     data.render_to_tiles(refilled->tiles, get_select_color(), opacity, true);
     refilled->path = outline.release();
-    // The current object takes the new contents; the old ones go with the new object.
+    // The current object takes the new contents; the old ones go with the new object, which
+    // the undo record keeps.
+    std::unique_ptr<c_undo_vec_object_contents> record(new c_undo_vec_object_contents(layer, object, nullptr));
     layer->swap_vec_objects(object, refilled.get());
+    record->holder = refilled.release();
+    tools.pic->push_undo(record.release(), 0);
 }
 
 class c_vector_fill_family final : public c_tool_family {

@@ -265,12 +265,16 @@ TEST_F(PenPoints, RemoveSwapAndPickObjects)
     EXPECT_TRUE(pic.marks.count({0, 0}));
     EXPECT_TRUE(pic.marks.count({3, 1}));
 
-    // Removing hands the object back and leaves the current object alone.
+    // Removing hands the object back; the layer no longer points at it as its current one
+    // (the owner may delete it), another current object stays.
     pic.marks.clear();
-    layer->image->set_current_object(high);
+    layer->image->set_current_object(low);
+    layer->remove_object(high);
+    EXPECT_EQ(layer->image->current_object, low);
+    layer->add_vec_object(high);
     layer->remove_object(high);
     EXPECT_EQ(layer->image->objects.size(), 1);
-    EXPECT_EQ(layer->image->current_object, high);
+    EXPECT_EQ(layer->image->current_object, nullptr);
     EXPECT_TRUE(pic.marks.count({0, 0}));
     layer->remove_vec_object(high); // not in the list any more: nothing
     delete high;

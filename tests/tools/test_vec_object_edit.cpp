@@ -4,6 +4,8 @@
 // ctrl, and is the curve tool otherwise; objects without an outline stay as they are.
 #include "tests/tools/curve_test_util.h"
 
+#include "tests/document/vector_test_util.h"
+
 #include "raster/layer.h"
 #include "raster/layer_storage.h"
 #include "raster/pen_points.h"
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 using namespace paint;
 using namespace qvtest;
@@ -82,8 +86,76 @@ TEST(VectorObjects, TheFillModePicksFirstThenAddsAnAnchorAndFillsHalfTransparent
     EXPECT_EQ(r.alpha(o, 45, 45), 127);
     EXPECT_EQ(r.alpha(o, 45, 16), 127);
     EXPECT_EQ(r.alpha(o, 90, 90), 0);
-    // No undo step is made.
-    EXPECT_EQ(r.undo_steps(), steps);
+    // The pick made no undo step, the anchor one.
+    EXPECT_EQ(r.undo_steps(), steps + 1);
+}
+
+// What the vector tool does to objects is undone and redone a step at a time: the object the
+// curve mode makes (four clicks and Enter), an anchor shift-clicked into it, an anchor the fill
+// mode adds.  Each time the layer list and every layer's objects (their pixels) come back
+// exactly, twice over.
+TEST(VectorObjects, EveryObjectEditIsOneUndoStepThatUndoAndRedoTakeBackExactly)
+{
+    ObjectRig r;
+    r.state.set_vector_mode(CURVE_MODE);
+    r.tools->activate_tool(r.tools->vec_curve_tool);
+    Layer* above = r.pic().new_layer(1);
+    r.pic().set_current_layer(above);
+    const size_t with_layer = r.undo_steps();
+    auto picture = [&] {
+        std::string layers;
+        for (int i = 0; i < r.pic().layer_count(); ++i)
+            layers += r.pic().layer_at(i)->name + "|";
+        return layers + "\n" + vector_state(r.pic());
+    };
+    auto one_step = [&](const char* what, const std::function<void()>& edit) {
+        const std::string before = picture();
+        const size_t steps = r.undo_steps();
+        edit();
+        const std::string after = picture();
+        ASSERT_NE(after, before) << what;
+        ASSERT_EQ(r.undo_steps(), steps + 1) << what;
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_NE(r.pic().undo(), 0) << what;
+            EXPECT_EQ(picture(), before) << what << ", undo " << round;
+            ASSERT_NE(r.pic().redo(), 0) << what;
+            EXPECT_EQ(picture(), after) << what << ", redo " << round;
+        }
+    };
+    one_step("made", [&] {
+        r.keys(false, false, false);
+        for (c_dpoint p : {c_dpoint(20, 20), c_dpoint(70, 22), c_dpoint(72, 70), c_dpoint(22, 68)}) {
+            r.tools->vec_curve_tool->press(static_cast<int>(p.x), static_cast<int>(p.y), 0);
+            r.tools->vec_curve_tool->release(static_cast<int>(p.x), static_cast<int>(p.y), 0);
+        }
+        r.tools->curve_key(13);
+    });
+    ASSERT_EQ(above->image->objects.size(), 1);
+    auto* made = dynamic_cast<c_vec_object*>(above->image->objects.at(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(r.current(), nullptr) << "the base layer's";
+    EXPECT_EQ(above->image->current_object, made);
+    one_step("shift-click", [&] {
+        r.keys(false, true, false);
+        r.tools->vec_curve_tool->press(45, 8, 0);
+        r.tools->vec_curve_tool->release(45, 8, 0);
+        r.keys(false, false, false);
+    });
+    EXPECT_EQ(r.outline_items(made), 5);
+    r.state.set_vector_mode(FILL_MODE);
+    one_step("fill mode", [&] { r.tools->vector_fill_down(90, 45, 0); });
+    EXPECT_EQ(r.outline_items(made), 6);
+
+    // Undone past the making: the object is off the layer and no longer its current object.
+    for (int k = 0; k < 3; ++k)
+        ASSERT_NE(r.pic().undo(), 0);
+    EXPECT_EQ(above->image->objects.size(), 0);
+    EXPECT_EQ(above->image->current_object, nullptr);
+    r.tools->vector_fill_down(45, 45, 0);
+    EXPECT_EQ(r.undo_steps(), with_layer) << "nothing to pick, nothing recorded";
+    const int layers = r.pic().layer_count();
+    ASSERT_NE(r.pic().undo(), 0);
+    EXPECT_EQ(r.pic().layer_count(), layers - 1) << "the next undo takes the added layer";
 }
 
 TEST(VectorObjects, AnObjectWithoutOutlineIsOnlyPicked)
