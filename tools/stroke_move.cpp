@@ -6,7 +6,7 @@
 // The moved stroke stays chosen from press to press while shift is held, so that one stroke can
 // be shaped by several pulls; releasing shift forgets it.  A working copy of its points is made
 // at every press; the release hands it to the picture's undo record.  The mouse moves nothing:
-// the pull is measured by pen pressure.
+// the pull is measured by pen pressure, and a release that moved nothing records nothing.
 #include "tools/ctools.h"
 
 #include "brush/brush_engine.h"
@@ -57,6 +57,20 @@ c_pen_points* working_copy(const c_pen_points* stroke)
     return copy.release();
 }
 
+// True when no pull moved a point of the working copy away from the stroke's.
+bool pulled_nothing(const c_pen_points* copy, const c_pen_points* stroke)
+{
+    if (copy->points.size() != stroke->points.size())
+        return false;
+    for (int i = 0; i < copy->points.size(); ++i) {
+        const c_pen_point* a = copy->points.at(i);
+        const c_pen_point* b = stroke->points.at(i);
+        if (a->x != b->x || a->y != b->y)
+            return false;
+    }
+    return true;
+}
+
 class c_stroke_move_family final : public c_tool_family {
 public:
     void down(c_ctools& tools, const c_tool_event& e) override;
@@ -95,6 +109,13 @@ void c_stroke_move_family::up(c_ctools& tools, const c_tool_event& e)
     Layer* layer = tools.pic ? tools.pic->get_current_layer() : nullptr;
     if (!layer || !tools.moved_stroke || !tools.moved_copy)
         return;
+    // A release that moved nothing (the mouse, or a pen without pressure) changes nothing and
+    // leaves no undo step.
+    if (pulled_nothing(tools.moved_copy, tools.moved_stroke)) {
+        delete tools.moved_copy;
+        tools.moved_copy = nullptr;
+        return;
+    }
     tools.moved_copy->update_bounds();
     tools.pic->transform_vector_stroke(get_brush_engine(), layer, tools.view, tools.moved_stroke, tools.moved_copy);
     // The picture's undo record owns the copy now; the next press makes a new one.

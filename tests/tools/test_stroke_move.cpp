@@ -220,17 +220,22 @@ TEST_F(StrokeMove, NothingWithoutStrokesAndNothingMovesWithoutAPen)
     EXPECT_EQ(undo_steps(), 0u);
     EXPECT_EQ(tools->moved_stroke, nullptr);
 
-    // The mouse pulls nothing: the release commits the stroke as it was.
+    // The mouse pulls nothing: the stroke stays as it was and no undo step is left.
     c_pen_points* stroke = paint({{20, 60}, {100, 60}, {170, 60}});
     d.pic.clear_undo();
     const std::vector<double> before = points_of(stroke);
+    const std::string state = vector_state(d.pic);
     d.pools.canvas_pen = false;
     pull(c_dpoint(100, 62), {{100, 90}}, 4000);
     EXPECT_EQ(points_of(stroke), before);
+    EXPECT_EQ(undo_steps(), 0u);
     // Pen packets without pressure pull nothing either.
     d.pools.canvas_pen = true;
     pull(c_dpoint(100, 62), {{100, 90}}, 0);
     EXPECT_EQ(points_of(stroke), before);
+    EXPECT_EQ(undo_steps(), 0u);
+    EXPECT_EQ(vector_state(d.pic), state);
+    EXPECT_EQ(tools->moved_copy, nullptr);
 }
 
 TEST_F(StrokeMove, ShiftKeepsTheStrokeUntilReleasedOrUntilItLeavesTheLayer)
