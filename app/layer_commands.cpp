@@ -174,12 +174,6 @@ void new_layer_of_kind(Pic* picture, std::uint8_t kind, bool vector)
     picture->set_current_layer(layer);
 }
 
-void change_layer_color(Pic* picture, Layer* layer)
-{
-    layer->set_color(get_select_color());
-    picture->invalidate_layer(layer);
-    picture->update();
-}
 
 void toggle_layer_mask_editing()
 {
@@ -236,7 +230,7 @@ void exec_layer_command(int id)
         new_layer_of_kind(picture, LAYER_KIND_8BIT, false);
         break;
     case CMD_CHANGE_LAYER_COLOR:
-        change_layer_color(picture, current);
+        Paint::set_layer_color(handle, current, get_select_color());
         break;
     case CMD_CLIP_TO_LAYER_BELOW:
     case CMD_RELEASE_CLIPPING:

@@ -24,6 +24,7 @@ class Layer;
 class Tiles;
 class UndoData;
 class UndoLayersVisible;
+struct Rgb;
 struct c_blend_func_data;
 
 // The suffix of a duplicate's name.
@@ -54,6 +55,10 @@ public:
     static void set_layer_group_prev(PicHandle* handle, Layer* layer, bool clipped);
     // Not undoable; the layer must not be null.
     static void set_layer_lock_alpha(PicHandle* handle, Layer* layer, bool lock);
+    // The colour of the layer's kind record and of every tile (one-bit and eight-bit layers
+    // paint in it); "error" for a null layer.  Each change is a step of its own.
+    static UndoData* do_set_layer_color(PicHandle* handle, Layer* layer, const Rgb& color);
+    static void set_layer_color(PicHandle* handle, Layer* layer, const Rgb& color);
     // "error" for a null layer.  Records even an unchanged name.
     static UndoData* do_rename_layer(PicHandle* handle, Layer* layer, std::string name);
     static void rename_layer(PicHandle* handle, Layer* layer, std::string name);

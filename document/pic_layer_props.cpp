@@ -8,7 +8,10 @@
 #include "foundation/kisekae_tag.h"
 #include "foundation/params.h"
 #include "raster/blend.h"
+#include "foundation/rgb.h"
 #include "raster/layer.h"
+
+#include <memory>
 
 namespace paint {
 
@@ -203,6 +206,31 @@ void Paint::set_layer_lock_alpha(PicHandle* handle, Layer* layer, bool lock)
     if (pic.paper)
         pic.paper->reset_tile_states(PAPER_NOT_LOADED);
     tell_changed(pic, layer, LAYER_CHANGED_PRESERVE_TRANSPARENCY);
+}
+
+// ---- Colour of one-bit and eight-bit layers ------------------------------------------------------
+
+UndoData* Paint::do_set_layer_color(PicHandle* handle, Layer* layer, const Rgb& color)
+{
+    if (!layer)
+        throw "error";
+    Pic& pic = *handle->pic;
+    std::unique_ptr<UndoLayerColor> record(new UndoLayerColor(layer, layer->kind_record + 1));
+    layer->set_color(color);
+    pic.invalidate_layer(layer);
+    pic.update();
+    return record.release();
+}
+
+void Paint::set_layer_color(PicHandle* handle, Layer* layer, const Rgb& color)
+{
+    if (!layer)
+        return;
+    const unsigned char* now = layer->kind_record + 1;
+    if (now[0] == color.r && now[1] == color.g && now[2] == color.b)
+        return;
+    handle->pic->commit_floating();
+    handle->pic->push_undo(do_set_layer_color(handle, layer, color), 0);
 }
 
 // ---- Names -------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "document/undo_layer.h"
 #include "document/undo_paint.h"
 #include "foundation/geometry.h"
+#include "foundation/rgb.h"
 #include "raster/layer.h"
 #include "raster/layer_storage.h"
 
@@ -69,6 +70,11 @@ UndoData* UndoLayerGroupPrev::apply(Pic& pic)
 UndoData* UndoLayerName::apply(Pic& pic)
 {
     return Paint::do_rename_layer(pic.handle, layer, name);
+}
+
+UndoData* UndoLayerColor::apply(Pic& pic)
+{
+    return Paint::do_set_layer_color(pic.handle, layer, Rgb(color[0], color[1], color[2]));
 }
 
 // ---- Moves -------------------------------------------------------------------------------------

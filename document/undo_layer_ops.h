@@ -75,6 +75,18 @@ public:
     Layer* layer;
 };
 
+// The colour a one-bit or eight-bit layer had (red, green, blue) before it was changed.
+class UndoLayerColor : public UndoData {
+public:
+    UndoLayerColor(Layer* l, const unsigned char before[3]) : layer(l), color{before[0], before[1], before[2]}
+    {
+        type = UNDO_LAYER_COLOR;
+    }
+    UndoData* apply(Pic& pic) override;
+    Layer* layer;
+    unsigned char color[3];
+};
+
 // ---- Structure ----------------------------------------------------------------------------------
 
 class UndoMoveLayer : public UndoData {

@@ -297,18 +297,45 @@ TEST_F(Blocks, TheLayerColourIsForOneAndEightBitLayersAndReachesEveryTile)
     Layer* mono = current();
     paint_rect(*pic, mono, 0, 0, 70, 10, 0);
     seams.fore = Rgb(200, 100, 50);
+    pic->update_tiles(3);
+    const std::size_t size = static_cast<std::size_t>(pic->display->height) * pic->display->stride;
+    auto shown = [&] {
+        pic->update_tiles(3);
+        return Bytes(pic->display->bits, pic->display->bits + size);
+    };
+    const Bytes black = shown();
+    const int layers = pic->layer_count();
+    const int records = pic->history.undo_stack.size();
     ASSERT_TRUE(command_enabled(CMD_CHANGE_LAYER_COLOR));
     dispatch_command(CMD_CHANGE_LAYER_COLOR);
-    EXPECT_EQ(mono->kind_record[1], 200);
-    EXPECT_EQ(mono->kind_record[2], 100);
-    EXPECT_EQ(mono->kind_record[3], 50);
-    for (int ty = 0; ty < pic->tiles_down; ++ty)
-        for (int tx = 0; tx < pic->tiles_across; ++tx) {
-            const Tile* t = mono->raster_tile(tx, ty);
-            EXPECT_EQ(t->color[0], 200) << tx << "," << ty;
-            EXPECT_EQ(t->color[1], 100) << tx << "," << ty;
-            EXPECT_EQ(t->color[2], 50) << tx << "," << ty;
-        }
+    auto expect_colour = [&](int r, int g, int b) {
+        EXPECT_EQ(mono->kind_record[1], r);
+        EXPECT_EQ(mono->kind_record[2], g);
+        EXPECT_EQ(mono->kind_record[3], b);
+        for (int ty = 0; ty < pic->tiles_down; ++ty)
+            for (int tx = 0; tx < pic->tiles_across; ++tx) {
+                const Tile* t = mono->raster_tile(tx, ty);
+                EXPECT_EQ(t->color[0], r) << tx << "," << ty;
+                EXPECT_EQ(t->color[1], g) << tx << "," << ty;
+                EXPECT_EQ(t->color[2], b) << tx << "," << ty;
+            }
+    };
+    expect_colour(200, 100, 50);
+    const Bytes coloured = shown();
+    ASSERT_FALSE(coloured == black);
+    // One undo step, which undo and redo take back and forth; the layer list stays.
+    EXPECT_EQ(pic->history.undo_stack.size(), records + 1);
+    ASSERT_EQ(pic->undo(), UNDO_LAYER_COLOR);
+    expect_colour(0, 0, 0);
+    EXPECT_TRUE(shown() == black);
+    ASSERT_EQ(pic->redo(), UNDO_LAYER_COLOR);
+    expect_colour(200, 100, 50);
+    EXPECT_TRUE(shown() == coloured);
+    EXPECT_EQ(pic->layer_count(), layers);
+    EXPECT_EQ(current(), mono);
+    // The same colour again changes nothing and records nothing.
+    dispatch_command(CMD_CHANGE_LAYER_COLOR);
+    EXPECT_EQ(pic->history.undo_stack.size(), records + 1);
 }
 
 TEST_F(Blocks, ShowingTheCurrentLayerAloneTwiceGivesTheFullCompositeBack)
