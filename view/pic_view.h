@@ -103,6 +103,9 @@ public:
     void on_canvas_resizing(CPicture* picture, int new_width, int new_height) override {}
     void on_canvas_resized(CPicture* picture) override;
     void on_message(std::string text) override;
+    // A segment of a path the view draws (the path tool's named path, a pending curve) is about
+    // to change or has changed: the cells under it are drawn again, with the overlays over them.
+    void on_segment_changed(c_path_item* item, c_path_item* next, int flag1, int flag2) override;
 
     // ---- The view's own hooks, in slot order ---------------------------------------------------
     virtual bool is_navigator() { return false; }

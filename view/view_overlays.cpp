@@ -131,6 +131,33 @@ void blit_segment_bounds(HDC window, c_dpoint a, c_dpoint b, HDC memory)
         BitBlt(window, left, top, right - left, bottom - top, memory, left, top, SRCCOPY);
 }
 
+// ---- Segments announced by the picture ----------------------------------------------------------
+
+void PicView::on_segment_changed(c_path_item* item, c_path_item* next, int, int)
+{
+    if (!item || !next || !cells)
+        return;
+    // The curve lies inside the hull of its four points; a pixel around it for the plot.
+    const c_dpoint points[4] = {item->anchor, item->out, next->in, next->anchor};
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < 4; ++i) {
+        const c_dpoint p = canvas_to_screen(points[i].x, points[i].y);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+        left = i == 0 ? p.x : std::min(left, p.x);
+        right = i == 0 ? p.x : std::max(right, p.x);
+        top = i == 0 ? p.y : std::min(top, p.y);
+        bottom = i == 0 ? p.y : std::max(bottom, p.y);
+    }
+    const int x0 = static_cast<int>(std::clamp(left - 2, -1.0, double(width)));
+    const int y0 = static_cast<int>(std::clamp(top - 2, -1.0, double(height)));
+    const int x1 = static_cast<int>(std::clamp(right + 2, -1.0, double(width)));
+    const int y1 = static_cast<int>(std::clamp(bottom + 2, -1.0, double(height)));
+    if (x1 < 0 || y1 < 0 || x0 >= width || y0 >= height)
+        return;
+    mark_rect_recompose(std::max(x0, 0), std::max(y0, 0), x1 - std::max(x0, 0) + 1, y1 - std::max(y0, 0) + 1);
+}
+
 // ---- The lists ----------------------------------------------------------------------------------------
 
 namespace {

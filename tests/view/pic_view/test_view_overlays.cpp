@@ -291,6 +291,30 @@ TEST_F(OverlayPass, RulerOffEmptiesThreeListsAndRecomposesEveryCell)
     EXPECT_EQ(buffer_pixel(view.back_buffer2, 40, 60), bgr(Rgb(0, 20, 200)));
 }
 
+// The path tool announces each segment as it places or pulls it, and nothing else redraws the
+// view meanwhile: the announcement itself brings the cells under the segment up to date.
+TEST_F(OverlayPass, AnAnnouncedSegmentShowsAtOnceAndAPulledOneMoves)
+{
+    picture.pools.selected = TOOL_MOVE;
+    render();
+    SubPath* sub = line(10, 90, 110, 90);
+    picture.pic->add_named_path("temp")->add_sub_path(sub);
+    EXPECT_EQ(buffer_pixel(view.back_buffer2, 60, 90), picture.display(60, 90)) << "nothing drawn it yet";
+    picture.pic->notify_segment_changed2(sub->items.at(0), sub->items.at(1), 2, 1);
+    EXPECT_EQ(buffer_pixel(view.back_buffer2, 60, 90), bgr(Rgb(0, 0, 255)));
+
+    // Erased, its end moved up, drawn: the old line goes and the new one shows.
+    picture.pic->notify_segment_changed2(sub->items.at(0), sub->items.at(1), -2, 1);
+    c_path_item* end = sub->items.at(1);
+    end->anchor = end->in = end->out = c_dpoint(110, 20);
+    picture.pic->notify_segment_changed2(sub->items.at(0), sub->items.at(1), 2, 1);
+    EXPECT_EQ(buffer_pixel(view.back_buffer2, 100, 90), picture.display(100, 90));
+    int blue = 0;
+    for (int y = 52; y <= 58; ++y)
+        blue += buffer_pixel(view.back_buffer2, 60, y) == bgr(Rgb(0, 0, 255));
+    EXPECT_GE(blue, 1) << "the pulled segment passes (60, 55)";
+}
+
 TEST(OverlayWindow, StraightCopiesGetTheOverlaysInTheWindowAndLaterInBackBuffer2)
 {
     view_picture picture(128, 128);
