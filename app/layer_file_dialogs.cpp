@@ -97,8 +97,8 @@ void c_app0::load_vector_layer_dialog(CPicture* picture)
     Pic* pic = dynamic_cast<Pic*>(picture);
     if (chosen.empty() || !pic || !is_open_picture(picture))
         return;
-    if (Layer* layer = new_vector_edit_layer(pic, pic->get_current_layer()))
-        load_vec_strokes(chosen, picture, layer);
+    // The layer comes once the file has been read: a refused file adds none.
+    load_vec_strokes_as_layer(chosen, picture, [pic] { return new_vector_edit_layer(pic, pic->get_current_layer()); });
 }
 
 } // namespace paint

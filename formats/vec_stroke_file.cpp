@@ -3,7 +3,9 @@
 #include "seams/app/document_host.h"
 #include "seams/app/show_message.h"
 #include "brush/brush.h"
+#include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
+#include "brush/brush_params.h"
 #include "brush/library_pictures.h"
 #include "color/color_mgr.h"
 #include "document/picture.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -323,22 +326,15 @@ void write_vec_path(c_write_stream& out, const vec::Path* path)
 
 // ---- Reading -----------------------------------------------------------------------------
 
-bool load_vec_strokes(const std::string& path, CPicture* picture, Layer* layer)
-{
-    c_read_stream in(new t_file_stream(path, 0));
-    try {
-        return read_vec_stroke_body(in, picture, layer);
-    } catch (const char* e) {
-        if (std::strcmp(e, "load error") != 0)
-            throw;
-        show_message(damaged_text(path), 0);
-        return false;
-    }
-}
+namespace {
 
-bool read_vec_stroke_body(c_read_stream& in, CPicture* picture, Layer* layer)
+// The strokes of a stroke file, read whole and checked, then handed to the layer `target` gives
+// and painted there.  False, with no layer asked for, for a wrong magic, a later version or
+// a stroke whose brush type the engine does not paint (a file of a later version, or damage):
+// nothing of such a file could be shown.
+bool read_strokes_into(c_read_stream& in, CPicture* picture, const std::function<Layer*()>& target)
 {
-    if (!picture || !layer)
+    if (!picture)
         throw "error";
     char magic[4];
     in.read(magic, 4);
@@ -367,7 +363,17 @@ bool read_vec_stroke_body(c_read_stream& in, CPicture* picture, Layer* layer)
         previous = stroke->brush;
         read.strokes.push_back(stroke.release());
     }
+    // A stroke the engine would paint without a brush type leaves no picture and no stroke.
+    if (const BrushEngine* engine = get_app_brush_engine())
+        for (const c_pen_points* stroke : read.strokes)
+            if (!engine->find_brush_type(stroke->brush->param_slots[BP_BRUSH_TYPE].i)) {
+                show_message(VEC_STROKE_NEWER_TEXT, 0);
+                return false;
+            }
 
+    Layer* layer = target();
+    if (!layer)
+        throw "error";
     // A stroke that inherited its size took the unscaled value, so each size is scaled once.
     for (c_pen_points* stroke : read.strokes)
         stroke->brush->set_size(stroke->brush->size * s, false);
@@ -377,6 +383,41 @@ bool read_vec_stroke_body(c_read_stream& in, CPicture* picture, Layer* layer)
     }
     replay_vec_strokes(layer);
     return n > 0;
+}
+
+// The file opened and read as read_strokes_into does; a damaged file shows its message.
+bool load_strokes_into(const std::string& path, CPicture* picture, const std::function<Layer*()>& target)
+{
+    c_read_stream in(new t_file_stream(path, 0));
+    try {
+        return read_strokes_into(in, picture, target);
+    } catch (const char* e) {
+        if (std::strcmp(e, "load error") != 0)
+            throw;
+        show_message(damaged_text(path), 0);
+        return false;
+    }
+}
+
+} // namespace
+
+bool load_vec_strokes(const std::string& path, CPicture* picture, Layer* layer)
+{
+    if (!layer)
+        throw "error";
+    return load_strokes_into(path, picture, [layer] { return layer; });
+}
+
+bool load_vec_strokes_as_layer(const std::string& path, CPicture* picture, const std::function<Layer*()>& make_layer)
+{
+    return load_strokes_into(path, picture, make_layer);
+}
+
+bool read_vec_stroke_body(c_read_stream& in, CPicture* picture, Layer* layer)
+{
+    if (!layer)
+        throw "error";
+    return read_strokes_into(in, picture, [layer] { return layer; });
 }
 
 void read_vec_stroke(c_pen_points* stroke, const c_brush* previous, double sx, double sy, c_read_stream& in)

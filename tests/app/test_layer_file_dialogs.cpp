@@ -7,7 +7,9 @@
 #include "app/document_dialogs.h"
 #include "seams/app/app_commands.h"
 #include "seams/app/command_ids.h"
+#include "brush/brush.h"
 #include "brush/brush_engine.h"
+#include "brush/brush_params.h"
 #include "document/picture.h"
 #include "foundation/config_file.h"
 #include "foundation/string_list.h"
@@ -210,7 +212,8 @@ TEST_F(LayerFiles, ASaveThatWritesNothingSaysSo)
 }
 
 // Strokes painted on a vector-edit layer go to a file and come back in a new layer of another
-// picture; an empty file adds one empty layer; a damaged one adds one layer that stays empty.
+// picture; an empty file adds one empty layer; a damaged one, or one whose strokes name a brush
+// type the engine does not paint, is refused with its message and adds no layer.
 TEST_F(LayerFiles, AVectorLayerSavedLoadsIntoOneNewLayer)
 {
     dispatch_command(CMD_NEW_VECTOR_EDIT_LAYER);
@@ -223,6 +226,16 @@ TEST_F(LayerFiles, AVectorLayerSavedLoadsIntoOneNewLayer)
     exec_command(CMD_SAVE_VECTOR_LAYER);
     ASSERT_TRUE(file_exists(path("v.kv")));
     EXPECT_EQ(get_param_string(30701, ""), dir.system_path);
+    // The same stroke with brush types no brush type of the engine has.
+    c_brush* brush = drawn->strokes.at(0)->brush;
+    const int type = brush->param_slots[BP_BRUSH_TYPE].i;
+    for (int unknown : {2, 51, 201}) {
+        ASSERT_EQ(engine->find_brush_type(unknown), nullptr) << unknown;
+        brush->param_slots[BP_BRUSH_TYPE].i = unknown;
+        files.answer = path("type" + std::to_string(unknown) + ".kv");
+        exec_command(CMD_SAVE_VECTOR_LAYER);
+    }
+    brush->param_slots[BP_BRUSH_TYPE].i = type;
     dispatch_command(CMD_NEW_VECTOR_EDIT_LAYER);
     files.answer = path("empty.kv");
     exec_command(CMD_SAVE_VECTOR_LAYER);
@@ -236,14 +249,25 @@ TEST_F(LayerFiles, AVectorLayerSavedLoadsIntoOneNewLayer)
         int strokes;
         bool message;
     };
-    for (const load& l : {load{"v.kv", 1, false}, load{"empty.kv", 0, false}, load{"damaged.kv", 0, true}}) {
+    for (const load& l : {load{"v.kv", 1, false}, load{"empty.kv", 0, false}, load{"damaged.kv", 0, true},
+                          load{"type2.kv", 0, true}, load{"type51.kv", 0, true}, load{"type201.kv", 0, true}}) {
         messages.clear();
         const int layers = other->layer_count();
+        Layer* current = other->get_current_layer();
+        const int records = other->history.undo_stack.size();
         files.answer = path(l.file);
         ASSERT_TRUE(is_command_enabled(CMD_LOAD_VECTOR_LAYER));
         exec_command(CMD_LOAD_VECTOR_LAYER);
         EXPECT_EQ(files.calls.back().start, "remembered");
         EXPECT_EQ(files.calls.back().caption, "開く");
+        if (l.message) {
+            ASSERT_EQ(messages.size(), 1u) << l.file;
+            EXPECT_NE(messages[0], "Unknown Error") << l.file;
+            EXPECT_EQ(other->layer_count(), layers) << l.file;
+            EXPECT_EQ(other->get_current_layer(), current) << l.file;
+            EXPECT_EQ(other->history.undo_stack.size(), records) << l.file;
+            continue;
+        }
         ASSERT_EQ(other->layer_count(), layers + 1) << l.file;
         Layer* loaded = other->get_current_layer();
         EXPECT_TRUE(loaded->vector && loaded->vector_restricted) << l.file;

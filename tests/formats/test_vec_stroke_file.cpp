@@ -3,6 +3,8 @@
 // files that change nothing.
 #include "formats/vec_stroke_file.h"
 
+#include "brush/brush_engine.h"
+#include "brush/brush_params.h"
 #include "document/undo_paint.h"
 #include "foundation/stream.h"
 #include "tests/document/doc_test_util.h"
@@ -549,6 +551,16 @@ TEST_F(KvFile, DamagedFilesAreRefusedWholeWithAMessage)
         {"infinite node anchor", [&](std::string& d) { put32(d, path_count + 5, inf_bits); }, "damaged"},
         {"wrong magic", [](std::string& d) { d[3] = 'x'; }, "nothing"},
     };
+    std::vector<std::pair<int, std::string>> typed;
+    for (int type : {2, 51, 201}) {
+        ASSERT_EQ(rig.engine->find_brush_type(type), nullptr) << type;
+        VecDoc odd(rig, 96, 64);
+        Layer::add_vector_stroke(odd.layer(), hand_stroke({flagged(10, 10, 100, 0)}, 0, 0, 0, brush_like(rig.brush)));
+        c_brush* b = brush_like(rig.brush);
+        b->param_slots[BP_BRUSH_TYPE].i = type;
+        Layer::add_vector_stroke(odd.layer(), hand_stroke({flagged(30, 30, 100, 0)}, 0, 0, 0, b));
+        typed.emplace_back(type, written(odd.pic(), odd.layer()));
+    }
     DamageDoc dd(rig);
     const std::string path = dir.path() + "/cut.kv";
     for (const damage& c : cases) {
@@ -562,6 +574,12 @@ TEST_F(KvFile, DamagedFilesAreRefusedWholeWithAMessage)
             Layer::remove_vector_stroke(dd.doc.layer(), extra);
             delete extra;
         }
+    }
+    // A second stroke whose brush type the engine does not paint (a file of a later version):
+    // the whole file is refused as one of a later version, the first stroke too.
+    for (const auto& t : typed) {
+        put_file(path, t.second);
+        EXPECT_EQ(read_outcome(dd, path), "newer") << t.first;
     }
 }
 
