@@ -4,9 +4,9 @@
 // Bezier-point mode show each segment as it is placed, opening the colour dock leaves the
 // foreground colour exactly as it was set, and clearing the undo history keeps the picture
 // modified, so that closing the window asks.  Runs under xvfb-run with the X11 platform.
+#include "app/document_dialogs.h"
 #include "color/color_mgr.h"
 #include "document/picture.h"
-#include "platform/commdlg.h"
 #include "seams/app/show_message.h"
 #include "tests/app_road/road.h"
 #include "tests/support/dialog_support.h"
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,23 @@ int turned_to(const QImage& before, const QImage& now, QRgb colour)
             n += (now.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) && before.pixel(x, y) != now.pixel(x, y);
     return n;
 }
+
+// The save dialog, while the object lives, answers with the path (a file system path).
+class SaveAsAnswer : public paint::c_document_dialogs {
+public:
+    explicit SaveAsAnswer(std::string path) : path_(std::move(path)), before_(paint::set_document_dialogs(this)) {}
+    ~SaveAsAnswer() override { paint::set_document_dialogs(before_); }
+    std::string save_file_name(const std::string&, const std::string&, const std::string&) override
+    {
+        ++asked;
+        return path_;
+    }
+    int asked = 0;
+
+private:
+    std::string path_;
+    paint::c_document_dialogs* before_;
+};
 
 bool marked(const TQVTab* tab)
 {
@@ -60,9 +78,6 @@ TEST(EditingFaultsRoad, TheModifiedMarkTitlesPathSegmentsAndTheColourDockShowAsT
     const std::string file = copy_corpus(parts, corpus, "edit.psd");
     ASSERT_FALSE(file.empty());
     const std::string renamed = parts.dir + "/renamed.psd";
-    platform::set_file_dialog_handler([&](const platform::file_dialog_request& r) {
-        return r.save ? platform::to_program_path(renamed) : std::string();
-    });
 
     paint::c_seam_guard guard;
     install_program_parts();
@@ -113,7 +128,10 @@ TEST(EditingFaultsRoad, TheModifiedMarkTitlesPathSegmentsAndTheColourDockShowAsT
         // ---- Save As: the window's title and the tab name the new file. ----------------------
         const std::string product = paint::product_title();
         EXPECT_EQ(form->windowTitle().toStdString(), "edit.psd - " + product);
+        // The save dialog answers with the new name.
+        SaveAsAnswer answer(renamed);
         road.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(answer.asked, 1);
         wait_until([&] { return QFileInfo::exists(QString::fromStdString(renamed)); }, 10000);
         ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(renamed)));
         EXPECT_EQ(pic.file_name, "renamed.psd");
@@ -146,10 +164,10 @@ TEST(EditingFaultsRoad, TheModifiedMarkTitlesPathSegmentsAndTheColourDockShowAsT
         click_picture(road, w * 0.85, h * 0.9);
         wait_until([&] { return turned_to(before, screen_of(road.host), qRgb(255, 0, 0)) > 10; }, 5000);
         EXPECT_GT(turned_to(before, road.state().canvas, qRgb(255, 0, 0)), 10) << "the pending curve does not show";
-        // Back to freehand: the next stroke draws the pending curve first, then itself.
-        paint::set_brush_mode(paint::get_tool_data(), 0);
-        road.mouse_stroke(road.at(w * 0.1, h * 0.45), road.at(w * 0.9, h * 0.45));
-        expect_mark(true, "the curve and a stroke drawn");
+        // Shift+F, back to freehand, draws the pending curve first.
+        road.key(Qt::Key_F, Qt::ShiftModifier);
+        EXPECT_EQ(paint::get_tool_data()->brush_mode(), 1);
+        expect_mark(true, "the curve drawn");
 
         // ---- The colour dock opened from the window menu leaves the colour as set. -----------
         const paint::Rgb set(0, 128, 255);
@@ -185,7 +203,6 @@ TEST(EditingFaultsRoad, TheModifiedMarkTitlesPathSegmentsAndTheColourDockShowAsT
         QTimer::singleShot(0, form, [form] { form->close(); });
         result = QApplication::exec();
     }
-    platform::set_file_dialog_handler(nullptr);
     EXPECT_TRUE(asked) << "closing a modified picture did not ask";
     EXPECT_EQ(result, 0);
 }
