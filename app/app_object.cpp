@@ -20,6 +20,7 @@
 #include "document/temp_files.h"
 #include "foundation/config.h"
 #include "foundation/files.h"
+#include "foundation/save_report.h"
 #include "foundation/string_list.h"
 #include "foundation/tool_ids.h"
 #include "platform/debug_output.h"
@@ -48,6 +49,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <optional>
 
 namespace paint {
 
@@ -273,6 +275,10 @@ void c_app0::run_down_step(const char* name, void (*action)(c_app0&)) noexcept
 
 void c_app0::shut_down() noexcept
 {
+    // The settings, lists, brushes and key bindings are written below: the files that cannot
+    // be are named together in one message after step 16.
+    std::optional<c_save_report_batch> failed_writes;
+    failed_writes.emplace();
     // 1: the plug-in manager: the plug-in cleans up while windows and pictures still exist.
     // 2: the script host.
     run_down_step("plugin_mgr", [](c_app0& a) { delete_member(a.plugin_mgr_); });
@@ -347,6 +353,8 @@ void c_app0::shut_down() noexcept
         delete_member(a.zoom_list_);
         set_zoom_list({});
     });
+    // The message box still has its program here.
+    failed_writes.reset();
     // 17: the application is gone for everyone else.
     run_down_step("app_pointer", [](c_app0& a) {
         if (g_app == &a)
@@ -373,10 +381,14 @@ void c_app0::save_recent_lists()
     recent_folders_ = nullptr;
     std::unique_ptr<TStringList> hold_files(files);
     std::unique_ptr<TStringList> hold_folders(folders);
-    if (files && !program_dir_.empty())
-        trim_and_save(files, program_dir_ + "\\config\\recent_files.txt", 10);
-    if (folders && !program_dir_.empty())
-        trim_and_save(folders, program_dir_ + "\\config\\recent_folders.txt", 6);
+    if (program_dir_.empty())
+        return;
+    const std::string files_path = program_dir_ + "\\config\\recent_files.txt";
+    const std::string folders_path = program_dir_ + "\\config\\recent_folders.txt";
+    if (files)
+        write_or_report(files_path, [&] { trim_and_save(files, files_path, 10); });
+    if (folders)
+        write_or_report(folders_path, [&] { trim_and_save(folders, folders_path, 6); });
 }
 
 // ---- Views and pictures -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "app/cmd_info.h"
 
 #include "foundation/config.h"
+#include "foundation/save_report.h"
 #include "foundation/string_list.h"
 #include "foundation/strings.h"
 
@@ -29,13 +30,7 @@ c_cmd_info_list::c_cmd_info_list(const std::string& app_dir)
 
 c_cmd_info_list::~c_cmd_info_list()
 {
-    try {
-        save();
-    } catch (const std::exception& e) {
-        debug_print_line(std::string("key.txt: ") + e.what());
-    } catch (const char* text) {
-        debug_print_line(std::string("key.txt: ") + text);
-    }
+    write_or_report(path, [this] { save(); });
     delete_all(items);
 }
 

@@ -20,6 +20,7 @@
 #include "foundation/config_files.h"
 #include "foundation/files.h"
 #include "foundation/params.h"
+#include "foundation/save_report.h"
 #include "foundation/stream.h"
 #include "foundation/string_list.h"
 #include "foundation/strings.h"
@@ -384,14 +385,20 @@ bool save_by_extension(paint::CPicture* picture, const std::string& path)
                 app->add_recent_file(path);
             picture->mark_saved();
         }
-        if (app_config_bool("create_thumbnail", false))
-            save_preview_image(thumbnail_path(path), picture, app_config_int("thumbnail_size", 100));
+        // The side files are pictures of their own: one that cannot be written is reported.
+        if (app_config_bool("create_thumbnail", false)) {
+            const std::string thumbnail = thumbnail_path(path);
+            if (!save_preview_image(thumbnail, picture, app_config_int("thumbnail_size", 100)))
+                report_save_failure(thumbnail);
+        }
         if (app_config_bool("create_preview", false)) {
             const int size = app_config_int("preview_size", 100);
-            if (app_config_string("preview_file_format", "jpg") == "jpg")
-                save_preview_image_q(preview_path(path), picture, size, app_config_int("preview_jpg_quality", 90));
-            else
-                save_preview_image2(preview_path(path), picture, size);
+            const std::string preview = preview_path(path);
+            const bool written = app_config_string("preview_file_format", "jpg") == "jpg"
+                ? save_preview_image_q(preview, picture, size, app_config_int("preview_jpg_quality", 90))
+                : save_preview_image2(preview, picture, size);
+            if (!written)
+                report_save_failure(preview);
         }
         return ok;
     }

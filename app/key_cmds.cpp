@@ -14,8 +14,8 @@
 #include "foundation/config.h"
 #include "foundation/files.h"
 #include "foundation/params.h"
+#include "foundation/save_report.h"
 #include "foundation/stream.h"
-#include "platform/debug_output.h"
 #include "platform/mmsystem.h"
 #include "seams/tools/tool_cursor.h"
 #include "seams/tools/tool_seam.h"
@@ -73,14 +73,9 @@ void c_app0::init_key_cmds()
 
     const std::string path = program_dir_ + k_key_file;
     const std::string backup = path + ".bak";
-    // A backup that cannot be written is a debug line; it does not make the load a failure.
-    auto write_backup = [this, &backup] {
-        try {
-            save_key_cmds_to(backup);
-        } catch (...) {
-            OutputDebugStringA(("key bindings: cannot write " + backup + "\n").c_str());
-        }
-    };
+    // A backup that cannot be written keeps the old one and is reported; it does not make the
+    // load a failure.
+    auto write_backup = [this, &backup] { write_or_report(backup, [&] { save_key_cmds_to(backup); }); };
     try {
         load_key_cmds(path);
         write_backup();
@@ -112,12 +107,15 @@ void c_app0::load_key_cmds(const std::string& path)
 void c_app0::save_key_cmds_to(const std::string& path)
 {
     create_directories(directory_part(path));
-    c_write_stream stream(path);
+    // Through a new file that replaces the old one whole: a save that is killed or finds the
+    // disk full leaves the bindings as they were.
+    c_write_stream_temp save(path);
+    c_write_stream& stream = *save.stream();
     stream_write_int(stream, KEY_CMD_FILE_VERSION);
     for (int t : k_key_cmd_file_order)
         for (const c_key_cmd2* record : key_tables_[t])
             write_key_cmd(KEY_CMD_FILE_VERSION, stream, *record);
-    stream.close();
+    save.commit();
 }
 
 void c_app0::save_key_cmds()
@@ -126,8 +124,10 @@ void c_app0::save_key_cmds()
     // file with nothing.
     const bool built = key_tables_[0].size() == static_cast<std::size_t>(KEY_CMD_CODES);
     try {
-        if (built && !program_dir_.empty())
-            save_key_cmds_to(program_dir_ + k_key_file);
+        if (built && !program_dir_.empty()) {
+            const std::string path = program_dir_ + k_key_file;
+            write_or_report(path, [&] { save_key_cmds_to(path); });
+        }
     } catch (...) {
         delete_key_cmds();
         throw;

@@ -167,7 +167,11 @@ bool write_kisekae_pages(c_kisekae_data* data, c_kisekae_choice& choice)
         const std::string page = kisekae_page_name(data, choice);
         c_string_list lines;
         kisekae_page_lines(data, choice, lines);
-        lines.save(data->folder + page + ".html");
+        try {
+            lines.save(data->folder + page + ".html");
+        } catch (const char*) {
+            return false;  // the old page, if any, is left whole
+        }
         prm::dress_up_scale = 1.0;
         const int width = static_cast<int>(pic->width * prm::dress_up_scale);
         const int height = static_cast<int>(pic->height * prm::dress_up_scale);

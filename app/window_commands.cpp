@@ -5,6 +5,7 @@
 #include "seams/app/program_seam.h"
 #include "foundation/config_file.h"
 #include "foundation/files.h"
+#include "foundation/save_report.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
 
@@ -63,7 +64,8 @@ void c_app0::save_layout_slot(int slot)
         return;
     c_config_file file(0);
     file.set_string(k_layout_key, form->dock_layout().toBase64().toStdString());
-    file.save(layout_slot_file(slot));
+    const std::string path = layout_slot_file(slot);
+    write_or_report(path, [&] { file.save(path); });
 }
 
 void c_app0::load_layout_slot(int slot)

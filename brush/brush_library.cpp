@@ -5,6 +5,7 @@
 #include "brush/brush_records.h"
 #include "brush/library_pictures.h"
 #include "foundation/config_file.h"
+#include "foundation/save_report.h"
 #include "foundation/string_list.h"
 
 namespace paint {
@@ -111,7 +112,8 @@ void c_brush_mgr::save_tool_brushes()
         return;
     for (int slot = 0; slot < tool_brushes_.size(); ++slot)
         save_tool_brush(*tool_brush_file_, slot_prefix(slot), *tool_brushes_[slot]);
-    tool_brush_file_->save(tool_brush_file_path());
+    const std::string path = tool_brush_file_path();
+    write_or_report(path, [&] { tool_brush_file_->save(path); });
 }
 
 } // namespace paint

@@ -6,6 +6,7 @@
 #include "brush/brush_records.h"
 #include "foundation/config_file.h"
 #include "foundation/params.h"
+#include "foundation/save_report.h"
 #include "platform/debug_output.h"
 
 #include <algorithm>
@@ -87,12 +88,10 @@ void c_brush_mgr::load_brush_sets()
 
 void c_brush_mgr::save_brush_sets()
 {
+    // A set that cannot be written keeps its old file, and the user is told.
     for (int i = 0; i < brush_sets_.size(); ++i) {
-        try {
-            brush_sets_[i]->save(brush_set_file(i));
-        } catch (...) {
-            OutputDebugStringA(("brush set: cannot write " + brush_set_file(i)).c_str());
-        }
+        const std::string path = brush_set_file(i);
+        write_or_report(path, [&] { brush_sets_[i]->save(path); });
     }
 }
 

@@ -195,28 +195,27 @@ bool save_picture_sized(const std::string& path, CPicture* picture, int width, i
     return save_scaled_picture(path, picture, width, height, quality);
 }
 
-void save_preview_image_q(const std::string& path, CPicture* picture, int max_side, int quality)
+bool save_preview_image_q(const std::string& path, CPicture* picture, int max_side, int quality)
 {
     if (!picture)
-        return;
+        return false;
     const int larger = std::max(picture->width, picture->height);
     if (max_side < larger) {
         const double factor = static_cast<double>(max_side) / larger;
-        save_picture_sized(path, picture, static_cast<int>(picture->width * factor),
-                           static_cast<int>(picture->height * factor), quality);
-    } else {
-        save_picture_image(path, picture, quality);
+        return save_picture_sized(path, picture, static_cast<int>(picture->width * factor),
+                                  static_cast<int>(picture->height * factor), quality);
     }
+    return save_picture_image(path, picture, quality);
 }
 
-void save_preview_image(const std::string& path, CPicture* picture, int max_side)
+bool save_preview_image(const std::string& path, CPicture* picture, int max_side)
 {
-    save_preview_image_q(path, picture, max_side, 90);
+    return save_preview_image_q(path, picture, max_side, 90);
 }
 
-void save_preview_image2(const std::string& path, CPicture* picture, int max_side)
+bool save_preview_image2(const std::string& path, CPicture* picture, int max_side)
 {
-    save_preview_image_q(path, picture, max_side, 90);
+    return save_preview_image_q(path, picture, max_side, 90);
 }
 
 bool save_layer_image(const std::string& path, Pic* picture, Layer* layer)

@@ -36,10 +36,11 @@ bool save_picture_sized(const std::string& path, CPicture* picture, int width, i
 // The composite resized to width x height; false when the resize fails (a side of 0).
 bool save_scaled_picture(const std::string& path, CPicture* picture, int width, int height, int quality);
 // Fitted into a square of the maximum side when larger (each side times side / larger side,
-// truncated), else at full size; quality 90, or the given quality for the _q form.
-void save_preview_image(const std::string& path, CPicture* picture, int max_side);
-void save_preview_image_q(const std::string& path, CPicture* picture, int max_side, int quality);
-void save_preview_image2(const std::string& path, CPicture* picture, int max_side);
+// truncated), else at full size; quality 90, or the given quality for the _q form.  False
+// when nothing was written (a null picture, a side of 0, a failed write).
+bool save_preview_image(const std::string& path, CPicture* picture, int max_side);
+bool save_preview_image_q(const std::string& path, CPicture* picture, int max_side, int quality);
+bool save_preview_image2(const std::string& path, CPicture* picture, int max_side);
 // The layer's pixels with their alpha, at the picture's size (a PNG keeps the alpha); false
 // for a null picture or layer.
 bool save_layer_image(const std::string& path, Pic* picture, Layer* layer);

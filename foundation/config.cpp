@@ -3,6 +3,7 @@
 #include "foundation/app_config.h"
 #include "foundation/config_file.h"
 #include "foundation/params.h"
+#include "foundation/save_report.h"
 #include "foundation/strings.h"
 
 #include "seams/app/app_seam.h"
@@ -118,16 +119,17 @@ c_config::~c_config()
         if (const c_command_table_ops* ops = seams().commands)
             guarded("\\config\\key.txt", [&] { ops->destroy(table); });
     }
+    // A file that cannot be written keeps its old content, and the user is told.
     if (main_) {
         save_params();
         if (save_layout_)
-            guarded(LAYOUT_FILE, [&] { layout_->save(path(LAYOUT_FILE)); });
+            write_or_report(path(LAYOUT_FILE), [&] { layout_->save(path(LAYOUT_FILE)); });
         if (save_main_)
-            guarded(MAIN_FILE, [&] { main_->save(path(MAIN_FILE)); });
+            write_or_report(path(MAIN_FILE), [&] { main_->save(path(MAIN_FILE)); });
     }
     if (g_layer_opacity_display) {
         if (main_)
-            guarded(CONFIG2_FILE, [&] { save_config2(*g_layer_opacity_display); });
+            write_or_report(path(CONFIG2_FILE), [&] { save_config2(*g_layer_opacity_display); });
         delete g_layer_opacity_display;
         g_layer_opacity_display = nullptr;
     }

@@ -4,12 +4,16 @@
 #include "foundation/params.h"
 
 #include "foundation/dib.h"
+#include "foundation/stream.h"
 #include "foundation/strings.h"
 #include "platform/imagekit.h"
+#include "platform/path_map.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace paint {
 
@@ -101,7 +105,19 @@ bool cx_image::save(const std::string& path, int jpeg_quality)
         return false;
     if (format == platform::image_format::jpeg)
         kit->set_jpeg_quality(jpeg_quality);
-    return kit->save(path, format);
+    std::vector<uint8_t> data;
+    if (!kit->encode(data, format) || data.size() > static_cast<size_t>(INT_MAX))
+        return false;
+    // Encoded whole first, then written through a new file that replaces the old one in one
+    // step: an export over an earlier one keeps that one when the disk is full.
+    try {
+        // Callers may hand over a path as a dialog gave it, with the system's separators.
+        c_write_stream_temp save(platform::to_program_path(path));
+        save.stream()->write(data.data(), static_cast<int>(data.size()));
+        return save.commit();
+    } catch (const char*) {
+        return false;
+    }
 }
 
 bool cx_image::resample(int w, int h, cx_image& dest) const

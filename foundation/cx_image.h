@@ -32,8 +32,9 @@ public:
     // Loads ".jpg"/".jpeg", ".png" or ".bmp" (any case) as 24 bits; any other extension or a
     // file that cannot be read leaves an image of 0 x 0.
     void load(const std::string& path);
-    // Saves by the extension, JPEG at the given quality; false for another extension (nothing
-    // is written) or when the file cannot be written.
+    // Saves by the extension, JPEG at the given quality, through the safe save (an old file
+    // stays whole until the new one is); false for another extension (nothing is written) or
+    // when the file cannot be written.
     bool save(const std::string& path, int jpeg_quality = 90);
     // Resized copies into `dest` at the new size: resample averages the covered pixels when
     // shrinking, resample2 interpolates.  False when the kit cannot do it.

@@ -233,6 +233,34 @@ std::string temp_file_prefix(std::string path)
     return whole.substr(0, whole.size() - tail);
 }
 
+int remove_stale_temporaries(const std::string& path, const std::string& target)
+{
+    const std::string prefix = temp_file_prefix(path);
+    const std::string folder = directory_part(prefix);
+    const std::string start = file_name_part(prefix);
+    const size_t suffix = sizeof temp_file_suffix - 1;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((prefix + "*" + temp_file_suffix).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    std::vector<std::string> stale;
+    do {
+        // The search ignores case and takes wildcards in the name itself: only the exact form.
+        const std::string name = data.cFileName;
+        if (name.size() == start.size() + platform::unique_name_letters + suffix &&
+            name.compare(0, start.size(), start) == 0 &&
+            name.compare(name.size() - suffix, suffix, temp_file_suffix) == 0 &&
+            platform::is_unique_name_part(name.substr(start.size(), platform::unique_name_letters)))
+            stale.push_back(folder + name);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    int removed = 0;
+    for (const std::string& name : stale)
+        if (platform::remove_unused_file(name, target))
+            ++removed;
+    return removed;
+}
+
 std::string backup_file_name(std::string path)
 {
     return with_name_suffix(path, ".bak");

@@ -354,6 +354,13 @@ int c_write_stream::tell()
     return pos_ + waiting_;
 }
 
+void c_write_stream::sync()
+{
+    flush();
+    if (!stream_->sync())
+        fail();
+}
+
 void c_write_stream::close(bool sync_to_device)
 {
     flush();
@@ -590,12 +597,9 @@ void write_file_text(const std::string& path, const std::string& text)
     std::string folder = directory_part(path);
     if (!folder.empty())
         create_directories(full_path(folder));
-    t_file_stream file(path, -1);
-    int size = static_cast<int>(text.size());
-    if (size > 0 && file.write(text.data(), size) != size)
-        throw "error";
-    if (!file.close())
-        throw "error";
+    c_write_stream_temp save(path);
+    save.stream()->write(text.data(), static_cast<int>(text.size()));
+    save.commit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -622,6 +626,9 @@ std::string save_target(const std::string& target)
 t_handle_stream* open_temporary(const std::string& resolved, bool exists, std::string* written)
 {
     if (exists) {
+        // Only a file is replaced: a device or a pipe would be renamed away, not written.
+        if (!is_regular_file(resolved))
+            throw "open error";
         const DWORD attributes = GetFileAttributesA(resolved.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
             throw "open error";
@@ -648,8 +655,23 @@ c_write_stream_temp::c_write_stream_temp(const std::string& target, bool keep_ba
       existed_(file_exists(resolved_)),
       backup_folder_(backup_folder),
       keep_backup_(keep_backup),
-      stream_(new c_write_stream(open_temporary(resolved_, existed_, &written_)))
+      backups_(true)
 {
+    // What killed saves left goes first: on a full device it is the room the new file needs.
+    remove_stale_temporaries(resolved_, resolved_);
+    remove_stale_temporaries(backup_path(), resolved_);
+    stream_.reset(new c_write_stream(open_temporary(resolved_, existed_, &written_)));
+}
+
+c_write_stream_temp::c_write_stream_temp(const std::string& target)
+    : target_(target),
+      resolved_(save_target(target)),
+      existed_(file_exists(resolved_)),
+      keep_backup_(false),
+      backups_(false)
+{
+    remove_stale_temporaries(resolved_, resolved_);
+    stream_.reset(new c_write_stream(open_temporary(resolved_, existed_, &written_)));
 }
 
 c_write_stream_temp::~c_write_stream_temp()
@@ -704,18 +726,20 @@ bool copy_file_into(const std::string& from, HANDLE to)
 }
 
 // A copy of the target under a new temporary name beside the backup, for a backup folder
-// where no hard link to the target can be made; empty on failure.
-std::string staged_copy(const std::string& target, const std::string& backup)
+// where no hard link to the target can be made; empty on failure.  The copy stays open in
+// *held, and so locked, until it has its name.
+std::string staged_copy(const std::string& target, const std::string& backup, HANDLE* held)
 {
     std::string staged;
     HANDLE h = platform::create_unique_file(temp_file_prefix(backup), temp_file_suffix, &staged);
     if (h == INVALID_HANDLE_VALUE)
         return std::string();
-    const bool ok = copy_file_into(target, h) && platform::copy_file_mode(h, target);
-    if (!file_close(h) || !ok) {
+    if (!copy_file_into(target, h) || !platform::copy_file_mode(h, target) || !FlushFileBuffers(h)) {
+        file_close(h);
         delete_file(staged);
         return std::string();
     }
+    *held = h;
     return staged;
 }
 
@@ -725,15 +749,17 @@ std::string staged_copy(const std::string& target, const std::string& backup)
 bool keep_backup_of(const std::string& target, const std::string& backup)
 {
     std::string staged;
+    HANDLE held = nullptr;
     if (!platform::create_unique_link(target, temp_file_prefix(backup), temp_file_suffix, &staged))
-        staged = staged_copy(target, backup);
+        staged = staged_copy(target, backup, &held);
     if (staged.empty())
         return false;
-    if (!replace_file(staged, backup)) {
+    const bool ok = replace_file(staged, backup);
+    if (held && !file_close(held))
+        debug_print_line("save: cannot close the backup copy " + backup);
+    if (!ok)
         delete_file(staged);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -742,15 +768,16 @@ bool c_write_stream_temp::commit()
 {
     if (finished_ || !stream_)
         throw "error";
+    // The file stays open, and so locked, until it has the target's name: until then a save
+    // in another process must see that it is no leftover of a killed one.
     try {
-        stream_->close(true);
+        stream_->sync();
     } catch (...) {
         abandon();
         throw;
     }
-    stream_.reset();
     std::string backup = backup_path();
-    if (existed_ && keep_backup_ && file_exists(resolved_) && !keep_backup_of(resolved_, backup)) {
+    if (backups_ && existed_ && keep_backup_ && file_exists(resolved_) && !keep_backup_of(resolved_, backup)) {
         debug_print_line("save: cannot keep the backup " + backup);
         abandon();
         throw "error";
@@ -764,10 +791,18 @@ bool c_write_stream_temp::commit()
         throw "error";
     }
     finished_ = true;
+    // Everything reached the device before the rename; what closing reports now changes
+    // nothing.
+    try {
+        stream_->close();
+    } catch (...) {
+        debug_print_line("save: cannot close " + resolved_);
+    }
+    stream_.reset();
     // The new name must survive a power cut too.
     if (!platform::sync_folder(directory_part(resolved_)))
         debug_print_line("save: cannot sync the folder of " + resolved_);
-    if (existed_ && !keep_backup_ && file_exists(backup))
+    if (backups_ && existed_ && !keep_backup_ && file_exists(backup))
         delete_file(backup);
     return true;
 }

@@ -154,6 +154,9 @@ public:
 
     // Writes the waiting bytes; throws "error" when they do not all reach the file.
     void flush();
+    // Flushes and pushes everything through to the device; throws "error" on failure.  The
+    // file stays open.
+    void sync();
     // Flushes, optionally syncs to the device, and closes the file; throws "error" on any
     // failure.  The stream cannot be used afterwards.
     void close(bool sync_to_device = false);
@@ -205,8 +208,9 @@ void stream_write_string(c_stream& s, const std::string& value);
 // The whole file as one string; empty when it does not exist.  Throws "open error" when it
 // exists but cannot be opened, "load error" when it cannot be read whole.
 std::string read_file_text(const std::string& path);
-// Creates the missing folders, then creates or truncates the file and writes the text in
-// place.  Throws "open error" or "error".
+// Creates the missing folders, then writes the text through the safe save below (no backup
+// is made or removed): the old file stays whole until the new one is.  Throws "open error"
+// or "error".
 void write_file_text(const std::string& path, const std::string& text);
 
 // Safe save.  The content is written to a temporary file beside the target (the target, a
@@ -214,15 +218,21 @@ void write_file_text(const std::string& path, const std::string& text);
 // temp_file_prefix), which replaces the target in one rename only when commit succeeds, so the
 // old file is never touched before the new one is complete, and a new file never exists
 // half-written under its name.  A file left under such a name by a save that was killed
-// never stands in the way of a later one.  With the
-// keep-backup flag the old content is kept as ".bak" beside the target or in the backup
-// folder.  A symbolic link is followed: its target is replaced and the link stays.  The new
-// file keeps the old one's permissions; a read-only target is refused ("open error").  After
-// the rename the folder is synced.  Destroyed without a successful commit, the save leaves the
-// target as it was and removes what it wrote.
+// never stands in the way of a later one, and the next save to the same target removes it
+// (remove_stale_temporaries: the temporary file stays locked by its save until the rename, so
+// a save running in another process keeps its own).  With the keep-backup flag the old content
+// is kept as ".bak" beside the target or in the backup folder; without it an old backup there
+// is removed.  A symbolic link is followed: its target is replaced and the link stays.  The new
+// file keeps the old one's permissions; a read-only target, and one that is no regular file (a
+// folder, a device), is refused ("open error").  After the rename the folder is synced.
+// Destroyed without a successful commit, the save leaves the target as it was and removes what
+// it wrote.
 class c_write_stream_temp {
 public:
+    // A document save, with the backup as above.
     c_write_stream_temp(const std::string& target, bool keep_backup, const std::string& backup_folder);
+    // A plain replacement: no backup is made, and a ".bak" beside the target is left alone.
+    explicit c_write_stream_temp(const std::string& target);
     ~c_write_stream_temp();
     c_write_stream_temp(const c_write_stream_temp&) = delete;
     c_write_stream_temp& operator=(const c_write_stream_temp&) = delete;
@@ -249,6 +259,7 @@ private:
     std::string written_;
     std::string backup_folder_;
     bool keep_backup_;
+    bool backups_;  // the backup is made or removed
     std::unique_ptr<c_write_stream> stream_;
     bool finished_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/files.h"
 #include "foundation/interface_language.h"
+#include "foundation/save_report.h"
 #include "foundation/stream.h"
 #include "geometry/swatch_table.h"
 #include "seams/app/show_message.h"
@@ -105,7 +106,7 @@ void write_palette_file(const std::string& path, const SwatchTable& table)
         bytes[3 * i + 1] = table.entries[i].rgb.g;
         bytes[3 * i + 2] = table.entries[i].rgb.b;
     }
-    c_write_stream_temp save(path, false, std::string());
+    c_write_stream_temp save(path);
     save.stream()->write(bytes, SWATCH_PALETTE_BYTES);
     copy_tail(path, *save.stream());
     save.commit();
@@ -153,15 +154,17 @@ int c_swatch_palette_files::save(const std::string& app_dir)
         // Something else may have taken the name since it was read.
         if (file_exists(path) && !is_regular_file(path))
             continue;
-        try {
+        // A palette that cannot be written keeps its old file and is reported; it stays
+        // changed, so a later save tries again.
+        const bool ok = write_or_report(path, [&] {
             if (!folder_made)
                 folder_made = create_directories(app_dir + "\\config");
             write_palette_file(path, *swatch_table(i));
+        });
+        if (ok) {
             changed_[i] = false;
             status_[i] = palette_file_status::whole;
             ++written;
-        } catch (const char*) {
-            // Left changed: a later save tries again.
         }
     }
     return written;

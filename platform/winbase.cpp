@@ -110,6 +110,14 @@ bool unregister(kernel_object* obj)
 std::mutex g_write_limit_lock;
 long long g_write_limit = -1;
 
+// Simulated failing calls (tests).
+std::atomic<int> g_file_fault{0};
+
+bool faulty(platform::file_fault fault)
+{
+    return g_file_fault.load() == static_cast<int>(fault);
+}
+
 // How many of `count` bytes the device still takes.
 size_t take_write_budget(size_t count)
 {
@@ -429,6 +437,8 @@ BOOL FlushFileBuffers(HANDLE file)
     file_object* f = lookup<file_object>(file);
     if (!f)
         return fail(ERROR_INVALID_HANDLE);
+    if (faulty(platform::file_fault::sync))
+        return fail(ERROR_WRITE_FAULT);
     // Devices and pipes cannot be synced; they have nothing to lose either.
     if (::fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS)
         return fail_errno();
@@ -588,6 +598,8 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR new_name, DWORD flags)
         return MoveFileA(existing, new_name);
     if (!existing || !new_name)
         return fail(ERROR_INVALID_PARAMETER);
+    if (faulty(platform::file_fault::replace))
+        return fail(ERROR_WRITE_FAULT);
     if (::rename(platform::to_system_path(existing).c_str(), platform::to_system_path(new_name).c_str()) != 0)
         return fail_errno();
     return TRUE;
@@ -821,6 +833,32 @@ void set_write_limit(long long bytes)
     g_write_limit = bytes < 0 ? -1 : bytes;
 }
 
+void set_file_fault(file_fault fault)
+{
+    g_file_fault = static_cast<int>(fault);
+}
+
+bool remove_unused_file(const std::string& path, const std::string& other)
+{
+    const std::string name = to_system_path(path);
+    // Opening for reading changes nothing; a pipe must not wait for a writer.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat st, at_name, at_other;
+    // The lock is held until the name is gone: a process that opens the file meanwhile to
+    // write it cannot take it.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        !(::stat(to_system_path(other).c_str(), &at_other) == 0 && at_other.st_dev == st.st_dev &&
+          at_other.st_ino == st.st_ino) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(name.c_str(), &at_name) == 0 &&
+        at_name.st_dev == st.st_dev && at_name.st_ino == st.st_ino)
+        removed = ::unlink(name.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 std::string resolve_links(const std::string& path)
 {
     std::string p = to_system_path(path);
@@ -855,6 +893,8 @@ bool copy_file_mode(HANDLE file, const std::string& model_path)
 
 namespace {
 
+const char k_name_letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+
 std::mutex g_name_source_lock;
 std::function<std::string()> g_name_source;
 
@@ -868,7 +908,6 @@ bool random_name_part(std::string* out, int count)
             return true;
         }
     }
-    static const char letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
     unsigned char bytes[unique_name_letters];
     if (count > unique_name_letters)
         return false;
@@ -883,7 +922,7 @@ bool random_name_part(std::string* out, int count)
     }
     out->clear();
     for (int i = 0; i < count; ++i)
-        out->push_back(letters[bytes[i] & 63]);
+        out->push_back(k_name_letters[bytes[i] & 63]);
     return true;
 }
 
@@ -917,6 +956,12 @@ bool make_unique_name(const std::string& prefix, const std::string& suffix, std:
 }
 
 } // namespace
+
+bool is_unique_name_part(const std::string& part)
+{
+    return part.size() == static_cast<size_t>(unique_name_letters) &&
+           part.find_first_not_of(k_name_letters, 0, sizeof k_name_letters - 1) == std::string::npos;
+}
 
 void set_unique_name_source(std::function<std::string()> next)
 {

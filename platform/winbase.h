@@ -193,6 +193,8 @@ bool sync_folder(const std::string& path);
 // ending inside the file name) followed by this many letters, digits, '-' or '_' drawn from the
 // system's random source, followed by `suffix`.
 constexpr int unique_name_letters = 12;
+// Whether `part` has the form of such a random part.
+bool is_unique_name_part(const std::string& part);
 // Creates a new file under such a name for reading and writing, exclusively and without
 // following a link at its name, so that nothing already there is ever opened: permission bits
 // 0600, locked as CreateFileA without sharing locks.  Answers the handle (closed by
@@ -216,5 +218,16 @@ bool set_new_file_mode(HANDLE file);
 // through WriteFile, writes stop short and fail with ERROR_DISK_FULL.  A negative value lifts
 // the limit.
 void set_write_limit(long long bytes);
+// Test seam: a device that fails one kind of call until the fault is lifted (none): every
+// FlushFileBuffers (sync), or every rename that replaces a file (MoveFileExA with
+// MOVEFILE_REPLACE_EXISTING), fails with ERROR_WRITE_FAULT.
+enum class file_fault { none, sync, replace };
+void set_file_fault(file_fault fault);
+
+// Removes the regular file at `path` (a link there is never followed) unless it is in use:
+// some process holds it locked (a file made by create_unique_file stays locked while its
+// maker has it open, and a process that dies lets go of it), or it is the very file that
+// `other` names (a second name of it).  True when it was removed.
+bool remove_unused_file(const std::string& path, const std::string& other);
 
 } // namespace platform

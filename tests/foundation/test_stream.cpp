@@ -282,10 +282,20 @@ TEST(WriteFailures, AFullDeviceIsReportedNotIgnored)
         EXPECT_EQ(thrown_text([&] { s.write(big.data(), 70000); }), "error");
         EXPECT_EQ(thrown_text([&] { s.write("x", 1); }), "error");  // a failed stream stays failed
     }
-    EXPECT_EQ(thrown_text([] { write_file_text("\\dev\\full", "settings"); }), "error");
+    // A whole file is never written in place: a device at its name is refused, not renamed
+    // away (the tests may run with the rights to do that).
+    EXPECT_EQ(thrown_text([] { write_file_text("\\dev\\full", "settings"); }), "open error");
+    struct stat st;
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
     qvtest::TempDir dir;
-    qvtest::WriteLimit limit(3);
-    EXPECT_EQ(thrown_text([&] { write_file_text(dir.program_path() + "\\t.cfg", "abcdef"); }), "error");
+    put_file(dir.path() + "/t.cfg", "old settings");
+    {
+        qvtest::WriteLimit limit(3);
+        EXPECT_EQ(thrown_text([&] { write_file_text(dir.program_path() + "\\t.cfg", "abcdef"); }), "error");
+    }
+    EXPECT_EQ(file_content(dir.path() + "/t.cfg"), "old settings");
+    EXPECT_TRUE(qvtest::names_ending(dir.path(), ".qvtmp").empty());
 }
 
 // --- Safe save --------------------------------------------------------------------------------
@@ -561,6 +571,112 @@ TEST_F(SafeSave, AStaleTemporaryFileDoesNotBlockTheSave)
     }
     EXPECT_EQ(file_content(sys("a.psd.qvtmp")), "stale");
     EXPECT_EQ(temporaries(), (std::vector<std::string>{"a.psd.qvtmp", "b.psd.qvtmp"}));
+}
+
+// Each way a save can fail on its way: the old file, its backup and the folder are as they were.
+TEST_F(SafeSave, EveryFailingStepLeavesTheOldFileWhole)
+{
+    struct fault_case {
+        const char* name;
+        long long write_limit;  // -1: none
+        platform::file_fault fault;
+        int content;            // bytes saved
+    };
+    const fault_case faults[] = {
+        {"full disk", 0, platform::file_fault::none, 100},
+        {"disk fills part way through", 70000, platform::file_fault::none, 200000},
+        {"disk fills when the last bytes go out", 100, platform::file_fault::none, 5000},
+        {"sync fails", -1, platform::file_fault::sync, 5000},
+        {"rename fails", -1, platform::file_fault::replace, 5000},
+    };
+    enum mode { with_backup, without_backup, plain };
+    for (const fault_case& f : faults)
+        for (mode m : {with_backup, without_backup, plain}) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(m));
+            put_file(sys("a.cfg"), "old");
+            put_file(sys("a.cfg.bak"), "older");
+            std::string thrown;
+            {
+                std::unique_ptr<c_write_stream_temp> w(m == plain ? new c_write_stream_temp(prog("a.cfg"))
+                                                                  : new c_write_stream_temp(prog("a.cfg"), m == with_backup, ""));
+                qvtest::WriteLimit limit(f.write_limit);
+                platform::set_file_fault(f.fault);
+                thrown = thrown_text([&] {
+                    save_text(*w, std::string(static_cast<size_t>(f.content), 'n'));
+                    w->commit();
+                });
+                platform::set_file_fault(platform::file_fault::none);
+            }
+            EXPECT_EQ(thrown, "error");
+            EXPECT_EQ(file_content(sys("a.cfg")), "old");
+            EXPECT_EQ(file_content(sys("a.cfg.bak")), "older");
+            EXPECT_TRUE(temporaries().empty());
+        }
+}
+
+TEST_F(SafeSave, APlainReplacementLeavesABackupBesideAlone)
+{
+    put_file(sys("key2.dat"), "old");
+    put_file(sys("key2.dat.bak"), "the format's own backup");
+    c_write_stream_temp w(prog("key2.dat"));
+    save_text(w, "new");
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(file_content(sys("key2.dat")), "new");
+    EXPECT_EQ(file_content(sys("key2.dat.bak")), "the format's own backup");
+    EXPECT_TRUE(temporaries().empty());
+}
+
+// What a killed save leaves beside the target goes with the next save to that target; what a
+// running save is writing, and what only looks like a temporary file, stays.
+TEST_F(SafeSave, TheNextSaveRemovesTheLeftoversOfKilledSaves)
+{
+    const std::string part = "AbC-_0123xyz";  // a random part as the saves make them
+    ASSERT_TRUE(platform::is_unique_name_part(part));
+    put_file(sys("a.psd"), "old");
+    put_file(sys("a.psd.bak"), "older");
+    c_write_stream_temp running(prog("a.psd"), true, "");  // another save, still writing
+    const std::string running_name = file_name_part(running.written_path());
+    put_file(sys("a.psd." + part + ".qvtmp"), std::string(1 << 20, 'k'));  // killed while writing
+    put_file(sys("a.psd.bak." + part + ".qvtmp"), "older copy");           // killed staging a backup
+    // Staged as a second name of the target right now by a save in another process.
+    ASSERT_EQ(::link(sys("a.psd").c_str(), sys("a.psd.bak.staged-link1.qvtmp").c_str()), 0);
+    const std::vector<std::string> kept = {
+        "a.psd.qvtmp", "a.psd.short.qvtmp", "A.PSD." + part + ".qvtmp", "a.psd." + part + "x.qvtmp",
+        "a.psd.AbC-_0123xy!.qvtmp", "b.psd." + part + ".qvtmp", "a.psd." + part + ".tmp", running_name,
+        "a.psd.bak.staged-link1.qvtmp", "a.psd.link-to-file.qvtmp", "a.psd.folder-there.qvtmp"};
+    for (size_t i = 0; i < 7; ++i)
+        put_file(sys(kept[i]), "someone else's");
+    ASSERT_EQ(symlink(("b.psd." + part + ".qvtmp").c_str(), sys("a.psd.link-to-file.qvtmp").c_str()), 0);
+    ASSERT_EQ(mkdir(sys("a.psd.folder-there.qvtmp").c_str(), 0777), 0);
+
+    {
+        c_write_stream_temp w(prog("a.psd"), true, "");
+        save_text(w, "new");
+        EXPECT_TRUE(w.commit());
+    }
+    EXPECT_EQ(file_content(sys("a.psd")), "new");
+    EXPECT_EQ(file_content(sys("a.psd.bak")), "old");
+    EXPECT_FALSE(qvtest::exists(sys("a.psd." + part + ".qvtmp")));
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.bak." + part + ".qvtmp")));
+    for (const std::string& name : kept) {
+        struct stat st;
+        EXPECT_EQ(::lstat(sys(name).c_str(), &st), 0) << name;
+    }
+    EXPECT_EQ(file_content(sys("b.psd." + part + ".qvtmp")), "someone else's");
+    save_text(running, "its own");
+    EXPECT_TRUE(running.commit());  // its temporary file was still there to rename
+    EXPECT_EQ(file_content(sys("a.psd")), "its own");
+
+    // A plain replacement, and a name cut short to fit, clean up after themselves the same way.
+    const std::string long_name = std::string(251, 'n') + ".cfg";
+    for (const std::string& name : {std::string("x.cfg"), long_name}) {
+        SCOPED_TRACE(name.size());
+        const std::string left = file_name_part(temp_file_prefix(prog(name))) + part + ".qvtmp";
+        put_file(sys(left), "left");
+        write_file_text(prog(name), "settings");
+        EXPECT_FALSE(qvtest::exists(sys(left)));
+        EXPECT_EQ(file_content(sys(name)), "settings");
+    }
 }
 
 TEST_F(SafeSave, ANewFileTakesTheModeOfAnyNewFile)

@@ -442,6 +442,62 @@ TEST(PlatformFiles, FullDeviceFailsWritesWithTheirCount)
     CloseHandle(full);
 }
 
+TEST(PlatformFiles, AFaultySyncOrReplaceFailsUntilLifted)
+{
+    qvtest::TempDir dir;
+    const std::string a = dir.program_path() + "\\a", b = dir.program_path() + "\\b";
+    write_file(dir.path() + "/a", "a");
+    write_file(dir.path() + "/b", "b");
+    HANDLE h = open_read(a);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    platform::set_file_fault(platform::file_fault::sync);
+    EXPECT_FALSE(FlushFileBuffers(h));
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    EXPECT_TRUE(MoveFileExA(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(MoveFileExA(b.c_str(), a.c_str(), MOVEFILE_REPLACE_EXISTING));
+    platform::set_file_fault(platform::file_fault::replace);
+    EXPECT_TRUE(FlushFileBuffers(h));
+    write_file(dir.path() + "/b", "b");
+    EXPECT_FALSE(MoveFileExA(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    EXPECT_EQ(slurp(dir.path() + "/b"), "b");
+    platform::set_file_fault(platform::file_fault::none);
+    EXPECT_TRUE(MoveFileExA(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(slurp(dir.path() + "/b"), "a");
+    CloseHandle(h);
+}
+
+TEST(PlatformFiles, OnlyAFileNobodyHoldsIsRemovedAsUnused)
+{
+    qvtest::TempDir dir;
+    const std::string prog = dir.program_path() + "\\", sys = dir.path() + "/";
+    write_file(sys + "left", "left by a killed save");
+    write_file(sys + "target", "old");
+    ASSERT_EQ(::link((sys + "target").c_str(), (sys + "second").c_str()), 0);
+    ASSERT_EQ(symlink("left", (sys + "link").c_str()), 0);
+    ASSERT_EQ(mkdir((sys + "folder").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo((sys + "fifo").c_str(), 0600), 0);
+    std::string held;
+    HANDLE h = platform::create_unique_file(prog + "held.", ".qvtmp", &held);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+
+    EXPECT_FALSE(platform::remove_unused_file(held, prog + "target"));   // its maker runs
+    EXPECT_FALSE(platform::remove_unused_file(prog + "second", prog + "target"));  // the target itself
+    EXPECT_FALSE(platform::remove_unused_file(prog + "link", prog + "target"));    // not followed
+    EXPECT_FALSE(platform::remove_unused_file(prog + "folder", prog + "target"));
+    EXPECT_FALSE(platform::remove_unused_file(prog + "fifo", prog + "target"));
+    EXPECT_FALSE(platform::remove_unused_file(prog + "missing", prog + "target"));
+    EXPECT_TRUE(S_ISLNK(mode_of(sys + "link")));
+    EXPECT_EQ(slurp(sys + "left"), "left by a killed save");
+    EXPECT_TRUE(S_ISREG(mode_of(sys + "second")));
+
+    EXPECT_TRUE(platform::remove_unused_file(prog + "left", prog + "target"));
+    EXPECT_EQ(mode_of(sys + "left"), 0u);
+    CloseHandle(h);  // the maker is done with it (or dies): now it can go
+    EXPECT_TRUE(platform::remove_unused_file(held, prog + "target"));
+    EXPECT_EQ(mode_of(platform::to_system_path(held)), 0u);
+}
+
 TEST(PlatformText, NoByteIsALeadByte)
 {
     for (int b = 0; b < 256; ++b)

@@ -11,6 +11,7 @@
 #include "document/bitmap_shift.h"
 #include "document/picture.h"
 #include "foundation/four_cc.h"
+#include "foundation/save_report.h"
 #include "platform/cursor.h"
 #include "platform/key_event.h"
 #include "platform/path_map.h"
@@ -159,7 +160,11 @@ void TQuorvelForm::save_settings()
     settings.setValue(group_key(n, "geometry"), saveGeometry());
     settings.setValue(group_key(n, "windowState"), saveState(0));
     save_folds(settings, n);
+    // Qt writes the file aside and renames it over the old one; a write that fails leaves the
+    // old file, and the user is told.
     settings.sync();
+    if (settings.status() == QSettings::AccessError)
+        paint::report_save_failure(platform::to_program_path(settings.fileName().toLocal8Bit().toStdString()));
 }
 
 // ---- Timers -----------------------------------------------------------------------------------
@@ -456,7 +461,9 @@ void save_debug_snapshot()
     form->render(&pixmap);
     const QString folder = NSettings::folder() + "/debug";
     QDir().mkpath(folder);
-    pixmap.save(folder + "/snapshot.jpg", "JPG");
+    QSaveFile jpg(folder + "/snapshot.jpg");
+    if (jpg.open(QIODevice::WriteOnly) && pixmap.save(&jpg, "JPG"))
+        jpg.commit();
 }
 
 namespace {
