@@ -12,10 +12,10 @@ namespace paint {
 
 namespace {
 
-int g_batch_depth = 0;
-std::vector<std::string> g_pending;
+int g_save_report_depth = 0;
+std::vector<std::string> g_save_report_pending;
 
-void show_failures(const std::vector<std::string>& paths)
+void show_save_failures(const std::vector<std::string>& paths)
 {
     std::string text = interface_is_japanese() ? "ファイルの保存に失敗しました" : "Could not save the file";
     for (const std::string& path : paths)
@@ -27,27 +27,27 @@ void show_failures(const std::vector<std::string>& paths)
 
 void report_save_failure(const std::string& path)
 {
-    if (g_batch_depth == 0) {
-        show_failures({path});
+    if (g_save_report_depth == 0) {
+        show_save_failures({path});
         return;
     }
-    if (std::find(g_pending.begin(), g_pending.end(), path) == g_pending.end())
-        g_pending.push_back(path);
+    if (std::find(g_save_report_pending.begin(), g_save_report_pending.end(), path) == g_save_report_pending.end())
+        g_save_report_pending.push_back(path);
 }
 
 c_save_report_batch::c_save_report_batch()
 {
-    ++g_batch_depth;
+    ++g_save_report_depth;
 }
 
 c_save_report_batch::~c_save_report_batch()
 {
-    if (--g_batch_depth > 0 || g_pending.empty())
+    if (--g_save_report_depth > 0 || g_save_report_pending.empty())
         return;
     std::vector<std::string> paths;
-    paths.swap(g_pending);
+    paths.swap(g_save_report_pending);
     try {
-        show_failures(paths);
+        show_save_failures(paths);
     } catch (...) {
         // The message box of a program that is going down: nothing more can be done.
     }

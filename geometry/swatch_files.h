@@ -57,8 +57,9 @@ public:
     bool changed(int palette) const;
     palette_file_status status(int palette) const;
     // Writes every palette changed since it was read or last written, except one whose file
-    // could not be read; creates the "config" folder first.  A palette that fails is left
-    // changed and the others are still written.  The number written.
+    // could not be read; creates the "config" folder first.  A palette that fails keeps its
+    // old file, is reported and left changed, and the others are still written.  The number
+    // written.
     int save(const std::string& app_dir);
 
 private:

@@ -113,7 +113,7 @@ long long g_write_limit = -1;
 // Simulated failing calls (tests).
 std::atomic<int> g_file_fault{0};
 
-bool faulty(platform::file_fault fault)
+bool file_fault_is(platform::file_fault fault)
 {
     return g_file_fault.load() == static_cast<int>(fault);
 }
@@ -437,7 +437,7 @@ BOOL FlushFileBuffers(HANDLE file)
     file_object* f = lookup<file_object>(file);
     if (!f)
         return fail(ERROR_INVALID_HANDLE);
-    if (faulty(platform::file_fault::sync))
+    if (file_fault_is(platform::file_fault::sync))
         return fail(ERROR_WRITE_FAULT);
     // Devices and pipes cannot be synced; they have nothing to lose either.
     if (::fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS)
@@ -598,7 +598,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR new_name, DWORD flags)
         return MoveFileA(existing, new_name);
     if (!existing || !new_name)
         return fail(ERROR_INVALID_PARAMETER);
-    if (faulty(platform::file_fault::replace))
+    if (file_fault_is(platform::file_fault::replace))
         return fail(ERROR_WRITE_FAULT);
     if (::rename(platform::to_system_path(existing).c_str(), platform::to_system_path(new_name).c_str()) != 0)
         return fail_errno();
@@ -893,7 +893,7 @@ bool copy_file_mode(HANDLE file, const std::string& model_path)
 
 namespace {
 
-const char k_name_letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+const char k_unique_name_letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
 
 std::mutex g_name_source_lock;
 std::function<std::string()> g_name_source;
@@ -922,7 +922,7 @@ bool random_name_part(std::string* out, int count)
     }
     out->clear();
     for (int i = 0; i < count; ++i)
-        out->push_back(k_name_letters[bytes[i] & 63]);
+        out->push_back(k_unique_name_letters[bytes[i] & 63]);
     return true;
 }
 
@@ -960,7 +960,7 @@ bool make_unique_name(const std::string& prefix, const std::string& suffix, std:
 bool is_unique_name_part(const std::string& part)
 {
     return part.size() == static_cast<size_t>(unique_name_letters) &&
-           part.find_first_not_of(k_name_letters, 0, sizeof k_name_letters - 1) == std::string::npos;
+           part.find_first_not_of(k_unique_name_letters, 0, sizeof k_unique_name_letters - 1) == std::string::npos;
 }
 
 void set_unique_name_source(std::function<std::string()> next)
@@ -976,12 +976,23 @@ HANDLE create_unique_file(const std::string& prefix, const std::string& suffix, 
         fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return errno;
-        // Nobody else can have the new file open yet; lock it as an unshared open does.
+        // Locked as an unshared open is, and kept locked while it is open: that tells it from
+        // a file its maker left when it died (remove_unused_file).  In the moment before the
+        // lock, a save elsewhere may take the new file for such a leftover and remove it; then
+        // the lock is refused or the name is gone, and another name is tried.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
             ::close(fd);
+            if (e == EWOULDBLOCK)
+                return EEXIST;
             ::unlink(name.c_str());
             return e;
+        }
+        struct stat made_file, at_name;
+        if (::fstat(fd, &made_file) != 0 || ::lstat(name.c_str(), &at_name) != 0 ||
+            made_file.st_dev != at_name.st_dev || made_file.st_ino != at_name.st_ino) {
+            ::close(fd);
+            return EEXIST;
         }
         return 0;
     });
