@@ -274,9 +274,10 @@ public:
     // Reads the tables from the file; a missing file reads nothing.  Throws "open error" or
     // "load error"; the tables then hold what was read up to the failure.
     void load_key_cmds(const std::string& path);
-    // Writes the tables in place (no temporary file); throws "open error" or "error".
+    // Writes the tables through the safe save (the old file stays whole until the new one
+    // is); throws "open error" or "error".
     void save_key_cmds_to(const std::string& path);
-    // Shutdown: writes "\\config\\key2.dat" and deletes the records.
+    // Shutdown: writes "\\config\\key2.dat" (a failure is reported) and deletes the records.
     void save_key_cmds();
     // The record of a table for a key code; null outside the tables.
     c_key_cmd2* key_cmd(int table, int vk) const;

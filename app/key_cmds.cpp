@@ -123,14 +123,9 @@ void c_app0::save_key_cmds()
     // Tables that were never built (a start-up that failed earlier) must not overwrite the
     // file with nothing.
     const bool built = key_tables_[0].size() == static_cast<std::size_t>(KEY_CMD_CODES);
-    try {
-        if (built && !program_dir_.empty()) {
-            const std::string path = program_dir_ + k_key_file;
-            write_or_report(path, [&] { save_key_cmds_to(path); });
-        }
-    } catch (...) {
-        delete_key_cmds();
-        throw;
+    if (built && !program_dir_.empty()) {
+        const std::string path = program_dir_ + k_key_file;
+        write_or_report(path, [&] { save_key_cmds_to(path); });
     }
     delete_key_cmds();
 }

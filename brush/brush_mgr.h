@@ -135,8 +135,8 @@ public:
     // setting brushes_per_set within its range, set i read from brush_set_file(i).
     void load_brush_sets();
     // Every set to the file of its place in the list (a moved set goes to its new index); a
-    // file that cannot be written is left with a debug line. The destructor calls it when the
-    // sets were loaded.
+    // file that cannot be written keeps its old content and is reported. The destructor calls
+    // it when the sets were loaded.
     void save_brush_sets();
     // Takes ownership; appended at the end.
     void add_brush_set(c_brush_set* set);

@@ -2,7 +2,8 @@
 //
 // The text form is one "key=value" line per entry, written back in key order (byte order).
 // The binary options form is little-endian: version 1, a count, then count pairs of key and
-// value strings (32-bit length and bytes).  Settings files are written in place, whole.
+// value strings (32-bit length and bytes).  Settings files are written whole, through the safe
+// save (write_file_text): a failed write leaves the old file as it was.
 #pragma once
 
 #include "foundation/points.h"

@@ -650,27 +650,28 @@ t_handle_stream* open_temporary(const std::string& resolved, bool exists, std::s
 
 c_write_stream_temp::c_write_stream_temp(const std::string& target, bool keep_backup,
                                          const std::string& backup_folder)
+    : c_write_stream_temp(target, keep_backup, backup_folder, true)
+{
+}
+
+c_write_stream_temp::c_write_stream_temp(const std::string& target)
+    : c_write_stream_temp(target, false, std::string(), false)
+{
+}
+
+c_write_stream_temp::c_write_stream_temp(const std::string& target, bool keep_backup,
+                                         const std::string& backup_folder, bool backups)
     : target_(target),
       resolved_(save_target(target)),
       existed_(file_exists(resolved_)),
       backup_folder_(backup_folder),
       keep_backup_(keep_backup),
-      backups_(true)
+      backups_(backups)
 {
     // What killed saves left goes first: on a full device it is the room the new file needs.
     remove_stale_temporaries(resolved_, resolved_);
-    remove_stale_temporaries(backup_path(), resolved_);
-    stream_.reset(new c_write_stream(open_temporary(resolved_, existed_, &written_)));
-}
-
-c_write_stream_temp::c_write_stream_temp(const std::string& target)
-    : target_(target),
-      resolved_(save_target(target)),
-      existed_(file_exists(resolved_)),
-      keep_backup_(false),
-      backups_(false)
-{
-    remove_stale_temporaries(resolved_, resolved_);
+    if (backups_)
+        remove_stale_temporaries(backup_path(), resolved_);
     stream_.reset(new c_write_stream(open_temporary(resolved_, existed_, &written_)));
 }
 

@@ -251,6 +251,8 @@ public:
     std::string backup_path() const;
 
 private:
+    c_write_stream_temp(const std::string& target, bool keep_backup, const std::string& backup_folder,
+                        bool backups);
     void abandon();
 
     std::string target_;
