@@ -22,12 +22,6 @@
 
 namespace paint {
 
-namespace {
-// The command brackets of the two renames.
-constexpr int RENAME_LAYER_COMMAND = 34102;
-constexpr int RENAME_CHANNEL_COMMAND = 34328;
-} // namespace
-
 bool c_app0::is_open_picture(const CPicture* picture) const
 {
     return picture && std::find(pictures_.begin(), pictures_.end(), picture) != pictures_.end();
@@ -48,7 +42,7 @@ void c_app0::open_layer_option_form(Layer* layer)
     }
     if (answer != 1 || !is_open_picture(picture) || picture->index_of_layer(layer) < 0)
         return;
-    c_pic_set_cmd bracket(picture, RENAME_LAYER_COMMAND);
+    c_pic_set_cmd bracket(picture, CMD_RENAME_LAYER);
     Paint::rename_layer(get_pic_handle(picture), layer, layer_option_form_->name);
 }
 
@@ -63,7 +57,7 @@ void c_app0::open_channel_option_form(Pic* picture, AlphaChannel* channel)
     }
     if (answer != 1 || !is_open_picture(picture) || picture->alpha_channels.index_of(channel) < 0)
         return;
-    c_pic_set_cmd bracket(picture, RENAME_CHANNEL_COMMAND);
+    c_pic_set_cmd bracket(picture, CMD_RENAME_CHANNEL);
     picture->rename_alpha_channel(channel, channel_option_form_->name);
 }
 

@@ -22,17 +22,6 @@ namespace paint {
 
 namespace {
 
-// Enabled ids of the file block that no handler acts on.
-constexpr int FILE_WITH_PICTURE = 33287;
-constexpr int FILE_IDLE_A = 33296;
-constexpr int FILE_IDLE_B = 33312;
-constexpr int FILE_ALWAYS = 33297;
-constexpr int FILE_ALWAYS_FIRST = 33344;
-constexpr int FILE_ALWAYS_LAST = 33375;
-// The edit block's range of the same kind, enabled with a selection on a visible layer.
-constexpr int EDIT_SELECTION_FIRST = 33568;
-constexpr int EDIT_SELECTION_LAST = 33571;
-
 bool canvas_view_exists()
 {
     return get_active_canvas_view2() != nullptr;
@@ -60,20 +49,20 @@ void exec_file_command(int id)
 
 bool is_file_command_enabled(int id)
 {
-    if (id >= FILE_ALWAYS_FIRST && id <= FILE_ALWAYS_LAST)
+    if (id >= CMD_RESERVED_FILE_FIRST && id <= CMD_RESERVED_FILE_LAST)
         return true;
     switch (id) {
-    case FILE_WITH_PICTURE:
+    case CMD_RESERVED_FILE_WITH_PICTURE:
         return get_active_pic() != nullptr;
     case CMD_CLOSE:
     // A save finishes the picture's open edit: not under a stroke whose paint operation is
     // still open, as the other save command.
     case CMD_SAVE2:
         return canvas_view_exists() && canvas_idle();
-    case FILE_IDLE_A:
-    case FILE_IDLE_B:
+    case CMD_RESERVED_FILE_IDLE:
+    case CMD_RESERVED_FILE_IDLE2:
         return canvas_idle();
-    case FILE_ALWAYS:
+    case CMD_PREFERENCES:
         return true;
     default:
         // Also the page commands of the shortcut table (33298, 33299).
@@ -121,7 +110,7 @@ bool is_edit_command_enabled(int id)
     Pic* picture = get_active_pic();
     if (!picture)
         return false;
-    if (id >= EDIT_SELECTION_FIRST && id <= EDIT_SELECTION_LAST)
+    if (id >= CMD_RESERVED_EDIT_FIRST && id <= CMD_RESERVED_EDIT_LAST)
         return picture->has_selection && is_current_layer_visible(picture);
     switch (id) {
     case CMD_CLEAR_UNDO:

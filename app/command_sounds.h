@@ -1,6 +1,7 @@
-// The short sounds of commands: a fixed table from command id to sound name, played from the
-// sound folder (setting 30440, "wav dir") under the program folder while that setting is not
-// empty.  The dispatcher asks for the sound of every command it runs, before its handler.
+// The short sounds of commands: the sound column of the command table
+// (seams/app/command_ids.h), played from the sound folder (setting 30440, "wav dir") under the
+// program folder while that setting is not empty.  The dispatcher asks for the sound of every
+// command it runs, before its handler.
 #pragma once
 
 #include <string>
@@ -11,8 +12,8 @@ struct command_sound_entry {
     int id;
     const char* name;
 };
-// The table, in its order; several ids share one sound.
-extern const command_sound_entry command_sounds[];
+// The commands with a sound, in the table's order; several ids share one sound.
+extern const command_sound_entry* const command_sounds;
 extern const int command_sound_count;
 
 // The sound name of a command id, or null for an id without a sound.

@@ -1,6 +1,7 @@
 #include "app/key_cmd.h"
 
 #include "foundation/stream.h"
+#include "seams/app/command_ids.h"
 
 namespace paint {
 
@@ -105,7 +106,7 @@ void write_key_cmd(int version, c_stream& s, const c_key_cmd2& r)
 
 bool is_tool_key_command(int id)
 {
-    return id >= 35841 && id <= 35999;
+    return id >= CMD_BRUSH_TOOL && id <= CMD_TOOL_KEYS_LAST;
 }
 
 } // namespace paint

@@ -13,17 +13,6 @@ namespace paint {
 
 namespace {
 
-constexpr int SELECT_LOAD_CHANNEL = 34324;
-constexpr int SELECT_STORE_CHANNEL = 34325;
-constexpr int SELECT_LOAD_CHOSEN_CHANNEL = 34329;
-constexpr int SELECT_ADD_CHANNEL = 34336;
-constexpr int SELECT_ADD_TO_CHANNEL = 34337;
-
-constexpr int PATH_NEW = 34561;
-constexpr int PATH_DELETE = 34562;
-constexpr int PATH_STROKE = 34563;
-constexpr int PATH_FILL = 34564;
-
 // The chosen channel and its serial: the pointer alone would also match a channel made later
 // at the same address.
 AlphaChannel* g_load_channel = nullptr;
@@ -67,10 +56,10 @@ void exec_select_command(int id)
         return;
     AlphaChannel* current = picture->current_alpha_channel;
     switch (id) {
-    case SELECT_LOAD_CHANNEL:
+    case CMD_CHANNEL_TO_SELECTION:
         picture->alpha_channel_to_selection(current);
         break;
-    case SELECT_STORE_CHANNEL:
+    case CMD_SELECTION_TO_CHANNEL:
         picture->selection_to_alpha_channel(current);
         break;
     case CMD_NEW_ALPHA_CHANNEL:
@@ -80,13 +69,13 @@ void exec_select_command(int id)
         forget_load_channel(current);
         picture->delete_alpha_channel(current);
         break;
-    case SELECT_LOAD_CHOSEN_CHANNEL:
+    case CMD_CHOSEN_CHANNEL_TO_SELECTION:
         picture->alpha_channel_to_selection(load_channel());
         break;
-    case SELECT_ADD_CHANNEL:
+    case CMD_ADD_CHANNEL_TO_SELECTION:
         picture->add_alpha_channel_to_selection(current);
         break;
-    case SELECT_ADD_TO_CHANNEL:
+    case CMD_ADD_SELECTION_TO_CHANNEL:
         picture->add_selection_to_alpha_channel(current);
         break;
     default:
@@ -101,16 +90,16 @@ bool is_select_command_enabled(int id)
         return false;
     const bool has_channel = picture->current_alpha_channel != nullptr;
     switch (id) {
-    case SELECT_LOAD_CHANNEL:
+    case CMD_CHANNEL_TO_SELECTION:
     case CMD_DELETE_ALPHA_CHANNEL:
-    case SELECT_ADD_CHANNEL:
+    case CMD_ADD_CHANNEL_TO_SELECTION:
         return has_channel;
-    case SELECT_STORE_CHANNEL:
-    case SELECT_ADD_TO_CHANNEL:
+    case CMD_SELECTION_TO_CHANNEL:
+    case CMD_ADD_SELECTION_TO_CHANNEL:
         return has_channel && picture->has_selection;
     case CMD_NEW_ALPHA_CHANNEL:
         return true;
-    case SELECT_LOAD_CHOSEN_CHANNEL:
+    case CMD_CHOSEN_CHANNEL_TO_SELECTION:
         return load_channel() != nullptr;
     default:
         // Also 34322, the layer-alpha name of the HTML panels.
@@ -126,13 +115,13 @@ void exec_path_command(int id)
     if (!picture)
         return;
     switch (id) {
-    case PATH_NEW:
+    case CMD_NEW_PATH:
         picture->add_named_path("");
         break;
-    case PATH_STROKE:
+    case CMD_STROKE_PATH:
         stroke_current_path(get_active_canvas_view2());
         break;
-    case PATH_FILL:
+    case CMD_FILL_PATH:
         fill_current_path(get_active_canvas_view2());
         break;
     default:
@@ -146,13 +135,13 @@ bool is_path_command_enabled(int id)
     if (!picture || !canvas_idle())
         return false;
     switch (id) {
-    case PATH_NEW:
+    case CMD_NEW_PATH:
         return true;
-    case PATH_STROKE:
-    case PATH_FILL:
+    case CMD_STROKE_PATH:
+    case CMD_FILL_PATH:
         // Whatever the current layer: a hidden one is stroked or filled too.
         return picture->current_named_path != nullptr;
-    case PATH_DELETE:
+    case CMD_DELETE_PATH:
     // Deleting a named path is no picture operation yet (one that tells the listeners and
     // can be undone): until then it stays disabled rather than fail every time.
     default:

@@ -26,10 +26,6 @@ namespace paint {
 
 namespace {
 
-constexpr int HSV_CONTROL_STYLE = 36883;
-constexpr int REMOTE_SERVER = 36938;
-constexpr int REPLAY_RECORDING = 37100;
-
 // What an id needs to be enabled.
 enum class enable_rule {
     always,
@@ -48,15 +44,15 @@ struct enable_range {
 };
 
 const enable_range k_enabled[] = {
-    {CMD_BRUSH_SIZE_UP, HSV_CONTROL_STYLE, enable_rule::always},
+    {CMD_BRUSH_SIZE_UP, CMD_HSV_CONTROL_STYLE, enable_rule::always},
     {CMD_SPUIT_BACK_SCREEN, CMD_SPUIT_BACK_SCREEN, enable_rule::always},
     {CMD_SPUIT_BACK_LAYER, CMD_SPUIT_BACK_LAYER, enable_rule::picture},
     {CMD_SWAP_COLORS, CMD_DEFAULT_COLORS, enable_rule::always},
-    {36902, 36904, enable_rule::always},
+    {CMD_RESERVED_SETTING_FIRST, CMD_HSV_CONTROL_OPTION, enable_rule::always},
     {CMD_SPUIT_LAYER, CMD_SPUIT_LAYER, enable_rule::picture},
     {OPACITY_TENTHS_FIRST, OPACITY_TENTHS_LAST, enable_rule::always},
     {CMD_BRUSH_DENSITY_100, CMD_BRUSH_DENSITY_100, enable_rule::always},
-    {REMOTE_SERVER, REMOTE_SERVER, enable_rule::always},
+    {CMD_REMOTE_SERVER, CMD_REMOTE_SERVER, enable_rule::always},
     {CMD_TRANSPARENT_COLOR, CMD_LINK_COLORS, enable_rule::always},
     {CMD_LINK_HUE, CMD_LINK_VALUE, enable_rule::linked_colors},
     {CMD_HAND_MULTI_TOUCH, CMD_HAND_MULTI_TOUCH, enable_rule::always},
@@ -65,13 +61,13 @@ const enable_range k_enabled[] = {
     {CMD_DIVIDE_NONE, CMD_DIVIDE_4X4_B, enable_rule::always},
     {CMD_EXPORT_DRESS_UP, CMD_EXPORT_DRESS_UP, enable_rule::picture},
     {CMD_DRESS_UP_ASSIST, CMD_DRESS_UP_ASSIST, enable_rule::always},
-    {36976, 36976, enable_rule::always},
+    {CMD_CORRECTION_INTERVAL, CMD_CORRECTION_INTERVAL, enable_rule::always},
     {CMD_CORRECTION_QUALITY_LOW, CMD_CORRECTION_QUALITY_LOW, enable_rule::correction},
     {CMD_CORRECTION_QUALITY_MEDIUM, CMD_CORRECTION_QUALITY_MEDIUM, enable_rule::correction},
     {CMD_CORRECTION_QUALITY_HIGH, CMD_CORRECTION_QUALITY_HIGH, enable_rule::correction},
     {CMD_TEMP_DIR, CMD_BRUSH_STAMP, enable_rule::always},
     {CMD_CLEAR_PANEL_GUIDES, CMD_CLEAR_PANEL_GUIDES, enable_rule::picture},
-    {37008, 37009, enable_rule::always},
+    {CMD_RESERVED_SETTING2_FIRST, CMD_RESERVED_SETTING2_LAST, enable_rule::always},
     {CMD_PASTE_BRUSH_PARAMS, CMD_PASTE_BRUSH_PARAMS, enable_rule::clipboard_text},
     {CMD_COPY_BRUSH_PARAMS, CMD_COPY_BRUSH_PARAMS, enable_rule::always},
     {CMD_BRUSH_PRESSURE_JITTER, CMD_BRUSH_PRESSURE_SPACING, enable_rule::always},
@@ -83,7 +79,7 @@ const enable_range k_enabled[] = {
     {CMD_CORRECTION_0, CMD_CORRECTION_20, enable_rule::always},
     {CMD_FEATURES_BASIC, CMD_FEATURES_BASIC, enable_rule::always},
     {CMD_FEATURES_FULL, CMD_FEATURES_FULL, enable_rule::always},
-    {REPLAY_RECORDING, REPLAY_RECORDING, enable_rule::recording},
+    {CMD_REPLAY_RECORDING, CMD_REPLAY_RECORDING, enable_rule::recording},
 };
 
 bool rule_holds(enable_rule rule)
@@ -148,7 +144,7 @@ bool exec_special(int id)
     case CMD_BRUSH_SIZE_DOWN:
         step_brush_size(id == CMD_BRUSH_SIZE_UP);
         return true;
-    case HSV_CONTROL_STYLE:
+    case CMD_HSV_CONTROL_STYLE:
         toggle_hsv_control_style();
         return true;
     case CMD_SWAP_COLORS:
@@ -201,11 +197,11 @@ bool exec_special(int id)
     case CMD_COPY_BRUSH_PARAMS:
         copy_brush_params_to_clipboard();
         return true;
-    case REPLAY_RECORDING:
+    case CMD_REPLAY_RECORDING:
         if (picture)
             replay_recording(picture);
         return true;
-    case REMOTE_SERVER:
+    case CMD_REMOTE_SERVER:
         start_server();
         return true;
     default:

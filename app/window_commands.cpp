@@ -15,10 +15,10 @@ namespace paint {
 
 namespace {
 
-constexpr int SAVE_SLOT_BASE = 36144;
-constexpr int LOAD_SLOT_BASE = 36160;
+// Layout slot n is saved by SAVE_SLOT_BASE + n and loaded by LOAD_SLOT_BASE + n.
+constexpr int SAVE_SLOT_BASE = CMD_SAVE_LAYOUT1 - 1;
+constexpr int LOAD_SLOT_BASE = CMD_LOAD_LAYOUT1 - 1;
 constexpr int SLOTS = 4;
-constexpr int SPECIAL_PAGE = 36218;
 // The key the slot files keep the layout under, as the window's own settings group does.
 const char k_layout_key[] = "windowState";
 
@@ -28,8 +28,13 @@ struct id_range {
     int last;
 };
 const id_range k_always[] = {
-    {36096, 36105}, {36122, 36124}, {36128, 36129}, {36144, 36148},
-    {36160, 36160}, {36192, 36194}, {36208, 36210},
+    {CMD_DOCK_TOGGLES_FIRST, CMD_DOCK_TOGGLES_LAST},
+    {CMD_RESERVED_WINDOW_FIRST, CMD_RESERVED_WINDOW_LAST},
+    {CMD_RESERVED_KEY_SETTINGS, CMD_KEY_SETTINGS},
+    {SAVE_SLOT_BASE, CMD_SAVE_LAYOUT4},
+    {LOAD_SLOT_BASE, LOAD_SLOT_BASE},
+    {CMD_RESERVED_WINDOW2_FIRST, CMD_RESERVED_WINDOW2_LAST},
+    {CMD_SIMPLE_PANEL_COLOR_SECTION, CMD_SIMPLE_PANEL_BRUSH_PAGES},
 };
 
 int save_slot_of(int id)
@@ -97,7 +102,7 @@ void exec_window_command(int id)
     } else if (const int slot = load_slot_of(id)) {
         if (app)
             app->load_layout_slot(slot);
-    } else if (id == SPECIAL_PAGE || id == CMD_START_PAGE || id == CMD_LAYOUT_PAGE) {
+    } else if (id == CMD_SPECIAL_PAGE || id == CMD_START_PAGE || id == CMD_LAYOUT_PAGE) {
         current_form_open_special_page(id);
     }
 }
@@ -110,7 +115,7 @@ bool is_window_command_enabled(int id)
     if (const int slot = load_slot_of(id))
         return file_exists(layout_slot_file(slot));
     switch (id) {
-    case SPECIAL_PAGE:
+    case CMD_SPECIAL_PAGE:
         return has_current_form();
     case CMD_START_PAGE:
     case CMD_LAYOUT_PAGE:

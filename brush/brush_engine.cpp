@@ -1,6 +1,7 @@
 #include "brush/brush_engine.h"
 
 #include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 #include "brush/bitmap_factory.h"
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
@@ -101,8 +102,6 @@ public:
 private:
     CPicture* pic_;
 };
-
-constexpr int CMD_REPLAY_VECTOR_STROKE = 36001;
 
 // A point from a script, a stroke file or a degenerate reflection may be infinite or not a
 // number; the brush types never see one.
@@ -813,7 +812,8 @@ void BrushEngine::replay_stroke(CPicture* picture, CanvasView* view, c_pen_point
     if (!picture || !stroke)
         return;
     c_current_brush_swap swap(stroke->brush);
-    c_command_scope command(picture, CMD_REPLAY_VECTOR_STROKE);
+    // A replayed stroke is recorded under the freehand stroke's command.
+    c_command_scope command(picture, CMD_BRUSH_FREEHAND);
     begin_paint_with(picture, view, 2, stroke->brush);
     try {
         reload_pressure_curves();

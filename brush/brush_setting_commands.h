@@ -35,8 +35,8 @@ inline constexpr brush_switch_command BRUSH_SWITCH_COMMANDS[] = {
     {CMD_BRUSH_LAYER_ALPHA_JITTER, BP_JITTER_BY_COVERAGE},
 };
 
-constexpr int OPACITY_TENTHS_FIRST = 36913; // 10 %
-constexpr int OPACITY_TENTHS_LAST = 36921;  // 90 %
+constexpr int OPACITY_TENTHS_FIRST = CMD_BRUSH_DENSITY_10;
+constexpr int OPACITY_TENTHS_LAST = CMD_BRUSH_DENSITY_90;
 
 // The command's value command or switch, null for an id that is none.
 constexpr const brush_value_command* find_brush_value_command(int id)

@@ -14,14 +14,14 @@ struct setting_switch {
     bool* setting;
 };
 
-// 36904 and 36976 have no menu item; their settings are read by the legacy colour controls and
-// the tablet packet pump.
+// CMD_HSV_CONTROL_OPTION and CMD_CORRECTION_INTERVAL have no menu item; their settings are read
+// by the legacy colour controls and the tablet packet pump.
 inline const setting_switch SETTING_SWITCHES[] = {
-    {36904, &prm::hs_control_option},
+    {CMD_HSV_CONTROL_OPTION, &prm::hs_control_option},
     {CMD_HAND_MULTI_TOUCH, &prm::hand_multi_touch},
     {CMD_VECTOR_AUTO_DESELECT, &prm::vector_auto_deselect},
     {CMD_DRESS_UP_ASSIST, &prm::dress_up_assist},
-    {36976, &prm::stroke_correction_on},
+    {CMD_CORRECTION_INTERVAL, &prm::stroke_correction_on},
     {CMD_LINE_ERASER, &prm::line_eraser},
     {CMD_DIFF_AUTO_SAVE, &prm::diff_auto_save_on},
     {CMD_PSD_SAVE_EX, &prm::psd_save_ex},

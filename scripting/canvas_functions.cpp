@@ -13,6 +13,7 @@
 #include "scripting/script_types.h"
 #include "scripting/segment_clip.h"
 #include "seams/app/document_host.h"
+#include "seams/app/command_ids.h"
 #include "tools/ctools.h"
 #include "tools/fill_path_data.h"
 #include "view/canvas_view.h"
@@ -29,8 +30,6 @@ namespace {
 
 // A script pressure of 1.0.
 constexpr double full_pressure = 4096;
-// The command under which the line functions paint.
-constexpr int draw_line_command = 0x90F0;
 // Paint mode of the brush engine for strokes.
 constexpr int stroke_mode = 2;
 // Where an ellipse's control points lie from its anchors, as a fraction of its full width
@@ -181,7 +180,7 @@ void draw_line_operation(qv_canvas c, const Pos2d& a, double pa, const Pos2d& b,
     c_paint_target t;
     if (!finite(a.x, a.y, b.x, b.y, pa, pb) || !paint_target(c, t))
         return;
-    c_pic_set_cmd command(t.picture, draw_line_command);
+    c_pic_set_cmd command(t.picture, CMD_SCRIPT_DRAW_LINE);
     c_paint_operation operation(t.engine, t.picture, t.view, stroke_mode);
     paint_line(t, a, b, pa * full_pressure, (pa + pb) / 2 * full_pressure, pb * full_pressure);
     operation.end();
@@ -451,7 +450,7 @@ void draw_line_prs_(qv_canvas c, qv_point a, double pa, qv_point b, double pb)
         return;
     if (g_open.canvas != c.handle || !drawing_open(t.engine))
         return;
-    c_pic_set_cmd command(t.picture, draw_line_command);
+    c_pic_set_cmd command(t.picture, CMD_SCRIPT_DRAW_LINE);
     try {
         paint_line(t, Pos2d(a.x, a.y), Pos2d(b.x, b.y), pa * full_pressure, (pa + pb) / 2 * full_pressure,
                    pb * full_pressure);

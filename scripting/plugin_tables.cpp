@@ -7,6 +7,7 @@
 #include "raster/layer.h"
 #include "scripting/plugin.h"
 #include "seams/app/app_commands.h"
+#include "seams/app/command_ids.h"
 #include "seams/app/document_host.h"
 #include "seams/app/layer_registry.h"
 #include "seams/app/pic_registry.h"
@@ -123,7 +124,7 @@ void app_exec_cmd(int32_t n)
 
 void app_open_dialog()
 {
-    guarded_void("open_dialog", [] { exec_command(0x8202); });
+    guarded_void("open_dialog", [] { exec_command(CMD_OPEN); });
 }
 
 void app_new_image(int32_t width, int32_t height, double resolution, const char* name)

@@ -9,6 +9,7 @@
 #include "scripting/script_functions.h"
 #include "scripting/script_types.h"
 #include "seams/app/program_seam.h"
+#include "seams/app/command_ids.h"
 #include "seams/app/show_message.h"
 
 #include <QApplication>
@@ -231,7 +232,7 @@ void n_angel_script::resume_waiting_script()
 void exec_menu_cmd(int id)
 {
     if (g_host)
-        g_host->run_menu_entry(id - script_menu_first_id);
+        g_host->run_menu_entry(id - CMD_SCRIPT_FIRST);
 }
 
 bool script_menu_titles(std::vector<std::string>& titles)

@@ -36,9 +36,5 @@ public:
 // one).  Bytes from 0x80 up are neither letters nor digits.
 c_menu_script parse_menu_line(const std::string& line);
 
-// The first id of the script menu and how many ids the dispatcher routes to it.
-constexpr int script_menu_first_id = 0x9100;
-constexpr int script_menu_id_count = 255;
-
 } // namespace qas
 } // namespace paint

@@ -14,6 +14,7 @@
 #include "foundation/path_records.h"
 #include "raster/layer.h"
 #include "raster/pen_points.h"
+#include "seams/app/command_ids.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/fill_path_data.h"
 #include "tools/rubber_band.h"
@@ -29,8 +30,6 @@ namespace paint {
 
 namespace {
 
-constexpr int ELLIPSE_COMMAND = 36005;
-constexpr int RECT_COMMAND = 36006;
 constexpr int SHAPE_TOOL = 15;
 constexpr int VECTOR_TOOL = 16;
 constexpr int VECTOR_SHAPE_OPACITY = 128;
@@ -53,8 +52,8 @@ struct c_box_kind {
     bool ellipse;
 };
 
-const c_box_kind RECT_KIND = {RECT_COMMAND, 4, 3, 4, false};
-const c_box_kind ELLIPSE_KIND = {ELLIPSE_COMMAND, 2, 1, 2, true};
+const c_box_kind RECT_KIND = {CMD_BRUSH_RECTANGLE, 4, 3, 4, false};
+const c_box_kind ELLIPSE_KIND = {CMD_BRUSH_ELLIPSE, 2, 1, 2, true};
 
 RECT screen_box(const c_dpoint& a, const c_dpoint& b)
 {

@@ -5,6 +5,7 @@
 #include "brush/brush_engine.h"
 #include "brush/fill_textures.h"
 #include "document/pic_listener.h"
+#include "seams/app/command_ids.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
 #include "document/undo_vector.h"
@@ -172,7 +173,7 @@ private:
 
 bool is_curve_command(int id)
 {
-    return id == 36003 || id == 36004 || id == 36007;
+    return id == CMD_BRUSH_POLYLINE || id == CMD_BRUSH_CURVE || id == CMD_BRUSH_BEZIER;
 }
 
 void c_curve_command::execute(int command, c_command_handler*)

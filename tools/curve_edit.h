@@ -4,6 +4,8 @@
 // (tools/ctools.h) draws and discards it.
 #pragma once
 
+#include "seams/app/command_ids.h"
+
 struct c_dpoint;
 
 namespace paint {
@@ -11,8 +13,6 @@ namespace paint {
 class c_ctools;
 class SubPath;
 
-// The command the curve tools open while points collect.
-constexpr int CURVE_COMMAND = 36004;
 constexpr int SEGMENT_DRAW = 2;
 constexpr int SEGMENT_ERASE = -2;
 
@@ -23,7 +23,7 @@ SubPath* current_curve(const c_ctools& tools);
 // Opens the command (the curve command unless given) on the picture with the controller's
 // curve command as its handler; the curve is drawn when it ends (the curve ruler's press keeps
 // it as a guide instead, setting the flag again after this).
-void open_curve_command(c_ctools& tools, int command = CURVE_COMMAND);
+void open_curve_command(c_ctools& tools, int command = CMD_BRUSH_CURVE);
 // Announces segment i (items i and i + 1, when both exist) drawn (2) or erased (-2).
 void announce_segment(c_ctools& tools, SubPath* sub_path, int i, int mode);
 // Announces segments first .. last.

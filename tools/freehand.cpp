@@ -16,6 +16,7 @@
 #include "foundation/gdi_helpers.h"
 #include "foundation/params.h"
 #include "platform/window.h"
+#include "seams/app/command_ids.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
@@ -27,7 +28,6 @@ namespace {
 
 // Pressure of every mouse point after the press: the top of the packet scale.
 constexpr int MOUSE_PRESSURE = 4095;
-constexpr int FREEHAND_COMMAND = 36001;
 
 double brush_size(const c_brush* brush)
 {
@@ -84,7 +84,7 @@ void c_freehand_family::down(c_ctools& tools, const c_tool_event& e)
 
     // Shift-click: a straight line from the end of the last stroke, outside any stroke.
     if (key_state.shift && !prm::line_eraser) {
-        pic->set_command(FREEHAND_COMMAND, nullptr);
+        pic->set_command(CMD_BRUSH_FREEHAND, nullptr);
         try {
             engine->begin_paint(pic, view, seam.press_tool(view));
             const c_last_stroke& last = last_stroke();
@@ -100,7 +100,7 @@ void c_freehand_family::down(c_ctools& tools, const c_tool_event& e)
         return;
     }
 
-    pic->set_command(FREEHAND_COMMAND, nullptr);
+    pic->set_command(CMD_BRUSH_FREEHAND, nullptr);
     if (brush && bp::i(brush, BP_BRUSH_TYPE) == BRUSH_TYPE_AIRBRUSH && !tools.airbrush)
         tools.airbrush = new c_airbrush_timer(&tools);
     if (brush)

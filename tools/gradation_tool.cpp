@@ -5,6 +5,7 @@
 
 #include "brush/brush_engine.h"
 #include "document/picture.h"
+#include "seams/app/command_ids.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/shape_paint.h"
 #include "tools/tool_data.h"
@@ -14,7 +15,6 @@ namespace paint {
 
 namespace {
 
-constexpr int GRADATION_COMMAND = 36002;
 constexpr int GRADATION_EDIT_MODE = 34;
 constexpr int RADIAL_MODE = 2;
 
@@ -34,8 +34,9 @@ void c_gradation_family::up(c_ctools& tools, const c_tool_event& e)
     int x = e.x, y = e.y;
     const int px = static_cast<int>(tools.press_view_point.x), py = static_cast<int>(tools.press_view_point.y);
     snap_to_45_degrees(px, py, x, y);
+    // A gradation is recorded under the straight line's command.
     if (tools.pic)
-        tools.pic->set_command(GRADATION_COMMAND, nullptr);
+        tools.pic->set_command(CMD_BRUSH_LINE, nullptr);
     end_shape_gesture end(tools);
     BrushEngine* engine = get_brush_engine();
     if (!tools.pic || !engine)

@@ -6,6 +6,7 @@
 
 #include "document/picture.h"
 #include "foundation/tool_ids.h"
+#include "seams/app/command_ids.h"
 #include "raster/image_object.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/tool_family.h"
@@ -13,8 +14,6 @@
 namespace paint {
 
 namespace {
-
-constexpr int MOVE_COMMAND = 35904;
 
 class c_move_family final : public c_tool_family {
 public:
@@ -33,7 +32,7 @@ void c_move_family::down(c_ctools& tools, const c_tool_event& e)
         seam.set_press_tool(tools.view, 0);
         return;
     }
-    pic->set_command(MOVE_COMMAND, nullptr);
+    pic->set_command(CMD_MOVE_TOOL, nullptr);
     if (!pic->floating)
         pic->float_selection();
     if (pic->floating) {

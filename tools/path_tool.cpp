@@ -14,7 +14,6 @@ namespace paint {
 namespace {
 
 constexpr int KEY_CTRL = 17;
-constexpr int BEZIER_POINT_COMMAND = 36007;
 
 // Appends an anchor at the view point (x, y) and announces the segment to it.
 void add_anchor(c_ctools& tools, SubPath* sub, int x, int y)
@@ -75,7 +74,7 @@ public:
             tools.curve_command.render();
             return;
         }
-        open_curve_command(tools, BEZIER_POINT_COMMAND);
+        open_curve_command(tools, CMD_BRUSH_BEZIER);
         add_anchor(tools, pending_curve(tools), e.x, e.y);
     }
     void drag(c_ctools& tools, const c_tool_event& e) override { pull_handles(tools, current_curve(tools), e.x, e.y); }

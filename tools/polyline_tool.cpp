@@ -17,13 +17,12 @@ namespace paint {
 namespace {
 
 constexpr int KEY_ENTER = 13;
-constexpr int POLYLINE_COMMAND = 36003;
 constexpr int QUAD_CORNERS = 4;
 
 // Opens the line's command, appends a corner at the view point and shows the curve.
 SubPath* add_corner(c_ctools& tools, int x, int y)
 {
-    open_curve_command(tools, POLYLINE_COMMAND);
+    open_curve_command(tools, CMD_BRUSH_POLYLINE);
     SubPath* curve = pending_curve(tools);
     const c_dpoint p = tools.to_canvas(x, y);
     curve->add_item(p, p, p, curve_point_pressure(), 2.0);

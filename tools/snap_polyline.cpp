@@ -24,7 +24,6 @@ namespace paint {
 namespace {
 
 constexpr int KEY_ENTER = 13;
-constexpr int SNAP_POLYLINE_COMMAND = 36007;
 // A press this near an earlier vertex, in view pixels, lands on it.
 constexpr double VERTEX_SNAP = 5;
 // The handle fit: candidate handle lengths k / 40 of the chord for k = 1 .. 39, turned up to
@@ -128,7 +127,8 @@ void c_snap_polyline_family::down(c_ctools& tools, const c_tool_event& e)
         finish_polyline(tools);
         return;
     }
-    open_curve_command(tools, SNAP_POLYLINE_COMMAND);
+    // Recorded under the Bezier points' command.
+    open_curve_command(tools, CMD_BRUSH_BEZIER);
     if (!tools.follow_sub_path)
         tools.follow_sub_path = new SubPath;
     c_dpoint p = tools.to_canvas(e.x, e.y);

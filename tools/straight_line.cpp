@@ -4,6 +4,7 @@
 
 #include "document/picture.h"
 #include "foundation/path_records.h"
+#include "seams/app/command_ids.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/rubber_band.h"
 #include "tools/shape_paint.h"
@@ -12,8 +13,6 @@
 namespace paint {
 
 namespace {
-
-constexpr int LINE_COMMAND = 36002;
 
 // The shift constraint against the press point, then the panel-guide snap.
 void constrain_line_point(const c_ctools& tools, int& x, int& y)
@@ -34,7 +33,7 @@ void c_line_family::down(c_ctools& tools, const c_tool_event& e)
 {
     int x = e.x, y = e.y;
     if (tools.pic)
-        tools.pic->set_command(LINE_COMMAND, nullptr);
+        tools.pic->set_command(CMD_BRUSH_LINE, nullptr);
     tools.snap_to_koma(x, y);
     start_band_gesture(tools, x, y);
 }

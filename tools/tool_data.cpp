@@ -1,6 +1,7 @@
 #include "tools/tool_data.h"
 
 #include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 #include "foundation/tool_ids.h"
@@ -159,15 +160,15 @@ bool tool_draws_polyline(int tool)
 std::string tool_command_label(int command)
 {
     switch (command) {
-    case 36003: return "連続直線";
-    case 36004: return "曲線";
+    case CMD_BRUSH_POLYLINE: return "連続直線";
+    case CMD_BRUSH_CURVE: return "曲線";
     default: return std::string();
     }
 }
 
 std::string tool_command_hint(int command)
 {
-    return command == 36003 || command == 36004 ? "Ctrl+クリック 描画" : std::string();
+    return command == CMD_BRUSH_POLYLINE || command == CMD_BRUSH_CURVE ? "Ctrl+クリック 描画" : std::string();
 }
 
 } // namespace paint

@@ -11,6 +11,7 @@
 #include "brush/brush_params_read.h"
 #include "document/picture.h"
 #include "geometry/trace_fit.h"
+#include "seams/app/command_ids.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_family.h"
@@ -21,7 +22,6 @@ namespace paint {
 
 namespace {
 
-constexpr int FREEHAND_COMMAND = 36001;
 constexpr int PAINT_MODE = 2;
 // Every fitted cubic is painted at this pressure at both ends (of 4096).
 constexpr double SEGMENT_PRESSURE = 512.0;
@@ -67,7 +67,7 @@ void paint_chain(c_ctools& tools)
     }
     // The command opens first, so that a pending curve it draws is painted before this
     // operation opens.
-    tools.pic->set_command(FREEHAND_COMMAND, nullptr);
+    tools.pic->set_command(CMD_BRUSH_FREEHAND, nullptr);
     try {
         engine->begin_paint(tools.pic, tools.view, PAINT_MODE);
         try {

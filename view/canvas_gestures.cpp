@@ -9,6 +9,7 @@
 
 #include "platform/mmsystem.h"
 #include "seams/app/app_commands.h"
+#include "seams/app/command_ids.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
 #include "foundation/tool_ids.h"
@@ -103,19 +104,19 @@ std::string CanvasView::recognize_gesture()
     if (text == "58")
         last_gesture = "5858";
     if (!text.empty() && text == last_gesture) {
-        exec_command(33537);
+        exec_command(CMD_UNDO);
         last_gesture += "58";
     }
     if (text == "5454") {
-        exec_command(35616);
+        exec_command(CMD_FLIP_VIEW_H);
         gesture_points.clear();
     } else if (text == "548548") {
-        exec_command(34058);
+        exec_command(CMD_CLEAR_LAYER);
         gesture_points.clear();
     } else if (text == "58424") {
-        exec_command(35602);
+        exec_command(CMD_ZOOM_IN);
     } else if (text == "5656") {
-        exec_command(get_effective_tool() == TOOL_BRUSH ? 35842 : 35841);
+        exec_command(get_effective_tool() == TOOL_BRUSH ? CMD_ERASER_TOOL : CMD_BRUSH_TOOL);
         gesture_points.clear();
     }
     return text;

@@ -2,6 +2,7 @@
 
 #include "seams/app/app_seam.h"
 #include "seams/app/canvas_registry.h"
+#include "seams/app/command_ids.h"
 #include "brush/view_geometry.h"
 #include "brush/brush.h"
 #include "brush/brush_engine.h"
@@ -684,12 +685,12 @@ void CanvasView::region_click(int x, int y, int command, int mode, void (BrushEn
 
 void CanvasView::magic_wand_click(int x, int y)
 {
-    region_click(x, y, 35873, 7, &BrushEngine::magic_wand_click);
+    region_click(x, y, CMD_MAGIC_WAND_TOOL, TOOL_MAGIC_WAND, &BrushEngine::magic_wand_click);
 }
 
 void CanvasView::bucket_click(int x, int y)
 {
-    region_click(x, y, 35872, 8, &BrushEngine::bucket_click);
+    region_click(x, y, CMD_BUCKET_TOOL, TOOL_BUCKET, &BrushEngine::bucket_click);
 }
 
 void CanvasView::brush_size_press(int x, int y)
@@ -720,7 +721,7 @@ void CanvasView::nudge_selection(int dx, int dy)
 {
     if (!pic)
         return;
-    pic->set_command(35904, nullptr);
+    pic->set_command(CMD_MOVE_TOOL, nullptr);
     if (!pic->floating)
         pic->float_selection();
     if (pic->floating)

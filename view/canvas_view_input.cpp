@@ -4,6 +4,7 @@
 #include "view/canvas_view.h"
 
 #include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 #include "brush/brush.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_mgr.h"
@@ -32,7 +33,6 @@ namespace paint {
 
 namespace {
 
-constexpr int BRUSH_TOOL_COMMAND = 35841;
 constexpr int ERASER_END = 0x10;
 
 bool exactly_held(const char* words)
@@ -312,7 +312,7 @@ void CanvasView::tool_key_down(int key)
         tools->polyline_key(key);
     else if (tool == TOOL_PATH)
         tools->path_key(key);
-    if (g_config && g_config->command_for_key(key, key_state.ctrl, key_state.shift, key_state.alt) == BRUSH_TOOL_COMMAND) {
+    if (g_config && g_config->command_for_key(key, key_state.ctrl, key_state.shift, key_state.alt) == CMD_BRUSH_TOOL) {
         key_ctrls.show();
         pending_key_ctrls = &key_ctrls;
     }

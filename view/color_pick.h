@@ -11,6 +11,7 @@
 
 #include "foundation/points.h"
 #include "foundation/rgb.h"
+#include "seams/app/command_ids.h"
 
 class TControl;
 
@@ -25,11 +26,11 @@ constexpr int SPUIT_ACTIVE_LAYER = 2;
 constexpr int SPUIT_SCREEN_ALWAYS = 3;
 constexpr int SPUIT_SCREEN = 4;
 
-// The four pick commands at the mouse cursor.
-constexpr int CMD_SPUIT_BACK_SCREEN_ID = 36888;
-constexpr int CMD_SPUIT_BACK_LAYER_ID = 36889;
-constexpr int CMD_SPUIT_SCREEN_ID = 36898;
-constexpr int CMD_SPUIT_LAYER_ID = 36905;
+// The four pick commands at the mouse cursor, under the names the colour pick's callers know.
+constexpr int CMD_SPUIT_BACK_SCREEN_ID = CMD_SPUIT_BACK_SCREEN;
+constexpr int CMD_SPUIT_BACK_LAYER_ID = CMD_SPUIT_BACK_LAYER;
+constexpr int CMD_SPUIT_SCREEN_ID = CMD_SPUIT_SCREEN;
+constexpr int CMD_SPUIT_LAYER_ID = CMD_SPUIT_LAYER;
 
 // The tool's pick at a view point of the view, by spuit target; the screen point is the view
 // point plus the host control's screen origin.  Nothing for a null view or one without a

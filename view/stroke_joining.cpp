@@ -17,6 +17,7 @@
 #include "raster/layer.h"
 #include "raster/pen_points.h"
 #include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,6 @@ namespace paint {
 
 namespace {
 
-constexpr int CMD_JOIN_STROKES = 36002;
 // Press rule: the candidate stays while the press lies this near one of its key points, or
 // its last key point.
 constexpr double PRESS_NEAR_POINT = 13;
@@ -182,7 +182,8 @@ void CanvasView::join_last_strokes()
     if (a == b)
         return;
     {
-        c_pic_set_cmd bracket(pic, CMD_JOIN_STROKES);
+        // A join is recorded under the straight line's command.
+        c_pic_set_cmd bracket(pic, CMD_BRUSH_LINE);
         c_points buffer;
         vec::append_stroke_points(buffer, a, true, false, zoom);
         vec::append_stroke_points(buffer, b, false, true, zoom);

@@ -32,6 +32,7 @@
 #include "raster/layer.h"
 #include "raster/pen_points.h"
 #include "seams/app/app_seam.h"
+#include "seams/app/command_ids.h"
 #include "tools/ctools.h"
 #include "tools/tool_data.h"
 #include "tools/tool_family.h"
@@ -46,7 +47,6 @@ namespace paint {
 
 namespace {
 
-constexpr int CMD_APPLY_BRUSH_TO_STROKE = 36900;
 // Budget of the timed refresh after a stroke was painted again (ms).
 constexpr int RERENDER_REFRESH_MS = 200;
 // Half sides of the squares a press tries on anchors and on handles, and R on anchors.
@@ -612,7 +612,7 @@ void CanvasView::apply_brush_to_stroke(Layer* layer, c_pen_points* stroke, vec::
     if (!picture)
         return;
     std::unique_ptr<UndoData> record(record_vec_transform_undo(*picture, layer, stroke, path, brush, colour));
-    picture->set_command(CMD_APPLY_BRUSH_TO_STROKE, nullptr);
+    picture->set_command(CMD_TRANSFORM_VECTOR_STROKE, nullptr);
     try {
         picture->push_undo(record.get(), 0);
         record.release();

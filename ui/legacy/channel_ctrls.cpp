@@ -13,8 +13,6 @@
 
 namespace {
 
-// Loads the channel chosen for loading into the selection.
-constexpr int CMD_LOAD_CHOSEN_CHANNEL = 34329;
 constexpr int ROW_HEIGHT = 20;
 constexpr int32_t CURRENT_TITLE = 0xBE8282; // red 130, green 130, blue 190
 constexpr int32_t WHITE = 0xFFFFFF;
@@ -142,7 +140,7 @@ void TChannelCtrl::load_clicked(void* sender)
     if (sender != load_button)
         return;
     app_set_load_channel(channel);
-    exec_command(CMD_LOAD_CHOSEN_CHANNEL);
+    exec_command(paint::CMD_CHOSEN_CHANNEL_TO_SELECTION);
 }
 
 // ---- TChannelCtrls -----------------------------------------------------------------------------

@@ -2,12 +2,11 @@
 
 #include "foundation/config.h"
 #include "seams/app/app_commands.h"
+#include "seams/app/command_ids.h"
 #include "toolkit/sgui/canvas.h"
 #include "ui/legacy/param_binding.h"
 
 namespace {
-
-constexpr int TRANSPARENT_COLOR_COMMAND = 36944;
 
 int32_t colorref(const paint::Rgb& c)
 {
@@ -36,7 +35,7 @@ void TFBColorControl::TColorControl::on_left_down(int, int, int)
         return;
     mgr->select_index(slot);
     if (mgr->transparent())
-        exec_command(TRANSPARENT_COLOR_COMMAND);
+        exec_command(paint::CMD_TRANSPARENT_COLOR);
 }
 
 void TFBColorControl::TTpColorControl::paint()
@@ -55,7 +54,7 @@ void TFBColorControl::TTpColorControl::paint()
 
 void TFBColorControl::TTpColorControl::on_left_down(int, int, int)
 {
-    exec_command(TRANSPARENT_COLOR_COMMAND);
+    exec_command(paint::CMD_TRANSPARENT_COLOR);
 }
 
 void TFBColorControl::c_fb_color_ui::on_color_changed(const paint::RgbHsv&, int index)

@@ -30,9 +30,6 @@
 
 namespace {
 
-// The commands the list's own edits are recorded under.
-constexpr int CMD_TOGGLE_LAYER_VISIBLE = 34096;
-constexpr int CMD_MOVE_LAYER_DRAG = 34097;
 constexpr int ROW_MIN_HEIGHT = 20;
 constexpr int DEPTH_INDENT = 10;
 constexpr int DRAG_THRESHOLD = 5;
@@ -242,7 +239,7 @@ void TLayerTitle::on_left_up(int, int y, int)
         paint::CPicture* shown = row->owner->picture;
         if (layer_in(shown, moved) && layer_in(shown, onto) && moved != onto &&
             enclosing_folder(shown, moved) == enclosing_folder(shown, onto)) {
-            paint::c_pic_set_cmd bracket(shown, CMD_MOVE_LAYER_DRAG);
+            paint::c_pic_set_cmd bracket(shown, paint::CMD_MOVE_LAYER);
             if (y < height() / 2)
                 paint::move_layer_after(moved, onto);
             else
@@ -365,7 +362,7 @@ void TVisibleButton::on_left_down(int, int, int)
     paint::Pic* pic = get_picture();
     if (!layer || !pic)
         return;
-    paint::c_pic_set_cmd bracket(pic, CMD_TOGGLE_LAYER_VISIBLE);
+    paint::c_pic_set_cmd bracket(pic, paint::CMD_TOGGLE_LAYER_VISIBLE);
     paint::Paint::set_layer_visible(paint::get_pic_handle(pic), layer, layer->visible == 0);
 }
 

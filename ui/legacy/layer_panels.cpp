@@ -22,12 +22,6 @@ namespace paint {
 
 namespace {
 
-// The commands the strips' edits are recorded under.
-constexpr int CMD_LAYER_CLIPPING = 34098;
-constexpr int CMD_LAYER_LOCK_ALPHA = 34099;
-constexpr int CMD_LAYER_OPACITY = 34100;
-constexpr int CMD_LAYER_BLEND_MODE = 34101;
-
 const char* const PASS_THROUGH_JA = "通過";
 
 const char* text_of(const char* japanese, const char* english)

@@ -2,6 +2,7 @@
 
 #include "brush/brush_mgr.h"
 #include "foundation/config_file.h"
+#include "seams/app/command_ids.h"
 #include "toolkit/sgui/canvas.h"
 #include "ui/legacy/brush_mode_lists.h"
 #include "ui/legacy/color_sliders.h"
@@ -362,9 +363,9 @@ void TSimplePanel1B::set_width(int w)
 TControl* TSimplePanel1B::section(int command) const
 {
     switch (command) {
-    case SIMPLE_PANEL_COLOR_SECTION: return color_page_ctrl;
-    case SIMPLE_PANEL_BRUSH_BLOCK: return brush_block;
-    case SIMPLE_PANEL_BRUSH_PAGES: return brush_page_ctrl;
+    case CMD_SIMPLE_PANEL_COLOR_SECTION: return color_page_ctrl;
+    case CMD_SIMPLE_PANEL_BRUSH_BLOCK: return brush_block;
+    case CMD_SIMPLE_PANEL_BRUSH_PAGES: return brush_page_ctrl;
     default: return nullptr;
     }
 }
@@ -372,7 +373,7 @@ TControl* TSimplePanel1B::section(int command) const
 void TSimplePanel1B::load_visibility(c_config_file& file)
 {
     for (int i = 0; i < 3; ++i)
-        if (TControl* s = section(SIMPLE_PANEL_COLOR_SECTION + i))
+        if (TControl* s = section(CMD_SIMPLE_PANEL_COLOR_SECTION + i))
             s->set_visible(file.get_int_or(VISIBLE_KEYS[i], 1) != 0);
     layout();
 }
@@ -380,7 +381,7 @@ void TSimplePanel1B::load_visibility(c_config_file& file)
 void TSimplePanel1B::save_visibility(c_config_file& file) const
 {
     for (int i = 0; i < 3; ++i)
-        if (TControl* s = section(SIMPLE_PANEL_COLOR_SECTION + i))
+        if (TControl* s = section(CMD_SIMPLE_PANEL_COLOR_SECTION + i))
             file.set_int(VISIBLE_KEYS[i], s->is_visible() ? 1 : 0);
 }
 

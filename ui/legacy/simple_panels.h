@@ -7,8 +7,8 @@
 //
 // The three sections (colour pages, brush block, brush pages) can be shown and hidden, kept in
 // a settings file under "panel1_color_visible", "panel1_brush1_visible" and
-// "panel1_brush2_visible", and reached through the section commands 36208 to 36210 of the most
-// recently built panel.
+// "panel1_brush2_visible", and reached through the section commands of the most recently built
+// panel (CMD_SIMPLE_PANEL_COLOR_SECTION to CMD_SIMPLE_PANEL_BRUSH_PAGES).
 #pragma once
 
 #include "foundation/ptrvector.h"
@@ -61,11 +61,6 @@ public:
     THSVSliders* hsv_sliders = nullptr;
     TRGBControl* rgb = nullptr;
 };
-
-// The section commands.
-constexpr int SIMPLE_PANEL_COLOR_SECTION = 36208;
-constexpr int SIMPLE_PANEL_BRUSH_BLOCK = 36209;
-constexpr int SIMPLE_PANEL_BRUSH_PAGES = 36210;
 
 class TSimplePanel1B : public sgui::TWinControl2 {
 public:

@@ -32,8 +32,6 @@ const int k_window_actions[] = {
     paint::CMD_BRUSH_DENSITY_70,  paint::CMD_BRUSH_DENSITY_80,   paint::CMD_BRUSH_DENSITY_90, paint::CMD_BRUSH_DENSITY_100,
     paint::CMD_TRANSPARENT_COLOR, paint::CMD_DEFAULT_COLORS,     paint::CMD_SWAP_COLORS,      paint::CMD_TOGGLE_TOOL_DOCKS};
 
-// The first id of the script entries: entry i runs command 37120 + i.
-constexpr int SCRIPT_COMMAND_BASE = 0x9100;
 
 double default_resolution()
 {
@@ -258,7 +256,7 @@ void Feskora::script_menu_show()
         return;
     script_menu_built_ = true;
     for (std::size_t i = 0; i < titles.size(); ++i)
-        add_script_item(titles[i], SCRIPT_COMMAND_BASE + static_cast<int>(i));
+        add_script_item(titles[i], paint::CMD_SCRIPT_FIRST + static_cast<int>(i));
 }
 
 void Feskora::file_menu_show()

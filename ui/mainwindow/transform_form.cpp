@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "raster/image_object.h"
 #include "raster/layer.h"
+#include "seams/app/command_ids.h"
 #include "seams/app/document_host.h"
 #include "ui/widgets/base/widget.h"
 #include "ui/widgets/base/win_host.h"
@@ -41,9 +42,6 @@ constexpr double PI = 3.14159265358979323846;
 constexpr int PANEL_WIDTH = 100;
 // The idle share of one preview render, in milliseconds.
 constexpr int PREVIEW_BUDGET = 300;
-// The undo step of a folder's transform.
-constexpr int FOLDER_TRANSFORM_COMMAND = 35904;
-
 // The picture's floating copy becomes the object, over the layer; the layer's area is marked
 // before (where the old object lay) and after.
 void show_object(paint::Pic* p, paint::FloatObject* object, paint::Layer* layer)
@@ -306,11 +304,12 @@ void TModalForm::commit_folder()
     } catch (...) {
         // The layers done so far stay one undo step.
         if (!set->records.empty())
-            p->push_undo(set.release(), FOLDER_TRANSFORM_COMMAND);
+            p->push_undo(set.release(), paint::CMD_MOVE_TOOL);
         source.reset();
         throw;
     }
-    p->push_undo(set.release(), FOLDER_TRANSFORM_COMMAND);
+    // A folder's transform is one undo step under the move tool's command.
+    p->push_undo(set.release(), paint::CMD_MOVE_TOOL);
     p->update();
     source.reset();
 }

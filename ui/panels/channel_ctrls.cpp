@@ -24,12 +24,6 @@ const paint::Rgb k_current(130, 130, 130);
 const QColor k_frame_dark(20, 20, 20);
 const QColor k_frame_light(240, 240, 240);
 
-constexpr int SELECT_LOAD_CHANNEL = 34324;
-constexpr int SELECT_STORE_CHANNEL = 34325;
-constexpr int SELECT_LOAD_CHOSEN_CHANNEL = 34329;
-constexpr int SELECT_ADD_CHANNEL = 34336;
-constexpr int SELECT_ADD_TO_CHANNEL = 34337;
-
 struct channel_button_row {
     int x, y, w, h;
     int command;
@@ -42,10 +36,10 @@ struct channel_button_row {
 
 // clang-format off
 constexpr channel_button_row channel_button_rows[6] = {
-    {2, 2, 48, 18, SELECT_LOAD_CHANNEL, "α→S", "AtoS", "チャンネルから選択範囲にコピー", "channel to select"},
-    {50, 2, 48, 18, SELECT_ADD_CHANNEL, "α→S+", "AtoS+", "チャンネルから選択範囲に追加", "channel to select"},
-    {2, 20, 48, 18, SELECT_STORE_CHANNEL, "S→α", "StoA", "選択範囲からチャンネルにコピー", "select to channel"},
-    {50, 20, 48, 18, SELECT_ADD_TO_CHANNEL, "S→α+", "StoA+", "選択範囲からチャンネルに追加", "select to channel"},
+    {2, 2, 48, 18, paint::CMD_CHANNEL_TO_SELECTION, "α→S", "AtoS", "チャンネルから選択範囲にコピー", "channel to select"},
+    {50, 2, 48, 18, paint::CMD_ADD_CHANNEL_TO_SELECTION, "α→S+", "AtoS+", "チャンネルから選択範囲に追加", "channel to select"},
+    {2, 20, 48, 18, paint::CMD_SELECTION_TO_CHANNEL, "S→α", "StoA", "選択範囲からチャンネルにコピー", "select to channel"},
+    {50, 20, 48, 18, paint::CMD_ADD_SELECTION_TO_CHANNEL, "S→α+", "StoA+", "選択範囲からチャンネルに追加", "select to channel"},
     {2, 40, 18, 18, paint::CMD_NEW_ALPHA_CHANNEL, nullptr, nullptr, nullptr, nullptr},
     {20, 40, 18, 18, paint::CMD_DELETE_ALPHA_CHANNEL, nullptr, nullptr, nullptr, nullptr},
 };
@@ -130,7 +124,7 @@ void QChannelCtrl::update_layout()
 void QChannelCtrl::load_btn_click()
 {
     app_set_load_channel(channel);
-    exec_command(SELECT_LOAD_CHOSEN_CHANNEL);
+    exec_command(paint::CMD_CHOSEN_CHANNEL_TO_SELECTION);
 }
 
 void QChannelCtrl::paintEvent(QPaintEvent*)
