@@ -4,6 +4,7 @@
 #include "app/layer_commands.h"
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
+#include "seams/app/tool_table.h"
 #include "brush/brush_presets.h"
 #include "brush/brush_records.h"
 #include "foundation/params.h"
@@ -13,25 +14,8 @@ namespace paint {
 
 namespace {
 
-constexpr int TOOL_BLOCK_FIRST = 0x8C00;
-constexpr int TOOL_BLOCK_LAST = 0x8CFE;
-constexpr int PATH_TOOL = 35920;
-constexpr int VECTOR_TOOL = 35921;
-constexpr int VERSION = 36368;
-constexpr int HELP = 36369;
-
-struct tool_command {
-    int id;
-    int tool;
-};
-
-const tool_command k_tools[] = {
-    {CMD_BRUSH_TOOL, 2},       {CMD_ERASER_TOOL, 3},     {CMD_SELECT_BRUSH_TOOL, 5}, {CMD_SELECT_ERASER_TOOL, 6},
-    {CMD_SPUIT_TOOL, 11},      {CMD_BUCKET_TOOL, 8},     {CMD_MAGIC_WAND_TOOL, 7},   {CMD_LASSO_TOOL, 13},
-    {CMD_SHAPE_TOOL, 15},      {CMD_GRADATION_TOOL, 17}, {CMD_LASSO_FILL_TOOL, 33},  {CMD_HAND_TOOL, 1},
-    {CMD_ZOOM_TOOL, 9},        {CMD_ROTATE_TOOL, 10},    {CMD_MOVE_TOOL, 4},         {PATH_TOOL, 12},
-    {VECTOR_TOOL, 16},         {CMD_PANEL_GUIDE_TOOL, 29},
-};
+constexpr int TOOL_BLOCK_FIRST = CMD_BLOCK_TOOL << 8;
+constexpr int TOOL_BLOCK_LAST = TOOL_BLOCK_FIRST | 0xFE;
 
 // The drawing modes 1 (freehand) to 6 (rectangle) by their ids.
 constexpr int DRAW_MODE_FIRST = CMD_BRUSH_FREEHAND;
@@ -43,9 +27,9 @@ constexpr int DRAW_MODE_LAST = CMD_BRUSH_RECTANGLE;
 
 int tool_of_command(int id)
 {
-    for (const tool_command& t : k_tools)
-        if (t.id == id)
-            return t.tool;
+    for (const tool_row& row : TOOL_ROWS)
+        if (row.command != 0 && row.command == id)
+            return row.id;
     return 0;
 }
 
@@ -77,9 +61,9 @@ void exec_sound_command(int id)
 bool is_sound_command_enabled(int id)
 {
     switch (id) {
-    case VERSION:
+    case CMD_VERSION:
         return canvas_idle();
-    case HELP:
+    case CMD_HELP:
     case CMD_SOUND_OFF:
     case CMD_SOUND_ON:
         return true;

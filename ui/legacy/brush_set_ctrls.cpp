@@ -10,6 +10,7 @@
 #include "seams/app/app_commands.h"
 #include "seams/app/brush_set_host.h"
 #include "seams/app/document_host.h"
+#include "seams/app/tool_table.h"
 #include "toolkit/screen/screen.h"
 #include "toolkit/sgui/canvas.h"
 #include "ui/legacy/param_binding.h"
@@ -146,14 +147,9 @@ namespace paint {
 
 int legacy_brush_set_tool_command(const std::string& name)
 {
-    static const struct {
-        const char* name;
-        int command;
-    } tools[] = {{"ブラシ", 35841}, {"消しゴム", 35842}, {"選択ブラシ", 35843}, {"選択消しゴム", 35844}};
-    for (const auto& t : tools)
-        if (name == t.name)
-            return t.command;
-    return 0;
+    // The brush-like tools only.
+    const tool_row* row = find_tool_by_japanese(name.c_str());
+    return row && (row->families & TOOL_IS_BRUSH) ? row->command : 0;
 }
 
 bool parse_brush_set_color(const std::string& text, Rgb& color)

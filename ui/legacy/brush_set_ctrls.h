@@ -182,8 +182,8 @@ private:
 
 namespace paint {
 
-// The tool command of a brush-set tool name: "ブラシ" 35841, "消しゴム" 35842, "選択ブラシ"
-// 35843, "選択消しゴム" 35844; 0 for any other name.
+// The command that selects the tool of a brush-set tool name, the Japanese name of a brush-like
+// tool ("ブラシ", "消しゴム", "選択ブラシ", "選択消しゴム"); 0 for any other name.
 int legacy_brush_set_tool_command(const std::string& name);
 // "r,g,b": three decimal integers, each taken as a byte; false for anything else.
 bool parse_brush_set_color(const std::string& text, Rgb& color);

@@ -1,6 +1,7 @@
 #include "ui/legacy/tool_panels.h"
 
 #include "foundation/config.h"
+#include "seams/app/tool_table.h"
 #include "toolkit/sgui/canvas.h"
 #include "toolkit/sgui/idle_controls.h"
 #include "tools/tool_data.h"
@@ -15,22 +16,23 @@ namespace {
 constexpr int32_t BUTTON_FACE = static_cast<int32_t>(0x8000000F);
 
 // The option panel's tools in entry order.
-constexpr int OPTION_TOOLS[] = {2, 3, 5, 6, 8, 13, 15, 17, 11, 7};
+constexpr int OPTION_TOOLS[] = {TOOL_BRUSH, TOOL_ERASER, TOOL_SELECT_BRUSH, TOOL_SELECT_ERASER, TOOL_BUCKET,
+                                TOOL_LASSO, TOOL_SHAPE,  TOOL_GRADATION,    TOOL_SPUIT,         TOOL_MAGIC_WAND};
 
-// The tool panel's buttons, pair by pair (top, then bottom): tool, command, icon file.
+// The tool panel's buttons, pair by pair (top, then bottom): the tool and its icon file; the
+// button runs the command that selects the tool.
 struct tool_button_row {
     int tool;
-    int command;
     const char* icon;
 };
 constexpr tool_button_row TOOL_BUTTONS[TToolPanel::BUTTON_COUNT] = {
-    {13, 35874, "lasso.bmp"},     {15, 35875, "rect_sel.bmp"},   // pair 1
-    {3, 35842, "erase.bmp"},      {2, 35841, "brush.bmp"},       // pair 2
-    {6, 35844, "sel_erase.bmp"},  {5, 35843, "sel_brush.bmp"},   // pair 3
-    {8, 35872, "bucket.bmp"},     {7, 35873, "magic_wand.bmp"},  // pair 4
-    {17, 35876, "gradation.bmp"}, {11, 35856, "spuit.bmp"},      // pair 5
-    {10, 35890, "rotate.bmp"},    {4, 35904, "move.bmp"},        // pair 6
-    {1, 35888, "hand.bmp"},       {9, 35889, "zoom.bmp"},        // pair 7
+    {TOOL_LASSO, "lasso.bmp"},               {TOOL_SHAPE, "rect_sel.bmp"},          // pair 1
+    {TOOL_ERASER, "erase.bmp"},              {TOOL_BRUSH, "brush.bmp"},             // pair 2
+    {TOOL_SELECT_ERASER, "sel_erase.bmp"},   {TOOL_SELECT_BRUSH, "sel_brush.bmp"},  // pair 3
+    {TOOL_BUCKET, "bucket.bmp"},             {TOOL_MAGIC_WAND, "magic_wand.bmp"},   // pair 4
+    {TOOL_GRADATION, "gradation.bmp"},       {TOOL_SPUIT, "spuit.bmp"},             // pair 5
+    {TOOL_ROTATE, "rotate.bmp"},             {TOOL_MOVE, "move.bmp"},               // pair 6
+    {TOOL_HAND, "hand.bmp"},                 {TOOL_ZOOM, "zoom.bmp"},               // pair 7
 };
 
 } // namespace
@@ -42,28 +44,28 @@ void c_tool_option_panel::create_ctrl()
     if (ctrl)
         return;
     switch (tool_id) {
-    case 2:
-    case 3:
-    case 5:
-    case 6:
+    case TOOL_BRUSH:
+    case TOOL_ERASER:
+    case TOOL_SELECT_BRUSH:
+    case TOOL_SELECT_ERASER:
         ctrl = new TBrushOptionCtrl;
         break;
-    case 13:
+    case TOOL_LASSO:
         ctrl = new TLassoOptionCtrl;
         break;
-    case 15:
+    case TOOL_SHAPE:
         ctrl = new TShapeOptionCtrl;
         break;
-    case 17:
+    case TOOL_GRADATION:
         ctrl = new TGradOptionCtrl;
         break;
-    case 11:
+    case TOOL_SPUIT:
         ctrl = new TSpuitOptionCtrl;
         break;
-    case 7:
+    case TOOL_MAGIC_WAND:
         ctrl = new TMagicWandOptionCtrl;
         break;
-    case 8:
+    case TOOL_BUCKET:
         ctrl = new TBucketOptionCtrl;
         break;
     default:
@@ -154,7 +156,7 @@ TToolPanel::TToolPanel()
 {
     focus_on_click = false;
     for (int i = 0; i < BUTTON_COUNT; ++i)
-        buttons[i] = create_tool_button(this, TOOL_BUTTONS[i].tool, TOOL_BUTTONS[i].command);
+        buttons[i] = create_tool_button(this, TOOL_BUTTONS[i].tool, tool_command(TOOL_BUTTONS[i].tool));
 }
 
 TToolPanel::~TToolPanel()

@@ -5,6 +5,7 @@
 #include "ui/mainwindow/fesk_base.h"
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
+#include "ui/panels/tool_box.h"
 
 #include <QAction>
 #include <QLayout>
@@ -137,9 +138,6 @@ namespace {
 
 // The main toolbar: undo, redo, invert horizontal, clear layer.
 const int k_main_bar_commands[] = {paint::CMD_UNDO, paint::CMD_REDO, paint::CMD_FLIP_VIEW_H, paint::CMD_CLEAR_LAYER};
-// The tool-box toolbar: brush, erase, select brush, select erase, hand, rotate, zoom, spuit,
-// move, gradation, bucket, magic wand, lasso, lasso fill, shape.
-const int k_tool_box_bar_tools[] = {2, 3, 5, 6, 1, 10, 9, 11, 4, 17, 8, 7, 13, 33, 15};
 
 } // namespace
 
@@ -149,7 +147,8 @@ void NToolBar::fill()
         for (int id : k_main_bar_commands)
             addWidget(new CCmdButton(id));
     } else if (name == QLatin1String("tool_box_bar")) {
-        for (int tool : k_tool_box_bar_tools)
+        // The tool box's tools, in its order.
+        for (int tool : paint::tool_box_tools())
             if (QWidget* button = paint::make_tool_button(tool))
                 addWidget(button);
     }

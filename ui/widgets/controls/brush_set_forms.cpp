@@ -6,6 +6,7 @@
 #include "foundation/params.h"
 #include "raster/layer.h"
 #include "seams/app/document_host.h"
+#include "seams/app/tool_table.h"
 #include "ui/widgets/base/panel_text.h"
 #include "ui/widgets/controls/slider.h"
 #include "ui/widgets/dialogs/widget_geometry.h"
@@ -34,32 +35,32 @@ bool selected_tool(const QComboBox* list, std::string& name)
     return true;
 }
 
-} // namespace
+// The tools after "なし".
+constexpr int k_brush_set_tools[] = {paint::TOOL_BRUSH,         paint::TOOL_ERASER, paint::TOOL_SELECT_BRUSH,
+                                     paint::TOOL_SELECT_ERASER, paint::TOOL_LASSO,  paint::TOOL_LASSO_FILL,
+                                     paint::TOOL_BUCKET};
 
-const c_brush_set_tool k_brush_set_tools[8] = {
-    {"なし", "none", 0},
-    {"ブラシ", "brush", 35841},
-    {"消しゴム", "erase", 35842},
-    {"選択ブラシ", "select brush", 35843},
-    {"選択消しゴム", "select erase", 35844},
-    {"投げ縄", "lasso", 35874},
-    {"投げ縄塗りつぶし", "lasso fill", 35877},
-    {"バケツ", "bucket", 35872},
-};
+} // namespace
 
 int brush_set_tool_command(const std::string& name)
 {
-    for (const c_brush_set_tool& tool : k_brush_set_tools)
-        if (name == tool.name)
-            return tool.command;
+    const paint::tool_row* row = paint::find_tool_by_japanese(name.c_str());
+    if (!row)
+        return 0;
+    for (int tool : k_brush_set_tools)
+        if (tool == row->id)
+            return row->command;
     return 0;
 }
 
 QComboBox* make_brush_set_tool_list()
 {
     auto* list = new QComboBox;
-    for (const c_brush_set_tool& tool : k_brush_set_tools)
-        list->addItem(panel_text(tool.name, tool.english), QString::fromUtf8(tool.name));
+    list->addItem(panel_text("なし", "none"), QStringLiteral("なし"));
+    for (int tool : k_brush_set_tools) {
+        const paint::tool_row* row = paint::find_tool_row(tool);
+        list->addItem(panel_text(row->japanese, row->english), QString::fromUtf8(row->japanese));
+    }
     return list;
 }
 

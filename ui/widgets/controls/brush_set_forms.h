@@ -23,17 +23,8 @@ class c_brush_set;
 class c_custom_brush;
 } // namespace paint
 
-// A tool a brush set or a stored brush can name: its stored (Japanese) name, its English caption
-// and the command that selects it (0: none).
-struct c_brush_set_tool {
-    const char* name;
-    const char* english;
-    int command;
-};
-
-// "なし" first, then brush, erase, selection brush and erase, lasso, lasso fill and bucket.
-extern const c_brush_set_tool k_brush_set_tools[8];
-
+// The tools a brush set or a stored brush can name are "なし", then brush, erase, selection
+// brush and erase, lasso, lasso fill and bucket by their Japanese names in the tool table.
 // The command that selects the named tool; 0 for "なし" and any name that is not one of them.
 int brush_set_tool_command(const std::string& name);
 
