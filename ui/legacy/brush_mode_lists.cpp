@@ -1,5 +1,6 @@
 #include "ui/legacy/brush_mode_lists.h"
 
+#include "brush/brush_type_ids.h"
 #include "foundation/config.h"
 
 #include <string>
@@ -30,14 +31,6 @@ const mode_item MIX_MODES[] = {
     {5, "fine2", "細かく2", false},
 };
 
-const mode_item BRUSH_TYPES[] = {
-    {1, "normal", "ノーマル", false}, {4, "letter", "文字", false}, {5, "S1", "S1", true},
-    {6, "S2", "S2", true},            {10, "p1", "p1", false},      {11, "p2", "p2", false},
-    {12, "p3", "p3", false},          {13, "p4", "p4", true},       {51, "a1", "a1", false},
-    {201, "t1", "t1", false},         {203, "t3", "t3", true},      {204, "t4", "t4", false},
-    {205, "t5", "t5", true},          {206, "t6", "t6", true},      {300, "ST", "ST", false},
-    {301, "ST Line", "ST Line", false},
-};
 
 const mode_item BLEND_MODES[] = {
     {0, "normal", "通常", false},
@@ -116,7 +109,9 @@ s_brush_type_list::s_brush_type_list(void* owner) : s_brush_menu_list(owner)
 {
     brush_param_id = BP_BRUSH_TYPE;
     set_label("種類");
-    add_items(*this, BRUSH_TYPES);
+    for (const brush_type_row& row : BRUSH_TYPE_ROWS)
+        if ((row.lists & BRUSH_TYPE_IN_LEGACY_LIST) && (!(row.lists & BRUSH_TYPE_DEVELOPER) || g_dev_mode))
+            add_item(brush_ui_text(row.english, row.japanese), row.id);
     param_changed(current_brush(), brush_param_id);
 }
 

@@ -1,6 +1,7 @@
 // The five mode lists of the first-generation brush panel: rotation mode (25), mix mode (15),
 // pressure mode (10), brush type (22) and blend mode (8).  Each has a fixed item table
-// (brush_mode_lists.cpp); the type and blend lists add their developer-mode items only while
+// (brush_mode_lists.cpp; the type list's are the rows of the brush type table for it,
+// brush/brush_type_ids.h); the type and blend lists add their developer-mode items only while
 // the developer mode is on.  The pressure and blend lists choose and store by text.
 #pragma once
 

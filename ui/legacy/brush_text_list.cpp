@@ -1,6 +1,7 @@
 #include "ui/legacy/brush_text_list.h"
 
 #include "brush/brush_mgr.h"
+#include "brush/brush_type_ids.h"
 #include "brush/letter_brush.h"
 #include "foundation/files.h"
 #include "foundation/stream.h"
@@ -13,9 +14,6 @@ namespace paint {
 namespace {
 
 constexpr int ROW_WIDTH = 130;
-constexpr int BRUSH_TYPE_PARAM = 22;
-constexpr int NORMAL_BRUSH = 1;
-constexpr int LETTER_BRUSH = 4;
 
 } // namespace
 
@@ -47,7 +45,7 @@ void TBrushTextItem::on_left_down(int, int, int)
         letter_text_list = new TStringList;
     letter_text_list->set_text(text);
     if (c_brush_mgr* mgr = get_brush_mgr())
-        mgr->set_int_param(current_brush(), BRUSH_TYPE_PARAM, text.empty() ? NORMAL_BRUSH : LETTER_BRUSH);
+        mgr->set_int_param(current_brush(), BP_BRUSH_TYPE, text.empty() ? BRUSH_TYPE_NORMAL : BRUSH_TYPE_LETTER);
 }
 
 TBrushTextList::TBrushTextList()

@@ -191,7 +191,12 @@ TEST_F(BrushLists, ModeListsHoldTheirTablesWithDeveloperItemsOnlyInDeveloperMode
         s_brush_rot_mode_list rotations;
         s_brush_mix_mode_list mixes;
         s_brush_prs_mode_list pressures;
-        EXPECT_EQ(types.items.size(), dev ? 16 : 10);
+        const std::vector<std::string> all_types{"ノーマル=1", "文字=4", "S1=5",  "S2=6",  "p1=10", "p2=11",
+                                                 "p3=12",     "p4=13",  "a1=51", "t1=201", "t3=203", "t4=204",
+                                                 "t5=205",    "t6=206", "ST=300", "ST Line=301"};
+        const std::vector<std::string> plain_types{"ノーマル=1", "文字=4", "p1=10", "p2=11",  "p3=12",
+                                                   "a1=51",     "t1=201", "t4=204", "ST=300", "ST Line=301"};
+        EXPECT_EQ(items_of(types), dev ? all_types : plain_types);
         EXPECT_EQ(blends.items.size(), dev ? 17 : 16);
         EXPECT_EQ(rotations.items.size(), 5);
         EXPECT_EQ(items_of(mixes), (std::vector<std::string>{"粗く=1", "細かく=2", "粗く2=3", "細かく2=5"}));

@@ -115,7 +115,7 @@ CBrushTypeList::CBrushTypeList() : CBrushMenuList(paint::BP_BRUSH_TYPE)
     // The types the engine paints with, in the order of the type table.
     const paint::BrushEngine* engine = paint::get_brush_engine();
     for (const paint::brush_type_row& row : paint::BRUSH_TYPE_ROWS)
-        if (row.japanese && engine && engine->find_brush_type(row.id))
+        if ((row.lists & paint::BRUSH_TYPE_IN_CHOOSER) && engine && engine->find_brush_type(row.id))
             add_item(text(row.japanese, row.english), row.id);
     set_model(&list_model);
 }
