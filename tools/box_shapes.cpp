@@ -30,8 +30,6 @@ namespace paint {
 
 namespace {
 
-constexpr int SHAPE_TOOL = 15;
-constexpr int VECTOR_TOOL = 16;
 constexpr int VECTOR_SHAPE_OPACITY = 128;
 // The circle constant 4 (sqrt 2 - 1) / 3 applied to the half size.
 const double ELLIPSE_HANDLE = (std::sqrt(2.0) - 1.0) * 2.0 / 3.0;
@@ -52,8 +50,8 @@ struct c_box_kind {
     bool ellipse;
 };
 
-const c_box_kind RECT_KIND = {CMD_BRUSH_RECTANGLE, 4, 3, 4, false};
-const c_box_kind ELLIPSE_KIND = {CMD_BRUSH_ELLIPSE, 2, 1, 2, true};
+const c_box_kind RECT_KIND = {CMD_BRUSH_RECTANGLE, SHAPE_RECT_FILL, SHAPE_RECT_SELECT, VECTOR_RECT, false};
+const c_box_kind ELLIPSE_KIND = {CMD_BRUSH_ELLIPSE, SHAPE_ELLIPSE_FILL, SHAPE_ELLIPSE_SELECT, VECTOR_ELLIPSE, true};
 
 RECT screen_box(const c_dpoint& a, const c_dpoint& b)
 {
@@ -220,9 +218,9 @@ void c_box_family::up(c_ctools& tools, const c_tool_event& e)
     const int tool = canvas_seam().press_tool(tools.view);
     if (is_brush_tool(tool))
         paint_cubics(tools, outline.seg, 4, shape_pressure());
-    else if (tool == SHAPE_TOOL)
+    else if (tool == TOOL_SHAPE)
         fill_outline(tools, kind_, outline);
-    else if (tool == VECTOR_TOOL)
+    else if (tool == TOOL_VECTOR)
         make_vector_object(tools, kind_, outline);
 }
 

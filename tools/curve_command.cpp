@@ -27,9 +27,6 @@ namespace paint {
 
 namespace {
 
-constexpr int SHAPE_TOOL = 15;
-constexpr int VECTOR_TOOL = 16;
-constexpr int VECTOR_CURVE_MODE = 6;
 constexpr int VECTOR_OBJECT_OPACITY = 256;
 // The pressure at both ends of a stroked curve, as a fraction of the shape pressure.
 constexpr double END_PRESSURE = 0.01;
@@ -106,14 +103,14 @@ void stroke_curve(c_curve_command& command, SubPath* curve, int tool)
     engine->refresh_view();
 }
 
-// The shape tool fills the curve's area (modes 6, 8, 10) or selects it (5, 7, 9); its alternate
+// The shape tool fills the curve's area (its curve, polygon and trace fill modes) or selects it (their select modes); its alternate
 // action does not apply to a pending curve.
 void fill_curve(c_curve_command& command, const SubPath* curve)
 {
     const c_tool_data* state = get_tool_data();
     const int mode = state ? state->shape_mode() : 0;
-    const bool fills = mode == 6 || mode == 8 || mode == 10;
-    const bool selects = mode == 5 || mode == 7 || mode == 9;
+    const bool fills = mode == SHAPE_CURVE_FILL || mode == SHAPE_POLYGON_FILL || mode == SHAPE_TRACE_FILL;
+    const bool selects = mode == SHAPE_CURVE_SELECT || mode == SHAPE_POLYGON_SELECT || mode == SHAPE_TRACE_SELECT;
     if (!fills && !selects)
         return;
     c_fill_path_data data(command.view, command.picture);
@@ -129,7 +126,7 @@ void fill_curve(c_curve_command& command, const SubPath* curve)
 void make_curve_object(c_curve_command& command, const SubPath* curve)
 {
     const c_tool_data* state = get_tool_data();
-    if (!state || state->vector_mode() != VECTOR_CURVE_MODE)
+    if (!state || state->vector_mode() != VECTOR_CURVE)
         return;
     Layer* layer = command.picture->get_current_layer();
     if (!layer)
@@ -205,9 +202,9 @@ void c_curve_command::render()
     const int tool = get_effective_tool();
     if (is_brush_tool(tool))
         stroke_curve(*this, curve, tool);
-    else if (tool == SHAPE_TOOL)
+    else if (tool == TOOL_SHAPE)
         fill_curve(*this, curve);
-    else if (tool == VECTOR_TOOL)
+    else if (tool == TOOL_VECTOR)
         make_curve_object(*this, curve);
 }
 

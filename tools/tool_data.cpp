@@ -72,26 +72,26 @@ void c_tool_data::set_brush_mode(int mode)
 {
     brush_mode_ = mode;
     last_stroke_.pending = 0;
-    app_notify_tool_mode(selected_, 0);
+    app_notify_tool_mode(selected_, MODE_KIND_BRUSH);
 }
 
 void c_tool_data::set_lasso_mode(int mode)
 {
     lasso_mode_ = mode;
     app_refresh_cursor();
-    app_notify_tool_mode(selected_, 1);
+    app_notify_tool_mode(selected_, MODE_KIND_LASSO);
 }
 
 void c_tool_data::set_shape_mode(int mode)
 {
     shape_mode_ = mode;
-    app_notify_tool_mode(selected_, 2);
+    app_notify_tool_mode(selected_, MODE_KIND_SHAPE);
 }
 
 void c_tool_data::set_gradation_mode(int mode)
 {
     gradation_mode_ = mode;
-    app_notify_tool_mode(selected_, 3);
+    app_notify_tool_mode(selected_, MODE_KIND_GRADATION);
 }
 
 int c_tool_data::tool_mode(int tool) const
@@ -146,9 +146,9 @@ bool tool_draws_curve(int tool)
     if (!g_tool_data)
         return false;
     if (tool == TOOL_SHAPE)
-        return g_tool_data->shape_mode() == 5 || g_tool_data->shape_mode() == 6;
+        return g_tool_data->shape_mode() == SHAPE_CURVE_SELECT || g_tool_data->shape_mode() == SHAPE_CURVE_FILL;
     if (tool == TOOL_VECTOR)
-        return g_tool_data->vector_mode() == 6;
+        return g_tool_data->vector_mode() == VECTOR_CURVE;
     return false;
 }
 

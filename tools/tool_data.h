@@ -12,6 +12,7 @@
 #include "foundation/gdi_helpers.h"
 #include "foundation/ptrvector.h"
 #include "foundation/tool_ids.h"
+#include "tools/shape_modes.h"
 
 #include <string>
 
@@ -154,8 +155,8 @@ private:
     c_last_stroke last_stroke_;
     unsigned char alternate_ = 0;
     int lasso_mode_ = 2;
-    int shape_mode_ = 3;
-    int vector_mode_ = 6;
+    int shape_mode_ = SHAPE_RECT_SELECT;
+    int vector_mode_ = VECTOR_CURVE;
     int gradation_mode_ = 1;
     int spuit_target_ = 1;
 };

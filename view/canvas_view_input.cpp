@@ -234,7 +234,7 @@ void CanvasView::pen_hover(int x, int y, int flags)
     c_tool_data* tool_data = get_tool_data();
     const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
     c_pen_points* traced = nullptr;
-    if (tool == TOOL_SHAPE && (shape_mode == 9 || shape_mode == 10))
+    if (tool == TOOL_SHAPE && (shape_mode == SHAPE_TRACE_SELECT || shape_mode == SHAPE_TRACE_FILL))
         traced = key_state.shift ? hovered_trace_stroke : pic->nearest_vector_stroke(screen_to_canvas(x, y));
     if (traced != hovered_trace_stroke) {
         hovered_trace_stroke = traced;
@@ -304,9 +304,9 @@ void CanvasView::tool_key_down(int key)
         tools->curve_key(key);
     else if (is_brush_tool(tool) && get_brush_draw_mode() == BRUSH_SNAP_POLYLINE)
         tools->snap_polyline_key(key);
-    else if (tool == TOOL_SHAPE && (shape_mode == 7 || shape_mode == 8))
+    else if (tool == TOOL_SHAPE && (shape_mode == SHAPE_POLYGON_SELECT || shape_mode == SHAPE_POLYGON_FILL))
         tools->polygon_key(key);
-    else if (tool == TOOL_SHAPE && (shape_mode == 9 || shape_mode == 10))
+    else if (tool == TOOL_SHAPE && (shape_mode == SHAPE_TRACE_SELECT || shape_mode == SHAPE_TRACE_FILL))
         tools->trace_key(key);
     else if (tool_draws_polyline(tool))
         tools->polyline_key(key);
@@ -349,7 +349,7 @@ void CanvasView::right_down(int x, int y, int flags)
     right_operation = 0;
     c_tool_data* tool_data = get_tool_data();
     const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
-    if (get_effective_tool() == TOOL_SHAPE && (shape_mode == 7 || shape_mode == 8) && key_state.alt)
+    if (get_effective_tool() == TOOL_SHAPE && (shape_mode == SHAPE_POLYGON_SELECT || shape_mode == SHAPE_POLYGON_FILL) && key_state.alt)
         tools->polygon_right_down(x, y, flags);
     if (exactly_held("alt") && pic->rulers_shown) {
         ruler_right_down(RULER_OP_ROTATE, x, y);

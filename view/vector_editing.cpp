@@ -639,7 +639,7 @@ void CanvasView::draw_overlay(c_dib24* overlay)
     if (edit_mode == VEC_EDIT_PATH || tool == TOOL_SHAPE) {
         c_tool_data* tool_data = get_tool_data();
         const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
-        if (edited_strokes.empty() && hovered_trace_stroke && tool == TOOL_SHAPE && (shape_mode == 9 || shape_mode == 10))
+        if (edited_strokes.empty() && hovered_trace_stroke && tool == TOOL_SHAPE && (shape_mode == SHAPE_TRACE_SELECT || shape_mode == SHAPE_TRACE_FILL))
             for (int i = 0; i < hovered_trace_stroke->points.size(); ++i) {
                 const c_pen_point* p = hovered_trace_stroke->points.at(i);
                 const c_dpoint v = canvas_to_screen(p->x, p->y);

@@ -11,8 +11,8 @@ class c_tool_host {
 public:
     // Selects a tool: the tool state, the cursor, the active view and the listeners follow.
     virtual void set_tool(int tool) = 0;
-    // The tool state's mode setters report a changed mode (what: 0 brush stroke, 1 lasso,
-    // 2 shape, 3 gradation) to the application's listeners.
+    // The tool state's mode setters report a changed mode (what: a MODE_KIND_* below) to the
+    // application's listeners.
     virtual void notify_tool_mode(int tool, int what) = 0;
     // Applies the cursor of the effective tool again, even when its kind did not change.
     virtual void refresh_cursor() = 0;
@@ -36,6 +36,14 @@ inline c_tool_host& tool_host()
 {
     return require_seam(seams().tool_host, "tool_host");
 }
+
+// The mode kinds of the tool state, which its setters announce.
+enum : int {
+    MODE_KIND_BRUSH = 0,
+    MODE_KIND_LASSO = 1,
+    MODE_KIND_SHAPE = 2,
+    MODE_KIND_GRADATION = 3,
+};
 
 } // namespace paint
 

@@ -5,6 +5,7 @@
 #include "ui/legacy/param_controls.h"
 #include "ui/legacy/tool_mode_buttons.h"
 #include "ui/legacy/tool_option_lists.h"
+#include "tools/shape_modes.h"
 
 #include <utility>
 
@@ -201,9 +202,11 @@ void TLassoOptionCtrl::layout()
 TShapeOptionCtrl::TShapeOptionCtrl()
 {
     const std::pair<int, const char*> select[5] = {
-        {5, "curve_sel.bmp"}, {1, "circle_sel.bmp"}, {3, "rect_sel.bmp"}, {7, "poly_sel.bmp"}, {9, "trace_sel.bmp"}};
+        {SHAPE_CURVE_SELECT, "curve_sel.bmp"},   {SHAPE_ELLIPSE_SELECT, "circle_sel.bmp"}, {SHAPE_RECT_SELECT, "rect_sel.bmp"},
+        {SHAPE_POLYGON_SELECT, "poly_sel.bmp"}, {SHAPE_TRACE_SELECT, "trace_sel.bmp"}};
     const std::pair<int, const char*> fill[5] = {
-        {6, "curve_fill.bmp"}, {2, "circle_fill.bmp"}, {4, "rect_fill.bmp"}, {8, "poly_fill.bmp"}, {10, "trace_fill.bmp"}};
+        {SHAPE_CURVE_FILL, "curve_fill.bmp"},   {SHAPE_ELLIPSE_FILL, "circle_fill.bmp"}, {SHAPE_RECT_FILL, "rect_fill.bmp"},
+        {SHAPE_POLYGON_FILL, "poly_fill.bmp"}, {SHAPE_TRACE_FILL, "trace_fill.bmp"}};
     for (int i = 0; i < 5; ++i)
         select_buttons[i] = create_shape_mode_button(this, select[i].first, select[i].second);
     for (int i = 0; i < 5; ++i)

@@ -9,18 +9,17 @@
 // button starts unchecked, its clicks change nothing and it ignores the notifications.
 #pragma once
 
+#include "seams/app/tool_host.h"
 #include "ui/widgets/base/listeners.h"
 
 #include <QPushButton>
 #include <QString>
 
 // The mode kinds the tool state announces.
-enum : int {
-    MODE_KIND_BRUSH = 0,
-    MODE_KIND_LASSO = 1,
-    MODE_KIND_SHAPE = 2,
-    MODE_KIND_GRADATION = 3,
-};
+using paint::MODE_KIND_BRUSH;
+using paint::MODE_KIND_GRADATION;
+using paint::MODE_KIND_LASSO;
+using paint::MODE_KIND_SHAPE;
 
 // The tool state's current mode of the kind; false without a tool state.
 bool current_tool_mode(int kind, int& mode);

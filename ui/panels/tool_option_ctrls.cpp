@@ -3,6 +3,7 @@
 #include "ui/panels/mode_buttons.h"
 #include "ui/panels/option_lists.h"
 #include "ui/panels/param_widgets.h"
+#include "tools/shape_modes.h"
 
 #include <algorithm>
 
@@ -197,10 +198,16 @@ const c_option_row k_lasso_fill_rows[] = {
 
 // The selection modes above, the fill modes below.
 const c_option_row k_shape_rows[] = {
-    button(OPT_SHAPE_MODE, 5, 2, 2), button(OPT_SHAPE_MODE, 1, 20, 2), button(OPT_SHAPE_MODE, 3, 38, 2),
-    button(OPT_SHAPE_MODE, 7, 56, 2), button(OPT_SHAPE_MODE, 9, 74, 2),
-    button(OPT_SHAPE_MODE, 6, 2, 20), button(OPT_SHAPE_MODE, 2, 20, 20), button(OPT_SHAPE_MODE, 4, 38, 20),
-    button(OPT_SHAPE_MODE, 8, 56, 20), button(OPT_SHAPE_MODE, 10, 74, 20),
+    button(OPT_SHAPE_MODE, paint::SHAPE_CURVE_SELECT, 2, 2),
+    button(OPT_SHAPE_MODE, paint::SHAPE_ELLIPSE_SELECT, 20, 2),
+    button(OPT_SHAPE_MODE, paint::SHAPE_RECT_SELECT, 38, 2),
+    button(OPT_SHAPE_MODE, paint::SHAPE_POLYGON_SELECT, 56, 2),
+    button(OPT_SHAPE_MODE, paint::SHAPE_TRACE_SELECT, 74, 2),
+    button(OPT_SHAPE_MODE, paint::SHAPE_CURVE_FILL, 2, 20),
+    button(OPT_SHAPE_MODE, paint::SHAPE_ELLIPSE_FILL, 20, 20),
+    button(OPT_SHAPE_MODE, paint::SHAPE_RECT_FILL, 38, 20),
+    button(OPT_SHAPE_MODE, paint::SHAPE_POLYGON_FILL, 56, 20),
+    button(OPT_SHAPE_MODE, paint::SHAPE_TRACE_FILL, 74, 20),
     full(OPT_SLIDER, 10601, 2, 48),
     full(OPT_SLIDER, 10605, 2, 70),
     full(OPT_CHECK, 10602, 2, 92),
