@@ -100,7 +100,7 @@ void c_app0::on_idle(bool* done)
     const bool moving = gamepad_moving() || mouse_3d_moving();
     int extra = moving ? 6 : 20;
     int budget = moving ? 10 : 40;
-    if (::get_effective_tool() == 4)
+    if (::get_effective_tool() == TOOL_MOVE)
         budget = 300;
     if (filter_preview_) {
         budget = 40;

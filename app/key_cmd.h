@@ -10,6 +10,7 @@
 
 #include "foundation/gdi_helpers.h"
 #include "foundation/rgb.h"
+#include "seams/app/tool_table.h"
 
 #include <string>
 
@@ -37,7 +38,7 @@ public:
     double reserved_values[4] = {0.0, 0.0, 0.0, 0.0};
     unsigned char reserved_flags[2] = {0, 0};
     double reserved_values2[2] = {0.0, 0.0};
-    int tool = 2;
+    int tool = TOOL_BRUSH;
     Rgb color;
     Rgb second_color;
     // A brush text as brush_params_text makes it.

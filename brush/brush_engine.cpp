@@ -2,6 +2,7 @@
 
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
+#include "seams/app/tool_table.h"
 #include "brush/bitmap_factory.h"
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
@@ -606,7 +607,7 @@ void BrushEngine::take_brush_values()
 
 paint_kernel BrushEngine::erase_choice()
 {
-    if (tool_id != 3 && !is_transparent_color())
+    if (tool_id != TOOL_ERASER && !is_transparent_color())
         return nullptr;
     set_line_eraser_armed(false);
     if (key_state.shift && prm::line_eraser) {
@@ -619,7 +620,7 @@ paint_kernel BrushEngine::erase_choice()
 
 paint_kernel BrushEngine::dab_kernel()
 {
-    if (layer_mask_editing() && (tool_id == 2 || tool_id == 8)) {
+    if (layer_mask_editing() && (tool_id == TOOL_BRUSH || tool_id == TOOL_BUCKET)) {
         if (get_layer_mask_color() != 0 && !is_transparent_color())
             return kernel_layer_mask;
         set_line_eraser_armed(false);

@@ -77,7 +77,7 @@ void Pic::begin_edit(CanvasView* owner, int tool)
     ++edit_counter;
 
     c_stroke_brush brush;
-    stroke_opacity_mode = tool == 2 && stroke_source().current_brush(brush) &&
+    stroke_opacity_mode = tool == TOOL_BRUSH && stroke_source().current_brush(brush) &&
                           static_cast<unsigned>(brush.stroke_opacity) < static_cast<unsigned>(FULL_STROKE_OPACITY);
     if (is_transparent_color())
         stroke_opacity_mode = false;

@@ -12,6 +12,7 @@
 #include "document/undo_selection.h"
 
 #include "seams/app/app_seam.h"
+#include "seams/app/tool_table.h"
 #include "raster/mask_growth.h"
 #include "raster/bitmap.h"
 #include "raster/layer.h"
@@ -27,9 +28,6 @@
 namespace paint {
 
 namespace {
-
-// Tool id of the picture's own selection operations.
-constexpr int SELECTION_OPERATION_TOOL = 35;
 
 // An 8-bit bitmap of the selection mask's size (whole tiles).
 std::unique_ptr<c_bitmap<unsigned char>> mask_sized_bitmap(const Pic* pic)
@@ -57,7 +55,7 @@ bool block_differs(const c_bitmap_shift<unsigned char>* mask, const c_bitmap<uns
 class selection_edit : public c_edit_scope {
 public:
     explicit selection_edit(Pic* pic)
-        : c_edit_scope(pic, get_active_canvas_view2(), SELECTION_OPERATION_TOOL), pic_(pic)
+        : c_edit_scope(pic, get_active_canvas_view2(), TOOL_SELECTION_OPERATION), pic_(pic)
     {
     }
     void end()

@@ -1,5 +1,6 @@
 #include "scripting/web_page.h"
 
+#include "brush/brush_params.h"
 #include "scripting/console.h"
 #include "scripting/local_network.h"
 #include "ui/panels/layer_cmd_ctrls.h"
@@ -92,24 +93,38 @@ struct c_brush_param_name {
     int id;
 };
 
+// Ids that pages name but no row of the brush parameter table holds.
+constexpr int UNUSED_ROTATE = 20;
+constexpr int UNUSED_ALPHA_OPACITY = 47;
+
+// The names pages give the brush parameters.
 // clang-format off
 const c_brush_param_name k_brush_params[] = {
-    {"size", 1}, {"opacity", 2}, {"spacing", 3}, {"mix", 4}, {"supplement", 5}, {"texture", 6},
-    {"texture_bitmap", 7}, {"blend_mode", 8}, {"bitmap", 9}, {"prs_mode", 10}, {"anti_alias", 11},
-    {"interpolate_bezier", 12}, {"mix_s", 13}, {"mix_layer", 52}, {"jitter_h", 53}, {"jitter_s", 54},
-    {"jitter_v", 55}, {"prs_curve_size", 201}, {"prs_curve_opacity", 202}, {"prs_curve_supplement_back", 204},
-    {"supplement_s", 14}, {"mix_mode", 15}, {"correct", 16}, {"blur_canvas", 18}, {"rotate", 20},
-    {"texture_effect", 21}, {"type", 22}, {"airbrush", 23}, {"jitter", 24}, {"rot_mode", 25},
-    {"random_size", 26}, {"random_rot", 27}, {"min_size", 28}, {"min_opacity", 29}, {"reverse_texture", 30},
-    {"const_rot", 31}, {"point_rot", 32}, {"brush_circle", 33}, {"hosei_type", 34}, {"lattice", 35},
-    {"lattice_kyutyaku", 36}, {"water_border_width", 37}, {"water_border_opacity", 38}, {"prs_size", 99},
-    {"prs_opacity", 98}, {"prs_jitter", 39}, {"prs_lattice", 40}, {"prs_supplement", 41}, {"prs_spacing", 42},
-    {"prs_border_width", 43}, {"hosei_quality", 44}, {"hosei_strength", 45}, {"alpha_jitter", 46},
-    {"alpha_opacity", 47}, {"ps_opacity", 48}, {"alpha_mix1", 49}, {"alpha_mix2", 50}, {"syoukyo", 51},
-    {"prs_curve_supplement", 203}, {"prs_curve_erase", 205},
+    {"size", paint::BP_SIZE}, {"opacity", paint::BP_OPACITY}, {"spacing", paint::BP_SPACING}, {"mix", paint::BP_MIX},
+    {"supplement", paint::BP_SUPPLEMENT}, {"texture", paint::BP_TEXTURE_AMOUNT}, {"texture_bitmap", paint::BP_TEXTURE},
+    {"blend_mode", paint::BP_BLEND}, {"bitmap", paint::BP_TIP}, {"prs_mode", paint::BP_PRESSURE_MODE},
+    {"anti_alias", paint::BP_ANTIALIAS}, {"interpolate_bezier", paint::BP_CURVE_INTERPOLATION}, {"mix_s", paint::BP_MIX_S},
+    {"mix_layer", paint::BP_MIX_LAYER}, {"jitter_h", paint::BP_HUE_JITTER}, {"jitter_s", paint::BP_SATURATION_JITTER},
+    {"jitter_v", paint::BP_VALUE_JITTER}, {"prs_curve_size", paint::BP_CURVE_SIZE}, {"prs_curve_opacity", paint::BP_CURVE_OPACITY},
+    {"prs_curve_supplement_back", paint::BP_CURVE_SUPPLEMENT_BACK}, {"supplement_s", paint::BP_SUPPLEMENT_S},
+    {"mix_mode", paint::BP_MIX_MODE}, {"correct", paint::BP_CORRECTION}, {"blur_canvas", paint::BP_BLUR},
+    {"rotate", UNUSED_ROTATE}, {"texture_effect", paint::BP_TEXTURE_EFFECT}, {"type", paint::BP_BRUSH_TYPE},
+    {"airbrush", paint::BP_SPRAY}, {"jitter", paint::BP_JITTER}, {"rot_mode", paint::BP_ROTATION_MODE},
+    {"random_size", paint::BP_RANDOM_SIZE}, {"random_rot", paint::BP_RANDOM_ANGLE}, {"min_size", paint::BP_MIN_SIZE},
+    {"min_opacity", paint::BP_MIN_OPACITY}, {"reverse_texture", paint::BP_TEXTURE_INVERT}, {"const_rot", paint::BP_ANGLE},
+    {"point_rot", paint::BP_ROTATION_STEP}, {"brush_circle", paint::BP_BRUSH_CIRCLE}, {"hosei_type", paint::BP_CORRECTION_STYLE},
+    {"lattice", paint::BP_LATTICE}, {"lattice_kyutyaku", paint::BP_LATTICE_SNAP}, {"water_border_width", paint::BP_BORDER_WIDTH},
+    {"water_border_opacity", paint::BP_BORDER_DENSITY}, {"prs_size", paint::BP_PRESSURE_SIZE},
+    {"prs_opacity", paint::BP_PRESSURE_OPACITY}, {"prs_jitter", paint::BP_JITTER_BY_PRESSURE},
+    {"prs_lattice", paint::BP_LATTICE_BY_PRESSURE}, {"prs_supplement", paint::BP_PRESSURE_SUPPLEMENT},
+    {"prs_spacing", paint::BP_SPACING_BY_PRESSURE}, {"prs_border_width", paint::BP_BORDER_BY_PRESSURE},
+    {"hosei_quality", paint::BP_CORRECTION_QUALITY}, {"hosei_strength", paint::BP_CORRECTION_STRENGTH},
+    {"alpha_jitter", paint::BP_JITTER_BY_COVERAGE}, {"alpha_opacity", UNUSED_ALPHA_OPACITY},
+    {"ps_opacity", paint::BP_STROKE_OPACITY}, {"alpha_mix1", paint::BP_MIX_ALPHA_PICKUP},
+    {"alpha_mix2", paint::BP_MIX_ALPHA_STRENGTH}, {"syoukyo", paint::BP_ERASE},
+    {"prs_curve_supplement", paint::BP_CURVE_SUPPLEMENT}, {"prs_curve_erase", paint::BP_CURVE_ERASE},
 };
 // clang-format on
-
 
 } // namespace
 

@@ -33,7 +33,6 @@ namespace paint {
 
 namespace {
 
-constexpr int LASSO_COMMAND = CMD_LASSO_TOOL;
 // How far (view pixels) the pointer must go from the start before the outline counts as drawn.
 constexpr int MOVE_LIMIT = 5;
 constexpr int SHIFT_KEY = 16;
@@ -192,7 +191,7 @@ void c_lasso_family::down(c_ctools& tools, const c_tool_event& e)
     tools.lasso_hover_shown = 0;
     if (!tools.lasso_active && tools.pic) {
         tools.lasso_active = 1;
-        tools.pic->set_command(LASSO_COMMAND, nullptr);
+        tools.pic->set_command(CMD_LASSO_TOOL, nullptr);
         if (!tools.pic->current_tool_sub_path)
             tools.pic->begin_tool_sub_path();
         tools.lasso_start_x = e.x;

@@ -186,21 +186,21 @@ void pick_mask_color(PicView* view, int x, int y)
 
 bool exec_spuit_command(int id)
 {
-    if (id == CMD_SPUIT_SCREEN_ID || id == CMD_SPUIT_BACK_SCREEN_ID) {
+    if (id == CMD_SPUIT_SCREEN || id == CMD_SPUIT_BACK_SCREEN) {
         POINT p{0, 0};
         GetCursorPos(&p);
-        if (id == CMD_SPUIT_SCREEN_ID)
+        if (id == CMD_SPUIT_SCREEN)
             pick_screen_color_fg(p.x, p.y);
         else
             pick_screen_color_bg(p.x, p.y);
         return true;
     }
-    if (id != CMD_SPUIT_LAYER_ID && id != CMD_SPUIT_BACK_LAYER_ID)
+    if (id != CMD_SPUIT_LAYER && id != CMD_SPUIT_BACK_LAYER)
         return false;
     CanvasView* view = nullptr;
     int x = 0, y = 0;
     if (cursor_in_active_view(view, x, y)) {
-        if (id == CMD_SPUIT_LAYER_ID)
+        if (id == CMD_SPUIT_LAYER)
             PicView::spuit_foreground(view, x, y);
         else
             PicView::spuit_background(view, x, y);

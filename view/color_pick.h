@@ -26,12 +26,6 @@ constexpr int SPUIT_ACTIVE_LAYER = 2;
 constexpr int SPUIT_SCREEN_ALWAYS = 3;
 constexpr int SPUIT_SCREEN = 4;
 
-// The four pick commands at the mouse cursor, under the names the colour pick's callers know.
-constexpr int CMD_SPUIT_BACK_SCREEN_ID = CMD_SPUIT_BACK_SCREEN;
-constexpr int CMD_SPUIT_BACK_LAYER_ID = CMD_SPUIT_BACK_LAYER;
-constexpr int CMD_SPUIT_SCREEN_ID = CMD_SPUIT_SCREEN;
-constexpr int CMD_SPUIT_LAYER_ID = CMD_SPUIT_LAYER;
-
 // The tool's pick at a view point of the view, by spuit target; the screen point is the view
 // point plus the host control's screen origin.  Nothing for a null view or one without a
 // picture.

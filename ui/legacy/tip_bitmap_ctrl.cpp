@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int TIP_PARAM = 9;
-constexpr int ALL_PARAMS = 999;
 constexpr int32_t TIP_FRAME = 0xFF0000;  // blue as COLORREF
 
 paint::BrushBitmapSource* tip_of(int index)
@@ -66,7 +64,7 @@ void TBrushBitmapCtrl::c_brush_ctrl_ui::on_brush_switched(paint::c_brush*, paint
 
 void TBrushBitmapCtrl::c_brush_ctrl_ui::on_param_changed(paint::c_brush*, int id)
 {
-    if (id == TIP_PARAM || id == ALL_PARAMS)
+    if (id == paint::BP_TIP || id == paint::BP_ALL)
         ctrl->repaint_items();
 }
 

@@ -210,10 +210,10 @@ TEST_F(ColorPick, TheFourCommandsPickAtTheMouseCursor)
         bool active; // else the inactive colour
         Rgb want;
     } cases[] = {
-        {CMD_SPUIT_SCREEN_ID, true, screen},
-        {CMD_SPUIT_BACK_SCREEN_ID, false, screen},
-        {CMD_SPUIT_LAYER_ID, true, Rgb(px[0], px[1], px[2])},
-        {CMD_SPUIT_BACK_LAYER_ID, false, Rgb(px[0], px[1], px[2])},
+        {CMD_SPUIT_SCREEN, true, screen},
+        {CMD_SPUIT_BACK_SCREEN, false, screen},
+        {CMD_SPUIT_LAYER, true, Rgb(px[0], px[1], px[2])},
+        {CMD_SPUIT_BACK_LAYER, false, Rgb(px[0], px[1], px[2])},
     };
     for (const auto& c : cases) {
         set_color_rgb(Rgb(1, 2, 3));
@@ -226,7 +226,7 @@ TEST_F(ColorPick, TheFourCommandsPickAtTheMouseCursor)
     // Without an active canvas view the layer picks do nothing.
     f.seams().view = nullptr;
     set_color_rgb(Rgb(1, 2, 3));
-    EXPECT_TRUE(exec_spuit_command(CMD_SPUIT_LAYER_ID));
+    EXPECT_TRUE(exec_spuit_command(CMD_SPUIT_LAYER));
     EXPECT_TRUE(same(get_color(), Rgb(1, 2, 3)));
 }
 
