@@ -54,73 +54,67 @@ public:
     // points); (0, 0) without a host window.
     virtual c_dpoint view_origin(CanvasView* view) = 0;
 
-    // ---- The freehand stroke's share of the view (a view that takes no strokes keeps the
-    // defaults: no tablet, no flags, no pump) ----
+    // ---- The freehand stroke's share of the view ----
     // The view's stroke input, made on first use; null without a view.
-    virtual c_tablet* tablet(CanvasView* view) { return nullptr; }
+    virtual c_tablet* tablet(CanvasView* view) = 0;
     // Whether a pen near the tablet carries the view's input (its packets, not the mouse).
-    virtual bool pen_in_proximity(CanvasView* view) { return false; }
+    virtual bool pen_in_proximity(CanvasView* view) = 0;
     // Set while a freehand stroke is open on the view.
-    virtual bool stroke_in_progress(CanvasView* view) { return false; }
-    virtual void set_stroke_in_progress(CanvasView* view, bool on) {}
+    virtual bool stroke_in_progress(CanvasView* view) = 0;
+    virtual void set_stroke_in_progress(CanvasView* view, bool on) = 0;
     // The effective tool the view recorded at the press.
-    virtual int press_tool(CanvasView* view) { return 0; }
+    virtual int press_tool(CanvasView* view) = 0;
     // Replaces it (0: the drags and the release of the gesture are ignored).
-    virtual void set_press_tool(CanvasView* view, int tool) {}
+    virtual void set_press_tool(CanvasView* view, int tool) = 0;
     // Sets or clears the view's pause of the selection outline (while a line, box or move
     // gesture shows its own outline on the window).
-    virtual void set_ants_paused(CanvasView* view, bool on) {}
+    virtual void set_ants_paused(CanvasView* view, bool on) = 0;
     // The view's guide overlay: adds one sub-path (true when the view took it; otherwise the
     // caller keeps it), deletes them all, and repaints the overlay after a change.
-    virtual bool add_guide_path(CanvasView* view, SubPath* sub_path) { return false; }
-    virtual void clear_guide_paths(CanvasView* view) {}
+    virtual bool add_guide_path(CanvasView* view, SubPath* sub_path) = 0;
+    virtual void clear_guide_paths(CanvasView* view) = 0;
     // The view's tool overlays: the UI paths (the rubber segments of the curve tools) and the
     // ruler paths (a curve ruler being edited).  An add takes the sub-path (true; otherwise the
     // caller keeps it); ui_paths_changed repaints both.
-    virtual void clear_ui_paths(CanvasView* view) {}
-    virtual bool add_ui_path(CanvasView* view, SubPath* sub_path) { return false; }
-    virtual void clear_ruler_paths(CanvasView* view) {}
-    virtual bool add_ruler_path(CanvasView* view, SubPath* sub_path) { return false; }
-    virtual void ui_paths_changed(CanvasView* view) {}
+    virtual void clear_ui_paths(CanvasView* view) = 0;
+    virtual bool add_ui_path(CanvasView* view, SubPath* sub_path) = 0;
+    virtual void clear_ruler_paths(CanvasView* view) = 0;
+    virtual bool add_ruler_path(CanvasView* view, SubPath* sub_path) = 0;
+    virtual void ui_paths_changed(CanvasView* view) = 0;
     // Hands the queued packets to the brush engine; true when a point reached it.
-    virtual bool pump_tablet_packets(CanvasView* view) { return false; }
+    virtual bool pump_tablet_packets(CanvasView* view) = 0;
 
-    // ---- The navigation tools' share (a view without a transform keeps the defaults: nothing
-    // moves) ----
-    virtual c_view_state view_state(CanvasView* view) { return c_view_state(); }
+    // ---- The navigation tools' share ----
+    virtual c_view_state view_state(CanvasView* view) = 0;
     // The whole transform at once (the zoom clamped by the view).
-    virtual void set_view(CanvasView* view, double cx, double cy, double zoom, double angle) {}
+    virtual void set_view(CanvasView* view, double cx, double cy, double zoom, double angle) = 0;
     // Zoom or turn keeping the canvas point under the view point (ax, ay) in place.
-    virtual void zoom_at(CanvasView* view, double zoom, double ax, double ay) {}
-    virtual void rotate_at(CanvasView* view, double delta, double ax, double ay) {}
+    virtual void zoom_at(CanvasView* view, double zoom, double ax, double ay) = 0;
+    virtual void rotate_at(CanvasView* view, double delta, double ax, double ay) = 0;
     // Moves the picture by (dx, dy) view pixels.
-    virtual void scroll_by(CanvasView* view, double dx, double dy) {}
+    virtual void scroll_by(CanvasView* view, double dx, double dy) = 0;
     // The next larger (in) or smaller zoom of the zoom list, keeping the view point in place.
-    virtual void zoom_step_at(CanvasView* view, bool in, double x, double y) {}
+    virtual void zoom_step_at(CanvasView* view, bool in, double x, double y) = 0;
     // The mouse cursor's view point.
-    virtual void cursor_pos(CanvasView* view, double& x, double& y) { x = y = 0; }
+    virtual void cursor_pos(CanvasView* view, double& x, double& y) = 0;
     // The canvas point of the view point (x, y) were the zoom z and the angle a.
     virtual void to_canvas_about_center(CanvasView* view, double x, double y, double z, double a, double& cx,
-                                        double& cy)
-    {
-        cx = x;
-        cy = y;
-    }
-    virtual void set_nav_flag(CanvasView* view, view_nav_flag flag, bool on) {}
+                                        double& cy) = 0;
+    virtual void set_nav_flag(CanvasView* view, view_nav_flag flag, bool on) = 0;
     // Every screen cell drawn again at the next render.
-    virtual void mark_all_cells_dirty(CanvasView* view) {}
+    virtual void mark_all_cells_dirty(CanvasView* view) = 0;
     // The vector stroke the view highlights for the trace tool (the one nearest to the pointer,
     // kept while shift is held); null when none.
-    virtual c_pen_points* highlighted_stroke(CanvasView* view) { return nullptr; }
+    virtual c_pen_points* highlighted_stroke(CanvasView* view) = 0;
     // The window repainted and the view's listeners told of the new transform.
-    virtual void repaint_and_notify(CanvasView* view) {}
+    virtual void repaint_and_notify(CanvasView* view) = 0;
     // The overlay becomes a copy of the sub-path (canvas points), and the view rectangle between
     // the view points (x0, y0) and (x1, y1) is composed again.
-    virtual void show_overlay_path(CanvasView* view, const SubPath* sub_path, int x0, int y0, int x1, int y1) {}
+    virtual void show_overlay_path(CanvasView* view, const SubPath* sub_path, int x0, int y0, int x1, int y1) = 0;
     // The overlay becomes one guide line between two canvas points.
-    virtual void show_guide_line(CanvasView* view, double x1, double y1, double x2, double y2) {}
+    virtual void show_guide_line(CanvasView* view, double x1, double y1, double x2, double y2) = 0;
     // The overlay emptied (whatever it shows) and the view redrawn.
-    virtual void clear_guide_line(CanvasView* view) {}
+    virtual void clear_guide_line(CanvasView* view) = 0;
 
 protected:
     ~c_canvas_seam() = default;

@@ -277,6 +277,28 @@ public:
     paint::c_tablet* tablet(paint::CanvasView*) override { return canvas_tablet; }
     bool pen_in_proximity(paint::CanvasView*) override { return canvas_pen; }
     paint::c_pen_points* highlighted_stroke(paint::CanvasView*) override { return canvas_highlighted_stroke; }
+    // The test views take no freehand stroke and have no transform of their own: no stroke is
+    // ever open, no packet is pumped, the navigation moves nothing and the cursor sits at the
+    // origin.
+    bool stroke_in_progress(paint::CanvasView*) override { return false; }
+    void set_stroke_in_progress(paint::CanvasView*, bool) override {}
+    bool pump_tablet_packets(paint::CanvasView*) override { return false; }
+    paint::c_view_state view_state(paint::CanvasView*) override { return paint::c_view_state(); }
+    void set_view(paint::CanvasView*, double, double, double, double) override {}
+    void zoom_at(paint::CanvasView*, double, double, double) override {}
+    void rotate_at(paint::CanvasView*, double, double, double) override {}
+    void scroll_by(paint::CanvasView*, double, double) override {}
+    void zoom_step_at(paint::CanvasView*, bool, double, double) override {}
+    void cursor_pos(paint::CanvasView*, double& x, double& y) override { x = y = 0; }
+    void to_canvas_about_center(paint::CanvasView*, double x, double y, double, double, double& cx,
+                                double& cy) override
+    {
+        cx = x;
+        cy = y;
+    }
+    void set_nav_flag(paint::CanvasView*, paint::view_nav_flag, bool) override {}
+    void repaint_and_notify(paint::CanvasView*) override {}
+    void show_guide_line(paint::CanvasView*, double, double, double, double) override {}
     // c_script_seam: resumes are counted; tools are mapped to plug-ins by `plugin_tools`, and
     // every plug-in call is recorded in `plugin_calls` as "lbdown <tool> x y".
     void resume_script(paint::CanvasView* v) override
