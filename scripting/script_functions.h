@@ -14,7 +14,7 @@ namespace qas {
 class c_angel_script;
 
 enum class c_registration {
-    none,         // not built yet
+    none,         // a placeholder, filled from a group's row of the same declaration
     cdecl_call,   // register_function
     direct_cdecl, // the engine directly, the result ignored
     generic,      // the engine's generic convention, the result ignored

@@ -134,6 +134,18 @@ TEST_F(ScriptFunctions, TheRowsOfThisBuildAreRegisteredInTheirPlace)
     EXPECT_EQ(std::string(script_function_rows()[91].declaration), "int time_get_time()");
 }
 
+// The placeholder rows are filled from the groups by declaration; one whose declaration no group
+// has would stay unregistered without a word.
+TEST_F(ScriptFunctions, EveryRowIsBoundAndRegistered)
+{
+    n_angel_script& host = rig.start();
+    for (int i = 0; i < script_function_count; ++i) {
+        const c_script_function_row& row = script_function_rows()[i];
+        EXPECT_NE(row.registration, c_registration::none) << i << " " << row.declaration;
+        EXPECT_NE(host.engine()->GetGlobalFunctionByDecl(row.declaration), nullptr) << i << " " << row.declaration;
+    }
+}
+
 TEST_F(ScriptFunctions, EveryRowOfTheFunctionGroupsTakesItsPlaceInTheTable)
 {
     n_angel_script& host = rig.start();
