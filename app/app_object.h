@@ -9,9 +9,10 @@
 // Class chain: CApp (listener list, one-channel pool) <- c_app0 (singletons, views,
 // pictures, registries, lists, idle pass) <- c_paint_app (layer icons).
 //
-// Singletons whose subsystems are not built yet keep their place in the construction order
-// with a null pointer; each accessor gives null, or the default its users expect, until the
-// subsystem adds its step.
+// Every singleton is made by the parts object (app/app_parts.h) in its place in the
+// construction order.  One may still be null (a test's parts can leave it out; the script host
+// when the script engine cannot be set up): each accessor then gives null, or the default its
+// users expect.
 #pragma once
 
 #include "app/key_cmd.h"
@@ -411,9 +412,8 @@ private:
 
     std::string program_dir_;
 
-    // Singletons: owned.  Null ones are not built yet: the tool state, the colour model, the
-    // brush manager, the undo swap-file manager, the brush engine, the plug-in manager and
-    // the script host.
+    // Singletons: owned, made in this order; null when a test's parts leave one out (the script
+    // host also when its engine could not be set up).
     c_config* config_ = nullptr;
     c_tool_data* tool_data_ = nullptr;
     ColorMgr* color_mgr_ = nullptr;
