@@ -42,14 +42,14 @@ QString page_file(const QString& text)
 HtmlView::HtmlView(const QString& text, QTabWidget* tabs) : owner(tabs)
 {
     setObjectName(QStringLiteral("html_view"));
-    // The view deletes its page with it.
-    setPage(new WebPage(this));
+    const QString path = page_file(text);
+    // The view deletes its page with it.  The page reads files of its own folder only.
+    setPage(new WebPage(QFileInfo(path).absolutePath(), this));
     QWebSettings* s = settings();
     s->setAttribute(QWebSettings::AutoLoadImages, true);
     s->setAttribute(QWebSettings::JavascriptEnabled, true);
     // The embedded controls are plug-in objects: without this no page shows them.
     s->setAttribute(QWebSettings::PluginsEnabled, true);
-    const QString path = page_file(text);
     connect(this, &QWebView::linkClicked, this, &HtmlView::link_clicked);
     connect(this, &QWebView::urlChanged, this, &HtmlView::url_changed);
     connect(this, &QWebView::loadFinished, this, &HtmlView::load_finished);

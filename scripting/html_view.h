@@ -8,7 +8,8 @@
 //     "js@code" evaluates the code in the page;
 //   - any other link does nothing.
 // Images, JavaScript and the embedded controls of WebPage are on; the page stays local unless
-// the settings allow the network (scripting/local_network.h).  While it lives in a tab widget
+// the settings allow the network, and reads no file outside the folder of the page the view
+// was made for (scripting/local_network.h).  While it lives in a tab widget
 // the view gives its tab the page title when a load finishes.
 #pragma once
 

@@ -3,10 +3,12 @@
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <QUrl>
 #include <QWebPage>
 #include <QWebSettings>
 
@@ -14,18 +16,19 @@ namespace paint {
 
 namespace {
 
-// The answer to a refused address: no data, the error "access denied", finished from the event
-// loop as a real reply would be.
+// The answer to a refused address: no data, the error "access denied" with the reason, finished
+// from the event loop as a real reply would be.
 class c_refused_reply : public QNetworkReply {
 public:
-    c_refused_reply(const QNetworkRequest& request, QNetworkAccessManager::Operation operation, QObject* parent)
+    c_refused_reply(const QNetworkRequest& request, QNetworkAccessManager::Operation operation,
+                    const QString& reason, QObject* parent)
         : QNetworkReply(parent)
     {
         setRequest(request);
         setUrl(request.url());
         setOperation(operation);
         setOpenMode(QIODevice::ReadOnly);
-        setError(QNetworkReply::ContentAccessDenied, QStringLiteral("network access is off (html_network)"));
+        setError(QNetworkReply::ContentAccessDenied, reason);
         setFinished(true);
         QTimer::singleShot(0, this, [this] {
             emit errorOccurred(QNetworkReply::ContentAccessDenied);
@@ -42,21 +45,58 @@ protected:
 
 class c_local_network_manager : public QNetworkAccessManager {
 public:
-    using QNetworkAccessManager::QNetworkAccessManager;
+    c_local_network_manager(const QString& folder, QObject* parent) : QNetworkAccessManager(parent), folder_(folder) {}
 
 protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
     {
         const QString scheme = request.url().scheme().toLower();
-        const bool local = scheme == QLatin1String("file") || scheme == QLatin1String("qrc") ||
-                           scheme == QLatin1String("data");
-        if (!local && !html_network_allowed())
-            return new c_refused_reply(request, operation, this);
+        if (scheme == QLatin1String("file")) {
+            if (!file_url_inside(request.url(), folder_))
+                return new c_refused_reply(request, operation, QStringLiteral("outside the page folder"), this);
+        } else if (scheme != QLatin1String("qrc") && scheme != QLatin1String("data") && !html_network_allowed()) {
+            return new c_refused_reply(request, operation, QStringLiteral("network access is off (html_network)"), this);
+        }
         return QNetworkAccessManager::createRequest(operation, request, data);
     }
+
+private:
+    const QString folder_;
 };
 
+// The real path of an absolute path: symbolic links and "." and ".." resolved.  A path that does
+// not exist takes its real folder and its own name; a dangling link, a missing folder or a name
+// of dots gives "".
+QString real_path(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isAbsolute())
+        return QString();
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString name = info.fileName();
+    if (info.isSymLink() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
+
 } // namespace
+
+bool file_url_inside(const QUrl& url, const QString& folder)
+{
+    if (!url.isLocalFile() || !url.host().isEmpty() || folder.isEmpty())
+        return false;
+    QString root = QFileInfo(folder).canonicalFilePath();
+    const QString path = real_path(url.toLocalFile());
+    if (root.isEmpty() || path.isEmpty())
+        return false;
+    if (path == root)
+        return true;
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return path.startsWith(root);
+}
 
 bool html_network_allowed()
 {
@@ -64,14 +104,14 @@ bool html_network_allowed()
     return settings && settings->get_int_or("html_network", 0) == 1;
 }
 
-QNetworkAccessManager* new_local_network_manager(QObject* parent)
+QNetworkAccessManager* new_local_network_manager(QObject* parent, const QString& folder)
 {
-    return new c_local_network_manager(parent);
+    return new c_local_network_manager(folder, parent);
 }
 
-void keep_page_local(QWebPage* page)
+void keep_page_local(QWebPage* page, const QString& folder)
 {
-    page->setNetworkAccessManager(new_local_network_manager(page));
+    page->setNetworkAccessManager(new_local_network_manager(page, folder));
     if (!html_network_allowed())
         page->settings()->setAttribute(QWebSettings::DnsPrefetchEnabled, false);
 }

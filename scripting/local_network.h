@@ -5,10 +5,17 @@
 // "qrc:" and "data:" addresses and answers every other address with an error reply, without a
 // connection or a name lookup.  The main settings key "html_network" set to 1 lets the pages
 // reach the network (read at each request); DNS prefetching stays off while it is 0.
+//
+// A page's script can ask for any address, synchronously too, and read what comes back, so a
+// manager given a folder serves "file:" addresses only inside that folder: the file's real path
+// (symbolic links and ".." resolved) must lie in the folder's real path.  Any other file, and a
+// "file:" address naming a host, gets the error reply, whatever "html_network" says.
 #pragma once
 
 class QNetworkAccessManager;
 class QObject;
+class QString;
+class QUrl;
 class QWebPage;
 
 namespace paint {
@@ -16,11 +23,16 @@ namespace paint {
 // "html_network" of the main settings file is 1; false without settings.
 bool html_network_allowed();
 
-// A manager as described above, owned by `parent`.
-QNetworkAccessManager* new_local_network_manager(QObject* parent);
+// The "file:" address names a file or folder inside `folder` (the folder itself included),
+// both taken by their real paths; a file that does not exist yet counts by its real folder.
+bool file_url_inside(const QUrl& url, const QString& folder);
 
-// Gives the page such a manager (owned by the page) and, while the network is not allowed,
-// turns DNS prefetching off in the page's settings.
-void keep_page_local(QWebPage* page);
+// A manager as described above for the folder (an empty one lets no file through), owned by
+// `parent`.
+QNetworkAccessManager* new_local_network_manager(QObject* parent, const QString& folder);
+
+// Gives the page such a manager for the folder (owned by the page) and, while the network is
+// not allowed, turns DNS prefetching off in the page's settings.
+void keep_page_local(QWebPage* page, const QString& folder);
 
 } // namespace paint

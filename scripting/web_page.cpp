@@ -3,6 +3,7 @@
 #include "brush/brush_params.h"
 #include "scripting/console.h"
 #include "scripting/local_network.h"
+#include "scripting/panel_commands.h"
 #include "ui/panels/layer_cmd_ctrls.h"
 #include "ui/panels/layer_ctrls.h"
 #include "ui/panels/layer_prop_ctrls.h"
@@ -128,9 +129,11 @@ const c_brush_param_name k_brush_params[] = {
 
 } // namespace
 
-WebPage::WebPage(QObject* parent) : QWebPage(parent)
+WebPage::WebPage(QObject* parent) : WebPage(paint::html_panel_folder(), parent) {}
+
+WebPage::WebPage(const QString& folder, QObject* parent) : QWebPage(parent)
 {
-    paint::keep_page_local(this);
+    paint::keep_page_local(this, folder);
 }
 
 QObject* WebPage::createPlugin(const QString& class_id, const QUrl&, const QStringList& names,

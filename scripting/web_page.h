@@ -5,6 +5,9 @@
 // brush controls, swatches, layer controls, the brush-set panel, the console); a class id the
 // table does not know gives an empty push button.  The parameters "width" and "height", when
 // given and not -1, become the control's minimum width and height.
+//
+// The page stays local (scripting/local_network.h): of the file system it reads only what lies
+// in its folder, the panel folder unless another is given.
 #pragma once
 
 #include <QWebPage>
@@ -15,6 +18,7 @@ class WebPage : public QWebPage {
     Q_OBJECT
 public:
     explicit WebPage(QObject* parent = nullptr);
+    WebPage(const QString& folder, QObject* parent);
 
 protected:
     QObject* createPlugin(const QString& class_id, const QUrl& url, const QStringList& names,

@@ -1,6 +1,7 @@
 // Web pages stay local: with the network setting off a page's remote image, script and link
 // make no request to a server on this machine; with it on the image loads; a local image loads
-// either way.
+// either way.  A page's script reads the files of its own folder and no other file, whatever
+// the links and ".." on the way and whatever the network setting.
 #include "tests/scripting/html_test.h"
 
 #include "foundation/config_file.h"
@@ -9,6 +10,7 @@
 #include "scripting/local_network.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -114,6 +116,71 @@ TEST_F(LocalPages, WithTheNetworkOnTheRemoteImageLoads)
     EXPECT_GE(server.connections, 1);
     ASSERT_FALSE(server.log.empty());
     EXPECT_EQ(server.log.front().rfind("GET /", 0), 0u);
+}
+
+// A page of the panel folder whose script reads an address synchronously, as a hostile page
+// would: the text that came back, or "refused" when none did (every file here has text).
+class PageFiles : public HtmlPanelTest {
+protected:
+    PageFiles()
+    {
+        set_app_config_files(&settings, nullptr);
+        const QString program = QString::fromStdString(folder.dir.path());
+        write("own.txt", "own");
+        QDir().mkpath(ui_folder() + "/sub");
+        write("sub/deeper.txt", "deeper");
+        // Outside: the program folder, and a folder whose name begins like the panel folder's.
+        write(program + "/secret.txt", "secret");
+        QDir().mkpath(ui_folder() + "2");
+        write(ui_folder() + "2/beside.txt", "beside");
+        // Links in the panel folder: to a file outside, to the folder above, to a file inside.
+        QFile::link(program + "/secret.txt", ui_folder() + "/link.txt");
+        QFile::link(program, ui_folder() + "/up");
+        QFile::link(ui_folder() + "/own.txt", ui_folder() + "/inner.txt");
+        write_page("reader.html", "reader",
+                   "<script>function read(u) { try { var x = new XMLHttpRequest(); x.open('GET', u, false); "
+                   "x.send(null); return x.responseText || 'refused'; } catch (e) { return 'refused'; } }</script>");
+        view.reset(new HtmlView(ui_folder() + "/reader.html", nullptr));
+        Loads loads(view.get());
+        EXPECT_TRUE(loads.wait());
+    }
+    ~PageFiles() override { set_app_config_files(nullptr, nullptr); }
+
+    std::string read(const QString& address)
+    {
+        return view->page()->mainFrame()->evaluateJavaScript("read('" + address + "')").toString().toStdString();
+    }
+
+    c_config_file settings{1};
+    std::unique_ptr<HtmlView> view;
+};
+
+TEST_F(PageFiles, AScriptReadsItsOwnFolderAndNothingElseOfTheFileSystem)
+{
+    const QString program = QString::fromStdString(folder.dir.path());
+    struct Case {
+        QString address;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"own.txt", "own"},
+        {"sub/deeper.txt", "deeper"},
+        {"inner.txt", "own"},
+        {"sub/../own.txt", "own"},
+        {"../secret.txt", "refused"},
+        {"sub/../../secret.txt", "refused"},
+        {"%2e%2e/secret.txt", "refused"},
+        {"link.txt", "refused"},
+        {"up/secret.txt", "refused"},
+        {QUrl::fromLocalFile(program + "/secret.txt").toString(), "refused"},
+        {QUrl::fromLocalFile(ui_folder() + "2/beside.txt").toString(), "refused"},
+        {"file:///etc/passwd", "refused"},
+    };
+    for (const bool network : {false, true}) {
+        settings.set_int("html_network", network ? 1 : 0);
+        for (const Case& c : cases)
+            EXPECT_EQ(read(c.address), c.text) << c.address.toStdString() << ", network " << network;
+    }
 }
 
 } // namespace
