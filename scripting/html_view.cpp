@@ -4,6 +4,7 @@
 #include "scripting/web_page.h"
 #include "seams/app/show_message.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTabWidget>
@@ -58,6 +59,16 @@ HtmlView::HtmlView(const QString& text, QTabWidget* tabs) : owner(tabs)
             [this](const QString& title) { setProperty("snapshot_text", title.isEmpty() ? QStringLiteral("-") : title); });
     setProperty("snapshot_text", QStringLiteral("-"));
     load(QUrl::fromLocalFile(path));
+}
+
+HtmlView::~HtmlView()
+{
+    // The web engine hides the page's controls while it takes the page down; were one of them
+    // the focus widget, Qt would hand the focus on to this view, and the view to its page, half
+    // destroyed by then.  The focus leaves the controls first.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus))
+        focus->clearFocus();
 }
 
 void HtmlView::link_clicked(const QUrl& url)

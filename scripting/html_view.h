@@ -24,6 +24,7 @@ public:
     // then name + "_sample.html" (loaded whether it exists or not).  `owner`: the tab widget
     // holding the view, or null.
     HtmlView(const QString& text, QTabWidget* owner);
+    ~HtmlView() override;
 
     QTabWidget* owner;
 

@@ -17,6 +17,7 @@
 #include "ui/widgets/controls/hsv_ctrl.h"
 #include "ui/widgets/controls/swatch_control.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QWebView>
 
@@ -216,6 +217,38 @@ TEST_F(PanelPage, ShowsItsControlsWithTheirSizes)
     EXPECT_EQ(brushes.front()->param_id, 2);
     EXPECT_EQ(brushes.front()->minimumWidth(), 120);
     EXPECT_EQ(view.findChildren<QPushButton*>().size(), 1);
+}
+
+// A view that goes while one of its page's controls has the focus: taking the page down hides
+// the control, and the focus must not pass to the view, whose page is half destroyed by then.
+TEST_F(PanelPage, AViewClosedWhileAControlHasTheFocusGivesItNoFocus)
+{
+    write_page("button.html", "button",
+               "<object type=\"application/x-qt-plugin\" classid=\"NoSuchControl\" width=\"30\" height=\"20\"></object>");
+    auto* view = new HtmlView(ui_folder() + "/button.html", nullptr);
+    view->show();
+    Loads loads(view);
+    ASSERT_TRUE(loads.wait());
+    ASSERT_TRUE(wait_until([&] { return view->findChildren<QPushButton*>().size() == 1; }));
+    QApplication::setActiveWindow(view);
+    QPushButton* button = view->findChildren<QPushButton*>().front();
+    button->setFocus();
+    ASSERT_TRUE(wait_until([&] { return button->hasFocus(); }));
+
+    struct FocusWatch : QObject {
+        QObject* view = nullptr;
+        int focus_in = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            focus_in += o == view && e->type() == QEvent::FocusIn;
+            return false;
+        }
+    } watch;
+    watch.view = view;
+    qApp->installEventFilter(&watch);
+    delete view;
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.focus_in, 0);
 }
 
 } // namespace
