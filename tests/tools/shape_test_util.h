@@ -2,6 +2,7 @@
 // that records the cubics the engine hands it, and a picture in a view with a tool controller.
 #pragma once
 
+#include "brush/brush_mgr.h"
 #include "brush/brush_type.h"
 #include "foundation/params.h"
 #include "tests/brush/fill_test_util.h"
@@ -68,6 +69,8 @@ struct ShapeRig {
     {
         f.doc.pools.canvas_picture = &f.pic();
         f.doc.pools.canvas_press_tool = press_tool;
+        // Strokes the real engine captures on a vector layer own copies of its brush.
+        f.doc.pools.free_brush = [](paint::c_brush* b) { paint::c_brush_mgr::delete_object(b); };
         tools = std::make_unique<paint::c_ctools>(view());
     }
     void down(bool ellipse, int x, int y) { ellipse ? tools->ellipse_down(x, y, 0) : tools->rect_down(x, y, 0); }

@@ -51,8 +51,8 @@ TEST(MoveTool, AHiddenLayerStopsTheGestureAtThePress)
 
 TEST(StrokeErase, TheNearestStrokeOfTheLayerGoesAsOneUndoStep)
 {
+    qvtest::StrokeCounts counts; // outlives the picture, whose layers free the strokes
     ShapeRig rig(1002);
-    qvtest::StrokeCounts counts;
     qvtest::FakeEngine engine(rig.f.doc.pools, &counts);
     Layer* layer = rig.f.doc.layer;
     layer->vector = true;
