@@ -425,11 +425,14 @@ TEST_F(CanvasFunctions, AViewClosedWhileItsScriptWaitsLetsTheScriptFinishFromThe
     ASSERT_TRUE(r.waiting());
     const int handle = r.view->registry_index;
     bool live_in_closing = true;
+    // The watch sees this view's closing only: the view opened below closes after this body.
+    auto closing = r.doc.pools.on_canvas_closing;
     r.doc.pools.on_canvas_closing = [&](CanvasView* v) {
         live_in_closing = paint::qas::canvas_from_handle(handle) != nullptr;
         paint::qas::canvas_view_closing(v);
     };
     r.close_view();
+    r.doc.pools.on_canvas_closing = closing;
     EXPECT_FALSE(live_in_closing) << "the handle is dead before anything else";
     EXPECT_TRUE(r.waiting()) << "never resumed inside the destructor";
     EXPECT_TRUE(script_reports().empty());
