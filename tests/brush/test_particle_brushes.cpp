@@ -269,7 +269,7 @@ TEST(FlyingBrush, DirectionsComeFromTheSeededGenerator)
     std::srand(5);
     rig.stroke({{20, 128}, {300, 128}});
     const Pen& p = rig.type->pens[1];
-    const Dab& born = rig.type->of(1)[1];
+    const Dab born = rig.type->of(1)[1]; // a copy: of() gives a new vector
     const double theta = 2.0 * n3 * M_PI / 32767;
     EXPECT_NEAR(born.x, p.x + p.r * std::cos(theta), 1e-9);
     EXPECT_NEAR(born.y, p.y + p.r * std::sin(theta), 1e-9);
