@@ -10,6 +10,7 @@
 #include "scripting/canvas_functions.h"
 #include "scripting/script_console.h"
 #include "scripting/script_host.h"
+#include "scripting/script_string_result.h"
 #include "scripting/script_types.h"
 #include "seams/app/app_commands.h"
 #include "seams/app/program_seam.h"
@@ -149,6 +150,7 @@ float testf(float)
 
 constexpr c_registration none = c_registration::none;
 constexpr c_registration cdecl_call = c_registration::cdecl_call;
+constexpr c_registration generic = c_registration::generic;
 
 // A row whose function is built in a group file (or the canvas block); filled by declaration
 // below, and a test holds that none is left unfilled.
@@ -236,14 +238,14 @@ const c_script_function_row g_rows[script_function_count] = {
     {"void qv_dputs(string)", asFUNCTION(qv_dputs), cdecl_call},
     {"void message_box_ok(string)", asFUNCTION(message_box_ok), cdecl_call},
     {"void show_script_window()", asFUNCTION(show_script_window), cdecl_call},
-    {"string get_qv_dir()", asFUNCTION(get_qv_dir), cdecl_call},
-    {"string get_open_file_name()", asFUNCTION(get_open_file_name), cdecl_call},
+    {"string get_qv_dir()", asFUNCTION(string_result<get_qv_dir>::call), generic},
+    {"string get_open_file_name()", asFUNCTION(string_result<get_open_file_name>::call), generic},
     {"qv_time get_current_time()", asFUNCTION(get_current_time), cdecl_call},
-    {"string get_current_time_string1()", asFUNCTION(get_current_time_string1), cdecl_call},
+    {"string get_current_time_string1()", asFUNCTION(string_result<get_current_time_string1>::call), generic},
     {"bool is_esc_pressed()", asFUNCTION(is_esc_pressed), cdecl_call},
     {"void set_window_title(string)", asFUNCTION(set_window_title), cdecl_call},
-    {"string to_s(int)", asFUNCTION(to_s_int), cdecl_call},
-    {"string to_s(double)", asFUNCTION(to_s_double), cdecl_call},
+    {"string to_s(int)", asFUNCTION(string_result<to_s_int>::call), generic},
+    {"string to_s(double)", asFUNCTION(string_result<to_s_double>::call), generic},
     {"int rand()", asFUNCTION(script_rand), cdecl_call},
     {"void srand(uint32)", asFUNCTION(script_srand), cdecl_call},
     {"int time_get_time()", asFUNCTION(time_get_time), c_registration::stdcall_call},

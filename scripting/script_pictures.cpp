@@ -17,6 +17,7 @@
 #include "raster/layer.h"
 #include "scripting/script_app.h"
 #include "scripting/script_functions.h"
+#include "scripting/script_string_result.h"
 #include "scripting/script_types.h"
 #include "seams/app/document_host.h"
 #include "seams/app/view_host.h"
@@ -345,6 +346,7 @@ const c_blend_name g_blend_names[] = {
 };
 
 constexpr c_registration cdecl_call = c_registration::cdecl_call;
+constexpr c_registration generic = c_registration::generic;
 
 const c_script_function_row g_rows[] = {
     {"qv_image get_active_image()", asFUNCTION(get_active_image), cdecl_call},
@@ -361,7 +363,7 @@ const c_script_function_row g_rows[] = {
     {"int get_height(qv_image)", asFUNCTION(get_image_height), cdecl_call},
     {"bool add_size(qv_image,int,int,int,int)", asFUNCTION(add_size), cdecl_call},
     {"qv_rgb get_color(qv_image,int,int)", asFUNCTION(get_color), cdecl_call},
-    {"string get_name(qv_image)", asFUNCTION(get_image_name), cdecl_call},
+    {"string get_name(qv_image)", asFUNCTION(string_result<get_image_name>::call), generic},
     {"void set_name(qv_image,string)", asFUNCTION(set_image_name), cdecl_call},
     {"void set_confirm_save_changes(qv_image,bool)", asFUNCTION(set_confirm_save_changes), cdecl_call},
     {"void set_visible(qv_layer,bool)", asFUNCTION(set_visible), cdecl_call},
@@ -369,10 +371,10 @@ const c_script_function_row g_rows[] = {
     {"void set_opacity(qv_layer,int)", asFUNCTION(set_opacity), cdecl_call},
     {"int get_opacity(qv_layer)", asFUNCTION(get_opacity), cdecl_call},
     {"void set_name(qv_layer,string)", asFUNCTION(set_layer_name), cdecl_call},
-    {"string get_name(qv_layer)", asFUNCTION(get_layer_name), cdecl_call},
+    {"string get_name(qv_layer)", asFUNCTION(string_result<get_layer_name>::call), generic},
     {"void set_blend_mode(qv_layer,int)", asFUNCTION(set_blend_mode), cdecl_call},
     {"int get_blend_mode(qv_layer)", asFUNCTION(get_blend_mode), cdecl_call},
-    {"string get_blend_mode_name(int)", asFUNCTION(get_blend_mode_name), cdecl_call},
+    {"string get_blend_mode_name(int)", asFUNCTION(string_result<get_blend_mode_name>::call), generic},
     {"int get_level(qv_layer)", asFUNCTION(get_level), cdecl_call},
     {"bool is_folder(qv_layer)", asFUNCTION(is_folder), cdecl_call},
     {"bool is_open_folder(qv_layer)", asFUNCTION(is_open_folder), cdecl_call},
