@@ -7,7 +7,8 @@
 #   scripts/setup.sh build        install, configure, build
 #   scripts/setup.sh test         the same, then run every test
 #
-# Environment: BUILD_DIR (default build), QV_CMAKE_ARGS (extra CMake arguments).
+# Environment: BUILD_DIR (default build), QV_CMAKE_ARGS (extra CMake arguments), QV_EXTRA_PACKAGES
+# (more Debian packages to install, separated by spaces).
 set -euo pipefail
 
 mode=${1:-build}
@@ -31,6 +32,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config qtbase5-dev qtbase
   libangelscript-addon2.35.1 libpng-dev libjpeg-dev zlib1g-dev libboost-dev libboost-locale-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libmypaint-dev xvfb xauth fonts-noto-cjk
   xdotool xclip imagemagick libspnav-dev libxcb1-dev)
+# shellcheck disable=SC2206
+packages+=(${QV_EXTRA_PACKAGES:-})
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@
 #include "foundation/interface_language.h"
 #include "tests/app_road/road.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/drawn_text.h"
 #include "ui/panels/sample_brush_list.h"
 #include "ui/panels/texture_chooser.h"
 #include "ui/widgets/controls/bitmap_ctrls.h"
@@ -26,9 +27,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QPainter>
-#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -166,16 +165,12 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
         for (const char* dock : {"カラーリスト", "ナビゲーター", "レイヤービュー", "レイヤー", "ブラシセット"})
             road.run_menu_item(dock);
         ASSERT_NE(samples, nullptr);
-        const QStringList japanese = QFontDatabase().families(QFontDatabase::Japanese);
-        ASSERT_FALSE(japanese.isEmpty()) << "no font with Japanese glyphs";
-        const QRawFont font = QRawFont::fromFont(QFont(japanese.first()), QFontDatabase::Japanese);
         road.settle();
         const QImage list_shot = screen_of(samples->viewport());
         int rows_seen = 0;
         for (int row = 0; row < samples->model.rowCount(); ++row) {
             const QString name = samples->model.samples[row]->name;
-            for (QChar c : name)
-                EXPECT_TRUE(c == ' ' || font.supportsCharacter(c)) << name.toStdString();
+            EXPECT_TRUE(qvtest::draws_every_character(name, samples->viewport()->font()));
             const QRect whole = samples->visualRect(samples->model.index(row));
             const QRect r = whole.intersected(samples->viewport()->rect());
             if (r.height() != whole.height() || r.width() < 40)

@@ -26,6 +26,7 @@
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "tests/support/dialog_support.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/event_wait.h"
 #include "tests/app_road/road.h"
 #include "seams/tools/tool_seam.h"
@@ -48,11 +49,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRawFont>
 #include <QSettings>
 #include <QDateTime>
 #include <QDockWidget>
@@ -252,14 +251,10 @@ void walk_the_dialogs(Road& road, LayerCtrls* list, const std::string& file)
         auto* dialog = qobject_cast<c_new_image_dialog*>(d);
         ASSERT_NE(dialog, nullptr);
         const QImage shot = screen_of(dialog);
-        const QStringList japanese_families = QFontDatabase().families(QFontDatabase::Japanese);
-        ASSERT_FALSE(japanese_families.isEmpty()) << "no font with Japanese glyphs (fonts-noto-cjk)";
-        const QRawFont font = QRawFont::fromFont(QFont(japanese_families.first()), QFontDatabase::Japanese);
         QStringList captions;
         for (QLabel* label : dialog->findChildren<QLabel*>()) {
             captions << label->text();
-            for (QChar c : label->text())
-                EXPECT_TRUE(font.supportsCharacter(c)) << label->text().toStdString();
+            EXPECT_TRUE(qvtest::draws_every_character(label->text(), label->font()));
             std::set<QRgb> colours;
             const QRect area = label->geometry().intersected(shot.rect());
             for (int y = area.top(); y <= area.bottom(); ++y)

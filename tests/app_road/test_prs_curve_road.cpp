@@ -10,14 +10,13 @@
 #include "foundation/interface_language.h"
 #include "tests/app_road/road.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/drawn_text.h"
 #include "brush/brush_vocabulary.h"
 #include "ui/widgets/controls/brush_controls.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -90,17 +89,13 @@ TEST(PrsCurveRoad, TheSizeCurveEditedInItsDockHalvesMouseAndPenStrokes)
         ASSERT_EQ(editors.size(), 5u);
         std::sort(editors.begin(), editors.end(),
                   [](CBrushSplineCtrl* a, CBrushSplineCtrl* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
-        const QStringList japanese_families = QFontDatabase().families(QFontDatabase::Japanese);
-        ASSERT_FALSE(japanese_families.isEmpty()) << "no font with Japanese glyphs";
-        const QRawFont font = QRawFont::fromFont(QFont(japanese_families.first()), QFontDatabase::Japanese);
         road.settle();
         for (int i = 0; i < 5; ++i) {
             CBrushSplineCtrl* e = editors[static_cast<std::size_t>(i)];
             EXPECT_EQ(e->param_id, 201 + i);
             const QString caption = QString::fromStdString(e->caption);
             EXPECT_TRUE(caption.startsWith("筆圧曲線")) << e->caption;
-            for (QChar c : caption)
-                EXPECT_TRUE(c == ' ' || font.supportsCharacter(c)) << e->caption;
+            EXPECT_TRUE(qvtest::draws_every_character(caption, e->font()));
             // The caption's corner of the plot holds text.
             const QImage shot = screen_of(e);
             std::set<QRgb> colours;

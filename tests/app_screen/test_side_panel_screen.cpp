@@ -12,6 +12,7 @@
 #include "foundation/edition.h"
 #include "tests/app/app_test_util.h"
 #include "tests/app_screen/screen_app.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/event_wait.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
@@ -23,11 +24,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QRawFont>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -166,17 +165,13 @@ TEST(SidePanelScreen, APanelShowsFoldsHidesAndComesBackFromItsKeys)
         EXPECT_GE(hues(first, rect_in(wheel, form)), QV_GRAY ? 0 : 8);
         EXPECT_GT(dark(first, rect_in(wheel, form)).first, 0);
         EXPECT_GT(dark(first, rect_in(size, form)).second, 5);
-        // Every title drawn, in a font that has its characters.
-        const QStringList japanese = QFontDatabase().families(QFontDatabase::Japanese);
-        ASSERT_FALSE(japanese.isEmpty()) << "no font with Japanese glyphs (fonts-noto-cjk)";
-        const QRawFont font = QRawFont::fromFont(QFont(japanese.first()), QFontDatabase::Japanese);
+        // Every title drawn, in fonts that have its characters.
         for (const c_ctrl_list* group : panel->groups) {
             if (!group->visible)
                 continue;
-            for (QChar c : QString::fromStdString(group->title))
-                EXPECT_TRUE(c == ' ' || font.supportsCharacter(c)) << group->title;
             QWidget* header = group->entries.front()->widget;
             ASSERT_NE(header, nullptr) << group->title;
+            EXPECT_TRUE(qvtest::draws_every_character(QString::fromStdString(group->title), header->font()));
             const QRect text = rect_in(header, form).adjusted(15, 2, 0, -2);
             const auto [pixels, columns] = dark(first, text);
             EXPECT_GT(columns, 6 * static_cast<int>(QString::fromStdString(group->title).remove(' ').size()) / 2)

@@ -10,6 +10,7 @@
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
 #include "tests/support/dialog_support.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/event_wait.h"
 #include "tests/ui/mainwindow_screen/dock_screen.h"
 #include "tests/ui/panels/panel_test_util.h"
@@ -23,9 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFontDatabase>
 #include <QLineEdit>
-#include <QRawFont>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -80,12 +79,6 @@ TEST(BrushSetDockScreen, APersonNamesASetRegistersASlotAndAppliesIt)
     doc.app.on_custom_brush_form = [&](paint::c_custom_brush* b, const std::string& name) {
         return brush_form.run(b, name);
     };
-    const QStringList japanese = QFontDatabase().families(QFontDatabase::Japanese);
-    ASSERT_FALSE(japanese.isEmpty()) << "no font with Japanese glyphs (fonts-noto-cjk)";
-    const QRawFont font = QRawFont::fromFont(QFont(japanese.first()), QFontDatabase::Japanese);
-    for (const char* text : {"ペン", "太ペン", "登録", "更新", "削除", "↑", "↓"})
-        for (QChar c : QString::fromUtf8(text))
-            EXPECT_TRUE(font.supportsCharacter(c)) << text;
     {
         auto mgr = std::make_unique<paint::c_brush_mgr>();
         mgr->load_library();
@@ -135,12 +128,17 @@ TEST(BrushSetDockScreen, APersonNamesASetRegistersASlotAndAppliesIt)
         EXPECT_EQ(stored->size, 40);
         EXPECT_EQ(panel->set_button->text(), QString::fromUtf8("更新"));
 
-        // The names and the buttons are drawn, not blank.
+        // The names and the buttons are drawn, not blank, in fonts that have their characters.
         const QImage screen = grab_screen(window, "brush_sets");
         EXPECT_GT(colours_in(screen, row, window), 2);
+        EXPECT_TRUE(qvtest::draws_every_character(QString::fromUtf8("ペン"), row->font()));
         EXPECT_GT(colours_in(screen, slot, window), 2);
-        for (QPushButton* b : {panel->set_button, panel->delete_button, panel->up_button, panel->down_button})
+        EXPECT_TRUE(qvtest::draws_every_character(QString::fromUtf8("太ペン"), slot->font()));
+        EXPECT_TRUE(qvtest::draws_every_character(QString::fromUtf8("登録"), panel->set_button->font()));
+        for (QPushButton* b : {panel->set_button, panel->delete_button, panel->up_button, panel->down_button}) {
             EXPECT_GT(colours_in(screen, b, window), 2) << b->text().toStdString();
+            EXPECT_TRUE(qvtest::draws_every_character(b->text(), b->font()));
+        }
 
         // 3. Another size and colour, the bottom layer current; the slot applies the brush.
         paint::current_brush()->set_size(9, true);

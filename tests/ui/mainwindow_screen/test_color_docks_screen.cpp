@@ -9,6 +9,7 @@
 #include "geometry/swatch_table.h"
 #include "platform/keyboard.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/event_wait.h"
 #include "tests/ui/mainwindow_screen/dock_screen.h"
 #include "tests/support/test_support.h"
@@ -26,8 +27,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
-#include <QRawFont>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -80,9 +79,6 @@ TEST(ColorDocksScreen, APersonPicksFromTheWheelTheListAndThePalette)
         ASSERT_NE(list, nullptr);
         ASSERT_GE(list->model.rowCount(), 12);
         QImage screen = grab_screen(window, "color_list");
-        const QStringList japanese = QFontDatabase().families(QFontDatabase::Japanese);
-        ASSERT_FALSE(japanese.isEmpty()) << "no font with Japanese glyphs (fonts-noto-cjk)";
-        const QRawFont font = QRawFont::fromFont(QFont(japanese.first()), QFontDatabase::Japanese);
         int green_row = -1;
         int red_row = -1;
         int black_row = -1;
@@ -94,8 +90,7 @@ TEST(ColorDocksScreen, APersonPicksFromTheWheelTheListAndThePalette)
                 red_row = row;
             if (name == QLatin1String("black"))
                 black_row = row;
-            for (QChar c : name)
-                EXPECT_TRUE(font.supportsCharacter(c)) << name.toStdString();
+            EXPECT_TRUE(qvtest::draws_every_character(name, list->viewport()->font()));
             const QRect r = list->visualRect(list->model.index(row));
             if (!list->viewport()->rect().contains(r))
                 continue;

@@ -6,6 +6,7 @@
 #include "foundation/interface_language.h"
 #include "foundation/params.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/event_wait.h"
 #include "ui/widgets/base/cmd_button.h"
 #include "ui/mainwindow/dock_frame.h"
@@ -13,10 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRawFont>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -107,13 +106,8 @@ TEST(FrameScreen, WindowZeroShowsItsMenusToolbarsAndDocks)
         const QList<QAction*> titles = bar->actions();
         ASSERT_EQ(titles.size(), 14);
         EXPECT_EQ(titles[0]->text(), QString::fromUtf8("ファイル(&F)"));
-        QStringList japanese_families = QFontDatabase().families(QFontDatabase::Japanese);
-        ASSERT_FALSE(japanese_families.isEmpty()) << "no font with Japanese glyphs (fonts-noto-cjk)";
         for (QAction* title : titles) {
-            QRawFont font = QRawFont::fromFont(QFont(japanese_families.first()), QFontDatabase::Japanese);
-            const QString shown = QString(title->text()).remove('&');
-            for (QChar c : shown)
-                EXPECT_TRUE(font.supportsCharacter(c)) << title->text().toStdString();
+            EXPECT_TRUE(qvtest::draws_every_character(QString(title->text()).remove('&'), bar->font()));
             const QRect area = bar->actionGeometry(title).translated(bar->mapTo(&window, QPoint(0, 0)));
             EXPECT_GT(colours_in(frame, area), 2) << "blank title " << title->text().toStdString();
         }

@@ -8,6 +8,7 @@
 #include "seams/app/command_ids.h"
 #include "seams/app/zoom_list.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/event_wait.h"
 #include "tests/ui/mainwindow_screen/dock_screen.h"
 #include "tests/ui/panels/option_test_util.h"
@@ -24,8 +25,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
-#include <QRawFont>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -50,16 +49,6 @@ int colours_of(const QImage& image, QWidget* w, QWidget& window, int x0 = 0)
         for (int x = r.left(); x <= r.right(); ++x)
             seen.insert(image.pixel(x, y) & 0xFFFFFF);
     return static_cast<int>(seen.size());
-}
-
-// Every character of the text in the first font that has Japanese glyphs.
-void expect_drawable(const QString& text)
-{
-    const QStringList japanese = QFontDatabase().families(QFontDatabase::Japanese);
-    ASSERT_FALSE(japanese.isEmpty()) << "no font with Japanese glyphs (fonts-noto-cjk)";
-    const QRawFont font = QRawFont::fromFont(QFont(japanese.first()), QFontDatabase::Japanese);
-    for (QChar c : text)
-        EXPECT_TRUE(font.supportsCharacter(c)) << text.toStdString();
 }
 
 // The application as the docks see it: the fixture's canvas view active, its changes told to
@@ -156,7 +145,7 @@ TEST(ViewDocksScreen, APersonZoomsAndTurnsFromTheNavigatorAndUsesTheRulerDock)
 
         QImage screen = grab_screen(window, "navigator_controls");
         for (CSlider* s : {zoom->slider, rotate->slider}) {
-            expect_drawable(s->caption());
+            EXPECT_TRUE(qvtest::draws_every_character(s->caption(), s->font()));
             EXPECT_GT(colours_of(screen, s, window), 3) << s->caption().toStdString();
         }
         for (CCmdButton* b : {zoom->first, zoom->second, zoom->third, rotate->first, rotate->second, rotate->third})
@@ -179,9 +168,9 @@ TEST(ViewDocksScreen, APersonZoomsAndTurnsFromTheNavigatorAndUsesTheRulerDock)
         kinds->setCurrentIndex(0);
         EXPECT_EQ(app.rulers_set.back(), 1);
         screen = grab_screen(window, "ruler_dock");
-        expect_drawable(box->text());
-        expect_drawable(kinds->currentText());
-        expect_drawable(div1->caption());
+        EXPECT_TRUE(qvtest::draws_every_character(box->text(), box->font()));
+        EXPECT_TRUE(qvtest::draws_every_character(kinds->currentText(), kinds->font()));
+        EXPECT_TRUE(qvtest::draws_every_character(div1->caption(), div1->font()));
         EXPECT_EQ(kinds->currentText(), QString::fromUtf8("直線"));
         EXPECT_GT(colours_of(screen, box, window, 20), 2) << "blank 定規";
         EXPECT_GT(colours_of(screen, kinds, window), 3) << "blank 直線";
