@@ -79,8 +79,10 @@ struct packed_colour_shuffles {
 };
 constexpr packed_colour_shuffles packed_colour{};
 
-// The low 16 bits of eight 32-bit lanes, in order.
-QV_GRADATION_AVX2_FN inline __m128i low16(__m256i v)
+// The low 16 bits of eight 32-bit lanes, in order.  (Named apart from the normal kernel's low16:
+// a unity batch may hold both files, and two functions of one name under different targets
+// are versions of one function to GCC and an error to clang.)
+QV_GRADATION_AVX2_FN inline __m128i lanes_low16(__m256i v)
 {
     const __m256i m = _mm256_and_si256(v, _mm256_set1_epi32(0xFFFF));
     return _mm_packus_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
@@ -90,7 +92,7 @@ QV_GRADATION_AVX2_FN inline __m128i low16(__m256i v)
 // colours packed three to a column, the coverage one.
 QV_GRADATION_AVX2_FN inline void store_columns8(std::uint16_t* colour, std::uint16_t* coverage, const __m256i* v)
 {
-    const __m128i ch[3] = {low16(v[0]), low16(v[1]), low16(v[2])};
+    const __m128i ch[3] = {lanes_low16(v[0]), lanes_low16(v[1]), lanes_low16(v[2])};
     for (int k = 0; k < 3; ++k) {
         const auto mask = [k](int c) {
             return _mm_load_si128(reinterpret_cast<const __m128i*>(packed_colour.bytes[c][k]));
@@ -100,7 +102,7 @@ QV_GRADATION_AVX2_FN inline void store_columns8(std::uint16_t* colour, std::uint
             _mm_shuffle_epi8(ch[2], mask(2)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + 8 * k), block);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage), low16(v[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage), lanes_low16(v[3]));
 }
 
 // The first n - n % 8 steps of a ramp walk from accumulators c by steps d: step k's values
