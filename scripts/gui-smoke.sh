@@ -560,14 +560,39 @@ dialog_wait() {
 }
 
 # Clicks the menu bar's title, then the entry, each found in the program's snapshot by its text.
+# The last menu has closed first (a click on a title while one is still closing may be lost, and
+# its entries would still stand in the snapshot).  The entry is waited for as an entry of the open
+# menu (its text may also stand elsewhere in the snapshot, a dock's title).  When no menu opens
+# within five seconds of a click on the title (a loaded X server may lose a click), the title is
+# clicked again and the output says so.  Returns once the menu has closed, or after five seconds
+# when the entry's dialog keeps the program from writing its snapshot (the free transform's).
 choose_menu_item() {
-  local title=$1 item=$2 snap="$SMOKE_WORK/debug/snapshot.txt" x y w h
+  local title=$1 item=$2 snap="$SMOKE_WORK/debug/snapshot.txt" x y w h line="" polls=0 i
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
+    grep -q '^menuitem ' "$snap" 2>/dev/null || break
+    sleep 0.1
+  done
   read -r _ x y w h _ < <(grep -F "menu " "$snap" | grep -F " $title" | head -1) || fail "no menu '$title'"
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-  smoke_wait_snapshot "$item"
-  read -r _ x y w h _ < <(grep -F "menuitem " "$snap" | grep -F " $item" | head -1) || fail "no entry '$item'"
+  for _ in "${SMOKE_POLL_COUNT[@]}"; do
+    line=$(grep -F "menuitem " "$snap" 2>/dev/null | grep -F " $item" | head -1 || true)
+    [ -n "$line" ] && break
+    if grep -q '^menuitem ' "$snap" 2>/dev/null; then
+      polls=0
+    elif [ $((++polls)) -ge 50 ]; then
+      echo "gui smoke: no menu opened on the title '$title'; clicking it again"
+      xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
+      polls=0
+    fi
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "no entry '$item' in the menu '$title'"
+  read -r _ x y w h _ <<< "$line"
   xdotool mousemove $((SMOKE_WIN_X + x + w / 2)) $((SMOKE_WIN_Y + y + h / 2)) click 1
-  sleep 0.5
+  for ((i = 0; i < 50; i++)); do
+    grep -q '^menuitem ' "$snap" 2>/dev/null || return 0
+    sleep 0.1
+  done
 }
 
 # Pixels that differ by more than one level between two pictures of one size (all of them when

@@ -36,7 +36,6 @@ namespace {
 
 using roadtest::Road;
 using roadtest::screen_of;
-using qvtest::run_for;
 using qvtest::wait_until;
 
 // The screen shows the widget as it paints itself (until it settles; a painted control only),
@@ -45,13 +44,11 @@ void expect_on_screen(QWidget* widget, const char* what, bool as_painted = true)
 {
     auto same = [&] { return screen_of(widget) == widget->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     if (as_painted) {
-        wait_until(same, 5000);
+        wait_until(same, 20000);
         EXPECT_TRUE(same()) << what << ": the screen differs from the widget's own rendering";
-    } else {
-        run_for(200);
     }
     QSet<QRgb> colours;
-    const QImage shot = screen_of(widget);
+    const QImage shot = qvtest::settled_screen_over(widget);
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
             colours.insert(shot.pixel(x, y));
@@ -134,8 +131,7 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         Road s;
         ASSERT_TRUE(s.wait_window(app));
         TQuorvelForm* form = s.form;
-        form->resize(1100, 950);
-        run_for(300);
+        s.resize(1100, 950);
         ASSERT_TRUE(s.attach_page());
         QWidget* content = s.host;
         paint::Pic& pic = *s.pic;
@@ -144,12 +140,12 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         // ---- The brush's options in the dock. ----------------------------------------------
         QDockWidget* dock = form->find_dock(QStringLiteral("tool_option_panel"));
         ASSERT_NE(dock, nullptr);
-        wait_until([&] { return dock->isVisible() && dock->findChild<QToolOptionPanel*>(); }, 5000);
+        wait_until([&] { return dock->isVisible() && dock->findChild<QToolOptionPanel*>(); }, 20000);
         auto* panel = dock->findChild<QToolOptionPanel*>();
         ASSERT_NE(panel, nullptr);
         form->resizeDocks({dock}, {260}, Qt::Horizontal);
         form->resizeDocks({dock}, {230}, Qt::Vertical);
-        run_for(300);
+        qvtest::settled_screen_over(form);
         auto* brush = dynamic_cast<QBrushOptionCtrl*>(panel->current_ctrl());
         ASSERT_NE(brush, nullptr);
         ASSERT_TRUE(brush->isVisible());

@@ -19,6 +19,8 @@
 #include "seams/app/tile_pools.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/screen_wait.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
@@ -34,14 +36,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -59,6 +64,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -94,11 +100,7 @@ public:
 // What the screen shows over the widget.
 inline QImage screen_of(const QWidget* widget)
 {
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return qvtest::screen_over(widget);
 }
 
 // The colour pixels of a layer over the whole picture, zero where a tile holds no data.
@@ -317,17 +319,40 @@ struct Road {
         return canvas && target && pic;
     }
 
+    // The main window at that size, once the screen shows it so.
+    void resize(int width, int height)
+    {
+        form->resize(width, height);
+        wait_until([&] { return form->size() == QSize(width, height); }, 20000);
+        qvtest::settled_screen_over(form);
+    }
+    // Ctrl+S, once the file has been written again and the tab no longer shows the picture
+    // modified (so that closing asks nothing).
+    void save_with_ctrl_s(const std::string& file)
+    {
+        const QDateTime before = QFileInfo(QString::fromStdString(file)).lastModified();
+        key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(wait_until([&] { return QFileInfo(QString::fromStdString(file)).lastModified() != before; }, 20000))
+            << "Ctrl+S did not write " << file;
+        EXPECT_TRUE(wait_until([&] { return !tab_marked_modified(); }, 20000)) << form->pages()->current_page->title;
+    }
+    // The current tab's title ends in " *": the picture has changes not saved.
+    bool tab_marked_modified() const
+    {
+        const std::string& title = form->pages()->current_page->title;
+        return title.size() >= 2 && title.compare(title.size() - 2, 2, " *") == 0;
+    }
     // The canvas has rendered everything and the screen has caught up (without a picture:
-    // the events of a while have run).
+    // the window's screen once it holds still).
     void settle()
     {
         if (!canvas) {
-            run_for(250);
+            qvtest::settled_screen_over(form);
             return;
         }
-        wait_until([&] { return canvas->is_up_to_date(); }, 10000);
-        run_for(250);
-        wait_until([&] { return canvas->is_up_to_date(); }, 10000);
+        wait_until([&] { return canvas->is_up_to_date(); }, 20000);
+        qvtest::settled_screen_over(host);
+        wait_until([&] { return canvas->is_up_to_date(); }, 20000);
     }
     road_state state()
     {
@@ -569,8 +594,8 @@ struct Road {
             released = true;
         });
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, in_window);
-        wait_until([&] { return released; }, 3000);
-        run_for(100);
+        wait_until([&] { return released; }, 20000);
+        qvtest::settle();
     }
     // A modifier key ("ctrl", "shift", "alt") pressed or released on the X server itself:
     // the program asks the server which modifiers are held when a button goes down (the key
@@ -611,20 +636,28 @@ struct Road {
                             return {title, item};
         return {nullptr, nullptr};
     }
-    // A click on the title opens its menu, which shows its items' states.  A busy X server may
-    // drop a click that comes while the last menu is still closing: a person clicks again.
+    // A click on the title opens its menu, which shows its items' states.  A click that opens
+    // no menu (a busy X server may drop one that comes while the last menu is still closing)
+    // is said in the output, and a person clicks again once no menu is open.
     QMenu* open_menu(QAction* title)
     {
         QMenuBar* bar = form->menuBar();
         EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(title)))
             << title->text().toStdString() << " lies past the menu bar's end: the window is too narrow";
-        for (int attempt = 0; attempt < 3 && !title->menu()->isVisible(); ++attempt) {
+        QMenu* menu = title->menu();
+        QElapsedTimer t;
+        t.start();
+        for (int attempt = 1; !menu->isVisible() && t.elapsed() < 30000; ++attempt) {
+            if (attempt > 1)
+                std::printf("road: the click on the menu title %s opened no menu; clicking again\n",
+                            title->text().toUtf8().constData());
+            wait_until([] { return QApplication::activePopupWidget() == nullptr; }, 5000);
             QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                               bar->mapTo(form, bar->actionGeometry(title).center()));
-            wait_until([&] { return title->menu()->isVisible(); }, 4000);
+            wait_until([&] { return menu->isVisible(); }, 5000);
         }
-        run_for(100);
-        return title->menu();
+        qvtest::settle();
+        return menu;
     }
     // Whether the open menu shows the item enabled.
     bool menu_shows_enabled(const char* text)
@@ -635,7 +668,8 @@ struct Road {
         QMenu* menu = open_menu(found.first);
         const bool enabled = menu->isVisible() && found.second->isEnabled();
         menu->hide();
-        run_for(100);
+        wait_until([&] { return !menu->isVisible(); }, 20000);
+        qvtest::settle();
         return enabled;
     }
     // The item chosen from its menu with a click, as a person does (in the menu whose title
@@ -648,7 +682,7 @@ struct Road {
         ASSERT_TRUE(menu->isVisible()) << text;
         ASSERT_TRUE(found.second->isEnabled()) << text;
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(found.second).center());
-        wait_until([&] { return !menu->isVisible(); }, 3000);
+        wait_until([&] { return !menu->isVisible(); }, 20000);
         settle();
     }
     // The names of the layer panel's rows from the top, once they equal the expected ones (or
@@ -667,7 +701,7 @@ struct Road {
             return out;
         };
         if (!expected.empty())
-            wait_until([&] { return names() == expected; }, 3000);
+            wait_until([&] { return names() == expected; }, 20000);
         return names();
     }
 };

@@ -24,9 +24,7 @@
 #include "ui/widgets/controls/brush_controls.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -51,7 +49,7 @@ T* shown_widget(QWidget* form)
             if (w->isVisible())
                 found = w;
         return found != nullptr;
-    }, 5000);
+    }, 20000);
     return found;
 }
 
@@ -120,7 +118,7 @@ void choose_entry(QComboBox* combo, const QString& text)
     const int row = combo->findText(text);
     ASSERT_GE(row, 0) << text.toStdString();
     combo->setCurrentIndex(row);
-    run_for(100);
+    qvtest::settle();
 }
 
 TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
@@ -148,8 +146,7 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
         Road road;
         ASSERT_TRUE(road.wait_window(app));
         TQuorvelForm* form = road.form;
-        form->resize(1500, 950);
-        run_for(300);
+        road.resize(1500, 950);
         ASSERT_TRUE(road.attach_page());
         const int w = road.pic->width, h = road.pic->height;
         paint::set_brush_param(paint::BP_SIZE, 20);
@@ -280,10 +277,7 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
                     "jitter stroke off its line\n",
                     round_width, bar_width, textured, scattered);
 
-        const QDateTime before_save = QFileInfo(QString::fromStdString(file)).lastModified();
-        road.key(Qt::Key_S, Qt::ControlModifier);
-        wait_until([&] { return QFileInfo(QString::fromStdString(file)).lastModified() != before_save; }, 10000);
-        run_for(300);
+        road.save_with_ctrl_s(file);
         QTimer::singleShot(0, form, [form] { form->close(); });
         result = QApplication::exec();
     }

@@ -53,10 +53,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QDateTime>
 #include <QDockWidget>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -185,8 +183,8 @@ void through_menu(QAction* entry, const std::function<void(QDialog*)>& act)
     ASSERT_NE(entry, nullptr);
     bool met = false;
     qvtest::when_modal([&](QDialog* d) {
-        wait_until([&] { return d->windowHandle() && d->windowHandle()->isExposed(); }, 3000);
-        run_for(100);
+        wait_until([&] { return d->windowHandle() && d->windowHandle()->isExposed(); }, 20000);
+        qvtest::settled_screen_over(d);
         met = true;
         act(d);
     });
@@ -230,16 +228,13 @@ void walk_the_dialogs(Road& road, LayerCtrls* list, const std::string& file)
     QApplication::sendEvent(named->title, &twice);
     EXPECT_EQ(shown_name.toStdString(), old_name);
     EXPECT_EQ(layer->name, new_name);
-    wait_until([&] { return changed_pixels(title_before, screen_of(named->title)) > 10; }, 3000);
+    wait_until([&] { return changed_pixels(title_before, screen_of(named->title)) > 10; }, 20000);
     EXPECT_GT(changed_pixels(title_before, screen_of(named->title)), 10) << "the row does not show the new name";
     road.key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer->name, old_name);
     road.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(layer->name, new_name);
-    const QDateTime before_save = QFileInfo(QString::fromStdString(file)).lastModified();
-    road.key(Qt::Key_S, Qt::ControlModifier);
-    wait_until([&] { return QFileInfo(QString::fromStdString(file)).lastModified() != before_save; }, 10000);
-    run_for(300);
+    road.save_with_ctrl_s(file);
     std::unique_ptr<paint::Pic> saved = read_psd(file);
     ASSERT_EQ(saved->layer_count(), pic.layer_count());
     EXPECT_EQ(saved->layer_at(pic.index_of_layer(layer))->name, new_name);
@@ -266,7 +261,7 @@ void walk_the_dialogs(Road& road, LayerCtrls* list, const std::string& file)
         retype(dialog->width_field, "640");
         retype(dialog->height_field, "480");
         dialog->move(260, 240);
-        wait_until([&] { return dialog->geometry().topLeft() != QPoint(200, 200); }, 2000);
+        wait_until([&] { return dialog->geometry().topLeft() != QPoint(200, 200); }, 20000);
         left_at = dialog->geometry();
         QTest::mouseClick(dialog_button(d, true), Qt::LeftButton);
     });
@@ -274,7 +269,7 @@ void walk_the_dialogs(Road& road, LayerCtrls* list, const std::string& file)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->width, 640);
     EXPECT_EQ(made->height, 480);
-    wait_until([&] { return form->pages()->current_page->title.find(" w=640 h=480 ") != std::string::npos; }, 3000);
+    wait_until([&] { return form->pages()->current_page->title.find(" w=640 h=480 ") != std::string::npos; }, 20000);
     EXPECT_NE(form->pages()->current_page->title.find(" w=640 h=480 "), std::string::npos)
         << form->pages()->current_page->title;
     through_menu(new_entry, [&](QDialog* d) {
@@ -367,13 +362,12 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         TQuorvelForm* form = road.form;
         // Room for the docks, as a person gives it: a larger window and a wider, taller layer
         // panel (a fresh program opens at 700 x 500 with every dock squeezed).
-        form->resize(1500, 950);
+        road.resize(1500, 950);
         QDockWidget* layer_dock = form->find_dock(QStringLiteral("layer_panel"));
         ASSERT_NE(layer_dock, nullptr);
-        run_for(200);
         form->resizeDocks({layer_dock}, {280}, Qt::Horizontal);
         form->resizeDocks({layer_dock}, {560}, Qt::Vertical);
-        run_for(300);
+        qvtest::settled_screen_over(form);
         ASSERT_TRUE(road.attach_page());
         paint::Pic& pic = *road.pic;
         ASSERT_EQ(pic.width, 64);
@@ -448,7 +442,7 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         road.click(chosen_row->title, QPoint(chosen_row->title->width() / 2, chosen_row->title->height() / 2));
         EXPECT_EQ(pic.get_current_layer(), chosen);
         EXPECT_EQ(pic.layer_at(chosen_index), chosen) << "a click moved the layer";
-        wait_until([&] { return (screen_of(chosen_row->title).pixel(title_point) & 0xFFFFFF) == 0x8282BEu; }, 3000);
+        wait_until([&] { return (screen_of(chosen_row->title).pixel(title_point) & 0xFFFFFF) == 0x8282BEu; }, 20000);
         EXPECT_EQ(screen_of(chosen_row->title).pixel(title_point) & 0xFFFFFF, 0x8282BEu) << "the current row is not blue";
         for (LayerCtrl* row : rows) {
             if (row != chosen_row) {
@@ -461,12 +455,12 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         ASSERT_NE(color_dock, nullptr);
         if (!color_dock->isVisible())
             color_dock->toggleViewAction()->trigger();
-        wait_until([&] { return color_dock->isVisible() && !color_dock->findChildren<CRSlider*>().isEmpty(); }, 3000);
+        wait_until([&] { return color_dock->isVisible() && !color_dock->findChildren<CRSlider*>().isEmpty(); }, 20000);
         ASSERT_FALSE(color_dock->findChildren<CRSlider*>().isEmpty());
         CRSlider* red = color_dock->findChildren<CRSlider*>().first();
         CGSlider* green = color_dock->findChildren<CGSlider*>().first();
         CBSlider* blue = color_dock->findChildren<CBSlider*>().first();
-        wait_until([&] { return red->isVisible() && red->width() > 20; }, 3000);
+        wait_until([&] { return red->isVisible() && red->width() > 20; }, 20000);
         const QImage red_before = screen_of(red);
         // Red dragged past its right end, green and blue past their left ends.
         road.drag(red, QPoint(red->width() / 2, red->height() / 2), QPoint(red->width() + 30, red->height() / 2));
@@ -477,7 +471,7 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         EXPECT_EQ(chosen_color.g, 0);
         EXPECT_EQ(chosen_color.b, 0);
         EXPECT_EQ(red->value(), 255);
-        run_for(100);
+        wait_until([&] { return changed_pixels(red_before, screen_of(red)) > 10; }, 20000);
         EXPECT_GT(changed_pixels(red_before, screen_of(red)), 10) << "the red slider did not show its new value";
 
         // ---- A mouse stroke and a pen stroke in red. ----------------------------------------
@@ -571,19 +565,10 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         const road_state last = road.state();
 
         // ---- Ctrl+S: saved in place, without a dialog. --------------------------------------
-        auto marked_modified = [&] {
-            const std::string& title = form->pages()->current_page->title;
-            return title.size() >= 2 && title.compare(title.size() - 2, 2, " *") == 0;
-        };
-        wait_until(marked_modified, 2000);
-        EXPECT_TRUE(marked_modified()) << form->pages()->current_page->title;
-        const QDateTime before_save = QFileInfo(QString::fromStdString(file)).lastModified();
-        road.key(Qt::Key_S, Qt::ControlModifier);
-        wait_until([&] { return QFileInfo(QString::fromStdString(file)).lastModified() != before_save; }, 10000);
-        run_for(300);
+        EXPECT_TRUE(wait_until([&] { return road.tab_marked_modified(); }, 20000))
+            << form->pages()->current_page->title;
+        road.save_with_ctrl_s(file);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        wait_until([&] { return !marked_modified(); }, 2000);
-        EXPECT_FALSE(marked_modified()) << "the tab still shows the picture modified";
         std::unique_ptr<paint::Pic> saved = read_psd(file);
         ASSERT_EQ(saved->layer_count(), original->layer_count());
         const std::vector<Bytes> saved_pixels = picture_pixels(*saved), original_pixels = picture_pixels(*original);
@@ -685,15 +670,15 @@ TEST(MainRoad, ALayeredPictureIsChosenPaintedErasedShownUndoneAndSavedAsAPersonW
         road.key(Qt::Key_A, Qt::ControlModifier);
         ASSERT_TRUE(pic.has_selection);
         const QImage plain = before_menus.canvas;
-        wait_until([&] { return changed_pixels(screen_of(road.host), plain) > 40; }, 5000);
+        wait_until([&] { return changed_pixels(screen_of(road.host), plain) > 40; }, 20000);
         EXPECT_GT(changed_pixels(screen_of(road.host), plain), 40) << "no outline around the selection";
         road.run_menu_item("選択範囲表示");
         EXPECT_FALSE(paint::prm::show_selection_outline);
-        wait_until([&] { return changed_pixels(screen_of(road.host), plain) == 0; }, 5000);
+        wait_until([&] { return changed_pixels(screen_of(road.host), plain) == 0; }, 20000);
         EXPECT_EQ(changed_pixels(screen_of(road.host), plain), 0) << "the outline is still shown";
         road.run_menu_item("選択範囲表示");
         EXPECT_TRUE(paint::prm::show_selection_outline);
-        wait_until([&] { return changed_pixels(screen_of(road.host), plain) > 40; }, 5000);
+        wait_until([&] { return changed_pixels(screen_of(road.host), plain) > 40; }, 20000);
         EXPECT_GT(changed_pixels(screen_of(road.host), plain), 40) << "the outline did not come back";
         // The selection's record undone, the picture is as saved again.
         road.key(Qt::Key_Z, Qt::ControlModifier);

@@ -14,9 +14,7 @@
 #include "brush/brush_vocabulary.h"
 #include "ui/widgets/controls/brush_controls.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -65,8 +63,7 @@ TEST(PrsCurveRoad, TheSizeCurveEditedInItsDockHalvesMouseAndPenStrokes)
         Road road;
         ASSERT_TRUE(road.wait_window(app));
         TQuorvelForm* form = road.form;
-        form->resize(1500, 950);
-        run_for(300);
+        road.resize(1500, 950);
         ASSERT_TRUE(road.attach_page());
         const int w = road.pic->width, h = road.pic->height;
         // A brush about 20 pixels wide at full density; size pressure on (the default).
@@ -85,7 +82,7 @@ TEST(PrsCurveRoad, TheSizeCurveEditedInItsDockHalvesMouseAndPenStrokes)
                 if (e->isVisible())
                     editors.push_back(e);
             return editors.size() == 5;
-        }, 5000);
+        }, 20000);
         ASSERT_EQ(editors.size(), 5u);
         std::sort(editors.begin(), editors.end(),
                   [](CBrushSplineCtrl* a, CBrushSplineCtrl* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
@@ -127,13 +124,13 @@ TEST(PrsCurveRoad, TheSizeCurveEditedInItsDockHalvesMouseAndPenStrokes)
         const int pw = size_curve->plot_width, ph = size_curve->plot_height;
         const QImage curve_before = screen_of(size_curve);
         Road::drag(size_curve, QPoint(10 + pw, 10), QPoint(10 + pw - 40, 10 + ph / 2));
-        run_for(100);
         EXPECT_EQ(paint::get_brush_string_param(201), "0 0 4096 2048");
         const c_spline& spline = *size_curve->current_curve->spline;
         ASSERT_EQ(spline.point_count(), 2);
         EXPECT_EQ(spline.point(1).x, 1.0);
         EXPECT_EQ(spline.point(1).y, 0.5);
         // On the screen the end's square moved from the corner to half way down the right edge.
+        wait_until([&] { return screen_of(size_curve).pixel(10 + pw - 3, 10 + ph / 2) == qRgb(0, 0, 0); }, 20000);
         const QImage curve_after = screen_of(size_curve);
         EXPECT_EQ(curve_after.pixel(10 + pw - 3, 10 + ph / 2), qRgb(0, 0, 0));
         EXPECT_NE(curve_before.pixel(10 + pw - 3, 10 + ph / 2), qRgb(0, 0, 0));
@@ -151,10 +148,7 @@ TEST(PrsCurveRoad, TheSizeCurveEditedInItsDockHalvesMouseAndPenStrokes)
                     pen_half);
 
         // Saved, so that the window closes without a question.
-        const QDateTime before_save = QFileInfo(QString::fromStdString(file)).lastModified();
-        road.key(Qt::Key_S, Qt::ControlModifier);
-        wait_until([&] { return QFileInfo(QString::fromStdString(file)).lastModified() != before_save; }, 10000);
-        run_for(300);
+        road.save_with_ctrl_s(file);
         QTimer::singleShot(0, form, [form] { form->close(); });
         result = QApplication::exec();
     }

@@ -9,6 +9,7 @@
 #include "tests/app/app_test_util.h"
 #include "tests/app_screen/screen_app.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/screen_wait.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 // Dark pixels of the screen inside the rectangle of the widget's own coordinates.
@@ -62,7 +62,7 @@ TEST(KeyFormScreen, TheWindowDrawsItsTextsAndAKeyTitlesIt)
         QKeyForm* keys = app->key_form();
         ASSERT_NE(keys, nullptr);
         wait_until([&] { return keys->windowHandle() && keys->windowHandle()->isExposed(); }, 20000);
-        run_for(300);
+        qvtest::settled_screen_over(keys);
         EXPECT_EQ(keys->windowHandle()->title(), QString::fromUtf8("キー設定2 設定するキーを押してください"));
         // Each text right of its box (the boxes' frames are not counted), and inside each button.
         struct area {
@@ -80,9 +80,9 @@ TEST(KeyFormScreen, TheWindowDrawsItsTextsAndAKeyTitlesIt)
             EXPECT_GT(dark_pixels(row->button, QRect(6, 5, 28, 15)), 10) << "更新";
 
         keys->activateWindow();
-        wait_until([&] { return keys->isActiveWindow(); }, 5000);
+        wait_until([&] { return keys->isActiveWindow(); }, 20000);
         QTest::keyClick(keys->windowHandle(), Qt::Key_Q);
-        wait_until([&] { return keys->windowTitle() == QString("Q"); }, 5000);
+        wait_until([&] { return keys->windowTitle() == QString("Q"); }, 20000);
         EXPECT_EQ(keys->windowTitle(), QString("Q"));
         EXPECT_EQ(keys->record, app->key_cmd(0, 'Q'));
 

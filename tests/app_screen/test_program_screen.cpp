@@ -9,6 +9,7 @@
 #include "tests/app/app_test_util.h"
 #include "tests/app_screen/screen_app.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/screen_wait.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 // The canvas view of the form's current page once it has rendered everything and shows.
@@ -107,7 +107,7 @@ TEST(ProgramScreen, APictureShowsInATabAndTheWindowClosesCleanly)
         ASSERT_NE(canvas, nullptr);
         ASSERT_EQ(form->pages()->pages.size(), 1u);
         EXPECT_EQ(form->pages()->pages[0]->title.rfind("first.psd w=", 0), 0u) << form->pages()->pages[0]->title;
-        run_for(300);
+        qvtest::settled_screen_over(form->pages()->current_page->content);
         // An unrotated view at zoom 1 draws straight into the window; bring the back buffers
         // level with it before comparing.
         canvas->fill_back_buffers();
@@ -131,7 +131,7 @@ TEST(ProgramScreen, APictureShowsInATabAndTheWindowClosesCleanly)
         EXPECT_EQ(app->get_active_view(), tab1->view);
         wait_until([&] { return shown_canvas(form) == get_view_canvas_view(tab1->view); }, 20000);
         app_post_message(new c_am_close_tab(tab1));
-        wait_until([&] { return form->pages()->pages.size() == 1; }, 5000);
+        wait_until([&] { return form->pages()->pages.size() == 1; }, 20000);
         ASSERT_EQ(form->pages()->pages.size(), 1u);
         EXPECT_EQ(form->pages()->current_page, tab2);
         EXPECT_EQ(app->get_active_view(), tab2->view);

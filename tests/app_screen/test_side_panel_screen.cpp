@@ -14,6 +14,7 @@
 #include "tests/app_screen/screen_app.h"
 #include "tests/support/drawn_text.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/screen_wait.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/side_panels.h"
@@ -38,18 +39,12 @@
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
-// The screen over the widget, after the events of 300 ms; kept as an artifact.
+// The screen over the widget once it holds still; kept as an artifact.
 QImage grab(QWidget* w, const char* artifact)
 {
-    run_for(300);
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
-    const QImage image = QGuiApplication::primaryScreen()
-                             ->grabWindow(0, at.x(), at.y(), w->width(), w->height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage image = qvtest::settled_screen_over(w);
     const QString folder = QCoreApplication::applicationDirPath() + "/artifacts";
     QDir().mkpath(folder);
     image.save(folder + "/" + artifact + (QV_GRAY ? "_gray.png" : "_color.png"));
@@ -149,7 +144,7 @@ TEST(SidePanelScreen, APanelShowsFoldsHidesAndComesBackFromItsKeys)
         const std::vector<std::string> titles = {"カラー", "ブラシ", "ブラシ 2", "ブラシ 混色", "ブラシ 筆圧",
                                                  "ブラシ 回転 ジッター", "ブラシ 境界 格子"};
         EXPECT_EQ(shown_titles(panel), titles);
-        run_for(300);
+        wait_until([&] { return content->x() == 150; }, 20000);
         EXPECT_EQ(panel->width(), 150);
         EXPECT_EQ(panel->button->size(), QSize(pages->tabs->height(), pages->tabs->height()));
         EXPECT_EQ(content->x(), 150);
@@ -203,7 +198,7 @@ TEST(SidePanelScreen, APanelShowsFoldsHidesAndComesBackFromItsKeys)
         wait_until([&] { return second->windowHandle() && second->windowHandle()->isExposed(); }, 20000);
         TQVPanel2* copy = second->pages()->add_side_panel(0, 1, false);
         second->pages()->load_layout(&keys, form->number());
-        run_for(300);
+        wait_until([&] { return copy->isVisible() && copy->brush.folded; }, 20000);
         EXPECT_TRUE(copy->isVisible());
         EXPECT_TRUE(copy->brush.folded);
         EXPECT_EQ(shown_titles(copy), titles);
@@ -214,7 +209,7 @@ TEST(SidePanelScreen, APanelShowsFoldsHidesAndComesBackFromItsKeys)
         second->close();
         form->raise();
         form->activateWindow();
-        run_for(300);
+        wait_until([&] { return !second->isVisible() && form->isActiveWindow(); }, 20000);
 
         // The panel's button: the panel hides and the page widens.
         QTest::mouseClick(panel->button, Qt::LeftButton, Qt::NoModifier, QPoint(9, 9));

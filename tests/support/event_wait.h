@@ -8,13 +8,18 @@
 
 namespace qvtest {
 
-// Processes events until `done` answers true or `ms` milliseconds have passed.
-inline void wait_until(const std::function<bool()>& done, int ms)
+// Processes events until `done` answers true or `ms` milliseconds have passed; what `done`
+// answers last.
+inline bool wait_until(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms)
+    while (t.elapsed() < ms) {
+        if (done())
+            return true;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
 }
 
 // Processes events for `ms` milliseconds.

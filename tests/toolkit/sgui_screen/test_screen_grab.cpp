@@ -3,6 +3,7 @@
 // show exactly the control's backing image.  Runs under xvfb-run with the X11 platform.
 #include "tests/toolkit/sgui/toolkit_test.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/screen_wait.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -12,7 +13,6 @@
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 struct drawn_panel : sgui::TWinControl2 {
@@ -45,13 +45,13 @@ TEST(SguiScreen, DrawingInsideAndOutsidePaintReachesTheScreen)
         top.setWindowFlags(Qt::FramelessWindowHint);
         top.setGeometry(40, 40, 170, 100);
         top.show();
-        wait_until([&] { return top.windowHandle() && top.windowHandle()->isExposed(); }, 5000);
+        wait_until([&] { return top.windowHandle() && top.windowHandle()->isExposed(); }, 20000);
         ASSERT_TRUE(top.windowHandle()->isExposed());
 
         drawn_panel p;
         p.set_bounds(10, 10, 140, 70);
         p.create_handle_under(platform::window_of_widget(&top));
-        wait_until([&] { return p.paints > 0; }, 5000);
+        wait_until([&] { return p.paints > 0; }, 20000);
         ASSERT_GT(p.paints, 0);
 
         bool band_drawn = false;
@@ -66,16 +66,16 @@ TEST(SguiScreen, DrawingInsideAndOutsidePaintReachesTheScreen)
             c.line_to(70, 10);
             band_drawn = true;
         });
-        wait_until([&] { return band_drawn; }, 5000);
+        wait_until([&] { return band_drawn; }, 20000);
         ASSERT_TRUE(band_drawn);
-        run_for(300);
 
         const QImage backing = *platform::window_backing_image(p.window_handle);
         // The band inverted the white background.
         EXPECT_EQ(backing.pixel(70, 10) & 0xFFFFFF, 0u);
         EXPECT_EQ(backing.pixel(100, 50) & 0xFFFFFF, 0u);
         const QPoint at = platform::window_widget(p.window_handle)->mapTo(&top, QPoint(0, 0));
-        const QImage shot = top.screen()->grabWindow(top.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = qvtest::settled(
+            [&] { return top.screen()->grabWindow(top.winId()).toImage().convertToFormat(QImage::Format_RGB32); });
         ASSERT_GE(shot.width(), at.x() + backing.width());
         ASSERT_GE(shot.height(), at.y() + backing.height());
 

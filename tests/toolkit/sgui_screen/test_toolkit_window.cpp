@@ -8,6 +8,7 @@
 #include "platform/key_filter.h"
 #include "platform/menu.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/screen_wait.h"
 #include "toolkit/sgui/form.h"
 #include "toolkit/sgui/menu.h"
 #include "toolkit/sgui/popup_button.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 constexpr int ITEMS = 40;
@@ -83,9 +83,15 @@ struct list_box : TQVScrollBox {
     std::vector<std::unique_ptr<panel>> panels;
 };
 
-QImage grab_screen()
+QImage screen_now()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The screen once it holds still.
+QImage grab_screen()
+{
+    return qvtest::settled(screen_now);
 }
 
 void keep(const QImage& image, const char* name)
@@ -95,14 +101,14 @@ void keep(const QImage& image, const char* name)
     image.save(folder + "/toolkit_window_" + name + (QV_GRAY ? "_gray.png" : "_color.png"));
 }
 
-// Runs xdotool and waits for it; the events it makes are handled afterwards.
+// Runs xdotool and waits for it; the events it makes reach the program afterwards, so the caller
+// waits for what they do.
 void xdotool(const QStringList& args)
 {
     QProcess p;
     p.start("xdotool", args);
-    ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
+    ASSERT_TRUE(p.waitForFinished(20000)) << args.join(' ').toStdString();
     EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString();
-    run_for(150);
 }
 
 QPoint global(TControl& c, int x, int y)
@@ -226,8 +232,7 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
         QWidget* top = platform::window_widget(form.window_handle);
         ASSERT_NE(top, nullptr);
         top->activateWindow();
-        wait_until([&] { return top->windowHandle() && top->windowHandle()->isExposed(); }, 5000);
-        run_for(400);
+        wait_until([&] { return top->windowHandle() && top->windowHandle()->isExposed(); }, 20000);
         ASSERT_NE(GetMenu(form.window_handle), nullptr);
         const QImage first = grab_screen();
         keep(first, "0_start");
@@ -238,7 +243,7 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
         TQVScrollButton& forward = *box.vertical_bar->forward_button;
         for (int i = 0; i < 3; ++i)
             xdotool(at(global(forward, 7, 7)) << "click" << "1");
-        run_for(300);
+        wait_until([&] { return box.offset_y == 60; }, 20000);
         EXPECT_EQ(box.offset_y, 60);
         const QImage stepped = grab_screen();
         keep(stepped, "1_three_steps");
@@ -256,9 +261,9 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
         xdotool(at(grip) << "mousedown" << "1" << "mousemove" << QString::number(grip.x())
                          << QString::number(grip.y() + 20) << "mousemove" << QString::number(grip.x())
                          << QString::number(grip.y() + 40) << "mouseup" << "1");
-        run_for(300);
         const int track = box.vertical_bar->forward_button->top() - box.vertical_bar->backward_button->bottom() - 5;
         const int expected = 60 + 40 * box.content_height / track;
+        wait_until([&] { return box.offset_y == expected; }, 20000);
         EXPECT_EQ(box.offset_y, expected);
         const QImage dragged = grab_screen();
         keep(dragged, "2_thumb_dragged");
@@ -272,7 +277,7 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
         const QPoint s0 = global(linear, 55, 15);
         xdotool(at(s0) << "mousedown" << "1" << "mousemove" << QString::number(s0.x() + 100)
                        << QString::number(s0.y()) << "mouseup" << "1");
-        run_for(200);
+        wait_until([&] { return linear.value == linear.value_from_x(155) && linear_param == linear.value; }, 20000);
         EXPECT_DOUBLE_EQ(linear.value, linear.value_from_x(155));
         EXPECT_DOUBLE_EQ(linear_param, linear.value);
         const QImage slid = grab_screen();
@@ -284,7 +289,7 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
         xdotool(QStringList{"keydown", "shift"} << at(global(linear, 155, 15)) << "mousedown" << "1" << "mousemove"
                                                << QString::number(s0.x() + 180) << QString::number(s0.y()) << "mouseup"
                                                << "1" << "keyup" << "shift");
-        run_for(200);
+        wait_until([&] { return linear.value == linear.value_from_x(165) && linear_param == linear.value; }, 20000);
         EXPECT_DOUBLE_EQ(linear.value, linear.value_from_x(165));
         EXPECT_GT(linear.value, plain_value);
         EXPECT_DOUBLE_EQ(linear_param, linear.value);
@@ -292,6 +297,7 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
 
         // The exponential slider: its middle stands for a small value.
         xdotool(at(global(size, 105, 15)) << "click" << "1");
+        wait_until([&] { return size.value == size.value_from_x(105) && exp_param == size.value; }, 20000);
         EXPECT_DOUBLE_EQ(size.value, size.value_from_x(105));
         EXPECT_LT(size.value, 100);
         EXPECT_DOUBLE_EQ(exp_param, size.value);
@@ -299,14 +305,14 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
         // A right click starts typed entry; the typed keys reach the slider through its key
         // handler.
         xdotool(at(global(linear, 100, 10)) << "click" << "3");
+        wait_until([&] { return linear.mode == TQVSlider::MODE_ENTRY; }, 20000);
         EXPECT_EQ(linear.mode, TQVSlider::MODE_ENTRY);
         for (int vk : {int('4'), int('2')})
             linear.entry_key(vk);
-        run_for(200);
-        keep(grab_screen(), "5_typing");
-        EXPECT_EQ(differences(grab_screen(), linear), 0);
+        const QImage typing = grab_screen();
+        keep(typing, "5_typing");
+        EXPECT_EQ(differences(typing, linear), 0);
         linear.entry_key(0x0D);
-        run_for(200);
         EXPECT_DOUBLE_EQ(linear.value, 42);
         EXPECT_DOUBLE_EQ(linear_param, 42);
 
@@ -317,9 +323,8 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
         ASSERT_NE(file_title, nullptr);
         xdotool(at(bar->mapToGlobal(bar->actionGeometry(file_title).center())) << "click" << "1");
         QMenu* open = file_title->menu();
-        wait_until([&] { return open->isVisible(); }, 3000);
+        wait_until([&] { return open->isVisible(); }, 20000);
         ASSERT_TRUE(open->isVisible());
-        run_for(300);
         const QImage menu_shot = grab_screen();
         keep(menu_shot, "6_menu_bar_menu");
         const QList<QAction*> entries = open->actions();
@@ -336,7 +341,7 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
         // The greyed entry's text is lighter than the plain entry's.
         EXPECT_GT(darkest(menu_shot, row(1)), darkest(menu_shot, row(3)) + 40);
         xdotool(at(row(3).center()) << "click" << "1");
-        run_for(300);
+        wait_until([&] { return !ran.empty(); }, 20000);
         EXPECT_EQ(ran, (std::vector<std::string>{"実行"}));
 
         // The preset button's menu opens beside it; the chosen entry becomes its caption.
@@ -349,14 +354,14 @@ TEST(ToolkitWindow, APersonUsesTheScrollBoxSlidersAndMenus)
             if (!menu || chosen || !menu->isVisible() || ++shown_ticks < 4)
                 return;
             chosen = true;
-            keep(grab_screen(), "7_preset_menu");
+            keep(screen_now(), "7_preset_menu");
             QAction* fifty = menu->actions().value(1);
             const QPoint p = menu->mapToGlobal(menu->actionGeometry(fifty).center());
             QProcess::startDetached("xdotool", at(p) << "click" << "1");
         });
         chooser.start(100);
         xdotool(at(global(presets, 10, 10)) << "click" << "1");
-        wait_until([&] { return preset_events > 0; }, 5000);
+        wait_until([&] { return preset_events > 0; }, 20000);
         chooser.stop();
         EXPECT_TRUE(chosen);
         EXPECT_EQ(presets.caption, "50");

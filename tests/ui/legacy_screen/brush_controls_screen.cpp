@@ -22,7 +22,6 @@ namespace legacyhost {
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 // Opens the list's menu with a click and clicks the item of that text; true once the list
@@ -53,9 +52,9 @@ bool pick_in_menu(LegacyHost& host, TMenuList& list, const std::string& text)
     poll.start();
     if (!host.click(list, 30, 10))
         return false;
-    wait_until([&] { return clicked && list.caption == text; }, 5000);
+    wait_until([&] { return clicked && list.caption == text; }, 20000);
     poll.stop();
-    run_for(100);
+    qvtest::settle();
     EXPECT_EQ(shown, "") << "no item " << text;
     return list.caption == text;
 }
@@ -104,7 +103,6 @@ void use_brush_controls(LegacyHost& host)
     host.add(std::move(box_owned), 150, 20);
     ASSERT_TRUE(size && opacity && blend && aa && curve);
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(200);
     host.keep_image(host.grab_screen(), "brush_start");
     EXPECT_EQ(size->get_value(), 12);
     EXPECT_EQ(blend->caption, brush->blend_name);
@@ -118,7 +116,7 @@ void use_brush_controls(LegacyHost& host)
     const double dragged = size->get_value();
     EXPECT_GT(dragged, 12);
     EXPECT_EQ(brush->size, dragged);
-    run_for(150);
+    wait_until([&] { return roadtest::changed_pixels(before, roadtest::screen_of(host.road.host)) > 40; }, 20000);
     const QImage held = roadtest::screen_of(host.road.host);
     host.keep_image(held, "brush_size_held");
     EXPECT_GT(roadtest::changed_pixels(before, held), 40) << "no size circle over the canvas";
@@ -204,7 +202,6 @@ void use_brush_controls(LegacyHost& host)
     const QImage size_before = host.grab(*size);
     qt_size->change_value(37);
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(150);
     EXPECT_EQ(size->get_value(), 37);
     EXPECT_NE(host.grab(*size), size_before);
     host.keep_image(host.grab_screen(), "brush_end");

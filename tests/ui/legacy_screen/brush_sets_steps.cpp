@@ -35,7 +35,6 @@ namespace legacyhost {
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 constexpr int ERASER_TOOL = 3;
@@ -83,7 +82,7 @@ void brush_sets_steps(LegacyHost& host)
     ASSERT_FALSE(file.empty()) << corpus;
     paint::Pic* const first = host.road.pic;
     roadtest::open_on_command_line(host.app, file);
-    wait_until([&] { return get_active_pic() && get_active_pic() != first; }, 10000);
+    wait_until([&] { return get_active_pic() && get_active_pic() != first; }, 20000);
     ASSERT_TRUE(host.road.wait_window(host.app) && host.road.attach_page());
     paint::Pic* pic = host.road.pic;
     ASSERT_GE(pic->layer_count(), 2);
@@ -126,7 +125,6 @@ void brush_sets_steps(LegacyHost& host)
     QBrushSetPanel* qt_sets = qvtest::shown_in_dock<QBrushSetPanel>(*host.road.form, "brush_set_panel");
     ASSERT_NE(qt_sets, nullptr);
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(200);
     host.keep_image(host.grab_screen(), "brush_sets_start");
 
     // ---- The brush block's size slider; the Qt brush panel's size follows. -----------------
@@ -153,7 +151,6 @@ void brush_sets_steps(LegacyHost& host)
         ASSERT_TRUE(host.click(*pages->tabs.at(tab), 6, 6));
         EXPECT_EQ(pages->current_tab, pages->tabs.at(tab));
         EXPECT_TRUE(simple->pages[tab]->is_visible());
-        run_for(100);
         const QImage now = host.grab(*pages);
         EXPECT_NE(now, shown) << "page " << tab << " did not show";
         shown = now;
@@ -189,7 +186,6 @@ void brush_sets_steps(LegacyHost& host)
     LayerCtrls* qt_layers = host.road.form->findChild<LayerCtrls*>();
     ASSERT_TRUE(host.click(*slots_view->rows.at(0), 20, 8));
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(150);
     EXPECT_EQ(get_effective_tool(), ERASER_TOOL);
     CToolBoxButton* eraser = nullptr;
     for (CToolBoxButton* b : host.road.form->findChildren<CToolBoxButton*>())
@@ -215,7 +211,6 @@ void brush_sets_steps(LegacyHost& host)
     bool dialog_seen = false;
     qvtest::when_modal([&](QDialog* d) {
         dialog_seen = true;
-        run_for(100);
         host.keep_image(host.grab_screen(), "brush_sets_dialog");
         QLineEdit* name = d->findChild<QLineEdit*>();
         if (name)
@@ -225,11 +220,10 @@ void brush_sets_steps(LegacyHost& host)
     ASSERT_TRUE(host.key_down("ctrl"));
     ASSERT_TRUE(host.key_down("shift"));
     ASSERT_TRUE(host.click(*slots_view->rows.at(3), 20, 8));
-    wait_until([&] { return dialog_seen; }, 5000);
+    wait_until([&] { return dialog_seen; }, 20000);
     ASSERT_TRUE(host.key_up("shift"));
     ASSERT_TRUE(host.key_up("ctrl"));
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(150);
     EXPECT_TRUE(dialog_seen) << "no brush dialog";
     paint::c_custom_brush* stored = set0->brushes.at(3);
     EXPECT_EQ(stored->name, "新ペン");
@@ -239,7 +233,7 @@ void brush_sets_steps(LegacyHost& host)
     ASSERT_NE(qt_slot->brush, nullptr);
     EXPECT_EQ(qt_slot->brush->name, "新ペン");
     qt_slot->update();
-    run_for(150);
+    wait_until([&] { return colours_of(roadtest::screen_of(qt_slot)) > 2; }, 20000);
     EXPECT_GT(colours_of(roadtest::screen_of(qt_slot)), 2) << "the Qt slot shows no name";
 
     // ---- Set row 0 dragged into the lower half of row 2: after set "二番"'s neighbour. -----
@@ -249,7 +243,6 @@ void brush_sets_steps(LegacyHost& host)
     ASSERT_TRUE(host.drag_to(*list->rows.at(0), 20, 25));
     ASSERT_TRUE(host.drag_to(*list->rows.at(0), 20, 2 * 17 + 13));
     ASSERT_TRUE(host.release_at(*list->rows.at(0), 20, 2 * 17 + 13));
-    run_for(150);
     EXPECT_EQ(mgr.brush_set_at(0), set1);
     EXPECT_EQ(mgr.brush_set_at(1), set2);
     EXPECT_EQ(mgr.brush_set_at(2), set0);

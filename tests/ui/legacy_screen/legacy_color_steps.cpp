@@ -17,7 +17,6 @@
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 QRgb rgb(const paint::Rgb& c)
@@ -52,7 +51,7 @@ W* shown_widget(QWidget* form)
 
 QImage grab_widget(QWidget* w)
 {
-    return roadtest::screen_of(w);
+    return qvtest::settled_screen_over(w);
 }
 
 } // namespace
@@ -71,7 +70,6 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     THSVControl* hsv = host.add(std::move(hsv_owned), 160, 160);
     TFBColorControl* fb = host.add(std::make_unique<TFBColorControl>(), 40, 40);
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(200);
     // The main window's colour docks: the swatches with the RGB sliders, and the HSV sliders.
     CHSlider* qt_hue = qvtest::shown_in_dock<CHSlider>(*host.road.form, "hsv_slider_panel");
     qvtest::shown_in_dock<CFBColorCtrl>(*host.road.form, "color_panel");
@@ -88,7 +86,7 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     EXPECT_EQ(mgr->get_hsv().h, 60);
     EXPECT_EQ(hsv_panel->h->value, 60);
     if (qt_hue) {
-        run_for(150);
+        wait_until([&] { return qt_hue->value() == 60 && roadtest::screen_of(qt_hue) != qt_before; }, 20000);
         EXPECT_EQ(qt_hue->value(), 60);
         EXPECT_NE(grab_widget(qt_hue), qt_before) << "the Qt hue slider did not move on the screen";
     }
@@ -102,7 +100,6 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     EXPECT_EQ(dragged.h, 60);
     EXPECT_GT(dragged.s, pressed.s);
     EXPECT_GT(dragged.v, pressed.v);
-    run_for(150);
     shot = host.grab(*ring);
     // The ring's inner edge straight above the centre is drawn in the hue's colour.
     EXPECT_EQ(at(shot, 75, 10), rgb(paint::hsv_to_rgb(paint::Hsv(60, 255, 255))));
@@ -147,7 +144,6 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     EXPECT_EQ(slid.b, painted.b);
     if (CRSlider* qt_red = shown_widget<CRSlider>(host.road.form))
         EXPECT_EQ(qt_red->value(), slid.r);
-    run_for(150);
     {
         int mx = 0, my = 0;
         ring->find_triangle_marker(mgr->get_hsv().s, mgr->get_hsv().v, &mx, &my);
@@ -160,7 +156,6 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     EXPECT_EQ(paint::prm::hsv_control_style, 0);
     auto* old = dynamic_cast<hsv_old::THSVControl*>(hsv->child);
     ASSERT_NE(old, nullptr);
-    run_for(200);
     shot = host.grab(*old->strip);
     const int length = old->strip->width();
     for (int x : {10, length / 2, length - 10})
@@ -180,7 +175,7 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     const paint::Rgb other = mgr->get_other_rgb();
     EXPECT_NE(rgb(other), rgb(other_before));
     if (qt_fb) {
-        run_for(150);
+        wait_until([&] { return count_of(roadtest::screen_of(qt_fb), rgb(other)) > 20; }, 20000);
         EXPECT_GT(count_of(grab_widget(qt_fb), rgb(other)), 20) << "the Qt swatches do not show the other slot";
     }
 
@@ -189,14 +184,12 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     TFBColorControl::TColorControl* swatch = fb->swatch(lower);
     ASSERT_TRUE(host.click(*swatch, lower == 0 ? 3 : 16, lower == 0 ? 3 : 16));
     EXPECT_EQ(mgr->active_index(), lower);
-    run_for(150);
     shot = host.grab(*fb);
     EXPECT_EQ(at(shot, 20, 20), rgb(mgr->get_rgb_at(lower))) << "the overlap shows the new active slot";
 
     // ---- The toggle: the blue frame, gone at the next colour change. -------------------
     ASSERT_TRUE(host.click(*fb->toggle, 5, 5));
     EXPECT_TRUE(mgr->transparent());
-    run_for(150);
     shot = host.grab(*fb->toggle);
     EXPECT_EQ(at(shot, 0, 0), 0x0000FF);
     EXPECT_EQ(at(shot, 9, 5), 0x0000FF);
@@ -205,12 +198,11 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     if (qt_hue) {
         host.road.form->activateWindow();
         const QPoint p = qt_hue->mapToGlobal(QPoint(qt_hue->width() / 3, qt_hue->height() / 2));
-        ASSERT_TRUE(host.xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"}, 250));
+        ASSERT_TRUE(host.xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"}));
     } else {
         mgr->set_hsv(paint::Hsv(120, 200, 180));
     }
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(150);
     EXPECT_FALSE(mgr->transparent());
     const paint::RgbHsv now = mgr->get_color();
     EXPECT_EQ(rgb_panel->r->value, now.rgb.r);

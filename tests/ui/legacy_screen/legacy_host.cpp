@@ -3,6 +3,9 @@
 #include "platform/window.h"
 #include "seams/app/app_clients.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/gui_app.h"
+#include "tests/support/screen_wait.h"
+#include "tests/support/x_events.h"
 #include "toolkit/sgui/control.h"
 
 #include <QAction>
@@ -17,7 +20,6 @@
 
 namespace legacyhost {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 namespace {
@@ -62,7 +64,7 @@ LegacyHost::LegacyHost()
     column_->addStretch(1);
     window->setGeometry(920, 20, 360, 600);
     window->show();
-    wait_until([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 10000);
+    wait_until([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 20000);
     if (!window->windowHandle() || !window->windowHandle()->isExposed()) {
         failure = "the legacy panels window did not show";
         return;
@@ -98,8 +100,8 @@ void LegacyHost::add_row(std::unique_ptr<TControl> control, int w, int h)
     hosts_.push_back(host);
     controls_.push_back(std::move(control));
     host->show();
-    wait_until([&] { return controls_.back()->has_window(); }, 3000);
-    run_for(100);
+    if (wait_until([&] { return controls_.back()->has_window(); }, 20000))
+        qvtest::settled_screen_over(host);
 }
 
 void LegacyHost::remove(TControl* control)
@@ -111,7 +113,7 @@ void LegacyHost::remove(TControl* control)
         delete hosts_[i];
         hosts_.erase(hosts_.begin() + static_cast<std::ptrdiff_t>(i));
         controls_.erase(controls_.begin() + static_cast<std::ptrdiff_t>(i));
-        run_for(50);
+        qvtest::settle();
         return;
     }
 }
@@ -136,15 +138,18 @@ QPoint LegacyHost::global(TControl& control, int x, int y) const
 QImage LegacyHost::grab(TControl& control) const
 {
     const QPoint at = global(control, 0, 0);
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, at.x(), at.y(), control.width(), control.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return qvtest::settled([&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, at.x(), at.y(), control.width(), control.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    });
 }
 
 QImage LegacyHost::grab_screen() const
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    return qvtest::settled(
+        [] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); });
 }
 
 void LegacyHost::keep_image(const QImage& image, const char* name) const
@@ -154,18 +159,17 @@ void LegacyHost::keep_image(const QImage& image, const char* name) const
     image.save(folder + "/legacy_" + name + (QV_GRAY ? "_gray.png" : "_color.png"));
 }
 
-bool LegacyHost::xdotool(const QStringList& args, int settle_ms)
+bool LegacyHost::xdotool(const QStringList& args)
 {
     QProcess p;
     p.start("xdotool", args);
-    const bool done = p.waitForFinished(10000) && p.exitCode() == 0;
-    run_for(settle_ms);
-    return done;
+    const bool done = p.waitForFinished(20000) && p.exitCode() == 0;
+    return qvtest::x_events_handled() && done;
 }
 
 bool LegacyHost::move_to(QPoint s)
 {
-    return xdotool({"mousemove", QString::number(s.x()), QString::number(s.y())}, 60);
+    return xdotool({"mousemove", QString::number(s.x()), QString::number(s.y())});
 }
 
 bool LegacyHost::press_at(TControl& control, int x, int y)
@@ -213,7 +217,7 @@ bool pick_from_menu(LegacyHost& host, const std::function<bool()>& open, const Q
         if (!menu || seen || !menu->isVisible())
             return;
         seen = true;
-        run_for(150);
+        qvtest::settled_screen_over(menu);
         for (QAction* a : menu->actions())
             if (a->text() == text) {
                 const QPoint c = menu->mapToGlobal(menu->actionGeometry(a).center());
@@ -224,7 +228,7 @@ bool pick_from_menu(LegacyHost& host, const std::function<bool()>& open, const Q
     });
     poll.start();
     const bool opened = open();
-    wait_until([&] { return seen && !QApplication::activePopupWidget(); }, 5000);
+    wait_until([&] { return seen && !QApplication::activePopupWidget(); }, 20000);
     poll.stop();
     return opened && seen;
 }

@@ -60,18 +60,18 @@ public:
 
     // Waits until the application's idle pass has run through once more, from its start to
     // the toolkit controls' idle hooks; false when none came.
-    bool wait_idle_pass(int timeout_ms = 5000);
+    bool wait_idle_pass(int timeout_ms = 20000);
     // The screen point of a point of the control.
     QPoint global(TControl& control, int x, int y) const;
-    // What the screen shows over the control.
+    // What the screen shows over the control, once it holds still.
     QImage grab(TControl& control) const;
-    // The whole screen.
+    // The whole screen, once it holds still.
     QImage grab_screen() const;
     // Keeps an image beside the program ("artifacts/legacy_<name>_<edition>.png").
     void keep_image(const QImage& image, const char* name) const;
 
     // xdotool, waiting for it; the events it made are handled before this returns.
-    bool xdotool(const QStringList& args, int settle_ms = 150);
+    bool xdotool(const QStringList& args);
     bool move_to(QPoint screen);
     bool press_at(TControl& control, int x, int y);
     bool drag_to(TControl& control, int x, int y);

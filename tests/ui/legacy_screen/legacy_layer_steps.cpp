@@ -67,12 +67,10 @@ QRgb screen_pixel(const QImage& shot, QPoint global)
     return shot.pixel(global) & 0xFFFFFF;
 }
 
-// What the canvas shows once it has caught up (lighter than the road's full settle).
+// What the canvas shows once it has caught up.
 QImage canvas_now(roadtest::Road& road)
 {
-    wait_until([&] { return road.canvas->is_up_to_date(); }, 5000);
-    run_for(120);
-    wait_until([&] { return road.canvas->is_up_to_date(); }, 5000);
+    road.settle();
     return roadtest::screen_of(road.host);
 }
 
@@ -80,7 +78,7 @@ QImage canvas_now(roadtest::Road& road)
 bool tap(LegacyHost& host, TControl& control, int x, int y, const char* button = "1")
 {
     const QPoint at = host.global(control, x, y);
-    return host.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", button}, 80);
+    return host.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", button});
 }
 
 int changed(const QImage& a, const QImage& b)
@@ -99,7 +97,7 @@ void run_layer_steps(LegacyHost& host)
     ASSERT_FALSE(file.empty()) << corpus;
     paint::Pic* const first = road.pic;
     roadtest::open_on_command_line(host.app, file);
-    wait_until([&] { return get_active_pic() && get_active_pic() != first; }, 10000);
+    wait_until([&] { return get_active_pic() && get_active_pic() != first; }, 20000);
     ASSERT_TRUE(road.wait_window(host.app) && road.attach_page());
     paint::Pic* pic = road.pic;
     ASSERT_EQ(pic->file_name, "ja-names.psd");
@@ -116,7 +114,6 @@ void run_layer_steps(LegacyHost& host)
     paint::TLayerPanel2* commands = host.add(std::move(commands_owned), 220, 22);
     TChannelCtrls* channels = host.add(std::make_unique<TChannelCtrls>(), 220, 100);
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(100);
 
     // ---- The same rows, names and order as the program's layer panel. ----------------
     ASSERT_EQ(list->picture, pic);
@@ -143,7 +140,6 @@ void run_layer_steps(LegacyHost& host)
     TLayerCtrl* row = list->find_row(plain);
     ASSERT_TRUE(tap(host, *row->title, 40, row->title->height() / 2));
     EXPECT_EQ(pic->get_current_layer(), plain);
-    run_for(250);
     QImage shot = host.grab_screen();
     EXPECT_EQ(screen_pixel(shot, host.global(*row->title, 60, 1)), rgb_of(0xBE8282));
     // The Qt row's title is as wide as the longest name needs and may run past the list's
@@ -158,7 +154,6 @@ void run_layer_steps(LegacyHost& host)
     row = list->find_row(plain);
     ASSERT_TRUE(tap(host, *row->title, 40, 5, "3"));
     EXPECT_EQ(pic->get_reference_layer(), plain);
-    run_for(100);
     shot = host.grab_screen();
     EXPECT_EQ(screen_pixel(shot, host.global(*row->title, 60, 0)), rgb_of(0xFF0000));
     EXPECT_EQ(screen_pixel(shot, host.global(*row->title, 60, 1)), rgb_of(0xFF0000));
@@ -175,7 +170,7 @@ void run_layer_steps(LegacyHost& host)
     EXPECT_EQ(paint::blend_mode_display_name(plain->blend_key), "乗算");
     LayerBlendModeCtrl* qt_blend = road.form->findChild<LayerBlendModeCtrl*>();
     ASSERT_TRUE(qt_blend);
-    wait_until([&] { return qt_blend->currentText() == QStringLiteral("乗算"); }, 3000);
+    wait_until([&] { return qt_blend->currentText() == QStringLiteral("乗算"); }, 20000);
     EXPECT_EQ(qt_blend->currentText(), QStringLiteral("乗算"));
     EXPECT_GT(changed(normal, canvas_now(road)), 0);
 
@@ -185,9 +180,9 @@ void run_layer_steps(LegacyHost& host)
     EXPECT_EQ(lines->visible, 0);
     EXPECT_GT(changed(shown, canvas_now(road)), 0);
     road.form->activateWindow();
-    wait_until([&] { return QApplication::activeWindow() == road.form; }, 3000);
+    wait_until([&] { return QApplication::activeWindow() == road.form; }, 20000);
     ASSERT_TRUE(host.key("ctrl+z"));
-    wait_until([&] { return lines->visible != 0; }, 3000);
+    wait_until([&] { return lines->visible != 0; }, 20000);
     EXPECT_EQ(lines->visible, 1);
 
     // ---- The folder button closes the folder: rows move up in both lists. ------------
@@ -195,7 +190,7 @@ void run_layer_steps(LegacyHost& host)
     row = list->find_row(folder);
     ASSERT_TRUE(tap(host, *row->folder_button, 10, 10));
     EXPECT_TRUE(folder->is_closed_folder());
-    run_for(100);
+    wait_until([&] { return legacy_names(*list).size() < open_rows; }, 20000);
     EXPECT_LT(legacy_names(*list).size(), open_rows);
     EXPECT_EQ(legacy_names(*list), road.panel_names(legacy_names(*list)));
     ASSERT_TRUE(tap(host, *list->find_row(folder)->folder_button, 10, 10));
@@ -213,7 +208,7 @@ void run_layer_steps(LegacyHost& host)
     ASSERT_TRUE(host.drag_to(*strip->opacity_slider, 120, 10));
     ASSERT_TRUE(host.release_at(*strip->opacity_slider, 60, 10));
     EXPECT_LT(lines->opacity, 200);
-    wait_until([&] { return qt_opacity->value() != qt_before; }, 3000);
+    wait_until([&] { return qt_opacity->value() != qt_before; }, 20000);
     EXPECT_NE(qt_opacity->value(), qt_before);
     EXPECT_GT(changed(opaque, canvas_now(road)), 0);
 
@@ -222,7 +217,7 @@ void run_layer_steps(LegacyHost& host)
     EXPECT_EQ(lines->preserve_transparency, 1);
     ASSERT_TRUE(tap(host, *strip->clipping_box, 8, 8));
     EXPECT_EQ(lines->group_prev, 1);
-    run_for(100);
+    wait_until([&] { return list->find_row(lines)->visible_button->left() == 7; }, 20000);
     EXPECT_EQ(list->find_row(lines)->visible_button->left(), 7) << "the clipped row's eye moves right";
 
     // ---- A change made elsewhere shows in the strips within one idle pass. -----------
@@ -245,13 +240,13 @@ void run_layer_steps(LegacyHost& host)
     ASSERT_TRUE(host.move_to(host.global(*target_title, 30, target_title->height() * 3 / 4)));
     ASSERT_TRUE(host.xdotool({"mouseup", "1"}));
     EXPECT_LT(pic->index_of_layer(dragged), pic->index_of_layer(onto)) << "moved below the row";
-    run_for(100);
+    wait_until([&] { return legacy_names(*list) != before_drag; }, 20000);
     EXPECT_NE(legacy_names(*list), before_drag);
     EXPECT_EQ(road.panel_names(legacy_names(*list)), legacy_names(*list));
     road.form->activateWindow();
-    wait_until([&] { return QApplication::activeWindow() == road.form; }, 3000);
+    wait_until([&] { return QApplication::activeWindow() == road.form; }, 20000);
     ASSERT_TRUE(host.key("ctrl+z"));
-    wait_until([&] { return legacy_names(*list) == before_drag; }, 3000);
+    wait_until([&] { return legacy_names(*list) == before_drag; }, 20000);
     EXPECT_EQ(legacy_names(*list), before_drag);
     EXPECT_EQ(road.panel_names(before_drag), before_drag);
 
@@ -259,7 +254,6 @@ void run_layer_steps(LegacyHost& host)
     const int layers = pic->layer_count();
     ASSERT_TRUE(tap(host, *commands->new_layer_button, 9, 9));
     EXPECT_EQ(pic->layer_count(), layers + 1);
-    run_for(100);
     EXPECT_EQ(road.panel_names(legacy_names(*list)), legacy_names(*list));
     EXPECT_EQ(legacy_names(*list).size(), names.size() + 1);
     ASSERT_TRUE(host.wait_idle_pass());
@@ -277,7 +271,7 @@ void run_layer_steps(LegacyHost& host)
     exec_command(DESELECT);
     ASSERT_EQ(pic->alpha_channels.size(), had + 2);
     channels->set_picture(pic);
-    run_for(100);
+    qvtest::settle();
     // Newest first: every channel of the picture, from the last one up.
     for (int i = 0; i < had + 2; ++i) {
         ASSERT_TRUE(channels->rows.at(i)->is_visible());
@@ -290,7 +284,6 @@ void run_layer_steps(LegacyHost& host)
     ASSERT_TRUE(stored && filled && other);
     ASSERT_TRUE(tap(host, *filled->title, 40, 9));
     EXPECT_EQ(pic->current_alpha_channel, filled->channel);
-    run_for(100);
     shot = host.grab_screen();
     EXPECT_EQ(screen_pixel(shot, host.global(*filled->title, 60, 1)), rgb_of(0xBE8282));
     EXPECT_EQ(screen_pixel(shot, host.global(*other->title, 60, 1)), 0xFFFFFFu);
@@ -315,11 +308,10 @@ void run_layer_steps(LegacyHost& host)
     EXPECT_NE(list->picture, pic);
     const std::string second = roadtest::copy_corpus(host.parts, corpus, "second.psd");
     roadtest::open_on_command_line(host.app, second);
-    wait_until([&] { return get_active_pic() && get_active_pic()->file_name == "second.psd"; }, 10000);
+    wait_until([&] { return get_active_pic() && get_active_pic()->file_name == "second.psd"; }, 20000);
     ASSERT_TRUE(road.wait_window(host.app) && road.attach_page());
     channels->set_picture(road.pic);
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(100);
     EXPECT_EQ(list->picture, road.pic);
     EXPECT_EQ(legacy_names(*list), road.panel_names());
     EXPECT_EQ(channels->picture, road.pic);

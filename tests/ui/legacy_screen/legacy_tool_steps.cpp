@@ -30,7 +30,6 @@ namespace {
 
 using legacytest::BEVEL_DARK;
 using legacytest::BEVEL_LIGHT;
-using qvtest::run_for;
 using qvtest::wait_until;
 
 // Indices of the tool panel's buttons (pair by pair, top first).
@@ -77,7 +76,7 @@ bool drawn_up(LegacyHost& host, TControl& button)
 bool press_legacy(LegacyHost& host, TControl& control, int x, int y)
 {
     const QPoint at = host.global(control, x, y);
-    return host.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}, 100);
+    return host.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 // The screen point of picture pixel (x, y) on the canvas.
@@ -89,9 +88,7 @@ QPoint canvas_point(LegacyHost& host, double x, double y)
 // What the screen shows of the canvas once it has caught up.
 QImage canvas_shot(LegacyHost& host)
 {
-    wait_until([&] { return host.road.canvas->is_up_to_date(); }, 5000);
-    run_for(120);
-    wait_until([&] { return host.road.canvas->is_up_to_date(); }, 5000);
+    host.road.settle();
     return roadtest::screen_of(host.road.host);
 }
 
@@ -130,7 +127,7 @@ void run_tool_steps(LegacyHost& host)
     // brush chosen in the Qt tool box brings it up within one idle pass. ---------------------
     paint::TQVToolButton* eraser = tools->buttons[ERASER_BUTTON];
     ASSERT_TRUE(press_legacy(host, *eraser, 9, 9));
-    wait_until([&] { return qt_tool_checked(host, 3); }, 3000);
+    wait_until([&] { return qt_tool_checked(host, 3); }, 20000);
     EXPECT_TRUE(qt_tool_checked(host, 3));
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_TRUE(drawn_down(host, *eraser));
@@ -147,7 +144,7 @@ void run_tool_steps(LegacyHost& host)
     // ---- The lasso: the Qt tool box follows and the option panel shows the lasso control;
     // its mode buttons drive the Qt panel's; its pattern list stores the pick. --------------
     ASSERT_TRUE(press_legacy(host, *tools->buttons[LASSO_BUTTON], 9, 9));
-    wait_until([&] { return qt_tool_checked(host, 13); }, 3000);
+    wait_until([&] { return qt_tool_checked(host, 13); }, 20000);
     EXPECT_TRUE(qt_tool_checked(host, 13));
     ASSERT_TRUE(host.wait_idle_pass());
     auto* lasso = dynamic_cast<paint::TLassoOptionCtrl*>(shown_option_ctrl(*options));
@@ -156,11 +153,11 @@ void run_tool_steps(LegacyHost& host)
     host.keep_image(host.grab(*options), "tool_lasso");
     ASSERT_TRUE(press_legacy(host, *lasso->mode_buttons[0], 11, 11));
     EXPECT_EQ(data->lasso_mode(), 1);
-    wait_until([&] { return qt_mode_checked(host, 1, 1); }, 3000);
+    wait_until([&] { return qt_mode_checked(host, 1, 1); }, 20000);
     EXPECT_TRUE(qt_mode_checked(host, 1, 1));
     ASSERT_TRUE(press_legacy(host, *lasso->mode_buttons[1], 11, 11));
     EXPECT_EQ(data->lasso_mode(), 2);
-    wait_until([&] { return qt_mode_checked(host, 1, 2); }, 3000);
+    wait_until([&] { return qt_mode_checked(host, 1, 2); }, 20000);
     EXPECT_TRUE(qt_mode_checked(host, 1, 2));
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_TRUE(drawn_down(host, *lasso->mode_buttons[1]));
@@ -188,13 +185,13 @@ void run_tool_steps(LegacyHost& host)
     auto* brush = static_cast<paint::TBrushOptionCtrl*>(brush_ctrl);
     ASSERT_TRUE(press_legacy(host, *brush->mode_buttons[1], 11, 11));
     EXPECT_EQ(data->brush_mode(), paint::BRUSH_LINE);
-    wait_until([&] { return qt_mode_checked(host, 0, 2); }, 3000);
+    wait_until([&] { return qt_mode_checked(host, 0, 2); }, 20000);
     EXPECT_TRUE(qt_mode_checked(host, 0, 2));
     const QImage before_line = canvas_shot(host);
     const QPoint top = canvas_point(host, 120, -6), bend = canvas_point(host, 60, 80),
                  bottom = canvas_point(host, 120, 166);
     ASSERT_TRUE(host.move_to(top));
-    ASSERT_TRUE(host.xdotool({"mousedown", "1"}, 60));
+    ASSERT_TRUE(host.xdotool({"mousedown", "1"}));
     ASSERT_TRUE(host.move_to(bend));
     ASSERT_TRUE(host.move_to(bottom));
     ASSERT_TRUE(host.xdotool({"mouseup", "1"}));
@@ -216,7 +213,7 @@ void run_tool_steps(LegacyHost& host)
 
     // ---- The bucket without "隣接": the fill reaches the other side of the line. -----------
     ASSERT_TRUE(press_legacy(host, *tools->buttons[BUCKET_BUTTON], 9, 9));
-    wait_until([&] { return qt_tool_checked(host, 8); }, 3000);
+    wait_until([&] { return qt_tool_checked(host, 8); }, 20000);
     ASSERT_TRUE(host.wait_idle_pass());
     auto* bucket = dynamic_cast<paint::TBucketOptionCtrl*>(shown_option_ctrl(*options));
     ASSERT_NE(bucket, nullptr);
@@ -241,7 +238,7 @@ void run_tool_steps(LegacyHost& host)
     EXPECT_EQ(tools->buttons[BUCKET_BUTTON]->down, 0);
     EXPECT_NE(dynamic_cast<paint::TMagicWandOptionCtrl*>(shown_option_ctrl(*options)), nullptr);
     host.road.form->activateWindow();
-    wait_until([&] { return QApplication::activeWindow() == host.road.form; }, 3000);
+    wait_until([&] { return QApplication::activeWindow() == host.road.form; }, 20000);
     ASSERT_TRUE(host.key("b"));
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_EQ(data->selected_tool(), 2);
@@ -251,13 +248,13 @@ void run_tool_steps(LegacyHost& host)
     // ---- The hand held with space empties the option panel; released, the same brush
     // control returns. ------------------------------------------------------------------------
     ASSERT_TRUE(host.key_down("space"));
-    wait_until([&] { return paint::get_effective_tool() == 1; }, 3000);
+    wait_until([&] { return paint::get_effective_tool() == 1; }, 20000);
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_EQ(shown_option_ctrl(*options), nullptr);
     EXPECT_EQ(tools->buttons[HAND_BUTTON]->down, 1);
     EXPECT_TRUE(drawn_down(host, *tools->buttons[HAND_BUTTON]));
     ASSERT_TRUE(host.key_up("space"));
-    wait_until([&] { return paint::get_effective_tool() == 2; }, 3000);
+    wait_until([&] { return paint::get_effective_tool() == 2; }, 20000);
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_EQ(shown_option_ctrl(*options), brush_ctrl);
     EXPECT_EQ(tools->buttons[HAND_BUTTON]->down, 0);

@@ -33,7 +33,6 @@
 
 namespace {
 
-using qvtest::run_for;
 
 QRgb pick_rgb(const paint::Rgb& c)
 {
@@ -127,7 +126,6 @@ void legacy_picker_steps(legacyhost::LegacyHost& host)
     paint::TBrushSampleList* samples = host.add(std::make_unique<paint::TBrushSampleList>(), 160, 120);
     CFBColorCtrl* qt_pair = qvtest::shown_in_dock<CFBColorCtrl>(*host.road.form, "color_panel");
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(200);
     host.keep_image(host.grab_screen(), "pickers_start");
 
     // ---- Swatches: Ctrl stores the active colour, a click picks it, the tabs switch. --------
@@ -138,7 +136,6 @@ void legacy_picker_steps(legacyhost::LegacyHost& host)
     ASSERT_TRUE(host.key_down("ctrl"));
     ASSERT_TRUE(host.click(*swatch->grid, cell_point.x(), cell_point.y()));
     ASSERT_TRUE(host.key_up("ctrl"));
-    run_for(150);
     QImage shot = host.grab(*swatch->grid);
     EXPECT_EQ(pick_at(shot, cell_point.x(), cell_point.y()), pick_rgb(stored)) << "the stored cell";
     EXPECT_EQ(pick_at(shot, cell_point.x() - 6, cell_point.y()), 0x0000FFu) << "the selected frame";
@@ -147,12 +144,11 @@ void legacy_picker_steps(legacyhost::LegacyHost& host)
     ASSERT_TRUE(host.click(*swatch->grid, cell_point.x(), cell_point.y()));
     EXPECT_EQ(pick_rgb(mgr->get_rgb()), pick_rgb(stored));
     if (CRSlider* qt_red = visible_widget<CRSlider>()) {
-        run_for(150);
+        wait_until([&] { return qt_red->value() == stored.r; }, 20000);
         EXPECT_EQ(qt_red->value(), stored.r) << "the Qt R slider";
     }
     ASSERT_TRUE(host.click(*swatch->tabs->tab_list.at(2), 5, 5));
     EXPECT_EQ(swatch->grid->palette, paint::swatch_table(2));
-    run_for(150);
     shot = host.grab(*swatch->tabs);
     EXPECT_EQ(pick_at(shot, 2 * 22, 5), legacytest::BEVEL_DARK) << "tab 2 sunken";
     EXPECT_EQ(pick_at(shot, 0, 5), legacytest::BEVEL_LIGHT) << "tab 0 raised";
@@ -173,7 +169,6 @@ void legacy_picker_steps(legacyhost::LegacyHost& host)
     auto dab_extent = [&](int item) {
         EXPECT_TRUE(host.click(*tips->bitmap_items.at(item), 16, 16));
         EXPECT_EQ(brush->tip, brushes->tip_bitmap_at(item));
-        run_for(150);
         const QImage framed = host.grab(*tips->bitmap_items.at(item));
         EXPECT_EQ(pick_at(framed, 0, 16), 0x0000FFu) << "the frame on the clicked tip";
         EXPECT_EQ(pick_at(framed, 31, 0), 0x0000FFu);
@@ -203,7 +198,6 @@ void legacy_picker_steps(legacyhost::LegacyHost& host)
     EXPECT_EQ(pick_rgb(mgr->get_rgb()), 0xFF0000u);
     EXPECT_EQ(pick_rgb(mgr->get_other_rgb()), 0x000000u);
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(150);
     EXPECT_TRUE(colours->row(0)->selected);
     shot = host.grab(*colours->row(0));
     EXPECT_EQ(pick_at(shot, 100, 1), qRgb(200, 200, 250) & 0xFFFFFFu) << "the selected row";
@@ -287,7 +281,6 @@ void legacy_picker_steps(legacyhost::LegacyHost& host)
     for (int p = 0; p < paint::SWATCH_PANEL_PALETTES; ++p)
         *paint::swatch_table(p) = paint::SwatchTable();
     TSwatchControl* again = host.add(std::make_unique<TSwatchControl>(), 193, 215);
-    run_for(200);
     shot = host.grab(*again->grid);
     EXPECT_EQ(pick_at(shot, cell_point.x(), cell_point.y()), pick_rgb(stored)) << "the stored colour after the start";
     EXPECT_EQ(pick_at(shot, 6, 6), 0xFFFFFFu);

@@ -26,7 +26,6 @@ namespace legacyhost {
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 bool differs(const QImage& a, const QImage& b)
@@ -61,16 +60,16 @@ bool pick_from_popup(LegacyHost& host, TControl& control, int x, int y, const QS
     });
     poll.start();
     const bool clicked = host.click(control, x, y);
-    wait_until([&] { return picked && !QApplication::activePopupWidget(); }, 5000);
+    wait_until([&] { return picked && !QApplication::activePopupWidget(); }, 20000);
     poll.stop();
-    run_for(150);
+    qvtest::settle();
     return clicked && picked;
 }
 
 void to_main_window(LegacyHost& host)
 {
     host.road.form->activateWindow();
-    wait_until([&] { return QApplication::activeWindow() == host.road.form; }, 3000);
+    wait_until([&] { return QApplication::activeWindow() == host.road.form; }, 20000);
 }
 
 } // namespace
@@ -89,7 +88,6 @@ void ruler_and_navigator_steps(LegacyHost& host)
     paint::TNaviScaleSlider* zoom = navi->scale_ctrl->scale_slider();
     paint::TNaviRotSlider* rot = navi->rot_ctrl->rot_slider();
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(150);
     EXPECT_EQ(list->picture(), pic);
     EXPECT_TRUE(list->rows().empty());
     EXPECT_FALSE(add->is_enabled());
@@ -101,7 +99,7 @@ void ruler_and_navigator_steps(LegacyHost& host)
     // ---- Rulers shown with Ctrl+R; a concentric centre set with a shift-click. -----------
     to_main_window(host);
     ASSERT_TRUE(host.key("ctrl+r"));
-    wait_until([&] { return pic->rulers_shown; }, 3000);
+    wait_until([&] { return pic->rulers_shown; }, 20000);
     ASSERT_TRUE(pic->rulers_shown);
     const QImage add_off = host.grab(*add);
     app_set_current_ruler(paint::RULER_CONCENTRIC);  // as the ruler dock's kind list sets it
@@ -112,7 +110,7 @@ void ruler_and_navigator_steps(LegacyHost& host)
     ASSERT_TRUE(host.key_up("shift"));
     const std::string concentric = paint::ruler_to_string(canvas);
     EXPECT_EQ(concentric.substr(0, 2), "9,");
-    run_for(150);
+    wait_until([&] { return add->is_enabled(); }, 20000);
     EXPECT_TRUE(add->is_enabled());
     EXPECT_TRUE(differs(host.grab(*add), add_off)) << "the add button does not look enabled";
 
@@ -122,14 +120,13 @@ void ruler_and_navigator_steps(LegacyHost& host)
     ASSERT_TRUE(host.click(*add, 30, 11));
     EXPECT_EQ(row_names(*list), (std::vector<std::string>{"同心円1", "同心円2"}));
     EXPECT_EQ(pic->rulers.count(), 2);
-    run_for(150);
     EXPECT_TRUE(differs(host.grab(*list), list_empty));
     host.keep_image(host.grab_screen(), "rulers_stored");
 
     // ---- The line ruler enables the angle; the 90 degree preset fixes it. ------------------
     const QImage angle_off = host.grab(*angle);
     app_set_current_ruler(paint::RULER_LINE);  // as the ruler dock's kind list sets it
-    run_for(150);
+    wait_until([&] { return angle->slider->is_enabled() && angle->check_box->is_enabled(); }, 20000);
     EXPECT_TRUE(angle->slider->is_enabled());
     EXPECT_TRUE(angle->check_box->is_enabled());
     EXPECT_TRUE(differs(host.grab(*angle), angle_off)) << "the angle does not look enabled";
@@ -147,7 +144,7 @@ void ruler_and_navigator_steps(LegacyHost& host)
     EXPECT_EQ(paint::prm::ruler_kind, paint::RULER_CONCENTRIC);
     EXPECT_EQ(paint::ruler_to_string(canvas), concentric);
     ASSERT_TRUE(host.click(*first->remove_button, 7, 7));
-    run_for(150);
+    wait_until([&] { return row_names(*list) == std::vector<std::string>{"同心円2"}; }, 20000);
     EXPECT_EQ(row_names(*list), (std::vector<std::string>{"同心円2"}));
     ASSERT_EQ(list->rows().size(), 1u);
     EXPECT_EQ(list->rows()[0]->virtual_y, 0);
@@ -197,7 +194,7 @@ void ruler_and_navigator_steps(LegacyHost& host)
 
     // ---- A second picture replaces the rows; closing it lets its rulers go. -----------------
     ASSERT_NE(host.app->new_picture(120, 80, 72.0, "second"), nullptr);
-    wait_until([&] { return get_active_pic() != pic; }, 5000);
+    wait_until([&] { return get_active_pic() != pic; }, 20000);
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_NE(list->picture(), pic);
     EXPECT_TRUE(list->rows().empty());
@@ -205,7 +202,7 @@ void ruler_and_navigator_steps(LegacyHost& host)
     ASSERT_TRUE(host.click(*add, 30, 11));
     EXPECT_EQ(row_names(*list), (std::vector<std::string>{"同心円1"}));
     host.app->ui_mgr()->close_current_view();
-    wait_until([&] { return get_active_pic() == pic; }, 5000);
+    wait_until([&] { return get_active_pic() == pic; }, 20000);
     ASSERT_TRUE(host.wait_idle_pass());
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_EQ(list->picture(), pic);

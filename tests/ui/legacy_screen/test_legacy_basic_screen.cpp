@@ -27,7 +27,6 @@ namespace {
 
 using namespace legacytest;
 using legacyhost::LegacyHost;
-using qvtest::run_for;
 using qvtest::wait_until;
 
 constexpr int WAV_DIR = 30440;         // a string setting
@@ -136,7 +135,6 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
         tabs.push_back(pages->add_page(captions[i], host.keep(std::make_unique<coloured_page>(page_colours[i])),
                                        40 + 10 * i));
     ASSERT_TRUE(host.wait_idle_pass());
-    run_for(200);
 
     // ---- What binding showed, and the drawing of every control on the screen. ----------
     EXPECT_EQ(list->caption, "wav");
@@ -178,7 +176,6 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
             if (!menu || seen || !menu->isVisible())
                 return;
             seen = true;
-            run_for(200);
             menu_at = menu->geometry().topLeft();
             with_menu = host.grab_screen();
             QAction* pick = nullptr;
@@ -195,7 +192,7 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
         poll.start();
         const QImage before = host.grab(*list);
         ASSERT_TRUE(host.click(*list, 30, 10));
-        wait_until([&] { return seen && list->caption == "sound"; }, 5000);
+        wait_until([&] { return seen && list->caption == "sound"; }, 20000);
         poll.stop();
         ASSERT_TRUE(seen) << "no menu opened";
         host.keep_image(with_menu, "list_menu");
@@ -205,7 +202,6 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
         EXPECT_TRUE(grab_differs(with_menu, shot, QRect(menu_at + QPoint(5, 5), QSize(20, 10))));
         EXPECT_EQ(list->caption, "sound");
         EXPECT_EQ(wav_dir, "sound");
-        run_for(200);
         EXPECT_TRUE(grab_differs(before, host.grab(*list), QRect(4, 2, 100, 15))) << "the caption did not change";
     }
 
@@ -233,7 +229,6 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
     ASSERT_TRUE(host.click(*box, 40, 8));
     EXPECT_EQ(contiguous, !was);
     EXPECT_EQ(box->is_checked(), !was);
-    run_for(100);
     shot = host.grab_screen();
     EXPECT_EQ(check_box_drawing(at(*box), 17, text_height_of(*box), true, !was), Mismatches());
 
@@ -241,7 +236,6 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
     host.road.mouse_stroke(host.road.at(20, 20), host.road.at(120, 90));
     ASSERT_TRUE(host.wait_idle_pass());
     EXPECT_TRUE(undo->is_enabled());
-    run_for(100);
     shot = host.grab_screen();
     {
         Mismatches out;
@@ -262,21 +256,20 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
     EXPECT_EQ(host.road.pic->layer_count(), layers) << "ran at the press";
     ASSERT_TRUE(host.release_at(*new_layer, 12, 12));
     EXPECT_EQ(host.road.pic->layer_count(), layers + 1);
-    wait_until([&] { return host.road.panel_names().size() == rows + 1; }, 3000);
+    wait_until([&] { return host.road.panel_names().size() == rows + 1; }, 20000);
     EXPECT_EQ(host.road.panel_names().size(), rows + 1);
     host.road.form->activateWindow();
-    wait_until([&] { return QApplication::activeWindow() == host.road.form; }, 3000);
+    wait_until([&] { return QApplication::activeWindow() == host.road.form; }, 20000);
     ASSERT_TRUE(host.key("ctrl+z"));
-    wait_until([&] { return host.road.pic->layer_count() == layers; }, 3000);
+    wait_until([&] { return host.road.pic->layer_count() == layers; }, 20000);
     EXPECT_EQ(host.road.pic->layer_count(), layers);
-    wait_until([&] { return host.road.panel_names().size() == rows; }, 3000);
+    wait_until([&] { return host.road.panel_names().size() == rows; }, 20000);
     EXPECT_EQ(host.road.panel_names().size(), rows);
 
     // ---- The tabs swap the pages. -------------------------------------------------------
     for (int i : {1, 0, 2}) {
         SCOPED_TRACE("tab " + std::to_string(i));
         ASSERT_TRUE(host.click(*tabs[i], 10, 8));
-        run_for(150);
         EXPECT_EQ(pages->current_tab, tabs[i]);
         shot = host.grab_screen();
         const view v = at(*pages);
@@ -302,7 +295,6 @@ TEST(LegacyBasicScreen, APersonUsesTheListSliderCheckBoxSpeedButtonsAndPages)
     EXPECT_EQ(box->is_checked(), was);
     EXPECT_EQ(list->caption, "効果音");
     EXPECT_EQ(list->value, 2);
-    run_for(150);
     shot = host.grab_screen();
     host.keep_image(shot, "settings");
     EXPECT_EQ(check_box_drawing(at(*box), 17, text_height_of(*box), true, was), Mismatches());

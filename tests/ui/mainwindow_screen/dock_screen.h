@@ -4,6 +4,7 @@
 
 #include "foundation/edition.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/screen_wait.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/feskora.h"
 
@@ -14,20 +15,21 @@
 
 namespace qvtest {
 
-// The window as the screen shows it, after the events of 300 ms; saved as the artifact (with
-// the edition's suffix).
+// The window as the screen shows it once it holds still; saved as the artifact (with the
+// edition's suffix).
 inline QImage grab_screen(QWidget& window, const char* artifact)
 {
-    run_for(300);
-    const QImage image = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = settled([&] {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    });
     const QString folder = QCoreApplication::applicationDirPath() + "/artifacts";
     QDir().mkpath(folder);
     image.save(folder + "/" + artifact + (QV_GRAY ? "_gray.png" : "_color.png"));
     return image;
 }
 
-// The dock shown and its first widget of the type once it is visible; null when the window has
-// no such dock or the dock never shows one.
+// The dock shown and its first widget of the type once it is visible and the screen over it
+// holds still; null when the window has no such dock or the dock never shows one.
 template <class T>
 T* shown_in_dock(Feskora& window, const char* dock_name)
 {
@@ -36,8 +38,8 @@ T* shown_in_dock(Feskora& window, const char* dock_name)
         return nullptr;
     dock->show();
     T* found = nullptr;
-    wait_until([&] { return (found = dock->findChild<T*>()) != nullptr && found->isVisible(); }, 5000);
-    run_for(300);
+    if (wait_until([&] { return (found = dock->findChild<T*>()) != nullptr && found->isVisible(); }, 20000))
+        settled_screen_over(found);
     return found;
 }
 

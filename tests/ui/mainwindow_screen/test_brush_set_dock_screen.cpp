@@ -37,7 +37,6 @@
 namespace {
 
 using qvtest::grab_screen;
-using qvtest::run_for;
 using qvtest::shown_in_dock;
 using qvtest::wait_until;
 using qvtest::when_modal;
@@ -87,7 +86,7 @@ TEST(BrushSetDockScreen, APersonNamesASetRegistersASlotAndAppliesIt)
         window.setGeometry(0, 0, 1280, 1000);
         window.show();
         window.activateWindow();
-        wait_until([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
+        wait_until([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 20000);
         QBrushSetPanel* panel = shown_in_dock<QBrushSetPanel>(window, "brush_set_panel");
         ASSERT_NE(panel, nullptr);
         ASSERT_EQ(panel->list->rows.size(), 10u);

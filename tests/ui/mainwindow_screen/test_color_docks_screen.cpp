@@ -38,7 +38,6 @@
 namespace {
 
 using qvtest::grab_screen;
-using qvtest::run_for;
 using qvtest::shown_in_dock;
 using qvtest::wait_until;
 
@@ -72,7 +71,7 @@ TEST(ColorDocksScreen, APersonPicksFromTheWheelTheListAndThePalette)
         window.setGeometry(0, 0, 1280, 1000);
         window.show();
         window.activateWindow();
-        wait_until([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
+        wait_until([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 20000);
 
         // The list, shown at start: the Japanese names drawn in a font that has them.
         CNamedColorList* list = shown_in_dock<CNamedColorList>(window, "color_list_panel");

@@ -8,6 +8,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/drawn_text.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/screen_wait.h"
 #include "ui/widgets/base/cmd_button.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/feskora.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 QApplication& x11_app()
@@ -38,9 +38,11 @@ QApplication& x11_app()
     return *app;
 }
 
+// The window as the screen shows it once it holds still.
 QImage grab_window(QWidget& window)
 {
-    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return qvtest::settled(
+        [&] { return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32); });
 }
 
 // The number of colours in the rectangle of the image.
@@ -92,9 +94,8 @@ TEST(FrameScreen, WindowZeroShowsItsMenusToolbarsAndDocks)
         window.setGeometry(0, 0, 1280, 800);
         window.show();
         window.activateWindow();
-        wait_until([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
-        run_for(800);
-        ASSERT_EQ(window.size(), QSize(1280, 800));
+        wait_until([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 20000);
+        ASSERT_TRUE(wait_until([&] { return window.size() == QSize(1280, 800); }, 20000)) << window.width();
 
         const QImage frame = grab_window(window);
         frame.save(artifact("frame"));
@@ -147,16 +148,16 @@ TEST(FrameScreen, WindowZeroShowsItsMenusToolbarsAndDocks)
         }
 
         // Alt+F opens the file menu; its first item is the new-picture command.
-        wait_until([&] { return QApplication::activeWindow() == &window; }, 3000);
+        wait_until([&] { return QApplication::activeWindow() == &window; }, 20000);
         QMenu* file = titles[0]->menu();
         QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
-        wait_until([&] { return file->isVisible(); }, 3000);
+        wait_until([&] { return file->isVisible(); }, 20000);
         ASSERT_TRUE(file->isVisible());
-        run_for(400);
         EXPECT_EQ(file->actions().first()->text(), QString::fromUtf8("新規(&N)..."));
         EXPECT_TRUE(file->actions().first()->isEnabled());
         EXPECT_FALSE(file->actions()[3]->isEnabled()); // close: no picture
-        const QImage open = window.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage open =
+            qvtest::settled([] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); });
         open.save(artifact("file_menu"));
         const QRect first_item = file->actionGeometry(file->actions().first()).translated(file->pos());
         EXPECT_GT(colours_in(open, first_item), 2);

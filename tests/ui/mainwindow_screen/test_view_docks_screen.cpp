@@ -36,7 +36,6 @@
 namespace {
 
 using qvtest::grab_screen;
-using qvtest::run_for;
 using qvtest::shown_in_dock;
 using qvtest::wait_until;
 
@@ -110,7 +109,7 @@ TEST(ViewDocksScreen, APersonZoomsAndTurnsFromTheNavigatorAndUsesTheRulerDock)
         window.setGeometry(0, 0, 1280, 1000);
         window.show();
         window.activateWindow();
-        wait_until([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
+        wait_until([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 20000);
 
         CZoomCmdCtrl* zoom = shown_in_dock<CZoomCmdCtrl>(window, "navi_panel");
         ASSERT_NE(zoom, nullptr);
@@ -122,8 +121,8 @@ TEST(ViewDocksScreen, APersonZoomsAndTurnsFromTheNavigatorAndUsesTheRulerDock)
             if (NDockWidget* d = window.find_dock(other))
                 d->hide();
         window.find_dock("navi_panel")->setMinimumWidth(260);
-        wait_until([&] { return rotate->visibleRegion() == QRegion(rotate->rect()) && zoom->visibleRegion() == QRegion(zoom->rect()); }, 5000);
-        run_for(300);
+        wait_until([&] { return rotate->visibleRegion() == QRegion(rotate->rect()) && zoom->visibleRegion() == QRegion(zoom->rect()); }, 20000);
+        qvtest::settled_screen_over(&window);
         ASSERT_EQ(rotate->visibleRegion(), QRegion(rotate->rect()));
         ASSERT_GT(zoom->slider->width(), 100);
 
@@ -155,7 +154,7 @@ TEST(ViewDocksScreen, APersonZoomsAndTurnsFromTheNavigatorAndUsesTheRulerDock)
         // captions are drawn.
         QRulerCheck* box = shown_in_dock<QRulerCheck>(window, "ruler_panel");
         ASSERT_NE(box, nullptr);
-        wait_until([&] { return box->parentWidget()->visibleRegion() == QRegion(box->parentWidget()->rect()); }, 5000);
+        wait_until([&] { return box->parentWidget()->visibleRegion() == QRegion(box->parentWidget()->rect()); }, 20000);
         NDockWidget* ruler_dock = window.find_dock("ruler_panel");
         QRulerType* kinds = ruler_dock->findChild<QRulerType*>();
         QRulerHDiv* div1 = ruler_dock->findChild<QRulerHDiv*>();

@@ -3,6 +3,7 @@
 // screen must show exactly the control's backing image.  Runs under xvfb-run with the X11 platform.
 #include "tests/support/app_pools.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/screen_wait.h"
 
 #include "document/picture.h"
 #include "platform/window.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 } // namespace
@@ -59,7 +59,7 @@ TEST(ViewScreen, TheRenderedViewReachesTheScreen)
         top.setWindowFlags(Qt::FramelessWindowHint);
         top.setGeometry(30, 30, 240, 200);
         top.show();
-        wait_until([&] { return top.windowHandle() && top.windowHandle()->isExposed(); }, 5000);
+        wait_until([&] { return top.windowHandle() && top.windowHandle()->isExposed(); }, 20000);
         ASSERT_TRUE(top.windowHandle()->isExposed());
 
         sgui::TWinControl2 control;
@@ -77,12 +77,11 @@ TEST(ViewScreen, TheRenderedViewReachesTheScreen)
             view.set_view(150, 130, r.zoom, r.angle);
             view.update_changed_tiles();
             view.scroll_by(17, -9);
-            run_for(300);
 
             const QImage backing = *platform::window_backing_image(control.window_handle);
             const QPoint at = platform::window_widget(control.window_handle)->mapTo(&top, QPoint(0, 0));
-            const QImage shot =
-                top.screen()->grabWindow(top.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage shot = qvtest::settled(
+                [&] { return top.screen()->grabWindow(top.winId()).toImage().convertToFormat(QImage::Format_RGB32); });
             ASSERT_GE(shot.width(), at.x() + backing.width());
             ASSERT_GE(shot.height(), at.y() + backing.height());
             int different = 0, grey = 0;

@@ -3,6 +3,7 @@
 // filling the central area at the new size.  Runs under xvfb-run with the X11 platform.
 #include "platform/window.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/screen_wait.h"
 #include "tests/support/app_fixture.h"
 #include "ui/widgets/base/win_host.h"
 #include "toolkit/sgui/application.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-using qvtest::run_for;
 using qvtest::wait_until;
 
 constexpr QRgb k_frame = 0x000000, k_left = 0xCC2020, k_right = 0x2040CC;
@@ -83,14 +83,13 @@ TEST(WinHostScreen, AHostedControlFillsTheCentralAreaAfterAResize)
         window.setGeometry(30, 30, 200, 120);
         window.show();
         wait_until([&] { return window.windowHandle() && window.windowHandle()->isExposed() && control.paints > 0; },
-                   5000);
+                   20000);
         ASSERT_GT(control.paints, 0);
 
         window.resize(330, 250);
         const QSize size(host->width(), host->height());
         wait_until([&] { return control.client_width() == size.width() && control.client_height() == size.height(); },
-                   5000);
-        run_for(300);
+                   20000);
         // The central area lies under the menu bar and fills the rest of the window.
         const QRect central = host->geometry();
         EXPECT_GT(central.top(), 0);
@@ -99,7 +98,8 @@ TEST(WinHostScreen, AHostedControlFillsTheCentralAreaAfterAResize)
         ASSERT_EQ(control.client_width(), central.width());
         ASSERT_EQ(control.client_height(), central.height());
 
-        const QImage shot = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = qvtest::settled(
+            [&] { return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32); });
         ASSERT_GE(shot.width(), central.right() + 1);
         ASSERT_GE(shot.height(), central.bottom() + 1);
         int different = 0;

@@ -272,11 +272,11 @@ TEST_F(TipChooser, OpeningOnTwoThousandTipsMakesThumbnailsOnlyForTheCellsThatSho
     size_viewport(*chooser.grid, 160, 100);
     chooser.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
-    run_for(200);
     // Five columns, four rows (the last in part): 20 cells.
+    wait_until([&] { return made() >= 20; }, 20000);
     EXPECT_EQ(made(), 20);
     chooser.grid->verticalScrollBar()->setValue(32 * 100);
-    run_for(200);
+    wait_until([&] { return made() >= 40; }, 20000);
     EXPECT_EQ(made(), 40);
     for (CLibraryItem* cell : chooser.grid->cells())
         if (cell->image())
