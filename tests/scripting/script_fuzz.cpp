@@ -73,7 +73,9 @@ bool ScriptFuzzer::one(const std::uint8_t* data, std::size_t size)
     rig_->boxes.clear();
     rig_->debug.clear();
     rig_->seams.commands_run.clear();
-    g_deadline = clock_type::now() + std::chrono::milliseconds(limit_ms_);
+    // The known script only shows that the host still works: its time is not the fuzzed
+    // script's limit (on a busy machine compiling it alone can take longer than that).
+    g_deadline = clock_type::now() + std::chrono::seconds(20);
     rig_->run("void main() { report(\"alive\"); }");
     return !host.script_active() && script_reports() == std::vector<std::string>{"alive"};
 }

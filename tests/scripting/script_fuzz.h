@@ -15,7 +15,7 @@ class ScriptRig;
 
 class ScriptFuzzer {
 public:
-    // limit_ms bounds each run (the context's line callback aborts it).
+    // limit_ms bounds each fuzzed run (the context's line callback aborts it).
     explicit ScriptFuzzer(int limit_ms = 200);
     ~ScriptFuzzer();
     ScriptFuzzer(const ScriptFuzzer&) = delete;
