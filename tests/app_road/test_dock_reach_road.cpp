@@ -60,8 +60,9 @@ FeskPanel* shown_panel(QWidget* form, const char* name)
     NDockWidget* dock = form->findChild<NDockWidget*>(QString::fromLatin1(name));
     if (!dock)
         return nullptr;
-    wait_until([&] { return dock->isVisible() && dock->panel && dock->panel->isVisible(); }, 5000);
-    run_for(200);
+    if (!wait_until([&] { return dock->isVisible() && dock->panel && dock->panel->isVisible(); }, 20000))
+        return nullptr;
+    qvtest::settled_screen_over(dock);
     return dock->panel;
 }
 
@@ -81,7 +82,7 @@ void open_dock(Road& road, const char* title)
         road.open_menu(menu_title);
         ASSERT_TRUE(menu->isVisible()) << title;
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(dock->toggle_action).center());
-        wait_until([&] { return !menu->isVisible(); }, 3000);
+        EXPECT_TRUE(wait_until([&] { return !menu->isVisible(); }, 20000)) << title;
         road.settle();
         return;
     }
@@ -191,8 +192,7 @@ bool shows_itself(QWidget* widget, QRect part = QRect())
 {
     if (part.isNull())
         part = widget->rect();
-    wait_until([&] { return shown_share(widget, part) > 0.9; }, 3000);
-    return shown_share(widget, part) > 0.9;
+    return wait_until([&] { return shown_share(widget, part) > 0.9; }, 20000);
 }
 
 // Distinct colours of the screen over the widget's part.
@@ -215,17 +215,14 @@ void expect_first_row_shows(FeskPanel* panel, QListView* list, const char* what)
     const QRect row = list->visualRect(list->model()->index(0, 0)).intersected(list->viewport()->rect());
     ASSERT_GT(row.height(), 10) << what << ": the list shows no row";
     EXPECT_TRUE(scroll_to(panel, list->viewport(), row)) << what;
-    run_for(200);
-    EXPECT_GT(screen_colours(list->viewport(), row), 2u) << what << ": blank row";
+    EXPECT_TRUE(wait_until([&] { return screen_colours(list->viewport(), row) > 2u; }, 20000))
+        << what << ": blank row";
 }
 
 // Ctrl+S, once the file is written the window closed: nothing is left to ask about.
 void save_and_close(Road& road, const std::string& file)
 {
-    const QDateTime before = QFileInfo(QString::fromStdString(file)).lastModified();
-    road.key(Qt::Key_S, Qt::ControlModifier);
-    wait_until([&] { return QFileInfo(QString::fromStdString(file)).lastModified() != before; }, 10000);
-    run_for(300);
+    road.save_with_ctrl_s(file);
     TQuorvelForm* form = road.form;
     QTimer::singleShot(0, form, [form] { form->close(); });
 }
@@ -254,7 +251,8 @@ struct Walk {
         if (!road.wait_window(top->app()))
             return false;
         road.form->setGeometry(at);
-        run_for(500);
+        wait_until([&] { return road.form->size() == at.size(); }, 20000);
+        qvtest::settled_screen_over(road.form);
         return road.attach_page();
     }
 
@@ -356,7 +354,7 @@ TEST(DockReachRoad, EveryControlOfTheDocksCanBeScrolledOntoTheScreen)
         ASSERT_NE(row, nullptr);
         const int text = QFontMetrics(row->title->font()).horizontalAdvance(LayerTitle::title_text(named));
         QScrollBar* across = list->horizontalScrollBar();
-        wait_until([&] { return across->isVisible(); }, 3000);
+        EXPECT_TRUE(wait_until([&] { return across->isVisible(); }, 20000));
         for (int step = 0; step < 100 && row->title->mapTo(list->viewport(), QPoint(3 + text, 0)).x() >
                                              list->viewport()->width();
              ++step)
@@ -417,7 +415,7 @@ TEST(SaveNameRoad, NamesTypedWithoutTheirExtensionAreSavedWithIt)
         });
         road.run_menu_item("ﾚｲﾔｰを保存...");
         EXPECT_EQ(title, QString::fromUtf8("保存"));
-        wait_until([&] { return QFileInfo::exists(folder + "/layerout.png"); }, 5000);
+        EXPECT_TRUE(wait_until([&] { return QFileInfo::exists(folder + "/layerout.png"); }, 20000));
         const QImage written(folder + "/layerout.png");
         EXPECT_EQ(written.size(), QSize(road.pic->width, road.pic->height));
         EXPECT_FALSE(QFileInfo::exists(folder + "/layerout"));
@@ -433,13 +431,11 @@ TEST(SaveNameRoad, NamesTypedWithoutTheirExtensionAreSavedWithIt)
         road.run_menu_item("ﾍﾞｸﾀｰﾚｲﾔ保存...");
         const QString stem = folder + "/names_" + QString::fromStdString(layer);
         EXPECT_EQ(proposed, QFileInfo(stem).fileName());
-        wait_until([&] { return QFileInfo::exists(stem + ".kv"); }, 5000);
-        EXPECT_TRUE(QFileInfo::exists(stem + ".kv"));
+        EXPECT_TRUE(wait_until([&] { return QFileInfo::exists(stem + ".kv"); }, 20000));
         EXPECT_FALSE(QFileInfo::exists(stem));
         // The load dialog, which lists "*.kv" only, offers it.
         QStringList offered;
         when_file_dialog([&](QFileDialog* dialog) {
-            run_for(500);
             offered = dialog->directory().entryList(dialog->nameFilters().isEmpty() ? QStringList()
                                                                                       : QStringList{"*.kv"});
             dialog->reject();
