@@ -227,14 +227,7 @@ TEST(SidePanelScreen, APanelShowsFoldsHidesAndComesBackFromItsKeys)
 
 TEST(SidePanelScreen, TheTabWidgetDrawsItsTabsAndFrameAsQtsOwn)
 {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv0[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
-        new QApplication(argc, argv0);
-    }
-    ASSERT_EQ(QGuiApplication::platformName(), QString("xcb")) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    ASSERT_TRUE(qvtest::start_screen_application()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
     CTabWidget mine;
     QTabWidget qt;
     mine.move(0, 40);
