@@ -14,7 +14,8 @@ namespace qvtest {
 // class, and a process has only one application object.
 inline bool start_screen_application()
 {
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     static int argc = 1;
     static char name[] = "test";
     static char* argv0[] = {name, nullptr};
