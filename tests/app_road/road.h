@@ -17,7 +17,6 @@
 #include "raster/layer.h"
 #include "raster/tiles.h"
 #include "seams/app/tile_pools.h"
-#include "tests/app_screen/screen_app.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/gui_app.h"
@@ -133,7 +132,13 @@ inline std::vector<Bytes> picture_pixels(paint::Pic& pic)
 // The Qt application of the walks, made once; true when it runs on the X11 platform.
 inline bool road_app_on_x11()
 {
-    return qvtest::start_screen_application();
+    static int argc = 1;
+    static char name[] = "road";
+    static char* argv0[] = {name, nullptr};
+    // One application object a process: a screen test of the same program may have made it.
+    static QQVApplication* qapp = QCoreApplication::instance() ? nullptr : new QQVApplication(argc, argv0);
+    (void)qapp;
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 // A writable copy of the corpus file in the program folder under the name; its path, empty
