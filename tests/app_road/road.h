@@ -582,11 +582,17 @@ struct Road {
     // that starts a drag (a layer title) runs the drag's loop until the release comes.
     void click(QWidget* widget, QPoint p)
     {
-        EXPECT_TRUE(widget->visibleRegion().contains(p))
+        // What the point shows is the innermost child there (a scroll area's viewport covers
+        // the area itself, which then shows none of it).
+        QWidget* shown = widget->childAt(p);
+        if (!shown)
+            shown = widget;
+        const QPoint in_shown = shown->mapFrom(widget, p);
+        EXPECT_TRUE(shown->visibleRegion().contains(in_shown))
             << widget->metaObject()->className() << " does not show the point (" << p.x() << ", " << p.y()
             << ") on the screen: covered, scrolled away or too small (it shows "
-            << widget->visibleRegion().boundingRect().width() << " x " << widget->visibleRegion().boundingRect().height()
-            << " of " << widget->width() << " x " << widget->height() << ")";
+            << shown->visibleRegion().boundingRect().width() << " x " << shown->visibleRegion().boundingRect().height()
+            << " of " << shown->width() << " x " << shown->height() << ")";
         const QPoint in_window = widget->mapTo(widget->window(), p);
         QWindow* window = widget->window()->windowHandle();
         bool released = false;

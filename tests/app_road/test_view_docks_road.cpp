@@ -174,7 +174,13 @@ TEST_F(ViewDocksRoad, TheNavigatorsSlidersAndButtonsZoomAndTurnTheView)
 
     // 90 typed on the rotation slider turns the picture's box a quarter; 回転リセット turns it
     // back to the canvas as it was.
-    const QImage unturned = road.canvas_until([](const QImage&) { return true; });
+    // The canvas once it shows the picture at the zoom the button left (its box that many times
+    // the picture's size).
+    const double z = road.canvas->get_zoom();
+    const QImage unturned = road.canvas_until([&](const QImage& c) {
+        const QRect box = shown_picture_box(c);
+        return std::abs(box.width() - road.pic->width * z) <= 2 && std::abs(box.height() - road.pic->height * z) <= 2;
+    });
     const QRect before = shown_picture_box(unturned);
     type_into(turn, "90");
     EXPECT_TRUE(eventually([&] { return turn->value() == 900; })) << "the rotation slider shows " << turn->value();
