@@ -53,19 +53,6 @@ T* shown_widget(QWidget* form)
     return found;
 }
 
-// The rows of the screen column x (host coordinates) that differ between two grabs.
-std::pair<int, int> changed_rows(const QImage& before, const QImage& after, int x)
-{
-    int top = -1, bottom = -1;
-    for (int y = 0; y < std::min(before.height(), after.height()); ++y)
-        if (before.pixel(x, y) != after.pixel(x, y)) {
-            if (top < 0)
-                top = y;
-            bottom = y;
-        }
-    return {top, bottom};
-}
-
 // Pixels that differ between two grabs farther than `half` rows from row y.
 int changed_off_band(const QImage& before, const QImage& after, int y, int half)
 {
@@ -195,7 +182,7 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
         const QImage s0 = road.state().canvas;
         road.mouse_stroke(road.at(w * 0.3, h * 0.2), road.at(w * 0.7, h * 0.2));
         const QImage s1 = road.state().canvas;
-        const auto round_rows = changed_rows(s0, s1, road.on_host(column, h * 0.2).x());
+        const auto round_rows = changed_rows_at(s0, s1, road.on_host(column, h * 0.2).x());
         const int round_width = round_rows.second - round_rows.first + 1;
         ASSERT_GT(round_width, 8);
         // Inside, the stroke with 円 alone is one colour.
@@ -217,7 +204,7 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
         EXPECT_EQ(screen_of(bar).pixel(0, 16), qRgb(255, 0, 0));
         road.mouse_stroke(road.at(w * 0.3, h * 0.4), road.at(w * 0.7, h * 0.4));
         const QImage s2 = road.state().canvas;
-        const auto bar_rows = changed_rows(s1, s2, road.on_host(column, h * 0.4).x());
+        const auto bar_rows = changed_rows_at(s1, s2, road.on_host(column, h * 0.4).x());
         const int bar_width = bar_rows.second - bar_rows.first + 1;
         EXPECT_GT(bar_width, 0);
         EXPECT_LT(bar_width * 2, round_width);
@@ -255,7 +242,7 @@ TEST(BrushChoosersRoad, TipTextureAndSampleDocksChangeTheStrokes)
         road.settle();
         road.mouse_stroke(road.at(w * 0.3, h * 0.75), road.at(w * 0.7, h * 0.75));
         const QImage s4 = road.state().canvas;
-        const auto plain_rows = changed_rows(s3, s4, road.on_host(column, h * 0.75).x());
+        const auto plain_rows = changed_rows_at(s3, s4, road.on_host(column, h * 0.75).x());
         const int plain_half = (plain_rows.second - plain_rows.first + 1) / 2 + 3;
         const int plain_row = road.on_host(column, h * 0.75).y();
         EXPECT_EQ(changed_off_band(s3, s4, plain_row, plain_half), 0);

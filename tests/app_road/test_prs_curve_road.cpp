@@ -31,13 +31,7 @@ using namespace roadtest;
 // of a horizontal stroke there.
 int stroke_width(const QImage& before, const QImage& after, int x)
 {
-    int top = -1, bottom = -1;
-    for (int y = 0; y < std::min(before.height(), after.height()); ++y)
-        if (before.pixel(x, y) != after.pixel(x, y)) {
-            if (top < 0)
-                top = y;
-            bottom = y;
-        }
+    const auto [top, bottom] = changed_rows_at(before, after, x);
     return top < 0 ? 0 : bottom - top + 1;
 }
 
