@@ -53,19 +53,6 @@ protected:
         ASSERT_NE(b, nullptr) << button;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    // The screen over the widget once two grabs in a row agree.
-    static QImage steady(QWidget* w)
-    {
-        QImage last = screen_of(w), now;
-        wait_until([&] {
-            run_for(50);
-            now = screen_of(w);
-            const bool same = now == last;
-            last = now;
-            return same;
-        }, 5000);
-        return last;
-    }
 };
 
 TEST_F(DialogsRoad, ALayerTitleDoubleClickedRenamesTheLayerAndCtrlZGivesTheRowBack)
@@ -83,7 +70,7 @@ TEST_F(DialogsRoad, ALayerTitleDoubleClickedRenamesTheLayerAndCtrlZGivesTheRowBa
     ASSERT_NE(row, nullptr);
     paint::Layer* layer = row->layer;
     road.click(row->title, row->title->rect().center());
-    const QImage before = steady(row->title);
+    const QImage before = steady_screen(row->title);
 
     QString shown;
     qvtest::when_modal([&](QDialog* d) {
@@ -97,10 +84,10 @@ TEST_F(DialogsRoad, ALayerTitleDoubleClickedRenamesTheLayerAndCtrlZGivesTheRowBa
     EXPECT_TRUE(shown.contains(QRegExp("[^\\x00-\\x7f]"))) << "the dialog shows '" << shown.toStdString()
                                                             << "', not the layer's Japanese name";
     EXPECT_EQ(layer->name, "renamed");
-    EXPECT_TRUE(eventually([&] { return changed_pixels(before, steady(row->title)) > 10; }))
+    EXPECT_TRUE(eventually([&] { return changed_pixels(before, steady_screen(row->title)) > 10; }))
         << "the row does not show the new name";
     road.key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(eventually([&] { return steady(row->title) == before; })) << "Ctrl+Z did not give the row back";
+    EXPECT_TRUE(eventually([&] { return steady_screen(row->title) == before; })) << "Ctrl+Z did not give the row back";
     road.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(road.save(file));
     const std::unique_ptr<paint::Pic> saved = saved_picture(file);
@@ -131,7 +118,7 @@ TEST_F(DialogsRoad, TheSettingsChosenShowAgainAfterARestartAndCancelKeepsThem)
     QTest::keyClicks(keys, "30.2");
     QTest::mouseRelease(opacity, Qt::LeftButton, Qt::NoModifier, opacity->rect().center());
     EXPECT_TRUE(eventually([&] { return opacity->value() > 76 && opacity->value() < 78; })) << opacity->value();
-    const QImage whole_percent = steady(opacity);
+    const QImage whole_percent = steady_screen(opacity);
 
     // The layer setting shows the stored 整数, its caption and its editor's end drawn; 小数 and
     // OK give the slider its decimal at once.
@@ -148,7 +135,7 @@ TEST_F(DialogsRoad, TheSettingsChosenShowAgainAfterARestartAndCancelKeepsThem)
         road.choose_in_combo(choice, QStringLiteral("小数"));
         press(d, "&Ok");
     });
-    EXPECT_TRUE(eventually([&] { return changed_pixels(whole_percent, steady(opacity)) > 5; }))
+    EXPECT_TRUE(eventually([&] { return changed_pixels(whole_percent, steady_screen(opacity)) > 5; }))
         << "the opacity slider did not show its decimal";
     road.key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(eventually([&] { return opacity->value() == 255; })) << opacity->value();

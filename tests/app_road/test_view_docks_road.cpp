@@ -37,19 +37,6 @@ protected:
             *control = host->control;
         return platform::window_widget(host->control->window_handle);
     }
-    // The screen over the widget once two grabs in a row agree.
-    static QImage steady(QWidget* w)
-    {
-        QImage last = screen_of(w), now;
-        wait_until([&] {
-            run_for(50);
-            now = screen_of(w);
-            const bool same = now == last;
-            last = now;
-            return same;
-        }, 5000);
-        return last;
-    }
     // The pointer moved over the canvas to p (the target's coordinates), no button held.
     void hover(QPoint p)
     {
@@ -237,7 +224,7 @@ TEST_F(ViewDocksRoad, TheNavigatorPansTheViewTheRingFollowsThePointerAndTheLayer
     road.settle();
 
     // The frame's edges in their colours; the whole picture inside the navigator.
-    const QImage shown = steady(navi_window);
+    const QImage shown = steady_screen(navi_window);
     auto edge = [&](int a, int b, bool vertical) {
         const int x = vertical ? static_cast<int>(f[a].x) : (static_cast<int>(f[a].x) + static_cast<int>(f[b].x)) / 2;
         const int y = vertical ? (static_cast<int>(f[a].y) + static_cast<int>(f[b].y)) / 2 : static_cast<int>(f[a].y);
@@ -282,12 +269,12 @@ TEST_F(ViewDocksRoad, TheNavigatorPansTheViewTheRingFollowsThePointerAndTheLayer
 
     // The current layer alone (N): the canvas changes, the layer view does not.
     const QImage canvas_all = road.state().canvas;
-    const QImage layers_all = steady(layer_view);
+    const QImage layers_all = steady_screen(layer_view);
     road.key(Qt::Key_N, Qt::NoModifier);
     const QImage alone = road.canvas_until([&](const QImage& c) { return changed_pixels(canvas_all, c) > 1000; });
     EXPECT_GT(changed_pixels(canvas_all, alone), 1000) << "showing the current layer alone did not change the canvas";
     run_for(300);
-    EXPECT_TRUE(steady(layer_view) == layers_all) << "the layer view changed";
+    EXPECT_TRUE(steady_screen(layer_view) == layers_all) << "the layer view changed";
     road.key(Qt::Key_N, Qt::NoModifier);
 }
 #endif
