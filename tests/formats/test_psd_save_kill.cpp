@@ -4,6 +4,7 @@
 #include "psd_picture_util.h"
 #include "foundation/stream.h"
 #include "tests/foundation/file_test_helpers.h"
+#include "tests/support/self_child.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -98,48 +99,26 @@ TEST(PsdSaveKill, AKilledSaveLeavesTheOldOrTheNewFileWhole)
     ASSERT_GT(versions[0].size(), 4u << 20);
     ASSERT_NE(versions[0], versions[1]);
 
-    // The child's environment, made before the fork: between fork and exec only calls that
-    // take no lock are safe.
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e)
-        env_text.emplace_back(*e);
-    env_text.push_back(std::string(k_child_target) + "=" + doc);
-    env_text.emplace_back();  // the pipe, set each run
-    const std::string self = "/proc/self/exe";
-    const std::string filter = "--gtest_filter=PsdSaveKill.AKilledSaveLeavesTheOldOrTheNewFileWhole";
+    qvtest::SelfChild child_program(std::string(k_child_target) + "=" + doc, k_child_pipe,
+                                    "PsdSaveKill.AKilledSaveLeavesTheOldOrTheNewFileWhole");
 
     std::mt19937 random(std::random_device{}());
     int caught_writing = 0;
     for (int run = 0; run < 6; ++run) {
         SCOPED_TRACE(run);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        env_text.back() = std::string(k_child_pipe) + "=" + std::to_string(fds[1]);
-        std::vector<char*> env;
-        for (std::string& e : env_text)
-            env.push_back(&e[0]);
-        env.push_back(nullptr);
-        const char* argv[] = {self.c_str(), filter.c_str(), nullptr};
         const size_t left_before = qvtest::names_ending(dir.path(), ".qvtmp").size();
-        const pid_t child = ::fork();
+        int from_child = -1;
+        const pid_t child = child_program.start(from_child);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::execve(argv[0], const_cast<char**>(argv), env.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
         // A random moment of the first or the second save of the child.
         char mark = 0;
-        ASSERT_EQ(::read(fds[0], &mark, 1), 1);
+        ASSERT_EQ(::read(from_child, &mark, 1), 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(
             std::uniform_int_distribution<long long>(0, 2 * save_ms)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ::close(fds[0]);
+        ::close(from_child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own";
 
         const std::string now = qvtest::file_content(doc);

@@ -7,6 +7,7 @@
 #include "foundation/stream.h"
 #include "platform/path_map.h"
 #include "tests/foundation/file_test_helpers.h"
+#include "tests/support/self_child.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -85,40 +86,18 @@ TEST(WriteFileKill, AKilledWriteLeavesOneVersionWholeAndItsLeftoverGoesNextTime)
     const long long save_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() + 1;
 
-    // The child's environment, made before the fork: between fork and exec only calls that
-    // take no lock are safe.
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e)
-        env_text.emplace_back(*e);
-    env_text.push_back(std::string(k_child_target) + "=" + target);
-    env_text.emplace_back();  // the pipe, set each run
-    const std::string self = "/proc/self/exe";
-    const std::string filter = "--gtest_filter=WriteFileKill.AKilledWriteLeavesOneVersionWholeAndItsLeftoverGoesNextTime";
+    qvtest::SelfChild child_program(std::string(k_child_target) + "=" + target, k_child_pipe,
+                                    "WriteFileKill.AKilledWriteLeavesOneVersionWholeAndItsLeftoverGoesNextTime");
 
     std::mt19937 random(std::random_device{}());
     int left_behind = 0;
     for (int run = 0; run < 8; ++run) {
         SCOPED_TRACE(run);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        env_text.back() = std::string(k_child_pipe) + "=" + std::to_string(fds[1]);
-        std::vector<char*> env;
-        for (std::string& e : env_text)
-            env.push_back(&e[0]);
-        env.push_back(nullptr);
-        const char* argv[] = {self.c_str(), filter.c_str(), nullptr};
-        const pid_t child = ::fork();
+        int from_child = -1;
+        const pid_t child = child_program.start(from_child);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::execve(argv[0], const_cast<char**>(argv), env.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
         char mark = 0;
-        ASSERT_EQ(::read(fds[0], &mark, 1), 1);
+        ASSERT_EQ(::read(from_child, &mark, 1), 1);
         // This process saves too while the child writes: its temporary file is in use and stays.
         std::this_thread::sleep_for(std::chrono::milliseconds(
             std::uniform_int_distribution<long long>(0, save_ms)(random)));
@@ -130,9 +109,9 @@ TEST(WriteFileKill, AKilledWriteLeavesOneVersionWholeAndItsLeftoverGoesNextTime)
         ::waitpid(child, &status, 0);
         std::string marks;
         char buf[256];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        for (ssize_t n; (n = ::read(from_child, buf, sizeof buf)) > 0;)
             marks.append(buf, static_cast<size_t>(n));
-        ::close(fds[0]);
+        ::close(from_child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended on its own";
         EXPECT_EQ(marks.find('e'), std::string::npos) << "a write of the child failed: " << marks;
 
