@@ -100,6 +100,23 @@ void set_slider(CSlider* slider, double value)
     Road::drag(slider, QPoint(slider->width() / 2, slider->height() / 2), QPoint(x, slider->height() / 2));
 }
 
+// The tool option dock's panel once the dock shows, the dock given room for its controls (null
+// when the dock or its panel never shows).
+QToolOptionPanel* option_panel_with_room(TQuorvelForm* form)
+{
+    QDockWidget* dock = form->find_dock(QStringLiteral("tool_option_panel"));
+    if (!dock)
+        return nullptr;
+    wait_until([&] { return dock->isVisible() && dock->findChild<QToolOptionPanel*>(); }, 20000);
+    auto* panel = dock->findChild<QToolOptionPanel*>();
+    if (!panel)
+        return nullptr;
+    form->resizeDocks({dock}, {260}, Qt::Horizontal);
+    form->resizeDocks({dock}, {230}, Qt::Vertical);
+    qvtest::settled_screen_over(form);
+    return panel;
+}
+
 // The checked brush stroke mode buttons of the control.
 std::vector<int> checked_brush_modes(QToolOptionCtrl* ctrl)
 {
@@ -138,14 +155,8 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         ASSERT_EQ(pic.width, 101);
 
         // ---- The brush's options in the dock. ----------------------------------------------
-        QDockWidget* dock = form->find_dock(QStringLiteral("tool_option_panel"));
-        ASSERT_NE(dock, nullptr);
-        wait_until([&] { return dock->isVisible() && dock->findChild<QToolOptionPanel*>(); }, 20000);
-        auto* panel = dock->findChild<QToolOptionPanel*>();
+        QToolOptionPanel* panel = option_panel_with_room(form);
         ASSERT_NE(panel, nullptr);
-        form->resizeDocks({dock}, {260}, Qt::Horizontal);
-        form->resizeDocks({dock}, {230}, Qt::Vertical);
-        qvtest::settled_screen_over(form);
         auto* brush = dynamic_cast<QBrushOptionCtrl*>(panel->current_ctrl());
         ASSERT_NE(brush, nullptr);
         ASSERT_TRUE(brush->isVisible());
@@ -282,14 +293,8 @@ TEST(ToolOptionsScreen, TheDockShowsTheCurrentToolsOptionsAndTheyDriveTheTools)
         TQuorvelForm* form = s.form;
         s.resize(1100, 950);
         ASSERT_TRUE(s.attach_page());
-        QDockWidget* dock = form->find_dock(QStringLiteral("tool_option_panel"));
-        ASSERT_NE(dock, nullptr);
-        wait_until([&] { return dock->isVisible() && dock->findChild<QToolOptionPanel*>(); }, 20000);
-        auto* panel = dock->findChild<QToolOptionPanel*>();
+        QToolOptionPanel* panel = option_panel_with_room(form);
         ASSERT_NE(panel, nullptr);
-        form->resizeDocks({dock}, {260}, Qt::Horizontal);
-        form->resizeDocks({dock}, {230}, Qt::Vertical);
-        qvtest::settled_screen_over(form);
         s.choose_tool(8);
         auto* bucket = dynamic_cast<QBucketOptionCtrl*>(panel->current_ctrl());
         ASSERT_NE(bucket, nullptr);
