@@ -174,8 +174,9 @@ TEST_F(CanvasToolsRoad, TheGradationRunsFromForegroundToBackgroundAndTheLassoSel
         EXPECT_NEAR(qRed(row.back()), 0x1C, 1) << shown;
         for (std::size_t i = 0; i < row.size(); ++i) {
             EXPECT_TRUE(qRed(row[i]) == qGreen(row[i]) && qRed(row[i]) == qBlue(row[i])) << "not grey: " << shown;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(qRed(row[i]), qRed(row[i - 1])) << "no ramp: " << shown;
+            }
         }
         EXPECT_TRUE(qRed(row[5]) > 0x1D && qRed(row[5]) < 0x4B) << "the middle is not between: " << shown;
     } else {

@@ -83,14 +83,16 @@ protected:
         road.form->activateWindow();
         ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == road.form; })) << "the window has no keyboard";
         const bool ctrl = key == Qt::Key_Control;
-        if (ctrl)
+        if (ctrl) {
             ASSERT_TRUE(Road::hold_key("ctrl", true));
+        }
         QTest::keyPress(road.form, key, ctrl ? Qt::ControlModifier : Qt::NoModifier);
         road.settle();
         Road::drag(road.target, road.at(x, 4), road.at(x, 50));
         QTest::keyRelease(road.form, key);
-        if (ctrl)
+        if (ctrl) {
             ASSERT_TRUE(Road::hold_key("ctrl", false));
+        }
         road.settle();
     }
     CtrlClick1* ctrl_chooser()

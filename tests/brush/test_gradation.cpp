@@ -380,8 +380,9 @@ TEST(Gradation, ASelectionPaintsAndKeepsOnlyItsBoundingBox)
             for (int x = 0; x < 300; ++x) {
                 const bool inside = x >= 70 && x < 137 && y >= 70 && y < 121;
                 ASSERT_EQ(part.alpha(x, y), inside ? whole.alpha(x, y) : 0) << r.name << " " << x << "," << y;
-                if (inside)
+                if (inside) {
                     ASSERT_EQ(part.value(x, y), whole.value(x, y)) << r.name << " " << x << "," << y;
+                }
             }
         auto* record = static_cast<UndoPaintData*>(part.pic().history.undo_stack.back());
         EXPECT_EQ(record->saved_count(), 2) << r.name;

@@ -349,7 +349,6 @@ TEST_F(CanvasFunctions, FarOffSegmentsCostNothingAndNonFiniteArgumentsDoNothing)
           "draw_rect(c, 0, 0, inf, 10); fill_ellipse(c, nan, 0, 10, 10); qv_point a; a.x = 5; a.y = 5;"
           "qv_point b; b.x = 50; b.y = 50; draw_line_prs(c, a, nan, b, 1);");
     EXPECT_EQ(r.painted_box(), (std::vector<int>{-1, -1, -1, -1}));
-    const std::size_t steps = r.undo_steps();
     const auto start = std::chrono::steady_clock::now();
     r.run("draw_line(c, -1e9, 150, 1e9, 150); draw_line(c, -1e9, -1e9, -1e9 + 5, 1e9);"
           "draw_ellipse(c, -1e9, -1e9, 1e9, 1e9); draw_rect(c, -1e9, 20, 1e9, 1e9); fill_rect(c, -1e12, 250, 1e12, 1e12);"
@@ -407,8 +406,9 @@ TEST(SegmentClip, KeepsOnlyTheCubicsPiecesNearTheBox)
     const Pos2d huge[4] = {{-1e9, 50}, {-1e8, 50}, {1e8, 50}, {1e9, 50}};
     paint::qas::clip_cubic(huge, box, [&](const Pos2d* p, double t0, double t1) {
         ++pieces;
-        if (next >= 0)
+        if (next >= 0) {
             EXPECT_EQ(t0, next);
+        }
         next = t1;
         EXPECT_LE(std::min(p[0].x, p[3].x), 100);
         EXPECT_GE(std::max(p[0].x, p[3].x), 0);

@@ -25,11 +25,6 @@ QImage shown(hosted& h)
     return h.host.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QRgb at(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) & 0xFFFFFF;
-}
-
 // Swatch 0 at (4, 4) and swatch 1 at (16, 16), both 20 square, the toggle 10 square at (4, 26),
 // in an image of the control placed at (0, 0); `top` is the slot on top.
 Mismatches drawing(const QImage& image, const paint::Rgb (&colours)[2], int top, bool transparent)

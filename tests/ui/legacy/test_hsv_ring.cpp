@@ -182,8 +182,9 @@ TEST_F(HsvRing, PicksFollowTheClampingRulesAroundTheTriangle)
         int s = -1, v = -1;
         ring.pick_triangle(c.x, c.y, &s, &v);
         EXPECT_EQ(s, c.s) << c.what;
-        if (c.v >= 0)
+        if (c.v >= 0) {
             EXPECT_NEAR(v, c.v, 1) << c.what;
+        }
     }
     // Left of the triangle above the black corner: the left edge, white to black, saturation 0.
     int s = -1, v = -1;

@@ -416,7 +416,7 @@ TEST_F(LegacyLayers, RowsDrawWhiteWithBevelsGreyClipBarsTitleColoursEyesAndFrame
         for (int y = 1; y < h - 1; ++y)
             v.expect(out, 1, y, l == clipped ? rgb_of(0x808080) : WHITE, "row left");
         const view t = at(r->title);
-        const int tw = r->title->width(), th = r->title->height();
+        const int th = r->title->height();
         const QRgb inside = l == current ? rgb_of(0xBE8282) : WHITE;
         if (l == a) {
             for (int x = 0; x < seen - r->title->left(); ++x)

@@ -305,10 +305,12 @@ TEST(SimplePanelLayout, TwoPanesShareTheWidthByTheRatio)
         left.set_bounds(0, 0, 10, c.left_h);
         right.set_bounds(0, 0, 10, c.right_h);
         layout_two_panes(&container, c.left ? &left : nullptr, c.right ? &right : nullptr, 0.5, 3, 5, 2, 4, 204);
-        if (c.left)
+        if (c.left) {
             EXPECT_EQ(bounds_text(&left), c.left_bounds);
-        if (c.right)
+        }
+        if (c.right) {
             EXPECT_EQ(bounds_text(&right), c.right_bounds);
+        }
         EXPECT_EQ(container.width(), 204);
         EXPECT_EQ(container.height(), c.h);
     }

@@ -182,8 +182,9 @@ TEST_F(SpeedButton, RunsItsCommandOnAReleaseInsideOrAtThePress)
         release(h.widget(), g.release_at);
         EXPECT_EQ(static_cast<int>(seams.commands_run.size()), g.runs);
         EXPECT_EQ(button.pressed, 0);
-        if (g.runs)
+        if (g.runs) {
             EXPECT_EQ(seams.commands_run.back(), COMMAND);
+        }
     }
     // No command, nothing run.
     seams.commands_run.clear();

@@ -379,8 +379,9 @@ TEST_F(SidePanels, AFoldHeaderClickShowsOnlyTheHeaderAndMovesTheGroupsBelowUp)
     EXPECT_TRUE(panel->brush.folded);
     EXPECT_TRUE(header->widget->isVisible());
     for (const c_ctrl_info* info : panel->brush.entries)
-        if (info->widget && info != header)
+        if (info->widget && info != header) {
             EXPECT_FALSE(info->widget->isVisible()) << info->id;
+        }
     EXPECT_EQ(below->y(), before - taken);
     QTest::mouseClick(header->widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 9));
     EXPECT_EQ(below->y(), before);

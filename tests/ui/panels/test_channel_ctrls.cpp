@@ -219,8 +219,9 @@ TEST(ChannelCtrls, TheSixButtonsSitInTheirPlacesWithTheirTexts)
             EXPECT_EQ(buttons.buttons[i]->command_id(), c.command);
             EXPECT_EQ(buttons.buttons[i]->geometry(), c.geometry) << c.command;
             EXPECT_EQ(buttons.buttons[i]->text(), QString::fromUtf8(japanese ? c.text_ja : c.text_en));
-            if (japanese && c.tip_ja)
+            if (japanese && c.tip_ja) {
                 EXPECT_EQ(buttons.buttons[i]->toolTip(), QString::fromUtf8(c.tip_ja));
+            }
         }
     }
     paint::g_interface_language = saved;

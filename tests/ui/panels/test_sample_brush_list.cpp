@@ -141,8 +141,9 @@ TEST_F(SampleBrushes, JitterAfterOilBringsBackTheCurvesAndTheParametersItDoesNot
     EXPECT_EQ(a.tip, nullptr);
     click_row(list, row_of(list, "ジッター 9_465"));
     for (int id = 44; id <= 61; ++id)
-        if (mgr.find_param(id))
+        if (mgr.find_param(id)) {
             EXPECT_EQ(mgr.get_param(&a, id), mgr.get_param(&fresh, id)) << id;
+        }
     for (int id = 201; id <= 205; ++id)
         EXPECT_EQ(mgr.get_string_param(&a, id), mgr.get_string_param(&fresh, id)) << id;
     // The whole brush is what the text makes of a fresh one.

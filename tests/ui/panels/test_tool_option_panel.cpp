@@ -120,8 +120,9 @@ TEST_F(Panel, InTheDockThePanelTakesTheHeightOfTheShownControlsRows)
         app.set_tool(tool);
         EXPECT_EQ(panel->geometry(), QRect(3, 3, 194, height)) << tool;
         EXPECT_EQ(dock_panel.sizeHint().height(), 3 + height + 4) << tool;
-        if (panel->current_ctrl())
+        if (panel->current_ctrl()) {
             EXPECT_EQ(panel->current_ctrl()->geometry(), QRect(0, 0, 194, height)) << tool;
+        }
     }
 }
 

@@ -556,12 +556,15 @@ TEST_F(BrushControls, TheControlOfAnIdIsItsClassBoundToTheIdAtItsMinimumSize)
         EXPECT_STREQ(control->metaObject()->className(), r.cls) << r.id;
         EXPECT_EQ(control->parentWidget(), nullptr) << r.id;
         EXPECT_EQ(control->minimumSize(), QSize(100, r.min_height)) << r.id;
-        if (auto* slider = dynamic_cast<CBrushSlider*>(control.get()))
+        if (auto* slider = dynamic_cast<CBrushSlider*>(control.get())) {
             EXPECT_EQ(slider->param_id, r.id);
-        if (auto* check = dynamic_cast<CBrushCheckBox*>(control.get()))
+        }
+        if (auto* check = dynamic_cast<CBrushCheckBox*>(control.get())) {
             EXPECT_EQ(check->param_id, r.id);
-        if (auto* curve = dynamic_cast<CBrushSplineCtrl*>(control.get()))
+        }
+        if (auto* curve = dynamic_cast<CBrushSplineCtrl*>(control.get())) {
             EXPECT_EQ(curve->param_id, r.id);
+        }
     }
 }
 

@@ -155,8 +155,9 @@ TEST_F(BrushSetForms, TheBrushesPerSetSliderShowsAndStoresTheSetting)
     ASSERT_NE(caption, nullptr);
     // The slider and both buttons lie inside the dialog.
     for (const QWidget* w : form.findChildren<QWidget*>())
-        if (w->parentWidget() == &form)
+        if (w->parentWidget() == &form) {
             EXPECT_TRUE(form.rect().contains(w->geometry())) << w->metaObject()->className();
+        }
     form.hide();
     when_modal([&](QDialog* d) {
         EXPECT_EQ(form.slider->value(), 10);

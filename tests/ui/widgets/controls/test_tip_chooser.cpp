@@ -279,8 +279,9 @@ TEST_F(TipChooser, OpeningOnTwoThousandTipsMakesThumbnailsOnlyForTheCellsThatSho
     wait_until([&] { return made() >= 40; }, 20000);
     EXPECT_EQ(made(), 40);
     for (CLibraryItem* cell : chooser.grid->cells())
-        if (cell->image())
+        if (cell->image()) {
             EXPECT_TRUE(cell->index < 20 || (cell->index >= 500 && cell->index < 520)) << cell->index;
+        }
 }
 
 TEST_F(TipChooser, TheBrushBitmapPanelHoldsTheChooser)
