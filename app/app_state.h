@@ -13,6 +13,7 @@
 #include "seams/app/app_seam.h"
 #include "document/stroke_source.h"
 #include "seams/scripting/script_seam.h"
+#include "seams/tools/tool_modes.h"
 #include "seams/tools/tool_seam.h"
 
 #include <string>
@@ -209,7 +210,7 @@ public:
 
 private:
     bool alternate_action_ = false;
-    int lasso_mode_ = 1;
+    int lasso_mode_ = LASSO_FILL;
     bool transparent_ = false;
     int layer_mask_gray_ = 255;
 };

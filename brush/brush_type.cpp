@@ -8,6 +8,7 @@
 #include "document/picture.h"
 #include "document/stroke_source.h"
 #include "raster/pen_points.h"
+#include "seams/tools/tool_modes.h"
 #include "seams/tools/tool_seam.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void c_brush_type::begin_paint_hook()
 
 void c_brush_type::end_paint_hook()
 {
-    if (first_small || ::get_brush_draw_mode() == 1)
+    if (first_small || ::get_brush_draw_mode() == BRUSH_FREEHAND)
         return;
     CPicture* pic = engine->picture();
     if (!pic)

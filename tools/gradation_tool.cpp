@@ -16,7 +16,6 @@ namespace paint {
 namespace {
 
 constexpr int GRADATION_EDIT_MODE = 34;
-constexpr int RADIAL_MODE = 2;
 
 class c_gradation_family final : public c_tool_family {
 public:
@@ -48,7 +47,7 @@ void c_gradation_family::up(c_ctools& tools, const c_tool_event& e)
     const c_tool_data* state = get_tool_data();
     engine->begin_paint(tools.pic, tools.view, GRADATION_EDIT_MODE);
     try {
-        if (state && state->gradation_mode() == RADIAL_MODE)
+        if (state && state->gradation_mode() == GRADATION_RADIAL)
             engine->gradation_radial(s, t);
         else
             engine->gradation_linear(s, t);

@@ -36,7 +36,6 @@ namespace {
 // How far (view pixels) the pointer must go from the start before the outline counts as drawn.
 constexpr int MOVE_LIMIT = 5;
 constexpr int SHIFT_KEY = 16;
-constexpr int FILL_MODE = 1;
 constexpr int SELECTION_OPACITY = 256;
 
 SubPath* outline(const c_ctools& tools)
@@ -134,7 +133,7 @@ void apply_outline(c_ctools& tools, SubPath* sub)
     c_fill_path_data data(tools.view);
     data.build(sub);
     c_bitmap<unsigned char>* texture = fill_tool ? lasso_fill_texture2() : lasso_fill_texture();
-    if (fill_tool || (state && state->lasso_mode() == FILL_MODE)) {
+    if (fill_tool || (state && state->lasso_mode() == LASSO_FILL)) {
         const bool aa = fill_tool ? prm::lasso_tools_antialias : prm::lasso_antialias;
         if (alternate)
             data.erase(fill_tool ? prm::lasso_tools_erase_opacity : prm::lasso_erase_opacity, aa, texture);

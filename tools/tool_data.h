@@ -12,25 +12,11 @@
 #include "foundation/gdi_helpers.h"
 #include "foundation/ptrvector.h"
 #include "foundation/tool_ids.h"
-#include "tools/shape_modes.h"
+#include "seams/tools/tool_modes.h"
 
 #include <string>
 
 namespace paint {
-
-// Modes of the brush-like tools (brush stroke mode).
-enum : int {
-    BRUSH_FREEHAND = 1,
-    BRUSH_LINE = 2,
-    BRUSH_POLYLINE = 3,
-    BRUSH_CURVE = 4,
-    BRUSH_ELLIPSE = 5,
-    BRUSH_RECTANGLE = 6,
-    BRUSH_BEZIER_POINTS = 7,
-    BRUSH_SNAP_POLYLINE = 8,
-    BRUSH_RECTANGLE2 = 9,
-};
-
 
 // One modifier-key binding: while exactly its modifier keys are held and the selected tool and
 // its mode match, the temporary tool is `target` (0 keeps the selected tool) and the
@@ -154,10 +140,10 @@ private:
     int brush_mode_ = BRUSH_FREEHAND;
     c_last_stroke last_stroke_;
     unsigned char alternate_ = 0;
-    int lasso_mode_ = 2;
+    int lasso_mode_ = LASSO_SELECT;
     int shape_mode_ = SHAPE_RECT_SELECT;
     int vector_mode_ = VECTOR_CURVE;
-    int gradation_mode_ = 1;
+    int gradation_mode_ = GRADATION_LINEAR;
     int spuit_target_ = 1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "seams/app/app_seam.h"
 #include "seams/app/tool_table.h"
+#include "seams/tools/tool_modes.h"
 #include "seams/tools/tool_seam.h"
 
 namespace paint {
@@ -14,7 +15,7 @@ int tool_cursor(int tool_id)
         return row->mask_cursor;
     if (row->alternate_cursor == 0)
         return row->cursor;
-    if (tool_id == TOOL_LASSO && tool_seam().lasso_mode() == 2)
+    if (tool_id == TOOL_LASSO && tool_seam().lasso_mode() == LASSO_SELECT)
         return tool_seam().alternate_action() ? CURSOR_LASSO_MINUS : CURSOR_LASSO_PLUS;
     return tool_seam().alternate_action() ? row->alternate_cursor : row->cursor;
 }

@@ -5,7 +5,7 @@
 #include "ui/legacy/param_controls.h"
 #include "ui/legacy/tool_mode_buttons.h"
 #include "ui/legacy/tool_option_lists.h"
-#include "tools/shape_modes.h"
+#include "seams/tools/tool_modes.h"
 
 #include <utility>
 
@@ -152,8 +152,9 @@ TToolOptionCtrl::~TToolOptionCtrl()
 
 TBrushOptionCtrl::TBrushOptionCtrl()
 {
-    const std::pair<int, const char*> modes[6] = {{1, "freehand.bmp"}, {2, "line1.bmp"}, {5, "circle.bmp"},
-                                                  {6, "rect.bmp"},     {3, "line2.bmp"}, {4, "curve.bmp"}};
+    const std::pair<int, const char*> modes[6] = {
+        {BRUSH_FREEHAND, "freehand.bmp"}, {BRUSH_LINE, "line1.bmp"},     {BRUSH_ELLIPSE, "circle.bmp"},
+        {BRUSH_RECTANGLE, "rect.bmp"},    {BRUSH_POLYLINE, "line2.bmp"}, {BRUSH_CURVE, "curve.bmp"}};
     for (int i = 0; i < 6; ++i)
         mode_buttons[i] = create_brush_mode_button(this, modes[i].first, modes[i].second);
     shape_pressure = slider(this, 10501);
@@ -176,8 +177,8 @@ void TBrushOptionCtrl::layout()
 
 TLassoOptionCtrl::TLassoOptionCtrl()
 {
-    mode_buttons[0] = create_lasso_mode_button(this, 1, "lasso_fill.bmp");
-    mode_buttons[1] = create_lasso_mode_button(this, 2, "lasso_select.bmp");
+    mode_buttons[0] = create_lasso_mode_button(this, LASSO_FILL, "lasso_fill.bmp");
+    mode_buttons[1] = create_lasso_mode_button(this, LASSO_SELECT, "lasso_select.bmp");
     fill_opacity = slider(this, 10301);
     erase_opacity = slider(this, 10302);
     antialias = check_box(this, 10303);
@@ -248,8 +249,8 @@ void TSpuitOptionCtrl::layout()
 
 TGradOptionCtrl::TGradOptionCtrl()
 {
-    mode_buttons[0] = create_grad_mode_button(this, 1, "gradation.bmp");
-    mode_buttons[1] = create_grad_mode_button(this, 2, "grad_circle.bmp");
+    mode_buttons[0] = create_grad_mode_button(this, GRADATION_LINEAR, "gradation.bmp");
+    mode_buttons[1] = create_grad_mode_button(this, GRADATION_RADIAL, "grad_circle.bmp");
     blend_mode = list<TGradBlendModeList>(this);
     colors = list<TGradColorList>(this);
     opacity = slider(this, 10701);

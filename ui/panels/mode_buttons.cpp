@@ -31,10 +31,14 @@ struct c_mode_icon {
 
 // clang-format off
 const c_mode_icon k_mode_icons[] = {
-    {MODE_KIND_BRUSH, 1, "freehand.bmp"},       {MODE_KIND_BRUSH, 2, "line1.bmp"},
-    {MODE_KIND_BRUSH, 3, "line2.bmp"},          {MODE_KIND_BRUSH, 4, "curve.bmp"},
-    {MODE_KIND_BRUSH, 5, "circle.bmp"},         {MODE_KIND_BRUSH, 6, "rect.bmp"},
-    {MODE_KIND_LASSO, 1, "lasso_fill.bmp"},     {MODE_KIND_LASSO, 2, "lasso_select.bmp"},
+    {MODE_KIND_BRUSH, paint::BRUSH_FREEHAND, "freehand.bmp"},
+    {MODE_KIND_BRUSH, paint::BRUSH_LINE, "line1.bmp"},
+    {MODE_KIND_BRUSH, paint::BRUSH_POLYLINE, "line2.bmp"},
+    {MODE_KIND_BRUSH, paint::BRUSH_CURVE, "curve.bmp"},
+    {MODE_KIND_BRUSH, paint::BRUSH_ELLIPSE, "circle.bmp"},
+    {MODE_KIND_BRUSH, paint::BRUSH_RECTANGLE, "rect.bmp"},
+    {MODE_KIND_LASSO, paint::LASSO_FILL, "lasso_fill.bmp"},
+    {MODE_KIND_LASSO, paint::LASSO_SELECT, "lasso_select.bmp"},
     {MODE_KIND_SHAPE, paint::SHAPE_ELLIPSE_SELECT, "circle_sel.bmp"},
     {MODE_KIND_SHAPE, paint::SHAPE_ELLIPSE_FILL, "circle_fill.bmp"},
     {MODE_KIND_SHAPE, paint::SHAPE_RECT_SELECT, "rect_sel.bmp"},
@@ -45,7 +49,8 @@ const c_mode_icon k_mode_icons[] = {
     {MODE_KIND_SHAPE, paint::SHAPE_POLYGON_FILL, "poly_fill.bmp"},
     {MODE_KIND_SHAPE, paint::SHAPE_TRACE_SELECT, "trace_sel.bmp"},
     {MODE_KIND_SHAPE, paint::SHAPE_TRACE_FILL, "trace_fill.bmp"},
-    {MODE_KIND_GRADATION, 1, "gradation.bmp"},  {MODE_KIND_GRADATION, 2, "grad_circle.bmp"},
+    {MODE_KIND_GRADATION, paint::GRADATION_LINEAR, "gradation.bmp"},
+    {MODE_KIND_GRADATION, paint::GRADATION_RADIAL, "grad_circle.bmp"},
 };
 // clang-format on
 

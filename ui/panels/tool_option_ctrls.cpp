@@ -3,7 +3,7 @@
 #include "ui/panels/mode_buttons.h"
 #include "ui/panels/option_lists.h"
 #include "ui/panels/param_widgets.h"
-#include "tools/shape_modes.h"
+#include "seams/tools/tool_modes.h"
 
 #include <algorithm>
 
@@ -140,8 +140,12 @@ c_option_row button(unsigned char kind, int mode, int x, int y)
 
 // clang-format off
 const c_option_row k_brush_rows[] = {
-    button(OPT_BRUSH_MODE, 1, 2, 2), button(OPT_BRUSH_MODE, 2, 20, 2), button(OPT_BRUSH_MODE, 5, 38, 2),
-    button(OPT_BRUSH_MODE, 6, 56, 2), button(OPT_BRUSH_MODE, 3, 74, 2), button(OPT_BRUSH_MODE, 4, 92, 2),
+    button(OPT_BRUSH_MODE, paint::BRUSH_FREEHAND, 2, 2),
+    button(OPT_BRUSH_MODE, paint::BRUSH_LINE, 20, 2),
+    button(OPT_BRUSH_MODE, paint::BRUSH_ELLIPSE, 38, 2),
+    button(OPT_BRUSH_MODE, paint::BRUSH_RECTANGLE, 56, 2),
+    button(OPT_BRUSH_MODE, paint::BRUSH_POLYLINE, 74, 2),
+    button(OPT_BRUSH_MODE, paint::BRUSH_CURVE, 92, 2),
     full(OPT_SLIDER, 10501, 2, 30),
     full(OPT_SLIDER, 10503, 2, 52),
     full(OPT_CHECK, 10502, 4, 76),
@@ -181,7 +185,7 @@ const c_option_row k_spuit_rows[] = {
 };
 
 const c_option_row k_lasso_rows[] = {
-    button(OPT_LASSO_MODE, 1, 2, 2), button(OPT_LASSO_MODE, 2, 20, 2),
+    button(OPT_LASSO_MODE, paint::LASSO_FILL, 2, 2), button(OPT_LASSO_MODE, paint::LASSO_SELECT, 20, 2),
     full(OPT_SLIDER, 10301, 2, 30),
     full(OPT_SLIDER, 10302, 2, 52),
     full(OPT_CHECK, 10303, 2, 74),
@@ -215,7 +219,7 @@ const c_option_row k_shape_rows[] = {
 };
 
 const c_option_row k_grad_rows[] = {
-    button(OPT_GRAD_MODE, 1, 2, 2), button(OPT_GRAD_MODE, 2, 20, 2),
+    button(OPT_GRAD_MODE, paint::GRADATION_LINEAR, 2, 2), button(OPT_GRAD_MODE, paint::GRADATION_RADIAL, 20, 2),
     full(OPT_LIST, 0, 2, 30, make<QGradBlendModeList>),
     full(OPT_LIST, 0, 2, 52, make<QGradColorList>),
     full(OPT_SLIDER, 10701, 2, 74),
