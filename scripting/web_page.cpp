@@ -94,7 +94,9 @@ struct c_brush_param_name {
     int id;
 };
 
-// Ids that pages name but no row of the brush parameter table holds.
+// Ids that pages name but no row of the brush parameter table holds: no brush has them and no
+// control is made for them.  They get no row because every row is a field of every brush record
+// in the brush files, so a row would change those files.
 constexpr int UNUSED_ROTATE = 20;
 constexpr int UNUSED_ALPHA_OPACITY = 47;
 
@@ -165,7 +167,7 @@ int brush_param_id(const QString& name)
     for (const c_brush_param_name& entry : k_brush_params)
         if (name == QLatin1String(entry.name))
             return entry.id;
-    return 1;
+    return paint::BP_SIZE;
 }
 
 } // namespace paint

@@ -28,7 +28,7 @@ protected:
 namespace paint {
 
 // The brush parameter id of a name ("size" 1, "opacity" 2, ... "prs_curve_erase" 205); any
-// other text, the empty text included, gives 1.
+// other text, the empty text included, gives the size's.
 int brush_param_id(const QString& name);
 
 
