@@ -2,6 +2,7 @@
 
 #include "app/layer_commands.h"
 #include "seams/app/app_seam.h"
+#include "seams/app/tool_table.h"
 #include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "raster/layer.h"
@@ -10,9 +11,6 @@
 namespace paint {
 
 namespace {
-
-// The fill mode of paint operations.
-constexpr int FILL_MODE = 34;
 
 bool current_layer_visible(Pic* picture)
 {
@@ -35,7 +33,7 @@ void fill_selection_command(Pic* picture)
     BrushEngine* engine = get_app_brush_engine();
     if (!picture || !view || !engine || view->pic != picture || !current_layer_visible(picture))
         return;
-    engine->begin_paint(picture, view, FILL_MODE);
+    engine->begin_paint(picture, view, TOOL_PIXEL_OPERATION);
     try {
         engine->fill_selection();
         engine->end_paint();

@@ -724,7 +724,7 @@ BrushBitmap* BrushEngine::tip_bitmap() const
 void BrushEngine::begin_capture(int mode)
 {
     discard_capture();
-    if (mode != 2 || !pic_ || layer_mask_editing())
+    if (mode != TOOL_BRUSH || !pic_ || layer_mask_editing())
         return;
     Layer* layer = pic_->get_current_layer();
     if (!layer || !layer->vector)
@@ -815,7 +815,7 @@ void BrushEngine::replay_stroke(CPicture* picture, CanvasView* view, c_pen_point
     c_current_brush_swap swap(stroke->brush);
     // A replayed stroke is recorded under the freehand stroke's command.
     c_command_scope command(picture, CMD_BRUSH_FREEHAND);
-    begin_paint_with(picture, view, 2, stroke->brush);
+    begin_paint_with(picture, view, TOOL_BRUSH, stroke->brush);
     try {
         reload_pressure_curves();
         set_stroke_colour(stroke);
@@ -864,10 +864,10 @@ c_vec_object* BrushEngine::replay_stroke_record(CPicture* picture, CanvasView* v
             pic->edit_tool = nullptr;
         }
     };
-    picture->begin_edit_silent(view, 2);
+    picture->begin_edit_silent(view, TOOL_BRUSH);
     c_silent_edit edit{picture};
     try {
-        prepare_paint(picture, view, 2, stroke->brush);
+        prepare_paint(picture, view, TOOL_BRUSH, stroke->brush);
         // This painting is the stroke itself, not a new one.
         discard_capture();
         set_stroke_colour(stroke);

@@ -31,12 +31,13 @@ const char* const VEC_STROKE_NEWER_TEXT = "ファイルを読み込めません�
 
 namespace {
 
-// Fixed brush tags, and the end tag and markers of a brush record.
-constexpr int TAG_SIZE = 1;
-constexpr int TAG_BLEND = 8;
-constexpr int TAG_PRESSURE_MODE = 10;
-constexpr int TAG_ANTIALIAS = 11;
-constexpr int TAG_MIX_MODE = 15;
+// Fixed brush tags, and the end tag and markers of a brush record.  A tag is the id of the
+// parameter its value belongs to.
+constexpr int TAG_SIZE = BP_SIZE;
+constexpr int TAG_BLEND = BP_BLEND;
+constexpr int TAG_PRESSURE_MODE = BP_PRESSURE_MODE;
+constexpr int TAG_ANTIALIAS = BP_ANTIALIAS;
+constexpr int TAG_MIX_MODE = BP_MIX_MODE;
 constexpr int TAG_END = 255;
 constexpr int MARK_SAME = 0;
 constexpr int MARK_NAMED = 1;

@@ -10,6 +10,7 @@
 #include "foundation/path_records.h"
 #include "foundation/rgb.h"
 #include "raster/tiles.h"
+#include "seams/app/tool_table.h"
 #include "seams/tools/canvas_seam.h"
 
 #include <algorithm>
@@ -26,10 +27,6 @@ namespace {
 constexpr int NO_ROW = c_fill_path_points::NO_ROW;
 constexpr int TILE = 64;
 
-// Paint modes of the operations.
-constexpr int MODE_FILL = 34;
-constexpr int MODE_ERASE = 3;
-constexpr int MODE_SELECT = 5;
 
 // Coordinates of the bounding box are held to this range before they become ints; the box
 // is clipped to the picture by every operation.
@@ -474,7 +471,7 @@ void c_fill_path_data::fill(int opacity, bool antialias, const c_bitmap<unsigned
     const bool texture_colours = texture && brush && brush->param_slots[BP_TEXTURE_EFFECT].i == 2;
     const std::unique_ptr<c_mask_frame> frame = textured_mask(antialias, texture_colours ? nullptr : texture);
     c_bitmap_shift<unsigned char>* mask = frame->window.get();
-    run_operation(MODE_FILL, [&](BrushEngine* engine) {
+    run_operation(TOOL_PIXEL_OPERATION, [&](BrushEngine* engine) {
         if (texture_colours)
             engine->fill_mask_textured(mask, min_x_, min_y_, max_x_, max_y_, opacity, texture, kernel);
         else
@@ -487,7 +484,7 @@ void c_fill_path_data::erase(int opacity, bool antialias, const c_bitmap<unsigne
     if (!picture_ || !get_brush_engine())
         return;
     const std::unique_ptr<c_mask_frame> frame = textured_mask(antialias, texture);
-    run_operation(MODE_ERASE, [&](BrushEngine* engine) {
+    run_operation(TOOL_ERASER, [&](BrushEngine* engine) {
         engine->fill_mask(frame->window.get(), min_x_, min_y_, max_x_, max_y_, opacity, kernel_erase);
     });
 }
@@ -498,7 +495,7 @@ void c_fill_path_data::select(int opacity, bool antialias, const c_bitmap<unsign
     if (!pic || !get_brush_engine())
         return;
     const std::unique_ptr<c_mask_frame> frame = textured_mask(antialias, texture);
-    run_operation(MODE_SELECT, [&](BrushEngine*) {
+    run_operation(TOOL_SELECT_BRUSH, [&](BrushEngine*) {
         pic->add_to_selection(frame->window.get(), min_x_, min_y_, max_x_, max_y_, opacity, replace ? 1 : 0);
     });
 }
@@ -509,7 +506,7 @@ void c_fill_path_data::deselect(int opacity, bool antialias, const c_bitmap<unsi
     if (!pic || !get_brush_engine())
         return;
     const std::unique_ptr<c_mask_frame> frame = textured_mask(antialias, texture);
-    run_operation(MODE_SELECT, [&](BrushEngine*) {
+    run_operation(TOOL_SELECT_BRUSH, [&](BrushEngine*) {
         pic->subtract_from_selection(frame->window.get(), min_x_, min_y_, max_x_, max_y_, opacity);
     });
 }

@@ -6,6 +6,7 @@
 #include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "seams/app/command_ids.h"
+#include "seams/app/tool_table.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/shape_paint.h"
 #include "tools/tool_data.h"
@@ -15,7 +16,6 @@ namespace paint {
 
 namespace {
 
-constexpr int GRADATION_EDIT_MODE = 34;
 
 class c_gradation_family final : public c_tool_family {
 public:
@@ -45,7 +45,7 @@ void c_gradation_family::up(c_ctools& tools, const c_tool_event& e)
     if (static_cast<int>(s.x) == static_cast<int>(t.x) && static_cast<int>(s.y) == static_cast<int>(t.y))
         return;
     const c_tool_data* state = get_tool_data();
-    engine->begin_paint(tools.pic, tools.view, GRADATION_EDIT_MODE);
+    engine->begin_paint(tools.pic, tools.view, TOOL_PIXEL_OPERATION);
     try {
         if (state && state->gradation_mode() == GRADATION_RADIAL)
             engine->gradation_radial(s, t);

@@ -3,6 +3,7 @@
 #include "brush/brush_engine.h"
 #include "document/picture.h"
 #include "foundation/path_records.h"
+#include "seams/app/tool_table.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/fill_path_data.h"
 
@@ -10,8 +11,6 @@ namespace paint {
 
 namespace {
 
-// The paint mode of the path stroke.
-constexpr int MODE_PATH_STROKE = 34;
 // The fill stops one short of full opacity (256).
 constexpr int PATH_FILL_OPACITY = 255;
 
@@ -49,7 +48,7 @@ void stroke_current_path(CanvasView* view)
     BrushEngine* engine = get_brush_engine();
     if (!path || !engine)
         return;
-    engine->begin_paint(picture, view, MODE_PATH_STROKE);
+    engine->begin_paint(picture, view, TOOL_PIXEL_OPERATION);
     try {
         for (int i = 0; i < path->sub_path_count(); ++i)
             stroke_sub_path(engine, path->sub_path_at(i));

@@ -12,6 +12,7 @@
 #include "document/picture.h"
 #include "geometry/trace_fit.h"
 #include "seams/app/command_ids.h"
+#include "seams/app/tool_table.h"
 #include "seams/tools/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_family.h"
@@ -22,7 +23,6 @@ namespace paint {
 
 namespace {
 
-constexpr int PAINT_MODE = 2;
 // Every fitted cubic is painted at this pressure at both ends (of 4096).
 constexpr double SEGMENT_PRESSURE = 512.0;
 // A mouse point's pressure, and the release point's.
@@ -69,7 +69,7 @@ void paint_chain(c_ctools& tools)
     // operation opens.
     tools.pic->set_command(CMD_BRUSH_FREEHAND, nullptr);
     try {
-        engine->begin_paint(tools.pic, tools.view, PAINT_MODE);
+        engine->begin_paint(tools.pic, tools.view, TOOL_BRUSH);
         try {
             chain.compute_tangents();
             for (int i = 0; i < chain.cubics.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "raster/pen_points.h"
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
+#include "seams/app/tool_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,7 +192,7 @@ void CanvasView::join_last_strokes()
         const int n = buffer.size();
         if (n == 0)
             return;
-        engine->begin_paint(pic, this, 2);
+        engine->begin_paint(pic, this, TOOL_BRUSH);
         c_pen_points* joined = nullptr;
         try {
             const c_points::c_point* first = buffer.at(0);

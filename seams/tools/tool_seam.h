@@ -4,6 +4,7 @@
 #pragma once
 
 #include "seams/app/seams.h"
+#include "seams/app/tool_table.h"
 
 namespace paint {
 
@@ -31,12 +32,12 @@ inline c_tool_seam& tool_seam()
 }
 
 // The tool that input applies now: the temporary tool when one is set, else the selected tool;
-// temporary tool 40 (erase) gives the selection eraser (6) while the selection brush (5) is
-// selected, else the eraser (3).
+// the temporary tool "the eraser of the selected tool" gives the selection eraser while the
+// selection brush is selected, else the eraser.
 inline int effective_tool(int selected, int temporary)
 {
-    if (temporary == 40)
-        return selected == 5 ? 6 : 3;
+    if (temporary == TOOL_ERASER_OF_SELECTED)
+        return selected == TOOL_SELECT_BRUSH ? TOOL_SELECT_ERASER : TOOL_ERASER;
     return temporary != 0 ? temporary : selected;
 }
 

@@ -20,7 +20,18 @@
 //    (`brush_type`, `c_brush_type`), or the operand reads the brush type parameter itself
 //    (`bp::i(brush, BP_BRUSH_TYPE) == 201`).  A call that already names its parameter by the
 //    table's constant (BP_...) passes the values after it as values, except after BP_BRUSH_TYPE,
-//    where they are brush types.
+//    where they are brush types;
+//  - a name of no such word (`id`, `type`, `temporary`) counts as well once the file shows what it
+//    holds: in the function where it is compared with, switched over or given a table's constant
+//    or a named operand (`id == TOOL_BRUSH`, `case BP_SIZE:`, `int type = bp::i(b,
+//    BP_BRUSH_TYPE)`) or handed to a function that takes ids, the literals compared with it,
+//    bounding a range of it (`id >= 48`) or in the cases of a switch over it count.  What is
+//    learnt is handed on through the file: a function whose parameter holds ids takes ids at that
+//    place in every call (`create_slider(28, page)`), a list walked by `for (int id : ids)` holds
+//    ids (`from(page, {4, 5})`), a member that holds ids (`p.id`) makes that field of a table of
+//    its struct an id, and a function called with a table's constant takes ids there.  A literal
+//    returned from an int function whose name says so (`int effective_tool()`) counts too, and
+//    so do the arguments of the few functions listed below that take a tool id as a "mode".
 // The files where a literal is the point are listed below with the reason.
 #include <gtest/gtest.h>
 
@@ -34,9 +45,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -59,6 +72,19 @@ const allowed_literal k_allowed[] = {
     {"brush/brush_type_ids.h", -1, "the brush type table"},
     {"brush/brush_params.h", -1, "the brush parameter table"},
     {"raster/blend_kernels_sse2.h", 0x8888, "a bit pattern of alpha lanes"},
+};
+
+// Functions that take a tool id under a name that does not say so: the paint operation and the
+// picture's edit take the tool that makes the edit as their "mode".
+struct tool_argument {
+    const char* function;
+    int argument;
+};
+const tool_argument k_tool_arguments[] = {
+    {"begin_paint", 2},
+    {"begin_paint_with", 2},
+    {"begin_edit", 1},
+    {"begin_edit_silent", 1},
 };
 
 // ---- Tokens -------------------------------------------------------------------------------------
@@ -372,6 +398,7 @@ public:
     // "line: literal (vocabulary)" for every id literal.
     std::vector<std::pair<int, std::string>> findings(long long allowed_value)
     {
+        learn_typed_names();
         std::vector<std::pair<int, std::string>> out;
         const id_sets& ids = table_ids();
         for (int k = 0; k < static_cast<int>(t.size()); ++k) {
@@ -396,12 +423,296 @@ public:
 private:
     std::vector<token> t;
     std::vector<int> match, parent;
+    // The names a function (or the file, outside functions) uses for ids of a vocabulary,
+    // learnt from what they are compared with, switched over or given: the function body's '{'
+    // (-1 for the file) and the name.
+    std::set<std::tuple<int, std::string, vocabulary>> typed;
+    // Learnt across the file: the argument places of functions that take ids (`create_slider(id,
+    // parent)` with `set_param(id)` in its body makes create_slider's first argument a parameter
+    // id), the members that hold ids (`p.id`) and the fields of the file's structs, in order.
+    std::set<std::tuple<std::string, int, vocabulary>> typed_args;
+    std::set<std::pair<std::string, vocabulary>> typed_members;
+    std::map<std::string, std::vector<std::string>> struct_fields;
+    // The functions and lambdas the file defines: only their calls teach what they take.
+    std::set<std::string> defined;
 
     bool punct(int k, const char* p) const
     {
         return k >= 0 && k < static_cast<int>(t.size()) && t[k].kind == token::PUNCT && t[k].text == p;
     }
     bool ident(int k) const { return k >= 0 && k < static_cast<int>(t.size()) && t[k].kind == token::IDENT; }
+
+    // A table's constant: TOOL_BRUSH, BRUSH_TYPE_WATER, BP_SIZE, CMD_UNDO (not the tool family
+    // bits TOOL_IS_*).
+    static bool constant_of(const std::string& name, vocabulary& voc)
+    {
+        if (name.rfind("BRUSH_TYPE_", 0) == 0 && name != "BRUSH_TYPE_ROWS")
+            voc = BRUSH_TYPE;
+        else if (name.rfind("TOOL_", 0) == 0 && name.rfind("TOOL_IS_", 0) != 0 && name != "TOOL_ROWS")
+            voc = TOOL;
+        else if (name.rfind("BP_", 0) == 0)
+            voc = BRUSH_PARAM;
+        else if (name.rfind("CMD_", 0) == 0)
+            voc = COMMAND;
+        else
+            return false;
+        return true;
+    }
+
+    // The body of the function that holds token k: its '{', or -1 outside functions.  A body is
+    // the outermost brace block that follows a parameter list.
+    int function_body(int k) const
+    {
+        int body = -1;
+        for (int b = parent[k]; b >= 0; b = parent[b]) {
+            if (!punct(b, "{"))
+                continue;
+            int q = b - 1;
+            while (ident(q) && (t[q].text == "const" || t[q].text == "override" || t[q].text == "noexcept" ||
+                                t[q].text == "final" || t[q].text == "mutable"))
+                --q;
+            if (punct(q, ")"))
+                body = b;
+        }
+        return body;
+    }
+
+    // The name of the function whose body is b, when it returns int: "effective_tool".
+    std::string int_function_name(int b) const
+    {
+        int q = b - 1;
+        while (ident(q) && (t[q].text == "const" || t[q].text == "override" || t[q].text == "noexcept"))
+            --q;
+        if (!punct(q, ")") || match[q] < 1 || !ident(match[q] - 1))
+            return {};
+        const int name = match[q] - 1;
+        int type = name - 1;
+        while (punct(type, "::") && ident(type - 1))
+            type -= 2;
+        return ident(type) && t[type].text == "int" ? t[name].text : std::string();
+    }
+
+    bool typed_as(int k, const std::string& name, vocabulary voc) const
+    {
+        return typed.count({function_body(k), name, voc}) != 0;
+    }
+
+    // The vocabulary of what token k starts: a table's constant or an operand whose name says so.
+    bool value_of(int k, vocabulary& voc) const
+    {
+        if (ident(k) && constant_of(t[k].text, voc) && !punct(k + 1, "(") && !punct(k + 1, "::"))
+            return true;
+        const operand o = operand_after(k);
+        for (vocabulary v : {TOOL, BRUSH_TYPE, BRUSH_PARAM})
+            if (operand_is(o, v) && !(v == BRUSH_PARAM && o.called)) {
+                voc = v;
+                return true;
+            }
+        return false;
+    }
+
+    // Records that the name at token `at` holds ids of the vocabulary in the function of token k
+    // (and in the whole file when it is a member, `p.id`).  True when that is new.
+    bool learn(int k, int at, vocabulary voc)
+    {
+        if (!ident(at) || is_keyword(t[at].text))
+            return false;
+        bool added = typed.insert({function_body(k), t[at].text, voc}).second;
+        // A constant of the file: `constexpr int FILL_MODE = 34;`.
+        const std::string& name = t[at].text;
+        if (std::none_of(name.begin(), name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); }))
+            added = typed.insert({-1, name, voc}).second || added;
+        if (punct(at - 1, ".") || punct(at - 1, "->"))
+            added = typed_members.insert({t[at].text, voc}).second || added;
+        return added;
+    }
+
+    // The token of the last name of the operand that ends at token k (`p.id` -> id,
+    // `r.tool()` -> tool), or -1.
+    int last_name_before(int k) const
+    {
+        if (punct(k, ")") && match[k] >= 0)
+            k = match[k] - 1;
+        return ident(k) ? k : -1;
+    }
+
+    // Whether the name at token `at` holds ids of the vocabulary.
+    bool holds(int at, vocabulary voc) const
+    {
+        return ident(at) && (typed_as(at, t[at].text, voc) ||
+                             ((punct(at - 1, ".") || punct(at - 1, "->")) && typed_members.count({t[at].text, voc})));
+    }
+
+    // The top-level arguments of the call or parameter list whose '(' is p: first and last token.
+    std::vector<std::pair<int, int>> arguments(int p) const
+    {
+        std::vector<std::pair<int, int>> out;
+        if (match[p] < 0 || match[p] == p + 1)
+            return out;
+        int first = p + 1;
+        for (int j = p + 1; j <= match[p]; ++j) {
+            if (j == match[p] || (punct(j, ",") && parent[j] == p)) {
+                out.emplace_back(first, j - 1);
+                first = j + 1;
+            }
+        }
+        return out;
+    }
+
+    // The fields of `struct name { ... };` in order: the names before ',', ';', '=', '[' or '{' of
+    // each data member.
+    void read_struct(int k)
+    {
+        if (!ident(k + 1) || !punct(k + 2, "{") || match[k + 2] < 0)
+            return;
+        std::vector<std::string>& fields = struct_fields[t[k + 1].text];
+        const int open = k + 2;
+        bool method = false;
+        for (int j = open + 1; j < match[open]; ++j) {
+            if (parent[j] != open)
+                continue;
+            if (punct(j, "("))
+                method = true;
+            if (punct(j, ";"))
+                method = false;
+            if (!method && ident(j) && (punct(j + 1, ",") || punct(j + 1, ";") || punct(j + 1, "=") ||
+                                        punct(j + 1, "[") || (punct(j + 1, "{") && !ident(j - 1))))
+                fields.push_back(t[j].text);
+        }
+    }
+
+    // Learns the names used for ids until nothing more is learnt: `id == TOOL_BRUSH`,
+    // `switch (id) { case TOOL_BRUSH: }`, `int type = bp::i(brush, BP_BRUSH_TYPE)`, `id = r.tool`,
+    // `set_param(id)`, a function's argument whose parameter holds ids in its body (and the
+    // parameter of a function called with a table's constant), `for (int id : ids)`.
+    void learn_typed_names()
+    {
+        const int n = static_cast<int>(t.size());
+        for (int k = 0; k + 2 < n; ++k)
+            if (ident(k) && (t[k].text == "struct" || t[k].text == "class"))
+                read_struct(k);
+        for (const tool_argument& a : k_tool_arguments)
+            typed_args.insert({a.function, a.argument, TOOL});
+        for (int k = 1; k < n; ++k) {
+            if (!punct(k, "(") || match[k] < 0 || !punct(body_after(match[k]), "{"))
+                continue;
+            if (ident(k - 1) && !is_keyword(t[k - 1].text))
+                defined.insert(t[k - 1].text);
+            else if (punct(k - 1, "]") && match[k - 1] >= 2 && punct(match[k - 1] - 1, "=") && ident(match[k - 1] - 2))
+                defined.insert(t[match[k - 1] - 2].text);
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (int k = 0; k < n; ++k) {
+                vocabulary voc;
+                if (punct(k, "==") || punct(k, "!=")) {
+                    const int left = last_name_before(k - 1);
+                    if (left >= 0 && value_of(k + 1, voc))
+                        more = learn(k, left, voc) || more;
+                    const operand right = operand_after(k + 1);
+                    if (!right.last.empty() && ident(k - 1) && constant_of(t[k - 1].text, voc))
+                        more = typed.insert({function_body(k), right.last, voc}).second || more;
+                } else if (punct(k, "=") && ident(k - 1) && value_of(k + 1, voc)) {
+                    more = learn(k, k - 1, voc) || more;
+                } else if (ident(k) && t[k].text == "case" && ident(k + 1) && constant_of(t[k + 1].text, voc)) {
+                    const int s = switch_of(k);
+                    const int at = s >= 0 ? last_name_before(s - 2) : -1;
+                    if (at >= 0)
+                        more = learn(k, at, voc) || more;
+                } else if (punct(k, ":") && ident(k - 1) && parent[k] >= 0 && punct(parent[k], "(") &&
+                           ident(parent[k] - 1) && t[parent[k] - 1].text == "for") {
+                    // for (int id : ids): the element and the list hold the same ids.
+                    const int list = last_name_before(match[parent[k]] - 1);
+                    for (vocabulary v : {TOOL, BRUSH_TYPE, BRUSH_PARAM}) {
+                        if (list >= 0 && holds(k - 1, v))
+                            more = learn(k, list, v) || more;
+                        if (list >= 0 && holds(list, v))
+                            more = learn(k, k - 1, v) || more;
+                    }
+                } else if (punct(k, "(") && ident(k - 1) && !is_keyword(t[k - 1].text)) {
+                    more = learn_call(k, t[k - 1].text) || more;
+                } else if (punct(k, "(") && punct(k - 1, "]") && match[k - 1] >= 2 && punct(match[k - 1] - 1, "=") &&
+                           ident(match[k - 1] - 2)) {
+                    // auto name = [&](int a, int id) { ... };
+                    more = learn_call(k, t[match[k - 1] - 2].text) || more;
+                }
+            }
+        }
+    }
+
+    // The token after the parameter list that closes at `close` and its qualifiers: '{' for a
+    // definition.
+    int body_after(int close) const
+    {
+        int after = close + 1;
+        while (ident(after) && (t[after].text == "const" || t[after].text == "override" || t[after].text == "noexcept" ||
+                                t[after].text == "mutable"))
+            ++after;
+        return after;
+    }
+
+    // A call or a definition of `function` whose '(' is p.
+    bool learn_call(int p, const std::string& function)
+    {
+        bool more = false;
+        const std::vector<std::pair<int, int>> args = arguments(p);
+        // A definition: `name(int a, int id) {` (or `name = [&](int a, int id) {` for a lambda);
+        // its parameters are the last names of its arguments.
+        int close = match[p];
+        const int after = body_after(close);
+        const bool definition = punct(after, "{");
+        for (int i = 0; i < static_cast<int>(args.size()); ++i) {
+            const auto [first, last] = args[i];
+            for (vocabulary voc : {TOOL, BRUSH_TYPE, BRUSH_PARAM}) {
+                if (definition) {
+                    int name = last;
+                    for (int j = first; j <= last; ++j)
+                        if (punct(j, "=") && parent[j] == p)
+                            name = j - 1;
+                    if (!ident(name))
+                        continue;
+                    if (typed_args.count({function, i, voc}))
+                        more = learn(after + 1, name, voc) || more;
+                    if (typed_as(after + 1, t[name].text, voc))
+                        more = typed_args.insert({function, i, voc}).second || more;
+                    continue;
+                }
+                vocabulary constant;
+                const bool named_constant = first == last && ident(first) && constant_of(t[first].text, constant);
+                const int at = last_name_before(last);
+                const bool whole = at >= 0 && operand_after(first).last == t[at].text;
+                if (defined.count(function) && ((named_constant && constant == voc) || (whole && holds(at, voc))))
+                    more = typed_args.insert({function, i, voc}).second || more;
+                else if (whole && typed_args.count({function, i, voc}))
+                    more = learn(p, at, voc) || more;
+                else if (whole && voc == BRUSH_PARAM && t[at].text == "id" && argument_is(p, first, voc))
+                    more = learn(p, at, voc) || more;
+            }
+        }
+        return more;
+    }
+
+    // The lambda or function called by name at p - 1 takes ids of the vocabulary as its argument
+    // that holds token k.
+    bool typed_argument(int p, int k, vocabulary voc) const
+    {
+        if (!ident(p - 1))
+            return false;
+        const std::vector<std::pair<int, int>> args = arguments(p);
+        for (int i = 0; i < static_cast<int>(args.size()); ++i)
+            if (args[i].first <= k && k <= args[i].second)
+                return typed_args.count({t[p - 1].text, i, voc}) != 0;
+        return false;
+    }
+
+    // The '{' of the switch whose body holds token k, or -1.
+    int switch_of(int k) const
+    {
+        for (int b = parent[k]; b >= 0; b = parent[b])
+            if (punct(b, "{") && punct(b - 1, ")") && match[b - 1] >= 0 && ident(match[b - 1] - 1))
+                return t[match[b - 1] - 1].text == "switch" ? b : -1;
+        return -1;
+    }
 
     void collect_names(int from, int to, operand& o) const
     {
@@ -509,20 +820,65 @@ private:
         return false;
     }
 
+    // A named operand, or one whose name the function uses for ids of the vocabulary.
+    bool operand_holds(int k, const operand& o, vocabulary voc) const
+    {
+        return operand_is(o, voc) || (!o.last.empty() && typed_as(k, o.last, voc));
+    }
+
+    // Whether the switch over whose body holds the case label k is over ids of the vocabulary:
+    // its condition says so, or another of its labels is the table's constant.
+    bool case_of(int k, vocabulary voc) const
+    {
+        if (in_switch_over(k, voc))
+            return true;
+        const int s = switch_of(k);
+        if (s < 0)
+            return false;
+        if (operand_holds(k, operand_before(s - 2), voc))
+            return true;
+        vocabulary other;
+        for (int j = s + 1; j < match[s]; ++j)
+            if (parent[j] == s && ident(j) && t[j].text == "case" && ident(j + 1) && constant_of(t[j + 1].text, other) &&
+                other == voc)
+                return true;
+        return false;
+    }
+
     bool in_context(int k, vocabulary voc) const
     {
         // Compared with or assigned to a named operand.
         if (punct(k - 1, "==") || punct(k - 1, "!=") || punct(k - 1, "="))
-            if (operand_is(operand_before(k - 2), voc))
+            if (operand_holds(k, operand_before(k - 2), voc))
                 return true;
         if (punct(k + 1, "==") || punct(k + 1, "!="))
-            if (operand_is(operand_after(k + 2), voc))
+            if (operand_holds(k, operand_after(k + 2), voc))
                 return true;
+        // The bound of a range of ids: `id >= 48 && id <= 61`.
+        if (punct(k - 1, "<=") || punct(k - 1, ">=") || punct(k - 1, "<") || punct(k - 1, ">")) {
+            const int at = last_name_before(k - 2);
+            if (at >= 0 && holds(at, voc))
+                return true;
+        }
         // #define NAME value
         if (ident(k - 1) && ident(k - 2) && t[k - 2].text == "define" && operand_is(operand{t[k - 1].text, false, {t[k - 1].text}}, voc))
             return true;
-        if (ident(k - 1) && t[k - 1].text == "case" && in_switch_over(k, voc))
+        if (ident(k - 1) && t[k - 1].text == "case" && case_of(k, voc))
             return true;
+        // Returned from an int function whose name says so: `return held ? 6 : 3;`.
+        if ((punct(k - 1, "?") || punct(k - 1, ":") || (ident(k - 1) && t[k - 1].text == "return")) &&
+            (punct(k + 1, ";") || punct(k + 1, ":"))) {
+            int q = k - 1;
+            while (q >= 0 && !punct(q, ";") && !punct(q, "{") && !punct(q, "}") && !(ident(q) && t[q].text == "return"))
+                --q;
+            const int body = function_body(k);
+            if (ident(q) && t[q].text == "return" && body >= 0) {
+                const std::string function = int_function_name(body);
+                operand o{function, true, {function}};
+                if (!function.empty() && operand_is(o, voc))
+                    return true;
+            }
+        }
         const int p = parent[k];
         if (p < 0)
             return false;
@@ -535,9 +891,15 @@ private:
             return true;
         // An argument of a call.
         if (punct(p, "(") && ident(p - 1) && !is_keyword(t[p - 1].text))
-            return argument_is(p, k, voc);
+            return argument_is(p, k, voc) || typed_argument(p, k, voc);
+        // An element of a list given as such an argument: f(page, {4, 5, 13}).
+        if (punct(p, "{") && parent[p] >= 0 && punct(parent[p], "(") && ident(parent[p] - 1) &&
+            (punct(p - 1, "(") || punct(p - 1, ",")) && typed_argument(parent[p], p, voc))
+            return true;
         // An element of a table's initialiser.
         if (punct(p, "{")) {
+            if (field_of_table_holds(p, k, voc))
+                return true;
             int q = p;
             while (parent[q] >= 0 && punct(parent[q], "{") && (punct(q - 1, "{") || punct(q - 1, ",")))
                 q = parent[q];
@@ -548,6 +910,30 @@ private:
                 return operand_is(operand{t[q - 1].text, false, {t[q - 1].text}}, voc);
         }
         return false;
+    }
+
+    // Whether literal k, an element of the row whose '{' is p in a table of a struct of the file,
+    // stands in a field that holds ids: `const block_place BRUSH_BLOCK[] = {{kind::list, 8, ...}}`.
+    bool field_of_table_holds(int p, int k, vocabulary voc) const
+    {
+        int q = parent[p];
+        if (q < 0 || !punct(q, "{") || !(punct(p - 1, "{") || punct(p - 1, ",")))
+            q = p;
+        if (!punct(q - 1, "="))
+            return false;
+        int type = q - 2;
+        if (punct(type, "]") && match[type] >= 0)
+            type = match[type] - 1;
+        type -= 1; // the table's name, then its type
+        if (!ident(type))
+            return false;
+        const auto fields = struct_fields.find(t[type].text);
+        if (fields == struct_fields.end())
+            return false;
+        int index = 0;
+        for (int j = p + 1; j < k; ++j)
+            index += punct(j, ",") && parent[j] == p;
+        return index < static_cast<int>(fields->second.size()) && typed_members.count({fields->second[index], voc});
     }
 
     // Whether the literal argument k of the call whose '(' is p stands for an id.
@@ -685,6 +1071,37 @@ TEST(IdLiterals, APlantedIdIsFoundAndAnOrdinaryNumberIsNot)
         {"int f() { return get_brush_param(brush, 31); }", "x.cpp:1: 31 (brush parameter id)"},
         {"int f() { return brush.param_slots[16].i; }", "x.cpp:1: 16 (brush parameter id)"},
         {"void f() { list->brush_param_id = 25; }", "x.cpp:1: 25 (brush parameter id)"},
+        // Ids under names of their own: what the name is compared with, switched over or given
+        // elsewhere in the function says what it holds.
+        {"bool f(int id) { return id == TOOL_BRUSH || id == 9; }", "x.cpp:1: 9 (tool id)"},
+        {"void f(const c_brush& b) {\n int type = bp::i(b, BP_BRUSH_TYPE);\n if (type != 10) g();\n}",
+         "x.cpp:3: 10 (brush type id)"},
+        {"int f(int t) {\n switch (t) {\n case TOOL_HAND: return 1;\n case 7: return 2;\n }\n}",
+         "x.cpp:4: 7 (tool id)"},
+        {"void f(int k) {\n if (k == TOOL_ZOOM) g();\n k = 13;\n}", "x.cpp:3: 13 (tool id)"},
+        {"int f(int p) {\n switch (p) {\n case BP_SIZE: return 1;\n case 31: return 2;\n }\n}",
+         "x.cpp:4: 31 (brush parameter id)"},
+        {"int effective_tool(int s, int held)\n{\n return s == 5 ? 6 : 3;\n}",
+         "x.cpp:3: 6 (tool id)\nx.cpp:3: 3 (tool id)"},
+        {"int kind(int id)\n{\n switch (id) {\n case BP_SIZE: return 1;\n }\n return id >= 48 && id <= 61;\n}",
+         "x.cpp:6: 48 (brush parameter id)\nx.cpp:6: 61 (brush parameter id)"},
+        // Ids handed on: to a function whose body gives its argument to one that takes ids, as an
+        // element of a list it walks, or as a field of a table whose rows it hands on.
+        {"void slider(int id, P* p) { s->set_param(id); }\nvoid g() {\n slider(28, page);\n}",
+         "x.cpp:3: 28 (brush parameter id)"},
+        {"void g() {\n auto from = [&](P* p, std::initializer_list<int> ids) {\n  for (int id : ids)\n"
+         "   s->set_param(id);\n };\n from(page, {4, 5});\n}",
+         "x.cpp:6: 4 (brush parameter id)\nx.cpp:6: 5 (brush parameter id)"},
+        {"struct place { int k; int id, x; };\nconst place ROWS[] = {\n {1, 22, 80},\n};\n"
+         "void g() { for (const place& p : ROWS) s->set_param(p.id); }",
+         "x.cpp:3: 22 (brush parameter id)"},
+        {"void use(int tool) {}\nvoid g() { use(TOOL_BRUSH); use(9); }", "x.cpp:2: 9 (tool id)"},
+        {"constexpr int FILL_MODE = 34;\nvoid f() { e->begin_paint(pic, view, FILL_MODE); }", "x.cpp:1: 34 (tool id)"},
+        // ... but only in that function, and a brush parameter's value is no parameter id.
+        {"void f(int id) { if (id == TOOL_BRUSH) g(); }\nvoid h(int id) { if (id == 9) g(); }", ""},
+        {"void f(const c_brush& b) { int size = get_brush_param(b, BP_SIZE); if (size == 20) g(); }", ""},
+        {"int f(int s) { switch (s) { case MODE_A: return 1; case 7: return 2; } return 0; }", ""},
+        {"void f(int id) { write_byte(out, id); s->set_param(id); }\nvoid g() { write_byte(out, 9); }", ""},
         // Ordinary numbers: sizes, counts, values of a named parameter, settings, comments and
         // texts.
         {"int tool_outline_green = 20; int set_tool = 1; int n = 2 + 13;", ""},

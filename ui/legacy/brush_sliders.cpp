@@ -1,5 +1,6 @@
 #include "ui/legacy/brush_sliders.h"
 
+#include "brush/brush_params.h"
 #include "brush/brush_vocabulary.h"
 #include "foundation/config.h"
 #include "foundation/params.h"
@@ -79,29 +80,32 @@ enum class ctrl_kind { NONE, SLIDER2, SLIDER, CHECK_BOX, BLEND, PRESSURE, MIX, T
 ctrl_kind kind_of(int id)
 {
     switch (id) {
-    case 1: case 3: case 5: case 24:
+    case BP_SIZE: case BP_SPACING: case BP_SUPPLEMENT: case BP_JITTER:
         return ctrl_kind::SLIDER2;
-    case 2: case 4: case 6: case 13: case 14: case 16: case 18: case 26: case 27: case 28: case 29:
-    case 31: case 32: case 35: case 36: case 37: case 38: case 45:
+    case BP_OPACITY: case BP_MIX: case BP_TEXTURE_AMOUNT: case BP_MIX_S: case BP_SUPPLEMENT_S: case BP_CORRECTION:
+    case BP_BLUR: case BP_RANDOM_SIZE: case BP_RANDOM_ANGLE: case BP_MIN_SIZE: case BP_MIN_OPACITY:
+    case BP_ANGLE: case BP_ROTATION_STEP: case BP_LATTICE: case BP_LATTICE_SNAP: case BP_BORDER_WIDTH:
+    case BP_BORDER_DENSITY: case BP_CORRECTION_STRENGTH:
         return ctrl_kind::SLIDER;
-    case 11: case 12: case 23: case 30: case 33: case 34:
+    case BP_ANTIALIAS: case BP_CURVE_INTERPOLATION: case BP_SPRAY: case BP_TEXTURE_INVERT: case BP_BRUSH_CIRCLE:
+    case BP_CORRECTION_STYLE:
         return ctrl_kind::CHECK_BOX;
-    case 8:
+    case BP_BLEND:
         return ctrl_kind::BLEND;
-    case 10:
+    case BP_PRESSURE_MODE:
         return ctrl_kind::PRESSURE;
-    case 15:
+    case BP_MIX_MODE:
         return ctrl_kind::MIX;
-    case 21:
+    case BP_TEXTURE_EFFECT:
         return ctrl_kind::TEXTURE_EFFECT;
-    case 22:
+    case BP_BRUSH_TYPE:
         return ctrl_kind::TYPE;
-    case 25:
+    case BP_ROTATION_MODE:
         return ctrl_kind::ROTATION;
     default:
         break;
     }
-    if (id >= 48 && id <= 61)
+    if (id >= BP_STROKE_OPACITY && id <= BP_TYPE_VALUE_2)
         return ctrl_kind::SLIDER;
     if (id >= BP_CURVE_SIZE && id <= BP_CURVE_ERASE)
         return ctrl_kind::CURVE;

@@ -1,6 +1,7 @@
 #include "ui/legacy/simple_panels.h"
 
 #include "brush/brush_mgr.h"
+#include "brush/brush_params.h"
 #include "foundation/config_file.h"
 #include "seams/app/command_ids.h"
 #include "toolkit/sgui/canvas.h"
@@ -37,17 +38,17 @@ struct block_place {
     int id, x, y, w, h;
 };
 constexpr block_place BRUSH_BLOCK[] = {
-    {kind::list, 8, 0, 3, 75, LIST_HEIGHT},
-    {kind::list, 22, 80, 3, 60, LIST_HEIGHT},
-    {kind::slider, 1, 0, 25, 142, CONTROL_HEIGHT},
-    {kind::slider, 2, 0, 46, 142, CONTROL_HEIGHT},
-    {kind::slider, 48, 0, 67, 142, CONTROL_HEIGHT},
-    {kind::slider, 3, 0, 88, 142, CONTROL_HEIGHT},
-    {kind::slider, 6, 0, 109, 77, CONTROL_HEIGHT},
-    {kind::check, 30, 82, 111, 60, CONTROL_HEIGHT},
-    {kind::slider, 16, 0, 130, 67, CONTROL_HEIGHT},
-    {kind::check, 34, 72, 132, 70, CONTROL_HEIGHT},
-    {kind::slider, 45, 0, 153, 142, CONTROL_HEIGHT},
+    {kind::list, BP_BLEND, 0, 3, 75, LIST_HEIGHT},
+    {kind::list, BP_BRUSH_TYPE, 80, 3, 60, LIST_HEIGHT},
+    {kind::slider, BP_SIZE, 0, 25, 142, CONTROL_HEIGHT},
+    {kind::slider, BP_OPACITY, 0, 46, 142, CONTROL_HEIGHT},
+    {kind::slider, BP_STROKE_OPACITY, 0, 67, 142, CONTROL_HEIGHT},
+    {kind::slider, BP_SPACING, 0, 88, 142, CONTROL_HEIGHT},
+    {kind::slider, BP_TEXTURE_AMOUNT, 0, 109, 77, CONTROL_HEIGHT},
+    {kind::check, BP_TEXTURE_INVERT, 82, 111, 60, CONTROL_HEIGHT},
+    {kind::slider, BP_CORRECTION, 0, 130, 67, CONTROL_HEIGHT},
+    {kind::check, BP_CORRECTION_STYLE, 72, 132, 70, CONTROL_HEIGHT},
+    {kind::slider, BP_CORRECTION_STRENGTH, 0, 153, 142, CONTROL_HEIGHT},
 };
 
 // The brush pages with their tab widths.
@@ -181,11 +182,11 @@ s_brush_menu_list* TSimplePanel1B::create_mode_list(int id, TControl* parent)
 {
     s_brush_menu_list* list;
     switch (id) {
-    case 8: list = new s_brush_blend_mode_list(); break;
-    case 10: list = new s_brush_prs_mode_list(); break;
-    case 15: list = new s_brush_mix_mode_list(); break;
-    case 22: list = new s_brush_type_list(); break;
-    case 25: list = new s_brush_rot_mode_list(); break;
+    case BP_BLEND: list = new s_brush_blend_mode_list(); break;
+    case BP_PRESSURE_MODE: list = new s_brush_prs_mode_list(); break;
+    case BP_MIX_MODE: list = new s_brush_mix_mode_list(); break;
+    case BP_BRUSH_TYPE: list = new s_brush_type_list(); break;
+    case BP_ROTATION_MODE: list = new s_brush_rot_mode_list(); break;
     default: throw "error";
     }
     list->set_parent(parent);
@@ -267,11 +268,11 @@ void TSimplePanel1B::build_pages()
         s_group* group = create_group(page, "");
         int y = 0;
         begin_group(group, y);
-        place(create_mode_list(15, page), 0, y, 80, LIST_HEIGHT);
+        place(create_mode_list(BP_MIX_MODE, page), 0, y, 80, LIST_HEIGHT);
         y += 22;
-        sliders_from(page, {4, 5, 13, 14}, y);
+        sliders_from(page, {BP_MIX, BP_SUPPLEMENT, BP_MIX_S, BP_SUPPLEMENT_S}, y);
         y += 2;
-        sliders_from(page, {18, 49, 50, 51, 52}, y);
+        sliders_from(page, {BP_BLUR, BP_MIX_ALPHA_PICKUP, BP_MIX_ALPHA_STRENGTH, BP_ERASE, BP_MIX_LAYER}, y);
         end_group(group, y);
     }
     // "回転": the rotation mode list and three sliders in a group.
@@ -280,24 +281,24 @@ void TSimplePanel1B::build_pages()
         s_group* group = create_group(page, "");
         int y = 0;
         begin_group(group, y);
-        place(create_mode_list(25, page), 0, y, 77, LIST_HEIGHT);
+        place(create_mode_list(BP_ROTATION_MODE, page), 0, y, 77, LIST_HEIGHT);
         y += 22;
-        sliders_from(page, {31, 32, 27}, y);
+        sliders_from(page, {BP_ANGLE, BP_ROTATION_STEP, BP_RANDOM_ANGLE}, y);
         end_group(group, y);
     }
     // "筆圧": the pressure mode list and the two minimum sliders.
     {
         TPanel2* page = pages[2];
         indent = 0;
-        place(create_mode_list(10, page), 0, 2, 80, LIST_HEIGHT);
-        place(create_slider(28, page), 0, 24, 87, CONTROL_HEIGHT);
-        place(create_slider(29, page), 0, 44, 87, CONTROL_HEIGHT);
+        place(create_mode_list(BP_PRESSURE_MODE, page), 0, 2, 80, LIST_HEIGHT);
+        place(create_slider(BP_MIN_SIZE, page), 0, 24, 87, CONTROL_HEIGHT);
+        place(create_slider(BP_MIN_OPACITY, page), 0, 44, 87, CONTROL_HEIGHT);
     }
     // "ﾗﾝﾀﾞﾑ": five sliders from y = 2.
     {
         int y = 2;
         indent = 0;
-        sliders_from(pages[3], {26, 24, 53, 54, 55}, y);
+        sliders_from(pages[3], {BP_RANDOM_SIZE, BP_JITTER, BP_HUE_JITTER, BP_SATURATION_JITTER, BP_VALUE_JITTER}, y);
     }
     // "他": two groups of two sliders, then two rows of two check boxes.
     {
@@ -306,16 +307,16 @@ void TSimplePanel1B::build_pages()
         s_group* second = create_group(page, "");
         int y = 0;
         begin_group(first, y);
-        sliders_from(page, {35, 36}, y);
+        sliders_from(page, {BP_LATTICE, BP_LATTICE_SNAP}, y);
         end_group(first, y);
         begin_group(second, y);
-        sliders_from(page, {37, 38}, y);
+        sliders_from(page, {BP_BORDER_WIDTH, BP_BORDER_DENSITY}, y);
         end_group(second, y);
-        place(create_check_box(11, page), 0, y + 2, 75, CONTROL_HEIGHT);
-        place(create_check_box(23, page), 80, y + 2, 70, CONTROL_HEIGHT);
+        place(create_check_box(BP_ANTIALIAS, page), 0, y + 2, 75, CONTROL_HEIGHT);
+        place(create_check_box(BP_SPRAY, page), 80, y + 2, 70, CONTROL_HEIGHT);
         y += 20;
-        place(create_check_box(12, page), 0, y + 2, 75, CONTROL_HEIGHT);
-        place(create_check_box(33, page), 80, y + 2, 70, CONTROL_HEIGHT);
+        place(create_check_box(BP_CURVE_INTERPOLATION, page), 0, y + 2, 75, CONTROL_HEIGHT);
+        place(create_check_box(BP_BRUSH_CIRCLE, page), 80, y + 2, 70, CONTROL_HEIGHT);
     }
 }
 

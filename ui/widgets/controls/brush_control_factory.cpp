@@ -1,5 +1,6 @@
 #include "ui/widgets/controls/brush_control_factory.h"
 
+#include "brush/brush_params.h"
 #include "ui/widgets/controls/bitmap_ctrls.h"
 #include "ui/widgets/controls/brush_controls.h"
 
@@ -9,24 +10,40 @@ namespace {
 
 enum control_kind { NONE, SLIDER, CHECK, CURVE, TEXTURE, BLEND, TIP, MIX_MODE, TEXTURE_EFFECT, BRUSH_TYPE, ROT_MODE };
 
+// The parameter ids first to last, every id between them included.
 struct id_range {
     int first;
     int last;
     control_kind kind;
 };
 
-// clang-format off
 const id_range k_controls[] = {
-    {1, 6, SLIDER},     {13, 14, SLIDER},   {16, 16, SLIDER},   {18, 18, SLIDER},   {24, 24, SLIDER},
-    {26, 29, SLIDER},   {31, 32, SLIDER},   {35, 38, SLIDER},   {45, 45, SLIDER},   {48, 55, SLIDER},
-    {60, 61, SLIDER},
-    {11, 12, CHECK},    {23, 23, CHECK},    {30, 30, CHECK},    {33, 34, CHECK},    {39, 43, CHECK},
-    {98, 99, CHECK},
-    {7, 7, TEXTURE},    {8, 8, BLEND},      {9, 9, TIP},        {15, 15, MIX_MODE}, {21, 21, TEXTURE_EFFECT},
-    {22, 22, BRUSH_TYPE}, {25, 25, ROT_MODE},
-    {201, 205, CURVE},
+    {paint::BP_SIZE, paint::BP_TEXTURE_AMOUNT, SLIDER},
+    {paint::BP_MIX_S, paint::BP_SUPPLEMENT_S, SLIDER},
+    {paint::BP_CORRECTION, paint::BP_CORRECTION, SLIDER},
+    {paint::BP_BLUR, paint::BP_BLUR, SLIDER},
+    {paint::BP_JITTER, paint::BP_JITTER, SLIDER},
+    {paint::BP_RANDOM_SIZE, paint::BP_MIN_OPACITY, SLIDER},
+    {paint::BP_ANGLE, paint::BP_ROTATION_STEP, SLIDER},
+    {paint::BP_LATTICE, paint::BP_BORDER_DENSITY, SLIDER},
+    {paint::BP_CORRECTION_STRENGTH, paint::BP_CORRECTION_STRENGTH, SLIDER},
+    {paint::BP_STROKE_OPACITY, paint::BP_VALUE_JITTER, SLIDER},
+    {paint::BP_TYPE_VALUE_1, paint::BP_TYPE_VALUE_2, SLIDER},
+    {paint::BP_ANTIALIAS, paint::BP_CURVE_INTERPOLATION, CHECK},
+    {paint::BP_SPRAY, paint::BP_SPRAY, CHECK},
+    {paint::BP_TEXTURE_INVERT, paint::BP_TEXTURE_INVERT, CHECK},
+    {paint::BP_BRUSH_CIRCLE, paint::BP_CORRECTION_STYLE, CHECK},
+    {paint::BP_JITTER_BY_PRESSURE, paint::BP_BORDER_BY_PRESSURE, CHECK},
+    {paint::BP_PRESSURE_OPACITY, paint::BP_PRESSURE_SIZE, CHECK},
+    {paint::BP_TEXTURE, paint::BP_TEXTURE, TEXTURE},
+    {paint::BP_BLEND, paint::BP_BLEND, BLEND},
+    {paint::BP_TIP, paint::BP_TIP, TIP},
+    {paint::BP_MIX_MODE, paint::BP_MIX_MODE, MIX_MODE},
+    {paint::BP_TEXTURE_EFFECT, paint::BP_TEXTURE_EFFECT, TEXTURE_EFFECT},
+    {paint::BP_BRUSH_TYPE, paint::BP_BRUSH_TYPE, BRUSH_TYPE},
+    {paint::BP_ROTATION_MODE, paint::BP_ROTATION_MODE, ROT_MODE},
+    {paint::BP_CURVE_SIZE, paint::BP_CURVE_ERASE, CURVE},
 };
-// clang-format on
 
 control_kind kind_of(int id)
 {
