@@ -363,6 +363,23 @@ const id_sets& table_ids()
     return sets;
 }
 
+// The names of the tables' constants and their vocabularies.
+const std::map<std::string, vocabulary>& table_constants()
+{
+#define QV_TEST_TOOL_NAME(name, ...) {"TOOL_" #name, TOOL},
+#define QV_TEST_BRUSH_TYPE_NAME(name, ...) {"BRUSH_TYPE_" #name, BRUSH_TYPE},
+#define QV_TEST_BRUSH_PARAM_NAME(name, ...) {"BP_" #name, BRUSH_PARAM},
+#define QV_TEST_COMMAND_NAME(name, ...) {"CMD_" #name, COMMAND},
+    static const std::map<std::string, vocabulary> names{QV_TOOLS(QV_TEST_TOOL_NAME) QV_BRUSH_TYPES(QV_TEST_BRUSH_TYPE_NAME)
+                                                             QV_BRUSH_PARAMS(QV_TEST_BRUSH_PARAM_NAME)
+                                                                 QV_COMMANDS(QV_TEST_COMMAND_NAME)};
+#undef QV_TEST_TOOL_NAME
+#undef QV_TEST_BRUSH_TYPE_NAME
+#undef QV_TEST_BRUSH_PARAM_NAME
+#undef QV_TEST_COMMAND_NAME
+    return names;
+}
+
 // What an operand reads: the last name at its top level, whether that is called, and every name
 // in it.
 struct operand {
@@ -442,20 +459,14 @@ private:
     }
     bool ident(int k) const { return k >= 0 && k < static_cast<int>(t.size()) && t[k].kind == token::IDENT; }
 
-    // A table's constant: TOOL_BRUSH, BRUSH_TYPE_WATER, BP_SIZE, CMD_UNDO (not the tool family
-    // bits TOOL_IS_*).
+    // A table's constant: TOOL_BRUSH, BRUSH_TYPE_AIRBRUSH, BP_SIZE, CMD_UNDO (not the tool family
+    // bits TOOL_IS_* or the brush type list bits).
     static bool constant_of(const std::string& name, vocabulary& voc)
     {
-        if (name.rfind("BRUSH_TYPE_", 0) == 0 && name != "BRUSH_TYPE_ROWS")
-            voc = BRUSH_TYPE;
-        else if (name.rfind("TOOL_", 0) == 0 && name.rfind("TOOL_IS_", 0) != 0 && name != "TOOL_ROWS")
-            voc = TOOL;
-        else if (name.rfind("BP_", 0) == 0)
-            voc = BRUSH_PARAM;
-        else if (name.rfind("CMD_", 0) == 0)
-            voc = COMMAND;
-        else
+        const auto found = table_constants().find(name);
+        if (found == table_constants().end())
             return false;
+        voc = found->second;
         return true;
     }
 
