@@ -630,6 +630,23 @@ private:
                     const int at = s >= 0 ? last_name_before(s - 2) : -1;
                     if (at >= 0)
                         more = learn(k, at, voc) || more;
+                } else if (ident(k) && t[k].text == "case" && ident(k + 1) && punct(k + 2, ":")) {
+                    // case TAG_BLEND: in a switch over ids names an id.
+                    const int s = switch_of(k);
+                    const int at = s >= 0 ? last_name_before(s - 2) : -1;
+                    for (vocabulary v : {TOOL, BRUSH_TYPE, BRUSH_PARAM})
+                        if (at >= 0 && holds(at, v))
+                            more = learn(k, k + 1, v) || more;
+                } else if (ident(k) && t[k].text == "return" && function_body(k) >= 0) {
+                    // The names an int function whose name says so returns: `return temporary;`.
+                    const std::string function = int_function_name(function_body(k));
+                    const operand named{function, true, {function}};
+                    for (int j = k + 1; !function.empty() && j < n && !punct(j, ";"); ++j)
+                        if (ident(j) && (punct(j - 1, "?") || punct(j - 1, ":") || j == k + 1) &&
+                            (punct(j + 1, ";") || punct(j + 1, ":")) && parent[j] == parent[k])
+                            for (vocabulary v : {TOOL, BRUSH_TYPE, BRUSH_PARAM})
+                                if (operand_is(named, v))
+                                    more = learn(k, j, v) || more;
                 } else if (punct(k, ":") && ident(k - 1) && parent[k] >= 0 && punct(parent[k], "(") &&
                            ident(parent[k] - 1) && t[parent[k] - 1].text == "for") {
                     // for (int id : ids): the element and the list hold the same ids.
@@ -696,7 +713,9 @@ private:
                     more = typed_args.insert({function, i, voc}).second || more;
                 else if (whole && typed_args.count({function, i, voc}))
                     more = learn(p, at, voc) || more;
-                else if (whole && voc == BRUSH_PARAM && t[at].text == "id" && argument_is(p, first, voc))
+                else if (whole && voc == BRUSH_PARAM &&
+                         (t[at].text == "id" || (args.size() == 1 && has_word(words(function), "param"))) &&
+                         argument_is(p, first, voc))
                     more = learn(p, at, voc) || more;
             }
         }
@@ -1107,6 +1126,11 @@ TEST(IdLiterals, APlantedIdIsFoundAndAnOrdinaryNumberIsNot)
          "void g() { for (const place& p : ROWS) s->set_param(p.id); }",
          "x.cpp:3: 22 (brush parameter id)"},
         {"void use(int tool) {}\nvoid g() { use(TOOL_BRUSH); use(9); }", "x.cpp:2: 9 (tool id)"},
+        {"int effective_tool(int s, int held)\n{\n if (held == 40)\n  return s;\n return held;\n}",
+         "x.cpp:3: 40 (tool id)"},
+        {"constexpr int TAG_BLEND = 8;\nvoid f(int tag) {\n switch (tag) {\n case TAG_BLEND: break;\n"
+         " default: mgr.find_param(tag);\n }\n}",
+         "x.cpp:1: 8 (brush parameter id)"},
         {"constexpr int FILL_MODE = 34;\nvoid f() { e->begin_paint(pic, view, FILL_MODE); }", "x.cpp:1: 34 (tool id)"},
         // ... but only in that function, and a brush parameter's value is no parameter id.
         {"void f(int id) { if (id == TOOL_BRUSH) g(); }\nvoid h(int id) { if (id == 9) g(); }", ""},
