@@ -615,7 +615,7 @@ private:
         for (bool more = true; more;) {
             more = false;
             for (int k = 0; k < n; ++k) {
-                vocabulary voc;
+                vocabulary voc = COMMAND;
                 if (punct(k, "==") || punct(k, "!=")) {
                     const int left = last_name_before(k - 1);
                     if (left >= 0 && value_of(k + 1, voc))
@@ -686,8 +686,7 @@ private:
         const std::vector<std::pair<int, int>> args = arguments(p);
         // A definition: `name(int a, int id) {` (or `name = [&](int a, int id) {` for a lambda);
         // its parameters are the last names of its arguments.
-        int close = match[p];
-        const int after = body_after(close);
+        const int after = body_after(match[p]);
         const bool definition = punct(after, "{");
         for (int i = 0; i < static_cast<int>(args.size()); ++i) {
             const auto [first, last] = args[i];
@@ -705,7 +704,7 @@ private:
                         more = typed_args.insert({function, i, voc}).second || more;
                     continue;
                 }
-                vocabulary constant;
+                vocabulary constant = COMMAND;
                 const bool named_constant = first == last && ident(first) && constant_of(t[first].text, constant);
                 const int at = last_name_before(last);
                 const bool whole = at >= 0 && operand_after(first).last == t[at].text;
@@ -867,7 +866,7 @@ private:
             return false;
         if (operand_holds(k, operand_before(s - 2), voc))
             return true;
-        vocabulary other;
+        vocabulary other = COMMAND;
         for (int j = s + 1; j < match[s]; ++j)
             if (parent[j] == s && ident(j) && t[j].text == "case" && ident(j + 1) && constant_of(t[j + 1].text, other) &&
                 other == voc)
