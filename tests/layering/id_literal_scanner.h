@@ -31,7 +31,8 @@
 //    ids (`from(page, {4, 5})`), a member that holds ids (`p.id`) makes that field of a table of
 //    its struct an id, and a function called with a table's constant takes ids there.  A literal
 //    returned from an int function whose name says so (`int effective_tool()`) counts too, and
-//    so do the arguments of the few functions listed in id_literal_scanner.cpp that take a tool id as a "mode".
+//    so do the arguments of the few functions listed in id_literal_scanner.cpp that take a tool
+//    id as a "mode".
 // The files where a literal is the point are listed in id_literal_scanner.cpp with the reason.
 #pragma once
 
