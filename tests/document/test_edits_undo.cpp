@@ -20,6 +20,7 @@
 #include "raster/layer_storage.h"
 #include "raster/tile_mgr.h"
 #include "raster/tiles.h"
+#include "seams/app/tool_table.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,6 @@
 using namespace paint;
 
 namespace {
-
-constexpr int TOOL_BRUSH = 2;
-constexpr int TOOL_SELECT_BRUSH = 5;
 
 using Pools = qvtest::AppFixture;
 
