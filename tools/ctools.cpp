@@ -4,18 +4,10 @@
 #include "document/picture.h"
 #include "foundation/path_records.h"
 #include "geometry/trace_fit.h"
-#include "platform/debug_output.h"
 #include "raster/pen_points.h"
 #include "seams/tools/canvas_seam.h"
 
-#include <string>
-
 namespace paint {
-
-void report_unbuilt_handler(const char* name)
-{
-    OutputDebugStringA((std::string(name) + "\n").c_str());
-}
 
 // ---- The tool objects: each forwards its slots to the owner's handlers -----------------------
 

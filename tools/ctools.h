@@ -7,9 +7,7 @@
 // handlers, or activates one of its tool objects and sends the gesture to it (the active tool).
 // The controller reads its view (picture, canvas, transform) through the canvas seam
 // (seams/tools/canvas_seam.h).  Each handler below is one phase of a tool family and forwards
-// to that family (tools/tool_family.h, tools/ctools_handlers.cpp); a handler whose family is not
-// built yet writes one debug line naming itself (for example "c_ctools::line_down") and does
-// nothing else.  GUI thread only.
+// to that family (tools/tool_family.h, tools/ctools_handlers.cpp).  GUI thread only.
 #pragma once
 
 #include "document/command_handler.h"
@@ -539,9 +537,5 @@ public:
 // (a, b) in the directions left, up-left, up, up-right, right, down-right, down, down-left (the
 // earlier of equally near ones), truncated toward zero.
 void snap_to_45_degrees(int a, int b, int& x, int& y);
-
-// Writes the debug line of a handler whose tool is not built yet: its name and a line end (the
-// not-built tool families and the view's features still to be built).
-void report_unbuilt_handler(const char* name);
 
 } // namespace paint

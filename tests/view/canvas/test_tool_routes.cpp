@@ -1,5 +1,5 @@
 // The canvas view's tool routes: every id of the tool table (in each of its modes) routes to a
-// family, built, not built or the view's own; the tool object a route activates forwards to the
+// family, the controller's or the view's own; the tool object a route activates forwards to the
 // route's family; and a family put in the registry receives the gestures of its tools.
 #include "tests/view/canvas/canvas_test_util.h"
 
@@ -59,9 +59,6 @@ TEST(ToolRoutes, EveryRowOfTheToolTableRoutesToAFamily)
                 object->press(1, 2, 0);
                 EXPECT_EQ(recorder.take(), lines{"down 1 2"}) << "tool " << row.id << " mode " << mode;
                 tools.clear_active();
-            } else if (id != tool_family_id::count && !tool_family_built(id)) {
-                // The press of a family not built yet writes its handler's line.
-                EXPECT_NE(tool_handler_name(id, tool_phase::down), nullptr) << tool_family_name(id);
             }
         }
     for (const c_tool_route& route : tool_routes()) {
