@@ -116,6 +116,10 @@ void c_vec_brush_move::release(int x, int y, int flags)
 {
     owner->stroke_move_up(x, y, flags);
 }
+void c_vec_brush_move::key_up(int key)
+{
+    owner->stroke_move_key_up(key);
+}
 
 void c_vec_trace_tool::press(int x, int y, int flags)
 {

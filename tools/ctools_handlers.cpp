@@ -52,7 +52,7 @@ namespace paint {
     X(POINTER, lasso_down, lasso, down)                                \
     X(POINTER, lasso_drag, lasso, drag)                                \
     X(POINTER, lasso_up, lasso, up)                                    \
-    X(POINTER, lasso_hover, lasso, hover)                              \
+    X(POINTER, lasso_hover, lasso, move)                               \
     X(PLAIN, lasso_finish, lasso, finish)                              \
     X(KEY, lasso_key_up, lasso, key_up)                                \
     X(POINTER, gradation_down, gradation, down)                        \
@@ -77,7 +77,6 @@ namespace paint {
     X(POINTER, polyline_hover, polyline, hover)                        \
     X(KEY, polyline_key, polyline, key)                                \
     X(POINTER, quad_down, quad, down)                                  \
-    X(POINTER, quad_hover, quad, hover)                                \
     X(POINTER, snap_polyline_down, snap_polyline, down)                \
     X(POINTER, snap_polyline_drag, snap_polyline, drag)                \
     X(KEY, snap_polyline_key, snap_polyline, key)                      \

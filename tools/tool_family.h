@@ -1,21 +1,25 @@
 // The tool families: one class per family of the tool controller's handlers (the freehand brush,
 // the line, the hand, the lasso ...), found by the family's id in one registry.
 //
-// A family answers the phases of a gesture that its tools have (press, drag, release, hover,
-// keys, finishing a pending action, the right button) for the controller of one view; the
-// per-view state it keeps between the phases lives in the controller (tools/ctools.h), so a
-// family object is shared by every view.  The controller's named handlers ("line_down",
-// "curve_key" ...) forward to the phase of their family (tools/ctools_handlers.cpp), and the
-// canvas view sends a left press, drag and release to the family of the press tool
-// (view/tool_routes.h).
+// A family answers the phases of a gesture that its tools have (press, drag, release, pointer
+// moves, hover, keys, finishing a pending action, the right button) for the controller of one
+// view; the per-view state it keeps between the phases lives in the controller (tools/ctools.h),
+// so a family object is shared by every view.  The controller's named handlers ("line_down",
+// "curve_key" ...) and its tool objects forward to the phase of their family
+// (tools/ctools_handlers.cpp, tools/ctools.cpp).  The canvas view finds a family through the
+// route of a tool and its mode (view/tool_routes.h): it sends the left press, drag and release
+// to the family of the press tool's route, and every other phase to the family of the route of
+// the tool in effect, so what a tool does with the pointer and the keys is its family's code.
 //
-// Every family listed in QV_TOOL_FAMILIES has an id and is defined in its own file as
-// `c_tool_family& <name>_family()`.  GUI thread only.
+// Every family listed in QV_TOOL_FAMILIES has an id, and its accessor
+// `c_tool_family& <name>_family()` is defined beside the family's class in tools/.  GUI thread
+// only.
 #pragma once
 
 namespace paint {
 
 class c_ctools;
+class c_pen_points;
 
 // QV_TOOL_FAMILIES(X) calls X(name) for every family.
 // clang-format off
@@ -73,7 +77,7 @@ struct c_tool_event {
     int mode = -1;
 };
 
-// Base of the families: every phase does nothing.
+// Base of the families: every phase does nothing, so a family overrides only what it answers.
 class c_tool_family {
 public:
     c_tool_family() = default;
@@ -81,13 +85,25 @@ public:
     c_tool_family(const c_tool_family&) = delete;
     c_tool_family& operator=(const c_tool_family&) = delete;
 
+    // The left press, drag and release.
     virtual void down(c_ctools& tools, const c_tool_event& e) {}
     virtual void drag(c_ctools& tools, const c_tool_event& e) {}
     virtual void up(c_ctools& tools, const c_tool_event& e) {}
+    // Every move of the pointer over the view, with a button held or not, before its drag or
+    // hover.
+    virtual void move(c_ctools& tools, const c_tool_event& e) {}
+    // A move without a button.
     virtual void hover(c_ctools& tools, const c_tool_event& e) {}
+    // The vector stroke the view highlights while the pointer hovers at the event's point
+    // (`shown`: the one highlighted now); none by default.
+    virtual c_pen_points* hover_stroke(c_ctools& tools, const c_tool_event& e, c_pen_points* shown)
+    {
+        return nullptr;
+    }
     virtual void key(c_ctools& tools, const c_tool_event& e) {}
     virtual void key_up(c_ctools& tools, const c_tool_event& e) {}
-    // Completes the family's pending action (a lasso, a curve, a polygon).
+    // Completes the family's pending action (a lasso, a curve, a polygon).  The view finishes the
+    // family of a route without a tool object; a tool object finishes its own.
     virtual void finish(c_ctools& tools, const c_tool_event& e) {}
     virtual void right_down(c_ctools& tools, const c_tool_event& e) {}
 };

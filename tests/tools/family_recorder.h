@@ -36,6 +36,7 @@ public:
     void down(paint::c_ctools&, const paint::c_tool_event& e) override { point("down", e); }
     void drag(paint::c_ctools&, const paint::c_tool_event& e) override { point("drag", e); }
     void up(paint::c_ctools&, const paint::c_tool_event& e) override { point("up", e); }
+    void move(paint::c_ctools&, const paint::c_tool_event& e) override { point("move", e); }
     void hover(paint::c_ctools&, const paint::c_tool_event& e) override { point("hover", e); }
     void right_down(paint::c_ctools&, const paint::c_tool_event& e) override { point("right_down", e); }
     void key(paint::c_ctools&, const paint::c_tool_event& e) override { key_event("key", e); }

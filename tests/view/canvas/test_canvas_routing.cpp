@@ -9,6 +9,7 @@
 #include "foundation/config_files.h"
 #include "platform/keyboard.h"
 #include "raster/layer.h"
+#include "raster/pen_points.h"
 #include "seams/app/canvas_registry.h"
 #include "tests/tools/family_recorder.h"
 #include "tools/stroke_tablet.h"
@@ -68,6 +69,10 @@ std::string pressed(const char* family)
 {
     return std::string(family) + " down 50 40";
 }
+std::string moved(const char* family)
+{
+    return std::string(family) + " move 60 45";
+}
 std::string dragged(const char* family)
 {
     return std::string(family) + " drag 60 45";
@@ -76,14 +81,10 @@ std::string released(const char* family)
 {
     return std::string(family) + " up 60 45";
 }
-std::string hovered(const char* family)
-{
-    return std::string(family) + " hover 60 45";
-}
-// The whole gesture reaching the family.
+// The whole gesture reaching the family: the move of the tool in effect comes before its drag.
 gesture_lines routed(const char* family)
 {
-    return {{pressed(family)}, {dragged(family)}, {released(family)}};
+    return {{pressed(family)}, {moved(family), dragged(family)}, {released(family)}};
 }
 const gesture_lines FREEHAND{{OPEN}, {}, {CLOSED}};
 const gesture_lines NOTHING{{}, {}, {}};
@@ -106,14 +107,15 @@ TEST_F(RoutingTest, EveryBrushStrokeModeReachesItsFamily)
         {2, "", routed("line")},
         {3, "", routed("polyline")},
         {4, "", routed("curve")},
-        {4, "ctrl", FREEHAND},
+        // Ctrl draws a freehand stroke; the curve, the tool in effect, still hears the move.
+        {4, "ctrl", {{OPEN}, {moved("curve")}, {CLOSED}}},
         {4, "ctrl shift", routed("curve")},
         {5, "", routed("ellipse")},
         {6, "", routed("rect")},
         {7, "", routed("bezier_point")},
         {8, "", routed("snap_polyline")},
         // The four-point polygon's tool object takes the press alone.
-        {9, "", {{pressed("quad")}, {}, {}}},
+        {9, "", {{pressed("quad")}, {moved("quad")}, {}}},
     };
     for (int tool : {2, 3, 5, 6})
         for (const row& r : rows) {
@@ -153,8 +155,6 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsFamily)
         int mode; // shape mode for 15, vector mode for 16
         gesture_lines want;
     };
-    // The lasso's and the two-point gesture's hover run on every move before the drag.
-    const gesture_lines lasso{{pressed("lasso")}, {hovered("lasso"), dragged("lasso")}, {released("lasso")}};
     const row rows[] = {
         {1, 0, routed("hand")},
         {4, 0, routed("move")},
@@ -167,8 +167,8 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsFamily)
         // (test_color_pick, test_canvas_popups).
         {11, 0, NOTHING},
         {12, 0, routed("path")},
-        {13, 0, lasso},
-        {33, 0, lasso},
+        {13, 0, routed("lasso")},
+        {33, 0, routed("lasso")},
         {15, 1, routed("ellipse")},
         {15, 2, routed("ellipse")},
         {15, 3, routed("rect")},
@@ -183,7 +183,7 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsFamily)
         {16, 2, routed("ellipse")},
         {16, 4, routed("rect")},
         // The vector curve's tool object takes the press alone.
-        {16, 6, {{pressed("vec_curve")}, {}, {}}},
+        {16, 6, {{pressed("vec_curve")}, {moved("vec_curve")}, {}}},
         {16, 7, routed("vec_freehand")},
         {16, 20, routed("vector_fill")},
         {16, 3, NOTHING},
@@ -193,7 +193,7 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsFamily)
         {20, 0, routed("rotate3")},
         {21, 0, routed("zoom3")},
         {22, 0, routed("rotate_zoom")},
-        {26, 0, {{pressed("rotate4")}, {hovered("rotate4"), dragged("rotate4")}, {released("rotate4")}}},
+        {26, 0, routed("rotate4")},
         {29, 0, routed("panel_line")},
         {37, 0, NOTHING},
         {38, 0, routed("zoom_box")},
@@ -225,15 +225,15 @@ TEST_F(RoutingTest, AVectorLayerSendsTheGestureToTheVectorEditing)
         gesture_lines want;
     };
     // The brush draws freehand strokes, the navigation tools navigate (the zoom without its
-    // release, the zoom-out with its click alone), the other tools do nothing.
+    // release, the zoom-out with its click alone), the other tools get only the move.
     const row rows[] = {
         {2, FREEHAND},
         {1, routed("hand")},
-        {9, {{pressed("zoom")}, {dragged("zoom")}, {}}},
-        {26, {{pressed("rotate4")}, {hovered("rotate4"), dragged("rotate4")}, {released("rotate4")}}},
-        {39, {{pressed("zoom_out")}, {}, {}}},
-        {4, NOTHING},
-        {13, {{}, {hovered("lasso")}, {}}},
+        {9, {{pressed("zoom")}, {moved("zoom"), dragged("zoom")}, {}}},
+        {26, routed("rotate4")},
+        {39, {{pressed("zoom_out")}, {moved("zoom_out")}, {}}},
+        {4, {{}, {moved("move")}, {}}},
+        {13, {{}, {moved("lasso")}, {}}},
     };
     for (const row& r : rows) {
         f.tool_data.set_selected_tool(r.tool);
@@ -287,7 +287,8 @@ TEST_F(RoutingTest, ThePressFixesToolAndModeForTheWholeGesture)
     f.tool_data.set_selected_tool(1);
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(0, 60, 45);
-    EXPECT_EQ(take_lines(out, families), (lines{pressed("curve"), dragged("curve"), released("curve")}));
+    // The moves go to the tool in effect now.
+    EXPECT_EQ(take_lines(out, families), (lines{pressed("curve"), moved("hand"), dragged("curve"), released("curve")}));
 
     f.tool_data.set_selected_tool(2);
     key_state = c_key_state();
@@ -296,7 +297,7 @@ TEST_F(RoutingTest, ThePressFixesToolAndModeForTheWholeGesture)
     f.tool_data.set_selected_tool(12);
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(0, 60, 45);
-    EXPECT_EQ(take_lines(out, families), (lines{pressed("line"), dragged("line"), released("line")}));
+    EXPECT_EQ(take_lines(out, families), (lines{pressed("line"), moved("path"), dragged("line"), released("line")}));
 }
 
 TEST_F(RoutingTest, LayersThatStopATool)
@@ -306,19 +307,21 @@ TEST_F(RoutingTest, LayersThatStopATool)
         const char* what;
         int tool;
         lines press;
+        lines after; // what the move and the release of a stopped press reach
     };
     const row rows[] = {
-        {"hidden", 2, {}},
-        {"hidden", 3, {}},
-        {"hidden", 5, {OPEN}},
-        {"hidden", 6, {OPEN}},
-        {"hidden", 8, {}},
-        {"hidden", 4, {pressed("move")}},
-        {"folder", 2, {}},
-        {"folder", 3, {}},
-        {"folder", 5, {OPEN}},
-        {"folder", 4, {pressed("move")}},
-        {"pass-through folder", 4, {}},
+        {"hidden", 2, {}, {}},
+        {"hidden", 3, {}, {}},
+        {"hidden", 5, {OPEN}, {}},
+        {"hidden", 6, {OPEN}, {}},
+        {"hidden", 8, {}, {}},
+        {"hidden", 4, {pressed("move")}, {}},
+        {"folder", 2, {}, {}},
+        {"folder", 3, {}, {}},
+        {"folder", 5, {OPEN}, {}},
+        {"folder", 4, {pressed("move")}, {}},
+        // The move tool still hears the pointer's move, as its family of the tool in effect.
+        {"pass-through folder", 4, {}, {moved("move")}},
     };
     for (const row& r : rows) {
         const std::string what = r.what;
@@ -338,7 +341,7 @@ TEST_F(RoutingTest, LayersThatStopATool)
             EXPECT_EQ(f.view->press_tool, 0) << r.what << " tool " << r.tool;
             f.view->on_mouse_move(60, 45);
             f.view->on_mouse_up(0, 60, 45);
-            EXPECT_EQ(take_lines(out, families), lines{}) << r.what << " tool " << r.tool;
+            EXPECT_EQ(take_lines(out, families), r.after) << r.what << " tool " << r.tool;
         } else {
             f.view->on_mouse_up(0, 60, 45);
         }
@@ -391,14 +394,20 @@ TEST(CanvasRouting, TheLayerPickToolsMakeTheLayerUnderThePressCurrent)
     }
 }
 
-TEST_F(RoutingTest, TheEllipseReleaseLeavesNoToolForTheNextHover)
+TEST(CanvasRouting, TheEllipseReleaseLeavesNoToolForTheNextHover)
 {
+    canvas_fixture f;
     f.tool_data.set_brush_mode(9);
     f.view->on_mouse_down(0, 50, 40);
     f.view->on_mouse_up(0, 50, 40);
-    // The four-point polygon stays active between presses: the hover reaches it.
+    // The four-point polygon stays active between presses: the hover reaches it, and the overlay
+    // shows the corner with the side to the pointer.
+    EXPECT_EQ(f.view->tools->active(), f.view->tools->rect2_tool);
     f.view->on_mouse_move(70, 70);
-    EXPECT_EQ(families.take(), (lines{"quad down 50 40", "quad hover 70 70"}));
+    ASSERT_NE(f.view->ui_paths, nullptr);
+    ASSERT_EQ(f.view->ui_paths->sub_paths.size(), 1);
+    EXPECT_EQ(f.view->ui_paths->sub_paths.at(0)->items.size(), 2);
+    f.picture.pic->set_command(0, nullptr); // drops the pending corner
 
     // The ellipse's tool object is no longer active when its family renders the release.
     struct release_probe final : c_tool_family {
@@ -423,6 +432,33 @@ TEST_F(RoutingTest, TheEllipseReleaseLeavesNoToolForTheNextHover)
     EXPECT_EQ(f.view->tools->active(), nullptr);
 }
 
+TEST(CanvasRouting, TheTraceModesHighlightTheStrokeNearestToTheHover)
+{
+    canvas_fixture f;
+    c_pen_points* left = new c_pen_points;
+    left->add_point(20, 50, 1, 0);
+    left->add_point(20, 60, 1, 0);
+    c_pen_points* right = new c_pen_points;
+    right->add_point(200, 50, 1, 0);
+    f.layer()->strokes.push_back(left);
+    f.layer()->strokes.push_back(right);
+    f.tool_data.set_selected_tool(TOOL_SHAPE);
+    f.tool_data.set_shape_mode(SHAPE_TRACE_FILL);
+    f.view->on_mouse_move(30, 55);
+    EXPECT_EQ(f.view->hovered_trace_stroke, left);
+    // With shift the stroke stays highlighted wherever the pointer goes.
+    key_state.shift = 1;
+    f.view->on_mouse_move(190, 50);
+    EXPECT_EQ(f.view->hovered_trace_stroke, left);
+    key_state.shift = 0;
+    f.view->on_mouse_move(190, 50);
+    EXPECT_EQ(f.view->hovered_trace_stroke, right);
+    // Another mode of the shape tool highlights none.
+    f.tool_data.set_shape_mode(SHAPE_POLYGON_FILL);
+    f.view->on_mouse_move(190, 50);
+    EXPECT_EQ(f.view->hovered_trace_stroke, nullptr);
+}
+
 TEST_F(RoutingTest, AScriptWaitingForAClickTakesTheLeftButton)
 {
     f.tool_data.set_brush_mode(2);
@@ -435,7 +471,8 @@ TEST_F(RoutingTest, AScriptWaitingForAClickTakesTheLeftButton)
     EXPECT_EQ(f.seams().scripts_resumed, 0);
     const c_dpoint expect = view.screen_to_canvas(50, 40);
     view.on_mouse_up(0, 60, 45);
-    EXPECT_TRUE(take_lines(out, families).empty());
+    // Only the move reached the tool in effect.
+    EXPECT_EQ(take_lines(out, families), lines{moved("line")});
     EXPECT_EQ(view.script_point_request, 0);
     EXPECT_EQ(view.script_prompt, "");
     EXPECT_EQ(view.script_status, 1);
@@ -472,7 +509,8 @@ TEST_F(RoutingTest, APressDuringAStrokeClosesTheStrokeAndIsThenHandled)
     take_lines(out, families);
     f.view->stroke_in_progress = 1;
     f.view->on_mouse_down(1, 50, 40);
-    EXPECT_EQ(take_lines(out, families), (lines{"error mousedown drawing"}));
+    // The right press reaches the family of the tool in effect.
+    EXPECT_EQ(take_lines(out, families), (lines{"error mousedown drawing", "line right_down 50 40"}));
     EXPECT_EQ(f.view->right_is_down, 1);
 }
 
@@ -491,8 +529,8 @@ TEST_F(RoutingTest, AViewModeTakesEveryButton)
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(1, 60, 45);
     EXPECT_EQ(f.view->active_mode, nullptr);
-    // No tool and no pick saw the buttons.
-    EXPECT_EQ(take_lines(out, families), lines{});
+    // No tool and no pick saw the buttons: the tool in effect heard only the pointer's moves.
+    EXPECT_EQ(take_lines(out, families), (lines{moved("line"), moved("line")}));
 }
 
 TEST_F(RoutingTest, ExceptionsOfAHandlerAreDroppedAndTheNextReleaseRecovers)

@@ -83,7 +83,8 @@ TEST(ToolRoutes, ARegisteredFamilyReceivesTheGesturesOfItsTools)
         int mode; // brush stroke mode, shape mode or vector mode
         lines calls;
     };
-    const lines plain{"down 50 40", "drag 60 45", "up 60 45"};
+    // The move goes to the family of the tool in effect before the drag.
+    const lines plain{"down 50 40", "move 60 45", "drag 60 45", "up 60 45"};
     const row rows[] = {
         {tool_family_id::line, TOOL_BRUSH, BRUSH_LINE, plain},
         {tool_family_id::line, TOOL_ERASER, BRUSH_LINE, plain},
@@ -96,12 +97,11 @@ TEST(ToolRoutes, ARegisteredFamilyReceivesTheGesturesOfItsTools)
         {tool_family_id::hand, TOOL_HAND, 0, plain},
         // A release goes to the family even when its tool has no release handler.
         {tool_family_id::zoom, TOOL_ZOOM, 0, plain},
-        // The lasso's and the two-point gesture's hover run on every move before the drag.
-        {tool_family_id::lasso, TOOL_LASSO, 0, {"down 50 40", "hover 60 45", "drag 60 45", "up 60 45"}},
-        {tool_family_id::lasso, TOOL_LASSO_FILL, 0, {"down 50 40", "hover 60 45", "drag 60 45", "up 60 45"}},
-        {tool_family_id::rotate4, TOOL_ROTATE4, 0, {"down 50 40", "hover 60 45", "drag 60 45", "up 60 45"}},
+        {tool_family_id::lasso, TOOL_LASSO, 0, plain},
+        {tool_family_id::lasso, TOOL_LASSO_FILL, 0, plain},
+        {tool_family_id::rotate4, TOOL_ROTATE4, 0, plain},
         // The freehand family opens no stroke here, so its drag and release are not routed.
-        {tool_family_id::freehand, TOOL_BRUSH, BRUSH_FREEHAND, {"down 50 40"}},
+        {tool_family_id::freehand, TOOL_BRUSH, BRUSH_FREEHAND, {"down 50 40", "move 60 45"}},
     };
     canvas_fixture f;
     for (const row& r : rows) {

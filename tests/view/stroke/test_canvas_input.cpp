@@ -66,7 +66,7 @@ TEST_F(CanvasInput, TheBrushOutlineFollowsThePointerInThePictureAndTheCursorPath
 TEST_F(CanvasInput, TheRightButtonPicksColoursUnlessCtrlIsHeldWithoutRulers)
 {
     qvtest::family_recorder polyline(tool_family_id::polyline);
-    f.tool_data.set_brush_mode(3); // continuous line: its family records its hover
+    f.tool_data.set_brush_mode(3); // continuous line: its family records what reaches it
     ColorMgr colors;
     qvtest::debug_lines out;
     f.view->on_mouse_down(1, 50, 40);
@@ -78,17 +78,18 @@ TEST_F(CanvasInput, TheRightButtonPicksColoursUnlessCtrlIsHeldWithoutRulers)
     const Rgb picked = get_color();
     EXPECT_EQ((std::vector<int>{picked.r, picked.g, picked.b}), (std::vector<int>{want.r, want.g, want.b}));
     EXPECT_TRUE(out.take().empty());
-    EXPECT_TRUE(polyline.take().empty());
+    // The tool in effect hears the right press and the move, and no hover while the button is down.
+    EXPECT_EQ(polyline.take(), (lines{"right_down 50 40", "move 55 45"}));
 
     key_state.ctrl = 1;
     f.view->on_mouse_down(1, 50, 40);
     EXPECT_EQ(f.view->right_is_down, 0);
     EXPECT_TRUE(out.take().empty());
-    EXPECT_TRUE(polyline.take().empty());
+    EXPECT_EQ(polyline.take(), lines{"right_down 50 40"});
     // The moves that follow are hovers, not right drags.
     f.view->on_mouse_move(60, 45);
     EXPECT_TRUE(out.take().empty());
-    EXPECT_EQ(polyline.take(), lines{"hover 60 45"});
+    EXPECT_EQ(polyline.take(), (lines{"move 60 45", "hover 60 45"}));
     f.view->on_mouse_up(1, 60, 45);
 
     // With the rulers shown ctrl scales them, alt rotates, space moves, until the release; no
@@ -122,12 +123,14 @@ TEST_F(CanvasInput, KeysReachTheFamilyOfTheToolInEffect)
         int tool, brush_mode, shape_mode;
         const char* line;
     };
+    // The vector curve (vector mode 6) hands its keys to the curve's family.
     const row rows[] = {{2, 4, 3, "curve key 90"},   {2, 8, 3, "snap_polyline key 90"},
                         {15, 1, 7, "polygon key 90"}, {15, 1, 9, "trace key 90"},
                         {3, 3, 3, "polyline key 90"}, {12, 1, 3, "path key 90"},
-                        {2, 1, 3, nullptr}};
+                        {16, 1, 3, "curve key 90"},   {2, 1, 3, nullptr}};
+    f.tool_data.set_vector_mode(6);
     {
-        qvtest::family_log families{tool_family_id::freehand};
+        qvtest::family_log families{tool_family_id::freehand, tool_family_id::vec_curve};
         qvtest::debug_lines out;
         for (const row& r : rows) {
             f.tool_data.set_selected_tool(r.tool);
@@ -137,6 +140,10 @@ TEST_F(CanvasInput, KeysReachTheFamilyOfTheToolInEffect)
             EXPECT_EQ(families.take(), r.line ? lines{r.line} : lines{}) << r.tool << " " << r.brush_mode;
             EXPECT_EQ(out.take(), lines{}) << r.tool << " " << r.brush_mode;
         }
+        // And its hover.
+        f.tool_data.set_selected_tool(16);
+        f.view->on_mouse_move(70, 60);
+        EXPECT_EQ(families.take(), lines{"curve hover 70 60"});
     }
     qvtest::family_recorder lasso(tool_family_id::lasso);
     f.tool_data.set_selected_tool(13);
