@@ -4,18 +4,10 @@
 #include "document/picture.h"
 #include "foundation/path_records.h"
 #include "geometry/trace_fit.h"
-#include "platform/debug_output.h"
 #include "raster/pen_points.h"
 #include "seams/tools/canvas_seam.h"
 
-#include <string>
-
 namespace paint {
-
-void report_unbuilt_handler(const char* name)
-{
-    OutputDebugStringA((std::string(name) + "\n").c_str());
-}
 
 // ---- The tool objects: each forwards its slots to the owner's handlers -----------------------
 
@@ -123,6 +115,10 @@ void c_vec_brush_move::drag(int x, int y, int flags)
 void c_vec_brush_move::release(int x, int y, int flags)
 {
     owner->stroke_move_up(x, y, flags);
+}
+void c_vec_brush_move::key_up(int key)
+{
+    owner->stroke_move_key_up(key);
 }
 
 void c_vec_trace_tool::press(int x, int y, int flags)

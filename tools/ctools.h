@@ -3,13 +3,12 @@
 // freehand, ellipse, rectangle, four-point polygon, polygon, stroke move, vector trace,
 // freehand shape).
 //
-// The canvas view owns one controller and routes every left-button event to one of its
-// handlers, or activates one of its tool objects and sends the gesture to it (the active tool).
+// The canvas view owns one controller and routes every event of a tool to a tool family
+// (view/tool_routes.h), or activates one of its tool objects and sends the gesture to it (the
+// active tool).
 // The controller reads its view (picture, canvas, transform) through the canvas seam
 // (seams/tools/canvas_seam.h).  Each handler below is one phase of a tool family and forwards
-// to that family (tools/tool_family.h, tools/ctools_handlers.cpp); a handler whose family is not
-// built yet writes one debug line naming itself (for example "c_ctools::line_down") and does
-// nothing else.  GUI thread only.
+// to that family (tools/tool_family.h, tools/ctools_handlers.cpp).  GUI thread only.
 #pragma once
 
 #include "document/command_handler.h"
@@ -43,6 +42,7 @@ public:
     virtual void drag(int x, int y, int flags) {}
     virtual void release(int x, int y, int flags) {}
     virtual void hover(int x, int y, int flags) {}
+    virtual void key_up(int key) {}
     virtual void finish() {}
 
     TCanvas* canvas = nullptr;
@@ -115,6 +115,7 @@ public:
     void press(int x, int y, int flags) override;
     void drag(int x, int y, int flags) override;
     void release(int x, int y, int flags) override;
+    void key_up(int key) override;
 
     int mode = 0;
 };
@@ -376,6 +377,8 @@ public:
     void polyline_up(int x, int y, int flags);
     void polyline_hover(int x, int y, int flags);
     void quad_down(int x, int y, int flags);
+    // The hover of the four-point polygon's tool object: the pending corners and the side to the
+    // pointer (tools/polyline_tool.cpp).
     void quad_hover(int x, int y, int flags);
     void snap_polyline_down(int x, int y, int flags);
     void snap_polyline_drag(int x, int y, int flags);
@@ -539,9 +542,5 @@ public:
 // (a, b) in the directions left, up-left, up, up-right, right, down-right, down, down-left (the
 // earlier of equally near ones), truncated toward zero.
 void snap_to_45_degrees(int a, int b, int& x, int& y);
-
-// Writes the debug line of a handler whose tool is not built yet: its name and a line end (the
-// not-built tool families and the view's features still to be built).
-void report_unbuilt_handler(const char* name);
 
 } // namespace paint

@@ -1,6 +1,6 @@
 // The tool controller's named handlers: each one is a phase of one tool family and forwards to
 // the family the registry gives for it (tools/tool_family.h).  The table lists every handler
-// once; the not-built families read their handlers' names from it.
+// once.
 #include "tools/ctools.h"
 #include "tools/tool_family.h"
 
@@ -52,7 +52,7 @@ namespace paint {
     X(POINTER, lasso_down, lasso, down)                                \
     X(POINTER, lasso_drag, lasso, drag)                                \
     X(POINTER, lasso_up, lasso, up)                                    \
-    X(POINTER, lasso_hover, lasso, hover)                              \
+    X(POINTER, lasso_hover, lasso, move)                               \
     X(PLAIN, lasso_finish, lasso, finish)                              \
     X(KEY, lasso_key_up, lasso, key_up)                                \
     X(POINTER, gradation_down, gradation, down)                        \
@@ -77,7 +77,6 @@ namespace paint {
     X(POINTER, polyline_hover, polyline, hover)                        \
     X(KEY, polyline_key, polyline, key)                                \
     X(POINTER, quad_down, quad, down)                                  \
-    X(POINTER, quad_hover, quad, hover)                                \
     X(POINTER, snap_polyline_down, snap_polyline, down)                \
     X(POINTER, snap_polyline_drag, snap_polyline, drag)                \
     X(KEY, snap_polyline_key, snap_polyline, key)                      \
@@ -145,27 +144,5 @@ QV_CTOOLS_HANDLERS(QV_FORWARD)
 #undef QV_FORWARD_KEY
 #undef QV_FORWARD_MODED
 #undef QV_FORWARD_POINTER
-
-namespace {
-
-struct handler_row {
-    tool_family_id family;
-    tool_phase phase;
-    const char* handler;
-};
-
-#define QV_HANDLER_ROW(kind, handler, family, phase) {tool_family_id::family, tool_phase::phase, #handler},
-const handler_row HANDLER_ROWS[] = {QV_CTOOLS_HANDLERS(QV_HANDLER_ROW)};
-#undef QV_HANDLER_ROW
-
-} // namespace
-
-const char* tool_handler_name(tool_family_id id, tool_phase phase)
-{
-    for (const handler_row& row : HANDLER_ROWS)
-        if (row.family == id && row.phase == phase)
-            return row.handler;
-    return nullptr;
-}
 
 } // namespace paint

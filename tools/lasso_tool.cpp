@@ -176,7 +176,7 @@ public:
     void down(c_ctools& tools, const c_tool_event& e) override;
     void drag(c_ctools& tools, const c_tool_event& e) override { add_input_points(tools, e.x, e.y); }
     void up(c_ctools& tools, const c_tool_event& e) override;
-    void hover(c_ctools& tools, const c_tool_event& e) override;
+    void move(c_ctools& tools, const c_tool_event& e) override;
     void key_up(c_ctools& tools, const c_tool_event& e) override;
     void finish(c_ctools& tools, const c_tool_event&) override;
 };
@@ -236,7 +236,7 @@ void c_lasso_family::up(c_ctools& tools, const c_tool_event& e)
     tools.lasso_button_down = 0;
 }
 
-void c_lasso_family::hover(c_ctools& tools, const c_tool_event& e)
+void c_lasso_family::move(c_ctools& tools, const c_tool_event& e)
 {
     SubPath* sub = outline(tools);
     if (!tools.lasso_active || tools.lasso_button_down || !sub || sub->items.size() < 2)

@@ -28,8 +28,12 @@ public:
             tools.curve_command.render();
     }
     void finish(c_ctools& tools, const c_tool_event&) override { tools.curve_command.render(); }
-    // The alternate right press maps its point and does nothing more.
-    void right_down(c_ctools& tools, const c_tool_event& e) override { tools.to_canvas(e.x, e.y); }
+    // The right press with alt maps its point and does nothing more.
+    void right_down(c_ctools& tools, const c_tool_event& e) override
+    {
+        if (key_state.alt)
+            tools.to_canvas(e.x, e.y);
+    }
 };
 
 void place_corner(c_path_item* item, const c_dpoint& p)

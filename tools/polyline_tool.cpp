@@ -67,20 +67,23 @@ public:
         }
         tools.curve_command.render();
     }
-    // While corners are pending, the overlay shows them with the side to the cursor.
-    void hover(c_ctools& tools, const c_tool_event& e) override
-    {
-        const SubPath* curve = current_curve(tools);
-        if (!curve || curve->items.size() == 0)
-            return;
-        const c_dpoint p = tools.to_canvas(e.x, e.y);
-        std::unique_ptr<SubPath> shown(curve->clone());
-        shown->add_item(p, p, p, curve_point_pressure(), 2.0);
-        show_curve(tools, shown.get(), curve_overlay::ui);
-    }
 };
 
 } // namespace
+
+// While corners are pending, the overlay shows them with the side to the cursor.  The hover of
+// the four-point polygon's tool object, not of its family: the view's hover reaches the family of
+// the tool in effect whether the object is active or not.
+void c_ctools::quad_hover(int x, int y, int)
+{
+    const SubPath* curve = current_curve(*this);
+    if (!curve || curve->items.size() == 0)
+        return;
+    const c_dpoint p = to_canvas(x, y);
+    std::unique_ptr<SubPath> shown(curve->clone());
+    shown->add_item(p, p, p, curve_point_pressure(), 2.0);
+    show_curve(*this, shown.get(), curve_overlay::ui);
+}
 
 c_tool_family& polyline_family()
 {

@@ -81,6 +81,11 @@ public:
     void drag(c_ctools& tools, const c_tool_event& e) override;
     void up(c_ctools& tools, const c_tool_event&) override { tools.tracing = 0; }
     void key(c_ctools& tools, const c_tool_event& e) override;
+    // The stroke nearest to the pointer, or with shift the one shown.
+    c_pen_points* hover_stroke(c_ctools& tools, const c_tool_event& e, c_pen_points* shown) override
+    {
+        return key_state.shift ? shown : tools.pic->nearest_vector_stroke(tools.to_canvas(e.x, e.y));
+    }
 };
 
 void c_trace_family::down(c_ctools& tools, const c_tool_event& e)

@@ -97,6 +97,12 @@ public:
         }
         tool_family(tool_family_id::curve).down(tools, e);
     }
+    // The pending curve's hover and keys are the curve tool's.
+    void hover(c_ctools& tools, const c_tool_event& e) override
+    {
+        tool_family(tool_family_id::curve).hover(tools, e);
+    }
+    void key(c_ctools& tools, const c_tool_event& e) override { tool_family(tool_family_id::curve).key(tools, e); }
 };
 
 } // namespace

@@ -393,11 +393,8 @@ void CanvasView::on_mouse_down(int button, int x, int y)
 void CanvasView::on_mouse_move(int x, int y)
 {
     try {
-        const int tool = get_effective_tool();
-        if (tool == TOOL_ROTATE4)
-            tools->rotate4_hover(x, y, 0);
-        else if (tool == TOOL_LASSO || tool == TOOL_LASSO_FILL)
-            tools->lasso_hover(x, y, 0);
+        if (const c_tool_route* route = effective_route())
+            route->family().move(*tools, c_tool_event{x, y, 0});
         if (!left_is_down)
             last_hover = c_dpoint(x, y);
         update_brush_outline(x, y);
@@ -432,9 +429,10 @@ void CanvasView::on_mouse_up(int button, int x, int y)
 
 void CanvasView::finish_tool()
 {
-    const int tool = get_effective_tool();
-    if (tool == TOOL_LASSO || tool == TOOL_LASSO_FILL)
-        tools->lasso_finish();
+    // A tool object finishes itself, so a route that has one leaves it to the active object.
+    const c_tool_route* route = effective_route();
+    if (route && !route->object)
+        route->family().finish(*tools, c_tool_event{});
     if (c_ctool* shape = tools->active())
         shape->finish();
 }
@@ -579,6 +577,15 @@ const c_tool_route* CanvasView::gesture_route() const
     if (is_brush_tool(press_tool) && press_mode == BRUSH_FREEHAND && !stroke_in_progress)
         return nullptr;
     return press_route;
+}
+
+const c_tool_route* CanvasView::effective_route() const
+{
+    const int tool = get_effective_tool();
+    if (is_brush_tool(tool))
+        return find_tool_route(tool, get_brush_draw_mode());
+    const c_tool_data* tool_data = get_tool_data();
+    return find_tool_route(tool, tool_data ? tool_data->tool_mode(tool) : 0);
 }
 
 void CanvasView::tool_drag(int x, int y, int flags)

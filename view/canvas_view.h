@@ -137,8 +137,9 @@ public:
     void on_mouse_up(int button, int x, int y);
     void key_down(int key) { on_key_down(key); }
     void key_up(int key) { on_key_up(key); }
-    // Completes the pending action of the tool in effect: closes a pending lasso, then lets an
-    // active shape tool finish (a pending curve or polygon is rendered).  Aborts nothing.
+    // Completes the pending action of the tool in effect: its family finishes (a pending lasso is
+    // closed) unless its route has a tool object, then an active tool object finishes (a pending
+    // curve or polygon is rendered).  Aborts nothing.
     virtual void finish_tool();
     // The view's stroke input (tablet context), made on first use for the host's window.
     c_tablet* get_tablet();
@@ -378,6 +379,9 @@ private:
     // The route of the press tool's drag and release: the press's, while a press tool is set,
     // and for the freehand stroke only while the stroke is open.
     const c_tool_route* gesture_route() const;
+    // The route of the tool in effect in its mode now, which gets the pointer moves, the hover,
+    // the keys, the right press and the finishing; null when it has none.
+    const c_tool_route* effective_route() const;
     // Pump steps: one packet's position to the canvas and on to the engine.
     void send_packet_point(double sx, double sy, double pressure, double time, int status, int azimuth,
                            int altitude, bool raw);

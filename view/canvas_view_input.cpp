@@ -24,7 +24,9 @@
 #include "seams/tools/canvas_seam.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_data.h"
+#include "tools/tool_family.h"
 #include "toolkit/sgui/control.h"
+#include "view/tool_routes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,12 +232,9 @@ void CanvasView::pen_hover(int x, int y, int flags)
     if (layer && layer->vector_restricted)
         vector_hover(x, y, flags);
 
-    const int tool = get_effective_tool();
-    c_tool_data* tool_data = get_tool_data();
-    const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
-    c_pen_points* traced = nullptr;
-    if (tool == TOOL_SHAPE && (shape_mode == SHAPE_TRACE_SELECT || shape_mode == SHAPE_TRACE_FILL))
-        traced = key_state.shift ? hovered_trace_stroke : pic->nearest_vector_stroke(screen_to_canvas(x, y));
+    const c_tool_route* route = effective_route();
+    const c_tool_event e{x, y, flags};
+    c_pen_points* traced = route ? route->family().hover_stroke(*tools, e, hovered_trace_stroke) : nullptr;
     if (traced != hovered_trace_stroke) {
         hovered_trace_stroke = traced;
         mark_all_tiles_dirty();
@@ -243,15 +242,12 @@ void CanvasView::pen_hover(int x, int y, int flags)
 
     if (c_ctool* shape = tools->active())
         shape->hover(x, y, flags);
-    if (tool_draws_curve(tool))
-        tools->curve_hover(x, y, flags);
-    else if (tool_draws_polyline(tool))
-        tools->polyline_hover(x, y, flags);
-    else if (tool == TOOL_ROTATE4)
-        tools->rotate4_hover(x, y, flags);
+    if (route)
+        route->family().hover(*tools, e);
 
     // The pen: its tilt switches brush and eraser for the tilt-switching brush type, and its
     // eraser end makes the eraser the temporary tool.
+    c_tool_data* tool_data = get_tool_data();
     if (!tool_data)
         return;
     const c_brush* brush = current_brush();
@@ -297,21 +293,11 @@ void CanvasView::tool_key_down(int key)
         vector_key_down(key);
         return;
     }
-    const int tool = get_effective_tool();
-    c_tool_data* tool_data = get_tool_data();
-    const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
-    if (tool_draws_curve(tool))
-        tools->curve_key(key);
-    else if (is_brush_tool(tool) && get_brush_draw_mode() == BRUSH_SNAP_POLYLINE)
-        tools->snap_polyline_key(key);
-    else if (tool == TOOL_SHAPE && (shape_mode == SHAPE_POLYGON_SELECT || shape_mode == SHAPE_POLYGON_FILL))
-        tools->polygon_key(key);
-    else if (tool == TOOL_SHAPE && (shape_mode == SHAPE_TRACE_SELECT || shape_mode == SHAPE_TRACE_FILL))
-        tools->trace_key(key);
-    else if (tool_draws_polyline(tool))
-        tools->polyline_key(key);
-    else if (tool == TOOL_PATH)
-        tools->path_key(key);
+    if (const c_tool_route* route = effective_route()) {
+        c_tool_event e;
+        e.key = key;
+        route->family().key(*tools, e);
+    }
     if (g_config && g_config->command_for_key(key, key_state.ctrl, key_state.shift, key_state.alt) == CMD_BRUSH_TOOL) {
         key_ctrls.show();
         pending_key_ctrls = &key_ctrls;
@@ -327,11 +313,14 @@ void CanvasView::tool_key_up(int key)
         vector_key_up(key);
         return;
     }
-    const int tool = get_effective_tool();
-    if (tools->active() && tools->active() == tools->stroke_move_tool)
-        tools->stroke_move_key_up(key);
-    if (tool == TOOL_LASSO || tool == TOOL_LASSO_FILL)
-        tools->lasso_key_up(key);
+    const c_tool_route* route = effective_route();
+    if (c_ctool* active = tools->active())
+        active->key_up(key);
+    if (route) {
+        c_tool_event e;
+        e.key = key;
+        route->family().key_up(*tools, e);
+    }
     if (pending_key_ctrls) {
         pending_key_ctrls->hide();
         pending_key_ctrls = nullptr;
@@ -347,10 +336,8 @@ void CanvasView::right_down(int x, int y, int flags)
         return;
     }
     right_operation = 0;
-    c_tool_data* tool_data = get_tool_data();
-    const int shape_mode = tool_data ? tool_data->shape_mode() : 0;
-    if (get_effective_tool() == TOOL_SHAPE && (shape_mode == SHAPE_POLYGON_SELECT || shape_mode == SHAPE_POLYGON_FILL) && key_state.alt)
-        tools->polygon_right_down(x, y, flags);
+    if (const c_tool_route* route = effective_route())
+        route->family().right_down(*tools, c_tool_event{x, y, flags});
     if (exactly_held("alt") && pic->rulers_shown) {
         ruler_right_down(RULER_OP_ROTATE, x, y);
     } else if (exactly_held("space") && pic->rulers_shown) {

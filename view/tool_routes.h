@@ -1,9 +1,11 @@
-// Where the canvas view sends a left press, drag and release: one route for each id of the tool
-// table (seams/app/tool_table.h), and for the tools with modes one route for each mode (the
-// brush-like tools by their group id and brush stroke mode, the shape tool by its shape mode,
-// the vector tool by its vector mode).  A route names the tool family that gets the gesture,
-// and, for the tools the tool controller keeps as tool objects (ellipse, rectangle, curve ...),
-// the object that the press activates and that then gets the drag and the release.  The ids
+// Where the canvas view sends the events of a tool: one route for each id of the tool table
+// (seams/app/tool_table.h), and for the tools with modes one route for each mode (the brush-like
+// tools by their group id and brush stroke mode, the shape tool by its shape mode, the vector
+// tool by its vector mode).  A route names the tool family that gets the gesture, and, for the
+// tools the tool controller keeps as tool objects (ellipse, rectangle, curve ...), the object
+// that the press activates and that then gets the drag and the release.  The family of the route
+// of the tool in effect also gets every pointer move, the hover, the keys, the right press and,
+// for a route without a tool object, the finishing of the tool.  The ids
 // that are not pointer tools (edit ids, binding groups and targets) route to a family that does
 // nothing.  The conditions of the routing that are not a table (the layers that stop a tool,
 // the stroke move on a pen-stroke layer, the freehand stroke of the curve mode with ctrl) stay

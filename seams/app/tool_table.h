@@ -167,11 +167,11 @@ inline const tool_row* find_tool_by_japanese(const char* name)
 constexpr unsigned tool_families(int tool)
 {
     switch (tool) {
-#define QV_TOOL_FAMILIES(name, id, english, japanese, icon, box, cursor, alternate, mask, slot, command, families) \
+#define QV_TOOL_FAMILY_BITS(name, id, english, japanese, icon, box, cursor, alternate, mask, slot, command, families) \
     case id:                                                                                            \
         return families;
-        QV_TOOLS(QV_TOOL_FAMILIES)
-#undef QV_TOOL_FAMILIES
+        QV_TOOLS(QV_TOOL_FAMILY_BITS)
+#undef QV_TOOL_FAMILY_BITS
     default:
         return 0;
     }

@@ -1,10 +1,9 @@
 // The tool controller: what it takes from its view, activating a tool object, the point helpers
 // through the canvas seam, the nearest trace point, the hook of a pending curve, and that it frees
 // every tool object, trace step and guide line it holds; the handlers as phases of their
-// families, and the families not built yet.
+// families, and the registry of the families.
 #include "tools/ctools.h"
 
-#include "platform/debug_output.h"
 #include "raster/pen_points.h"
 #include "tests/support/alloc_meter.h"
 #include "document/picture.h"
@@ -190,60 +189,34 @@ TEST(ToolController, EveryHandlerIsAPhaseOfItsFamily)
         EXPECT_EQ(move.take(), (lines{"down 3 4 mode 1", "key_up 16"}));
         EXPECT_EQ(polygon.take(), (lines{"right_down 9 10", "finish"}));
     }
-    // Not-built stand-ins in place, the handlers name themselves.
-    c_unbuilt_tool vec_curve(tool_family_id::vec_curve), stroke_move(tool_family_id::stroke_move),
-        trace(tool_family_id::trace);
-    install_tool_family(tool_family_id::vec_curve, &vec_curve);
-    install_tool_family(tool_family_id::stroke_move, &stroke_move);
-    install_tool_family(tool_family_id::trace, &trace);
-    lines out;
-    platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
-    tools.activate_tool(tools.vec_curve_tool);
-    tools.vec_curve_tool->press(1, 2, 0);
-    tools.stroke_move_down(1, 3, 4, 0);
-    tools.trace_key(65);
-    platform::set_debug_output_hook({});
-    for (tool_family_id id : {tool_family_id::vec_curve, tool_family_id::stroke_move, tool_family_id::trace})
-        install_tool_family(id, nullptr);
-    EXPECT_EQ(out, (lines{"c_ctools::vec_curve_down\n", "c_ctools::stroke_move_down 1\n", "c_ctools::trace_key\n"}));
+    {
+        // The vector curve's object, the moded press and a key of a family without an object.
+        qvtest::family_recorder vec_curve(tool_family_id::vec_curve);
+        qvtest::family_recorder stroke_move(tool_family_id::stroke_move);
+        qvtest::family_recorder trace(tool_family_id::trace);
+        tools.activate_tool(tools.vec_curve_tool);
+        tools.vec_curve_tool->press(1, 2, 0);
+        tools.stroke_move_down(1, 3, 4, 0);
+        tools.trace_key(65);
+        EXPECT_EQ(vec_curve.take(), lines{"down 1 2"});
+        EXPECT_EQ(stroke_move.take(), lines{"down 3 4 mode 1"});
+        EXPECT_EQ(trace.take(), lines{"key 65"});
+    }
 }
 
-TEST(ToolFamilies, ANotBuiltFamilyNamesTheHandlersItHasAndNoOther)
+TEST(ToolFamilies, EveryFamilyHasANameAndAnIdOutsideTheTableHasNoFamily)
 {
-    qvtest::AppSeams seams;
-    c_ctools tools(k_view);
+    std::vector<std::string> names;
     for (int i = 0; i < static_cast<int>(tool_family_id::count); ++i) {
-        const auto id = static_cast<tool_family_id>(i);
-        int handlers = 0;
-        for (int p = 0; p < static_cast<int>(tool_phase::count); ++p)
-            handlers += tool_handler_name(id, static_cast<tool_phase>(p)) != nullptr;
-        EXPECT_GT(handlers, 0) << tool_family_name(id);
-        EXPECT_NE(std::string(tool_family_name(id)), "") << i;
+        const std::string name = tool_family_name(static_cast<tool_family_id>(i));
+        EXPECT_NE(name, "") << i;
+        for (const std::string& earlier : names)
+            EXPECT_NE(name, earlier) << i;
+        names.push_back(name);
     }
-    EXPECT_TRUE(tool_family_built(tool_family_id::freehand));
-    EXPECT_TRUE(tool_family_built(tool_family_id::rect));
-    EXPECT_TRUE(tool_family_built(tool_family_id::lasso));
-    EXPECT_TRUE(tool_family_built(tool_family_id::polygon));
-    for (tool_family_id id : {tool_family_id::vec_freehand, tool_family_id::stroke_move, tool_family_id::vec_curve,
-                              tool_family_id::vector_fill, tool_family_id::trace})
-        EXPECT_TRUE(tool_family_built(id)) << tool_family_name(id);
-
-    lines out;
-    platform::set_debug_output_hook([&](const std::string& s) { out.push_back(s); });
-    c_unbuilt_tool move(tool_family_id::move);
-    move.down(tools, c_tool_event{1, 2, 0});
-    move.drag(tools, c_tool_event{1, 2, 0});
-    // The move tool has no release, hover, key or finish of its own.
-    move.up(tools, c_tool_event{1, 2, 0});
-    move.hover(tools, c_tool_event{1, 2, 0});
-    move.key(tools, c_tool_event{});
-    move.finish(tools, c_tool_event{});
-    c_unbuilt_tool(tool_family_id::center_view).down(tools, c_tool_event{});
-    c_unbuilt_tool(tool_family_id::curve).finish(tools, c_tool_event{});
-    platform::set_debug_output_hook({});
-    EXPECT_EQ(out, (lines{"c_ctools::move_down\n", "c_ctools::move_drag\n", "c_ctools::center_view_click\n",
-                          "c_ctools::render_pending_curve\n"}));
+    EXPECT_EQ(std::string(tool_family_name(tool_family_id::count)), "");
     EXPECT_THROW(tool_family(tool_family_id::count), const char*);
+    EXPECT_THROW(install_tool_family(tool_family_id::count, nullptr), const char*);
 }
 
 } // namespace

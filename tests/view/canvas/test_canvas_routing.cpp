@@ -1,7 +1,6 @@
-// The canvas view's input routing: which handler a press, a drag and a release reach for each
-// tool and stroke mode (every family but the freehand brush is replaced by a stand-in that names
-// the handler in the debug output),
-// the layers that stop a tool, the script click, the refused press, the right-button capture
+// The canvas view's input routing: which family a press, a drag and a release reach for each
+// tool and stroke mode (every family but the freehand brush is replaced by a recorder), the
+// layers that stop a tool, the script click, the refused press, the right-button capture
 // and the display switches kept in the settings.
 #include "tests/view/canvas/canvas_test_util.h"
 
@@ -10,7 +9,9 @@
 #include "foundation/config_files.h"
 #include "platform/keyboard.h"
 #include "raster/layer.h"
+#include "raster/pen_points.h"
 #include "seams/app/canvas_registry.h"
+#include "tests/tools/family_recorder.h"
 #include "tools/stroke_tablet.h"
 #include "tools/tool_family.h"
 
@@ -21,14 +22,15 @@
 using namespace paint;
 using qvtest::canvas_fixture;
 using qvtest::debug_lines;
+using qvtest::family_log;
 
 namespace {
 
 using lines = std::vector<std::string>;
 
-// The lines of one gesture: press at (50, 40), a move to (60, 45), release there.  A freehand
-// stroke shows as "stroke open" after the press that opened it and "stroke closed" after the
-// release that closed it.
+// The lines of one gesture: press at (50, 40), a move to (60, 45), release there; the debug
+// output first, then what the recorded families received.  A freehand stroke shows as "stroke
+// open" after the press that opened it and "stroke closed" after the release that closed it.
 struct gesture_lines {
     lines press, drag, release;
 };
@@ -36,80 +38,84 @@ struct gesture_lines {
 const char* const OPEN = "stroke open";
 const char* const CLOSED = "stroke closed";
 
-gesture_lines run_gesture(CanvasView& view)
+lines take_lines(debug_lines& out, family_log& families)
+{
+    lines all = out.take();
+    for (const std::string& line : families.take())
+        all.push_back(line);
+    return all;
+}
+
+gesture_lines run_gesture(CanvasView& view, family_log& families)
 {
     debug_lines out;
     gesture_lines g;
     view.on_mouse_down(0, 50, 40);
-    g.press = out.take();
+    g.press = take_lines(out, families);
     const bool opened = view.stroke_in_progress != 0;
     if (opened)
         g.press.push_back(OPEN);
     view.on_mouse_move(60, 45);
-    g.drag = out.take();
+    g.drag = take_lines(out, families);
     view.on_mouse_up(0, 60, 45);
-    g.release = out.take();
+    g.release = take_lines(out, families);
     if (opened && !view.stroke_in_progress)
         g.release.push_back(CLOSED);
     return g;
 }
 
-std::string c(const char* name)
+// What a recorded family receives of the gesture.
+std::string pressed(const char* family)
 {
-    return std::string("c_ctools::") + name;
+    return std::string(family) + " down 50 40";
 }
-std::string v(const char* name)
+std::string moved(const char* family)
 {
-    return std::string("CanvasView::") + name;
+    return std::string(family) + " move 60 45";
 }
-
-// Every family but the freehand brush answered by its naming stand-in while it lives, so that
-// the route shows whether the family is built or not.
-struct naming_families {
-    naming_families()
-    {
-        for (int i = 0; i < static_cast<int>(tool_family_id::count); ++i) {
-            const auto id = static_cast<tool_family_id>(i);
-            if (id == tool_family_id::freehand)
-                continue;
-            stand_ins.emplace_back(new c_unbuilt_tool(id));
-            install_tool_family(id, stand_ins.back().get());
-        }
-    }
-    ~naming_families()
-    {
-        for (const auto& s : stand_ins)
-            install_tool_family(s->id(), nullptr);
-    }
-    std::vector<std::unique_ptr<c_unbuilt_tool>> stand_ins;
-};
+std::string dragged(const char* family)
+{
+    return std::string(family) + " drag 60 45";
+}
+std::string released(const char* family)
+{
+    return std::string(family) + " up 60 45";
+}
+// The whole gesture reaching the family: the move of the tool in effect comes before its drag.
+gesture_lines routed(const char* family)
+{
+    return {{pressed(family)}, {moved(family), dragged(family)}, {released(family)}};
+}
+const gesture_lines FREEHAND{{OPEN}, {}, {CLOSED}};
+const gesture_lines NOTHING{{}, {}, {}};
 
 struct RoutingTest : ::testing::Test {
-    naming_families names;
+    family_log families{tool_family_id::freehand};
     canvas_fixture f;
-    gesture_lines gesture() { return run_gesture(*f.view); }
+    gesture_lines gesture() { return run_gesture(*f.view, families); }
 };
 
-TEST_F(RoutingTest, EveryBrushStrokeModeReachesItsHandlers)
+TEST_F(RoutingTest, EveryBrushStrokeModeReachesItsFamily)
 {
     struct row {
         int mode;
         const char* held; // exact modifiers at the press
-        lines press, drag, release;
+        gesture_lines want;
     };
     const row rows[] = {
-        {1, "", {OPEN}, {}, {CLOSED}},
-        {2, "", {c("line_down")}, {c("line_drag")}, {c("line_up")}},
-        {3, "", {c("polyline_down")}, {c("polyline_drag")}, {c("polyline_up")}},
-        {4, "", {c("curve_down")}, {c("curve_drag")}, {c("curve_up")}},
-        {4, "ctrl", {OPEN}, {}, {CLOSED}},
-        {4, "ctrl shift", {c("curve_down")}, {c("curve_drag")}, {c("curve_up")}},
-        {5, "", {c("ellipse_down")}, {c("ellipse_drag")}, {c("ellipse_up")}},
-        {6, "", {c("rect_down")}, {c("rect_drag")}, {c("rect_up")}},
-        {7, "", {c("bezier_point_down")}, {c("bezier_point_drag")}, {c("bezier_point_up")}},
-        // The line-following polyline has no release handler.
-        {8, "", {c("snap_polyline_down")}, {c("snap_polyline_drag")}, {}},
-        {9, "", {c("quad_down")}, {}, {}},
+        {1, "", FREEHAND},
+        {2, "", routed("line")},
+        {3, "", routed("polyline")},
+        {4, "", routed("curve")},
+        // Ctrl draws a freehand stroke; the curve, the tool in effect, still hears the move.
+        {4, "ctrl", {{OPEN}, {moved("curve")}, {CLOSED}}},
+        {4, "ctrl shift", routed("curve")},
+        {5, "", routed("ellipse")},
+        {6, "", routed("rect")},
+        {7, "", routed("bezier_point")},
+        {8, "", routed("snap_polyline")},
+        // The four-point polygon's tool object takes the press alone.
+        {9, "", {{pressed("quad")}, {moved("quad")}, {}}},
     };
     for (int tool : {2, 3, 5, 6})
         for (const row& r : rows) {
@@ -119,9 +125,9 @@ TEST_F(RoutingTest, EveryBrushStrokeModeReachesItsHandlers)
             key_state.ctrl = std::string(r.held).find("ctrl") != std::string::npos;
             key_state.shift = std::string(r.held).find("shift") != std::string::npos;
             const gesture_lines g = gesture();
-            EXPECT_EQ(g.press, r.press) << "tool " << tool << " mode " << r.mode << " " << r.held;
-            EXPECT_EQ(g.drag, r.drag) << "tool " << tool << " mode " << r.mode << " " << r.held;
-            EXPECT_EQ(g.release, r.release) << "tool " << tool << " mode " << r.mode << " " << r.held;
+            EXPECT_EQ(g.press, r.want.press) << "tool " << tool << " mode " << r.mode << " " << r.held;
+            EXPECT_EQ(g.drag, r.want.drag) << "tool " << tool << " mode " << r.mode << " " << r.held;
+            EXPECT_EQ(g.release, r.want.release) << "tool " << tool << " mode " << r.mode << " " << r.held;
             EXPECT_EQ(f.view->press_tool, 0);
             EXPECT_EQ(f.view->press_mode, r.mode);
         }
@@ -142,85 +148,59 @@ TEST_F(RoutingTest, WithoutAnOpenStrokeTheFreehandDragAndReleaseHaveNothingToCon
     f.view->close_open_stroke();
 }
 
-// While it lives, the built families of the view navigation, the gradation, the lasso and the
-// path tool answer as not-built ones, which name the handler each phase reached.
-struct navigation_stand_ins {
-    navigation_stand_ins()
-    {
-        for (tool_family_id id : ids)
-            objects.emplace_back(new c_unbuilt_tool(id));
-        for (size_t i = 0; i < objects.size(); ++i)
-            install_tool_family(ids[i], objects[i].get());
-    }
-    ~navigation_stand_ins()
-    {
-        for (tool_family_id id : ids)
-            install_tool_family(id, nullptr);
-    }
-    const std::vector<tool_family_id> ids{tool_family_id::hand,     tool_family_id::zoom,
-                                          tool_family_id::zoom_box, tool_family_id::zoom_out,
-                                          tool_family_id::rotate,   tool_family_id::rotate2,
-                                          tool_family_id::center_view, tool_family_id::rotate3,
-                                          tool_family_id::zoom3,    tool_family_id::rotate_zoom,
-                                          tool_family_id::rotate4,  tool_family_id::gradation,
-                                          tool_family_id::lasso,    tool_family_id::path};
-    std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
-};
-
-TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
+TEST_F(RoutingTest, EveryOtherToolReachesItsFamily)
 {
-    navigation_stand_ins stand_ins;
     struct row {
         int tool;
         int mode; // shape mode for 15, vector mode for 16
-        lines press, drag, release;
+        gesture_lines want;
     };
     const row rows[] = {
-        {1, 0, {c("hand_down")}, {c("hand_drag")}, {c("hand_up")}},
-        {4, 0, {c("move_down")}, {c("move_drag")}, {}},
+        {1, 0, routed("hand")},
+        {4, 0, routed("move")},
         // The wand's and the bucket's clicks are one paint operation each (test_region_clicks).
-        {7, 0, {}, {}, {}},
-        {8, 0, {}, {}, {}},
-        {9, 0, {c("zoom_down")}, {c("zoom_drag")}, {}},
-        {10, 0, {c("rotate_down")}, {c("rotate_drag")}, {c("rotate_up")}},
+        {7, 0, NOTHING},
+        {8, 0, NOTHING},
+        {9, 0, routed("zoom")},
+        {10, 0, routed("rotate")},
         // The colour pick, the layer pick and the brush-size drag are the view's own
         // (test_color_pick, test_canvas_popups).
-        {11, 0, {}, {}, {}},
-        {12, 0, {c("path_down")}, {c("path_drag")}, {c("path_up")}},
-        // The lasso's hover runs on every move before the drag.
-        {13, 0, {c("lasso_down")}, {c("lasso_hover"), c("lasso_drag")}, {c("lasso_up")}},
-        {33, 0, {c("lasso_down")}, {c("lasso_hover"), c("lasso_drag")}, {c("lasso_up")}},
-        {15, 1, {c("ellipse_down")}, {c("ellipse_drag")}, {c("ellipse_up")}},
-        {15, 2, {c("ellipse_down")}, {c("ellipse_drag")}, {c("ellipse_up")}},
-        {15, 3, {c("rect_down")}, {c("rect_drag")}, {c("rect_up")}},
-        {15, 4, {c("rect_down")}, {c("rect_drag")}, {c("rect_up")}},
-        {15, 5, {c("curve_down")}, {c("curve_drag")}, {c("curve_up")}},
-        {15, 6, {c("curve_down")}, {c("curve_drag")}, {c("curve_up")}},
-        {15, 7, {c("polygon_down")}, {c("polygon_drag")}, {c("polygon_up")}},
-        {15, 8, {c("polygon_down")}, {c("polygon_drag")}, {c("polygon_up")}},
-        {15, 9, {c("trace_down")}, {c("trace_drag")}, {c("trace_up")}},
-        {15, 10, {c("trace_down")}, {c("trace_drag")}, {c("trace_up")}},
-        {15, 11, {}, {}, {}},
-        {16, 2, {c("ellipse_down")}, {c("ellipse_drag")}, {c("ellipse_up")}},
-        {16, 4, {c("rect_down")}, {c("rect_drag")}, {c("rect_up")}},
-        {16, 6, {c("vec_curve_down")}, {}, {}},
-        {16, 7, {c("vec_freehand_down")}, {c("vec_freehand_drag")}, {c("vec_freehand_up")}},
-        {16, 20, {c("vector_fill_down")}, {}, {}},
-        {16, 3, {}, {}, {}},
-        {17, 0, {c("gradation_down")}, {}, {c("gradation_up")}},
-        {18, 0, {c("rotate2_down")}, {c("rotate2_drag")}, {c("rotate2_up")}},
-        {19, 0, {c("center_view_click")}, {}, {}},
-        {20, 0, {c("rotate3_down")}, {c("rotate3_drag")}, {c("rotate3_up")}},
-        {21, 0, {c("zoom3_down")}, {c("zoom3_drag")}, {c("zoom3_up")}},
-        {22, 0, {c("rotate_zoom_down")}, {c("rotate_zoom_drag")}, {c("rotate_zoom_up")}},
-        {26, 0, {c("rotate4_down")}, {c("rotate4_hover"), c("rotate4_drag")}, {c("rotate4_up")}},
-        {29, 0, {c("panel_line_down")}, {c("panel_line_drag")}, {c("panel_line_up")}},
-        {37, 0, {}, {}, {}},
-        {38, 0, {c("zoom_box_down")}, {c("zoom_box_drag")}, {c("zoom_box_up")}},
-        {39, 0, {c("zoom_out_click")}, {}, {}},
-        {TOOL_ERASE_VECTOR_STROKE, 0, {c("erase_stroke_click")}, {}, {}},
-        {0, 0, {}, {}, {}},
-        {34, 0, {}, {}, {}},
+        {11, 0, NOTHING},
+        {12, 0, routed("path")},
+        {13, 0, routed("lasso")},
+        {33, 0, routed("lasso")},
+        {15, 1, routed("ellipse")},
+        {15, 2, routed("ellipse")},
+        {15, 3, routed("rect")},
+        {15, 4, routed("rect")},
+        {15, 5, routed("curve")},
+        {15, 6, routed("curve")},
+        {15, 7, routed("polygon")},
+        {15, 8, routed("polygon")},
+        {15, 9, routed("trace")},
+        {15, 10, routed("trace")},
+        {15, 11, NOTHING},
+        {16, 2, routed("ellipse")},
+        {16, 4, routed("rect")},
+        // The vector curve's tool object takes the press alone.
+        {16, 6, {{pressed("vec_curve")}, {moved("vec_curve")}, {}}},
+        {16, 7, routed("vec_freehand")},
+        {16, 20, routed("vector_fill")},
+        {16, 3, NOTHING},
+        {17, 0, routed("gradation")},
+        {18, 0, routed("rotate2")},
+        {19, 0, routed("center_view")},
+        {20, 0, routed("rotate3")},
+        {21, 0, routed("zoom3")},
+        {22, 0, routed("rotate_zoom")},
+        {26, 0, routed("rotate4")},
+        {29, 0, routed("panel_line")},
+        {37, 0, NOTHING},
+        {38, 0, routed("zoom_box")},
+        {39, 0, routed("zoom_out")},
+        {TOOL_ERASE_VECTOR_STROKE, 0, routed("erase_stroke")},
+        {0, 0, NOTHING},
+        {34, 0, NOTHING},
     };
     for (const row& r : rows) {
         f.tool_data.set_selected_tool(r.tool);
@@ -229,39 +209,38 @@ TEST_F(RoutingTest, EveryOtherToolReachesItsHandlers)
         if (r.tool == 16)
             f.tool_data.set_vector_mode(r.mode);
         const gesture_lines g = gesture();
-        EXPECT_EQ(g.press, r.press) << "tool " << r.tool << " mode " << r.mode;
-        EXPECT_EQ(g.drag, r.drag) << "tool " << r.tool << " mode " << r.mode;
-        EXPECT_EQ(g.release, r.release) << "tool " << r.tool << " mode " << r.mode;
+        EXPECT_EQ(g.press, r.want.press) << "tool " << r.tool << " mode " << r.mode;
+        EXPECT_EQ(g.drag, r.want.drag) << "tool " << r.tool << " mode " << r.mode;
+        EXPECT_EQ(g.release, r.want.release) << "tool " << r.tool << " mode " << r.mode;
         EXPECT_EQ(f.view->press_tool, 0) << r.tool;
     }
 }
 
 TEST_F(RoutingTest, AVectorLayerSendsTheGestureToTheVectorEditing)
 {
-    navigation_stand_ins stand_ins;
     f.layer()->vector_restricted = 1;
     f.layer()->vector = 1;
     struct row {
         int tool;
-        lines press, drag, release;
+        gesture_lines want;
     };
     // The brush draws freehand strokes, the navigation tools navigate (the zoom without its
-    // release, the zoom-out with its click alone), the other tools do nothing.
+    // release, the zoom-out with its click alone), the other tools get only the move.
     const row rows[] = {
-        {2, {OPEN}, {}, {CLOSED}},
-        {1, {c("hand_down")}, {c("hand_drag")}, {c("hand_up")}},
-        {9, {c("zoom_down")}, {c("zoom_drag")}, {}},
-        {26, {c("rotate4_down")}, {c("rotate4_hover"), c("rotate4_drag")}, {c("rotate4_up")}},
-        {39, {c("zoom_out_click")}, {}, {}},
-        {4, {}, {}, {}},
-        {13, {}, {c("lasso_hover")}, {}},
+        {2, FREEHAND},
+        {1, routed("hand")},
+        {9, {{pressed("zoom")}, {moved("zoom"), dragged("zoom")}, {}}},
+        {26, routed("rotate4")},
+        {39, {{pressed("zoom_out")}, {moved("zoom_out")}, {}}},
+        {4, {{}, {moved("move")}, {}}},
+        {13, {{}, {moved("lasso")}, {}}},
     };
     for (const row& r : rows) {
         f.tool_data.set_selected_tool(r.tool);
         const gesture_lines g = gesture();
-        EXPECT_EQ(g.press, r.press) << r.tool;
-        EXPECT_EQ(g.drag, r.drag) << r.tool;
-        EXPECT_EQ(g.release, r.release) << r.tool;
+        EXPECT_EQ(g.press, r.want.press) << r.tool;
+        EXPECT_EQ(g.drag, r.want.drag) << r.tool;
+        EXPECT_EQ(g.release, r.want.release) << r.tool;
         EXPECT_EQ(f.view->press_tool, 0) << r.tool;
     }
 }
@@ -275,8 +254,8 @@ TEST_F(RoutingTest, APenStrokeLayerMovesStrokesWithShiftOrCtrl)
         lines press;
     };
     const row rows[] = {
-        {"shift", {c("stroke_move_down 0"), }},
-        {"ctrl", {c("stroke_move_down 1")}},
+        {"shift", {pressed("stroke_move") + " mode 0"}},
+        {"ctrl", {pressed("stroke_move") + " mode 1"}},
         // Shift draws the straight line from the last stroke: no stroke opens.
         {"shift ctrl", {}},
         {"", {OPEN}},
@@ -291,8 +270,8 @@ TEST_F(RoutingTest, APenStrokeLayerMovesStrokesWithShiftOrCtrl)
             EXPECT_EQ(f.tool_data.last_stroke().x, 50);
             EXPECT_EQ(f.tool_data.last_stroke().y, 40);
         } else if (r.press[0] != OPEN) {
-            EXPECT_EQ(g.drag, lines{c("stroke_move_drag")}) << r.held;
-            EXPECT_EQ(g.release, lines{c("stroke_move_up")}) << r.held;
+            EXPECT_EQ(g.drag, lines{dragged("stroke_move")}) << r.held;
+            EXPECT_EQ(g.release, lines{released("stroke_move")}) << r.held;
         }
     }
 }
@@ -308,7 +287,8 @@ TEST_F(RoutingTest, ThePressFixesToolAndModeForTheWholeGesture)
     f.tool_data.set_selected_tool(1);
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(0, 60, 45);
-    EXPECT_EQ(out.take(), (lines{c("curve_down"), c("curve_drag"), c("curve_up")}));
+    // The moves go to the tool in effect now.
+    EXPECT_EQ(take_lines(out, families), (lines{pressed("curve"), moved("hand"), dragged("curve"), released("curve")}));
 
     f.tool_data.set_selected_tool(2);
     key_state = c_key_state();
@@ -317,7 +297,7 @@ TEST_F(RoutingTest, ThePressFixesToolAndModeForTheWholeGesture)
     f.tool_data.set_selected_tool(12);
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(0, 60, 45);
-    EXPECT_EQ(out.take(), (lines{c("line_down"), c("line_drag"), c("line_up")}));
+    EXPECT_EQ(take_lines(out, families), (lines{pressed("line"), moved("path"), dragged("line"), released("line")}));
 }
 
 TEST_F(RoutingTest, LayersThatStopATool)
@@ -327,19 +307,21 @@ TEST_F(RoutingTest, LayersThatStopATool)
         const char* what;
         int tool;
         lines press;
+        lines after; // what the move and the release of a stopped press reach
     };
     const row rows[] = {
-        {"hidden", 2, {}},
-        {"hidden", 3, {}},
-        {"hidden", 5, {OPEN}},
-        {"hidden", 6, {OPEN}},
-        {"hidden", 8, {}},
-        {"hidden", 4, {c("move_down")}},
-        {"folder", 2, {}},
-        {"folder", 3, {}},
-        {"folder", 5, {OPEN}},
-        {"folder", 4, {c("move_down")}},
-        {"pass-through folder", 4, {}},
+        {"hidden", 2, {}, {}},
+        {"hidden", 3, {}, {}},
+        {"hidden", 5, {OPEN}, {}},
+        {"hidden", 6, {OPEN}, {}},
+        {"hidden", 8, {}, {}},
+        {"hidden", 4, {pressed("move")}, {}},
+        {"folder", 2, {}, {}},
+        {"folder", 3, {}, {}},
+        {"folder", 5, {OPEN}, {}},
+        {"folder", 4, {pressed("move")}, {}},
+        // The move tool still hears the pointer's move, as its family of the tool in effect.
+        {"pass-through folder", 4, {}, {moved("move")}},
     };
     for (const row& r : rows) {
         const std::string what = r.what;
@@ -349,8 +331,9 @@ TEST_F(RoutingTest, LayersThatStopATool)
         f.tool_data.set_selected_tool(r.tool);
         f.tool_data.set_brush_mode(1);
         debug_lines out;
+        families.take();
         f.view->on_mouse_down(0, 50, 40);
-        lines press = out.take();
+        lines press = take_lines(out, families);
         if (f.view->stroke_in_progress)
             press.push_back(OPEN);
         EXPECT_EQ(press, r.press) << r.what << " tool " << r.tool;
@@ -358,7 +341,7 @@ TEST_F(RoutingTest, LayersThatStopATool)
             EXPECT_EQ(f.view->press_tool, 0) << r.what << " tool " << r.tool;
             f.view->on_mouse_move(60, 45);
             f.view->on_mouse_up(0, 60, 45);
-            EXPECT_EQ(out.take(), lines{}) << r.what << " tool " << r.tool;
+            EXPECT_EQ(take_lines(out, families), r.after) << r.what << " tool " << r.tool;
         } else {
             f.view->on_mouse_up(0, 60, 45);
         }
@@ -367,12 +350,13 @@ TEST_F(RoutingTest, LayersThatStopATool)
 
 TEST(CanvasRouting, WithoutACurrentLayerOnlyTheSelectionToolsGoOn)
 {
+    family_log families{tool_family_id::freehand};
     canvas_fixture f(300, 200, 0);
     ASSERT_EQ(f.layer(), nullptr);
     f.tool_data.set_brush_mode(1);
     for (int tool : {2, 3, 5, 6, 8}) {
         f.tool_data.set_selected_tool(tool);
-        const gesture_lines g = run_gesture(*f.view);
+        const gesture_lines g = run_gesture(*f.view, families);
         EXPECT_EQ(g.press, tool == 5 || tool == 6 ? lines{OPEN} : lines{}) << tool;
         EXPECT_TRUE(g.drag.empty()) << tool;
         EXPECT_EQ(g.release, tool == 5 || tool == 6 ? lines{CLOSED} : lines{}) << tool;
@@ -391,6 +375,7 @@ TEST_F(RoutingTest, APlugInMappedToTheToolTakesTheWholeGesture)
 
 TEST(CanvasRouting, TheLayerPickToolsMakeTheLayerUnderThePressCurrent)
 {
+    family_log families;
     canvas_fixture two(300, 200, 2);
     Pic* pic = two.picture.pic.get();
     Layer* bottom = pic->layer_at(0);
@@ -398,7 +383,7 @@ TEST(CanvasRouting, TheLayerPickToolsMakeTheLayerUnderThePressCurrent)
     for (int tool : {36, 1100}) {
         pic->set_current_layer(bottom);
         two.tool_data.set_selected_tool(tool);
-        const gesture_lines g = run_gesture(*two.view);
+        const gesture_lines g = run_gesture(*two.view, families);
         EXPECT_EQ(pic->get_current_layer(), top) << tool;
         EXPECT_TRUE(g.press.empty()) << tool;
         // Already current: nothing changes at the drag.
@@ -409,28 +394,69 @@ TEST(CanvasRouting, TheLayerPickToolsMakeTheLayerUnderThePressCurrent)
     }
 }
 
-TEST_F(RoutingTest, TheEllipseReleaseLeavesNoToolForTheNextHover)
+TEST(CanvasRouting, TheEllipseReleaseLeavesNoToolForTheNextHover)
 {
+    canvas_fixture f;
     f.tool_data.set_brush_mode(9);
-    debug_lines out;
     f.view->on_mouse_down(0, 50, 40);
     f.view->on_mouse_up(0, 50, 40);
-    // The four-point polygon stays active between presses: the hover reaches it.
+    // The four-point polygon stays active between presses: the hover reaches it, and the overlay
+    // shows the corner with the side to the pointer.
+    EXPECT_EQ(f.view->tools->active(), f.view->tools->rect2_tool);
     f.view->on_mouse_move(70, 70);
-    EXPECT_EQ(out.take(), (lines{c("quad_down"), c("quad_hover")}));
+    ASSERT_NE(f.view->ui_paths, nullptr);
+    ASSERT_EQ(f.view->ui_paths->sub_paths.size(), 1);
+    EXPECT_EQ(f.view->ui_paths->sub_paths.at(0)->items.size(), 2);
+    f.picture.pic->set_command(0, nullptr); // drops the pending corner
 
+    // The ellipse's tool object is no longer active when its family renders the release.
+    struct release_probe final : c_tool_family {
+        void down(c_ctools&, const c_tool_event&) override { calls.push_back("down"); }
+        void drag(c_ctools&, const c_tool_event&) override { calls.push_back("drag"); }
+        void up(c_ctools& tools, const c_tool_event&) override
+        {
+            calls.push_back("up");
+            active_at_render = tools.active() != nullptr;
+        }
+        lines calls;
+        bool active_at_render = true;
+    } probe;
+    c_tool_family* const before = install_tool_family(tool_family_id::ellipse, &probe);
     f.tool_data.set_brush_mode(5);
-    bool active_at_render = true;
-    platform::set_debug_output_hook([&](const std::string& s) {
-        out.lines.push_back(s.substr(0, s.size() - 1));
-        if (s == c("ellipse_up") + "\n")
-            active_at_render = f.view->tools->active() != nullptr;
-    });
     f.view->on_mouse_down(0, 50, 40);
     f.view->on_mouse_up(0, 60, 45);
     f.view->on_mouse_move(70, 70);
-    EXPECT_EQ(out.take(), (lines{c("ellipse_down"), c("ellipse_up")}));
-    EXPECT_FALSE(active_at_render);
+    install_tool_family(tool_family_id::ellipse, before);
+    EXPECT_EQ(probe.calls, (lines{"down", "up"}));
+    EXPECT_FALSE(probe.active_at_render);
+    EXPECT_EQ(f.view->tools->active(), nullptr);
+}
+
+TEST(CanvasRouting, TheTraceModesHighlightTheStrokeNearestToTheHover)
+{
+    canvas_fixture f;
+    c_pen_points* left = new c_pen_points;
+    left->add_point(20, 50, 1, 0);
+    left->add_point(20, 60, 1, 0);
+    c_pen_points* right = new c_pen_points;
+    right->add_point(200, 50, 1, 0);
+    f.layer()->strokes.push_back(left);
+    f.layer()->strokes.push_back(right);
+    f.tool_data.set_selected_tool(TOOL_SHAPE);
+    f.tool_data.set_shape_mode(SHAPE_TRACE_FILL);
+    f.view->on_mouse_move(30, 55);
+    EXPECT_EQ(f.view->hovered_trace_stroke, left);
+    // With shift the stroke stays highlighted wherever the pointer goes.
+    key_state.shift = 1;
+    f.view->on_mouse_move(190, 50);
+    EXPECT_EQ(f.view->hovered_trace_stroke, left);
+    key_state.shift = 0;
+    f.view->on_mouse_move(190, 50);
+    EXPECT_EQ(f.view->hovered_trace_stroke, right);
+    // Another mode of the shape tool highlights none.
+    f.tool_data.set_shape_mode(SHAPE_POLYGON_FILL);
+    f.view->on_mouse_move(190, 50);
+    EXPECT_EQ(f.view->hovered_trace_stroke, nullptr);
 }
 
 TEST_F(RoutingTest, AScriptWaitingForAClickTakesTheLeftButton)
@@ -445,7 +471,8 @@ TEST_F(RoutingTest, AScriptWaitingForAClickTakesTheLeftButton)
     EXPECT_EQ(f.seams().scripts_resumed, 0);
     const c_dpoint expect = view.screen_to_canvas(50, 40);
     view.on_mouse_up(0, 60, 45);
-    EXPECT_TRUE(out.take().empty());
+    // Only the move reached the tool in effect.
+    EXPECT_EQ(take_lines(out, families), lines{moved("line")});
     EXPECT_EQ(view.script_point_request, 0);
     EXPECT_EQ(view.script_prompt, "");
     EXPECT_EQ(view.script_status, 1);
@@ -463,7 +490,7 @@ TEST_F(RoutingTest, AScriptWaitingForAClickTakesTheLeftButton)
     EXPECT_EQ(view.script_prompt, "");
     EXPECT_EQ(view.script_status, 0);
     EXPECT_EQ(f.seams().scripts_resumed, 2);
-    EXPECT_EQ(out.take(), lines{c("polyline_key")});
+    EXPECT_EQ(take_lines(out, families), lines{"polyline key 27"});
     // Another key while nobody waits resumes nothing.
     view.key_down('A');
     EXPECT_EQ(f.seams().scripts_resumed, 2);
@@ -475,14 +502,15 @@ TEST_F(RoutingTest, APressDuringAStrokeClosesTheStrokeAndIsThenHandled)
     f.view->stroke_in_progress = 1;
     debug_lines out;
     f.view->on_mouse_down(0, 50, 40);
-    EXPECT_EQ(out.take(), (lines{"error mousedown drawing", c("line_down")}));
+    EXPECT_EQ(take_lines(out, families), (lines{"error mousedown drawing", pressed("line")}));
     EXPECT_EQ(f.view->stroke_in_progress, 0);
     EXPECT_EQ(f.view->left_is_down, 1);
     f.view->on_mouse_up(0, 50, 40);
-    out.take();
+    take_lines(out, families);
     f.view->stroke_in_progress = 1;
     f.view->on_mouse_down(1, 50, 40);
-    EXPECT_EQ(out.take(), (lines{"error mousedown drawing"}));
+    // The right press reaches the family of the tool in effect.
+    EXPECT_EQ(take_lines(out, families), (lines{"error mousedown drawing", "line right_down 50 40"}));
     EXPECT_EQ(f.view->right_is_down, 1);
 }
 
@@ -501,20 +529,20 @@ TEST_F(RoutingTest, AViewModeTakesEveryButton)
     f.view->on_mouse_move(60, 45);
     f.view->on_mouse_up(1, 60, 45);
     EXPECT_EQ(f.view->active_mode, nullptr);
-    // No tool and no pick saw the buttons.
-    EXPECT_EQ(out.take(), lines{});
+    // No tool and no pick saw the buttons: the tool in effect heard only the pointer's moves.
+    EXPECT_EQ(take_lines(out, families), (lines{moved("line"), moved("line")}));
 }
 
 TEST_F(RoutingTest, ExceptionsOfAHandlerAreDroppedAndTheNextReleaseRecovers)
 {
     f.tool_data.set_brush_mode(2);
-    platform::set_debug_output_hook([](const std::string& s) {
-        if (s == "c_ctools::line_down\n")
-            throw "error";
-    });
+    struct throwing_press final : c_tool_family {
+        void down(c_ctools&, const c_tool_event&) override { throw "error"; }
+    } thrower;
+    c_tool_family* const before = install_tool_family(tool_family_id::line, &thrower);
     EXPECT_NO_THROW(f.view->on_mouse_down(0, 50, 40));
     EXPECT_EQ(f.view->left_is_down, 1);
-    platform::set_debug_output_hook({});
+    install_tool_family(tool_family_id::line, before);
     EXPECT_NO_THROW(f.view->on_mouse_up(0, 50, 40));
     EXPECT_EQ(f.view->left_is_down, 0);
     EXPECT_EQ(f.view->press_tool, 0);
@@ -522,19 +550,18 @@ TEST_F(RoutingTest, ExceptionsOfAHandlerAreDroppedAndTheNextReleaseRecovers)
 
 TEST_F(RoutingTest, FinishToolClosesTheLassoAndFinishesTheActiveShapeTool)
 {
-    navigation_stand_ins stand_ins;
     debug_lines out;
     f.tool_data.set_selected_tool(13);
     f.view->finish_tool();
-    EXPECT_EQ(out.take(), lines{c("lasso_finish")});
+    EXPECT_EQ(take_lines(out, families), lines{"lasso finish"});
 
     f.tool_data.set_selected_tool(15);
     f.tool_data.set_shape_mode(7);
     f.view->on_mouse_down(0, 50, 40);
     f.view->on_mouse_up(0, 50, 40);
-    out.take();
+    take_lines(out, families);
     f.view->abort_tool();
-    EXPECT_EQ(out.take(), lines{c("render_pending_polygon")});
+    EXPECT_EQ(take_lines(out, families), lines{"polygon finish"});
 }
 
 TEST(CanvasViewSettings, TheDisplaySwitchesAreReadAndWrittenBack)

@@ -1,5 +1,5 @@
 // The canvas view's tool routes: every id of the tool table (in each of its modes) routes to a
-// family, built, not built or the view's own; the tool object a route activates forwards to the
+// family, the controller's or the view's own; the tool object a route activates forwards to the
 // route's family; and a family put in the registry receives the gestures of its tools.
 #include "tests/view/canvas/canvas_test_util.h"
 
@@ -59,9 +59,6 @@ TEST(ToolRoutes, EveryRowOfTheToolTableRoutesToAFamily)
                 object->press(1, 2, 0);
                 EXPECT_EQ(recorder.take(), lines{"down 1 2"}) << "tool " << row.id << " mode " << mode;
                 tools.clear_active();
-            } else if (id != tool_family_id::count && !tool_family_built(id)) {
-                // The press of a family not built yet writes its handler's line.
-                EXPECT_NE(tool_handler_name(id, tool_phase::down), nullptr) << tool_family_name(id);
             }
         }
     for (const c_tool_route& route : tool_routes()) {
@@ -86,7 +83,8 @@ TEST(ToolRoutes, ARegisteredFamilyReceivesTheGesturesOfItsTools)
         int mode; // brush stroke mode, shape mode or vector mode
         lines calls;
     };
-    const lines plain{"down 50 40", "drag 60 45", "up 60 45"};
+    // The move goes to the family of the tool in effect before the drag.
+    const lines plain{"down 50 40", "move 60 45", "drag 60 45", "up 60 45"};
     const row rows[] = {
         {tool_family_id::line, TOOL_BRUSH, BRUSH_LINE, plain},
         {tool_family_id::line, TOOL_ERASER, BRUSH_LINE, plain},
@@ -99,12 +97,11 @@ TEST(ToolRoutes, ARegisteredFamilyReceivesTheGesturesOfItsTools)
         {tool_family_id::hand, TOOL_HAND, 0, plain},
         // A release goes to the family even when its tool has no release handler.
         {tool_family_id::zoom, TOOL_ZOOM, 0, plain},
-        // The lasso's and the two-point gesture's hover run on every move before the drag.
-        {tool_family_id::lasso, TOOL_LASSO, 0, {"down 50 40", "hover 60 45", "drag 60 45", "up 60 45"}},
-        {tool_family_id::lasso, TOOL_LASSO_FILL, 0, {"down 50 40", "hover 60 45", "drag 60 45", "up 60 45"}},
-        {tool_family_id::rotate4, TOOL_ROTATE4, 0, {"down 50 40", "hover 60 45", "drag 60 45", "up 60 45"}},
+        {tool_family_id::lasso, TOOL_LASSO, 0, plain},
+        {tool_family_id::lasso, TOOL_LASSO_FILL, 0, plain},
+        {tool_family_id::rotate4, TOOL_ROTATE4, 0, plain},
         // The freehand family opens no stroke here, so its drag and release are not routed.
-        {tool_family_id::freehand, TOOL_BRUSH, BRUSH_FREEHAND, {"down 50 40"}},
+        {tool_family_id::freehand, TOOL_BRUSH, BRUSH_FREEHAND, {"down 50 40", "move 60 45"}},
     };
     canvas_fixture f;
     for (const row& r : rows) {

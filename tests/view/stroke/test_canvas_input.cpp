@@ -1,6 +1,6 @@
 // The canvas view's pointer moves without a button, keys and right button: the brush outline
 // kept in the picture and the cursor paths, the right button's colour pick and its ctrl case,
-// and the key-held controls' share of the key handling.
+// and the keys reaching the family of the tool in effect.
 #include "tests/view/stroke/stroke_test_util.h"
 
 #include "color/color_mgr.h"
@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <memory>
 #include <vector>
 
 using namespace paint;
@@ -65,28 +63,10 @@ TEST_F(CanvasInput, TheBrushOutlineFollowsThePointerInThePictureAndTheCursorPath
     EXPECT_EQ(f.doc.pic.brush_outline, kept);
 }
 
-// The built families given answer as not-built ones while it lives, which name the handler
-// they reached.
-struct naming_stand_ins {
-    explicit naming_stand_ins(std::initializer_list<tool_family_id> ids)
-    {
-        for (tool_family_id id : ids) {
-            objects.emplace_back(new c_unbuilt_tool(id));
-            install_tool_family(id, objects.back().get());
-        }
-    }
-    ~naming_stand_ins()
-    {
-        for (const auto& o : objects)
-            install_tool_family(o->id(), nullptr);
-    }
-    std::vector<std::unique_ptr<c_unbuilt_tool>> objects;
-};
-
 TEST_F(CanvasInput, TheRightButtonPicksColoursUnlessCtrlIsHeldWithoutRulers)
 {
-    naming_stand_ins names({tool_family_id::polyline});
-    f.tool_data.set_brush_mode(3); // continuous line: its hover names itself
+    qvtest::family_recorder polyline(tool_family_id::polyline);
+    f.tool_data.set_brush_mode(3); // continuous line: its family records what reaches it
     ColorMgr colors;
     qvtest::debug_lines out;
     f.view->on_mouse_down(1, 50, 40);
@@ -98,14 +78,18 @@ TEST_F(CanvasInput, TheRightButtonPicksColoursUnlessCtrlIsHeldWithoutRulers)
     const Rgb picked = get_color();
     EXPECT_EQ((std::vector<int>{picked.r, picked.g, picked.b}), (std::vector<int>{want.r, want.g, want.b}));
     EXPECT_TRUE(out.take().empty());
+    // The tool in effect hears the right press and the move, and no hover while the button is down.
+    EXPECT_EQ(polyline.take(), (lines{"right_down 50 40", "move 55 45"}));
 
     key_state.ctrl = 1;
     f.view->on_mouse_down(1, 50, 40);
     EXPECT_EQ(f.view->right_is_down, 0);
     EXPECT_TRUE(out.take().empty());
+    EXPECT_EQ(polyline.take(), lines{"right_down 50 40"});
     // The moves that follow are hovers, not right drags.
     f.view->on_mouse_move(60, 45);
-    EXPECT_EQ(out.take(), lines{"c_ctools::polyline_hover"});
+    EXPECT_TRUE(out.take().empty());
+    EXPECT_EQ(polyline.take(), (lines{"move 60 45", "hover 60 45"}));
     f.view->on_mouse_up(1, 60, 45);
 
     // With the rulers shown ctrl scales them, alt rotates, space moves, until the release; no
@@ -133,28 +117,34 @@ TEST_F(CanvasInput, TheRightButtonPicksColoursUnlessCtrlIsHeldWithoutRulers)
     }
 }
 
-TEST_F(CanvasInput, KeysReachTheHandlerOfTheToolInEffect)
+TEST_F(CanvasInput, KeysReachTheFamilyOfTheToolInEffect)
 {
     struct row {
         int tool, brush_mode, shape_mode;
         const char* line;
     };
-    const row rows[] = {{2, 4, 3, "c_ctools::curve_key"},   {2, 8, 3, "c_ctools::snap_polyline_key"},
-                        {15, 1, 7, "c_ctools::polygon_key"}, {15, 1, 9, "c_ctools::trace_key"},
-                        {3, 3, 3, "c_ctools::polyline_key"}, {12, 1, 3, "c_ctools::path_key"},
-                        {2, 1, 3, nullptr}};
-    auto names = std::make_unique<naming_stand_ins>(std::initializer_list<tool_family_id>{
-        tool_family_id::path, tool_family_id::curve, tool_family_id::polygon, tool_family_id::polyline,
-        tool_family_id::snap_polyline, tool_family_id::trace});
-    qvtest::debug_lines out;
-    for (const row& r : rows) {
-        f.tool_data.set_selected_tool(r.tool);
-        f.tool_data.set_brush_mode(r.brush_mode);
-        f.tool_data.set_shape_mode(r.shape_mode);
-        f.view->on_key_down('Z');
-        EXPECT_EQ(out.take(), r.line ? lines{r.line} : lines{}) << r.tool << " " << r.brush_mode;
+    // The vector curve (vector mode 6) hands its keys to the curve's family.
+    const row rows[] = {{2, 4, 3, "curve key 90"},   {2, 8, 3, "snap_polyline key 90"},
+                        {15, 1, 7, "polygon key 90"}, {15, 1, 9, "trace key 90"},
+                        {3, 3, 3, "polyline key 90"}, {12, 1, 3, "path key 90"},
+                        {16, 1, 3, "curve key 90"},   {2, 1, 3, nullptr}};
+    f.tool_data.set_vector_mode(6);
+    {
+        qvtest::family_log families{tool_family_id::freehand, tool_family_id::vec_curve};
+        qvtest::debug_lines out;
+        for (const row& r : rows) {
+            f.tool_data.set_selected_tool(r.tool);
+            f.tool_data.set_brush_mode(r.brush_mode);
+            f.tool_data.set_shape_mode(r.shape_mode);
+            f.view->on_key_down('Z');
+            EXPECT_EQ(families.take(), r.line ? lines{r.line} : lines{}) << r.tool << " " << r.brush_mode;
+            EXPECT_EQ(out.take(), lines{}) << r.tool << " " << r.brush_mode;
+        }
+        // And its hover.
+        f.tool_data.set_selected_tool(16);
+        f.view->on_mouse_move(70, 60);
+        EXPECT_EQ(families.take(), lines{"curve hover 70 60"});
     }
-    names.reset();
     qvtest::family_recorder lasso(tool_family_id::lasso);
     f.tool_data.set_selected_tool(13);
     f.view->on_key_up('Z');
