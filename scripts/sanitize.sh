@@ -44,8 +44,9 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_strndup=0:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1:history_size=4}
-# What the libraries below the program keep for the life of the process (scripts/*.supp).
-for s in lsan tsan; do
+# What the sanitizers report of the libraries below the program (scripts/*.supp, each with its
+# reasons): leaks they keep for the life of the process, a script string they place unaligned.
+for s in lsan tsan ubsan; do
   if [ -f "$root/scripts/$s.supp" ]; then
     var=${s^^}_OPTIONS
     export "$var=${!var:+${!var}:}suppressions=$root/scripts/$s.supp:print_suppressions=0"

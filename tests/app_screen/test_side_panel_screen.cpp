@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
@@ -206,10 +207,12 @@ TEST(SidePanelScreen, APanelShowsFoldsHidesAndComesBackFromItsKeys)
         EXPECT_EQ(control_places(copy), control_places(panel));
         const QImage again = grab(second, "side_panel_loaded");
         EXPECT_GT(dark(again, rect_in(copy->brush2.entries.front()->widget, second).adjusted(15, 2, 0, -2)).first, 20);
+        // A closed window is deleted at the next idle pass, so it is watched through a guard.
+        const QPointer<TQuorvelForm> closed(second);
         second->close();
         form->raise();
         form->activateWindow();
-        wait_until([&] { return !second->isVisible() && form->isActiveWindow(); }, 20000);
+        wait_until([&] { return (!closed || !closed->isVisible()) && form->isActiveWindow(); }, 20000);
 
         // The panel's button: the panel hides and the page widens.
         QTest::mouseClick(panel->button, Qt::LeftButton, Qt::NoModifier, QPoint(9, 9));
