@@ -173,12 +173,14 @@ void use_brush_controls(LegacyHost& host)
     const std::string edited = mgr.get_string_param(brush, paint::BP_CURVE_OPACITY);
     EXPECT_EQ(edited, "0 0 2048 3328 4096 4096");
     CBrushSplineCtrl* qt_curve = qt_brush_widget<CBrushSplineCtrl>(paint::BP_CURVE_OPACITY);
-    if (qt_curve)
+    if (qt_curve) {
         EXPECT_EQ(qt_curve->last_curve, edited);
+    }
     ASSERT_TRUE(host.move_to(host.global(*curve, 50, 25)) && host.xdotool({"click", "3"}));
     EXPECT_EQ(mgr.get_string_param(brush, paint::BP_CURVE_OPACITY), "0 0 4096 4096");
-    if (qt_curve)
+    if (qt_curve) {
         EXPECT_EQ(qt_curve->last_curve, "0 0 4096 4096");
+    }
 
     // ---- The flat slider: Shift pressed mid-drag follows an eighth of the motion. ----------
     // Shift held in the program also picks its temporary tool's brush, which the slider then

@@ -168,8 +168,9 @@ void brush_sets_steps(LegacyHost& host)
     ASSERT_TRUE(host.drag_to(*red, 120, 12));
     ASSERT_TRUE(host.release_at(*red, 120, 12));
     EXPECT_EQ(colors.get_rgb().r, static_cast<int>(red->value));
-    if (CRSlider* qt_red = visible_in<CRSlider>(host.road.form))
+    if (CRSlider* qt_red = visible_in<CRSlider>(host.road.form)) {
         EXPECT_EQ(qt_red->value(), colors.get_rgb().r);
+    }
     host.keep_image(host.grab_screen(), "brush_sets_pages");
 
     // ---- A set row: its slots show; the first row again. ------------------------------------
@@ -197,12 +198,14 @@ void brush_sets_steps(LegacyHost& host)
     EXPECT_EQ(applied.r, 12);
     EXPECT_EQ(applied.g, 34);
     EXPECT_EQ(applied.b, 56);
-    if (CRSlider* qt_red = visible_in<CRSlider>(host.road.form))
+    if (CRSlider* qt_red = visible_in<CRSlider>(host.road.form)) {
         EXPECT_EQ(qt_red->value(), 12);
+    }
     ASSERT_NE(pic->get_current_layer(), nullptr);
     EXPECT_EQ(pic->get_current_layer()->name, layer_name);
-    if (qt_layers)
+    if (qt_layers) {
         EXPECT_NE(qt_layers->find_row(pic->get_current_layer()), nullptr);
+    }
     EXPECT_EQ(paint::current_brush()->size, 31);
     EXPECT_EQ(paint::current_brush()->name, "太ペン");
     host.keep_image(host.grab_screen(), "brush_sets_applied");

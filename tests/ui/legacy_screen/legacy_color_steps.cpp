@@ -142,8 +142,9 @@ void legacy_color_steps(legacyhost::LegacyHost& host)
     EXPECT_EQ(slid.r, static_cast<int>(rgb_panel->r->value));
     EXPECT_EQ(slid.g, painted.g);
     EXPECT_EQ(slid.b, painted.b);
-    if (CRSlider* qt_red = shown_widget<CRSlider>(host.road.form))
+    if (CRSlider* qt_red = shown_widget<CRSlider>(host.road.form)) {
         EXPECT_EQ(qt_red->value(), slid.r);
+    }
     {
         int mx = 0, my = 0;
         ring->find_triangle_marker(mgr->get_hsv().s, mgr->get_hsv().v, &mx, &my);

@@ -287,8 +287,9 @@ void run_layer_steps(LegacyHost& host)
     shot = host.grab_screen();
     EXPECT_EQ(screen_pixel(shot, host.global(*filled->title, 60, 1)), rgb_of(0xBE8282));
     EXPECT_EQ(screen_pixel(shot, host.global(*other->title, 60, 1)), 0xFFFFFFu);
-    if (QChannelCtrls* qt_channels = road.form->findChild<QChannelCtrls*>())
+    if (QChannelCtrls* qt_channels = road.form->findChild<QChannelCtrls*>()) {
         EXPECT_EQ(qt_channels->picture(), pic);
+    }
     const QImage unselected = canvas_now(road);
     ASSERT_FALSE(pic->has_selection);
     ASSERT_TRUE(tap(host, *filled->load_button, 9, 9));
