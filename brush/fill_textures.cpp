@@ -3,6 +3,7 @@
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
 #include "foundation/config_file.h"
+#include "foundation/params_table.h"
 
 namespace paint {
 
@@ -32,22 +33,22 @@ c_bitmap<unsigned char>* fill_texture_for(const std::string& setting, int tool)
 
 c_bitmap<unsigned char>* shape_texture()
 {
-    return fill_texture_for(setting_text(10604), 15);
+    return fill_texture_for(setting_text(prm_id::shape_pattern), 15);
 }
 
 c_bitmap<unsigned char>* lasso_fill_texture()
 {
-    return fill_texture_for(setting_text(10304), 13);
+    return fill_texture_for(setting_text(prm_id::lasso_pattern), 13);
 }
 
 c_bitmap<unsigned char>* lasso_fill_texture2()
 {
-    return fill_texture_for(setting_text(10314), 33);
+    return fill_texture_for(setting_text(prm_id::lasso_tools_pattern), 33);
 }
 
 c_bitmap<unsigned char>* bucket_texture()
 {
-    return fill_texture_for(setting_text(10209), 8);
+    return fill_texture_for(setting_text(prm_id::bucket_pattern), 8);
 }
 
 } // namespace paint

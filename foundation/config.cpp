@@ -302,7 +302,7 @@ void c_config::load_params()
     }
     undo_count_in_force = prm::undo_count;
     max_brush_size_in_force = prm::max_brush_size;
-    if (c_d_param* p = find_double_param(30520)) {
+    if (c_d_param* p = find_double_param(prm_id::max_brush_size)) {
         if (!(max_brush_size_in_force >= p->min))
             max_brush_size_in_force = p->min;
         if (max_brush_size_in_force > p->max)
