@@ -167,6 +167,10 @@ enum param_flags { PARAM_PLAIN = 0, PARAM_DISPLAY_100 = 1, PARAM_CLAMP_ON_LOAD =
     X(30204, vector_mode)                                                                         \
     X(30205, gradation_mode)                                                                      \
     X(10401, spuit_target)                                                                        \
+    /* The canvas view's antialiasing and its two high-quality display switches. */             \
+    X(30006, view_antialias)                                                                      \
+    X(30007, view_hq_a)                                                                           \
+    X(30008, view_hq_b)                                                                           \
     /* The folder the picture and layer file dialogs start in, and Save for web's. */             \
     X(30701, file_folder)                                                                         \
     X(30702, web_folder)

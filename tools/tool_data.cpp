@@ -13,16 +13,10 @@ namespace {
 
 c_tool_data* g_tool_data = nullptr;
 
-// The settings key of a stroke mode: "n" followed by the setting id.
-std::string mode_key(int setting)
-{
-    return "n" + std::to_string(setting);
-}
-
 // The stored mode, the current value when the key is absent or not a number.
 void read_mode(c_config_file* file, int setting, int& mode)
 {
-    mode = file->get_int_or(mode_key(setting), mode);
+    mode = file->get_int_or(settings_key(setting), mode);
 }
 
 } // namespace
@@ -46,12 +40,12 @@ c_tool_data::~c_tool_data()
     if (g_tool_data == this)
         g_tool_data = nullptr;
     if (c_config_file* file = get_main_config_file()) {
-        file->set_int(mode_key(prm_id::brush_mode), brush_mode_);
-        file->set_int(mode_key(prm_id::lasso_mode), lasso_mode_);
-        file->set_int(mode_key(prm_id::shape_mode), shape_mode_);
-        file->set_int(mode_key(prm_id::vector_mode), vector_mode_);
-        file->set_int(mode_key(prm_id::gradation_mode), gradation_mode_);
-        file->set_int(mode_key(prm_id::spuit_target), spuit_target_);
+        file->set_int(settings_key(prm_id::brush_mode), brush_mode_);
+        file->set_int(settings_key(prm_id::lasso_mode), lasso_mode_);
+        file->set_int(settings_key(prm_id::shape_mode), shape_mode_);
+        file->set_int(settings_key(prm_id::vector_mode), vector_mode_);
+        file->set_int(settings_key(prm_id::gradation_mode), gradation_mode_);
+        file->set_int(settings_key(prm_id::spuit_target), spuit_target_);
     }
     delete_all(bindings_);
 }
