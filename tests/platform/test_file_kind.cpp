@@ -4,6 +4,7 @@
 #include "platform/cursor.h"
 #include "platform/file_kind.h"
 #include "platform/imagekit.h"
+#include "platform/libloader.h"
 #include "platform/path_map.h"
 #include "platform/pixmap_file.h"
 #include "platform/winbase.h"
@@ -79,10 +80,12 @@ TEST(RegularFiles, EveryPlatformReaderRefusesAnythingElseWithoutWaiting)
         for (const std::string& path : special.paths())
             EXPECT_FALSE(r.reads(path)) << r.name << ": " << path;
     }
-    // A cursor file is read whole the same way (a picture is no cursor: only the refusal of
-    // the others is seen here).
-    for (const std::string& path : special.paths())
+    // A cursor file is read whole the same way, and a library is asked about before it is
+    // loaded (a picture is neither: only their refusal of the others is seen here).
+    for (const std::string& path : special.paths()) {
         EXPECT_EQ(LoadCursorFromFileA(platform::to_program_path(path).c_str()), nullptr) << path;
+        EXPECT_EQ(LoadLibraryExA(platform::to_program_path(path).c_str(), nullptr, 0), nullptr) << path;
+    }
     EXPECT_EQ(special.pipe_readers(), 0);
 
     // Refused as a folder always was (access denied); a missing file stays one not found.
