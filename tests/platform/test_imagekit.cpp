@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -425,9 +426,11 @@ TEST(ImageKit, CutFilesAreRefused)
 
 namespace {
 
-// A JPEG written by libjpeg itself from top-down rows of `components` samples a pixel.
+// A JPEG written by libjpeg itself from top-down rows of `components` samples a pixel;
+// `adjust` changes the settings last (sampling, scans).
 std::vector<uint8_t> raw_jpeg(int w, int h, int components, J_COLOR_SPACE space, bool progressive,
-                              std::vector<uint8_t> samples, bool arithmetic = false)
+                              std::vector<uint8_t> samples, bool arithmetic = false,
+                              const std::function<void(jpeg_compress_struct&)>& adjust = {})
 {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -444,6 +447,8 @@ std::vector<uint8_t> raw_jpeg(int w, int h, int components, J_COLOR_SPACE space,
     c.arith_code = arithmetic ? TRUE : FALSE;
     if (progressive)
         jpeg_simple_progression(&c);
+    if (adjust)
+        adjust(c);
     jpeg_start_compress(&c, TRUE);
     for (int y = 0; y < h; ++y) {
         JSAMPROW row = &samples[size_t(y) * w * components];
@@ -602,38 +607,18 @@ namespace {
 // after the first scan's header and is padded with a comment to `bytes` bytes.
 std::vector<uint8_t> fine_luma_jpeg_header(int side, size_t bytes)
 {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = c.image_height = 32;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    c.arith_code = TRUE;
-    c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 4;
     jpeg_scan_info scans[3] = {};
     for (int i = 0; i < 3; ++i) {
         scans[i].comps_in_scan = 1;
         scans[i].component_index[0] = i;
         scans[i].Se = 63;
     }
-    c.scan_info = scans;
-    c.num_scans = 3;
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(32 * 3, 128);
-    for (int y = 0; y < 32; ++y) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::vector<uint8_t> file(buffer, buffer + size);
-    jpeg_destroy_compress(&c);
-    std::free(buffer);
-
+    std::vector<uint8_t> file = raw_jpeg(32, 32, 3, JCS_RGB, false, std::vector<uint8_t>(32 * 32 * 3, 128), true,
+                                         [&](jpeg_compress_struct& c) {
+                                             c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 4;
+                                             c.scan_info = scans;
+                                             c.num_scans = 3;
+                                         });
     set_jpeg_size(file, side, side);
     size_t sos = 2;
     while (sos + 3 < file.size() && !(file[sos] == 0xFF && file[sos + 1] == 0xDA))
