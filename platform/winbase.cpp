@@ -320,7 +320,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRI
     }
     struct stat st;
     const int status = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || status < 0 ||
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (!want_write && !S_ISREG(st.st_mode)) || status < 0 ||
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ::close(fd);
         t_last_error = ERROR_ACCESS_DENIED;
