@@ -133,7 +133,9 @@ CPicture* c_app0::open_file(const std::string& path)
         return nullptr;
     if (CPicture* open = find_open_picture(full))
         return open;
-    if (!file_exists(full) || is_directory(full))
+    // Anything under the name but a regular file (a folder, a pipe, a device) is refused by
+    // the readers as a file that cannot be opened.
+    if (!file_exists(full))
         return nullptr;
     const std::string ext = to_lower(extension_part(full));
     std::unique_ptr<Pic> picture;

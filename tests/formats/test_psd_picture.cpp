@@ -930,3 +930,44 @@ TEST(PsdPictureDamage, ManyEmptyLayersCostNextToNothing)
     // 400 KB).
     EXPECT_LT(per_layer, 16.0 * 1024) << per_layer << " bytes a layer";
 }
+
+TEST(PsdPictureDamage, AWideLayerWithoutChannelsInASmallFileCostsNextToNothing)
+{
+    // A layer 300,000 pixels wide across a 64 x 64 canvas, without a channel, in a file of
+    // under a kilobyte: its band of missing channels is no 300,000-pixel buffer.  The layer
+    // reads as its channels' defaults over the canvas, opaque black.
+    psd_file_content c;
+    c.width = c.height = 64;
+    c.channels = QV_GRAY ? 1 : 3;
+    c.mode = QV_GRAY ? 1 : 3;
+    psd_layer_record r;
+    r.rect = psd_rect{0, -150000, 64, 150000};
+    r.stored_name = "w";
+    c.layers.push_back(std::move(r));
+    for (int j = 0; j < c.channels; ++j) {
+        c.merged.emplace_back();
+        c.merged.back().rect = psd_rect{0, 0, 64, 64};
+        c.merged.back().bytes.assign(64 * 64, 255);
+    }
+    qvtest::TempDir dir;
+    const std::string path = dir.path() + "/wide.psd";
+    {
+        c_write_stream out(path);
+        write_psd_file(out, c);
+        out.close();
+    }
+    ASSERT_LT(psdtest::load_bytes(path).size(), 1024u);
+    psdtest::Pools pools;
+    std::unique_ptr<Pic> pic;
+    {
+        qvtest::AllocMeter meter;
+        pic = psdtest::load(&pools.tiles, path);
+        EXPECT_LT(meter.peak(), 4 << 20);
+    }
+    ASSERT_EQ(pic->layer_count(), 1);
+    c_tile_reader tile(pic->layer_at(0)->raster_tile(0, 0));
+    ASSERT_NE(tile.pixels, nullptr);
+    const unsigned char* px = tile.pixel(63, 63);
+    EXPECT_EQ(px[PIXEL_BYTES - 1], 255);
+    EXPECT_EQ(px[0], 0);
+}

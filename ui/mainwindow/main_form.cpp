@@ -75,6 +75,13 @@ NSettings::NSettings(const std::string& base_name)
 {
 }
 
+bool NSettings::file_usable(const std::string& base_name)
+{
+    // A pipe, a device or a folder is no file (QFileInfo::isFile), and no dangling link exists.
+    const QFileInfo info(folder() + "/" + QString::fromLocal8Bit(base_name.c_str()) + ".ini");
+    return !info.exists() || info.isFile();
+}
+
 QString NSettings::folder()
 {
     const QString& forced = settings_folder_override();
@@ -138,13 +145,17 @@ void TQuorvelForm::register_idle_handler()
 void TQuorvelForm::load_settings()
 {
     const bool second = QFileInfo::exists(NSettings::folder() + "/qqv2.ini");
-    NSettings settings(second ? "qqv2" : "qqv");
-    const int n = number();
-    if (settings.contains(group_key(n, "geometry")))
-        restoreGeometry(settings.value(group_key(n, "geometry")).toByteArray());
-    if (settings.contains(group_key(n, "windowState")))
-        restoreState(settings.value(group_key(n, "windowState")).toByteArray(), 0);
-    load_folds(settings, n);
+    const std::string name = second ? "qqv2" : "qqv";
+    // Anything but a regular file under the name is not read: the window keeps its defaults.
+    if (NSettings::file_usable(name)) {
+        NSettings settings(name);
+        const int n = number();
+        if (settings.contains(group_key(n, "geometry")))
+            restoreGeometry(settings.value(group_key(n, "geometry")).toByteArray());
+        if (settings.contains(group_key(n, "windowState")))
+            restoreState(settings.value(group_key(n, "windowState")).toByteArray(), 0);
+        load_folds(settings, n);
+    }
     setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
@@ -155,6 +166,10 @@ void TQuorvelForm::save_settings()
 {
     if (stashed_)
         restore_docks();
+    if (!NSettings::file_usable("qqv2")) {
+        paint::report_save_failure(platform::to_program_path(QFile::encodeName(NSettings::folder()).toStdString()) + "\\qqv2.ini");
+        return;
+    }
     NSettings settings("qqv2");
     const int n = number();
     settings.setValue(group_key(n, "geometry"), saveGeometry());
