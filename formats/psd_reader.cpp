@@ -481,13 +481,16 @@ void PsdLoader::on_merged_channel(int j, psd_plane& plane)
             merged_channel_to_layer(j, plane);
         return;
     }
-    // An alpha channel: every tile gets a buffer; the name is the one resource 1006 gives
-    // this channel, if any.  The new picture has no undo step to make and no listener yet.
+    // The merged transparency is what the layers compose to: no channel of the picture.
+    if (is_merged_transparency(j))
+        return;
+    // An alpha channel: every tile gets a buffer; the name is the one resources 1045 and 1006
+    // give this channel, if any.  The new picture has no undo step to make and no listener yet.
     std::unique_ptr<AlphaChannel> channel(new AlphaChannel(picture_));
     for (int ty = 0; ty < picture_->tiles_down; ++ty)
         for (int tx = 0; tx < picture_->tiles_across; ++tx)
             alpha_tile_from_channel(plane, channel->tiles, tx, ty);
-    channel->name = alpha_name(static_cast<std::size_t>(picture_->alpha_channels.size()));
+    channel->name = channel_name(static_cast<std::size_t>(picture_->alpha_channels.size()));
     picture_->alpha_channels.push_back(channel.get());
     channel.release();
 }

@@ -240,6 +240,9 @@ TEST_F(LayerFiles, AVectorLayerSavedLoadsIntoOneNewLayer)
     files.answer = path("empty.kv");
     exec_command(CMD_SAVE_VECTOR_LAYER);
     put_bytes(path("damaged.kv"), std::string("kvec\x01\x00\x00\x00\xff\xff", 10));
+    // Not a stroke file at all: a PNG's first bytes, and nothing.
+    put_bytes(path("picture.kv"), std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16));
+    put_bytes(path("nothing.kv"), std::string());
 
     Pic* other = static_cast<Pic*>(app->new_picture(140, 100, 72, ""));
     ASSERT_EQ(get_active_pic(), other);
@@ -250,7 +253,8 @@ TEST_F(LayerFiles, AVectorLayerSavedLoadsIntoOneNewLayer)
         bool message;
     };
     for (const load& l : {load{"v.kv", 1, false}, load{"empty.kv", 0, false}, load{"damaged.kv", 0, true},
-                          load{"type2.kv", 0, true}, load{"type51.kv", 0, true}, load{"type201.kv", 0, true}}) {
+                          load{"picture.kv", 0, true}, load{"nothing.kv", 0, true}, load{"type2.kv", 0, true},
+                          load{"type51.kv", 0, true}, load{"type201.kv", 0, true}}) {
         messages.clear();
         const int layers = other->layer_count();
         Layer* current = other->get_current_layer();
