@@ -6,6 +6,7 @@
 #include "document/undo.h"
 #include "platform/mmsystem.h"
 #include "seams/app/command_ids.h"
+#include "seams/tools/tool_modes.h"
 #include "tests/tools/curve_test_util.h"
 
 #include <gtest/gtest.h>
@@ -51,30 +52,30 @@ struct pending_tool {
 const std::vector<pending_tool>& pending_tools()
 {
     static const std::vector<pending_tool> tools = {
-        {"brush curve", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(4); },
+        {"brush curve", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(BRUSH_CURVE); },
          [](CurveRig& r, int x, int y) { r.click(x, y); }},
-        {"brush polyline", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(3); },
+        {"brush polyline", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(BRUSH_POLYLINE); },
          [](CurveRig& r, int x, int y) { r.tools->polyline_down(x, y, 0); }},
-        {"four-point polygon", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(9); },
+        {"four-point polygon", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(BRUSH_RECTANGLE2); },
          [](CurveRig& r, int x, int y) { r.tools->quad_down(x, y, 0); }},
-        {"Bezier points", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(7); },
+        {"Bezier points", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(BRUSH_BEZIER_POINTS); },
          [](CurveRig& r, int x, int y) {
              r.tools->bezier_point_down(x, y, 0);
              r.tools->bezier_point_up(x, y, 0);
          }},
-        {"line-following polyline", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(8); },
+        {"line-following polyline", BRUSH_TOOL, [](CurveRig& r) { r.state.set_brush_mode(BRUSH_SNAP_POLYLINE); },
          [](CurveRig& r, int x, int y) { r.tools->snap_polyline_down(x, y, 0); }},
-        {"shape polygon", SHAPE_TOOL, [](CurveRig& r) { r.state.set_shape_mode(8); },
+        {"shape polygon", SHAPE_TOOL, [](CurveRig& r) { r.state.set_shape_mode(SHAPE_POLYGON_FILL); },
          [](CurveRig& r, int x, int y) {
              r.tools->polygon_down(x, y, 0);
              r.tools->polygon_up(x, y, 0);
          }},
-        {"shape trace", SHAPE_TOOL, [](CurveRig& r) { r.state.set_shape_mode(10); },
+        {"shape trace", SHAPE_TOOL, [](CurveRig& r) { r.state.set_shape_mode(SHAPE_TRACE_FILL); },
          [](CurveRig& r, int x, int y) {
              r.tools->trace_down(x, y, 0);
              r.tools->trace_up(x, y, 0);
          }},
-        {"vector curve", VECTOR_TOOL, [](CurveRig& r) { r.state.set_vector_mode(6); },
+        {"vector curve", VECTOR_TOOL, [](CurveRig& r) { r.state.set_vector_mode(VECTOR_CURVE); },
          [](CurveRig& r, int x, int y) { r.tools->vec_curve_down(x, y, 0); }},
     };
     return tools;
@@ -145,7 +146,7 @@ TEST(PendingShapeUndo, TheCurveLeftAfterATakeBackIsTheOneDrawn)
 {
     CurveRig r(BRUSH_TOOL);
     r.f.doc.pools.active = &r.pic();
-    r.state.set_brush_mode(4);
+    r.state.set_brush_mode(BRUSH_CURVE);
     SegmentRecorder* recorder = r.record_segments();
     r.clicks({{10, 10}, {50, 14}, {30, 50}, {60, 60}});
     const size_t steps = r.undo_steps();
