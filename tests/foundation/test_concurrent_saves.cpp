@@ -82,12 +82,7 @@ TEST(ConcurrentSaves, TwoProcessesSavingOneFileBothSucceedAndLeaveItWhole)
     for (int i = 0; i < k_saves; ++i)
         failed += !save(target, ours, i);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    std::string marks;
-    char buf[256];
-    for (ssize_t n; (n = ::read(from_child, buf, sizeof buf)) > 0;)
-        marks.append(buf, static_cast<size_t>(n));
-    ::close(from_child);
+    const std::string marks = qvtest::SelfChild::finish(child, from_child, &status);
 
     ASSERT_TRUE(WIFEXITED(status)) << "the other saver did not end on its own";
     EXPECT_EQ(failed, 0) << "saves of this process failed";
