@@ -151,7 +151,7 @@ void Server::check_idle()
             remove(c);
             continue;
         }
-        if (c->since_request.elapsed() <= idle_limit_ms_ || catch_up(c))
+        if (c->since_request.elapsed() <= idle_limit_ms_ || (!c->closing && catch_up(c)))
             continue;
         // catch_up may have found the client gone, or its answers out at last.
         if (connections_.index_of(c) >= 0 && c->since_request.elapsed() > idle_limit_ms_)
