@@ -480,10 +480,13 @@ TEST_F(RemoteServer, OnceTheEndIsAskedForNoQueuedRequestRuns)
 {
     constexpr int queued = 2000;
     constexpr int ran_before_the_end = 5;
+    std::atomic<bool> ended{false};
     seams.on_command = [&](int) {
         // The termination signal comes while the requests run.
-        if (seams.command_count == ran_before_the_end)
+        if (seams.command_count == ran_before_the_end) {
             paint::stop_serving(true);
+            ended = true;
+        }
     };
     std::string late_echo = "none yet";
     ASSERT_TRUE(run_client([&] {
@@ -492,6 +495,8 @@ TEST_F(RemoteServer, OnceTheEndIsAskedForNoQueuedRequestRuns)
         for (int i = 0; i < queued; ++i)
             all += remote::command_request(1);
         c.send(all);
+        for (int i = 0; i < 1000 && !ended; ++i)
+            std::this_thread::sleep_for(5ms);
         // A client that comes later is not served either.
         Client later(port);
         later.send(remote::echo_request(""));
