@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -1046,6 +1048,29 @@ bool sync_folder(const std::string& path)
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
     return ok;
+}
+
+HANDLE lock_folder(const std::string& path, int wait_ms)
+{
+    const int fd = ::open(to_system_path(path.empty() ? std::string(".") : path).c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        t_last_error = error_from_errno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        if ((e != EWOULDBLOCK && e != EINTR) || std::chrono::steady_clock::now() >= until) {
+            ::close(fd);
+            t_last_error = error_from_errno(e);
+            return INVALID_HANDLE_VALUE;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto* obj = new file_object;
+    obj->fd = fd;
+    return register_object(obj);
 }
 
 } // namespace platform
