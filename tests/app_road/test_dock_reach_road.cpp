@@ -13,7 +13,8 @@
 //
 // SaveNameRoad: names typed without their extension in the save dialogs: "ﾚｲﾔｰを保存..." writes
 // a PNG, "ﾍﾞｸﾀｰﾚｲﾔ保存..." with the proposed name a ".kv" file; the dress-up export's dialog is
-// titled 保存 and opens in the picture's folder.  Runs under xvfb-run with the X11 platform.
+// titled 保存 and opens in the picture's folder, as the file dialog of "web用に保存..." does.
+// Runs under xvfb-run with the X11 platform.
 #include "document/layer_ops.h"
 #include "foundation/config_file.h"
 #include "tests/app_road/road.h"
@@ -594,6 +595,18 @@ TEST(SaveNameRoad, NamesTypedWithoutTheirExtensionAreSavedWithIt)
         road.run_menu_item("着せ替え書きだし");
         EXPECT_EQ(export_title, QString::fromUtf8("保存"));
         EXPECT_EQ(export_folder, QDir(folder).absolutePath());
+
+        // ---- web用に保存: the size as offered, the file dialog in the picture's folder. ------
+        QString web_folder;
+        qvtest::when_modal([&](QDialog* size) {
+            when_file_dialog([&](QFileDialog* dialog) {
+                web_folder = dialog->directory().absolutePath();
+                dialog->reject();
+            });
+            size->accept();
+        });
+        road.run_menu_item("web用に保存...");
+        EXPECT_EQ(web_folder, QDir(folder).absolutePath());
 
         save_and_close(road, walk.file);
         result = QApplication::exec();
