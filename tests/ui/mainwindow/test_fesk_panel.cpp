@@ -243,9 +243,9 @@ TEST(FeskPanelLayout, BottomItemsStayBelowTheFillingItemAndTheWheelScrolls)
     EXPECT_EQ(zoom->geometry().top(), 63 - panel.vertical_bar()->value());
 }
 
-// The panel keeps room for its tallest item (a filling one at its minimum), up to three rows of
+// The panel keeps room for its tallest item (a filling one at its minimum) up to a row of
 // controls, and for its sideways bar when the items need more width than it has.
-TEST(FeskPanelLayout, TheMinimumHeightKeepsRoomForTheTallestItemUpToThreeRows)
+TEST(FeskPanelLayout, TheMinimumHeightKeepsRoomForTheTallestItemUpToARow)
 {
     qvtest::widget_app();
     const int bar = FeskPanel(nullptr).style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -258,10 +258,11 @@ TEST(FeskPanelLayout, TheMinimumHeightKeepsRoomForTheTallestItemUpToThreeRows)
         int expected;              // -1: no minimum
     } cases[] = {
         {"no placed item", {}, false, 0, 0, -1},
-        {"rows of 20 and 30", {20, 30, 20}, false, 0, 0, 3 + 30 + 3},
-        {"a filling list at its minimum, not its height", {20, 300}, true, 50, 0, 3 + 50 + 3},
-        {"an item taller than three rows", {20, 200}, false, 0, 0, 3 + FeskPanel::READABLE_HEIGHT + 3},
-        {"a row wider than the panel", {20}, false, 0, 150, 3 + 20 + 3 + bar},
+        {"rows of 12 and 16", {12, 16, 12}, false, 0, 0, 3 + 16 + 3},
+        {"a filling item at its minimum, not its height", {12, 300}, true, 14, 0, 3 + 14 + 3},
+        {"items taller than a row", {12, 200}, false, 0, 0, 3 + FeskPanel::ROW_HEIGHT + 3},
+        {"a filling list taller than a row", {12, 300}, true, 60, 0, 3 + FeskPanel::ROW_HEIGHT + 3},
+        {"a row wider than the panel", {16}, false, 0, 150, 3 + 16 + 3 + bar},
     };
     for (const MinimumCase& c : cases) {
         SCOPED_TRACE(c.what);

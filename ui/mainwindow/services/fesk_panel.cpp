@@ -159,7 +159,7 @@ QSize FeskPanel::minimumSizeHint() const
     }
     if (tallest < 0)
         return QSize(-1, -1);
-    int h = 3 + std::min(tallest, READABLE_HEIGHT) + 3;
+    int h = 3 + std::min(tallest, ROW_HEIGHT) + 3;
     if (needed_size(w).width() > width())
         h += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     return QSize(-1, h);

@@ -11,8 +11,8 @@
 // the items at their heights (a filling item at its minimum height) and as wide as the widest
 // minimum width an item sets, and shows a scroll bar for each direction that does not fit.
 // Its size hint stays that of its items, so the dock keeps the size it would have without.  Its
-// minimum height keeps room for its tallest item, up to three rows of controls, so that a dock
-// squeezed among others still shows whole rows (of a list in it too) as it scrolls.  Inside the
+// minimum height keeps room for a row of controls (or a list's row), so that a dock squeezed
+// among others still shows each row whole as it scrolls.  Inside the
 // panel the wheel scrolls it unless a control has the focus or a list can scroll itself
 // (ui/mainwindow/services/panel_wheel.h).
 #pragma once
@@ -50,13 +50,12 @@ public:
     // among others gets room for its controls when the window has it; an empty panel has no
     // width of its own.
     QSize sizeHint() const override;
-    // As high as the tallest item (a filling item at its minimum height), at most
-    // READABLE_HEIGHT, within the margins and above the sideways scroll bar when the items need
-    // it; no width of its own.  An empty panel has no minimum.
+    // As high as the tallest item (a filling item at its minimum height), at most ROW_HEIGHT,
+    // within the margins and above the sideways scroll bar when the items need it; no width of
+    // its own.  An empty panel has no minimum.
     QSize minimumSizeHint() const override;
-    // Three rows of 20-pixel controls with the space between them: a list's row with the list's
-    // frame and scroll bar fits in it.
-    static constexpr int READABLE_HEIGHT = 3 * 20 + 2 * 4;
+    // A row of the controls, as high as a row of the lists in the docks.
+    static constexpr int ROW_HEIGHT = 20;
 
     // The room the items need for an item width w: as wide as the widest minimum width an item
     // sets (and the margins), as high as the items stacked at their heights for w, a filling
