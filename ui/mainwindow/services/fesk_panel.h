@@ -12,8 +12,8 @@
 // minimum width an item sets, and shows a scroll bar for each direction that does not fit.
 // Its size hint stays that of its items, so the dock keeps the size it would have without.  Its
 // minimum height keeps room for a row of controls (or a list's row), so that a dock squeezed
-// among others still shows each row whole as it scrolls.  Inside the
-// panel the wheel scrolls it unless a control has the focus or a list can scroll itself
+// among others still shows each row whole as it scrolls.  Inside the panel the wheel scrolls it
+// unless a control has the focus or a list can scroll itself
 // (ui/mainwindow/services/panel_wheel.h).
 #pragma once
 

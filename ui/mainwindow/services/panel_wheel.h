@@ -10,7 +10,9 @@
 //   - is a scroll bar (the panel's own, or a view's, which the view hands the wheel to).
 // So combo boxes, sliders, spin boxes and the hosted toolkit windows under the pointer keep
 // their values unless they have the focus, and the wheel reaches the panel, which scrolls.
-// Above the panel the wheel goes on as Qt passes it.
+// Above the panel the wheel goes on as Qt passes it.  A widget whose focus policy takes the focus
+// by the wheel (Qt::WheelFocus, as the HTML panels' web views do) gets the focus from Qt before
+// the wheel is handed over, and so takes it; the program's own dock controls take no focus.
 //
 // One application event filter serves every panel; FeskPanel installs it with its first panel.
 #pragma once
