@@ -261,7 +261,13 @@ bool c_app0::save_web_dialog(CPicture* picture)
     int width = 0, height = 0;
     if (document_dialogs().save_web(pic, width, height) != 1)
         return false;
-    const std::string start = get_param_string(30702, "") + "/" + strip_extension(picture->file_name);
+    // The picture's own folder, as the other save dialogs start; a picture never saved starts in
+    // the folder the last web save chose, and without one where the dialog starts by itself.
+    const std::string name = strip_extension(picture->file_name);
+    const std::string remembered = get_param_string(30702, "");
+    const std::string start = !picture->folder.empty() ? picture->folder + name
+                              : remembered.empty()     ? name
+                                                       : remembered + "/" + name;
     const std::string chosen =
         document_dialogs().save_file_name(japanese() ? "保存" : "save web", start,
                                           japanese() ? "画像 (*.jpg *.png)" : "Images (*.jpg *.png)");
