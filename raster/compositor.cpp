@@ -253,19 +253,26 @@ Tile* LayerNode::source_tile(int tx, int ty) const
 
 bool LayerNode::tile_has_content(const c_compose_context& pic, int tx, int ty) const
 {
-    if (belongs_to(pic.floating, layer) && image_object_touches_tile(pic.floating, tx, ty))
-        return true;
-    if (belongs_to(pic.pasted, layer) && image_object_touches_tile(pic.pasted, tx, ty))
-        return true;
-    if (children.size() > 0) {
-        for (int i = 0; i < children.size(); ++i)
-            if (children.at(i)->tile_has_content(pic, tx, ty))
-                return true;
-        return false;
+    // The members are visited from a list of their own rather than by recursion: folders may
+    // nest deeper than a thread's stack holds frames.
+    std::vector<const LayerNode*> pending{this};
+    while (!pending.empty()) {
+        const LayerNode* node = pending.back();
+        pending.pop_back();
+        const Layer* own = node->layer;
+        if (belongs_to(pic.floating, own) && image_object_touches_tile(pic.floating, tx, ty))
+            return true;
+        if (belongs_to(pic.pasted, own) && image_object_touches_tile(pic.pasted, tx, ty))
+            return true;
+        if (node->children.size() > 0) {
+            for (int i = node->children.size() - 1; i >= 0; --i)
+                pending.push_back(node->children.at(i));
+            continue;
+        }
+        if (own && (tile_has_data(own->visible_tile(tx, ty)) || tile_has_data(own->find_raster_tile(tx, ty))))
+            return true;
     }
-    if (!layer)
-        return false;
-    return tile_has_data(layer->visible_tile(tx, ty)) || tile_has_data(layer->find_raster_tile(tx, ty));
+    return false;
 }
 
 // ---- A layer's contribution --------------------------------------------------------------------
@@ -330,67 +337,117 @@ void LayerNode::compose_tile(const c_compose_context& pic, Tile* dst, int tx, in
 
 // ---- Folder and clipping caches ---------------------------------------------------------------
 
-void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
+namespace {
+
+// The first part of a node's cache update, before its members': nothing for a frozen or hidden
+// node; a plain layer brings its composed tile and clipping group up to date and is done.
+// Otherwise the layer's composed tile is brought up to date, and the result is the tile's
+// record when the caches have not yet seen its revision (null: nothing more to do).
+LayerTileInfo* open_caches(LayerNode* node, const c_compose_context& pic, int tx, int ty)
 {
-    if (cache_frozen(this, pic))
-        return;
+    Layer* layer = node->layer;
+    if (cache_frozen(node, pic))
+        return nullptr;
     if (!layer->effective_visible)
-        return;
-    if (children.size() == 0 && clipped.size() == 0 && !layer->is_folder()) {
+        return nullptr;
+    if (node->children.size() == 0 && node->clipped.size() == 0 && !layer->is_folder()) {
         // A plain layer keeps no cache: only its composed tile is brought up to date (an
         // empty layer gains no tile records here), and a clipping cache it no longer needs
         // goes.
         layer->compose_tile(tx, ty);
-        compose_clipped(pic, tx, ty);
-        return;
+        node->compose_clipped(pic, tx, ty);
+        return nullptr;
     }
     LayerTileInfo& info = layer->tile_info(tx, ty);
     layer->compose_tile(tx, ty);
     if (info.revision <= info.seen_revision)
-        return;
+        return nullptr;
+    return &info;
+}
 
+// Rebuilds a folder's cache from its members, whose own caches are up to date: their
+// contributions blended into the folder's raster tile, or no buffer when nothing shows.
+void compose_folder_cache(LayerNode* node, const c_compose_context& pic, int tx, int ty)
+{
+    Layer* layer = node->layer;
     Tile* cache = layer->raster_tile(tx, ty);
     // The cache is the folder's own raster tile: its buffer comes from the grid's pool.
     auto* raster_pool = layer->image->raster->pool();
-    if (children.size() > 0) {
-        for (int i = 0; i < children.size(); ++i) {
-            LayerNode* child = children.at(i);
-            if (shows_in_cache(child))
-                child->compose_folder(pic, tx, ty);
-        }
-        if (tile_has_content(pic, tx, ty)) {
-            count_folder_composite();
-            if (!cache->data)
-                raster_pool->alloc_tile(cache);
-            c_tile_access folder(cache);
-            folder.fill(0);
-            c_scratch_tiles scratch(pic.picture->tile_mgr);
-            for (int i = 0; i < children.size(); ++i) {
-                const LayerNode* child = children.at(i);
-                if (!shows_in_cache(child))
-                    continue;
-                const Tile* src = contribution(child, pic, scratch, tx, ty);
-                if (!tile_has_data(src))
-                    continue;
-                c_tile_reader reader(src);
-                if (reader.pixels && folder.pixels)
-                    blend_tile_alpha(folder.pixels, reader.pixels, TILE_PIXELS, child->layer);
-            }
-        } else if (cache->data) {
-            raster_pool->free_tile(cache);
-        }
-    } else if (layer->is_folder() && cache->data) {
+    if (node->children.size() == 0) {
         // An empty folder shows nothing.
-        raster_pool->free_tile(cache);
+        if (layer->is_folder() && cache->data)
+            raster_pool->free_tile(cache);
+        return;
     }
+    if (!node->tile_has_content(pic, tx, ty)) {
+        if (cache->data)
+            raster_pool->free_tile(cache);
+        return;
+    }
+    count_folder_composite();
+    if (!cache->data)
+        raster_pool->alloc_tile(cache);
+    c_tile_access folder(cache);
+    folder.fill(0);
+    c_scratch_tiles scratch(pic.picture->tile_mgr);
+    for (int i = 0; i < node->children.size(); ++i) {
+        const LayerNode* child = node->children.at(i);
+        if (!shows_in_cache(child))
+            continue;
+        const Tile* src = contribution(child, pic, scratch, tx, ty);
+        if (!tile_has_data(src))
+            continue;
+        c_tile_reader reader(src);
+        if (reader.pixels && folder.pixels)
+            blend_tile_alpha(folder.pixels, reader.pixels, TILE_PIXELS, child->layer);
+    }
+}
 
-    for (int i = 0; i < clipped.size(); ++i) {
-        LayerNode* member = clipped.at(i);
-        if (shows_in_cache(member))
-            member->compose_folder(pic, tx, ty);
+// A node whose caches are being brought up to date, and how far the walk of its members has
+// gone: its composited children first, then the layers clipped to it.
+struct c_cache_frame {
+    LayerNode* node;
+    LayerTileInfo* info;
+    int next;
+    bool in_clipped;
+};
+
+} // namespace
+
+void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
+{
+    // The nested folders and clipping groups are walked with a stack of their own, not by
+    // recursion: folders may nest thousands deep, more frames than a thread's stack holds (and
+    // the worker threads' stacks are smaller than the GUI thread's).  Each node is handled as
+    // a call on it would: its members' caches, its folder cache, the caches of the layers
+    // clipped to it, its clipping group, and the revision noted as seen.
+    std::vector<c_cache_frame> stack;
+    auto enter = [&](LayerNode* node) {
+        if (LayerTileInfo* info = open_caches(node, pic, tx, ty))
+            stack.push_back(c_cache_frame{node, info, 0, false});
+    };
+    enter(this);
+    while (!stack.empty()) {
+        c_cache_frame& top = stack.back();
+        const ptrvector<LayerNode>& members = top.in_clipped ? top.node->clipped : top.node->children;
+        if (top.next < members.size()) {
+            LayerNode* member = members.at(top.next++);
+            if (shows_in_cache(member))
+                enter(member); // may move the stack: `top` is not used after this
+            continue;
+        }
+        if (!top.in_clipped) {
+            compose_folder_cache(top.node, pic, tx, ty);
+            top.in_clipped = true;
+            top.next = 0;
+            continue;
+        }
+        LayerNode* node = top.node;
+        LayerTileInfo* info = top.info;
+        stack.pop_back();
+        node->compose_clipped(pic, tx, ty);
+        info->seen_revision = info->revision;
     }
-    compose_clipped(pic, tx, ty);
-    info.seen_revision = info.revision;
 }
 
 void LayerNode::compose_clipped(const c_compose_context& pic, int tx, int ty)
@@ -441,21 +498,28 @@ void LayerNode::compose_clipped(const c_compose_context& pic, int tx, int ty)
 
 void LayerNode::prepare_batch(const c_compose_context& pic)
 {
-    // compose_clipped makes or drops the grid of exactly the nodes that compose_folder
-    // reaches: visible ones whose cache is not frozen.
-    if (layer && layer->effective_visible && !cache_frozen(this, pic)) {
-        if (clipped.size() == 0) {
-            delete layer->group_tiles;
-            layer->group_tiles = nullptr;
-        } else if (!layer->group_tiles) {
-            PicBase* picture = pic.picture;
-            layer->group_tiles = new Tiles(picture->tile_mgr, picture->tiles_across, picture->tiles_down);
+    // Every node of the tree, from a list rather than by recursion (folders may nest deeper
+    // than the stack holds frames).  compose_clipped makes or drops the grid of exactly the
+    // nodes that compose_folder reaches: visible ones whose cache is not frozen.
+    std::vector<LayerNode*> pending{this};
+    while (!pending.empty()) {
+        LayerNode* node = pending.back();
+        pending.pop_back();
+        Layer* own = node->layer;
+        if (own && own->effective_visible && !cache_frozen(node, pic)) {
+            if (node->clipped.size() == 0) {
+                delete own->group_tiles;
+                own->group_tiles = nullptr;
+            } else if (!own->group_tiles) {
+                PicBase* picture = pic.picture;
+                own->group_tiles = new Tiles(picture->tile_mgr, picture->tiles_across, picture->tiles_down);
+            }
         }
+        for (int i = node->clipped.size() - 1; i >= 0; --i)
+            pending.push_back(node->clipped.at(i));
+        for (int i = node->children.size() - 1; i >= 0; --i)
+            pending.push_back(node->children.at(i));
     }
-    for (int i = 0; i < children.size(); ++i)
-        children.at(i)->prepare_batch(pic);
-    for (int i = 0; i < clipped.size(); ++i)
-        clipped.at(i)->prepare_batch(pic);
 }
 
 void compose_tiles(LayerNode* root, const c_compose_context& pic, const Tile* background,
