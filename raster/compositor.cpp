@@ -251,6 +251,23 @@ Tile* LayerNode::source_tile(int tx, int ty) const
     return layer_tile(tx, ty);
 }
 
+namespace {
+
+// What tile_has_content finds on the node itself: a movable object of its layer over the tile,
+// or, for a node without children, pixels of its layer.
+bool own_content(const LayerNode* node, const c_compose_context& pic, int tx, int ty)
+{
+    const Layer* own = node->layer;
+    if (belongs_to(pic.floating, own) && image_object_touches_tile(pic.floating, tx, ty))
+        return true;
+    if (belongs_to(pic.pasted, own) && image_object_touches_tile(pic.pasted, tx, ty))
+        return true;
+    return node->children.size() == 0 && own
+        && (tile_has_data(own->visible_tile(tx, ty)) || tile_has_data(own->find_raster_tile(tx, ty)));
+}
+
+} // namespace
+
 bool LayerNode::tile_has_content(const c_compose_context& pic, int tx, int ty) const
 {
     // The members are visited from a list of their own rather than by recursion: folders may
@@ -259,18 +276,10 @@ bool LayerNode::tile_has_content(const c_compose_context& pic, int tx, int ty) c
     while (!pending.empty()) {
         const LayerNode* node = pending.back();
         pending.pop_back();
-        const Layer* own = node->layer;
-        if (belongs_to(pic.floating, own) && image_object_touches_tile(pic.floating, tx, ty))
+        if (own_content(node, pic, tx, ty))
             return true;
-        if (belongs_to(pic.pasted, own) && image_object_touches_tile(pic.pasted, tx, ty))
-            return true;
-        if (node->children.size() > 0) {
-            for (int i = node->children.size() - 1; i >= 0; --i)
-                pending.push_back(node->children.at(i));
-            continue;
-        }
-        if (own && (tile_has_data(own->visible_tile(tx, ty)) || tile_has_data(own->find_raster_tile(tx, ty))))
-            return true;
+        for (int i = node->children.size() - 1; i >= 0; --i)
+            pending.push_back(node->children.at(i));
     }
     return false;
 }
@@ -366,8 +375,9 @@ LayerTileInfo* open_caches(LayerNode* node, const c_compose_context& pic, int tx
 }
 
 // Rebuilds a folder's cache from its members, whose own caches are up to date: their
-// contributions blended into the folder's raster tile, or no buffer when nothing shows.
-void compose_folder_cache(LayerNode* node, const c_compose_context& pic, int tx, int ty)
+// contributions blended into the folder's raster tile, or no buffer when the node has no
+// content at the tile (`content`, as tile_has_content finds it).
+void compose_folder_cache(LayerNode* node, const c_compose_context& pic, int tx, int ty, bool content)
 {
     Layer* layer = node->layer;
     Tile* cache = layer->raster_tile(tx, ty);
@@ -379,7 +389,7 @@ void compose_folder_cache(LayerNode* node, const c_compose_context& pic, int tx,
             raster_pool->free_tile(cache);
         return;
     }
-    if (!node->tile_has_content(pic, tx, ty)) {
+    if (!content) {
         if (cache->data)
             raster_pool->free_tile(cache);
         return;
@@ -404,12 +414,14 @@ void compose_folder_cache(LayerNode* node, const c_compose_context& pic, int tx,
 }
 
 // A node whose caches are being brought up to date, and how far the walk of its members has
-// gone: its composited children first, then the layers clipped to it.
+// gone: its composited children first, then the layers clipped to it.  `content` gathers
+// whether a child has content at the tile (tile_has_content), as the children are walked.
 struct c_cache_frame {
     LayerNode* node;
     LayerTileInfo* info;
     int next;
     bool in_clipped;
+    bool content;
 };
 
 } // namespace
@@ -420,33 +432,42 @@ void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
     // recursion: folders may nest thousands deep, more frames than a thread's stack holds (and
     // the worker threads' stacks are smaller than the GUI thread's).  Each node is handled as
     // a call on it would: its members' caches, its folder cache, the caches of the layers
-    // clipped to it, its clipping group, and the revision noted as seen.
+    // clipped to it, its clipping group, and the revision noted as seen.  Whether a folder has
+    // content is gathered from its children as they finish, so that no level searches the
+    // whole depth below it again.
     std::vector<c_cache_frame> stack;
-    auto enter = [&](LayerNode* node) {
-        if (LayerTileInfo* info = open_caches(node, pic, tx, ty))
-            stack.push_back(c_cache_frame{node, info, 0, false});
+    auto open = [&](LayerNode* node) {
+        LayerTileInfo* info = open_caches(node, pic, tx, ty);
+        if (info)
+            stack.push_back(c_cache_frame{node, info, 0, false, false});
+        return info != nullptr;
     };
-    enter(this);
+    open(this);
     while (!stack.empty()) {
         c_cache_frame& top = stack.back();
         const ptrvector<LayerNode>& members = top.in_clipped ? top.node->clipped : top.node->children;
         if (top.next < members.size()) {
             LayerNode* member = members.at(top.next++);
-            if (shows_in_cache(member))
-                enter(member); // may move the stack: `top` is not used after this
+            // An opened member moves the stack (`top` is not used after it) and tells its
+            // content when it closes; any other child is asked now.
+            if (shows_in_cache(member) && open(member))
+                continue;
+            if (!top.in_clipped && !top.content)
+                top.content = member->tile_has_content(pic, tx, ty);
             continue;
         }
         if (!top.in_clipped) {
-            compose_folder_cache(top.node, pic, tx, ty);
+            compose_folder_cache(top.node, pic, tx, ty, top.content || own_content(top.node, pic, tx, ty));
             top.in_clipped = true;
             top.next = 0;
             continue;
         }
-        LayerNode* node = top.node;
-        LayerTileInfo* info = top.info;
+        const c_cache_frame done = top;
         stack.pop_back();
-        node->compose_clipped(pic, tx, ty);
-        info->seen_revision = info->revision;
+        done.node->compose_clipped(pic, tx, ty);
+        done.info->seen_revision = done.info->revision;
+        if (!stack.empty() && !stack.back().in_clipped && !stack.back().content)
+            stack.back().content = own_content(done.node, pic, tx, ty) || (done.node->children.size() > 0 && done.content);
     }
 }
 
