@@ -270,18 +270,25 @@ bool own_content(const LayerNode* node, const c_compose_context& pic, int tx, in
 
 bool LayerNode::tile_has_content(const c_compose_context& pic, int tx, int ty) const
 {
-    // The members are visited from a list of their own rather than by recursion: folders may
-    // nest deeper than a thread's stack holds frames.
-    std::vector<const LayerNode*> pending{this};
-    while (!pending.empty()) {
-        const LayerNode* node = pending.back();
+    // The members are visited from a list of their own rather than by recursion (folders may
+    // nest deeper than a thread's stack holds frames); only members with children of their
+    // own join it, so a folder of plain layers allocates nothing.
+    if (own_content(this, pic, tx, ty))
+        return true;
+    std::vector<const LayerNode*> pending;
+    for (const LayerNode* node = this;;) {
+        for (int i = 0; i < node->children.size(); ++i) {
+            const LayerNode* child = node->children.at(i);
+            if (own_content(child, pic, tx, ty))
+                return true;
+            if (child->children.size() > 0)
+                pending.push_back(child);
+        }
+        if (pending.empty())
+            return false;
+        node = pending.back();
         pending.pop_back();
-        if (own_content(node, pic, tx, ty))
-            return true;
-        for (int i = node->children.size() - 1; i >= 0; --i)
-            pending.push_back(node->children.at(i));
     }
-    return false;
 }
 
 // ---- A layer's contribution --------------------------------------------------------------------
@@ -435,7 +442,12 @@ void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
     // clipped to it, its clipping group, and the revision noted as seen.  Whether a folder has
     // content is gathered from its children as they finish, so that no level searches the
     // whole depth below it again.
+    // The list keeps its room from one call to the next on the thread (a call made while
+    // another runs would find no room kept, and make its own).
+    thread_local std::vector<c_cache_frame> kept;
     std::vector<c_cache_frame> stack;
+    stack.swap(kept);
+    stack.clear();
     auto open = [&](LayerNode* node) {
         LayerTileInfo* info = open_caches(node, pic, tx, ty);
         if (info)
@@ -469,6 +481,7 @@ void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
         if (!stack.empty() && !stack.back().in_clipped && !stack.back().content)
             stack.back().content = own_content(done.node, pic, tx, ty) || (done.node->children.size() > 0 && done.content);
     }
+    kept.swap(stack);
 }
 
 void LayerNode::compose_clipped(const c_compose_context& pic, int tx, int ty)
