@@ -7,6 +7,7 @@
 #include "document/layer_ops.h"
 #include "formats/qvi_file.h"
 #include "tests/support/processors.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/test_support.h"
 
 #include <pthread.h>
@@ -17,15 +18,22 @@ using namespace paint;
 
 namespace {
 
+#if defined(QV_TEST_SANITIZED)
+// A sanitizer's run is many times slower, and its frames several times larger.
+constexpr int DEPTH = 1000;
+constexpr std::size_t SMALL_STACK = 2048 * 1024;
+#else
 constexpr int DEPTH = 3000;
+// The work itself needs about half of it; the folders would need far more at even a hundred
+// bytes a level.
+constexpr std::size_t SMALL_STACK = 256 * 1024;
+#endif
 // Two tiles side by side, each with ink in its top rows, so that a batch of the worker pool
 // composes the whole depth on several threads at once.
 constexpr int WIDTH = 128;
 constexpr int HEIGHT = 64;
 constexpr int INK_ROWS = 8;
 constexpr int INK = 40;
-// Far less than the folders would need at even a hundred bytes a level.
-constexpr std::size_t SMALL_STACK = 256 * 1024;
 
 // Big-endian PSD fields.
 struct psd_bytes {
