@@ -412,11 +412,10 @@ void LayerCtrls::fill_rows(int n)
     while (static_cast<int>(rows_.size()) < n)
         add_row();
     for (int i = n; i < static_cast<int>(rows_.size()); ++i) {
-        if (rows_[i]->layer)
-            row_of_.erase(rows_[i]->layer);
         rows_[i]->layer = nullptr;
         rows_[i]->hide();
     }
+    // The layout gives the rows their layers and the index anew.
     update_layout();
 }
 
