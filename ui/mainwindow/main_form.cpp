@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -544,12 +546,16 @@ std::string snapshot_picture_lines(TQuorvelForm* form, const TQVTab* page, paint
     std::string text = "picture " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) + " " +
                        std::to_string(static_cast<int>(std::lround(std::fabs(b.x - a.x)))) + " " +
                        std::to_string(static_cast<int>(std::lround(std::fabs(b.y - a.y)))) + "\n";
-    std::vector<QWidget*> titles;
+    // Each title's height in the window is taken once: a picture may list thousands of layers.
+    std::vector<std::pair<int, QWidget*>> tops;
     for (QWidget* title : form->findChildren<QWidget*>(QStringLiteral("layer_title")))
         if (title->isVisible())
-            titles.push_back(title);
-    std::sort(titles.begin(), titles.end(),
-              [form](QWidget* x, QWidget* y) { return x->mapTo(form, QPoint()).y() < y->mapTo(form, QPoint()).y(); });
+            tops.emplace_back(title->mapTo(form, QPoint()).y(), title);
+    std::stable_sort(tops.begin(), tops.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<QWidget*> titles;
+    for (const auto& top : tops)
+        titles.push_back(top.second);
     std::vector<int> listed;
     for (int k = pic->layer_count() - 1; k >= 0; --k)
         if (pic->layer_at(k)->listed)
