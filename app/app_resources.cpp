@@ -4,6 +4,7 @@
 #include "foundation/dib.h"
 #include "foundation/files.h"
 #include "platform/path_map.h"
+#include "platform/pixmap_file.h"
 
 #include <QPixmap>
 
@@ -55,9 +56,8 @@ c_dib24* c_app_resource::find(int id) const
 void load_layer_icons(const std::string& program_dir, QPixmap icons[4])
 {
     for (int i = 0; i < 4; ++i) {
-        icons[i] = QPixmap();
         const std::string path = platform::to_system_path(program_dir + "\\icon\\" + k_layer_icon_files[i]);
-        icons[i].load(QString::fromLocal8Bit(path.c_str()));
+        icons[i] = platform::load_pixmap_file(QString::fromLocal8Bit(path.c_str()));
     }
 }
 

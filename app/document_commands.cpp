@@ -133,7 +133,9 @@ CPicture* c_app0::open_file(const std::string& path)
         return nullptr;
     if (CPicture* open = find_open_picture(full))
         return open;
-    if (!file_exists(full) || is_directory(full))
+    // Anything under the name but a regular file (a folder, a pipe, a device) is refused by
+    // the readers as a file that cannot be opened.
+    if (!file_exists(full))
         return nullptr;
     const std::string ext = to_lower(extension_part(full));
     std::unique_ptr<Pic> picture;
@@ -259,7 +261,13 @@ bool c_app0::save_web_dialog(CPicture* picture)
     int width = 0, height = 0;
     if (document_dialogs().save_web(pic, width, height) != 1)
         return false;
-    const std::string start = get_param_string(prm_id::web_folder, "") + "/" + strip_extension(picture->file_name);
+    // The picture's own folder, as the other save dialogs start; a picture never saved starts in
+    // the folder the last web save chose, and without one where the dialog starts by itself.
+    const std::string name = strip_extension(picture->file_name);
+    const std::string remembered = get_param_string(prm_id::web_folder, "");
+    const std::string start = !picture->folder.empty() ? picture->folder + name
+                              : remembered.empty()     ? name
+                                                       : remembered + "/" + name;
     const std::string chosen =
         document_dialogs().save_file_name(japanese() ? "保存" : "save web", start,
                                           japanese() ? "画像 (*.jpg *.png)" : "Images (*.jpg *.png)");

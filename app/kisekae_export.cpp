@@ -157,40 +157,59 @@ long long kisekae_page_count(const c_kisekae_data* data)
 
 namespace {
 
-// Writes the page and image of every full choice that extends `choice`; false at the first
-// image that could not be saved.
+// Writes the page and the image of one full choice; false when either could not be saved.
+bool write_kisekae_page(c_kisekae_data* data, const c_kisekae_choice& choice)
+{
+    Pic* pic = data->picture;
+    pic->invalidate_all_tiles(1);
+    const std::string page = kisekae_page_name(data, choice);
+    c_string_list lines;
+    kisekae_page_lines(data, choice, lines);
+    try {
+        lines.save(data->folder + page + ".html");
+    } catch (const char*) {
+        return false;  // the old page, if any, is left whole
+    }
+    prm::dress_up_scale = 1.0;
+    const int width = static_cast<int>(pic->width * prm::dress_up_scale);
+    const int height = static_cast<int>(pic->height * prm::dress_up_scale);
+    return save_picture_sized(data->folder + page + ".jpg", pic, width, height, 90);
+}
+
+// Writes the page and image of every full choice, the first group's variants outermost, each
+// group showing the chosen variant alone; false at the first page or image that could not be
+// saved.  The choices are counted out in a loop, not by a call for each group: a picture can
+// hold as many groups as layers, more than the stack holds calls.
 bool write_kisekae_pages(c_kisekae_data* data, c_kisekae_choice& choice)
 {
     Pic* pic = data->picture;
-    if (choice.size() == data->groups.size()) {
-        pic->invalidate_all_tiles(1);
-        const std::string page = kisekae_page_name(data, choice);
-        c_string_list lines;
-        kisekae_page_lines(data, choice, lines);
-        try {
-            lines.save(data->folder + page + ".html");
-        } catch (const char*) {
-            return false;  // the old page, if any, is left whole
+    const int groups = data->groups.size();
+    // The variant chosen in each group that `choice` holds.
+    std::vector<int> chosen(static_cast<std::size_t>(groups), 0);
+    for (;;) {
+        const int level = choice.size();
+        if (level < groups) {
+            const c_kisekae_group* group = data->groups.at(level);
+            const int e = chosen[static_cast<std::size_t>(level)];
+            choice.push_back(group->entries.at(e));
+            for (int f = 0; f < group->entries.size(); ++f)
+                Paint::set_layer_visible(get_pic_handle(pic), group->entries.at(f)->layer, f == e);
+            if (level + 1 < groups)
+                chosen[static_cast<std::size_t>(level) + 1] = 0;
+            continue;
         }
-        prm::dress_up_scale = 1.0;
-        const int width = static_cast<int>(pic->width * prm::dress_up_scale);
-        const int height = static_cast<int>(pic->height * prm::dress_up_scale);
-        return save_picture_sized(data->folder + page + ".jpg", pic, width, height, 90);
-    }
-    const c_kisekae_group* group = data->groups.at(choice.size());
-    for (int e = 0; e < group->entries.size(); ++e) {
-        c_kisekae_layer* entry = group->entries.at(e);
-        choice.push_back(entry);
-        for (int f = 0; f < group->entries.size(); ++f) {
-            Layer* layer = group->entries.at(f)->layer;
-            Paint::set_layer_visible(get_pic_handle(pic), layer, f == e);
-        }
-        const bool written = write_kisekae_pages(data, choice);
-        choice.pop_back();
-        if (!written)
+        if (!write_kisekae_page(data, choice))
             return false;
+        // The next choice: the next variant of the innermost group that has one left.
+        for (;;) {
+            if (choice.size() == 0)
+                return true;
+            choice.pop_back();
+            const std::size_t g = static_cast<std::size_t>(choice.size());
+            if (++chosen[g] < data->groups.at(choice.size())->entries.size())
+                break;
+        }
     }
-    return true;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/layer_commands.h"
 
 #include "app/app_object.h"
+#include "brush/brush_engine.h"
 #include "seams/app/app_seam.h"
 #include "seams/app/command_ids.h"
 #include "document/layer_ops.h"
@@ -160,14 +161,14 @@ bool has_mask(Pic* picture)
 }
 
 // A new layer at the insertion index, of the kind (colour, one-bit, eight-bit) in the active
-// colour, with or without the vector flag, made current; the kind and the flag are set once the
-// picture has announced the layer.
+// colour as the brush paints it (its grey in the grayscale edition), with or without the vector
+// flag, made current; the kind and the flag are set once the picture has announced the layer.
 void new_layer_of_kind(Pic* picture, std::uint8_t kind, bool vector)
 {
     Layer* layer = picture->new_layer(insertion_index(picture));
     layer->vector = vector ? 1 : 0;
     if (kind != LAYER_KIND_COLOR) {
-        const Rgb color = get_select_color();
+        const Rgb color = painted_color(get_select_color());
         const unsigned char record[4] = {kind, color.r, color.g, color.b};
         layer->set_kind(record);
     }
@@ -230,7 +231,7 @@ void exec_layer_command(int id)
         new_layer_of_kind(picture, LAYER_KIND_8BIT, false);
         break;
     case CMD_CHANGE_LAYER_COLOR:
-        Paint::set_layer_color(handle, current, get_select_color());
+        Paint::set_layer_color(handle, current, painted_color(get_select_color()));
         break;
     case CMD_CLIP_TO_LAYER_BELOW:
     case CMD_RELEASE_CLIPPING:

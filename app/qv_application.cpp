@@ -8,6 +8,7 @@
 #include "platform/key_filter.h"
 #include "platform/path_map.h"
 #include "scripting/html_panel.h"
+#include "scripting/remote_server.h"
 #include "scripting/script_host.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -114,8 +115,10 @@ bool g_end_requested = false;
 void on_end_signal(int)
 {
     // A script that never returns would keep the event loop from reading the pipe: it stops at
-    // its next line.
+    // its next line.  Requests the command port holds would run one after another first: none
+    // runs any more.
     paint::qas::abort_scripts(true);
+    paint::stop_serving(true);
     const char byte = 1;
     ssize_t n = write(g_signal_pipe[1], &byte, 1);
     (void)n;

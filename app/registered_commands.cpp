@@ -8,6 +8,7 @@
 #include "seams/app/document_host.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_type.h"
+#include "document/command_handler.h"
 #include "document/layer_ops.h"
 #include "document/picture.h"
 #include "foundation/params.h"
@@ -106,26 +107,35 @@ void save_web_as_cmd()
     if (app && get_active_pic())
         app->save_web_dialog(get_active_pic());
 }
+// Work a tool keeps pending on the picture (a curve being placed) takes the undo for itself, a
+// step at a time, and redo waits until it is finished: neither reaches the history past it.
+bool work_pending(const Pic* p)
+{
+    return p->command_handler != nullptr;
+}
 void undo_cmd()
 {
     ++prm::undo_performed;
-    if (Pic* p = get_active_pic())
-        p->undo();
+    Pic* p = get_active_pic();
+    if (!p || (work_pending(p) && p->command_handler->take_back()))
+        return;
+    p->undo();
 }
 bool undo_enabled()
 {
     Pic* p = get_active_pic();
-    return canvas_idle() && p && p->can_undo();
+    return canvas_idle() && p && (work_pending(p) || p->can_undo());
 }
 void redo_cmd()
 {
-    if (Pic* p = get_active_pic())
+    Pic* p = get_active_pic();
+    if (p && !work_pending(p))
         p->redo();
 }
 bool redo_enabled()
 {
     Pic* p = get_active_pic();
-    return canvas_idle() && p && p->can_redo();
+    return canvas_idle() && p && !work_pending(p) && p->can_redo();
 }
 void erase_cmd()
 {

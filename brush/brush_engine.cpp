@@ -148,14 +148,20 @@ void play_engine_call(BrushEngine& engine, CPicture* picture, const c_engine_cal
     }
 }
 
-Rgb16 color16(const Rgb& rgb)
+Rgb painted_color(const Rgb& rgb)
 {
 #if QV_GRAY
     const int g = luma(rgb);
-    return set_color16(shifted(g), shifted(g), shifted(g));
+    return Rgb(g, g, g);
 #else
-    return set_color16(shifted(rgb.r), shifted(rgb.g), shifted(rgb.b));
+    return rgb;
 #endif
+}
+
+Rgb16 color16(const Rgb& rgb)
+{
+    const Rgb c = painted_color(rgb);
+    return set_color16(shifted(c.r), shifted(c.g), shifted(c.b));
 }
 
 bool line_eraser_armed()

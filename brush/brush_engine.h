@@ -371,7 +371,10 @@ private:
     c_prs_table_cache_list caches_[BRUSH_CURVES];
 };
 
-// An 8-bit colour on the 16-bit scale of the dab chain; the grayscale edition takes its luma.
+// The colour as this edition paints it: the colour itself, or in the grayscale edition its
+// luma in all three channels.  The dab chain and one-bit and eight-bit layers take it.
+Rgb painted_color(const Rgb& rgb);
+// An 8-bit colour on the 16-bit scale of the dab chain (of its painted colour).
 Rgb16 color16(const Rgb& rgb);
 
 // The engine, null while there is none.

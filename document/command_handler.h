@@ -10,6 +10,10 @@ public:
     virtual ~c_command_handler() = default;
     // Another command (id, with its own handler or null) is opening on the picture.
     virtual void execute(int id, c_command_handler* handler) = 0;
+    // The undo command while this handler is pending: takes back the last step of the work it
+    // keeps pending, leaving the picture's history alone.  False when it has no such work, and
+    // the undo goes to the history.
+    virtual bool take_back() { return false; }
 };
 
 } // namespace paint

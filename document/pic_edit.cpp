@@ -99,7 +99,10 @@ void Pic::begin_edit(CanvasView* owner, int tool)
     }
     edit_mode = tool;
     edit_tool = owner;
-    clear_redo(); // keeps the redo history while a vector stroke is replayed
+    // Kept while a vector stroke is replayed.  An edit of a vector layer discards it only when
+    // it records a step (end_edit).
+    if (!(current_layer && current_layer->vector))
+        clear_redo();
 }
 
 void Pic::begin_edit_silent(CanvasView* owner, int tool)
@@ -160,6 +163,16 @@ void Pic::end_edit()
             redraw_all();
         } catch (...) {
             failure = std::current_exception();
+        }
+        // On a vector layer an edit that changed nothing (an eraser over strokes, which live in
+        // the layer's objects) is no undo step and leaves the redo history: the layer takes
+        // its own tiles back from the record, for the copies the canvas wrote.
+        if (open_paint_record && open_paint_record->layer && open_paint_record->layer->vector &&
+            open_paint_record->changes_nothing()) {
+            roll_back_edit();
+            if (failure)
+                std::rethrow_exception(failure);
+            return;
         }
         const bool reset = stroke_opacity_mode;
         UndoData* record = history.open_record;

@@ -131,7 +131,12 @@ UndoData* Pic::do_redo_vector_stroke(Layer* layer, c_pen_points* stroke)
     record->stroke_index = layer->strokes.index_of(stroke);
     record->object_index = object_place(layer, stroke);
     Layer::remove_vector_stroke(layer, stroke);
-    drop_vec_object(layer, stroke);
+    // The record keeps the object that shows the stroke, to show it again as it was.
+    if (stroke->vec_object) {
+        layer->remove_vec_object(stroke->vec_object);
+        record->object = stroke->vec_object;
+        stroke->vec_object = nullptr;
+    }
     record->stroke = stroke;
     return record.release();
 }

@@ -36,6 +36,47 @@ void rotate_contents(t_tile<S, N>* inverse, t_tile<S, N>* layer_tile, t_tile<S, 
     exchange_tile_contents(layer_tile, saved);
 }
 
+// The tile's pixels as plain bytes, 0 for a tile without pixels.
+template <int S, int N>
+struct plain_tile_pixels {
+    explicit plain_tile_pixels(const t_tile<S, N>* tile) : reader(tile) {}
+    unsigned char at(int i) const { return reader.pixels && i < reader.count ? reader.pixels[i] : 0; }
+    t_tile_read<S, N> reader;
+};
+
+// Both tiles show the same: every pixel of the same alpha, and of the same colour where it is
+// not transparent (the working canvas loads a transparent pixel's colour as white, so a tile
+// written back keeps nothing of it).
+bool shows_same(const Tile* a, const Tile* b)
+{
+    if (a->data && b->data && a->kind != b->kind)
+        return false;
+    const plain_tile_pixels<TILE_SIZE, PIXEL_BYTES> pa(a), pb(b);
+    for (int p = 0; p < TILE_SIZE * TILE_SIZE; ++p) {
+        const int base = p * PIXEL_BYTES;
+        const unsigned char alpha = pa.at(base + PIXEL_BYTES - 1);
+        if (alpha != pb.at(base + PIXEL_BYTES - 1))
+            return false;
+        for (int c = 0; alpha && c < PIXEL_BYTES - 1; ++c)
+            if (pa.at(base + c) != pb.at(base + c))
+                return false;
+    }
+    return true;
+}
+
+// The same mask values, a tile without buffer reading as the mask's default.
+bool same_mask(const ScTile* a, const ScTile* b, unsigned char default_value)
+{
+    const plain_tile_pixels<TILE_SIZE, 1> pa(a), pb(b);
+    for (int i = 0; i < TILE_SIZE * TILE_SIZE; ++i) {
+        const unsigned char va = pa.reader.pixels ? pa.at(i) : default_value;
+        const unsigned char vb = pb.reader.pixels ? pb.at(i) : default_value;
+        if (va != vb)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 UndoPaintData::UndoPaintData(TileMgr* pool, int across, int down) : across_(across), down_(down)
@@ -118,6 +159,22 @@ int UndoPaintData::saved_mask_count() const
     for (int i = 0; i < across_ * down_; ++i)
         n += mask_flags->cells[i] != 0;
     return n;
+}
+
+bool UndoPaintData::changes_nothing() const
+{
+    if (stroke || !layer)
+        return false;
+    for (int ty = 0; ty < down_; ++ty)
+        for (int tx = 0; tx < across_; ++tx) {
+            if (is_saved(tx, ty) && !shows_same(tile_at(tx, ty), layer->raster_tile(tx, ty)))
+                return false;
+            if (is_mask_saved(tx, ty) &&
+                (!layer->mask || !same_mask(mask_tile_at(tx, ty), layer->mask->get_tile(tx, ty),
+                                            layer->mask->default_value)))
+                return false;
+        }
+    return true;
 }
 
 void UndoPaintData::idle(std::uint32_t deadline)

@@ -44,6 +44,10 @@ public:
     // Number of flagged tiles (colour and mask).
     int saved_count() const;
     int saved_mask_count() const;
+    // Whether the edit left the layer as the record keeps it: no stroke was added, and every
+    // saved tile shows what the layer's tile there shows now (the same alpha, the same colour
+    // where the alpha is not 0; the mask's tiles byte for byte).
+    bool changes_nothing() const;
 
     // The inverse takes the layer's tile (x, y) and the layer takes the saved one, for the
     // mask tile and the colour tile where each is flagged; the picture reloads, recomposites

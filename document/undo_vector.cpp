@@ -31,6 +31,7 @@ UndoData* c_undo_vec_brush::apply(Pic& pic)
 c_redo_vec_brush::~c_redo_vec_brush()
 {
     delete stroke;
+    delete object;
 }
 
 UndoData* c_redo_vec_brush::apply(Pic& pic)
@@ -39,6 +40,23 @@ UndoData* c_redo_vec_brush::apply(Pic& pic)
     if (!stroke)
         throw "error";
     pic.change_current_layer(layer);
+    if (object) {
+        std::unique_ptr<c_undo_vec_brush> inverse(new c_undo_vec_brush(layer, stroke));
+        // Room in both lists first, so that nothing can fail once the stroke goes back.
+        layer->strokes.push_back(nullptr);
+        layer->strokes.pop_back();
+        layer->image->objects.push_back(nullptr);
+        layer->image->objects.pop_back();
+        layer->add_vec_object(object);
+        layer->move_vec_object(object, object_index);
+        stroke->vec_object = object;
+        object = nullptr; // the layer's now
+        Layer::add_vector_stroke(layer, stroke);
+        Layer::move_vector_stroke(layer, stroke, stroke_index);
+        stroke = nullptr;
+        pic.update();
+        return inverse.release();
+    }
     try {
         UndoData* inverse = pic.apply_vector_stroke(get_app_brush_engine(), layer, stroke);
         // Painted again, the stroke is shown under the same strokes as before.

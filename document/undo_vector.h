@@ -35,17 +35,20 @@ public:
     c_pen_points* stroke; // not owned: the layer's
 };
 
-// The stroke was taken off the layer; applying makes the layer current and paints the stroke
-// again in its old place among the layer's strokes and objects (type 32 is the inverse).
+// The stroke was taken off the layer; applying makes the layer current and puts the stroke back
+// in its old place among the layer's strokes, shown by the object it was shown by in its old
+// place among the layer's objects: the same pixels.  A stroke held without its object is
+// painted again (type 32 is the inverse).
 class c_redo_vec_brush : public UndoData {
 public:
     c_redo_vec_brush(Layer* l, c_pen_points* s) : layer(l), stroke(s) { type = REDO_VEC_BRUSH; }
-    // Deletes the stroke while it still holds it.
+    // Deletes the stroke and the object while it still holds them.
     ~c_redo_vec_brush() override;
     UndoData* apply(Pic& pic) override;
 
     Layer* layer;         // not owned
     c_pen_points* stroke; // owned until applied
+    c_vec_object* object = nullptr; // owned until applied
     // Where the stroke stood in the layer's stroke list and its object in the object list
     // when it was taken off: painted again, it goes back there (-1: to the end).
     int stroke_index = -1;

@@ -163,6 +163,14 @@ std::string PsdFileReader::alpha_name(std::size_t m) const
     return std::string();
 }
 
+std::string PsdFileReader::channel_name(std::size_t u) const
+{
+    const int stored = channel_count - color_channels();
+    const std::size_t named = std::max(unicode_alpha_names.size(), alpha_names.size());
+    const bool transparency_named = merged_alpha && stored > 0 && named >= static_cast<std::size_t>(stored);
+    return alpha_name(transparency_named ? u + 1 : u);
+}
+
 std::string PsdFileReader::read_pascal_string4()
 {
     std::string s = read_pascal_string();

@@ -71,6 +71,13 @@ public:
     int layer_count() const { return static_cast<int>(layers.size()); }
     // The stored count was negative: the first alpha channel is the merged transparency.
     bool merged_alpha = false;
+    // Whether merged channel j is that merged transparency (the first channel past the colour
+    // ones of such a file): the composite's alpha, not one of the picture's alpha channels.
+    bool is_merged_transparency(int j) const { return merged_alpha && j == color_channels(); }
+    // The name of the picture's alpha channel u, counted without the merged transparency.
+    // Some writers name the merged transparency first and others leave it out: a file that
+    // names as many channels as it stores past the colour ones names it too.
+    std::string channel_name(std::size_t u) const;
     // Records whose folder markers were changed by the repair.
     int repaired_folders = 0;
 

@@ -48,13 +48,13 @@ bool tile_overlap(const psd_rect& r, int tx, int ty, int& x0, int& y0, int& x1, 
     return true;
 }
 
-// One row of n pixels from the channel planes (alpha, red or grey, green, blue) at index `at`
-// into picture pixels; returns the OR of the alpha bytes.
+// One row of n pixels from the rows of the channels (alpha, red or grey, green, blue) into
+// picture pixels; returns the OR of the alpha bytes.
 //   colour: px = (blue, green, red, alpha)    grey: px = (grey, alpha)
-unsigned char interleave_row(const unsigned char* const plane[4], std::size_t at, int n, unsigned char* px)
+unsigned char interleave_row(const unsigned char* const row[4], int n, unsigned char* px)
 {
-    const unsigned char* a = plane[0] + at;
-    const unsigned char* r = plane[1] + at;
+    const unsigned char* a = row[0];
+    const unsigned char* r = row[1];
     int k = 0;
     unsigned char any = 0;
 #if QV_GRAY
@@ -75,8 +75,8 @@ unsigned char interleave_row(const unsigned char* const plane[4], std::size_t at
         any |= a[k];
     }
 #else
-    const unsigned char* g = plane[2] + at;
-    const unsigned char* b = plane[3] + at;
+    const unsigned char* g = row[2];
+    const unsigned char* b = row[3];
 #if defined(__SSE2__)
     __m128i seen = _mm_setzero_si128();
     for (; k + 16 <= n; k += 16) {
@@ -318,20 +318,35 @@ void PsdLoader::layer_tile_from_channels(psd_layer_record& record, c_band_tiles<
     // The band's rows of each channel: alpha, red (grey), green, blue.
     const int slots[4] = {record.slot_alpha, record.slot_red, grayscale ? record.slot_red : record.slot_green,
                           grayscale ? record.slot_red : record.slot_blue};
-    // Each thread keeps its band buffer from band to band.
-    thread_local std::vector<unsigned char> bytes;
-    if (bytes.size() < 4 * w * rows)
-        bytes.resize(4 * w * rows);
-    // A missing channel reads as its default over the band: alpha 255, colours 0.
-    const unsigned char* plane[4];
+    const psd_channel_record* channels[4];
+    std::size_t decoded = 0;
     for (int c = 0; c < 4; ++c) {
-        unsigned char* out = bytes.data() + static_cast<std::size_t>(c) * w * rows;
-        const psd_channel_record* channel = record.channel(slots[c]);
-        if (channel && channel->data.has_rows())
-            channel->data.decode_rows(y0 - rect.top, y1 - rect.top, out, w);
-        else
-            std::memset(out, c == 0 ? 255 : 0, w * rows);
-        plane[c] = out;
+        channels[c] = record.channel(slots[c]);
+        if (channels[c] && !channels[c]->data.has_rows())
+            channels[c] = nullptr;
+        decoded += channels[c] ? 1 : 0;
+    }
+    // Each thread keeps its band buffer from band to band.  It holds the channels the file
+    // has, whole rows of the rectangle (their bytes in the file bound them); a missing channel
+    // reads as its default, alpha 255 and colours 0, from one tile's width of it, so that a
+    // wide rectangle without channels costs nothing.
+    thread_local std::vector<unsigned char> bytes;
+    if (bytes.size() < decoded * w * rows)
+        bytes.resize(decoded * w * rows);
+    static const std::vector<unsigned char> opaque(T, 255), clear(T, 0);
+    const unsigned char* plane[4];
+    std::size_t stride[4];
+    unsigned char* out = bytes.data();
+    for (int c = 0; c < 4; ++c) {
+        if (channels[c]) {
+            channels[c]->data.decode_rows(y0 - rect.top, y1 - rect.top, out, w);
+            plane[c] = out;
+            stride[c] = w;
+            out += w * rows;
+        } else {
+            plane[c] = (c == 0 ? opaque : clear).data();
+            stride[c] = 0;
+        }
     }
 
     for (int tx = band.tx0; tx < band.tx1; ++tx) {
@@ -347,8 +362,12 @@ void PsdLoader::layer_tile_from_channels(psd_layer_record& record, c_band_tiles<
             if (x1 - x0 < T || y1 - y0 < T)
                 a.fill(0);
             for (int y = y0; y < y1; ++y) {
-                const std::size_t at = static_cast<std::size_t>(y - y0) * w + static_cast<std::size_t>(x0 - rect.left);
-                visible |= interleave_row(plane, at, x1 - x0, a.pixel(x0 - tx * T, y - ty * T));
+                const unsigned char* row[4];
+                for (int c = 0; c < 4; ++c)
+                    row[c] = stride[c] ? plane[c] + static_cast<std::size_t>(y - y0) * w +
+                                             static_cast<std::size_t>(x0 - rect.left)
+                                       : plane[c];
+                visible |= interleave_row(row, x1 - x0, a.pixel(x0 - tx * T, y - ty * T));
             }
         }
         band.keep_at(tx, ty) = visible;
@@ -462,13 +481,16 @@ void PsdLoader::on_merged_channel(int j, psd_plane& plane)
             merged_channel_to_layer(j, plane);
         return;
     }
-    // An alpha channel: every tile gets a buffer; the name is the one resource 1006 gives
-    // this channel, if any.  The new picture has no undo step to make and no listener yet.
+    // The merged transparency is what the layers compose to: no channel of the picture.
+    if (is_merged_transparency(j))
+        return;
+    // An alpha channel: every tile gets a buffer; the name is the one resources 1045 and 1006
+    // give this channel, if any.  The new picture has no undo step to make and no listener yet.
     std::unique_ptr<AlphaChannel> channel(new AlphaChannel(picture_));
     for (int ty = 0; ty < picture_->tiles_down; ++ty)
         for (int tx = 0; tx < picture_->tiles_across; ++tx)
             alpha_tile_from_channel(plane, channel->tiles, tx, ty);
-    channel->name = alpha_name(static_cast<std::size_t>(picture_->alpha_channels.size()));
+    channel->name = channel_name(static_cast<std::size_t>(picture_->alpha_channels.size()));
     picture_->alpha_channels.push_back(channel.get());
     channel.release();
 }

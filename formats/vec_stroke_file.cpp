@@ -330,9 +330,10 @@ void write_vec_path(c_write_stream& out, const vec::Path* path)
 namespace {
 
 // The strokes of a stroke file, read whole and checked, then handed to the layer `target` gives
-// and painted there.  False, with no layer asked for, for a wrong magic, a later version or
-// a stroke whose brush type the engine does not paint (a file of a later version, or damage):
-// nothing of such a file could be shown.
+// and painted there.  False, with no layer asked for, for a later version or a stroke whose
+// brush type the engine does not paint (a file of a later version, or damage): nothing of such
+// a file could be shown.  A file that does not start with the magic is not a stroke file at
+// all, and is refused as damaged.
 bool read_strokes_into(c_read_stream& in, CPicture* picture, const std::function<Layer*()>& target)
 {
     if (!picture)
@@ -340,7 +341,7 @@ bool read_strokes_into(c_read_stream& in, CPicture* picture, const std::function
     char magic[4];
     in.read(magic, 4);
     if (std::memcmp(magic, VEC_STROKE_MAGIC, 4) != 0)
-        return false;
+        damaged();
     if (stream_read_int(in) > VEC_STROKE_VERSION) {
         show_message(VEC_STROKE_NEWER_TEXT, 0);
         return false;

@@ -73,20 +73,21 @@ void write_vec_path(c_write_stream& out, const vec::Path* path);
 
 // ---- Reading ----
 // Reads the file into the layer (which should be the picture's current vector layer, where the
-// brush engine paints) and paints the new strokes: true when strokes were added.  A wrong
-// magic reads nothing and says nothing; a later version, or a stroke whose brush type the
-// application's brush engine does not paint, shows VEC_STROKE_NEWER_TEXT; a damaged or
-// truncated file shows the file's name with what is wrong.  A refused file leaves the layer as
-// it was.  A file that cannot be opened throws "open error".
+// brush engine paints) and paints the new strokes: true when strokes were added.  A later
+// version, or a stroke whose brush type the application's brush engine does not paint, shows
+// VEC_STROKE_NEWER_TEXT; a file with a wrong magic, or a damaged or truncated one, shows the
+// file's name with what is wrong.  A refused file leaves the layer as it was.  A file that
+// cannot be opened throws "open error".
 bool load_vec_strokes(const std::string& path, CPicture* picture, Layer* layer);
 // The same into the layer `make_layer` makes, which it asks for only once the file has been read
 // whole and found paintable: a refused file makes no layer.
 bool load_vec_strokes_as_layer(const std::string& path, CPicture* picture, const std::function<Layer*()>& make_layer);
 // Reads the header and every stroke, then appends the strokes to the layer, scales their
-// brush sizes and paints them again; false (nothing read, the message shown) for a wrong magic,
-// a later version or a brush type the engine does not paint.  Throws "load error", with the
-// layer untouched, for damaged data: a read past the end, a count or length beyond the bytes
-// left, a stored width or height of 0, a value that is not finite, or an unknown brush tag.
+// brush sizes and paints them again; false (nothing read, the message shown) for a later
+// version or a brush type the engine does not paint.  Throws "load error", with the layer
+// untouched, for a wrong magic and for damaged data: a read past the end, a count or length
+// beyond the bytes left, a stored width or height of 0, a value that is not finite, or an
+// unknown brush tag.
 bool read_vec_stroke_body(c_read_stream& in, CPicture* picture, Layer* layer);
 void read_vec_stroke(c_pen_points* stroke, const c_brush* previous, double sx, double sy, c_read_stream& in);
 // A new point scaled by (sx, sy), time 0.

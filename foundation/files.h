@@ -70,5 +70,6 @@ std::string temp_file_prefix(std::string path);
 // Removes what saves to `path` that were killed left behind: files named as the temporary
 // files above whose maker is gone (a running save holds its file locked; see
 // platform::remove_unused_file).  A temporary that is a second name of the file at `target`
-// (a backup being staged by a running save) stays.  Answers how many went.
+// (a backup being staged by a running save) stays; an empty `target` spares none.  Answers
+// how many went.
 int remove_stale_temporaries(const std::string& path, const std::string& target);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 // t_stream
@@ -607,6 +608,37 @@ void write_file_text(const std::string& path, const std::string& text)
 
 namespace {
 
+// How long a save waits for another save in the same folder to finish a step.
+constexpr int save_turn_wait_ms = 10000;
+
+// The saves of one folder's files take turns (platform::lock_folder) for the steps that must
+// not interleave with another save of the same file: sweeping what killed saves left, checking
+// the target and making the temporary file; staging the backup and the renames.  A folder that
+// cannot be locked at all (a file system without locks) is saved to without turns; one that
+// another save keeps locked past the wait is busy ("open error").
+class c_save_turn {
+public:
+    explicit c_save_turn(const std::string& folder) : handle_(platform::lock_folder(folder, save_turn_wait_ms))
+    {
+        if (handle_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+            debug_print_line("save: the folder is kept busy by another save: " + folder);
+            throw "open error";
+        }
+    }
+    ~c_save_turn()
+    {
+        if (held())
+            CloseHandle(handle_);
+    }
+    c_save_turn(const c_save_turn&) = delete;
+    c_save_turn& operator=(const c_save_turn&) = delete;
+
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
 // The file a save replaces: a symbolic link is followed to the file it names, so the link
 // stays and its target gets the new content.  Throws "open error" when the links go nowhere.
 std::string save_target(const std::string& target)
@@ -669,9 +701,14 @@ c_write_stream_temp::c_write_stream_temp(const std::string& target, bool keep_ba
       backups_(backups)
 {
     // What killed saves left goes first: on a full device it is the room the new file needs.
-    remove_stale_temporaries(resolved_, resolved_);
+    // In its turn no other save of the file is between its steps, so a backup temporary that is
+    // a second name of the file is a killed save's too; without turns it may be one being
+    // staged, and stays.
+    const c_save_turn turn(directory_part(resolved_));
+    const std::string spared = turn.held() ? std::string() : resolved_;
+    remove_stale_temporaries(resolved_, spared);
     if (backups_)
-        remove_stale_temporaries(backup_path(), resolved_);
+        remove_stale_temporaries(backup_path(), spared);
     stream_.reset(new c_write_stream(open_temporary(resolved_, existed_, &written_)));
 }
 
@@ -758,7 +795,9 @@ bool keep_backup_of(const std::string& target, const std::string& backup)
     const bool ok = replace_file(staged, backup);
     if (held && !file_close(held))
         debug_print_line("save: cannot close the backup copy " + backup);
-    if (!ok)
+    // A rename onto a second name of the same file (a backup left so by a killed save) does
+    // nothing, and the staged name stays.
+    if (!ok || file_exists(staged))
         delete_file(staged);
     return ok;
 }
@@ -778,6 +817,14 @@ bool c_write_stream_temp::commit()
         throw;
     }
     std::string backup = backup_path();
+    // The backup and the renames are one step among the saves of this file.
+    std::optional<c_save_turn> turn;
+    try {
+        turn.emplace(directory_part(resolved_));
+    } catch (...) {
+        abandon();
+        throw "error";
+    }
     if (backups_ && existed_ && keep_backup_ && file_exists(resolved_) && !keep_backup_of(resolved_, backup)) {
         debug_print_line("save: cannot keep the backup " + backup);
         abandon();

@@ -220,7 +220,10 @@ void write_file_text(const std::string& path, const std::string& text);
 // half-written under its name.  A file left under such a name by a save that was killed
 // never stands in the way of a later one, and the next save to the same target removes it
 // (remove_stale_temporaries: the temporary file stays locked by its save until the rename, so
-// a save running in another process keeps its own).  With the keep-backup flag the old content
+// a save running in another process keeps its own).  Saves of the same file, in this process
+// or others, take turns (a lock on the folder) for their sweep, their check of the target and
+// their backup and renames, so two of them both succeed, one after the other; a folder kept
+// locked for ten seconds is busy ("open error").  With the keep-backup flag the old content
 // is kept as ".bak" beside the target or in the backup folder; without it an old backup there
 // is removed.  A symbolic link is followed: its target is replaced and the link stays.  The new
 // file keeps the old one's permissions; a read-only target, and one that is no regular file (a

@@ -1,12 +1,11 @@
 #include "platform/cursor.h"
 
+#include "platform/file_kind.h"
 #include "platform/path_map.h"
 
 #include <QApplication>
 #include <QBitmap>
-#include <QByteArray>
 #include <QCursor>
-#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -140,12 +139,11 @@ HCURSOR LoadCursorFromFileA(LPCSTR path)
 {
     if (!path)
         return nullptr;
-    QFile file(QString::fromUtf8(platform::to_system_path(path).c_str()));
-    if (!file.open(QIODevice::ReadOnly))
+    std::vector<uint8_t> data;
+    if (!platform::read_regular_file(platform::to_system_path(path), data))
         return nullptr;
-    const QByteArray data = file.readAll();
-    const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
-    const size_t size = static_cast<size_t>(data.size());
+    const unsigned char* p = data.data();
+    const size_t size = data.size();
     if (size < 6 + 16 || u16(p) != 0 || u16(p + 2) != 2 || u16(p + 4) == 0)
         return nullptr;
     const unsigned char* entry = p + 6;

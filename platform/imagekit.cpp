@@ -1,6 +1,8 @@
 #include "platform/imagekit.h"
 #include "platform/imagekit_codecs.h"
 
+#include "platform/file_kind.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,28 +21,6 @@ std::string system_path(const std::string& path)
     std::string p = path;
     std::replace(p.begin(), p.end(), '\\', '/');
     return p;
-}
-
-bool read_file(const std::string& path, std::vector<uint8_t>& out)
-{
-    FILE* f = std::fopen(system_path(path).c_str(), "rb");
-    if (!f)
-        return false;
-    bool ok = false;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        // Files beyond 2 GiB are not images the kit reads.
-        if (size >= 0 && size < 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0) {
-            try {
-                out.resize(static_cast<size_t>(size));
-                ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-            } catch (const std::bad_alloc&) {
-                ok = false;
-            }
-        }
-    }
-    std::fclose(f);
-    return ok;
 }
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& data)
@@ -207,7 +187,8 @@ bool kit_image::load(const std::string& path, image_format format)
 {
     destroy();
     std::vector<uint8_t> data;
-    if (!read_file(path, data))
+    // Files beyond 2 GiB are not images the kit reads; anything but a regular file is none.
+    if (!read_regular_file(system_path(path), data))
         return false;
     return decode(data.data(), data.size(), format);
 }

@@ -7,7 +7,6 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +16,7 @@ namespace kit_detail {
 
 namespace {
 
-// Blocks of the smallest component an arithmetic-coded file may hold a byte (see read_jpeg).
+// Blocks an arithmetic-coded file may hold a byte, all components together (see read_jpeg).
 constexpr uint64_t max_arith_blocks = 64;
 
 struct jpeg_fail {
@@ -132,17 +131,19 @@ bool read_jpeg(jpeg_read_job* j)
         jpeg_destroy_decompress(c);
         return false;
     }
-    // With Huffman coding every 8 x 8 block of a coded component costs at least one bit (in
-    // a progressive file, in its first DC scan), so a header that promises more blocks than
-    // the file has bits is refused before anything is allocated.  Arithmetic coding has no
-    // such floor: a blank picture of any size codes in a few bytes.  A picture of real
-    // content costs it well over a bit a block, so a file of fewer bytes than one for every
-    // max_arith_blocks blocks is refused too; only near-blank pictures of that size are lost.
-    uint64_t fewest = UINT64_MAX;
+    // With Huffman coding every 8 x 8 block of every coded component costs at least one bit
+    // (in a progressive file, in its component's first DC scan), so a header that promises
+    // more blocks than the file has bits is refused before anything is allocated.  The blocks
+    // of all components count: a component sampled more finely than the others holds many
+    // times their blocks, and the decoder keeps every block of a file of several scans.
+    // Arithmetic coding has no such floor: a blank picture of any size codes in a few bytes.
+    // A picture of real content costs it well over a bit a block, so a file of fewer bytes
+    // than one for every max_arith_blocks blocks is refused too; only near-blank pictures of
+    // that size are lost.
+    uint64_t blocks = 0;
     for (int i = 0; i < c->num_components; ++i)
-        fewest = std::min<uint64_t>(fewest, uint64_t(c->comp_info[i].width_in_blocks) *
-                                                c->comp_info[i].height_in_blocks);
-    if (fewest > uint64_t(j->size) * (c->arith_code ? max_arith_blocks : 8)) {
+        blocks += uint64_t(c->comp_info[i].width_in_blocks) * c->comp_info[i].height_in_blocks;
+    if (blocks > uint64_t(j->size) * (c->arith_code ? max_arith_blocks : 8)) {
         jpeg_destroy_decompress(c);
         return false;
     }

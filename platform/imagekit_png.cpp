@@ -16,7 +16,7 @@ namespace kit_detail {
 namespace {
 
 // Deflate never expands more than 1032 to 1: image data that would need more than this many
-// times the file's size cannot be in the file.
+// times the bytes of the file's image data chunks cannot be in the file.
 constexpr uint64_t max_inflate_ratio = 1032;
 
 // The largest chunk other than image data the reader takes (far above real colour profiles,
@@ -64,6 +64,28 @@ void write_to_memory(png_structp png, png_bytep in, size_t count)
 
 void flush_memory(png_structp) {}
 
+uint32_t be32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Bytes of the image data chunks ("IDAT") in a PNG's bytes, all that its rows inflate from; a
+// chunk cut short counts with what is there.
+uint64_t image_data_bytes(const uint8_t* data, size_t size)
+{
+    uint64_t total = 0;
+    for (size_t at = 8; size - at >= 8;) {
+        const size_t length = be32(data + at);
+        const size_t there = std::min(length, size - at - 8);
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
+            total += there;
+        if (length > size - at - 8 || size - at - 8 - length < 4)
+            break;
+        at += 12 + length;
+    }
+    return total;
+}
+
 [[noreturn]] void on_error(png_structp png, png_const_charp)
 {
     png_longjmp(png, 1);
@@ -99,7 +121,10 @@ bool read_header(png_structp png, png_infop info, png_header* h)
     return true;
 }
 
-// Sets the transforms for the mode and returns the bytes of a transformed row.
+// Sets the transforms for the mode and returns the bytes of a transformed row.  Rows that go
+// straight into the kit's rows have the interlace passes combined there by libpng (passes
+// then counts them); B, G, R, A rows arrive as each pass's own smaller rows (passes 1), which
+// read_rows places, so no whole picture of them is ever held.
 bool set_transforms(png_structp png, png_infop info, png_mode mode, size_t* row_bytes,
                     int* passes)
 {
@@ -120,7 +145,7 @@ bool set_transforms(png_structp png, png_infop info, png_mode mode, size_t* row_
         png_set_bgr(png);
         break;
     }
-    *passes = png_set_interlace_handling(png);
+    *passes = mode == png_mode::bgra ? 1 : png_set_interlace_handling(png);
     png_read_update_info(png, info);
     *row_bytes = png_get_rowbytes(png, info);
     return true;
@@ -131,22 +156,24 @@ struct png_rows {
     uint8_t* pixels;      // the kit's pixel rows
     int row_bytes;        // the kit's bytes a row
     uint8_t* alpha;       // the kit's alpha plane (bgra only)
-    uint8_t* scratch;     // B, G, R, A rows: one row, or every row when interlaced
+    uint8_t* scratch;     // one B, G, R, A row (bgra only)
     int width;
     int height;
-    int passes;
+    int passes;           // passes libpng combines into the kit's rows
     bool split;           // B, G, R, A rows are split into pixels and alpha
+    bool interlaced;      // B, G, R, A rows come pass by pass
 };
 
-void split_row(const png_rows* r, const uint8_t* s, int y)
+// Places `count` B, G, R, A pixels of a row at columns x0, x0 + dx, ... of row y.
+void split_row(const png_rows* r, const uint8_t* s, int y, int x0, int dx, int count)
 {
     uint8_t* o = r->pixels + size_t(r->height - 1 - y) * r->row_bytes;
     uint8_t* a = r->alpha + size_t(r->height - 1 - y) * r->width;
-    for (int x = 0; x < r->width; ++x) {
-        o[3 * x] = s[4 * x];
-        o[3 * x + 1] = s[4 * x + 1];
-        o[3 * x + 2] = s[4 * x + 2];
-        a[x] = s[4 * x + 3];
+    for (int i = 0, x = x0; i < count; ++i, x += dx, s += 4) {
+        o[3 * x] = s[0];
+        o[3 * x + 1] = s[1];
+        o[3 * x + 2] = s[2];
+        a[x] = s[3];
     }
 }
 
@@ -154,24 +181,29 @@ bool read_rows(png_structp png, const png_rows* r)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    const size_t scratch_row = size_t(r->width) * 4;
+    if (r->split && r->interlaced) {
+        // The seven passes of Adam7, each a smaller picture of its own rows and columns.
+        for (int pass = 0; pass < 7; ++pass) {
+            const int cols = int(PNG_PASS_COLS(png_uint_32(r->width), pass));
+            const int rows = int(PNG_PASS_ROWS(png_uint_32(r->height), pass));
+            if (cols == 0 || rows == 0)
+                continue;
+            for (int y = 0; y < rows; ++y) {
+                png_read_row(png, r->scratch, nullptr);
+                split_row(r, r->scratch, int(PNG_ROW_FROM_PASS_ROW(png_uint_32(y), pass)),
+                          int(PNG_PASS_START_COL(pass)), 1 << PNG_PASS_COL_SHIFT(pass), cols);
+            }
+        }
+        return true;
+    }
     for (int pass = 0; pass < r->passes; ++pass) {
         for (int y = 0; y < r->height; ++y) {
-            png_bytep row;
-            if (!r->split)
-                row = r->pixels + size_t(r->height - 1 - y) * r->row_bytes;
-            else if (r->passes > 1)
-                row = r->scratch + scratch_row * y;
-            else
-                row = r->scratch;
+            png_bytep row = r->split ? r->scratch : r->pixels + size_t(r->height - 1 - y) * r->row_bytes;
             png_read_row(png, row, nullptr);
-            if (r->split && r->passes == 1)
-                split_row(r, row, y);
+            if (r->split)
+                split_row(r, row, y, 0, 1, r->width);
         }
     }
-    if (r->split && r->passes > 1)
-        for (int y = 0; y < r->height; ++y)
-            split_row(r, r->scratch + scratch_row * y, y);
     return true;
 }
 
@@ -256,11 +288,13 @@ bool decode_png(kit_image& image, const uint8_t* data, size_t size)
         if (!read_header(png, info, &h) || !size_allowed(h.width, h.height))
             break;
         // Bytes of the filtered rows as stored (one filter byte a row, and for interlaced
-        // pictures at most one more a pass and row).
+        // pictures at most one more a pass and row): the image data chunks must be able to
+        // inflate to them.  What the kit then holds is at most 32 times that (one bit a pixel
+        // becoming B, G, R and alpha), and nothing else is allocated a whole picture at a time.
         int channels = png_get_channels(png, info);
         uint64_t stored = (uint64_t(h.width) * channels * h.depth + 7) / 8 + 1;
         stored *= h.height;
-        if (stored > max_inflate_ratio * size + 64)
+        if (stored > max_inflate_ratio * image_data_bytes(data, size) + 64)
             break;
 
         png_mode mode;
@@ -296,14 +330,14 @@ bool decode_png(kit_image& image, const uint8_t* data, size_t size)
         }
         if (mode == png_mode::bgra) {
             try {
-                scratch.resize(size_t(w) * 4 * (passes > 1 ? size_t(ht) : 1));
+                scratch.resize(size_t(w) * 4);
             } catch (const std::bad_alloc&) {
                 break;
             }
         }
         png_rows rows{image.bits(), image.row_bytes(), image.alpha(),
                       scratch.empty() ? nullptr : scratch.data(), w, ht, passes,
-                      mode == png_mode::bgra};
+                      mode == png_mode::bgra, h.interlace != PNG_INTERLACE_NONE};
         ok = read_rows(png, &rows);
     } while (false);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -3,6 +3,7 @@
 #include "platform/path_map.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -46,6 +47,13 @@ HMODULE LoadLibraryExA(LPCSTR path, HANDLE, DWORD)
     // file it is given.
     if (file.find('/') == std::string::npos) {
         platform::g_load_error = "not a path: " + file;
+        return nullptr;
+    }
+    // dlopen opens the file itself and would wait on a pipe: only a regular file goes to it (by
+    // its own name, which the library keeps for $ORIGIN).
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        platform::g_load_error = "not a regular file: " + file;
         return nullptr;
     }
     dlerror();

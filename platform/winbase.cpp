@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -310,13 +312,18 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRI
     flags |= want_write ? (want_read ? O_RDWR : O_WRONLY) : O_RDONLY;
 
     bool existed = exists(p);
-    int fd = ::open(p.c_str(), flags, 0666);
+    // A reader opens regular files only (a pipe would wait for a writer); a writer's open never
+    // waits either (a pipe without a reader fails), and its writes then block as usual.
+    const bool reader = !want_write && !(flags & O_CREAT);
+    int fd = reader ? platform::open_regular_file(p) : ::open(p.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         t_last_error = (errno == EEXIST) ? ERROR_FILE_EXISTS : error_from_errno(errno);
         return INVALID_HANDLE_VALUE;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (!want_write && !S_ISREG(st.st_mode)) || status < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ::close(fd);
         t_last_error = ERROR_ACCESS_DENIED;
         return INVALID_HANDLE_VALUE;
@@ -466,12 +473,6 @@ BOOL CloseHandle(HANDLE handle)
     return TRUE;
 }
 
-bool platform::is_regular_file(const char* path)
-{
-    struct stat st;
-    return path && ::stat(platform::to_system_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 DWORD GetFileAttributesA(LPCSTR path)
 {
     struct stat st;
@@ -611,17 +612,21 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists)
         return fail(ERROR_INVALID_PARAMETER);
     const std::string a = platform::to_system_path(existing);
     const std::string b = platform::to_system_path(new_name);
-    int in = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = platform::open_regular_file(a);
     if (in < 0)
         return fail_errno();
     struct stat st;
-    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(in, &st) != 0) {
         ::close(in);
-        return fail(ERROR_ACCESS_DENIED);
+        return fail_errno();
     }
-    int out = ::open(b.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fail_if_exists ? O_EXCL : O_TRUNC), 0666);
-    if (out < 0) {
+    // As CreateFileA's: the open does not wait for a pipe's reader.
+    int out = ::open(b.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (fail_if_exists ? O_EXCL : O_TRUNC), 0666);
+    const int status = out < 0 ? -1 : ::fcntl(out, F_GETFL);
+    if (out < 0 || status < 0 || ::fcntl(out, F_SETFL, status & ~O_NONBLOCK) != 0) {
         int e = errno;
+        if (out >= 0)
+            ::close(out);
         ::close(in);
         return fail(e == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(e));
     }
@@ -1043,6 +1048,29 @@ bool sync_folder(const std::string& path)
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
     return ok;
+}
+
+HANDLE lock_folder(const std::string& path, int wait_ms)
+{
+    const int fd = ::open(to_system_path(path.empty() ? std::string(".") : path).c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        t_last_error = error_from_errno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        if ((e != EWOULDBLOCK && e != EINTR) || std::chrono::steady_clock::now() >= until) {
+            ::close(fd);
+            t_last_error = error_from_errno(e);
+            return INVALID_HANDLE_VALUE;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto* obj = new file_object;
+    obj->fd = fd;
+    return register_object(obj);
 }
 
 } // namespace platform

@@ -188,6 +188,12 @@ std::string resolve_links(const std::string& path);
 bool copy_file_mode(HANDLE file, const std::string& model_path);
 // Writes a folder's entries (a rename in it) through to the device; false on failure.
 bool sync_folder(const std::string& path);
+// Takes an exclusive advisory lock (flock) on a folder, which keeps the saves of its files
+// apart between processes and within one; waits up to `wait_ms` while another holds it.
+// Answers a handle that lets go with CloseHandle; INVALID_HANDLE_VALUE with
+// ERROR_SHARING_VIOLATION when the folder stayed locked that long, or with the error when it
+// cannot be locked at all (a folder that cannot be opened, a file system without locks).
+HANDLE lock_folder(const std::string& path, int wait_ms);
 
 // Names that nobody can guess or plant in advance: `prefix` (a path in the program's form,
 // ending inside the file name) followed by this many letters, digits, '-' or '_' drawn from the

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -38,6 +39,26 @@ std::unordered_map<void*, kind>& objects()
 {
     static auto* map = new std::unordered_map<void*, kind>;
     return *map;
+}
+
+// The live device contexts among the objects: a pen or brush is deleted only when none holds it,
+// and the objects are mostly bitmaps (one a layer thumbnail), far more than the contexts.
+std::unordered_set<gdi_dc*>& live_dcs()
+{
+    static auto* set = new std::unordered_set<gdi_dc*>;
+    return *set;
+}
+
+void add_dc(gdi_dc* dc)
+{
+    objects()[dc] = kind::dc;
+    live_dcs().insert(dc);
+}
+
+void remove_dc(gdi_dc* dc)
+{
+    objects().erase(dc);
+    live_dcs().erase(dc);
 }
 
 // The 1 x 1 monochrome bitmap every new memory context starts with; it has no pixels to draw.
@@ -209,13 +230,9 @@ BOOL DeleteObject(HGDIOBJ object)
             // Stock objects stay; a pen or brush still selected into a context is refused.
             if (pen ? static_cast<platform::gdi_pen*>(object)->stock : static_cast<platform::gdi_brush*>(object)->stock)
                 return TRUE;
-            for (auto& o : objects()) {
-                if (o.second != kind::dc)
-                    continue;
-                auto* dc = static_cast<gdi_dc*>(o.first);
+            for (const gdi_dc* dc : live_dcs())
                 if (dc->pen == object || dc->brush == object)
                     return FALSE;
-            }
             objects().erase(it);
             g.unlock();
             if (pen)
@@ -247,7 +264,7 @@ HDC CreateCompatibleDC(HDC)
     dc->pen = platform::default_pen();
     dc->brush = platform::default_brush();
     std::lock_guard<std::mutex> g(g_lock);
-    objects()[dc] = kind::dc;
+    add_dc(dc);
     return dc;
 }
 
@@ -296,7 +313,7 @@ BOOL DeleteDC(HDC dc)
             return FALSE;
         if (dc->bitmap != &stock_bitmap())
             dc->bitmap->selected_in = nullptr;
-        objects().erase(dc);
+        remove_dc(dc);
     }
     platform::release_font(dc->font);
     delete dc;
@@ -773,13 +790,13 @@ gdi_bitmap* stock_bitmap_object()
 void register_dc(gdi_dc* dc)
 {
     std::lock_guard<std::mutex> g(g_lock);
-    objects()[dc] = kind::dc;
+    add_dc(dc);
 }
 
 void unregister_dc(gdi_dc* dc)
 {
     std::lock_guard<std::mutex> g(g_lock);
-    objects().erase(dc);
+    remove_dc(dc);
 }
 
 void register_pen(gdi_pen* pen)

@@ -289,9 +289,12 @@ void blend_row(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* w
                        func->param, key);
         return;
     }
-    // A record without a row function cannot blend; the key's kernel does ('qass' as 'norm').
-    if (blend_keep_kernel_t kernel = blend_keep_kernel(key))
-        kernel(dst, src, weights, weight_step, n);
+    // A record without a row function cannot blend; the key's kernel does ('qass' as 'norm'),
+    // and a key without one is drawn as 'norm', as the alpha-combining dispatch draws it.
+    blend_keep_kernel_t kernel = blend_keep_kernel(key);
+    if (!kernel)
+        kernel = blend_keep_kernel(BLEND_NORM);
+    kernel(dst, src, weights, weight_step, n);
 }
 
 void blend_row_alpha(std::uint8_t* out, const std::uint8_t* dst, const std::uint8_t* src, int n,

@@ -126,8 +126,8 @@ extern const std::uint8_t blend_identity_table[256];
 
 // Alpha-keeping row blend of a layer with blend key `key` and blend function `func` (null for
 // the built-in kernels).  With a function, its row function does the whole work.  Otherwise
-// (or when the record has no row function) the key's kernel runs; a key without one leaves
-// the destination row unchanged.
+// (or when the record has no row function) the key's kernel runs; a key without one blends
+// as 'norm'.
 void blend_row(std::uint8_t* dst, const std::uint8_t* src, const std::uint8_t* weights,
                int weight_step, int n, std::uint32_t key, const c_blend_func_data* func);
 

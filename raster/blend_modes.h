@@ -7,8 +7,8 @@
 //  - key: the four characters of the layer's blend key;
 //  - mixer: what the kernels of both families blend towards (raster/blend_kernels.h):
 //    channel_mix<mode_...> for the per-channel modes, color_mix for the whole-pixel colour
-//    mode (colour edition only), no_mix for a key without a kernel of its own (the
-//    alpha-keeping dispatch leaves the row alone, the alpha-combining one blends as 'norm');
+//    mode (colour edition only), no_mix for a key without a kernel of its own (both
+//    dispatches blend it as 'norm');
 //  - names: the blend-mode list's names, nullptr for a mode that list does not show;
 //  - PSD key: the key written to a PSD file for the mode, read back as the mode's key.
 #pragma once

@@ -251,21 +251,44 @@ Tile* LayerNode::source_tile(int tx, int ty) const
     return layer_tile(tx, ty);
 }
 
+namespace {
+
+// What tile_has_content finds on the node itself: a movable object of its layer over the tile,
+// or, for a node without children, pixels of its layer.
+bool own_content(const LayerNode* node, const c_compose_context& pic, int tx, int ty)
+{
+    const Layer* own = node->layer;
+    if (belongs_to(pic.floating, own) && image_object_touches_tile(pic.floating, tx, ty))
+        return true;
+    if (belongs_to(pic.pasted, own) && image_object_touches_tile(pic.pasted, tx, ty))
+        return true;
+    return node->children.size() == 0 && own
+        && (tile_has_data(own->visible_tile(tx, ty)) || tile_has_data(own->find_raster_tile(tx, ty)));
+}
+
+} // namespace
+
 bool LayerNode::tile_has_content(const c_compose_context& pic, int tx, int ty) const
 {
-    if (belongs_to(pic.floating, layer) && image_object_touches_tile(pic.floating, tx, ty))
+    // The members are visited from a list of their own rather than by recursion (folders may
+    // nest deeper than a thread's stack holds frames); only members with children of their
+    // own join it, so a folder of plain layers allocates nothing.
+    if (own_content(this, pic, tx, ty))
         return true;
-    if (belongs_to(pic.pasted, layer) && image_object_touches_tile(pic.pasted, tx, ty))
-        return true;
-    if (children.size() > 0) {
-        for (int i = 0; i < children.size(); ++i)
-            if (children.at(i)->tile_has_content(pic, tx, ty))
+    std::vector<const LayerNode*> pending;
+    for (const LayerNode* node = this;;) {
+        for (int i = 0; i < node->children.size(); ++i) {
+            const LayerNode* child = node->children.at(i);
+            if (own_content(child, pic, tx, ty))
                 return true;
-        return false;
+            if (child->children.size() > 0)
+                pending.push_back(child);
+        }
+        if (pending.empty())
+            return false;
+        node = pending.back();
+        pending.pop_back();
     }
-    if (!layer)
-        return false;
-    return tile_has_data(layer->visible_tile(tx, ty)) || tile_has_data(layer->find_raster_tile(tx, ty));
 }
 
 // ---- A layer's contribution --------------------------------------------------------------------
@@ -330,67 +353,135 @@ void LayerNode::compose_tile(const c_compose_context& pic, Tile* dst, int tx, in
 
 // ---- Folder and clipping caches ---------------------------------------------------------------
 
-void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
+namespace {
+
+// The first part of a node's cache update, before its members': nothing for a frozen or hidden
+// node; a plain layer brings its composed tile and clipping group up to date and is done.
+// Otherwise the layer's composed tile is brought up to date, and the result is the tile's
+// record when the caches have not yet seen its revision (null: nothing more to do).
+LayerTileInfo* open_caches(LayerNode* node, const c_compose_context& pic, int tx, int ty)
 {
-    if (cache_frozen(this, pic))
-        return;
+    Layer* layer = node->layer;
+    if (cache_frozen(node, pic))
+        return nullptr;
     if (!layer->effective_visible)
-        return;
-    if (children.size() == 0 && clipped.size() == 0 && !layer->is_folder()) {
+        return nullptr;
+    if (node->children.size() == 0 && node->clipped.size() == 0 && !layer->is_folder()) {
         // A plain layer keeps no cache: only its composed tile is brought up to date (an
         // empty layer gains no tile records here), and a clipping cache it no longer needs
         // goes.
         layer->compose_tile(tx, ty);
-        compose_clipped(pic, tx, ty);
-        return;
+        node->compose_clipped(pic, tx, ty);
+        return nullptr;
     }
     LayerTileInfo& info = layer->tile_info(tx, ty);
     layer->compose_tile(tx, ty);
     if (info.revision <= info.seen_revision)
-        return;
+        return nullptr;
+    return &info;
+}
 
+// Rebuilds a folder's cache from its members, whose own caches are up to date: their
+// contributions blended into the folder's raster tile, or no buffer when the node has no
+// content at the tile (`content`, as tile_has_content finds it).
+void compose_folder_cache(LayerNode* node, const c_compose_context& pic, int tx, int ty, bool content)
+{
+    Layer* layer = node->layer;
     Tile* cache = layer->raster_tile(tx, ty);
     // The cache is the folder's own raster tile: its buffer comes from the grid's pool.
     auto* raster_pool = layer->image->raster->pool();
-    if (children.size() > 0) {
-        for (int i = 0; i < children.size(); ++i) {
-            LayerNode* child = children.at(i);
-            if (shows_in_cache(child))
-                child->compose_folder(pic, tx, ty);
-        }
-        if (tile_has_content(pic, tx, ty)) {
-            count_folder_composite();
-            if (!cache->data)
-                raster_pool->alloc_tile(cache);
-            c_tile_access folder(cache);
-            folder.fill(0);
-            c_scratch_tiles scratch(pic.picture->tile_mgr);
-            for (int i = 0; i < children.size(); ++i) {
-                const LayerNode* child = children.at(i);
-                if (!shows_in_cache(child))
-                    continue;
-                const Tile* src = contribution(child, pic, scratch, tx, ty);
-                if (!tile_has_data(src))
-                    continue;
-                c_tile_reader reader(src);
-                if (reader.pixels && folder.pixels)
-                    blend_tile_alpha(folder.pixels, reader.pixels, TILE_PIXELS, child->layer);
-            }
-        } else if (cache->data) {
-            raster_pool->free_tile(cache);
-        }
-    } else if (layer->is_folder() && cache->data) {
+    if (node->children.size() == 0) {
         // An empty folder shows nothing.
-        raster_pool->free_tile(cache);
+        if (layer->is_folder() && cache->data)
+            raster_pool->free_tile(cache);
+        return;
     }
+    if (!content) {
+        if (cache->data)
+            raster_pool->free_tile(cache);
+        return;
+    }
+    count_folder_composite();
+    if (!cache->data)
+        raster_pool->alloc_tile(cache);
+    c_tile_access folder(cache);
+    folder.fill(0);
+    c_scratch_tiles scratch(pic.picture->tile_mgr);
+    for (int i = 0; i < node->children.size(); ++i) {
+        const LayerNode* child = node->children.at(i);
+        if (!shows_in_cache(child))
+            continue;
+        const Tile* src = contribution(child, pic, scratch, tx, ty);
+        if (!tile_has_data(src))
+            continue;
+        c_tile_reader reader(src);
+        if (reader.pixels && folder.pixels)
+            blend_tile_alpha(folder.pixels, reader.pixels, TILE_PIXELS, child->layer);
+    }
+}
 
-    for (int i = 0; i < clipped.size(); ++i) {
-        LayerNode* member = clipped.at(i);
-        if (shows_in_cache(member))
-            member->compose_folder(pic, tx, ty);
+// A node whose caches are being brought up to date, and how far the walk of its members has
+// gone: its composited children first, then the layers clipped to it.  `content` gathers
+// whether a child has content at the tile (tile_has_content), as the children are walked.
+struct c_cache_frame {
+    LayerNode* node;
+    LayerTileInfo* info;
+    int next;
+    bool in_clipped;
+    bool content;
+};
+
+} // namespace
+
+void LayerNode::compose_folder(const c_compose_context& pic, int tx, int ty)
+{
+    // The nested folders and clipping groups are walked with a stack of their own, not by
+    // recursion: folders may nest thousands deep, more frames than a thread's stack holds (and
+    // the worker threads' stacks are smaller than the GUI thread's).  Each node is handled as
+    // a call on it would: its members' caches, its folder cache, the caches of the layers
+    // clipped to it, its clipping group, and the revision noted as seen.  Whether a folder has
+    // content is gathered from its children as they finish, so that no level searches the
+    // whole depth below it again.
+    // The list keeps its room from one call to the next on the thread (a call made while
+    // another runs would find no room kept, and make its own).
+    thread_local std::vector<c_cache_frame> kept;
+    std::vector<c_cache_frame> stack;
+    stack.swap(kept);
+    stack.clear();
+    auto open = [&](LayerNode* node) {
+        LayerTileInfo* info = open_caches(node, pic, tx, ty);
+        if (info)
+            stack.push_back(c_cache_frame{node, info, 0, false, false});
+        return info != nullptr;
+    };
+    open(this);
+    while (!stack.empty()) {
+        c_cache_frame& top = stack.back();
+        const ptrvector<LayerNode>& members = top.in_clipped ? top.node->clipped : top.node->children;
+        if (top.next < members.size()) {
+            LayerNode* member = members.at(top.next++);
+            // An opened member moves the stack (`top` is not used after it) and tells its
+            // content when it closes; any other child is asked now.
+            if (shows_in_cache(member) && open(member))
+                continue;
+            if (!top.in_clipped && !top.content)
+                top.content = member->tile_has_content(pic, tx, ty);
+            continue;
+        }
+        if (!top.in_clipped) {
+            compose_folder_cache(top.node, pic, tx, ty, top.content || own_content(top.node, pic, tx, ty));
+            top.in_clipped = true;
+            top.next = 0;
+            continue;
+        }
+        const c_cache_frame done = top;
+        stack.pop_back();
+        done.node->compose_clipped(pic, tx, ty);
+        done.info->seen_revision = done.info->revision;
+        if (!stack.empty() && !stack.back().in_clipped && !stack.back().content)
+            stack.back().content = own_content(done.node, pic, tx, ty) || (done.node->children.size() > 0 && done.content);
     }
-    compose_clipped(pic, tx, ty);
-    info.seen_revision = info.revision;
+    kept.swap(stack);
 }
 
 void LayerNode::compose_clipped(const c_compose_context& pic, int tx, int ty)
@@ -441,21 +532,28 @@ void LayerNode::compose_clipped(const c_compose_context& pic, int tx, int ty)
 
 void LayerNode::prepare_batch(const c_compose_context& pic)
 {
-    // compose_clipped makes or drops the grid of exactly the nodes that compose_folder
-    // reaches: visible ones whose cache is not frozen.
-    if (layer && layer->effective_visible && !cache_frozen(this, pic)) {
-        if (clipped.size() == 0) {
-            delete layer->group_tiles;
-            layer->group_tiles = nullptr;
-        } else if (!layer->group_tiles) {
-            PicBase* picture = pic.picture;
-            layer->group_tiles = new Tiles(picture->tile_mgr, picture->tiles_across, picture->tiles_down);
+    // Every node of the tree, from a list rather than by recursion (folders may nest deeper
+    // than the stack holds frames).  compose_clipped makes or drops the grid of exactly the
+    // nodes that compose_folder reaches: visible ones whose cache is not frozen.
+    std::vector<LayerNode*> pending{this};
+    while (!pending.empty()) {
+        LayerNode* node = pending.back();
+        pending.pop_back();
+        Layer* own = node->layer;
+        if (own && own->effective_visible && !cache_frozen(node, pic)) {
+            if (node->clipped.size() == 0) {
+                delete own->group_tiles;
+                own->group_tiles = nullptr;
+            } else if (!own->group_tiles) {
+                PicBase* picture = pic.picture;
+                own->group_tiles = new Tiles(picture->tile_mgr, picture->tiles_across, picture->tiles_down);
+            }
         }
+        for (int i = node->clipped.size() - 1; i >= 0; --i)
+            pending.push_back(node->clipped.at(i));
+        for (int i = node->children.size() - 1; i >= 0; --i)
+            pending.push_back(node->children.at(i));
     }
-    for (int i = 0; i < children.size(); ++i)
-        children.at(i)->prepare_batch(pic);
-    for (int i = 0; i < clipped.size(); ++i)
-        clipped.at(i)->prepare_batch(pic);
 }
 
 void compose_tiles(LayerNode* root, const c_compose_context& pic, const Tile* background,

@@ -187,6 +187,9 @@ public:
     // the tile's and the layer's thumbnail stale; with a compositing node the tile's revision
     // rises here and in every folder and clipping base up the tree.  Nothing outside the grid.
     void set_tile_dirty(int tx, int ty, bool flag);
+    // set_tile_dirty's own part, without the revisions: the tile's `changed` flag and the
+    // thumbnails.  False outside the grid.
+    bool note_tile_changed(int tx, int ty, bool flag);
 
     // --- Thumbnail (raster/layer_thumbnail.cpp)
     // Makes the thumbnail (thumbnail_scale_for pixels a tile side) unless it has exactly that

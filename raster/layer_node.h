@@ -37,8 +37,8 @@ public:
     LayerNode& operator=(const LayerNode&) = delete;
 
     // Raises the revision of tile (tx, ty) of this node's layer, then marks the tile changed
-    // in the layer of the parent node (Layer::set_tile_dirty), which carries the change on to
-    // the top.  Nothing for the root, which has no layer.
+    // in the layer of the parent node (as Layer::set_tile_dirty does) and goes on so up to the
+    // top.  Nothing for the root, which has no layer.
     void mark_tile(int tx, int ty, bool flag);
 
     // --- Compositing one tile (raster/compositor.cpp)

@@ -345,16 +345,21 @@ Tile* Layer::apply_mask_to_tile(Tile* tile, int tx, int ty, Tile* scratch) const
 
 void Layer::set_tile_dirty(int tx, int ty, bool flag)
 {
+    if (note_tile_changed(tx, ty, flag) && node)
+        node->mark_tile(tx, ty, flag);
+}
+
+bool Layer::note_tile_changed(int tx, int ty, bool flag)
+{
     if (!has_tile(tx, ty))
-        return;
+        return false;
     LayerTileInfo& rec = tile_info(tx, ty);
     rec.changed = flag ? 1 : 0;
     if (flag) {
         rec.thumbnail_stamp = 0;
         thumbnail_level = 0;
     }
-    if (node)
-        node->mark_tile(tx, ty, flag);
+    return true;
 }
 
 // --- Layer: composed tiles -----------------------------------------------------------------------

@@ -351,11 +351,8 @@ double get_rotate(qv_canvas c)
 // would be past what the view's transform can draw.
 void set_origin(qv_canvas c, qv_point p)
 {
-    CanvasView* view = view_of(c);
-    if (!view || !finite(p.x, p.y))
-        return;
-    const double w = view->pic ? view->pic->width : 0, h = view->pic ? view->pic->height : 0;
-    view->set_view(std::clamp(p.x, 0.0, w), std::clamp(p.y, 0.0, h), view->zoom, view->angle);
+    if (CanvasView* view = view_of(c))
+        view->set_view_on_picture(p.x, p.y, view->zoom, view->angle);
 }
 
 qv_point get_origin(qv_canvas c)

@@ -2,7 +2,9 @@
 
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
+#include "platform/file_kind.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,26 +14,28 @@
 #include <QWebPage>
 #include <QWebSettings>
 
+#include <cerrno>
+
 namespace paint {
 
 namespace {
 
-// The answer to a refused address: no data, the error "access denied" with the reason, finished
-// from the event loop as a real reply would be.
+// The answer to a refused address or a file that cannot be read: no data, the error with the
+// reason, finished from the event loop as a real reply would be.
 class c_refused_reply : public QNetworkReply {
 public:
     c_refused_reply(const QNetworkRequest& request, QNetworkAccessManager::Operation operation,
-                    const QString& reason, QObject* parent)
+                    NetworkError error, const QString& reason, QObject* parent)
         : QNetworkReply(parent)
     {
         setRequest(request);
         setUrl(request.url());
         setOperation(operation);
         setOpenMode(QIODevice::ReadOnly);
-        setError(QNetworkReply::ContentAccessDenied, reason);
+        setError(error, reason);
         setFinished(true);
-        QTimer::singleShot(0, this, [this] {
-            emit errorOccurred(QNetworkReply::ContentAccessDenied);
+        QTimer::singleShot(0, this, [this, error] {
+            emit errorOccurred(error);
             emit finished();
         });
     }
@@ -43,25 +47,57 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
 };
 
-class c_local_network_manager : public QNetworkAccessManager {
+// A "file:" read: the bytes of a file opened by platform::open_regular_file, with its length
+// and last-write time, announced from the event loop as Qt's own file replies do.
+class c_file_reply : public QNetworkReply {
 public:
-    c_local_network_manager(const QString& folder, QObject* parent) : QNetworkAccessManager(parent), folder_(folder) {}
+    c_file_reply(const QNetworkRequest& request, QNetworkAccessManager::Operation operation, int fd,
+                 QObject* parent)
+        : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(operation);
+        file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+        QNetworkReply::open(QIODevice::ReadOnly);
+        setFinished(true);
+        size_ = file_.size();
+        setHeader(QNetworkRequest::LastModifiedHeader, file_.fileTime(QFileDevice::FileModificationTime));
+        setHeader(QNetworkRequest::ContentLengthHeader, size_);
+        QTimer::singleShot(0, this, [this] {
+            emit metaDataChanged();
+            emit downloadProgress(size_, size_);
+            emit readyRead();
+            emit finished();
+        });
+    }
+    void abort() override { file_.close(); }
+    void close() override
+    {
+        file_.close();
+        QNetworkReply::close();
+    }
+    qint64 bytesAvailable() const override
+    {
+        return QNetworkReply::bytesAvailable() + (file_.isOpen() ? file_.bytesAvailable() : 0);
+    }
+    bool isSequential() const override { return true; }
+    qint64 size() const override { return size_; }
 
 protected:
-    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
+    qint64 readData(char* data, qint64 most) override
     {
-        const QString scheme = request.url().scheme().toLower();
-        if (scheme == QLatin1String("file")) {
-            if (!file_url_inside(request.url(), folder_))
-                return new c_refused_reply(request, operation, QStringLiteral("outside the page folder"), this);
-        } else if (scheme != QLatin1String("qrc") && scheme != QLatin1String("data") && !html_network_allowed()) {
-            return new c_refused_reply(request, operation, QStringLiteral("network access is off (html_network)"), this);
-        }
-        return QNetworkAccessManager::createRequest(operation, request, data);
+        if (!file_.isOpen())
+            return -1;
+        const qint64 n = file_.read(data, most);
+        if (file_.bytesAvailable() == 0)
+            file_.close();
+        return n > 0 ? n : -1;
     }
 
 private:
-    const QString folder_;
+    QFile file_;
+    qint64 size_ = 0;
 };
 
 // The real path of an absolute path: symbolic links and "." and ".." resolved.  A path that does
@@ -81,21 +117,80 @@ QString real_path(const QString& path)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
+
+// The real path of the "file:" address when it lies inside the folder (the folder itself
+// included), both taken by their real paths; "" otherwise.
+QString real_path_inside(const QUrl& url, const QString& folder)
+{
+    if (!url.isLocalFile() || !url.host().isEmpty() || folder.isEmpty())
+        return QString();
+    QString root = QFileInfo(folder).canonicalFilePath();
+    const QString path = real_path(url.toLocalFile());
+    if (root.isEmpty() || path.isEmpty())
+        return QString();
+    if (path == root)
+        return path;
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return path.startsWith(root) ? path : QString();
+}
+
+class c_local_network_manager : public QNetworkAccessManager {
+public:
+    c_local_network_manager(const QString& folder, QObject* parent) : QNetworkAccessManager(parent), folder_(folder) {}
+
+    const QString& folder() const { return folder_; }
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
+    {
+        const QString scheme = request.url().scheme().toLower();
+        if (scheme == QLatin1String("file"))
+            return read_file(operation, request);
+        if (scheme != QLatin1String("qrc") && scheme != QLatin1String("data") && !html_network_allowed())
+            return refuse(operation, request, QStringLiteral("network access is off (html_network)"));
+        return QNetworkAccessManager::createRequest(operation, request, data);
+    }
+
+private:
+    QNetworkReply* refuse(Operation operation, const QNetworkRequest& request, const QString& reason,
+                          QNetworkReply::NetworkError error = QNetworkReply::ContentAccessDenied)
+    {
+        return new c_refused_reply(request, operation, error, reason, this);
+    }
+
+    // Pages read their own folder's files and write none; only regular files are opened, so
+    // a pipe or a device under a page's name cannot hold the program.
+    QNetworkReply* read_file(Operation operation, const QNetworkRequest& request)
+    {
+        if (operation != GetOperation && operation != HeadOperation)
+            return refuse(operation, request, QStringLiteral("panel pages only read files"),
+                          QNetworkReply::ContentOperationNotPermittedError);
+        const QString path = real_path_inside(request.url(), folder_);
+        if (path.isEmpty())
+            return refuse(operation, request, QStringLiteral("outside the page folder"));
+        const int fd = platform::open_regular_file(QFile::encodeName(path).toStdString());
+        if (fd < 0)
+            return errno == ENOENT ? refuse(operation, request, QStringLiteral("no such file"),
+                                            QNetworkReply::ContentNotFoundError)
+                                   : refuse(operation, request, QStringLiteral("not a readable file"));
+        return new c_file_reply(request, operation, fd, this);
+    }
+
+    const QString folder_;
+};
+
 } // namespace
 
 bool file_url_inside(const QUrl& url, const QString& folder)
 {
-    if (!url.isLocalFile() || !url.host().isEmpty() || folder.isEmpty())
-        return false;
-    QString root = QFileInfo(folder).canonicalFilePath();
-    const QString path = real_path(url.toLocalFile());
-    if (root.isEmpty() || path.isEmpty())
-        return false;
-    if (path == root)
-        return true;
-    if (!root.endsWith(QLatin1Char('/')))
-        root += QLatin1Char('/');
-    return path.startsWith(root);
+    return !real_path_inside(url, folder).isEmpty();
+}
+
+QString page_file_folder(QWebPage* page)
+{
+    const auto* manager = page ? dynamic_cast<const c_local_network_manager*>(page->networkAccessManager()) : nullptr;
+    return manager ? manager->folder() : QString();
 }
 
 bool html_network_allowed()

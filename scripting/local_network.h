@@ -9,7 +9,10 @@
 // A page's script can ask for any address, synchronously too, and read what comes back, so a
 // manager given a folder serves "file:" addresses only inside that folder: the file's real path
 // (symbolic links and ".." resolved) must lie in the folder's real path.  Any other file, and a
-// "file:" address naming a host, gets the error reply, whatever "html_network" says.
+// "file:" address naming a host, gets the error reply, whatever "html_network" says.  "file:"
+// serves reads (GET and HEAD) of regular files only: every other operation (a script's PUT,
+// POST or DELETE) is refused and leaves the file as it was, and a folder, a pipe or a device is
+// refused without being waited on.
 #pragma once
 
 class QNetworkAccessManager;
@@ -26,6 +29,10 @@ bool html_network_allowed();
 // The "file:" address names a file or folder inside `folder` (the folder itself included),
 // both taken by their real paths; a file that does not exist yet counts by its real folder.
 bool file_url_inside(const QUrl& url, const QString& folder);
+
+// The folder whose files the page may read: that of its manager as described above, "" for a
+// page (or null) without one.
+QString page_file_folder(QWebPage* page);
 
 // A manager as described above for the folder (an empty one lets no file through), owned by
 // `parent`.

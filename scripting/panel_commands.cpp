@@ -2,7 +2,9 @@
 
 #include "brush/brush_records.h"
 #include "foundation/stream.h"
+#include "foundation/strings.h"
 #include "platform/path_map.h"
+#include "scripting/local_network.h"
 #include "seams/app/app_commands.h"
 #include "seams/app/command_ids.h"
 #include "ui/mainwindow/main_form.h"
@@ -50,6 +52,14 @@ void exec_panel_command(QWebView* view, const QString& command)
         if (parts.size() < 2)
             return;
         const QString path = resolve_page_path(view, parts[1]);
+        // The page reads brush files where it reads its other files, and nowhere else.
+        QString folder = view ? page_file_folder(view->page()) : QString();
+        if (folder.isEmpty())
+            folder = html_panel_folder();
+        if (!file_url_inside(QUrl::fromLocalFile(path), folder)) {
+            debug_print_line("panel brush file outside the page folder: " + path.toLocal8Bit().toStdString());
+            return;
+        }
         apply_brush_params_text(read_file_text(platform::to_program_path(path.toLocal8Bit().toStdString())));
         return;
     }

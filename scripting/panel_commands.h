@@ -1,8 +1,11 @@
 // The command language of the HTML panels, shared by a page's links and its console object.
 //
 // A panel command is a name with arguments, separated by single spaces (empty parts kept):
-//   "brush <file>"     applies the brush text of the file (a path beside the page, or absolute);
-//                      without a file name nothing happens;
+//   "brush <file>"     applies the brush text of the file (a path beside the page, or absolute)
+//                      when it lies in the folder whose files the page may read
+//                      (page_file_folder, scripting/local_network.h; the panel folder for a
+//                      view without one); a file elsewhere is not read, and without a file
+//                      name nothing happens;
 //   "snapshot_canvas"  renders the current main window into the debug snapshot picture;
 //   any other name     the command of that name (command_id_of_name), run through the one
 //                      command dispatcher, so a disabled command does nothing and the plug-in

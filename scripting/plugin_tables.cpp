@@ -15,6 +15,8 @@
 #include "toolkit/sgui/application.h"
 #include "view/canvas_view.h"
 
+#include <cmath>
+
 namespace paint {
 
 plugin_app_table g_app_table;
@@ -339,7 +341,9 @@ void canvas_begin_view_change(const plugin_handle* h)
 void canvas_scroll(const plugin_handle* h, double dx, double dy)
 {
     guarded_void("scroll", [&] {
-        if (CanvasView* view = live_canvas(h))
+        // A step that is no number would take the centre with it.
+        CanvasView* view = live_canvas(h);
+        if (view && std::isfinite(dx) && std::isfinite(dy))
             view->scroll_by(dx, dy);
     });
 }
@@ -371,7 +375,7 @@ void canvas_set_view(const plugin_handle* h, const plugin_view* v)
         CanvasView* view = live_canvas(h);
         if (view && v) {
             const plugin_view copy = *v;
-            view->set_view(copy.x, copy.y, copy.scale, copy.angle);
+            view->set_view_on_picture(copy.x, copy.y, copy.scale, copy.angle);
         }
     });
 }

@@ -12,9 +12,11 @@
 #include "view/canvas_view.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <vector>
 
@@ -24,6 +26,9 @@ namespace {
 
 // The process's server, made by the first start command and kept for the rest of the run.
 Server* g_server = nullptr;
+
+std::atomic<bool> g_stopped{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
 
 // What the socket itself buffers of a client's input before the system's buffers (and so the
 // client) are held back.
@@ -108,14 +113,14 @@ void Server::disconnected()
     Connection* c = find_connection(sender());
     if (!c || c->closed)
         return;
+    // Nobody waits for the answers any more: what the client sent and has not run is dropped
+    // (a peer that sends a thousand dialogs and hangs up gets one).
     c->closed = true;
     c->filler_left = 0;
-    // What the client sent before it closed is still handled, in order (while it is busy, when
-    // its running request returns).
-    if (!c->closing)
-        refill(c);
+    c->input.clear();
+    c->read_pos = 0;
     if (!c->busy)
-        serve(c);
+        remove(c);
 }
 
 void Server::bytes_written(qint64)
@@ -146,9 +151,46 @@ void Server::check_idle()
             remove(c);
             continue;
         }
-        if (c->since_request.elapsed() > idle_limit_ms_)
+        if (c->since_request.elapsed() <= idle_limit_ms_ || (!c->closing && catch_up(c)))
+            continue;
+        // catch_up may have found the client gone, or its answers out at last.
+        if (connections_.index_of(c) >= 0 && c->since_request.elapsed() > idle_limit_ms_)
             fail(c, "no request completed within the idle limit", true); // may remove c
     }
+}
+
+bool Server::catch_up(Connection* c)
+{
+    // This check can come before the socket's own signals, and the event loop may have been
+    // held meanwhile (a long request, a script, a filter): what the client sent then, and its
+    // answers not yet written, still wait in the system.  Its signals are held off (busy)
+    // meanwhile: requests run from the event loop, not from here.
+    const auto request_waits = [c] {
+        const auto* data = reinterpret_cast<const unsigned char*>(c->input.constData()) + c->read_pos;
+        return remote::parse_request(data, static_cast<std::size_t>(c->unparsed())).status !=
+               remote::parse_status::need_more;
+    };
+    c->busy = true;
+    c->socket->flush();
+    do
+        refill(c);
+    while (!request_waits() && c->socket->waitForReadyRead(0));
+    c->busy = false;
+    if (c->closed) {
+        remove(c);
+        return false;
+    }
+    // A client whose answers are not all written is over the limit for not reading them.
+    if (c->filler_left > 0 || c->socket->bytesToWrite() > 0 || !request_waits())
+        return false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket = QPointer<QTcpSocket>(c->socket)] {
+            if (Connection* waiting = socket ? find_connection(socket) : nullptr)
+                serve(waiting);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 // ---- Handling -----------------------------------------------------------------------------------
@@ -159,7 +201,7 @@ void Server::serve(Connection* c)
         return;
     c->busy = true;
     try {
-        while (!c->closing && c->filler_left == 0) {
+        while (!c->closing && !c->closed && c->filler_left == 0 && !serving_stopped()) {
             const auto* data = reinterpret_cast<const unsigned char*>(c->input.constData()) + c->read_pos;
             const remote::parse_result r = remote::parse_request(data, static_cast<std::size_t>(c->unparsed()));
             if (r.status == remote::parse_status::need_more) {
@@ -340,6 +382,16 @@ void start_server()
 Server* remote_server()
 {
     return g_server;
+}
+
+void stop_serving(bool on) noexcept
+{
+    g_stopped.store(on, std::memory_order_relaxed);
+}
+
+bool serving_stopped() noexcept
+{
+    return g_stopped.load(std::memory_order_relaxed);
 }
 
 remote_endpoint remote_listen_endpoint()

@@ -17,12 +17,19 @@
 // A protocol error closes its client with "socket error" and the reason on the debug output; no
 // message box.
 //
+// The idle limit counts from when a request arrived, not from when the server came to read it:
+// while the event loop is held (a long request, a script, a filter), a client's bytes wait in
+// the system, so a client found over the limit has them read first, and one with a whole
+// request waiting is served rather than closed.
+//
 // A request's command may run a nested event loop (a dialog): its connection is busy until the
 // request returns, and is not timed out meanwhile; a signal re-entering for it returns at once
-// and the requests buffered meanwhile run afterwards, in order; a connection that closes
-// meanwhile is removed only then.  While a request of the port runs such a loop, or any modal
-// dialog is open, a request that runs a command or opens a file (either may open a dialog) is a
-// protocol error: the port never stacks dialogs.
+// and the requests buffered meanwhile run afterwards, in order.  A client that has closed gets
+// nothing more run: what it sent and the server has not run yet is dropped (its record goes
+// once its running request returns).  While a request of the port runs such a loop, or any
+// modal dialog is open, a request that runs a command or opens a file (either may open a
+// dialog) is a protocol error: the port never stacks dialogs.  Once the program is asked to
+// end (stop_serving), no further request runs.
 #pragma once
 
 #include "foundation/ptrvector.h"
@@ -75,7 +82,8 @@ public:
     // The server is closing the client (a protocol error, the idle limit): nothing more of its
     // input is handled.
     bool closing = false;
-    // The socket has disconnected; the record goes when the client is no longer busy.
+    // The socket has disconnected: nothing more of its input runs, and the record goes when the
+    // client is no longer busy.
     bool closed = false;
     // Since the client connected or its last request completed.
     QElapsedTimer since_request;
@@ -115,6 +123,9 @@ private:
     // Moves what the socket holds into the client's input, at most up to the input bound;
     // false when nothing came.
     bool refill(Connection* c);
+    // Reads what the system holds for a client found over the idle limit; true when a whole
+    // request (or a broken one) waits in its input, to be handled rather than timed out.
+    bool catch_up(Connection* c);
     // Performs one request.
     void handle_message(Connection* c, const remote::request& req);
     void reply_view_state(Connection* c);
@@ -143,6 +154,10 @@ private:
 void start_server();
 // The process's server; null before start_server.
 Server* remote_server();
+// While on, no further request runs, whatever the clients have sent.  The program turns it on
+// when a termination signal asks it to end; safe to call from a signal handler.
+void stop_serving(bool on) noexcept;
+bool serving_stopped() noexcept;
 
 // Where the server listens, from the main settings file (the defaults without settings or for
 // a value that is no address or port, with a debug line).

@@ -155,8 +155,13 @@ public:
     // area, the vector tool in mode 6 makes it a vector object.  A curve of fewer than two items
     // is discarded unpainted; with keep_as_guide the curve becomes a guide sub-path instead.
     // Always ends with the tool path empty, the view's UI paths cleared, command 0 and the
-    // controller's trace state reset.
+    // controller's trace state and line-following vertices reset.
     void render();
+    // The undo command while the curve is pending: the trace tool's last step goes (as Esc
+    // takes it back), else the curve's last point (the line-following polyline's last vertex,
+    // the fit made again); a curve left without points is discarded unpainted.  The picture's
+    // history is not touched.  Always true: the pending curve takes the undo.
+    bool take_back() override;
 
     CanvasView* view = nullptr;
     CPicture* picture = nullptr;

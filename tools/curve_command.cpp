@@ -12,6 +12,7 @@
 #include "foundation/params.h"
 #include "foundation/path_records.h"
 #include "foundation/tool_ids.h"
+#include "platform/keyboard.h"
 #include "raster/layer.h"
 #include "raster/pen_points.h"
 #include "seams/tools/canvas_seam.h"
@@ -141,6 +142,18 @@ void make_curve_object(c_curve_command& command, const SubPath* curve)
     command.picture->push_undo(record.release(), 0);
 }
 
+// What the controller keeps of the pending curve's tools goes with the curve: the trace state
+// and its steps, the line-following polyline's vertices.
+void reset_curve_tools(c_ctools* tools)
+{
+    if (!tools)
+        return;
+    tools->trace_step = c_ctools::vec_trace_data();
+    delete_all(tools->trace_undo);
+    delete tools->follow_sub_path;
+    tools->follow_sub_path = nullptr;
+}
+
 // The picture's tool path emptied and its command closed, whatever happened before.
 class end_pending_curve {
 public:
@@ -154,10 +167,7 @@ public:
         canvas_seam().clear_ui_paths(command_.view);
         canvas_seam().ui_paths_changed(command_.view);
         pic->set_command(0, nullptr);
-        if (c_ctools* tools = command_.controller) {
-            tools->trace_step = c_ctools::vec_trace_data();
-            delete_all(tools->trace_undo);
-        }
+        reset_curve_tools(command_.controller);
     }
     end_pending_curve(const end_pending_curve&) = delete;
     end_pending_curve& operator=(const end_pending_curve&) = delete;
@@ -165,6 +175,34 @@ public:
 private:
     c_curve_command& command_;
 };
+
+// The copies of the curve the view shows over the picture go; the picture's own tool path
+// shows what is pending, and the next hover draws the segment to the pointer again.
+void clear_curve_overlays(c_curve_command& command)
+{
+    c_canvas_seam& seam = canvas_seam();
+    seam.clear_ui_paths(command.view);
+    if (command.keep_as_guide)
+        seam.clear_ruler_paths(command.view);
+    seam.ui_paths_changed(command.view);
+}
+
+// The pending curve discarded unpainted, with the overlays that showed it.
+void discard_curve(c_curve_command& command)
+{
+    clear_curve_overlays(command);
+    command.keep_as_guide = 0;
+    end_pending_curve end(command);
+}
+
+// A copy of the sub-path without its last item (which must exist).
+SubPath* without_last_item(const SubPath* sub_path)
+{
+    std::unique_ptr<SubPath> shorter(sub_path->clone());
+    delete shorter->items.back();
+    shorter->items.pop_back();
+    return shorter.release();
+}
 
 } // namespace
 
@@ -206,6 +244,38 @@ void c_curve_command::render()
         fill_curve(*this, curve);
     else if (tool == TOOL_VECTOR)
         make_curve_object(*this, curve);
+}
+
+bool c_curve_command::take_back()
+{
+    CPicture* pic = picture;
+    if (!pic)
+        return false;
+    c_ctools* tools = controller;
+    if (tools && !tools->trace_undo.empty()) {
+        tools->trace_key(VK_ESCAPE);
+        return true;
+    }
+    const SubPath* curve = pic->current_tool_sub_path;
+    SubPath* vertices = tools ? tools->follow_sub_path : nullptr;
+    const int points = vertices ? vertices->items.size() : curve ? curve->items.size() : 0;
+    if (points <= 1) {
+        discard_curve(*this);
+        return true;
+    }
+    if (vertices) {
+        delete vertices->items.back();
+        vertices->items.pop_back();
+        tools->set_pending_curve(tools->fit_polyline(vertices));
+    } else {
+        std::unique_ptr<SubPath> shorter(without_last_item(curve));
+        pic->set_tool_sub_path(shorter.get());
+        shorter.release();
+    }
+    if (tools)
+        tools->dragged_item = -1;
+    clear_curve_overlays(*this);
+    return true;
 }
 
 } // namespace paint

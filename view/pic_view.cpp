@@ -287,7 +287,7 @@ void PicView::redraw_everything()
 void PicView::set_view(double cx, double cy, double z, double a)
 {
     angle_steps = angle_to_steps(a);
-    z = std::min(std::max(z, MIN_VIEW_ZOOM), MAX_VIEW_ZOOM);
+    z = std::clamp(std::isnan(z) ? zoom : z, MIN_VIEW_ZOOM, MAX_VIEW_ZOOM);
     if (cx == center.x && cy == center.y && z == zoom && a == angle)
         return;
     center = c_dpoint(cx, cy);
@@ -298,6 +298,14 @@ void PicView::set_view(double cx, double cy, double z, double a)
     invalidate_all();
     view_changed();
     last_change_ms = timeGetTime();
+}
+
+void PicView::set_view_on_picture(double cx, double cy, double z, double a)
+{
+    if (!(std::isfinite(cx) && std::isfinite(cy) && std::isfinite(z) && std::isfinite(a)))
+        return;
+    const double w = pic ? pic->width : 0, h = pic ? pic->height : 0;
+    set_view(std::clamp(cx, 0.0, w), std::clamp(cy, 0.0, h), z, a);
 }
 
 void PicView::apply_angle(double a, bool redraw)

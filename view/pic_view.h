@@ -195,7 +195,12 @@ public:
     c_dpoint cursor_pos() const;
 
     // ---- Changing the transform ---------------------------------------------------------------
+    // The zoom is held within MIN_VIEW_ZOOM and MAX_VIEW_ZOOM; one that is no number keeps the
+    // view's own.
     void set_view(double cx, double cy, double z, double a);
+    // set_view with values from a script or a plug-in: nothing changes when one of them is not
+    // a finite number, and the centre is kept on the picture.
+    void set_view_on_picture(double cx, double cy, double z, double a);
     void apply_zoom(double z);
     void zoom_at(double z, c_dpoint anchor);
     void set_angle(double a, bool redraw);

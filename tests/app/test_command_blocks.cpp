@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/layer_commands.h"
 #include "app/registered_commands.h"
+#include "brush/brush_engine.h"
 #include "brush/brush_type.h"
 #include "brush/bt_st.h"
 #include "seams/app/command_ids.h"
@@ -253,8 +254,9 @@ TEST_F(Blocks, NewLayersGoToTheTopOfAnOpenFolderAndAboveAClosedOne)
             EXPECT_EQ(made->vector, r.vector);
             EXPECT_EQ(made->vector_restricted, r.vector_edit);
             if (r.kind != LAYER_KIND_COLOR) {
-                EXPECT_EQ(made->kind_record[1], 30);
-                EXPECT_EQ(made->kind_record[3], 90);
+                const Rgb want = color16(seams.fore).to_rgb();
+                EXPECT_EQ(made->kind_record[1], want.r);
+                EXPECT_EQ(made->kind_record[3], want.b);
             }
         }
     EXPECT_EQ(new_vector_edit_layer(pic.get(), nullptr), nullptr);
@@ -320,7 +322,9 @@ TEST_F(Blocks, TheLayerColourIsForOneAndEightBitLayersAndReachesEveryTile)
                 EXPECT_EQ(t->color[2], b) << tx << "," << ty;
             }
     };
-    expect_colour(200, 100, 50);
+    // The colour as the brush paints it (its grey in the grayscale edition).
+    const Rgb changed = color16(Rgb(200, 100, 50)).to_rgb();
+    expect_colour(changed.r, changed.g, changed.b);
     const Bytes coloured = shown();
     ASSERT_FALSE(coloured == black);
     // One undo step, which undo and redo take back and forth; the layer list stays.
@@ -329,13 +333,54 @@ TEST_F(Blocks, TheLayerColourIsForOneAndEightBitLayersAndReachesEveryTile)
     expect_colour(0, 0, 0);
     EXPECT_TRUE(shown() == black);
     ASSERT_EQ(pic->redo(), UNDO_LAYER_COLOR);
-    expect_colour(200, 100, 50);
+    expect_colour(changed.r, changed.g, changed.b);
     EXPECT_TRUE(shown() == coloured);
     EXPECT_EQ(pic->layer_count(), layers);
     EXPECT_EQ(current(), mono);
     // The same colour again changes nothing and records nothing.
     dispatch_command(CMD_CHANGE_LAYER_COLOR);
     EXPECT_EQ(pic->history.undo_stack.size(), records + 1);
+}
+
+TEST_F(Blocks, OneAndEightBitLayersShowTheColourAsTheBrushPaintsIt)
+{
+    // A new one-bit or eight-bit layer and a changed layer colour take the colour the brush
+    // paints with it: in the grayscale edition its grey (red would otherwise show white and
+    // blue black), in every byte of the colour record.
+    auto as_brush_paints = [](const Rgb& c) { return color16(c).to_rgb(); };
+    auto same = [](const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    auto text = [](const Rgb& c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    auto expect_shown = [&](Layer* layer, const Rgb& want) {
+        EXPECT_TRUE(same(Rgb(layer->kind_record[1], layer->kind_record[2], layer->kind_record[3]), want))
+            << text(Rgb(layer->kind_record[1], layer->kind_record[2], layer->kind_record[3]));
+        pic->update_tiles(3);
+        const Rgb shown = pic->get_display_pixel(5, 5);
+        EXPECT_TRUE(same(shown, want)) << "shown " << text(shown) << ", painted " << text(want);
+    };
+    const Rgb colours[] = {Rgb(255, 0, 0), Rgb(0, 0, 255), Rgb(30, 60, 90)};
+    if (GRAY_EDITION) {
+        EXPECT_EQ(as_brush_paints(colours[0]).r, 76);
+        EXPECT_EQ(as_brush_paints(colours[1]).r, 28);
+    }
+    for (int id : {CMD_NEW_LAYER_1BIT, CMD_NEW_LAYER_8BIT})
+        for (const Rgb& colour : colours) {
+            SCOPED_TRACE(std::to_string(id) + " " + text(colour));
+            seams.fore = colour;
+            dispatch_command(id);
+            Layer* made = current();
+            ASSERT_NE(made, base);
+            paint_rect(*pic, made, 0, 0, 16, 16, 0);
+            expect_shown(made, as_brush_paints(colour));
+            // Black strokes turned to each colour show it as the brush paints it.
+            seams.fore = Rgb(0, 0, 0);
+            dispatch_command(CMD_CHANGE_LAYER_COLOR);
+            expect_shown(made, Rgb(0, 0, 0));
+            seams.fore = colour;
+            dispatch_command(CMD_CHANGE_LAYER_COLOR);
+            expect_shown(made, as_brush_paints(colour));
+        }
 }
 
 TEST_F(Blocks, ShowingTheCurrentLayerAloneTwiceGivesTheFullCompositeBack)

@@ -22,6 +22,7 @@
 #include "raster/layer.h"
 #include "tests/app/app_test_util.h"
 #include "tests/foundation/file_test_helpers.h"
+#include "tests/support/special_files.h"
 #include "tests/support/test_support.h"
 #include "view/c_view.h"
 
@@ -141,6 +142,21 @@ protected:
                 px[PAPER_BLUE] = px[PAPER_GREEN] = px[PAPER_RED] = static_cast<std::uint16_t>(value << 8);
             }
         p->end_edit();
+    }
+
+    // What each road reports for a file, message and flags: named on the command line (or
+    // dropped), then chosen in the open dialog.
+    std::vector<std::string> report(const std::string& system_path)
+    {
+        std::vector<std::string> lines;
+        messages.clear();
+        message_flags.clear();
+        app->open_dropped_file(program(system_path));
+        dialogs.open_answer = system_path;
+        exec_command(33282);
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            lines.push_back(messages[i] + "|" + std::to_string(message_flags[i]));
+        return lines;
     }
 
     qvtest::AppTestSeams seams;
@@ -397,19 +413,6 @@ TEST_F(DocumentCommands, ImageFilesOpenAsOneLayer)
 
 TEST_F(DocumentCommands, ImageFilesThatCannotBeDecodedAreReportedAsADamagedPsdIs)
 {
-    // What each road reports for a file: named on the command line (or dropped), then chosen
-    // in the open dialog.
-    auto report = [&](const std::string& system_path) {
-        std::vector<std::string> lines;
-        messages.clear();
-        message_flags.clear();
-        app->open_dropped_file(program(system_path));
-        dialogs.open_answer = system_path;
-        exec_command(33282);
-        for (std::size_t i = 0; i < messages.size(); ++i)
-            lines.push_back(messages[i] + "|" + std::to_string(message_flags[i]));
-        return lines;
-    };
     qvtest::put_file(dir.file("damaged.psd"), std::string("8BPS\0\1\0\0\0\0\0\0\0\3", 14));
     const std::vector<std::string> psd = report(dir.file("damaged.psd"));
     ASSERT_EQ(psd, (std::vector<std::string>{"Unknown Error|16", "Unknown Error|0"}));
@@ -447,6 +450,21 @@ TEST_F(DocumentCommands, ImageFilesThatCannotBeDecodedAreReportedAsADamagedPsdIs
     EXPECT_TRUE(report(dir.file("missing.png")).empty());
     EXPECT_TRUE(report(dir.file("missing.psd")).empty());
     EXPECT_TRUE(app->views().empty());
+}
+
+TEST_F(DocumentCommands, WhatIsNotARegularFileIsRefusedAsAFileThatCannotBeOpenedWithoutWaiting)
+{
+    // A pipe, a folder, a device and a socket named as pictures of each reader: both roads
+    // report what a file that cannot be read gets, open nothing and never wait on the pipe.
+    const std::vector<std::string> unreadable = {"Unknown Error|16", "Unknown Error|0"};
+    for (const char* ext : {".psd", ".qvi", ".png", ".jpg", ".bmp"}) {
+        qvtest::SpecialFiles special(dir.system_path, ext);
+        for (const std::string& path : special.paths())
+            EXPECT_EQ(report(path), unreadable) << path;
+        EXPECT_EQ(special.pipe_readers(), 0) << ext;
+    }
+    EXPECT_TRUE(app->views().empty());
+    EXPECT_TRUE(app->pictures().empty());
 }
 
 TEST_F(DocumentCommands, TheFileMenusRecentAndSaveToEntriesReportFailures)

@@ -229,6 +229,20 @@ TEST_F(KisekaeExport, FilesComeInOrderEachPageBeforeItsImageAndAFailedImageStops
                                             "doll_0_2.html", "doll_0_2.jpg", "doll_1_0.html"}));
 }
 
+TEST_F(KisekaeExport, AGroupForEveryLayerAFileCanHoldFailsWithTheMessage)
+{
+    // 32,767 layers (the most a PSD file holds), each its own group of one variant: one page
+    // whose name, a "_0" for every group, is longer than any file name.  The choices go as
+    // deep as there are groups; the export fails as a save fails, and nothing is written.
+    Pic* p = picture();
+    for (int i = p->layer_count(); i < 32767; ++i)
+        p->layers->insert_new_layer(i)->name = "v@g" + std::to_string(i);
+    p->rebuild_layer_tree();
+    EXPECT_FALSE(export_kisekae(p));
+    EXPECT_EQ(messages, std::vector<std::string>{"ファイルの保存に失敗しました"});
+    EXPECT_TRUE(folder_files(out).empty());
+}
+
 TEST_F(KisekaeExport, NamesTagsAndTemplates)
 {
     // No tagged layer: one page named after the base, the image line and "<br><br>" only.

@@ -13,6 +13,7 @@
 #include "document/picture.h"
 #include "foundation/config_file.h"
 #include "foundation/string_list.h"
+#include "platform/path_map.h"
 #include "platform/winuser.h"
 #include "raster/layer.h"
 #include "raster/pen_points.h"
@@ -240,6 +241,9 @@ TEST_F(LayerFiles, AVectorLayerSavedLoadsIntoOneNewLayer)
     files.answer = path("empty.kv");
     exec_command(CMD_SAVE_VECTOR_LAYER);
     put_bytes(path("damaged.kv"), std::string("kvec\x01\x00\x00\x00\xff\xff", 10));
+    // Not a stroke file at all: a PNG's first bytes, and nothing.
+    put_bytes(path("picture.kv"), std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16));
+    put_bytes(path("nothing.kv"), std::string());
 
     Pic* other = static_cast<Pic*>(app->new_picture(140, 100, 72, ""));
     ASSERT_EQ(get_active_pic(), other);
@@ -250,7 +254,8 @@ TEST_F(LayerFiles, AVectorLayerSavedLoadsIntoOneNewLayer)
         bool message;
     };
     for (const load& l : {load{"v.kv", 1, false}, load{"empty.kv", 0, false}, load{"damaged.kv", 0, true},
-                          load{"type2.kv", 0, true}, load{"type51.kv", 0, true}, load{"type201.kv", 0, true}}) {
+                          load{"picture.kv", 0, true}, load{"nothing.kv", 0, true}, load{"type2.kv", 0, true},
+                          load{"type51.kv", 0, true}, load{"type201.kv", 0, true}}) {
         messages.clear();
         const int layers = other->layer_count();
         Layer* current = other->get_current_layer();
@@ -338,6 +343,36 @@ TEST_F(WebSave, TheChosenSizeIsWrittenAndTheFolderRemembered)
     ASSERT_TRUE(app->save_web_dialog(pic));
     EXPECT_EQ(written("w.png").size(), QSize(333, 166));
     EXPECT_TRUE(messages.empty());
+}
+
+// The file dialog starts in the picture's own folder, whatever folder the last web save chose;
+// a picture never saved starts in that folder, and with none remembered where the dialog
+// starts by itself (never at the root).
+TEST_F(WebSave, TheFileDialogStartsInThePicturesFolder)
+{
+    const std::string own = dir.system_path + "/own/";
+    struct StartCase {
+        const char* what;
+        std::string folder;      // the picture's, as the program keeps it
+        std::string remembered;  // the last web save's folder
+        std::string start;
+    } cases[] = {
+        {"a saved picture", platform::to_program_path(own), dir.system_path, own + "pic"},
+        {"a saved picture, nothing remembered", platform::to_program_path(own), "", own + "pic"},
+        {"a picture never saved", "", dir.system_path, dir.system_path + "/pic"},
+        {"a picture never saved, nothing remembered", "", "", "pic"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        pic->folder = c.folder;
+        set_param_string(30702, c.remembered);
+        files.calls.clear();
+        files.answer = "";
+        answer_size("250", 0);
+        EXPECT_FALSE(app->save_web_dialog(pic));
+        ASSERT_EQ(files.calls.size(), 1u);
+        EXPECT_EQ(platform::to_system_path(files.calls[0].start), c.start);
+    }
 }
 
 TEST_F(WebSave, ACancelIsSilentAndAFailedWriteIsReported)

@@ -1,11 +1,12 @@
 // Command 36938 in the application: it opens the remote-control port once, on the loopback at
 // the port of the main settings, and a client's requests reach the application's own file
-// opening, colour model and command dispatcher.
+// opening (which never waits on a pipe), colour model and command dispatcher.
 #include "color/color_mgr.h"
 #include "foundation/rgb.h"
 #include "scripting/remote_server.h"
 #include "tests/app/app_test_util.h"
 #include "tests/scripting/remote_client.h"
+#include "tests/support/special_files.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -71,4 +72,22 @@ TEST(RemoteCommand, OpensTheLoopbackPortOnceAndServesTheApplication)
     EXPECT_EQ(color.r, 255);
     EXPECT_EQ(color.g, 0);
     EXPECT_EQ(color.b, 0);
+
+    // A pipe named as a picture is refused without waiting on it: its client is closed as for
+    // a file that cannot be opened, and another client's request is answered.
+    qvtest::SpecialFiles special(dir.file("pictures"), ".psd");
+    std::string answer;
+    bool refused = false;
+    ASSERT_TRUE(remotetest::run_client([&] {
+        remotetest::Client c(port);
+        c.send(remote::open_request(special.pipe()));
+        remotetest::Client d(port);
+        d.send(remote::echo_request(""));
+        answer = d.read(8);
+        refused = c.closed_by_server();
+    }));
+    EXPECT_EQ(answer, remote::echo_reply());
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(special.pipe_readers(), 0);
+    EXPECT_EQ(view_host().open_pictures().size(), 1u);
 }

@@ -23,6 +23,7 @@
 #include "raster/tiles.h"
 #include "tests/app/app_test_util.h"
 #include "tests/foundation/file_test_helpers.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,9 @@
 # file and ended by SIGTERM while its message about that file is up; it must end within two
 # seconds, the same way.  With "term-script" a script of its script menu that never returns
 # (started by a key of "config/key.txt") is running when SIGTERM comes; it must end within five
-# seconds, the same way.
+# seconds, the same way.  With "term-port" a client has queued a thousand pairs of requests on
+# the command port (opened by a key of "config/key.txt") for the picture given after it, and
+# the program has read them, when SIGTERM comes; it must end within five seconds, the same way.
 set -euo pipefail
 source "$(dirname "$0")/program_copy.sh"
 program_copy "$1" Xvfb xdotool import python3
@@ -25,6 +27,15 @@ if [ "$how" = term-script ]; then
   # Command 0x9100, the first entry of the script menu.
   printf '%s\n' "4352 endless {Ctrl + F11}" > "$work/config/key.txt"
 fi
+port=0
+if [ "$how" = term-port ]; then
+  mkdir -p "$work/config"
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  printf 'remote_port=%s\r\n' "$port" > "$work/config/qv.cfg"
+  # Command 36938 opens the port.
+  printf '%s\n' "4170 remote {Ctrl + F12}" > "$work/config/key.txt"
+  args=("$4")
+fi
 if [ "$how" = term-message ]; then
   # A PSD header that ends before the file's first section does.
   printf '8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x40\x00\x00\x00\x40\x00\x08\x00\x03\x00\x00' \
@@ -32,7 +43,7 @@ if [ "$how" = term-message ]; then
   args=("$work/truncated.psd")
 fi
 
-export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work" HOW="$how"
+export HERE="$here" EXE="$exe" TITLE="$title" WORK="$work" HOW="$how" PORT="$port"
 bash "$xvfb" -s "-screen 0 1280x1024x24" bash -c '
   set -u
   # The real X platform, whatever the test environment chose; the debug lines tell when the
@@ -76,6 +87,17 @@ bash "$xvfb" -s "-screen 0 1280x1024x24" bash -c '
     [ -n "$running" ] || { echo "the script did not start"; cat "$WORK/out.txt"; kill -KILL $pid; exit 1; }
     tries=50
   fi
+  if [ "$HOW" = term-port ]; then
+    xdotool key --window "$win" ctrl+F12
+    python3 "$HERE/queued_requests.py" "$PORT" "$WORK/taken" &
+    for _ in $(seq 1 400); do
+      [ -f "$WORK/taken" ] && break
+      kill -0 $! 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -f "$WORK/taken" ] || { echo "the requests were not taken"; cat "$WORK/out.txt"; kill -KILL $pid; exit 1; }
+    tries=50
+  fi
   import -window root "$WORK/shot.png"
   case "$HOW" in
   term*) kill -TERM $pid ;;
@@ -102,4 +124,6 @@ done
 for f in config/qv.cfg config/key.txt; do
   [ -s "$work/$f" ] || { echo "empty: $f"; exit 1; }
 done
+# More than the one line the port's test wrote there.
+[ "$(wc -l < "$work/config/qv.cfg")" -gt 1 ] || { echo "the main settings were not written"; exit 1; }
 echo "settings written"

@@ -147,6 +147,38 @@ TEST_F(CanvasToolsRoad, FourClicksAndEnterDrawOneCurveThroughThePoints)
     EXPECT_EQ(changed_pixels(before, undone), 0) << "canvas pixels differ from before the curve after Ctrl+Z";
 }
 
+// Ctrl+Z while the curve's points are being placed takes back the last point and leaves the
+// stroke drawn before it: Enter then draws the curve through the points left, and one more Ctrl+Z
+// gives back the canvas with that stroke.
+TEST_F(CanvasToolsRoad, CtrlZWhileACurveIsPendingTakesBackItsLastPointAndSparesTheStrokeBefore)
+{
+    ToolModes modes(paint::BRUSH_FREEHAND, paint::get_tool_data()->shape_mode());
+    open_small("curve_undo.psd");
+    road.choose_tool(2);
+    const QImage blank = road.state().canvas;
+    road.mouse_stroke(road.at(10, 48), road.at(90, 48));
+    const QImage stroked = road.canvas_until([&](const QImage& c) { return changed_pixels(blank, c) > 30; });
+    ASSERT_GT(changed_pixels(blank, stroked), 30) << "the stroke drew nothing";
+    const road_state before = road.state();
+
+    paint::get_tool_data()->set_brush_mode(paint::BRUSH_CURVE);
+    for (const QPoint p : {QPoint(10, 30), QPoint(35, 8), QPoint(65, 8), QPoint(90, 30), QPoint(50, 40)})
+        road.click_at(p.x(), p.y());
+    road.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(picture_pixels(*road.pic) == before.layers) << "Ctrl+Z reached the stroke";
+    road.key(Qt::Key_Return, Qt::NoModifier);
+    const QImage drawn = road.canvas_until([&](const QImage& c) { return changed_pixels(before.canvas, c) > 30; });
+    ASSERT_GT(changed_pixels(before.canvas, drawn), 30) << "Enter drew no curve";
+    auto changed_at = [&](int x, int y) {
+        return drawn.pixel(road.on_host(x, y)) != before.canvas.pixel(road.on_host(x, y));
+    };
+    EXPECT_FALSE(changed_at(70, 36)) << "the segment to the point taken back was drawn";
+    EXPECT_FALSE(changed_at(50, 40)) << "the point taken back was drawn";
+    road.key(Qt::Key_Z, Qt::ControlModifier);
+    const QImage undone = road.canvas_until([&](const QImage& c) { return c == before.canvas; });
+    EXPECT_EQ(changed_pixels(before.canvas, undone), 0) << "after Ctrl+Z the canvas is not the stroke's";
+}
+
 // The gradation dragged across the picture runs from the foreground red on the press side to the
 // background blue on the release side (their greys in the grayscale edition), and Ctrl+Z gives the
 // picture back. Then the lasso dragged around a triangle selects exactly it, with a smooth edge.

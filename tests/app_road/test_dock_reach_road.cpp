@@ -2,20 +2,25 @@
 // builds it, on a real X11 screen with the window as large as the screen.
 //
 // DockReachRoad: every control of the docks can be brought onto the screen with the docks'
-// scroll bars, and then shows there as it draws itself (nothing covers it): the brush dock's
-// seventeen controls, the tool option dock's six mode buttons, the colour dock's B slider among
-// the other left docks, a row of the colour list and of the sample brushes, the navigator's zoom
-// and rotation rows apart from its preview, the six layer-mask buttons, and a long layer name
-// read to its end in the layer list.
+// scroll bars, and then shows there as it draws itself (nothing covers it), with the window as
+// large as a 1280 x 800 screen and as the whole screen: the brush dock's seventeen controls, the
+// tool option dock's six mode buttons, the colour dock's B slider among the other left docks, a
+// row of the colour list and of the sample brushes, the navigator's zoom and rotation rows apart
+// from its preview, the six layer-mask buttons, and a long layer name read to its end in the
+// layer list.  The wheel, turned with the X server's pointer over each control of the brush dock,
+// scrolls the dock and changes no control; over the colour list it scrolls the list.  The cases
+// share one start of the program.
 //
 // SaveNameRoad: names typed without their extension in the save dialogs: "ﾚｲﾔｰを保存..." writes
 // a PNG, "ﾍﾞｸﾀｰﾚｲﾔ保存..." with the proposed name a ".kv" file; the dress-up export's dialog is
-// titled 保存 and opens in the picture's folder.  Runs under xvfb-run with the X11 platform.
+// titled 保存 and opens in the picture's folder, as the file dialog of "web用に保存..." does.
+// Runs under xvfb-run with the X11 platform.
 #include "document/layer_ops.h"
 #include "foundation/config_file.h"
 #include "tests/app_road/road.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_support.h"
+#include "tests/support/x_events.h"
 #include "ui/mainwindow/dock_frame.h"
 #include "ui/mainwindow/services/fesk_panel.h"
 #include "ui/mainwindow/services/panel_registry.h"
@@ -26,9 +31,12 @@
 #include "ui/panels/tool_option_panel.h"
 #include "ui/widgets/base/cmd_button.h"
 #include "ui/widgets/controls/named_color_list.h"
+#include "ui/widgets/controls/slider.h"
 #include "ui/widgets/controls/zoom_rotate_ctrls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -36,6 +44,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -66,7 +75,7 @@ FeskPanel* shown_panel(QWidget* form, const char* name)
     return dock->panel;
 }
 
-// The dock's item of the window menu clicked, as a person opens a dock (the layer menu has a
+// The dock's item of the window menu clicked, as a person opens a hidden dock (the layer menu has a
 // submenu of the same title as the layer-mask dock).
 void open_dock(Road& road, const char* title)
 {
@@ -75,6 +84,8 @@ void open_dock(Road& road, const char* title)
         if (d->toggle_action->text() == QString::fromUtf8(title))
             dock = d;
     ASSERT_NE(dock, nullptr) << title;
+    if (dock->isVisible())
+        return;
     for (QAction* menu_title : road.form->menuBar()->actions()) {
         QMenu* menu = menu_title->menu();
         if (!menu || !menu->actions().contains(dock->toggle_action))
@@ -162,6 +173,14 @@ bool scroll_to(FeskPanel* panel, QWidget* widget, QRect part = QRect())
     return across && down;
 }
 
+// The part of the widget (all of it when none is given) lies wholly in the panel's view.
+bool wholly_shown(FeskPanel* panel, QWidget* widget, QRect part = QRect())
+{
+    if (part.isNull())
+        part = widget->rect();
+    return panel_view(panel).contains(QRect(widget->mapTo(panel, part.topLeft()), part.size()));
+}
+
 // The part of the widget that the panel's view shows.
 QRect shown_part(FeskPanel* panel, QWidget* widget)
 {
@@ -206,7 +225,8 @@ std::size_t screen_colours(QWidget* widget, const QRect& part)
     return seen.size();
 }
 
-// The first row of a list in a filling dock scrolled into the dock's view, with its text drawn.
+// The first row of a list in a filling dock scrolled into the dock's view, all of it, with its
+// text drawn.
 void expect_first_row_shows(FeskPanel* panel, QListView* list, const char* what)
 {
     ASSERT_NE(list, nullptr) << what;
@@ -215,6 +235,8 @@ void expect_first_row_shows(FeskPanel* panel, QListView* list, const char* what)
     const QRect row = list->visualRect(list->model()->index(0, 0)).intersected(list->viewport()->rect());
     ASSERT_GT(row.height(), 10) << what << ": the list shows no row";
     EXPECT_TRUE(scroll_to(panel, list->viewport(), row)) << what;
+    EXPECT_TRUE(wholly_shown(panel, list->viewport(), row))
+        << what << ": a row " << row.height() << " high in a view " << panel_view(panel).height() << " high";
     EXPECT_TRUE(wait_until([&] { return screen_colours(list->viewport(), row) > 2u; }, 20000))
         << what << ": blank row";
 }
@@ -250,10 +272,15 @@ struct Walk {
         open_on_command_line(top->app(), file);
         if (!road.wait_window(top->app()))
             return false;
+        place(at);
+        return road.attach_page();
+    }
+    // The window placed at the rectangle, once it has its size and the screen holds still.
+    void place(const QRect& at)
+    {
         road.form->setGeometry(at);
         wait_until([&] { return road.form->size() == at.size(); }, 20000);
         qvtest::settled_screen_over(road.form);
-        return road.attach_page();
     }
 
     RoadParts parts;
@@ -264,113 +291,226 @@ struct Walk {
     Road road;
 };
 
-TEST(DockReachRoad, EveryControlOfTheDocksCanBeScrolledOntoTheScreen)
+// The window as large as a 1280 x 800 screen, and as the whole screen, as the docks were seen.
+const QRect k_small_screen(0, 0, 1280, 800);
+QRect whole_screen()
 {
-    ASSERT_TRUE(road_app_on_x11()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
-    Walk walk("docks.psd");
-    int result = -1;
+    return QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 20, -20, -20);
+}
+
+// The suite's program, started once on a picture of its own with the window as large as a
+// 1280 x 800 screen; its file saved and the program ended after the last case.
+class DockReachRoad : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
     {
-        // The window as large as the screen, as the docks were seen.
-        ASSERT_TRUE(walk.start(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 20, -20, -20)));
-        Road& road = walk.road;
-        TQuorvelForm* form = road.form;
-
-        // ---- The brush dock: all seventeen controls. ------------------------------------------
-        FeskPanel* brush = shown_panel(form, "brush_panel");
-        ASSERT_NE(brush, nullptr);
-        ASSERT_EQ(brush->items().size(), 17u);
-        int shown = 0;
-        for (const FeskPanel::Item& item : brush->items()) {
-            const bool reached = scroll_to(brush, item.widget);
-            EXPECT_TRUE(reached) << item.widget->metaObject()->className();
-            EXPECT_TRUE(reached && shows_itself(item.widget, shown_part(brush, item.widget)))
-                << item.widget->metaObject()->className();
-            shown += reached;
-        }
-        std::printf("brush dock %d x %d, its 17 controls %d high, %d reached\n", brush->width(), brush->height(),
-                    brush->needed_size(brush->width() - 6).height(), shown);
-
-        // ---- The tool option dock: the brush's six mode buttons. ------------------------------
-        FeskPanel* options = shown_panel(form, "tool_option_panel");
-        ASSERT_NE(options, nullptr);
-        auto* option_panel = form->findChild<QToolOptionPanel*>();
-        ASSERT_TRUE(option_panel && option_panel->current_ctrl());
-        std::vector<QPushButton*> modes;
-        for (QWidget* w : option_panel->current_ctrl()->option_widgets())
-            if (auto* b = qobject_cast<QPushButton*>(w))
-                modes.push_back(b);
-        ASSERT_EQ(modes.size(), 6u);
-        for (QPushButton* b : modes) {
-            EXPECT_TRUE(scroll_to(options, b)) << "mode button at " << b->x();
-            EXPECT_TRUE(shows_itself(b)) << "mode button at " << b->x();
-        }
-
-        // ---- The colour dock among the other left docks: its B slider. ------------------------
-        open_dock(road, "色");
-        FeskPanel* colour = shown_panel(form, "color_panel");
-        ASSERT_NE(colour, nullptr);
-        QWidget* b_slider = colour->items().back().widget;
-        EXPECT_TRUE(scroll_to(colour, b_slider));
-        EXPECT_TRUE(shows_itself(b_slider, shown_part(colour, b_slider)));
-
-        // ---- The colour list and the sample brushes: a row each. ------------------------------
-        expect_first_row_shows(shown_panel(form, "color_list_panel"), form->findChild<CNamedColorList*>(),
-                               "colour list");
-        expect_first_row_shows(shown_panel(form, "sample_brush_panel"), form->findChild<CBrushSampleList*>(),
-                               "sample brushes");
-
-        // ---- The navigator: the zoom and rotation rows apart from the preview. ---------------
-        FeskPanel* navigator = shown_panel(form, "navi_panel");
-        ASSERT_NE(navigator, nullptr);
-        ASSERT_EQ(navigator->items().size(), 3u);
-        QWidget* preview = navigator->items().back().widget;
-        for (QWidget* row : {static_cast<QWidget*>(form->findChild<CZoomCmdCtrl*>()),
-                             static_cast<QWidget*>(form->findChild<CRotateCmdCtrl*>())}) {
-            ASSERT_NE(row, nullptr);
-            EXPECT_FALSE(preview->geometry().intersects(row->geometry())) << row->metaObject()->className();
-            EXPECT_TRUE(scroll_to(navigator, row)) << row->metaObject()->className();
-            EXPECT_TRUE(shows_itself(row, shown_part(navigator, row))) << row->metaObject()->className();
-        }
-
-        // ---- The layer-mask dock: its six buttons. ---------------------------------------------
-        open_dock(road, "レイヤーマスク");
-        FeskPanel* mask = shown_panel(form, "layer_mask_panel");
-        ASSERT_NE(mask, nullptr);
-        auto* mask_buttons = form->findChild<LayerMaskButtons*>();
-        ASSERT_NE(mask_buttons, nullptr);
-        for (CCmdButton* b : mask_buttons->buttons) {
-            EXPECT_TRUE(scroll_to(mask, b)) << b->text().toStdString();
-            EXPECT_TRUE(shows_itself(b)) << b->text().toStdString();
-        }
-
-        // ---- The layer list: a long name read to its end. --------------------------------------
-        paint::Layer* named = road.pic->get_current_layer();
-        const std::string long_name = "a layer name far longer than the dock";
-        paint::Paint::rename_layer(paint::get_pic_handle(road.pic), named, long_name);
-        road.settle();
-        auto* list = form->findChild<LayerCtrls*>();
-        ASSERT_NE(list, nullptr);
-        LayerCtrl* row = list->find_row(named);
-        ASSERT_NE(row, nullptr);
-        const int text = QFontMetrics(row->title->font()).horizontalAdvance(LayerTitle::title_text(named));
-        QScrollBar* across = list->horizontalScrollBar();
-        EXPECT_TRUE(wait_until([&] { return across->isVisible(); }, 20000));
-        for (int step = 0; step < 100 && row->title->mapTo(list->viewport(), QPoint(3 + text, 0)).x() >
-                                             list->viewport()->width();
-             ++step)
-            click_arrow(across);
-        const QPoint end = row->title->mapTo(list->viewport(), QPoint(3 + text, 0));
-        EXPECT_LE(end.x(), list->viewport()->width()) << "the name's end stays out of the list";
-        EXPECT_LE(3 + text, row->title->width());
-        // The title's part in the list's view, the name's end with it, shows as the title draws.
-        const QRect in_view = QRect(row->title->mapFrom(list->viewport(), QPoint(0, 0)), list->viewport()->size())
-                                  .intersected(row->title->rect());
-        EXPECT_TRUE(!in_view.isEmpty() && shows_itself(row->title, in_view));
-
-        save_and_close(road, walk.file);
-        result = QApplication::exec();
+        if (!road_app_on_x11())
+            return;
+        walk = new Walk("docks.psd");
+        started = walk->start(k_small_screen);
     }
-    EXPECT_EQ(result, 0);
+    static void TearDownTestSuite()
+    {
+        if (!walk)
+            return;
+        int result = -1;
+        if (started) {
+            save_and_close(walk->road, walk->file);
+            result = QApplication::exec();
+        }
+        delete walk;
+        walk = nullptr;
+        EXPECT_EQ(result, 0);
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(road_app_on_x11()) << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+        ASSERT_TRUE(started) << "the program did not start";
+    }
+    static Walk* walk;
+    static bool started;
+};
+
+Walk* DockReachRoad::walk = nullptr;
+bool DockReachRoad::started = false;
+
+// Every control of the docks brought onto the screen by the docks' scroll bars, at the window's
+// present size.
+void expect_every_control_reached(Road& road)
+{
+    TQuorvelForm* form = road.form;
+
+    // ---- The brush dock: all seventeen controls. ------------------------------------------
+    FeskPanel* brush = shown_panel(form, "brush_panel");
+    ASSERT_NE(brush, nullptr);
+    ASSERT_EQ(brush->items().size(), 17u);
+    int shown = 0;
+    for (const FeskPanel::Item& item : brush->items()) {
+        const bool reached = scroll_to(brush, item.widget);
+        EXPECT_TRUE(reached) << item.widget->metaObject()->className();
+        EXPECT_TRUE(reached && shows_itself(item.widget, shown_part(brush, item.widget)))
+            << item.widget->metaObject()->className();
+        shown += reached;
+    }
+    std::printf("brush dock %d x %d, its 17 controls %d high, %d reached\n", brush->width(), brush->height(),
+                brush->needed_size(brush->width() - 6).height(), shown);
+
+    // ---- The tool option dock: the brush's six mode buttons. ------------------------------
+    FeskPanel* options = shown_panel(form, "tool_option_panel");
+    ASSERT_NE(options, nullptr);
+    auto* option_panel = form->findChild<QToolOptionPanel*>();
+    ASSERT_TRUE(option_panel && option_panel->current_ctrl());
+    std::vector<QPushButton*> modes;
+    for (QWidget* w : option_panel->current_ctrl()->option_widgets())
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            modes.push_back(b);
+    ASSERT_EQ(modes.size(), 6u);
+    for (QPushButton* b : modes) {
+        EXPECT_TRUE(scroll_to(options, b)) << "mode button at " << b->x();
+        EXPECT_TRUE(shows_itself(b)) << "mode button at " << b->x();
+    }
+
+    // ---- The colour dock among the other left docks: its B slider. ------------------------
+    open_dock(road, "色");
+    FeskPanel* colour = shown_panel(form, "color_panel");
+    ASSERT_NE(colour, nullptr);
+    QWidget* b_slider = colour->items().back().widget;
+    EXPECT_TRUE(scroll_to(colour, b_slider));
+    EXPECT_TRUE(shows_itself(b_slider, shown_part(colour, b_slider)));
+
+    // ---- The colour list and the sample brushes: a row each. ------------------------------
+    expect_first_row_shows(shown_panel(form, "color_list_panel"), form->findChild<CNamedColorList*>(),
+                           "colour list");
+    expect_first_row_shows(shown_panel(form, "sample_brush_panel"), form->findChild<CBrushSampleList*>(),
+                           "sample brushes");
+
+    // ---- The navigator: the zoom and rotation rows apart from the preview. ---------------
+    FeskPanel* navigator = shown_panel(form, "navi_panel");
+    ASSERT_NE(navigator, nullptr);
+    ASSERT_EQ(navigator->items().size(), 3u);
+    QWidget* preview = navigator->items().back().widget;
+    for (QWidget* row : {static_cast<QWidget*>(form->findChild<CZoomCmdCtrl*>()),
+                         static_cast<QWidget*>(form->findChild<CRotateCmdCtrl*>())}) {
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(preview->geometry().intersects(row->geometry())) << row->metaObject()->className();
+        EXPECT_TRUE(scroll_to(navigator, row)) << row->metaObject()->className();
+        EXPECT_TRUE(wholly_shown(navigator, row)) << row->metaObject()->className();
+        EXPECT_TRUE(shows_itself(row, shown_part(navigator, row))) << row->metaObject()->className();
+    }
+
+    // ---- The layer-mask dock: its six buttons. ---------------------------------------------
+    open_dock(road, "レイヤーマスク");
+    FeskPanel* mask = shown_panel(form, "layer_mask_panel");
+    ASSERT_NE(mask, nullptr);
+    auto* mask_buttons = form->findChild<LayerMaskButtons*>();
+    ASSERT_NE(mask_buttons, nullptr);
+    for (CCmdButton* b : mask_buttons->buttons) {
+        EXPECT_TRUE(scroll_to(mask, b)) << b->text().toStdString();
+        EXPECT_TRUE(shows_itself(b)) << b->text().toStdString();
+    }
+
+    // ---- The layer list: a long name read to its end. --------------------------------------
+    paint::Layer* named = road.pic->get_current_layer();
+    const std::string long_name = "a layer name far longer than the dock";
+    paint::Paint::rename_layer(paint::get_pic_handle(road.pic), named, long_name);
+    road.settle();
+    auto* list = form->findChild<LayerCtrls*>();
+    ASSERT_NE(list, nullptr);
+    LayerCtrl* row = list->find_row(named);
+    ASSERT_NE(row, nullptr);
+    const int text = QFontMetrics(row->title->font()).horizontalAdvance(LayerTitle::title_text(named));
+    QScrollBar* across = list->horizontalScrollBar();
+    EXPECT_TRUE(wait_until([&] { return across->isVisible(); }, 20000));
+    for (int step = 0; step < 100 && row->title->mapTo(list->viewport(), QPoint(3 + text, 0)).x() >
+                                         list->viewport()->width();
+         ++step)
+        click_arrow(across);
+    const QPoint end = row->title->mapTo(list->viewport(), QPoint(3 + text, 0));
+    EXPECT_LE(end.x(), list->viewport()->width()) << "the name's end stays out of the list";
+    EXPECT_LE(3 + text, row->title->width());
+    // The title's part in the list's view, the name's end with it, shows as the title draws.
+    const QRect in_view = QRect(row->title->mapFrom(list->viewport(), QPoint(0, 0)), list->viewport()->size())
+                              .intersected(row->title->rect());
+    EXPECT_TRUE(!in_view.isEmpty() && shows_itself(row->title, in_view));
+}
+
+TEST_F(DockReachRoad, EveryControlOfTheDocksCanBeScrolledOntoTheScreen)
+{
+    for (const QRect& at : {k_small_screen, whole_screen()}) {
+        SCOPED_TRACE(std::to_string(at.width()) + " x " + std::to_string(at.height()));
+        walk->place(at);
+        expect_every_control_reached(walk->road);
+    }
+}
+
+// What the panel's controls hold: each combo box's entry, each slider's value, each button's
+// check.
+std::vector<double> control_values(FeskPanel* panel)
+{
+    std::vector<double> values;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            values.push_back(box->currentIndex());
+        else if (auto* slider = qobject_cast<CSlider*>(w))
+            values.push_back(slider->value());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            values.push_back(button->isChecked());
+    }
+    return values;
+}
+
+// One notch of the wheel turned with the X server's pointer over the middle of the widget's part
+// in the panel's view (toward the user when `down`), once the program has handled it.
+bool wheel_over(FeskPanel* panel, QWidget* widget, bool down)
+{
+    const QPoint at = widget->mapToGlobal(shown_part(panel, widget).center());
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                               QString::number(at.y()), QStringLiteral("click"),
+                                               QLatin1String(down ? "5" : "4")});
+    const bool done = xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit &&
+                      xdotool.exitCode() == 0;
+    return done && qvtest::x_events_handled();
+}
+
+TEST_F(DockReachRoad, TheWheelOverADocksControlsScrollsTheDockAndListsScrollThemselves)
+{
+    walk->place(k_small_screen);
+    TQuorvelForm* form = walk->road.form;
+
+    // ---- Over each control of the brush dock: the dock scrolls, no control changes. --------
+    FeskPanel* brush = shown_panel(form, "brush_panel");
+    ASSERT_NE(brush, nullptr);
+    QScrollBar* bar = brush->vertical_bar();
+    ASSERT_TRUE(bar->isVisible()) << "the brush dock does not scroll";
+    const std::vector<double> values = control_values(brush);
+    for (const FeskPanel::Item& item : brush->items()) {
+        const char* name = item.widget->metaObject()->className();
+        ASSERT_TRUE(scroll_to(brush, item.widget)) << name;
+        const int before = bar->value();
+        const bool down = before < bar->maximum();
+        ASSERT_TRUE(wheel_over(brush, item.widget, down)) << name;
+        EXPECT_TRUE(wait_until([&] { return down ? bar->value() > before : bar->value() < before; }, 5000))
+            << name << ": the dock did not scroll";
+        EXPECT_EQ(control_values(brush), values) << name << " changed";
+    }
+
+    // ---- Over the colour list: the list scrolls, the dock stays. ---------------------------
+    FeskPanel* colours = shown_panel(form, "color_list_panel");
+    ASSERT_NE(colours, nullptr);
+    auto* list = form->findChild<CNamedColorList*>();
+    ASSERT_NE(list, nullptr);
+    list->scrollToTop();
+    const QRect row =
+        list->visualRect(static_cast<QListView*>(list)->model()->index(0, 0)).intersected(list->viewport()->rect());
+    ASSERT_TRUE(scroll_to(colours, list->viewport(), row));
+    const int dock_at = colours->vertical_bar()->value();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    ASSERT_TRUE(wheel_over(colours, list->viewport(), true));
+    EXPECT_TRUE(wait_until([&] { return list->verticalScrollBar()->value() > 0; }, 5000)) << "the list did not scroll";
+    EXPECT_EQ(colours->vertical_bar()->value(), dock_at);
 }
 
 // Once the program's save dialog shows, hands it over; `act` ends it.
@@ -455,6 +595,18 @@ TEST(SaveNameRoad, NamesTypedWithoutTheirExtensionAreSavedWithIt)
         road.run_menu_item("着せ替え書きだし");
         EXPECT_EQ(export_title, QString::fromUtf8("保存"));
         EXPECT_EQ(export_folder, QDir(folder).absolutePath());
+
+        // ---- web用に保存: the size as offered, the file dialog in the picture's folder. ------
+        QString web_folder;
+        qvtest::when_modal([&](QDialog* size) {
+            when_file_dialog([&](QFileDialog* dialog) {
+                web_folder = dialog->directory().absolutePath();
+                dialog->reject();
+            });
+            size->accept();
+        });
+        road.run_menu_item("web用に保存...");
+        EXPECT_EQ(web_folder, QDir(folder).absolutePath());
 
         save_and_close(road, walk.file);
         result = QApplication::exec();

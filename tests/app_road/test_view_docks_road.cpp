@@ -207,6 +207,8 @@ TEST_F(ViewDocksRoad, TheNavigatorPansTheViewTheRingFollowsThePointerAndTheLayer
     road.show_dock("navi_panel");
     road.show_dock("layer_view_panel");
     road.form->resizeDocks({road.dock("navi_panel")}, {330}, Qt::Horizontal);
+    // The navigator's height is the walk's: the frame's steps below depend on its scale.
+    road.form->resizeDocks({road.dock("navi_panel"), road.dock("layer_view_panel")}, {248, 352}, Qt::Vertical);
     TControl* control = nullptr;
     QWidget* navi_window = hosted_window("navi_panel", &control);
     QWidget* layer_view = hosted_window("layer_view_panel");

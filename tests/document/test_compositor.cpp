@@ -120,6 +120,46 @@ TEST_F(CompositorTest, PassThroughAndNormalFoldersApplyTheirOpacityOnce)
     }
 }
 
+TEST_F(CompositorTest, KeysWithoutAKernelAreDrawnAsNormalAtEveryLevel)
+{
+    // Keys other programs write that have no kernel here ('colr' in the grayscale edition
+    // too), and 'pass' on a layer that is not a folder: the layer is drawn as a 'norm' layer
+    // is, at the top level and inside a folder, and keeps its key.
+    std::vector<std::uint32_t> keys = {blend_key("sLit"), blend_key("hue "), blend_key("lum "),
+                                       blend_key("diss"), BLEND_PASS, 0u};
+    if (GRAY_EDITION)
+        keys.push_back(BLEND_COLR);
+    const Pixel over = make_pixel(200, 40, 10, 160);
+    for (bool in_folder : {false, true})
+        for (std::uint32_t key : keys) {
+            SCOPED_TRACE(blend_key_text(key) + (in_folder ? " in a folder" : " at the top"));
+            auto composite = [&](std::uint32_t layer_key) {
+                Pic p(&pools.tiles, 64, 64);
+                auto add_to = [&](int section) {
+                    Layer* l = p.layers->insert_new_layer(p.layer_count());
+                    l->section = section;
+                    return l;
+                };
+                paint_left(add_to(SECTION_LAYER), 0, 0, 32, RED);
+                if (in_folder)
+                    add_to(SECTION_FOLDER_END);
+                Layer* layer = add_to(SECTION_LAYER);
+                paint_tile(layer, 0, 0, over);
+                layer->blend_key = layer_key;
+                if (in_folder)
+                    add_to(SECTION_OPEN_FOLDER);
+                p.rebuild_layer_tree();
+                EXPECT_EQ(layer->blend_key, layer_key);
+                Composite c(p, 0, 0);
+                return std::make_pair(c.at(5, 5), c.at(40, 5));
+            };
+            const auto normal = composite(BLEND_NORM);
+            ASSERT_NE(normal.first, RED);
+            ASSERT_NE(normal.second, WHITE);
+            EXPECT_EQ(composite(key), normal);
+        }
+}
+
 TEST_F(CompositorTest, ClippedLayersShowOnlyWhereTheBaseHasAlphaAndFollowItsOpacity)
 {
     Layer* base = add();

@@ -58,8 +58,8 @@ TEST(VectorStrokes, PaintedStrokeUndoesAndRedoesExactly)
     EXPECT_EQ(pic.history.redo_stack.back()->type, REDO_VEC_BRUSH);
     EXPECT_FALSE(Layer::contains_stroke(v.d.base, first));
     EXPECT_EQ(v.d.base->image->objects.size(), 0);
-    // Redo replays it: the stroke object is the same, last in the list, and the second
-    // stroke's record survived the replay's own push.
+    // Redo puts it back with its object: the stroke object is the same, last in the list, and
+    // the second stroke's record is still there.
     ASSERT_EQ(pic.redo(), REDO_VEC_BRUSH);
     EXPECT_EQ(v.d.base->strokes.back(), first);
     EXPECT_EQ(pic.history.undo_stack.back()->type, UNDO_VEC_BRUSH);
@@ -134,6 +134,11 @@ TEST(VectorStrokes, ReplayWithoutAPixelRecordIsAnError)
     Pic& pic = v.d.pic;
     c_pen_points* s = v.engine.paint_stroke(pic, {{5, 5}, {70, 9}}, 0x1100);
     ASSERT_EQ(pic.undo(), UNDO_PAINT);
+    // A stroke held without the object that showed it is painted again by a replay.
+    auto* held = dynamic_cast<c_redo_vec_brush*>(pic.history.redo_stack.back());
+    ASSERT_NE(held, nullptr);
+    delete held->object;
+    held->object = nullptr;
     v.engine.push_nothing = true;
     const int undo = pic.history.undo_stack.size();
     try {

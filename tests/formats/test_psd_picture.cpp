@@ -198,11 +198,11 @@ TEST(PsdPictureCorpus, LayersCarryTheRecords)
 
 TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
 {
-    // Every accepted file: one channel per merged channel beyond the colour ones, named from
-    // resource 1045 or 1006 where they have a name, holding the merged channel's bytes (zeros outside the
-    // picture) in every tile.
+    // Every accepted file: one channel per merged channel beyond the colour ones and the
+    // merged transparency, named from resource 1045 or 1006 where they have a name, holding
+    // the merged channel's bytes (zeros outside the picture) in every tile.
     psdtest::Pools pools;
-    int with_channels = 0;
+    int with_channels = 0, with_transparency = 0;
     for (const std::string& file : accepted_files()) {
         SCOPED_TRACE(file);
         const std::string path = corpus_dir() + "/" + file;
@@ -211,15 +211,20 @@ TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
         ASSERT_EQ(o.result, "ok");
         const std::vector<psd_plane>& merged = o.reader->merged;
         const int base = o.reader->color_channels();
-        const int expected = merged.size() > static_cast<std::size_t>(base) ? static_cast<int>(merged.size()) - base : 0;
+        int first = base, expected = 0;
+        if (merged.size() > static_cast<std::size_t>(base)) {
+            first += o.reader->is_merged_transparency(base) ? 1 : 0;
+            with_transparency += first > base;
+            expected = static_cast<int>(merged.size()) - first;
+        }
         ASSERT_EQ(pic->alpha_channels.size(), expected);
         with_channels += expected > 0;
         for (int m = 0; m < expected; ++m) {
             const AlphaChannel* a = pic->alpha_channels.at(m);
             const std::size_t k = static_cast<std::size_t>(m);
-            EXPECT_EQ(a->name, o.reader->alpha_name(k));
+            EXPECT_EQ(a->name, o.reader->channel_name(k));
             EXPECT_EQ(a->picture, pic.get());
-            const psd_plane& plane = merged[static_cast<std::size_t>(base + m)];
+            const psd_plane& plane = merged[static_cast<std::size_t>(first + m)];
             for (int ty = 0; ty < pic->tiles_down; ++ty)
                 for (int tx = 0; tx < pic->tiles_across; ++tx) {
                     const ScTile* t = a->tiles->get_tile(tx, ty);
@@ -232,22 +237,22 @@ TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
                 }
         }
     }
-    EXPECT_GT(with_channels, 50);
+    EXPECT_GT(with_transparency, 50);
+    EXPECT_GT(with_channels, 0);
 
-    // Some files as other programs describe them: the names of resource 1045 where the file
-    // has it (resource 1006 holds the same names in the writer's code page: Cyrillic,
-    // Korean), and no name where the file has neither.
+    // Some files as other programs describe them: a channel of their own with its name, and
+    // the merged transparency (named in the writer's language, or not named) no channel.
     const struct {
         const char* file;
         std::vector<std::string> names;
     } files[] = {
         {"rgb8/basic/pt_4x4_8bit_rgba.psd", {"Alpha 1"}},
-        {"rgb8/basic/cf_16x16-rle-partially-opaque.psd", {"Transparency"}},
-        {"gray8/pt_gray0.psd", {"Transparency"}},
-        {"rgb8/clipping/cf_green-clipping-10x10.psd", {"Прозрачность"}},
-        {"malformed/wt_original.psd", {"투명도"}},
-        {"generated/gen_ja-names_rgb8.psd", {""}},
-        {"generated/gen_ja-names_gray8.psd", {""}},
+        {"rgb8/basic/cf_16x16-rle-partially-opaque.psd", {}},
+        {"gray8/pt_gray0.psd", {}},
+        {"rgb8/clipping/cf_green-clipping-10x10.psd", {}},
+        {"malformed/wt_original.psd", {}},
+        {"generated/gen_ja-names_rgb8.psd", {}},
+        {"generated/gen_ja-names_gray8.psd", {}},
         {"rgb8/basic/pt_4x4_8bit_rgb.psd", {}},
     };
     for (const auto& f : files) {
@@ -259,6 +264,93 @@ TEST(PsdPictureCorpus, AlphaChannelsComeFromTheMergedImage)
         EXPECT_EQ(names, f.names);
         EXPECT_EQ(pic->current_alpha_channel, nullptr);
         EXPECT_FALSE(pic->can_undo());
+    }
+}
+
+TEST(PsdPictureReading, TheMergedTransparencyIsNoChannelAndEachChannelKeepsItsName)
+{
+    // A layer count stored negative says the first merged channel past the colour ones is the
+    // merged image's transparency.  Some writers name it first among the channel names, others
+    // leave it out; either way the picture's alpha channels are the planes after it, each with
+    // its own name, and they come back as they were from the picture written again.
+    struct Case {
+        const char* what;
+        bool negative;
+        std::vector<std::string> names;
+        int planes;  // merged planes past the colour ones
+        std::vector<std::string> channels;
+    };
+    const Case cases[] = {
+        {"transparency named first", true, {"Transparency", "A", "B"}, 3, {"A", "B"}},
+        {"transparency not named", true, {"A", "B"}, 3, {"A", "B"}},
+        {"transparency alone", true, {"Transparency"}, 1, {}},
+        {"no names", true, {}, 3, {"", ""}},
+        {"positive count", false, {"A", "B"}, 2, {"A", "B"}},
+    };
+    psdtest::Pools pools;
+    qvtest::TempDir dir;
+    const std::string path = dir.path() + "/made.psd", again = dir.path() + "/again.psd";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        psd_file_content content;
+        content.width = content.height = 8;
+        content.channels = 3 + c.planes;
+        content.alpha_names = c.names;
+        psd_layer_record layer;
+        layer.rect = psd_rect{0, 0, 8, 8};
+        for (int id : {-1, 0, 1, 2}) {
+            layer.add_channel(id, 0);
+            layer.channels.back().plane.rect = layer.rect;
+            layer.channels.back().plane.bytes.assign(64, static_cast<unsigned char>(id < 0 ? 255 : 60 * id));
+        }
+        layer.stored_name = "layer";
+        content.layers.push_back(layer);
+        // Merged plane j holds 10 (j + 1) everywhere.
+        for (int j = 0; j < content.channels; ++j) {
+            psd_plane plane;
+            plane.rect = psd_rect{0, 0, 8, 8};
+            plane.bytes.assign(64, static_cast<unsigned char>(10 * (j + 1)));
+            content.merged.push_back(plane);
+        }
+        {
+            c_write_stream out(path);
+            write_psd_file(out, content);
+            out.close();
+        }
+        if (c.negative) {
+            // The layer count follows the header, the colour mode data, the resources and the
+            // two section lengths.
+            std::vector<unsigned char> bytes = psdtest::load_bytes(path);
+            auto u32 = [&](std::size_t at) {
+                return std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 | std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+            };
+            std::size_t at = 26;
+            at += 4 + u32(at);
+            at += 4 + u32(at);
+            at += 8;
+            ASSERT_EQ(bytes[at] << 8 | bytes[at + 1], 1);
+            bytes[at] = bytes[at + 1] = 0xFF;
+            psdtest::save_bytes(path, bytes);
+        }
+        auto pic = psdtest::load(&pools.tiles, path);
+        auto names = [](Pic& p) {
+            std::vector<std::string> out;
+            for (int i = 0; i < p.alpha_channels.size(); ++i)
+                out.push_back(p.alpha_channels.at(i)->name);
+            return out;
+        };
+        EXPECT_EQ(names(*pic), c.channels);
+        const int first = 3 + (c.negative ? 1 : 0);
+        for (int u = 0; u < pic->alpha_channels.size(); ++u)
+            EXPECT_EQ(psdtest::sc_tile_bytes(pic->alpha_channels.at(u)->tiles->get_tile(0, 0), 0)[0], 10 * (first + u + 1))
+                << "channel " << u;
+        psdtest::save(pic.get(), again);
+        auto back = psdtest::load(&pools.tiles, again);
+        EXPECT_EQ(names(*back), c.channels);
+        psdtest::expect_same_alpha_channels(*pic, *back);
+        const std::vector<unsigned char> written = psdtest::load_bytes(again);
+        psdtest::save(back.get(), again);
+        EXPECT_TRUE(psdtest::load_bytes(again) == written) << "written again byte for byte";
     }
 }
 
@@ -810,9 +902,10 @@ std::uint64_t fnv1a(const std::vector<unsigned char>& bytes)
 TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
 {
     // Hashes of files written by the writer as it was before its channels were packed in
-    // parallel (since then only the compression word of empty channels went from 1 to 0): a
-    // sample picture and a larger one of several tile rows, and corpus files read and written
-    // again.  Any change in the bytes written shows here.
+    // parallel (since then only the compression word of empty channels went from 1 to 0, and
+    // the three corpus files that store a merged transparency lost it as an alpha channel of
+    // their own, with its name): a sample picture and a larger one of several tile rows, and
+    // corpus files read and written again.  Any change in the bytes written shows here.
     psdtest::Pools pools;
     qvtest::TempDir dir;
     auto sample = sample_picture(&pools.tiles);
@@ -841,17 +934,17 @@ TEST(PsdPictureWriting, OutputStaysByteForByteAsBefore)
               {"sample", 0xf7804d4487bde475ull},
               {"big", 0xc5ec818a2a765162ull},
               {"rgb8/basic/cf_rle-3-layer-8x8.psd", 0x9d8de3382842fff1ull},
-              {"generated/gen_ja-names_rgb8.psd", 0xfc9127c8c8892717ull},
-              {"rgb8/groups/pt_pass-through.psd", 0x899ba92f7ccfeb50ull},
-              {"gray8/pt_gray0.psd", 0x717eb3a85b46caa6ull},
+              {"generated/gen_ja-names_rgb8.psd", 0xcb14adf05a1ea896ull},
+              {"rgb8/groups/pt_pass-through.psd", 0xc6832739e339196dull},
+              {"gray8/pt_gray0.psd", 0x9116d5cc5be77fd1ull},
           }
         : std::vector<std::pair<std::string, std::uint64_t>>{
               {"sample", 0xdb41faa29945fbd3ull},
               {"big", 0x16d17c7ece0629acull},
               {"rgb8/basic/cf_rle-3-layer-8x8.psd", 0x45e59a615a50ec86ull},
-              {"generated/gen_ja-names_rgb8.psd", 0xaefd954475e3dc37ull},
-              {"rgb8/groups/pt_pass-through.psd", 0x9fc1a87741d27105ull},
-              {"gray8/pt_gray0.psd", 0x3cee95c9106b5ca5ull},
+              {"generated/gen_ja-names_rgb8.psd", 0xc183ec1f3cd8373aull},
+              {"rgb8/groups/pt_pass-through.psd", 0xe12ead3643b257fcull},
+              {"gray8/pt_gray0.psd", 0xf1022ac6c8d34bacull},
           };
     // Read and written again with one processor and with several: the bands are packed and
     // unpacked on the workers, in any order.
@@ -929,4 +1022,45 @@ TEST(PsdPictureDamage, ManyEmptyLayersCostNextToNothing)
     // A few kilobytes of bookkeeping a layer at most (a grid of tile records would be about
     // 400 KB).
     EXPECT_LT(per_layer, 16.0 * 1024) << per_layer << " bytes a layer";
+}
+
+TEST(PsdPictureDamage, AWideLayerWithoutChannelsInASmallFileCostsNextToNothing)
+{
+    // A layer 300,000 pixels wide across a 64 x 64 canvas, without a channel, in a file of
+    // under a kilobyte: its band of missing channels is no 300,000-pixel buffer.  The layer
+    // reads as its channels' defaults over the canvas, opaque black.
+    psd_file_content c;
+    c.width = c.height = 64;
+    c.channels = QV_GRAY ? 1 : 3;
+    c.mode = QV_GRAY ? 1 : 3;
+    psd_layer_record r;
+    r.rect = psd_rect{0, -150000, 64, 150000};
+    r.stored_name = "w";
+    c.layers.push_back(std::move(r));
+    for (int j = 0; j < c.channels; ++j) {
+        c.merged.emplace_back();
+        c.merged.back().rect = psd_rect{0, 0, 64, 64};
+        c.merged.back().bytes.assign(64 * 64, 255);
+    }
+    qvtest::TempDir dir;
+    const std::string path = dir.path() + "/wide.psd";
+    {
+        c_write_stream out(path);
+        write_psd_file(out, c);
+        out.close();
+    }
+    ASSERT_LT(psdtest::load_bytes(path).size(), 1024u);
+    psdtest::Pools pools;
+    std::unique_ptr<Pic> pic;
+    {
+        qvtest::AllocMeter meter;
+        pic = psdtest::load(&pools.tiles, path);
+        EXPECT_LT(meter.peak(), 4 << 20);
+    }
+    ASSERT_EQ(pic->layer_count(), 1);
+    c_tile_reader tile(pic->layer_at(0)->raster_tile(0, 0));
+    ASSERT_NE(tile.pixels, nullptr);
+    const unsigned char* px = tile.pixel(63, 63);
+    EXPECT_EQ(px[PIXEL_BYTES - 1], 255);
+    EXPECT_EQ(px[0], 0);
 }

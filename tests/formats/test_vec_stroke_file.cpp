@@ -293,11 +293,13 @@ TEST_F(KvFile, VersionAndMagicDecideWhetherAnythingIsRead)
     ASSERT_EQ(doc.messages.size(), 1u);
     EXPECT_EQ(doc.messages[0], "ファイルを読み込めません。新しいバージョンにバージョンアップしてください。");
 
+    // A file that is not a stroke file is refused as a damaged one, by name.
     doc.messages.clear();
     Bytes wrong = header(1, 64, 64, 1);
     wrong.b[0] = 'K';
-    EXPECT_FALSE(read(doc, wrong.b));
-    EXPECT_TRUE(doc.messages.empty());
+    EXPECT_FALSE(read(doc, wrong.b, "other.kv"));
+    ASSERT_EQ(doc.messages.size(), 1u);
+    EXPECT_EQ(doc.messages[0], "other.kv は壊れているか、途中で切れているため読み込めません。");
     EXPECT_EQ(doc.layer()->strokes.size(), 0);
 }
 
@@ -549,7 +551,7 @@ TEST_F(KvFile, DamagedFilesAreRefusedWholeWithAMessage)
         {"infinite pressure", [&](std::string& d) { put32(d, 32, inf_bits); }, "damaged"},
         {"infinite size", [&](std::string& d) { put32(d, 87, inf_bits); }, "damaged"},
         {"infinite node anchor", [&](std::string& d) { put32(d, path_count + 5, inf_bits); }, "damaged"},
-        {"wrong magic", [](std::string& d) { d[3] = 'x'; }, "nothing"},
+        {"wrong magic", [](std::string& d) { d[3] = 'x'; }, "damaged"},
     };
     std::vector<std::pair<int, std::string>> typed;
     for (int type : {2, 51, 201}) {

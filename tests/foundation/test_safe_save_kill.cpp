@@ -106,12 +106,7 @@ TEST(WriteFileKill, AKilledWriteLeavesOneVersionWholeAndItsLeftoverGoesNextTime)
             std::uniform_int_distribution<long long>(0, 2 * save_ms)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
-        ::waitpid(child, &status, 0);
-        std::string marks;
-        char buf[256];
-        for (ssize_t n; (n = ::read(from_child, buf, sizeof buf)) > 0;)
-            marks.append(buf, static_cast<size_t>(n));
-        ::close(from_child);
+        const std::string marks = qvtest::SelfChild::finish(child, from_child, &status);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended on its own";
         EXPECT_EQ(marks.find('e'), std::string::npos) << "a write of the child failed: " << marks;
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -638,12 +639,12 @@ TEST_F(SafeSave, TheNextSaveRemovesTheLeftoversOfKilledSaves)
     const std::string running_name = file_name_part(running.written_path());
     put_file(sys("a.psd." + part + ".qvtmp"), std::string(1 << 20, 'k'));  // killed while writing
     put_file(sys("a.psd.bak." + part + ".qvtmp"), "older copy");           // killed staging a backup
-    // Staged as a second name of the target right now by a save in another process.
+    // Left as a second name of the target by a save killed just before its backup's rename.
     ASSERT_EQ(::link(sys("a.psd").c_str(), sys("a.psd.bak.staged-link1.qvtmp").c_str()), 0);
     const std::vector<std::string> kept = {
         "a.psd.qvtmp", "a.psd.short.qvtmp", "A.PSD." + part + ".qvtmp", "a.psd." + part + "x.qvtmp",
         "a.psd.AbC-_0123xy!.qvtmp", "b.psd." + part + ".qvtmp", "a.psd." + part + ".tmp", running_name,
-        "a.psd.bak.staged-link1.qvtmp", "a.psd.link-to-file.qvtmp", "a.psd.folder-there.qvtmp"};
+        "a.psd.link-to-file.qvtmp", "a.psd.folder-there.qvtmp"};
     for (size_t i = 0; i < 7; ++i)
         put_file(sys(kept[i]), "someone else's");
     ASSERT_EQ(symlink(("b.psd." + part + ".qvtmp").c_str(), sys("a.psd.link-to-file.qvtmp").c_str()), 0);
@@ -658,6 +659,7 @@ TEST_F(SafeSave, TheNextSaveRemovesTheLeftoversOfKilledSaves)
     EXPECT_EQ(file_content(sys("a.psd.bak")), "old");
     EXPECT_FALSE(qvtest::exists(sys("a.psd." + part + ".qvtmp")));
     EXPECT_FALSE(qvtest::exists(sys("a.psd.bak." + part + ".qvtmp")));
+    EXPECT_FALSE(qvtest::exists(sys("a.psd.bak.staged-link1.qvtmp")));
     for (const std::string& name : kept) {
         struct stat st;
         EXPECT_EQ(::lstat(sys(name).c_str(), &st), 0) << name;
@@ -666,6 +668,21 @@ TEST_F(SafeSave, TheNextSaveRemovesTheLeftoversOfKilledSaves)
     save_text(running, "its own");
     EXPECT_TRUE(running.commit());  // its temporary file was still there to rename
     EXPECT_EQ(file_content(sys("a.psd")), "its own");
+
+    // Killed between its backup's rename and the file's: the backup is a second name of the
+    // target, and renaming the next save's staged backup onto it does nothing.
+    ASSERT_EQ(::unlink(sys("a.psd.bak").c_str()), 0);
+    ASSERT_EQ(::link(sys("a.psd").c_str(), sys("a.psd.bak").c_str()), 0);
+    put_file(sys("a.psd." + part + ".qvtmp"), "never renamed");
+    {
+        c_write_stream_temp w(prog("a.psd"), true, "");
+        save_text(w, "newer");
+        EXPECT_TRUE(w.commit());
+    }
+    EXPECT_EQ(file_content(sys("a.psd")), "newer");
+    EXPECT_EQ(file_content(sys("a.psd.bak")), "its own");
+    for (const std::string& name : temporaries())
+        EXPECT_TRUE(std::find(kept.begin(), kept.end(), name) != kept.end()) << name << " was left";
 
     // A plain replacement, and a name cut short to fit, clean up after themselves the same way.
     const std::string long_name = std::string(251, 'n') + ".cfg";

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -425,9 +426,11 @@ TEST(ImageKit, CutFilesAreRefused)
 
 namespace {
 
-// A JPEG written by libjpeg itself from top-down rows of `components` samples a pixel.
+// A JPEG written by libjpeg itself from top-down rows of `components` samples a pixel;
+// `adjust` changes the settings last (sampling, scans).
 std::vector<uint8_t> raw_jpeg(int w, int h, int components, J_COLOR_SPACE space, bool progressive,
-                              std::vector<uint8_t> samples, bool arithmetic = false)
+                              std::vector<uint8_t> samples, bool arithmetic = false,
+                              const std::function<void(jpeg_compress_struct&)>& adjust = {})
 {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -444,6 +447,8 @@ std::vector<uint8_t> raw_jpeg(int w, int h, int components, J_COLOR_SPACE space,
     c.arith_code = arithmetic ? TRUE : FALSE;
     if (progressive)
         jpeg_simple_progression(&c);
+    if (adjust)
+        adjust(c);
     jpeg_start_compress(&c, TRUE);
     for (int y = 0; y < h; ++y) {
         JSAMPROW row = &samples[size_t(y) * w * components];
@@ -593,6 +598,121 @@ TEST(ImageKit, TinyFilesClaimingHugePicturesAreRefusedCheaply)
         EXPECT_EQ(image.width(), 64);
         EXPECT_NEAR(px(image, 10, 3)[0], grey[3 * 64 + 10], 40);
     }
+}
+
+namespace {
+
+// An arithmetic-coded JPEG of three components, luma sampled 4 x 4 times the chroma, each
+// component in a scan of its own, whose header then claims `side` x `side`; the file ends
+// after the first scan's header and is padded with a comment to `bytes` bytes.
+std::vector<uint8_t> fine_luma_jpeg_header(int side, size_t bytes)
+{
+    jpeg_scan_info scans[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        scans[i].comps_in_scan = 1;
+        scans[i].component_index[0] = i;
+        scans[i].Se = 63;
+    }
+    std::vector<uint8_t> file = raw_jpeg(32, 32, 3, JCS_RGB, false, std::vector<uint8_t>(32 * 32 * 3, 128), true,
+                                         [&](jpeg_compress_struct& c) {
+                                             c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 4;
+                                             c.scan_info = scans;
+                                             c.num_scans = 3;
+                                         });
+    set_jpeg_size(file, side, side);
+    size_t sos = 2;
+    while (sos + 3 < file.size() && !(file[sos] == 0xFF && file[sos + 1] == 0xDA))
+        ++sos;
+    file.resize(sos + 2 + (size_t(file[sos + 2]) << 8 | file[sos + 3]));
+    const size_t pad = bytes - file.size() - 2 - 4;
+    std::vector<uint8_t> comment = {0xFF, 0xFE, uint8_t((pad + 2) >> 8), uint8_t(pad + 2)};
+    comment.resize(comment.size() + pad, 'x');
+    file.insert(file.begin() + 2, comment.begin(), comment.end());
+    file.insert(file.end(), {0xFF, 0xD9});
+    return file;
+}
+
+// An interlaced one-bit palette PNG with transparency (entry 0 clear, entry 1 opaque white)
+// of w x h, the pixels listed set to 1.
+std::vector<uint8_t> one_bit_clear_png(int w, int h, const std::vector<std::array<int, 2>>& set)
+{
+    std::vector<std::vector<uint8_t>> rows(h, std::vector<uint8_t>(size_t(w + 7) / 8));
+    for (auto& p : set)
+        rows[p[1]][size_t(p[0]) / 8] |= uint8_t(0x80 >> (p[0] % 8));
+    return raw_png(w, h, PNG_COLOR_TYPE_PALETTE, 1, rows, {{0, 0, 0}, {255, 255, 255}}, {0}, nullptr, true);
+}
+
+} // namespace
+
+// A reader never holds more than a few times what a file of under a kilobyte can describe: a
+// header claiming a huge picture is refused before its picture is made, and the most a file
+// that small can hold (a blank one-bit picture, 64 pixels of B, G, R and alpha a bit) opens
+// within 64 MB.
+TEST(ImageKit, KilobyteFilesStayWithinSixtyFourMegabytes)
+{
+    // 8160 x 8160 claimed by 1,023 bytes: the chroma's 65,025 blocks would fit 64 a byte, the
+    // luma's 1,040,400 would not.
+    std::vector<uint8_t> jpg = fine_luma_jpeg_header(8160, 1023);
+    // 65,535 x 128 claimed by 1,023 bytes whose image data is an empty stream.
+    std::vector<uint8_t> png = one_bit_clear_png(8, 8, {});
+    set_png_size(png, 65535, 128);
+    {
+        std::vector<uint8_t> filler = {0, 0, 0, 0, 'z', 'z', 'Z', 'z'};
+        put_be32(filler.data(), uint32_t(1023 - png.size() - 12));
+        filler.resize(1023 - png.size() - 4, 'x');
+        filler.insert(filler.end(), 4, 0);  // a checksum an ancillary chunk may get wrong
+        png.insert(png.begin() + 33, filler.begin(), filler.end());
+    }
+    ASSERT_EQ(jpg.size(), 1023u);
+    ASSERT_EQ(png.size(), 1023u);
+    for (const auto& [file, f] : {std::make_pair(&jpg, image_format::jpeg), std::make_pair(&png, image_format::png)}) {
+        SCOPED_TRACE(int(f));
+        kit_image image;
+        qvtest::AllocMeter meter;
+        EXPECT_FALSE(image.decode(file->data(), file->size(), f));
+        EXPECT_LT(meter.peak(), 4 << 20);
+    }
+
+    // A blank 65,535 x 128 picture of that kind, whole, with a dot in every pass of the
+    // interlacing: it opens, every dot in place, within the bound.
+    const std::vector<std::array<int, 2>> dots = {{0, 0},     {4, 0},    {0, 4},     {2, 0},
+                                                  {65534, 2}, {1, 0},    {65533, 1}, {640, 127}};
+    const std::vector<uint8_t> blank = one_bit_clear_png(65535, 128, dots);
+    EXPECT_LT(blank.size(), 1300u);
+    kit_image image;
+    {
+        qvtest::AllocMeter meter;
+        ASSERT_TRUE(image.decode(blank.data(), blank.size(), image_format::png));
+        EXPECT_LT(meter.peak(), 64 << 20);
+    }
+    for (auto& d : dots)
+        EXPECT_EQ(image.alpha()[size_t(127 - d[1]) * 65535 + d[0]], 255) << d[0] << "," << d[1];
+    EXPECT_EQ(image.alpha()[size_t(127 - 1) * 65535 + 1], 0);
+    EXPECT_EQ(image.alpha()[size_t(127 - 127) * 65535 + 641], 0);
+}
+
+// The size guard counts every component's blocks: real pictures of three components (luma
+// sampled twice as finely as the chroma), Huffman- or arithmetic-coded, still open.
+TEST(ImageKit, LargeJpegsOfThreeComponentsStillOpen)
+{
+    const int w = 2048, h = 1536;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+            p[0] = uint8_t(x / 8);
+            p[1] = uint8_t(y / 6);
+            p[2] = uint8_t((x ^ y) & 0xF0);
+        }
+    for (bool arithmetic : {false, true})
+        for (bool progressive : {false, true}) {
+            SCOPED_TRACE(std::to_string(arithmetic) + " " + std::to_string(progressive));
+            std::vector<uint8_t> f = raw_jpeg(w, h, 3, JCS_RGB, progressive, rgb, arithmetic);
+            kit_image image;
+            ASSERT_TRUE(image.decode(f.data(), f.size(), image_format::jpeg));
+            EXPECT_EQ(image.width(), w);
+            EXPECT_NEAR(px(image, 1000, 700)[2], rgb[(size_t(700) * w + 1000) * 3], 12);
+        }
 }
 
 TEST(ImageKit, BitFieldBmpWithAHeaderTooShortForItsMasksIsRefused)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -496,6 +498,28 @@ TEST(PlatformFiles, OnlyAFileNobodyHoldsIsRemovedAsUnused)
     CloseHandle(h);  // the maker is done with it (or dies): now it can go
     EXPECT_TRUE(platform::remove_unused_file(held, prog + "target"));
     EXPECT_EQ(mode_of(platform::to_system_path(held)), 0u);
+}
+
+TEST(PlatformFiles, ALockedFolderIsWaitedForAndBusyPastTheWait)
+{
+    qvtest::TempDir dir;
+    HANDLE first = platform::lock_folder(dir.program_path(), 0);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    // Every lock is its own, within one process too.
+    EXPECT_EQ(platform::lock_folder(dir.program_path(), 20), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    // The holder lets go while another waits: the waiter has it then.
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        CloseHandle(first);
+    });
+    HANDLE second = platform::lock_folder(dir.program_path(), 10000);
+    holder.join();
+    EXPECT_NE(second, INVALID_HANDLE_VALUE);
+    CloseHandle(second);
+    // A folder that is not there cannot be locked at all, which is no busy folder.
+    EXPECT_EQ(platform::lock_folder(dir.program_path() + "\\missing", 0), INVALID_HANDLE_VALUE);
+    EXPECT_NE(GetLastError(), ERROR_SHARING_VIOLATION);
 }
 
 TEST(PlatformText, NoByteIsALeadByte)

@@ -1,5 +1,8 @@
 #include "platform/wingdi.h"
 
+#include "platform/gdi_dc.h"
+#include "platform/gdi_draw.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -178,6 +181,47 @@ TEST(WinGdi, SelectedBitmapsStayUntilDeselected)
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_TRUE(DeleteDC(other));
     EXPECT_FALSE(DeleteDC(dc));
+}
+
+// A pen or brush is deleted only when no context holds it: a memory context, or a window's
+// context that the window layer registered, among many bitmaps (one a layer thumbnail).
+TEST(WinGdi, PensAndBrushesStayWhileAContextHoldsThem)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = make_header(4, 4, 24);
+    std::vector<HBITMAP> thumbnails;
+    for (int i = 0; i < 100; ++i) {
+        void* bits = nullptr;
+        thumbnails.push_back(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    }
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    HBRUSH brush = CreateSolidBrush(0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    platform::gdi_dc window_dc;
+    window_dc.kind = platform::gdi_dc::window_target;
+    window_dc.pen = platform::default_pen();
+    window_dc.brush = platform::default_brush();
+    platform::register_dc(&window_dc);
+
+    HGDIOBJ stock_pen = SelectObject(memory, pen);
+    HGDIOBJ stock_brush = SelectObject(&window_dc, brush);
+    EXPECT_FALSE(DeleteObject(pen));
+    EXPECT_FALSE(DeleteObject(brush));
+    EXPECT_TRUE(platform::is_pen(pen));
+    EXPECT_TRUE(platform::is_brush(brush));
+
+    SelectObject(&window_dc, stock_brush);
+    EXPECT_TRUE(DeleteObject(brush));
+    SelectObject(memory, stock_pen);
+    EXPECT_TRUE(DeleteObject(pen));
+    // A pen held by a context that is gone no longer counts.
+    HPEN second = CreatePen(PS_SOLID, 1, 0);
+    SelectObject(&window_dc, second);
+    platform::unregister_dc(&window_dc);
+    EXPECT_TRUE(DeleteObject(second));
+    EXPECT_TRUE(DeleteDC(memory));
+    for (HBITMAP b : thumbnails)
+        EXPECT_TRUE(DeleteObject(b));
 }
 
 TEST(WinGdi, StretchDIBitsUnscaledTakesSourceRowsFromTheBottom)

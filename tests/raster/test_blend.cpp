@@ -693,14 +693,14 @@ TEST(BlendKeep, KeysWithoutAKernel)
     paint::blend_row(b.data(), src.data(), src.data() + AL, PB, n, paint::BLEND_NORM, nullptr);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, dst0);
-    // Keys without an alpha-keeping kernel leave the destination as it is.
+    // Keys without an alpha-keeping kernel of their own blend as 'norm' too.
     std::vector<std::uint32_t> none = {paint::BLEND_PASS, paint::blend_key("sLit"), 0u};
     if (QV_GRAY)
         none.push_back(paint::BLEND_COLR);
     for (std::uint32_t key : none) {
         Bytes d = dst0;
         paint::blend_row(d.data(), src.data(), src.data() + AL, PB, n, key, nullptr);
-        EXPECT_EQ(d, dst0) << key_name(key);
+        EXPECT_EQ(d, b) << key_name(key);
         EXPECT_EQ(paint::blend_keep_kernel(key), nullptr) << key_name(key);
     }
 }

@@ -6,6 +6,7 @@
 #include "scripting/html_panel.h"
 #include "scripting/html_view.h"
 #include "seams/app/command_ids.h"
+#include "tests/support/special_files.h"
 
 #include <QTabWidget>
 #include <QTest>
@@ -84,7 +85,8 @@ protected:
         QString body;
         const char* links[] = {"@undo@zoomin", "abc@undo", "@@undo", "plain", "@load_layout4", "@load_layotu4",
                                "@select_layer_alphs", "@new_layer extra words", "js@document.title='x'",
-                               "other.html", "@brush pen.cfg", "@brush " , "@nothing_of_that_name"};
+                               "other.html", "@brush pen.cfg", "@brush " , "@nothing_of_that_name",
+                               "@brush pipe.cfg", "@brush folder.cfg", "@brush device.cfg", "@brush socket.cfg"};
         for (int i = 0; i < static_cast<int>(sizeof links / sizeof links[0]); ++i)
             body += QString("<a id=\"l%1\" href=\"%2\" style=\"display:block;height:16px\">link %1</a>").arg(i).arg(links[i]);
         write_page("links.html", "links", body);
@@ -144,7 +146,7 @@ TEST_F(PanelLinks, JavaScriptLinksRunInThePageAndHtmlLinksLoadThePage)
     EXPECT_TRUE(folder.app.commands_run.empty());
 }
 
-TEST_F(PanelLinks, BrushLinksApplyTheFileBesideThePage)
+TEST_F(PanelLinks, BrushLinksApplyTheFileBesideThePageAndRefuseAnythingButAFile)
 {
     write("pen.cfg", "b.n2=33|b.n3=50");
     click(10);
@@ -154,6 +156,18 @@ TEST_F(PanelLinks, BrushLinksApplyTheFileBesideThePage)
     mgr.set_param(&brush, 2, 200);
     click(11);
     EXPECT_EQ(brush_param(2), 200.0);
+    // A pipe, a folder or a socket under the name gets the message of a file that cannot be
+    // opened, and the pipe is not waited on; the device, a link to /dev/null, leads out of the
+    // page's folder and is not read at all.
+    qvtest::SpecialFiles special(ui_folder().toStdString(), ".cfg");
+    for (int link = 13; link <= 16; ++link) {
+        messages.clear();
+        click(link);
+        EXPECT_EQ(messages, link == 15 ? std::vector<std::string>{} : std::vector<std::string>{"Unknown Error"})
+            << "link " << link;
+        EXPECT_EQ(brush_param(2), 200.0) << "link " << link;
+    }
+    EXPECT_EQ(special.pipe_readers(), 0);
 }
 
 TEST_F(HtmlPanel, TheConsoleRunsCommandsAndTakesRelativeBrushFilesFromTheUiFolderWithoutAView)

@@ -8,6 +8,7 @@
 #include "foundation/config_files.h"
 #include "scripting/html_view.h"
 #include "scripting/local_network.h"
+#include "tests/support/special_files.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -138,17 +139,30 @@ protected:
         QFile::link(program, ui_folder() + "/up");
         QFile::link(ui_folder() + "/own.txt", ui_folder() + "/inner.txt");
         write_page("reader.html", "reader",
-                   "<script>function read(u) { try { var x = new XMLHttpRequest(); x.open('GET', u, false); "
-                   "x.send(null); return x.responseText || 'refused'; } catch (e) { return 'refused'; } }</script>");
+                   "<script>function send(m, u, body) { try { var x = new XMLHttpRequest(); x.open(m, u, false); "
+                   "x.send(body); return x.responseText || 'refused'; } catch (e) { return 'refused'; } }"
+                   "function read(u) { return send('GET', u, null); }</script>");
         view.reset(new HtmlView(ui_folder() + "/reader.html", nullptr));
         Loads loads(view.get());
         EXPECT_TRUE(loads.wait());
     }
     ~PageFiles() override { set_app_config_files(nullptr, nullptr); }
 
-    std::string read(const QString& address)
+    std::string read(const QString& address) { return send("GET", address, "null"); }
+    // The operation with a body (a script expression), as a page's script would send it.
+    std::string send(const QString& operation, const QString& address, const QString& body)
     {
-        return view->page()->mainFrame()->evaluateJavaScript("read('" + address + "')").toString().toStdString();
+        return view->page()
+            ->mainFrame()
+            ->evaluateJavaScript("send('" + operation + "', '" + address + "', " + body + ")")
+            .toString()
+            .toStdString();
+    }
+
+    static std::string file_bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(missing)");
     }
 
     c_config_file settings{1};
@@ -181,6 +195,40 @@ TEST_F(PageFiles, AScriptReadsItsOwnFolderAndNothingElseOfTheFileSystem)
         for (const Case& c : cases)
             EXPECT_EQ(read(c.address), c.text) << c.address.toStdString() << ", network " << network;
     }
+}
+
+TEST_F(PageFiles, AScriptWritesNoFileAndNeverWaitsOnOneThatIsNotRegular)
+{
+    // PUT, POST and DELETE on the page's own files, the page itself included, and a PUT of a
+    // new file: PUT and DELETE are refused, a POST the web engine sends to a local file as a
+    // read, and every file stays byte for byte as it was.
+    const QString page = ui_folder() + "/reader.html";
+    const std::string page_bytes = file_bytes(page);
+    for (const bool network : {false, true}) {
+        settings.set_int("html_network", network ? 1 : 0);
+        for (const char* operation : {"PUT", "POST", "DELETE"})
+            for (const QString& name : {QString("own.txt"), QString("reader.html"), QString("sub/deeper.txt")})
+                for (const char* body : {"''", "'written'"}) {
+                    const std::string answer = send(operation, name, body);
+                    if (std::string(operation) == "POST")
+                        EXPECT_EQ(answer, file_bytes(ui_folder() + "/" + name)) << name.toStdString();
+                    else
+                        EXPECT_EQ(answer, "refused") << operation << " " << name.toStdString();
+                }
+        EXPECT_EQ(send("PUT", "new.txt", "'written'"), "refused");
+    }
+    EXPECT_EQ(file_bytes(ui_folder() + "/own.txt"), "own");
+    EXPECT_EQ(file_bytes(ui_folder() + "/sub/deeper.txt"), "deeper");
+    EXPECT_EQ(file_bytes(page), page_bytes);
+    EXPECT_FALSE(QFile::exists(ui_folder() + "/new.txt"));
+    EXPECT_EQ(read("own.txt"), "own");
+
+    // A pipe, a folder, a device or a socket in the page's folder is not read, and the pipe is
+    // never waited on.
+    qvtest::SpecialFiles special(ui_folder().toStdString(), ".txt");
+    for (const char* name : {"pipe.txt", "folder.txt", "device.txt", "socket.txt"})
+        EXPECT_EQ(read(name), "refused") << name;
+    EXPECT_EQ(special.pipe_readers(), 0);
 }
 
 } // namespace

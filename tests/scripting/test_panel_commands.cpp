@@ -123,12 +123,21 @@ TEST_F(PanelCommands, PathsAreTakenBesideThePageUnlessAbsolute)
     EXPECT_EQ(html_panel_folder(), beside);
 }
 
-TEST_F(PanelCommands, BrushFilesByAbsolutePathAndMissingFiles)
+TEST_F(PanelCommands, BrushFilesComeFromThePageFolderOnlyAndMissingOnesReadEmpty)
 {
-    const QString absolute = QString::fromStdString(folder.dir.path()) + "/pen2.cfg";
-    write(absolute, "b.n2=77");
-    exec_panel_command(nullptr, "brush " + absolute);
+    // By absolute path inside the panel folder, as beside the page.
+    const QString inside = ui_folder() + "/pen2.cfg";
+    write(inside, "b.n2=77");
+    exec_panel_command(nullptr, "brush " + inside);
     EXPECT_EQ(brush_param(2), 77.0);
+    // Anywhere else, however it is named, the file is not read.
+    const QString program = QString::fromStdString(folder.dir.path());
+    write(program + "/outside.cfg", "b.n2=11");
+    ASSERT_TRUE(QFile::link(program + "/outside.cfg", ui_folder() + "/link.cfg"));
+    for (const QString& name : {program + "/outside.cfg", QString("../outside.cfg"), QString("link.cfg")}) {
+        exec_panel_command(nullptr, "brush " + name);
+        EXPECT_EQ(brush_param(2), 77.0) << name.toStdString();
+    }
     // A file that is not there reads as an empty text: the brush takes its start values.
     mgr.set_param(&brush, 3, 90);
     exec_panel_command(nullptr, "brush missing.cfg");

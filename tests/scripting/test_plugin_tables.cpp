@@ -282,4 +282,50 @@ TEST_F(PluginTables, CanvasEntriesOnAViewAndOnEmptyHandles)
     }
 }
 
+TEST_F(PluginTables, SetViewIgnoresValuesThatAreNoNumbersAndKeepsTheCentreOnThePicture)
+{
+    auto p = make_picture(300, 200, 1);
+    auto view = std::make_unique<CanvasView>(nullptr, nullptr, p.get());
+    view->resize(400, 300);
+    const plugin_handle h{&g_canvas_table, view.get()};
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct view_case {
+        plugin_view asked;
+        plugin_view got;
+    };
+    const view_case cases[] = {
+        {{nan, 80, 2, 0}, {120, 80, 1, 0}},
+        {{120, nan, 2, 0}, {120, 80, 1, 0}},
+        {{130, 90, nan, 0}, {120, 80, 1, 0}},
+        {{130, 90, 2, nan}, {120, 80, 1, 0}},
+        {{-inf, 90, 2, 0}, {120, 80, 1, 0}},
+        {{130, 90, inf, 0}, {120, 80, 1, 0}},
+        {{130, 90, 2, -inf}, {120, 80, 1, 0}},
+        {{1e300, -1e300, 1e300, 0}, {300, 0, 16, 0}},
+        {{-5, 1e9, 1e-300, 0}, {0, 200, 0.0625, 0}},
+        {{301, -0.5, -3, 1e300}, {300, 0, 0.0625, 0}},
+    };
+    for (const view_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asked.x << " " << c.asked.y << " " << c.asked.scale << " " << c.asked.angle);
+        view->set_view(120, 80, 1.0, 0.0);
+        g_canvas_table.set_view(&h, &c.asked);
+        const plugin_view got = g_canvas_table.get_view(&h);
+        EXPECT_EQ(got.x, c.got.x);
+        EXPECT_EQ(got.y, c.got.y);
+        EXPECT_EQ(got.scale, c.got.scale);
+        EXPECT_EQ(got.angle, c.got.angle);
+    }
+    // A scroll by no number leaves the centre where it was.
+    view->set_view(120, 80, 1.0, 0.0);
+    g_canvas_table.scroll(&h, nan, 0.0);
+    g_canvas_table.scroll(&h, 0.0, -inf);
+    EXPECT_EQ(g_canvas_table.get_view(&h).x, 120.0);
+    EXPECT_EQ(g_canvas_table.get_view(&h).y, 80.0);
+    // The view's own zoom clamp keeps its zoom for one that is no number.
+    view->set_view(120, 80, 2.0, 0.0);
+    view->set_view(100, 80, nan, 0.0);
+    EXPECT_EQ(view->zoom, 2.0);
+    EXPECT_EQ(view->center.x, 100.0);
+}
+
 } // namespace

@@ -432,6 +432,82 @@ TEST_F(RemoteServer, SlotsHeldBySilentOrTricklingClientsAreFreedWithinTheIdleLim
     EXPECT_EQ(debug.count("no request completed within the idle limit"), paint::MAX_CLIENTS);
 }
 
+TEST_F(RemoteServer, ARequestThatArrivedWhileTheProgramWasHeldIsServedWhenItIsFree)
+{
+    constexpr int limit = 300;
+    constexpr int long_command = 4001;
+    server.set_idle_limit(limit);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> request_sent{false};
+    seams.on_command = [&](int id) {
+        if (id != 0x8000 + long_command)
+            return;
+        // A long script or filter holds the event loop; meanwhile another client sends its
+        // request within the limit, and the limit of every waiting client runs out.
+        holding = true;
+        QElapsedTimer held;
+        held.start();
+        while (!(request_sent && held.elapsed() > 2 * limit) && held.elapsed() < 10000)
+            std::this_thread::sleep_for(5ms);
+    };
+    std::string answer, answer_after;
+    bool silent_closed = false;
+    ASSERT_TRUE(run_client([&] {
+        Client holder(port);
+        Client silent(port);
+        Client asker(port);
+        // Every client is being served (the silent one was accepted with the asker or before).
+        asker.send(remote::echo_request(""));
+        asker.read(8);
+        holder.send(remote::command_request(long_command));
+        for (int i = 0; i < 1000 && !holding; ++i)
+            std::this_thread::sleep_for(5ms);
+        asker.send(remote::echo_request(""));
+        request_sent = true;
+        answer = asker.read(8);
+        silent_closed = silent.closed_by_server(5000);
+        asker.send(remote::echo_request(""));
+        answer_after = asker.read(8);
+    }));
+    EXPECT_EQ(answer, remote::echo_reply()) << "the request that arrived within the limit was served";
+    EXPECT_EQ(answer_after, remote::echo_reply());
+    EXPECT_TRUE(silent_closed) << "a client that sent nothing is still closed";
+    EXPECT_EQ(debug.count("no request completed within the idle limit"), 1);
+    EXPECT_EQ(seams.commands_run, (std::vector<int>{0x8000 + long_command}));
+}
+
+TEST_F(RemoteServer, OnceTheEndIsAskedForNoQueuedRequestRuns)
+{
+    constexpr int queued = 2000;
+    constexpr int ran_before_the_end = 5;
+    std::atomic<bool> ended{false};
+    seams.on_command = [&](int) {
+        // The termination signal comes while the requests run.
+        if (seams.command_count == ran_before_the_end) {
+            paint::stop_serving(true);
+            ended = true;
+        }
+    };
+    std::string late_echo = "none yet";
+    ASSERT_TRUE(run_client([&] {
+        Client c(port);
+        std::string all;
+        for (int i = 0; i < queued; ++i)
+            all += remote::command_request(1);
+        c.send(all);
+        for (int i = 0; i < 1000 && !ended; ++i)
+            std::this_thread::sleep_for(5ms);
+        // A client that comes later is not served either.
+        Client later(port);
+        later.send(remote::echo_request(""));
+        late_echo = later.read(8, 1000);
+    }));
+    remotetest::serve_for(50);
+    paint::stop_serving(false);
+    EXPECT_EQ(seams.command_count, ran_before_the_end);
+    EXPECT_EQ(late_echo, "");
+}
+
 TEST_F(RemoteServer, AFillerNobodyReadsStaysWithinTheOutputBoundAndItsClientIsDropped)
 {
     server.set_idle_limit(500);
@@ -468,46 +544,83 @@ TEST_F(RemoteServer, AFillerNobodyReadsStaysWithinTheOutputBoundAndItsClientIsDr
 TEST_F(RemoteServer, RequestsSentWhileACommandRunsANestedLoopRunAfterItInOrder)
 {
     constexpr int dialog_command = 4000;
-    std::atomic<bool> client_gone{false};
-    QPointer<QTcpSocket> socket;
-    bool kept_while_running = false;
+    // The requests sent during the dialog: two commands and an echo.
+    constexpr qint64 sent_during = 12 + 12 + 8;
+    std::atomic<bool> all_sent{false};
     int handled_inside = -1;
     seams.on_command = [&](int id) {
         if (id != 0x8000 + dialog_command)
             return;
-        socket = server.connections()[0]->socket;
-        // A modal dialog: a nested loop that ends a while after the client has gone.
+        QPointer<QTcpSocket> socket = server.connections()[0]->socket;
+        // A modal dialog: a nested loop that ends once the client's next requests are in.
         QEventLoop loop;
-        int ticks_after = 0;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!client_gone)
+            if (!all_sent || !socket)
                 return;
             // The socket signals again meanwhile, as a nested wait for its input would make it.
-            if (++ticks_after == 20 && socket)
-                QMetaObject::invokeMethod(socket.data(), "readyRead", Qt::DirectConnection);
-            if (ticks_after > 30)
+            QMetaObject::invokeMethod(socket.data(), "readyRead", Qt::DirectConnection);
+            if (socket && socket->bytesAvailable() + server.connections()[0]->unparsed() >= sent_during)
                 loop.quit();
         });
         poll.start(10);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         handled_inside = seams.command_count;
-        kept_while_running = !socket.isNull() && server.connections().size() == 1 && server.connections()[0]->closed;
     };
+    std::string echo;
     ASSERT_TRUE(run_client([&] {
         Client c(port);
         c.send(remote::command_request(dialog_command));
         std::this_thread::sleep_for(100ms);
         c.send(remote::command_request(1));
         c.send(remote::command_request(2) + remote::echo_request(""));
-        c.close();
-        client_gone = true;
+        all_sent = true;
+        echo = c.read(8);
     }));
     EXPECT_EQ(handled_inside, 1) << "nothing else ran inside the dialog";
-    EXPECT_TRUE(kept_while_running) << "the closed client's record and socket stay while its request runs";
+    EXPECT_EQ(echo, remote::echo_reply());
     EXPECT_EQ(seams.commands_run, (std::vector<int>{0x8000 + dialog_command, 0x8001, 0x8002}));
-    EXPECT_TRUE(wait_for_clients(0));
+}
+
+TEST_F(RemoteServer, APeerThatAsksForAThousandDialogsAndHangsUpGetsOne)
+{
+    constexpr int dialog_command = 514;
+    QPointer<QTcpSocket> socket;
+    bool kept_while_running = false;
+    int dialogs = 0;
+    seams.on_command = [&](int id) {
+        if (id != 0x8000 + dialog_command)
+            return;
+        ++dialogs;
+        socket = server.connections()[0]->socket;
+        // The person takes a while to cancel: by then the server has seen the peer go.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (server.connections().size() == 1 && server.connections()[0]->closed)
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        kept_while_running = !socket.isNull() && server.connections().size() == 1;
+    };
+    ASSERT_TRUE(run_client([&] {
+        Client c(port);
+        std::string thousand;
+        for (int i = 0; i < 1000; ++i)
+            thousand += remote::command_request(dialog_command);
+        c.send(thousand);
+        c.close();
+    }));
+    QElapsedTimer clock;
+    clock.start();
+    while (!(dialogs > 0 && server.connections().size() == 0) && clock.elapsed() < 10000)
+        remotetest::serve_for(5);
+    EXPECT_EQ(dialogs, 1) << "the requests of a client that has closed are dropped";
+    EXPECT_TRUE(kept_while_running) << "the closed client's record and socket stay while its request runs";
+    EXPECT_EQ(server.connections().size(), 0);
     remotetest::serve_for(20);
     EXPECT_TRUE(socket.isNull()) << "the socket is deleted afterwards";
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -54,6 +55,19 @@ public:
         }
         read_end = fds[0];
         return child;
+    }
+
+    // Waits for a started child to end (its wait status in *status) and answers the marks it
+    // wrote that were not read yet; the read end is closed.
+    static std::string finish(pid_t child, int read_end, int* status)
+    {
+        ::waitpid(child, status, 0);
+        std::string marks;
+        char buf[256];
+        for (ssize_t n; (n = ::read(read_end, buf, sizeof buf)) > 0;)
+            marks.append(buf, static_cast<size_t>(n));
+        ::close(read_end);
+        return marks;
     }
 
 private:

@@ -70,7 +70,9 @@ void app_docks_autohide()
         return;
     POINT p{};
     GetCursorPos(&p);
+    // The docks are the window's own children: a search through every widget of every panel
+    // (a row of the layer list has five) would cost each idle pass a walk of them all.
     for (TQuorvelForm* form : mgr->forms())
-        for (QDockWidget* dock : form->findChildren<QDockWidget*>())
+        for (QDockWidget* dock : form->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
             app_float_dock_autohide(p.x, p.y, dock);
 }

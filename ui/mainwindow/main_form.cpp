@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -73,6 +75,13 @@ QString group_key(int n, const char* key)
 NSettings::NSettings(const std::string& base_name)
     : QSettings(folder() + "/" + QString::fromLocal8Bit(base_name.c_str()) + ".ini", QSettings::IniFormat)
 {
+}
+
+bool NSettings::file_usable(const std::string& base_name)
+{
+    // A pipe, a device or a folder is no file (QFileInfo::isFile), and no dangling link exists.
+    const QFileInfo info(folder() + "/" + QString::fromLocal8Bit(base_name.c_str()) + ".ini");
+    return !info.exists() || info.isFile();
 }
 
 QString NSettings::folder()
@@ -138,13 +147,17 @@ void TQuorvelForm::register_idle_handler()
 void TQuorvelForm::load_settings()
 {
     const bool second = QFileInfo::exists(NSettings::folder() + "/qqv2.ini");
-    NSettings settings(second ? "qqv2" : "qqv");
-    const int n = number();
-    if (settings.contains(group_key(n, "geometry")))
-        restoreGeometry(settings.value(group_key(n, "geometry")).toByteArray());
-    if (settings.contains(group_key(n, "windowState")))
-        restoreState(settings.value(group_key(n, "windowState")).toByteArray(), 0);
-    load_folds(settings, n);
+    const std::string name = second ? "qqv2" : "qqv";
+    // Anything but a regular file under the name is not read: the window keeps its defaults.
+    if (NSettings::file_usable(name)) {
+        NSettings settings(name);
+        const int n = number();
+        if (settings.contains(group_key(n, "geometry")))
+            restoreGeometry(settings.value(group_key(n, "geometry")).toByteArray());
+        if (settings.contains(group_key(n, "windowState")))
+            restoreState(settings.value(group_key(n, "windowState")).toByteArray(), 0);
+        load_folds(settings, n);
+    }
     setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
@@ -155,6 +168,10 @@ void TQuorvelForm::save_settings()
 {
     if (stashed_)
         restore_docks();
+    if (!NSettings::file_usable("qqv2")) {
+        paint::report_save_failure(platform::to_program_path(QFile::encodeName(NSettings::folder()).toStdString()) + "\\qqv2.ini");
+        return;
+    }
     NSettings settings("qqv2");
     const int n = number();
     settings.setValue(group_key(n, "geometry"), saveGeometry());
@@ -529,12 +546,16 @@ std::string snapshot_picture_lines(TQuorvelForm* form, const TQVTab* page, paint
     std::string text = "picture " + std::to_string(corner.x()) + " " + std::to_string(corner.y()) + " " +
                        std::to_string(static_cast<int>(std::lround(std::fabs(b.x - a.x)))) + " " +
                        std::to_string(static_cast<int>(std::lround(std::fabs(b.y - a.y)))) + "\n";
-    std::vector<QWidget*> titles;
+    // Each title's height in the window is taken once: a picture may list thousands of layers.
+    std::vector<std::pair<int, QWidget*>> tops;
     for (QWidget* title : form->findChildren<QWidget*>(QStringLiteral("layer_title")))
         if (title->isVisible())
-            titles.push_back(title);
-    std::sort(titles.begin(), titles.end(),
-              [form](QWidget* x, QWidget* y) { return x->mapTo(form, QPoint()).y() < y->mapTo(form, QPoint()).y(); });
+            tops.emplace_back(title->mapTo(form, QPoint()).y(), title);
+    std::stable_sort(tops.begin(), tops.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<QWidget*> titles;
+    for (const auto& top : tops)
+        titles.push_back(top.second);
     std::vector<int> listed;
     for (int k = pic->layer_count() - 1; k >= 0; --k)
         if (pic->layer_at(k)->listed)

@@ -32,6 +32,10 @@ class c_view;
 class NSettings : public QSettings {
 public:
     explicit NSettings(const std::string& base_name);
+    // The file "<folder>/<name>.ini" may be read and written: it is missing or a regular file.
+    // Qt opens it whenever it reads or writes, and a pipe under the name would hold the
+    // program until something wrote to it.
+    static bool file_usable(const std::string& base_name);
     // The program folder the settings files live in (the executable's folder).
     static QString folder();
     // Tests keep their settings files in a folder of their own; empty goes back to the

@@ -378,10 +378,7 @@ void LayerCtrls::set_picture(paint::CPicture* picture)
     paint::pic_remove_listener(picture_, this);
     picture_ = picture;
     if (!picture_) {
-        for (LayerCtrl* row : rows_) {
-            row->layer = nullptr;
-            row->hide();
-        }
+        clear_rows();
     } else {
         paint::pic_add_listener(picture_, this);
         fill_rows(picture_->layer_count());
@@ -389,15 +386,36 @@ void LayerCtrls::set_picture(paint::CPicture* picture)
     viewport_->update();
 }
 
+void LayerCtrls::add_row()
+{
+    // Shown at once, with its updates off until a layout puts it into view: Qt posts the
+    // viewport a layout request for every row it shows and, to merge it with the one already
+    // posted, searches its queue from the front; the first row's request then sits ahead of the
+    // polish requests of the rows made after it.
+    auto* row = new LayerCtrl(this);
+    row->setUpdatesEnabled(false);
+    row->show();
+    rows_.push_back(row);
+}
+
+void LayerCtrls::clear_rows()
+{
+    for (LayerCtrl* row : rows_) {
+        row->layer = nullptr;
+        row->hide();
+    }
+    row_of_.clear();
+}
+
 void LayerCtrls::fill_rows(int n)
 {
-    while (static_cast<int>(rows_.size()) < n) {
-        rows_.push_back(new LayerCtrl(this));
-    }
+    while (static_cast<int>(rows_.size()) < n)
+        add_row();
     for (int i = n; i < static_cast<int>(rows_.size()); ++i) {
         rows_[i]->layer = nullptr;
         rows_[i]->hide();
     }
+    // The layout gives the rows their layers and the index anew.
     update_layout();
 }
 
@@ -405,11 +423,19 @@ void LayerCtrls::reset()
 {
     if (!picture_)
         return;
-    for (LayerCtrl* row : rows_) {
+    // Every row gives up its layer; the layout that follows shows the rows it fills and hides
+    // the others, so a row shown before and after is not hidden in between.
+    for (LayerCtrl* row : rows_)
         row->layer = nullptr;
-        row->hide();
-    }
+    row_of_.clear();
     fill_rows(picture_->layer_count());
+}
+
+bool LayerCtrls::in_view(const LayerCtrl* row) const
+{
+    // The list's own size bounds its viewport whichever scroll bars show.
+    const QRect area(0, 0, std::max(width(), viewport_->width()), std::max(height(), viewport_->height()));
+    return row->geometry().intersects(area);
 }
 
 void LayerCtrls::update_layout()
@@ -419,9 +445,8 @@ void LayerCtrls::update_layout()
     picture_->rebuild_layer_tree();
     const int n = picture_->layer_count();
     // A picture that gained layers unannounced still gets a row for each.
-    while (static_cast<int>(rows_.size()) < n) {
-        rows_.push_back(new LayerCtrl(this));
-    }
+    while (static_cast<int>(rows_.size()) < n)
+        add_row();
     const int pw = picture_->width;
     const int ph = picture_->height;
     int tw = THUMBNAIL_BOX;
@@ -435,23 +460,31 @@ void LayerCtrls::update_layout()
     // than the list shows whole once the list is scrolled sideways.
     const int names = names_width(tw + 2);
     const int wide = std::max(width(), names);
+    row_of_.clear();
     int i = 0;
     int s = 0;
     for (int k = n - 1; k >= 0; --k) {
         paint::Layer* layer = picture_->layer_at(k);
-        LayerCtrl* row = rows_[i];
-        row->layer = layer;
         if (!layer->listed)
             continue;
+        LayerCtrl* row = rows_[i];
+        row->layer = layer;
+        row_of_.emplace(layer, row);
         row->setGeometry(layer->depth * DEPTH_INDENT - hscroll_, e * i - scroll_, wide, e);
         row->thumbnail->resize(tw + 2, th + 2);
         row->update_layout();
+        // A row out of view takes no repaints: Qt would weigh each against every other row.
+        // Coming into view turns its updates on, which repaints it and its cells.
+        const bool shown = in_view(row);
+        row->setUpdatesEnabled(shown);
         row->show();
-        row->update();
-        row->title->update();
-        row->visible_button->update();
-        row->thumbnail->update();
-        row->folder_button->update();
+        if (shown) {
+            row->update();
+            row->title->update();
+            row->visible_button->update();
+            row->thumbnail->update();
+            row->folder_button->update();
+        }
         ++i;
         s += e;
     }
@@ -498,10 +531,8 @@ void LayerCtrls::hslider_moved(int value)
 
 LayerCtrl* LayerCtrls::find_row(const paint::Layer* layer) const
 {
-    for (LayerCtrl* row : rows_)
-        if (row->layer == layer)
-            return row;
-    return nullptr;
+    const auto found = row_of_.find(layer);
+    return found != row_of_.end() && found->second->layer == layer ? found->second : nullptr;
 }
 
 void LayerCtrls::repaint_row_of(const paint::Layer* layer)

@@ -13,6 +13,11 @@
 // The list follows the active picture (an application listener) and, while attached, that
 // picture's notifications.  Rows are made on demand, one per layer of the largest picture seen,
 // reused by every rebuild and scroll, and die with the list.
+//
+// A picture may have tens of thousands of layers, and Qt spends time in proportion to a row's
+// siblings on every row it is asked to repaint.  So the list finds a layer's row through an
+// index rather than by walking the rows, and only rows inside the list's area take repaints:
+// the others are shown but have their updates off until a layout brings them into view.
 #pragma once
 
 #include "document/pic_listener.h"
@@ -24,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace paint {
@@ -190,12 +196,20 @@ protected:
 private:
     // Rows for n layers, the rows from n on without layer, then the layout.
     void fill_rows(int n);
+    // A new row at the end of the list.
+    void add_row();
+    // Every row without a layer and hidden.
+    void clear_rows();
+    // Whether the row lies inside the area the list can show.
+    bool in_view(const LayerCtrl* row) const;
     void repaint_row_of(const paint::Layer* layer);
     // The width the listed rows need for their titles' texts, indent included.
     int names_width(int thumbnail_width) const;
 
     paint::CPicture* picture_ = nullptr;
     std::vector<LayerCtrl*> rows_;
+    // The row of each layer that has one, kept with the rows' layers.
+    std::unordered_map<const paint::Layer*, LayerCtrl*> row_of_;
     LayerCtrls_* viewport_;
     int scroll_ = 0;
     int hscroll_ = 0;

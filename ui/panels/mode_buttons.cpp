@@ -1,9 +1,9 @@
 #include "ui/panels/mode_buttons.h"
 
+#include "platform/pixmap_file.h"
 #include "tools/tool_data.h"
 #include "ui/panels/panel_resources.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QPixmap>
 
@@ -81,8 +81,9 @@ Button* made_mode_button(QWidget* parent, int kind, int mode, const QString& ico
     auto* button = new Button(mode);
     button->setParent(parent);
     const QString path = app_dir_path() + QStringLiteral("/icon/") + icon_file;
-    if (!icon_file.isEmpty() && QFile::exists(path))
-        button->setIcon(QIcon(QPixmap(path)));
+    if (!icon_file.isEmpty())
+        if (const QPixmap icon = platform::load_pixmap_file(path); !icon.isNull())
+            button->setIcon(QIcon(icon));
     follow_tool_mode(*button, kind, mode);
     return button;
 }

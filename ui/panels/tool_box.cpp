@@ -1,11 +1,11 @@
 #include "ui/panels/tool_box.h"
 
+#include "platform/pixmap_file.h"
 #include "seams/app/app_seam.h"
 #include "seams/app/tool_table.h"
 #include "seams/tools/tool_seam.h"
 #include "ui/panels/panel_resources.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QPixmap>
 
@@ -52,8 +52,9 @@ CToolBoxButton::CToolBoxButton(int tool) : tool_(tool)
     connect(this, &QPushButton::clicked, this, &CToolBoxButton::clicked_);
     const QString name = paint::tool_icon_name(tool);
     const QString path = app_dir_path() + QStringLiteral("/icon/normal/") + name;
-    if (!name.isEmpty() && QFile::exists(path))
-        setIcon(QIcon(QPixmap(path)));
+    if (!name.isEmpty())
+        if (const QPixmap icon = platform::load_pixmap_file(path); !icon.isNull())
+            setIcon(QIcon(icon));
     setChecked(tool_ == ::get_effective_tool());
 }
 

@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QListView>
 #include <QRect>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpontaneKeyEvent>
+#include <QStringListModel>
 #include <QWheelEvent>
+
+#include <functional>
 
 #include <vector>
 
@@ -234,4 +241,172 @@ TEST(FeskPanelLayout, BottomItemsStayBelowTheFillingItemAndTheWheelScrolls)
     QCoreApplication::sendEvent(&panel, &wheel);
     EXPECT_GT(panel.vertical_bar()->value(), 0);
     EXPECT_EQ(zoom->geometry().top(), 63 - panel.vertical_bar()->value());
+}
+
+// The panel keeps room for its tallest item (a filling one at its minimum) up to a row of
+// controls, and for its sideways bar when the items need more width than it has.
+TEST(FeskPanelLayout, TheMinimumHeightKeepsRoomForTheTallestItemUpToARow)
+{
+    qvtest::widget_app();
+    const int bar = FeskPanel(nullptr).style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    struct MinimumCase {
+        const char* what;
+        std::vector<int> heights;  // top items; the last fills when `fill` is set
+        bool fill;
+        int fill_minimum;          // the filling item's own minimum height
+        int wide;                  // the minimum width of the first item, 0 for none
+        int expected;              // -1: no minimum
+    } cases[] = {
+        {"no placed item", {}, false, 0, 0, -1},
+        {"rows of 12 and 16", {12, 16, 12}, false, 0, 0, 3 + 16 + 3},
+        {"a filling item at its minimum, not its height", {12, 300}, true, 14, 0, 3 + 14 + 3},
+        {"items taller than a row", {12, 200}, false, 0, 0, 3 + FeskPanel::ROW_HEIGHT + 3},
+        {"a filling list taller than a row", {12, 300}, true, 60, 0, 3 + FeskPanel::ROW_HEIGHT + 3},
+        {"a row wider than the panel", {16}, false, 0, 150, 3 + 16 + 3 + bar},
+    };
+    for (const MinimumCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeskPanel panel(nullptr);
+        panel.set_fill(c.fill);
+        panel.add(new QWidget, 0);
+        for (int h : c.heights) {
+            auto* w = new QWidget;
+            w->resize(10, h);
+            panel.add(w, 1);
+        }
+        if (c.fill)
+            panel.items().back().widget->setMinimumHeight(c.fill_minimum);
+        if (c.wide)
+            panel.items()[1].widget->setMinimumWidth(c.wide);
+        panel.resize(106, 100);
+        EXPECT_EQ(panel.minimumSizeHint(), QSize(-1, c.expected));
+    }
+}
+
+namespace {
+
+// A panel shown as a window: two plain rows, a combo box and a slider that take no focus (as
+// the docks' controls), a combo box that takes it when clicked, a list of twenty rows in a
+// 60-pixel view and ten more rows, scrolled down by a row so that it can move either way.
+struct WheelPanel {
+    WheelPanel()
+    {
+        add_rows(2);
+        for (QComboBox* box : {combo, focus_combo}) {
+            box->addItems({"none", "paper", "canvas"});
+            box->resize(10, 20);
+            panel.add(box, 1);
+        }
+        combo->setFocusPolicy(Qt::NoFocus);
+        focus_combo->setFocusPolicy(Qt::StrongFocus);
+        slider->setFocusPolicy(Qt::NoFocus);
+        slider->setValue(50);
+        slider->resize(10, 20);
+        panel.add(slider, 1);
+        QStringList rows;
+        for (int i = 0; i < 20; ++i)
+            rows << QString::number(i);
+        model.setStringList(rows);
+        list->setModel(&model);
+        list->setFocusPolicy(Qt::NoFocus);
+        list->resize(10, 60);
+        panel.add(list, 1);
+        add_rows(10);
+        panel.resize(106, 180);
+        panel.show();
+        QApplication::setActiveWindow(&panel);
+        qvtest::settle_events();
+        panel.vertical_bar()->setValue(START);
+    }
+    void add_rows(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            auto* row = new QWidget;
+            row->resize(10, 20);
+            panel.add(row, 1);
+        }
+    }
+
+    // A wheel turned by `notches` (positive away from the user) with the pointer over the
+    // middle of the widget, as the window system hands it over: to the widget under the
+    // pointer, and on to its parents until one takes it.
+    void turn(QWidget* over, int notches)
+    {
+        const QPoint in_panel = over->mapTo(&panel, over->rect().center());
+        QWidget* under = panel.childAt(in_panel);
+        ASSERT_NE(under, nullptr);
+        QWheelEvent wheel(QPointF(under->mapFrom(&panel, in_panel)), QPointF(panel.mapToGlobal(in_panel)), QPoint(),
+                          QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(under, &wheel);
+    }
+
+    static constexpr int START = 20;
+    bool app = (qvtest::widget_app(), true);
+    FeskPanel panel{nullptr};
+    QComboBox* combo = new QComboBox;
+    QComboBox* focus_combo = new QComboBox;
+    QSlider* slider = new QSlider(Qt::Horizontal);
+    QStringListModel model;
+    QListView* list = new QListView;
+};
+
+} // namespace
+
+// The wheel over a control that has not the focus scrolls the panel and leaves the control's
+// value; a control clicked into takes it; a list scrolls itself until its end, then the panel.
+TEST(FeskPanelWheel, ControlsTakeTheWheelOnlyWithTheFocusAndListsUntilTheirEnd)
+{
+    auto bar = [](QListView* list) { return list->verticalScrollBar(); };
+    struct WheelCase {
+        const char* what;
+        std::function<QWidget*(WheelPanel&)> prepare;  // the widget the pointer is over
+        int notches;
+        bool panel_moves;
+        std::function<bool(WheelPanel&)> control_as_expected;
+    } cases[] = {
+        {"a combo box without the focus, down", [](WheelPanel& p) { return p.combo; }, -1, true,
+         [](WheelPanel& p) { return p.combo->currentIndex() == 0; }},
+        {"a combo box without the focus, up", [](WheelPanel& p) { return p.combo; }, 1, true,
+         [](WheelPanel& p) { return p.combo->currentIndex() == 0; }},
+        {"a slider without the focus", [](WheelPanel& p) { return p.slider; }, -1, true,
+         [](WheelPanel& p) { return p.slider->value() == 50; }},
+        {"a combo box clicked into",
+         [](WheelPanel& p) {
+             p.focus_combo->setFocus(Qt::MouseFocusReason);
+             return p.focus_combo;
+         },
+         -1, false, [](WheelPanel& p) { return p.focus_combo->currentIndex() == 1; }},
+        {"a combo box beside the one with the focus",
+         [](WheelPanel& p) {
+             p.focus_combo->setFocus(Qt::MouseFocusReason);
+             return p.combo;
+         },
+         -1, true, [](WheelPanel& p) { return p.combo->currentIndex() == 0 && p.focus_combo->currentIndex() == 0; }},
+        {"a list that can scroll", [](WheelPanel& p) { return p.list; }, -1, false,
+         [&](WheelPanel& p) { return bar(p.list)->value() > 0; }},
+        {"a list at its end",
+         [&](WheelPanel& p) {
+             bar(p.list)->setValue(bar(p.list)->maximum());
+             return p.list;
+         },
+         -1, true, [&](WheelPanel& p) { return bar(p.list)->value() == bar(p.list)->maximum(); }},
+        {"a list at its start, up", [](WheelPanel& p) { return p.list; }, 1, true,
+         [&](WheelPanel& p) { return bar(p.list)->value() == 0; }},
+        {"the panel's own scroll bar", [](WheelPanel& p) { return p.panel.vertical_bar(); }, -1, true,
+         [](WheelPanel&) { return true; }},
+    };
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WheelPanel p;
+        ASSERT_EQ(p.panel.vertical_bar()->value(), WheelPanel::START);
+        ASSERT_GT(bar(p.list)->maximum(), 0);
+        p.turn(c.prepare(p), c.notches);
+        const int moved = p.panel.vertical_bar()->value() - WheelPanel::START;
+        EXPECT_EQ(moved != 0, c.panel_moves);
+        if (c.panel_moves) {
+            EXPECT_EQ(moved < 0, c.notches > 0) << "the panel moved the other way";
+        }
+        EXPECT_TRUE(c.control_as_expected(p));
+    }
 }

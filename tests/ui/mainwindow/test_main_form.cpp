@@ -2,6 +2,7 @@
 // record the keys the application hears.
 #include "ui/mainwindow/main_form.h"
 
+#include "tests/support/special_files.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/mainwindow/mainwindow_test.h"
 #include "tests/ui/widgets/base/widget_test.h"
@@ -79,6 +80,31 @@ TEST_F(MainForm, TheOldFileIsReadUntilTheNewOneExists)
     // From now on the new file wins over the old one.
     TQuorvelForm form(0);
     EXPECT_EQ(form.geometry(), QRect(60, 70, 600, 400));
+}
+
+TEST_F(MainForm, ASettingsFileThatIsNoFileIsNeitherReadNorWaitedOn)
+{
+    // The name leads to a pipe, a folder, a device or a socket: the window opens at its
+    // default place, and on closing it is told that its settings could not be written.
+    qvtest::SpecialFiles special(dir.path(), ".target");
+    std::vector<std::string> messages;
+    app.on_message = [&](const std::string&, const std::string& text, int) {
+        messages.push_back(text);
+        return 1;
+    };
+    for (const std::string& target : special.paths()) {
+        QFile::remove(file("qqv2.ini"));
+        ASSERT_TRUE(QFile::link(QString::fromStdString(target), file("qqv2.ini")));
+        messages.clear();
+        {
+            TQuorvelForm form(0);
+            EXPECT_EQ(form.geometry(), QRect(50, 50, 700, 500)) << target;
+            form.setGeometry(120, 80, 640, 420);
+        }
+        ASSERT_EQ(messages.size(), 1u) << target;
+        EXPECT_NE(messages[0].find(file("qqv2.ini").toStdString()), std::string::npos) << messages[0];
+    }
+    EXPECT_EQ(special.pipe_readers(), 0);
 }
 
 TEST_F(MainForm, TwoWindowsWriteTheirOwnGroupsAndFoldKeys)

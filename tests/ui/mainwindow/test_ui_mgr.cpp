@@ -8,10 +8,12 @@
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
 #include "foundation/params.h"
+#include "platform/cursor.h"
 #include "platform/winuser.h"
 #include "seams/app/show_message.h"
 #include "brush/brush_vocabulary.h"
 #include "tests/app/app_test_util.h"
+#include "ui/mainwindow/dock_autohide.h"
 #include "ui/mainwindow/main_form.h"
 #include "ui/mainwindow/pages.h"
 #include "ui/mainwindow/ui_mgr.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -339,4 +342,29 @@ TEST_F(WindowManager, TheCurrentWindowGivesTheActiveView)
     view_in(1, a);
     EXPECT_EQ(mgr->count_pages_of_pic_all(a), 2);
     EXPECT_EQ(mgr->count_pages_of_pic(mgr->find_form(1), a), 1);
+}
+
+// The idle pass folds a floating dock of any window that sits at the top of the screen with the
+// pointer away from it, when the dock folds by itself.
+TEST_F(WindowManager, TheIdlePassFoldsAFloatingDockOfEveryWindow)
+{
+    mgr->create_form(0);
+    TQuorvelForm* second = mgr->create_form(1);
+    second->show();
+    QDockWidget* dock = nullptr;
+    for (QDockWidget* d : second->findChildren<QDockWidget*>())
+        if (d->isVisible() && !dock)
+            dock = d;
+    ASSERT_NE(dock, nullptr);
+    dock->setFloating(true);
+    dock->setGeometry(100, 0, 150, 200);
+    c_dock_fold fold = dock_fold_state(dock);
+    fold.auto_fold = true;
+    set_dock_fold_state(dock, fold);
+    platform::set_cursor_pos_source([] { return POINT{900, 700}; });
+    idle_pass();
+    platform::set_cursor_pos_source({});
+    EXPECT_TRUE(dock_fold_state(dock).folded);
+    EXPECT_EQ(dock_fold_state(dock).fold_height, 200);
+    EXPECT_EQ(dock->height(), 1);
 }

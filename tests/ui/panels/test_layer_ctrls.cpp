@@ -13,7 +13,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +183,95 @@ TEST(LayerCtrls, ScrollingMovesTheRowsAndTheRangeFollowsTheRows)
     list.set_picture(&small.pic);
     EXPECT_EQ(list.scroll_offset(), 0);
     EXPECT_EQ(list.row(small.pic.layer_at(0))->y(), 0);
+}
+
+// A picture of thirty layers in a list that shows two rows: the top layer's row is in view, the
+// bottom layer's (the current one) far below it.
+struct TallList {
+    TallList() : d(600, 600)
+    {
+        for (int i = 0; i < 30; ++i)
+            layers.push_back(d.add("l" + std::to_string(i)));
+        d.settle();
+        list = std::make_unique<List>(&d.pic, 200, 100);
+        qvtest::settle_events();
+    }
+    // A new one-colour thumbnail for the layer, announced as the idle pass announces one.
+    void new_thumbnail(Layer* layer, QRgb colour)
+    {
+        delete layer->thumbnail;
+        layer->thumbnail = new paint::c_dib24;
+        ASSERT_TRUE(layer->thumbnail->create(2, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) {
+                unsigned char* p = layer->thumbnail->pixel(x, y);
+                p[0] = static_cast<unsigned char>(qBlue(colour));
+                p[1] = static_cast<unsigned char>(qGreen(colour));
+                p[2] = static_cast<unsigned char>(qRed(colour));
+            }
+        ++layer->thumbnail_revision;
+        list->on_layer_thumbnail_changed(layer);
+    }
+    // The list's window as the screen shows it, at a point of a cell.
+    QRgb on_screen(QWidget* cell, QPoint at)
+    {
+        const QImage shot = list->screen()->grabWindow(list->winId()).toImage();
+        const QPoint p = cell->mapTo(list.get(), at);
+        return shot.pixel(p.x(), p.y()) | 0xff000000u;
+    }
+    Doc d;
+    std::vector<Layer*> layers;
+    std::unique_ptr<List> list;
+};
+
+// Counts the repaint passes Qt schedules for a window.
+struct RepaintPasses : QObject {
+    explicit RepaintPasses(QWidget* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        passes += event->type() == QEvent::UpdateRequest;
+        return false;
+    }
+    int passes = 0;
+};
+
+TEST(LayerCtrls, NotificationsAboutRowsOutOfViewCostNoRepaint)
+{
+    // With thousands of rows, each row Qt repaints costs it a look at every other row: a
+    // thumbnail made for a row far below the view must not make Qt repaint anything.
+    TallList t;
+    RepaintPasses repaints(t.list.get());
+    t.new_thumbnail(t.layers[0], qRgb(0, 200, 0));
+    t.list->on_layer_changed(t.layers[1], paint::LAYER_CHANGED_NAME);
+    t.list->on_current_layer_changed(t.layers[2], t.layers[0]);
+    qvtest::settle_events();
+    EXPECT_EQ(repaints.passes, 0);
+    t.new_thumbnail(t.layers[29], qRgb(0, 200, 0));
+    qvtest::settle_events();
+    EXPECT_GE(repaints.passes, 1);
+    EXPECT_EQ(t.on_screen(t.list->row(t.layers[29])->thumbnail, QPoint(20, 20)), qRgb(0, 200, 0));
+}
+
+TEST(LayerCtrls, RowsScrolledIntoViewShowTheirLayerAsItIsNow)
+{
+    TallList t;
+    Layer* bottom = t.layers[0];
+    ASSERT_EQ(t.d.pic.get_current_layer(), bottom);
+    // A thumbnail made while the row was far out of view.
+    t.new_thumbnail(bottom, qRgb(0, 0, 255));
+    t.list->verticalScrollBar()->setValue(t.list->verticalScrollBar()->maximum());
+    qvtest::settle_events();
+    LayerCtrl* row = t.list->row(bottom);
+    ASSERT_TRUE(row);
+    ASSERT_LT(row->y(), t.list->viewport()->height());
+    // The current layer's title band and the new thumbnail, on the screen.
+    EXPECT_EQ(t.on_screen(row->title, QPoint(row->title->width() / 2, row->title->height() / 2)), qRgb(130, 130, 190));
+    EXPECT_EQ(t.on_screen(row->thumbnail, QPoint(20, 20)), qRgb(0, 0, 255));
+    // And back up: the top row is drawn again, white, with its name.
+    t.list->verticalScrollBar()->setValue(0);
+    qvtest::settle_events();
+    LayerCtrl* top = t.list->row(t.layers[29]);
+    EXPECT_EQ(t.on_screen(top->title, QPoint(top->title->width() / 2, top->title->height() / 2)), qRgb(255, 255, 255));
 }
 
 // In a list of the dock's 100 pixels a long name is cut after two or three characters; the

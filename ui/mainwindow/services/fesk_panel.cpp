@@ -1,5 +1,7 @@
 #include "ui/mainwindow/services/fesk_panel.h"
 
+#include "ui/mainwindow/services/panel_wheel.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QResizeEvent>
@@ -20,8 +22,9 @@ constexpr int SCROLL_STEP = 20;
 } // namespace
 
 FeskPanel::FeskPanel(FeskBase* owner)
-    : owner_(owner), vbar_(new QScrollBar(Qt::Vertical, this)), hbar_(new QScrollBar(Qt::Horizontal, this))
+    : vbar_(new QScrollBar(Qt::Vertical, this)), hbar_(new QScrollBar(Qt::Horizontal, this)), owner_(owner)
 {
+    install_panel_wheel();
     for (QScrollBar* bar : {vbar_, hbar_}) {
         bar->hide();
         bar->setFocusPolicy(Qt::NoFocus);
@@ -82,7 +85,7 @@ QSize FeskPanel::needed_size(int w) const
         wide = std::max(wide, min_w);
         if (mode == 2)
             h += item_height(widget, w);
-        else if (i + 1 == items_.size() && fill_)
+        else if (filling(i))
             h += fill_minimum(widget);
         else
             h += item_height(widget, w) + 4;
@@ -134,13 +137,32 @@ QSize FeskPanel::sizeHint() const
         int h = item_height(item.widget, w);
         // A filling item that the panel made taller than its own height left it, to scroll to
         // it, counts with the height it would have had.
-        if (item.mode == 1 && i + 1 == items_.size() && fill_ && enlarged_to_ >= 0 &&
+        if (filling(i) && enlarged_to_ >= 0 &&
             item.widget->height() == enlarged_to_ && h == enlarged_to_)
             h = fill_height_;
         total += item.mode == 1 ? h + 4 : h;
         placed = true;
     }
     return QSize(placed ? 100 + 6 : -1, total);
+}
+
+QSize FeskPanel::minimumSizeHint() const
+{
+    const int w = width() - 6;
+    int tallest = -1;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        QWidget* widget = items_[i].widget;
+        const int mode = items_[i].mode;
+        if (!widget || (mode != 1 && mode != 2))
+            continue;
+        tallest = std::max(tallest, filling(i) ? fill_minimum(widget) : item_height(widget, w));
+    }
+    if (tallest < 0)
+        return QSize(-1, -1);
+    int h = 3 + std::min(tallest, ROW_HEIGHT) + 3;
+    if (needed_size(w).width() > width())
+        h += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return QSize(-1, h);
 }
 
 void FeskPanel::layout()
@@ -169,7 +191,7 @@ void FeskPanel::layout()
                 corner_->move(W - 3 - corner_->width() + dx, y + dy);
                 iw = w - corner_->width();
             }
-            if (i + 1 == items_.size() && fill_) {
+            if (filling(i)) {
                 widget->setGeometry(3 + dx, y + dy, iw, bottom - y);
                 // As Qt would have sized it in the panel's own height: within the widget's own
                 // minimum and maximum.

@@ -10,7 +10,11 @@
 // When the items do not fit, the panel scrolls: it lays them out on a larger area, as tall as
 // the items at their heights (a filling item at its minimum height) and as wide as the widest
 // minimum width an item sets, and shows a scroll bar for each direction that does not fit.
-// Its size hint stays that of its items, so the dock keeps the size it would have without.
+// Its size hint stays that of its items, so the dock keeps the size it would have without.  Its
+// minimum height keeps room for a row of controls (or a list's row), so that a dock squeezed
+// among others still shows each row whole as it scrolls.  Inside the panel the wheel scrolls it
+// unless a control has the focus or a list can scroll itself
+// (ui/mainwindow/services/panel_wheel.h).
 #pragma once
 
 #include "ui/widgets/base/widget.h"
@@ -46,6 +50,12 @@ public:
     // among others gets room for its controls when the window has it; an empty panel has no
     // width of its own.
     QSize sizeHint() const override;
+    // As high as the tallest item (a filling item at its minimum height), at most ROW_HEIGHT,
+    // within the margins and above the sideways scroll bar when the items need it; no width of
+    // its own.  An empty panel has no minimum.
+    QSize minimumSizeHint() const override;
+    // A row of the controls, as high as a row of the lists in the docks.
+    static constexpr int ROW_HEIGHT = 20;
 
     // The room the items need for an item width w: as wide as the widest minimum width an item
     // sets (and the margins), as high as the items stacked at their heights for w, a filling
@@ -70,6 +80,8 @@ private:
     // The scroll bars for a panel of w by h whose items need `need`; the area the items are
     // laid out on.
     QSize place_bars(int w, int h);
+    // Whether item i takes the height left: the last item, a top item, with the fill flag set.
+    bool filling(size_t i) const { return fill_ && i + 1 == items_.size() && items_[i].mode == 1; }
     QScrollBar* vbar_;
     QScrollBar* hbar_;
 

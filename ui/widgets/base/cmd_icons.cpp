@@ -2,9 +2,9 @@
 
 #include "seams/app/command_ids.h"
 #include "foundation/interface_language.h"
+#include "platform/pixmap_file.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 QString cmd_icon_table(int id)
 {
@@ -15,10 +15,7 @@ QString cmd_icon_table(int id)
 QPixmap cmd_icon_pixmap(int id)
 {
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/icon/") + cmd_icon_table(id);
-    QPixmap pixmap;
-    if (QFileInfo::exists(path))
-        pixmap.load(path);
-    return pixmap;
+    return platform::load_pixmap_file(path);
 }
 
 QPixmap cmd_icon(int id)
