@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QListView>
+#include <QMouseEvent>
 #include <QRect>
 #include <QScrollBar>
 #include <QSlider>
@@ -324,7 +325,22 @@ struct WheelPanel {
             auto* row = new QWidget;
             row->resize(10, 20);
             panel.add(row, 1);
+            rows.push_back(row);
         }
+    }
+
+    // A click in the middle of the widget, as the window system hands it over (to the widget,
+    // and on to its parents until one takes it); the slider's value after it is kept.
+    void click(QWidget* on)
+    {
+        const QPoint at = on->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), QPointF(on->mapToGlobal(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            QApplication::instance()->notify(on, &event);
+        }
+        value_after_click = slider->value();
     }
 
     // A wheel turned by `notches` (positive away from the user) with the pointer over the
@@ -349,12 +365,15 @@ struct WheelPanel {
     QSlider* slider = new QSlider(Qt::Horizontal);
     QStringListModel model;
     QListView* list = new QListView;
+    std::vector<QWidget*> rows;
+    int value_after_click = 0;
 };
 
 } // namespace
 
 // The wheel over a control that has not the focus scrolls the panel and leaves the control's
-// value; a control clicked into takes it; a list scrolls itself until its end, then the panel.
+// value; a control clicked into takes it, and so does one that takes no focus while it is the
+// one clicked last; a list scrolls itself until its end, then the panel.
 TEST(FeskPanelWheel, ControlsTakeTheWheelOnlyWithTheFocusAndListsUntilTheirEnd)
 {
     auto bar = [](QListView* list) { return list->verticalScrollBar(); };
@@ -395,6 +414,29 @@ TEST(FeskPanelWheel, ControlsTakeTheWheelOnlyWithTheFocusAndListsUntilTheirEnd)
          [&](WheelPanel& p) { return bar(p.list)->value() == 0; }},
         {"the panel's own scroll bar", [](WheelPanel& p) { return p.panel.vertical_bar(); }, -1, true,
          [](WheelPanel&) { return true; }},
+        {"a slider that takes no focus, clicked last",
+         [](WheelPanel& p) {
+             p.click(p.slider);
+             return p.slider;
+         },
+         -1, false, [](WheelPanel& p) { return p.slider->value() != p.value_after_click; }},
+        {"a slider clicked, then a plain row of the panel",
+         [](WheelPanel& p) {
+             p.click(p.slider);
+             p.click(p.rows.front());
+             return p.slider;
+         },
+         -1, true, [](WheelPanel& p) { return p.slider->value() == p.value_after_click; }},
+        {"a slider clicked, then a popup's list",
+         [](WheelPanel& p) {
+             p.click(p.slider);
+             QWidget popup(nullptr, Qt::Popup);
+             popup.resize(40, 40);
+             popup.show();
+             p.click(&popup);
+             return p.slider;
+         },
+         -1, false, [](WheelPanel& p) { return p.slider->value() != p.value_after_click; }},
     };
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.what);

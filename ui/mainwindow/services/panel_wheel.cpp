@@ -47,9 +47,20 @@ bool view_can_move(const QAbstractScrollArea* view, const QWheelEvent& wheel)
     return delta > 0 ? bar->value() > bar->minimum() : delta < 0 && bar->value() < bar->maximum();
 }
 
-bool takes_wheel(QWidget* widget, const QWheelEvent& wheel)
+// Whether a press on the widget moves the wheel's focus: a press in a popup (a combo box's
+// list) keeps it where it was, every other press takes it to the pressed control or away.
+bool press_moves_wheel_focus(const QWidget* widget)
+{
+    return widget->window()->windowType() != Qt::Popup;
+}
+
+bool takes_wheel(QWidget* widget, const QWheelEvent& wheel, const QWidget* clicked)
 {
     if (widget->hasFocus() || qobject_cast<QScrollBar*>(widget))
+        return true;
+    // The dock controls take no keyboard focus (the keys belong to the canvas), so the control
+    // last clicked counts as the focused one for the wheel.
+    if (clicked && (widget == clicked || clicked->isAncestorOf(widget)))
         return true;
     const QAbstractScrollArea* view = view_of(widget);
     return view && view_can_move(view, wheel);
@@ -62,15 +73,27 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Wheel || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (!inside_panel(widget) || takes_wheel(widget, *static_cast<QWheelEvent*>(event)))
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            // Qt hands a press to the widget under the pointer, then to each parent in turn until
+            // one takes it: the last to see it is the control that took it.
+            if (press_moves_wheel_focus(widget))
+                clicked_ = inside_panel(widget) ? widget : nullptr;
+            return false;
+        }
+        if (event->type() != QEvent::Wheel)
+            return false;
+        if (!inside_panel(widget) || takes_wheel(widget, *static_cast<QWheelEvent*>(event), clicked_))
             return false;
         // Passed over: Qt hands the wheel, still not taken, to the parent.
         event->ignore();
         return true;
     }
+
+private:
+    QPointer<QWidget> clicked_;
 };
 
 } // namespace
