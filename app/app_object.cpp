@@ -19,6 +19,7 @@
 #include "document/picture.h"
 #include "document/temp_files.h"
 #include "foundation/config.h"
+#include "foundation/params_table.h"
 #include "foundation/files.h"
 #include "foundation/save_report.h"
 #include "foundation/string_list.h"
@@ -591,8 +592,8 @@ void c_app0::set_cursor_kind(int kind)
 {
     cursor_kind_ = kind;
     // Over a hidden current layer the layer-editing tools show the no-paint cursor, unless
-    // setting 30004 turns that cursor off.
-    const c_b_param* no_paint_off = config_ ? config_->find_bool_param(30004) : nullptr;
+    // prm_id::hide_no_paint_cursor turns that cursor off.
+    const c_b_param* no_paint_off = config_ ? config_->find_bool_param(prm_id::hide_no_paint_cursor) : nullptr;
     const bool hide_no_paint = no_paint_off && no_paint_off->variable && *no_paint_off->variable;
     for (c_view* v : views_) {
         int k = kind;

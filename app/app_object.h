@@ -199,10 +199,11 @@ public:
     // Opens each file in order; a file whose opening throws is reported ("Unknown Error")
     // and the next one follows.
     void open_files(const std::vector<std::string>& paths);
-    // The save-for-web dialog under the modal guard, then the save dialog at the remembered
-    // folder (entry 30702) and the picture's name without extension; the composite is written at
-    // the chosen size (JPEG quality 90) and the chosen folder remembered.  False when cancelled
-    // or when the writing fails, which is reported as every failed save is.
+    // The save-for-web dialog under the modal guard, then the save dialog at the picture's own
+    // folder (a picture never saved: the remembered `prm_id::web_folder`) and the picture's name
+    // without extension; the composite is written at the chosen size (JPEG quality 90) and the
+    // chosen folder remembered.  False when cancelled or when the writing fails, which is
+    // reported as every failed save is.
     bool save_web_dialog(CPicture* picture);
 
     // ---- The application's dialogs (app/app_dialogs.cpp) ---------------------------------------

@@ -8,6 +8,7 @@
 #include "brush/brush_mgr.h"
 #include "document/picture.h"
 #include "foundation/config.h"
+#include "foundation/params_table.h"
 #include "platform/debug_output.h"
 #include "scripting/canvas_functions.h"
 #include "scripting/plugin.h"
@@ -200,7 +201,7 @@ void c_app_state::refresh_cursor()
 void c_app_state::set_current_ruler(int kind)
 {
     if (g_config)
-        if (c_i_param* p = g_config->find_int_param(30501))
+        if (c_i_param* p = g_config->find_int_param(prm_id::ruler_kind))
             if (p->variable)
                 *p->variable = kind;
     if (kind == 0)

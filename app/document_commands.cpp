@@ -113,14 +113,14 @@ CPicture* c_app0::new_picture_preset()
 
 CPicture* c_app0::open_dialog()
 {
-    const std::string start = get_param_string(30701, "");
+    const std::string start = get_param_string(prm_id::file_folder, "");
     const std::string chosen =
         document_dialogs().open_file_name(japanese() ? "開く" : "Open File", start,
                                           japanese() ? "画像 (*.psd *.qvi *.jpg *.png *.bmp)"
                                                      : "Images (*.psd *.qvi *.jpg *.png *.bmp)");
     if (chosen.empty())
         return nullptr;
-    set_param_string(30701, chosen_folder(chosen));
+    set_param_string(prm_id::file_folder, chosen_folder(chosen));
     add_recent_folder(chosen_folder(chosen));
     return open_file(platform::to_program_path(chosen));
 }
@@ -215,7 +215,7 @@ bool c_app0::save_as_dialog(CPicture* picture, const std::string& folder)
 {
     if (!picture)
         return false;
-    std::string start = get_param_string(30701, "");
+    std::string start = get_param_string(prm_id::file_folder, "");
     if (!(picture->folder + picture->file_name).empty())
         start = picture->folder + picture->file_name;
     if (!folder.empty())
@@ -226,7 +226,7 @@ bool c_app0::save_as_dialog(CPicture* picture, const std::string& folder)
                                                      : "Images (*.psd *.png *.jpg *.bmp)");
     if (chosen.empty())
         return false;
-    set_param_string(30701, chosen_folder(chosen));
+    set_param_string(prm_id::file_folder, chosen_folder(chosen));
     add_recent_folder(chosen_folder(chosen));
     const std::string path = platform::to_program_path(chosen);
     const bool ok = save_by_extension(picture, path);
@@ -264,7 +264,7 @@ bool c_app0::save_web_dialog(CPicture* picture)
     // The picture's own folder, as the other save dialogs start; a picture never saved starts in
     // the folder the last web save chose, and without one where the dialog starts by itself.
     const std::string name = strip_extension(picture->file_name);
-    const std::string remembered = get_param_string(30702, "");
+    const std::string remembered = get_param_string(prm_id::web_folder, "");
     const std::string start = !picture->folder.empty() ? picture->folder + name
                               : remembered.empty()     ? name
                                                        : remembered + "/" + name;
@@ -273,7 +273,7 @@ bool c_app0::save_web_dialog(CPicture* picture)
                                           japanese() ? "画像 (*.jpg *.png)" : "Images (*.jpg *.png)");
     if (chosen.empty() || !is_open_picture(picture))
         return false;
-    set_param_string(30702, chosen_folder(chosen));
+    set_param_string(prm_id::web_folder, chosen_folder(chosen));
     const bool ok = save_picture_sized(chosen, picture, width, height, 90);
     if (!ok)
         report_save_failed();

@@ -11,13 +11,12 @@
 #include "formats/vec_stroke_file.h"
 #include "foundation/interface_language.h"
 #include "foundation/config_file.h"
+#include "foundation/params_table.h"
 #include "raster/layer.h"
 
 namespace paint {
 
 namespace {
-
-constexpr int FOLDER_ENTRY = 30701;
 
 std::string save_caption()
 {
@@ -43,11 +42,11 @@ bool c_app0::export_png_dialog(CPicture* picture, Layer* layer)
     if (!picture || !layer)
         return false;
     const std::string chosen =
-        document_dialogs().save_file_name(save_caption(), get_param_string(FOLDER_ENTRY, ""),
+        document_dialogs().save_file_name(save_caption(), get_param_string(prm_id::file_folder, ""),
                                           interface_is_japanese() ? "画像 (*.png)" : "Images (*.png)");
     if (chosen.empty())
         return false;
-    set_param_string(FOLDER_ENTRY, chosen_folder(chosen));
+    set_param_string(prm_id::file_folder, chosen_folder(chosen));
     if (!still_holds(*this, picture, layer))
         return false;
     // A name the image kit writes no format for, or a file it cannot write, is said.
@@ -68,12 +67,12 @@ bool c_app0::save_vector_layer_dialog(CPicture* picture, Layer* layer)
         return false;
     std::string start = picture->folder + strip_extension(picture->file_name);
     if (start.empty())
-        start = get_param_string(FOLDER_ENTRY, "") + "\\";
+        start = get_param_string(prm_id::file_folder, "") + "\\";
     start += "_" + layer->name;
     const std::string chosen = document_dialogs().save_file_name(save_caption(), start, vector_filter());
     if (chosen.empty())
         return false;
-    set_param_string(FOLDER_ENTRY, chosen_folder(chosen));
+    set_param_string(prm_id::file_folder, chosen_folder(chosen));
     if (!still_holds(*this, picture, layer))
         return false;
     bool ok = false;
@@ -93,7 +92,7 @@ void c_app0::load_vector_layer_dialog(CPicture* picture)
         return;
     const std::string chosen =
         document_dialogs().open_file_name(interface_is_japanese() ? "開く" : "Open File",
-                                          get_param_string(FOLDER_ENTRY, ""), vector_filter());
+                                          get_param_string(prm_id::file_folder, ""), vector_filter());
     Pic* pic = dynamic_cast<Pic*>(picture);
     if (chosen.empty() || !pic || !is_open_picture(picture))
         return;

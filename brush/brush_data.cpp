@@ -4,6 +4,7 @@
 #include "brush/library_pictures.h"
 #include "document/bitmap_shift.h"
 #include "document/picture.h"
+#include "seams/app/tool_table.h"
 
 #include <cstdint>
 
@@ -230,7 +231,7 @@ void c_brush_data::render(const BrushBitmap* tip, CPicture* picture, int x, int 
 
     texture_effect = effect;
     const int mode = picture->edit_mode;
-    if (!tex.bitmap || effect != 1 || (mode != 2 && mode != 3)) {
+    if (!tex.bitmap || effect != 1 || (mode != TOOL_BRUSH && mode != TOOL_ERASER)) {
         texture_effect = -1;
         return;
     }

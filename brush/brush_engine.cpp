@@ -463,45 +463,44 @@ void BrushEngine::record_input(c_engine_call::kind_t kind, double x, double y, d
         recorder->stroke_end(x, y, pressure, t);
 }
 
-void BrushEngine::stroke_begin(double x, double y, double pressure, double time)
+bool BrushEngine::accept_input(c_engine_call::kind_t kind, double& x, double& y, double& pressure, double time)
 {
     if (!finite_point(x, y, pressure, time))
-        return;
-    record_input(c_engine_call::STROKE_BEGIN, x, y, pressure, time);
-    pressure = bound_pressure(pressure);
-    take_brush_values();
-    c_brush* brush = operation_brush();
-    if (brush && brush->mix_mode == 5 && pic_)
-        colours.pick_up(pic_, x, y, brush, foreground16());
+        return false;
+    record_input(kind, x, y, pressure, time);
+    if (kind == c_engine_call::STROKE_BEGIN) {
+        take_brush_values();
+        c_brush* brush = operation_brush();
+        if (brush && brush->mix_mode == 5 && pic_)
+            colours.pick_up(pic_, x, y, brush, foreground16());
+    }
     if (!type_)
-        return;
+        return false;
+    pressure = bound_pressure(pressure);
     snap_to_ruler(x, y);
+    return true;
+}
+
+void BrushEngine::stroke_begin(double x, double y, double pressure, double time)
+{
+    if (!accept_input(c_engine_call::STROKE_BEGIN, x, y, pressure, time))
+        return;
     capture_point(x, y, pressure, time);
     type_->stroke_begin(x, y, pressure, time);
 }
 
 void BrushEngine::stroke_point(double x, double y, double pressure, double time)
 {
-    if (!finite_point(x, y, pressure, time))
+    if (!accept_input(c_engine_call::STROKE_POINT, x, y, pressure, time))
         return;
-    record_input(c_engine_call::STROKE_POINT, x, y, pressure, time);
-    if (!type_)
-        return;
-    pressure = bound_pressure(pressure);
-    snap_to_ruler(x, y);
     capture_next_point(x, y, pressure, time);
     type_->stroke_point(x, y, pressure, time);
 }
 
 void BrushEngine::stroke_end(double x, double y, double pressure, double time)
 {
-    if (!finite_point(x, y, pressure, time))
+    if (!accept_input(c_engine_call::STROKE_END, x, y, pressure, time))
         return;
-    record_input(c_engine_call::STROKE_END, x, y, pressure, time);
-    if (!type_)
-        return;
-    pressure = bound_pressure(pressure);
-    snap_to_ruler(x, y);
     capture_point(x, y, pressure, time);
     type_->stroke_end(x, y, pressure, time);
 }

@@ -345,6 +345,11 @@ private:
     // Tells the open operation's picture's painting recorder of a live stroke point, as
     // received (before the pressure is bounded and the point snapped), while it records.
     void record_input(c_engine_call::kind_t kind, double x, double y, double pressure, double time);
+    // What every live stroke input does first: a point that is not finite goes no further; the
+    // recorder is told of it as received; a stroke's start takes the brush values and, in mix
+    // mode 5, picks up the colour under the point; then, with a brush type, the pressure is
+    // bounded and the point snapped to the ruler.  False when the input goes no further.
+    bool accept_input(c_engine_call::kind_t kind, double& x, double& y, double& pressure, double time);
 
     // Owned until close_capture hands it to the layer.
     c_pen_points* capture_ = nullptr;

@@ -180,6 +180,7 @@ private:
         int left = 0, top = 0, x0 = 0, x1 = 0, y0 = 0;
         Rgb16 colour{};
         paint_kernel kernel = nullptr;
+        // The tool of the picture's open edit (its edit_mode).
         int mode = 0;
         int erase = 0;
         int erase_strength = 0;

@@ -10,6 +10,7 @@
 #include "document/paper.h"
 #include "document/picture.h"
 #include "document/stroke_source.h"
+#include "seams/app/tool_table.h"
 #include "toolkit/sgui/application.h"
 
 #include <algorithm>
@@ -221,7 +222,7 @@ void c_brush_type::render_dab(c_paper* canvas, double x, double y, double r, con
 
     const int opacity = static_cast<int>(current_opacity * opacity_factor);
     const int edit = pic->edit_mode;
-    if (edit != 5 && edit != 6) {
+    if (edit != TOOL_SELECT_BRUSH && edit != TOOL_SELECT_ERASER) {
         engine->colours.set_window(s);
         engine->coverage.render(tip, pic, left, top, opacity, b, pic->has_selection);
         blit_dab(canvas, left, top, c, kernel, s);
@@ -261,10 +262,10 @@ void c_brush_type::blit_dab(c_paper* canvas, int left, int top, const Rgb16& col
     st.floor = engine->coverage.texture_effect == 1;
     st.params = b->kernel_params();
     st.mask = pic->get_selection_mask();
-    if (st.mode == 5 || st.mode == 6) {
+    if (st.mode == TOOL_SELECT_BRUSH || st.mode == TOOL_SELECT_ERASER) {
         if (!st.mask)
             return;
-        st.select_add = st.mode == 5 && !is_transparent_color();
+        st.select_add = st.mode == TOOL_SELECT_BRUSH && !is_transparent_color();
         if (st.select_add)
             pic->has_selection = true;
     }
@@ -273,7 +274,7 @@ void c_brush_type::blit_dab(c_paper* canvas, int left, int top, const Rgb16& col
     // every pixel.
     const int mix = b->mix_mode;
     st.narrow = mix != 2 && mix != 5 && !st.average &&
-                (st.mode == 5 || st.mode == 6 || (kernel ? skips_zero_coverage(kernel)
+                (st.mode == TOOL_SELECT_BRUSH || st.mode == TOOL_SELECT_ERASER || (kernel ? skips_zero_coverage(kernel)
                                                          : st.erase >= 2048 || skips_zero_coverage(dab_kernel)));
     run_dab_bands(y1 - y0, band_rows, this, s);
 }
@@ -339,7 +340,7 @@ void c_brush_type::blit_dab_rows(c_dab_row* row, paint_kernel kernel)
     const c_blit_state& st = blit_;
     if (!brush)
         return;
-    if (st.mode == 5 || st.mode == 6) {
+    if (st.mode == TOOL_SELECT_BRUSH || st.mode == TOOL_SELECT_ERASER) {
         if (st.select_add)
             kernel_select_add(row);
         else

@@ -3,6 +3,8 @@
 #include "brush/brush.h"
 #include "brush/brush_mgr.h"
 #include "foundation/config_file.h"
+#include "foundation/params_table.h"
+#include "seams/app/tool_table.h"
 
 namespace paint {
 
@@ -26,28 +28,28 @@ c_bitmap<unsigned char>* fill_texture_for(const std::string& setting, int tool)
     c_brush_mgr* mgr = get_brush_mgr();
     if (!mgr)
         return nullptr;
-    c_brush* brush = mgr->tool_brush(setting == BRUSH_TEXTURE ? 2 : tool);
+    c_brush* brush = mgr->tool_brush(setting == BRUSH_TEXTURE ? TOOL_BRUSH : tool);
     return brush ? brush->texture_bitmap() : nullptr;
 }
 
 c_bitmap<unsigned char>* shape_texture()
 {
-    return fill_texture_for(setting_text(10604), 15);
+    return fill_texture_for(setting_text(prm_id::shape_pattern), TOOL_SHAPE);
 }
 
 c_bitmap<unsigned char>* lasso_fill_texture()
 {
-    return fill_texture_for(setting_text(10304), 13);
+    return fill_texture_for(setting_text(prm_id::lasso_pattern), TOOL_LASSO);
 }
 
 c_bitmap<unsigned char>* lasso_fill_texture2()
 {
-    return fill_texture_for(setting_text(10314), 33);
+    return fill_texture_for(setting_text(prm_id::lasso_tools_pattern), TOOL_LASSO_FILL);
 }
 
 c_bitmap<unsigned char>* bucket_texture()
 {
-    return fill_texture_for(setting_text(10209), 8);
+    return fill_texture_for(setting_text(prm_id::bucket_pattern), TOOL_BUCKET);
 }
 
 } // namespace paint

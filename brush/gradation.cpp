@@ -13,6 +13,7 @@
 #include "foundation/params.h"
 #include "raster/tile.h"
 #include "tasks/task_mgr.h"
+#include "platform/processor_features.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,18 +47,15 @@ namespace {
 // What the processor offers the ramps' vector forms, asked once.
 bool gradation_has_avx2()
 {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+    return platform::processor_has(platform::CPU_AVX2);
 }
 bool gradation_has_avx512()
 {
-    static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-    return yes;
+    return platform::processor_has(platform::CPU_AVX512F | platform::CPU_AVX512VL);
 }
 bool gradation_has_avx512bw()
 {
-    static const bool yes = gradation_has_avx512() && __builtin_cpu_supports("avx512bw");
-    return yes;
+    return platform::processor_has(platform::CPU_AVX512F | platform::CPU_AVX512VL | platform::CPU_AVX512BW);
 }
 
 // Byte shuffles that put lane j of channel c at value 3j + c of 24 packed values, for the

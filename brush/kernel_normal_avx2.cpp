@@ -1,6 +1,7 @@
 #include "brush/kernel_normal_avx2.h"
 
 #include "foundation/edition.h"
+#include "platform/processor_features.h"
 
 #include <cstdint>
 
@@ -17,8 +18,7 @@ namespace paint {
 bool normal_kernel_avx2_available()
 {
 #if QV_KERNEL_AVX2
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+    return platform::processor_has(platform::CPU_AVX2 | platform::CPU_FMA);
 #else
     return false;
 #endif

@@ -1,6 +1,7 @@
 #include "brush/kernel_normal_avx512.h"
 
 #include "foundation/edition.h"
+#include "platform/processor_features.h"
 
 #include <cstdint>
 
@@ -22,9 +23,8 @@ namespace paint {
 bool normal_kernel_avx512_available()
 {
 #if QV_KERNEL_AVX512
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
-                            __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return has;
+    using namespace platform;
+    return processor_has(CPU_AVX2 | CPU_FMA | CPU_AVX512F | CPU_AVX512BW);
 #else
     return false;
 #endif

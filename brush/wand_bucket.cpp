@@ -76,7 +76,7 @@ void set_click_seed_fill(click_seed_fill_fn fill)
 
 std::string wand_texture_setting()
 {
-    return get_param_string(10108, "なし");
+    return get_param_string(prm_id::wand_pattern, "なし");
 }
 
 void BrushEngine::magic_wand_click(int x, int y)

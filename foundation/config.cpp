@@ -30,11 +30,6 @@ const char* const OPTIONS_FILE = "\\qvconfig\\qvconfig.cfgb";
 const char* const CONFIG2_FILE = "\\config\\config2.cfg";
 const char* const LAYER_OPACITY_KEY = "layer_opacity_display";
 
-std::string param_key(int id)
-{
-    return "n" + int_to_string(id);
-}
-
 void log_failure(const std::string& what, const char* reason)
 {
     debug_print_line("settings: " + what + ": " + (reason ? reason : "failed"));
@@ -278,7 +273,7 @@ void c_config::load_params()
     for (int i = 0; i < int_params_.size(); ++i) {
         c_i_param* p = int_params_[i];
         *p->variable = p->def;
-        *p->variable = main_->get_int_or(param_key(p->id), p->def);
+        *p->variable = main_->get_int_or(settings_key(p->id), p->def);
         if (p->clamp_on_load) {
             if (*p->variable < p->min)
                 *p->variable = p->min;
@@ -289,20 +284,20 @@ void c_config::load_params()
     for (int i = 0; i < bool_params_.size(); ++i) {
         c_b_param* p = bool_params_[i];
         *p->variable = p->def;
-        *p->variable = main_->get_bool_or(param_key(p->id), p->def);
+        *p->variable = main_->get_bool_or(settings_key(p->id), p->def);
     }
     for (int i = 0; i < double_params_.size(); ++i) {
         c_d_param* p = double_params_[i];
         *p->variable = p->def;
-        *p->variable = main_->get_double_or(param_key(p->id), p->def);
+        *p->variable = main_->get_double_or(settings_key(p->id), p->def);
     }
     for (int i = 0; i < string_params_.size(); ++i) {
         c_s_param* p = string_params_[i];
-        *p->variable = main_->get_string(param_key(p->id), p->def);
+        *p->variable = main_->get_string(settings_key(p->id), p->def);
     }
     undo_count_in_force = prm::undo_count;
     max_brush_size_in_force = prm::max_brush_size;
-    if (c_d_param* p = find_double_param(30520)) {
+    if (c_d_param* p = find_double_param(prm_id::max_brush_size)) {
         if (!(max_brush_size_in_force >= p->min))
             max_brush_size_in_force = p->min;
         if (max_brush_size_in_force > p->max)
@@ -315,13 +310,13 @@ void c_config::save_params()
     prm::undo_count_bounded = undo_count_in_force;
     prm::undo_count = undo_count_in_force;
     for (int i = 0; i < int_params_.size(); ++i)
-        main_->set_int(param_key(int_params_[i]->id), *int_params_[i]->variable);
+        main_->set_int(settings_key(int_params_[i]->id), *int_params_[i]->variable);
     for (int i = 0; i < bool_params_.size(); ++i)
-        main_->set_int(param_key(bool_params_[i]->id), *bool_params_[i]->variable ? 1 : 0);
+        main_->set_int(settings_key(bool_params_[i]->id), *bool_params_[i]->variable ? 1 : 0);
     for (int i = 0; i < double_params_.size(); ++i)
-        main_->set_double(param_key(double_params_[i]->id), *double_params_[i]->variable);
+        main_->set_double(settings_key(double_params_[i]->id), *double_params_[i]->variable);
     for (int i = 0; i < string_params_.size(); ++i)
-        main_->set_string(param_key(string_params_[i]->id), *string_params_[i]->variable);
+        main_->set_string(settings_key(string_params_[i]->id), *string_params_[i]->variable);
 }
 
 // ---------------------------------------------------------------------------------------------

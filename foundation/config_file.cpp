@@ -238,27 +238,25 @@ void config_set_string(paint::c_config_file* file, const std::string& key, const
         file->set_string(key, value);
 }
 
-namespace {
-std::string param_key(int number)
+std::string settings_key(int id)
 {
-    return "n" + int_to_string(number);
+    return "n" + int_to_string(id);
 }
-} // namespace
 
 std::string get_param_string(int number, const std::string& def)
 {
-    return config_get_string(get_main_config_file(), param_key(number), def);
+    return config_get_string(get_main_config_file(), settings_key(number), def);
 }
 
 paint::c_config_file::Entry* find_param_entry(int number)
 {
     paint::c_config_file* file = get_main_config_file();
-    return file ? file->find(param_key(number)) : nullptr;
+    return file ? file->find(settings_key(number)) : nullptr;
 }
 
 void set_param_string(int number, const std::string& text)
 {
-    config_set_string(get_main_config_file(), param_key(number), text);
+    config_set_string(get_main_config_file(), settings_key(number), text);
 }
 
 namespace paint {

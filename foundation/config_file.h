@@ -107,6 +107,9 @@ void save_point_setting(c_config_file* file, const std::string& key, c_dpoint po
 c_dpoint load_point_setting(c_config_file* file, const std::string& key, c_dpoint def);
 } // namespace paint
 
+// The key of a setting in the main settings file: "n" and its id (foundation/params_table.h).
+std::string settings_key(int id);
+
 // Text values kept by number in the main settings file, under "n" and the number.
 std::string get_param_string(int number, const std::string& def);
 paint::c_config_file::Entry* find_param_entry(int number);

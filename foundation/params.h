@@ -20,11 +20,11 @@ QV_PARAMS(QV_PARAM_DECLARE_I, QV_PARAM_DECLARE_D, QV_PARAM_DECLARE_B, QV_PARAM_D
 #undef QV_PARAM_DECLARE_S
 } // namespace prm
 
-// The undo count in force: parameter 30003 as it was restored at start-up.  The picture's
-// undo limit reads this, so a change of 30003 during a run acts from the next start.
+// The undo count in force: prm::undo_count as it was restored at start-up.  The picture's undo
+// limit reads this, so a change of the setting during a run acts from the next start.
 extern int undo_count_in_force;
-// The maximum brush size in force: parameter 30520 as it was restored at start-up, within its
-// range 400 to 800.  The dab buffers, the tip cache and every brush size are bounded by this
-// value, so a change of 30520 during a run acts from the next start.
+// The maximum brush size in force: prm::max_brush_size as it was restored at start-up, within
+// its range 400 to 800.  The dab buffers, the tip cache and every brush size are bounded by this
+// value, so a change of the setting during a run acts from the next start.
 extern double max_brush_size_in_force;
 } // namespace paint

@@ -1,6 +1,9 @@
-// The registered parameters, listed once, in registration order.  Everything that depends
-// on the set of parameters is generated from this list: the declarations of the program-wide
-// variables (params.h), their definitions and the registration (params.cpp).
+// The settings ids, listed once: the registered parameters in registration order, then the
+// values kept by id without a parameter.  Everything that depends on the set of parameters is
+// generated from the first list: the declarations of the program-wide variables (params.h),
+// their definitions and the registration (params.cpp).  Both lists give the constants
+// paint::prm_id::<variable> (paint::prm_id::<name> for a keyed value), by which the code names a
+// setting's id everywhere else.
 //
 // QV_PARAMS(I, D, B, S) calls, per row:
 //   I(id, variable, name, min, max, default, flags)  an int parameter
@@ -15,6 +18,10 @@
 // Int flags: PARAM_DISPLAY_100 makes a bound slider show 0..100 for the whole range;
 // PARAM_CLAMP_ON_LOAD brings a restored value into min..max (for a value whose users cannot
 // live with any other).
+//
+// The one id that differs between the editions is written QV_EDITION_PARAM_ID(grey, colour).
+// Code built once for both editions (cmake/QvEditionFreeObjects.cmake) has no edition, so its
+// constant there is of a type no id converts from: such code cannot name it.
 #pragma once
 
 namespace paint {
@@ -124,7 +131,7 @@ enum param_flags { PARAM_PLAIN = 0, PARAM_DISPLAY_100 = 1, PARAM_CLAMP_ON_LOAD =
     B(30560, line_eraser, "線消しゴム", true)                                                             \
     B(30510, brush_repeat, "繰り返し", true)                                                              \
     D(30520, max_brush_size, "最大ブラシサイズ(要再起動効)", 400, 800, 400) /* (acts after a restart) */  \
-    B(QV_GRAY ? 30408 : 30407, edition_option, "", !QV_GRAY) /* nothing reads it */                                \
+    B(QV_EDITION_PARAM_ID(30408, 30407), edition_option, "", !QV_GRAY) /* nothing reads it */                                \
     I(30540, brushes_per_set, "", 10, 40, 10, PARAM_PLAIN)                                                \
     I(30541, brushes_per_set2, "", 10, 40, 10, PARAM_PLAIN)                                               \
     B(30542, legacy_brush_set_option, "", true)                                                           \
@@ -142,4 +149,51 @@ enum param_flags { PARAM_PLAIN = 0, PARAM_DISPLAY_100 = 1, PARAM_CLAMP_ON_LOAD =
     I(30430, undo_performed, "アンドゥ回数", 0, 1000000000, 0, PARAM_PLAIN)                               \
     B(30630, dress_up_assist, "着せ替え補助", false)                                                      \
     D(30631, dress_up_scale, "着せ替えスケール", 0.05, 4, 1)
+
+// The values kept by id in the main settings file without a registered parameter, read and
+// written under "n" followed by the id (get_param_string, set_param_string and their kin,
+// foundation/config_file.h) by the code that owns them.  QV_KEYED_SETTINGS(X) calls X(id, name).
+#define QV_KEYED_SETTINGS(X)                                                                      \
+    /* A fill's texture: "なし", "ﾌﾞﾗｼﾃｸｽﾁｬ" or a texture's name (brush/fill_textures.h). */     \
+    X(10108, wand_pattern)                                                                        \
+    X(10209, bucket_pattern)                                                                      \
+    X(10304, lasso_pattern)                                                                       \
+    X(10314, lasso_tools_pattern)                                                                 \
+    X(10604, shape_pattern)                                                                       \
+    /* The tool state's stroke modes (seams/tools/tool_modes.h) and the eyedropper's target. */   \
+    X(30201, brush_mode)                                                                          \
+    X(30202, lasso_mode)                                                                          \
+    X(30203, shape_mode)                                                                          \
+    X(30204, vector_mode)                                                                         \
+    X(30205, gradation_mode)                                                                      \
+    X(10401, spuit_target)                                                                        \
+    /* The canvas view's antialiasing and its two high-quality display switches. */             \
+    X(30006, view_antialias)                                                                      \
+    X(30007, view_hq_a)                                                                           \
+    X(30008, view_hq_b)                                                                           \
+    /* The folder the picture and layer file dialogs start in, and Save for web's. */             \
+    X(30701, file_folder)                                                                         \
+    X(30702, web_folder)
 // clang-format on
+
+namespace paint {
+namespace prm_id {
+// The type of the edition's own id in code built for both editions.
+struct edition_dependent {};
+} // namespace prm_id
+} // namespace paint
+
+#ifdef QV_GRAY
+#define QV_EDITION_PARAM_ID(grey, colour) (QV_GRAY ? (grey) : (colour))
+#else
+#define QV_EDITION_PARAM_ID(grey, colour) edition_dependent{}
+#endif
+
+namespace paint {
+namespace prm_id {
+#define QV_PARAM_ID(id, variable, ...) inline constexpr auto variable = id;
+QV_PARAMS(QV_PARAM_ID, QV_PARAM_ID, QV_PARAM_ID, QV_PARAM_ID)
+QV_KEYED_SETTINGS(QV_PARAM_ID)
+#undef QV_PARAM_ID
+} // namespace prm_id
+} // namespace paint

@@ -2,21 +2,16 @@
 // int range instead of overflowing, and the halving of a cubic with integer midpoints.
 #pragma once
 
+#include "foundation/saturate.h"
+
 #include <cstdint>
-#include <limits>
 
 namespace paint {
 
-// v truncated toward zero; values beyond the int range saturate, NaN gives 0.
+// v truncated toward zero; values beyond the int range saturate (trunc_int), NaN gives 0.
 inline std::int32_t trunc_saturate(double v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
+    return v == v ? trunc_int(v) : 0;
 }
 
 // (a + b) / 2 truncated toward zero, without overflow.

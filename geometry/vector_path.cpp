@@ -37,11 +37,6 @@ double dist2(const c_dpoint& a, const c_dpoint& b)
     return dx * dx + dy * dy;
 }
 
-int trunc_int(double v)
-{
-    return paint::trunc_saturate(v);
-}
-
 // ---- Nearest point ---------------------------------------------------------------------------
 
 void nearest_leaf_point(const c_dpoint& p0, const c_dpoint& p1, const c_dpoint& p2, const c_dpoint& p3,
@@ -81,10 +76,10 @@ void segment_box(const c_path_item* a, const c_path_item* b, int& x0, int& y0, i
         ly = std::fmin(ly, p[k].y);
         hy = std::fmax(hy, p[k].y);
     }
-    x0 = trunc_int(lx);
-    x1 = trunc_int(hx);
-    y0 = trunc_int(ly);
-    y1 = trunc_int(hy);
+    x0 = paint::trunc_saturate(lx);
+    x1 = paint::trunc_saturate(hx);
+    y0 = paint::trunc_saturate(ly);
+    y1 = paint::trunc_saturate(hy);
 }
 
 void segment_crossing(const c_path_item* own0, const c_path_item* own1, const c_path_item* other0,
@@ -185,11 +180,11 @@ int stroke_bound(const paint::c_pen_points* stroke, double paint::c_pen_point::*
 {
     if (!stroke || stroke->key_points.empty())
         return 0;
-    int v = trunc_int(stroke->key_points.at(0)->*axis);
+    int v = paint::trunc_saturate(stroke->key_points.at(0)->*axis);
     for (int k = 1; k < stroke->key_points.size(); ++k) {
         const double c = stroke->key_points.at(k)->*axis;
         if (better(c, v))
-            v = trunc_int(c);
+            v = paint::trunc_saturate(c);
     }
     return v;
 }

@@ -4,6 +4,7 @@
 #include "platform/gdi_dc.h"
 #include "platform/gdi_font.h"
 #include "platform/large_pages.h"
+#include "platform/processor_features.h"
 
 #include <algorithm>
 #include <atomic>
@@ -639,8 +640,7 @@ __attribute__((target("ssse3"))) void convert_24_to_32_ssse3(unsigned char* out,
 
 bool has_ssse3()
 {
-    static const bool yes = __builtin_cpu_supports("ssse3");
-    return yes;
+    return platform::processor_has(platform::CPU_SSSE3);
 }
 
 // The widest form the conversions may take (0 the best the processor has, 1 SSSE3, 2 plain); see
@@ -693,9 +693,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void convert_24_to_32_avx
 
 bool has_avx512_byte_permutes()
 {
-    static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
-    return yes;
+    return platform::processor_has(platform::CPU_AVX512F | platform::CPU_AVX512BW | platform::CPU_AVX512VBMI);
 }
 #endif
 #endif

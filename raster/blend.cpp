@@ -4,6 +4,7 @@
 #include "raster/blend_color_avx2.h"
 #include "raster/blend_kernels_avx2.h"
 #include "raster/blend_kernels_avx512.h"
+#include "platform/processor_features.h"
 
 #include <cstring>
 
@@ -74,8 +75,7 @@ namespace {
 bool processor_has_avx2()
 {
 #if QV_BLEND_AVX2
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+    return platform::processor_has(platform::CPU_AVX2 | platform::CPU_FMA);
 #else
     return false;
 #endif
@@ -84,9 +84,7 @@ bool processor_has_avx2()
 bool processor_has_avx512()
 {
 #if QV_BLEND_AVX512
-    static const bool has = processor_has_avx2() && __builtin_cpu_supports("avx512f")
-                            && __builtin_cpu_supports("avx512bw");
-    return has;
+    return processor_has_avx2() && platform::processor_has(platform::CPU_AVX512F | platform::CPU_AVX512BW);
 #else
     return false;
 #endif

@@ -9,6 +9,8 @@
 // serves other processors and targets, so callers need no form of their own.
 #pragma once
 
+#include "platform/processor_features.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -92,9 +94,7 @@ struct byte_pattern_x4 {
 inline bool processor_has_avx512_vbmi()
 {
 #if QV_BYTE_GATHER_AVX512
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
-    return has;
+    return platform::processor_has(platform::CPU_AVX512F | platform::CPU_AVX512BW | platform::CPU_AVX512VBMI);
 #else
     return false;
 #endif
@@ -103,8 +103,7 @@ inline bool processor_has_avx512_vbmi()
 inline bool processor_has_ssse3()
 {
 #if QV_BYTE_GATHER_SSSE3
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
+    return platform::processor_has(platform::CPU_SSSE3);
 #else
     return false;
 #endif

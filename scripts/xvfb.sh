@@ -7,7 +7,7 @@
 # (-displayfd, which takes the number's lock atomically) and the command finds it in DISPLAY, so
 # any number of runs can start together: `xvfb-run -a` looks for a free number first and starts
 # the server after, and two runs started together can pick the same one.  The command's exit
-# code is this script's.
+# code is this script's.  QV_XVFB_WAIT is how many seconds the server may take to start (600).
 set -euo pipefail
 
 server_args="-screen 0 1280x1024x24"
@@ -32,15 +32,37 @@ trap end_server EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-# The server writes its display number to the pipe once it accepts clients.
+# The server writes its display number to the pipe once it accepts clients.  On a loaded machine
+# that can take minutes, so the wait goes on while the server lives, up to QV_XVFB_WAIT seconds
+# (600 by default; a test's own time limit ends it sooner).  The pipe is opened for reading and
+# writing, so that neither end waits for the other to open.
+wait_limit=${QV_XVFB_WAIT:-600}
+[[ "$wait_limit" =~ ^[0-9]+$ ]] || { echo "QV_XVFB_WAIT must be a number of seconds" >&2; exit 2; }
 mkfifo "$dir/display"
+exec 4<> "$dir/display"
 # shellcheck disable=SC2086
 Xvfb -displayfd 3 -nolisten tcp -noreset $server_args 3> "$dir/display" > "$dir/server.log" 2>&1 &
 xpid=$!
 number=""
-read -r -t 30 number < "$dir/display" || true
+started=$SECONDS
+while :; do
+  part=""
+  if IFS= read -r -t 1 part <&4; then
+    number+=$part
+    break
+  fi
+  number+=$part
+  kill -0 "$xpid" 2>/dev/null || break
+  (( SECONDS - started < wait_limit )) || break
+done
+waited=$(( SECONDS - started ))
+exec 4<&-
 if ! [[ "$number" =~ ^[0-9]+$ ]]; then
-  echo "the virtual X server did not start:" >&2
+  if kill -0 "$xpid" 2>/dev/null; then
+    echo "the virtual X server did not report its display within ${waited} s (QV_XVFB_WAIT=${wait_limit}):" >&2
+  else
+    echo "the virtual X server ended after ${waited} s without reporting its display:" >&2
+  fi
   cat "$dir/server.log" >&2
   exit 1
 fi

@@ -1,6 +1,7 @@
 #include "tools/hosei_lanes.h"
 
 #include "tools/weak_chain.h"
+#include "platform/processor_features.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,10 +29,9 @@ std::atomic<int> widest_allowed{static_cast<int>(lane_form::avx512)};
 lane_form processor_lanes()
 {
 #if QV_HOSEI_LANES
-    static const lane_form has = __builtin_cpu_supports("avx512f") ? lane_form::avx512
-                                 : __builtin_cpu_supports("avx2")  ? lane_form::avx2
-                                                                   : lane_form::none;
-    return has;
+    return platform::processor_has(platform::CPU_AVX512F) ? lane_form::avx512
+           : platform::processor_has(platform::CPU_AVX2)  ? lane_form::avx2
+                                                          : lane_form::none;
 #else
     return lane_form::none;
 #endif

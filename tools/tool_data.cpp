@@ -4,6 +4,7 @@
 #include "seams/app/command_ids.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
+#include "foundation/params_table.h"
 #include "foundation/tool_ids.h"
 
 namespace paint {
@@ -12,16 +13,10 @@ namespace {
 
 c_tool_data* g_tool_data = nullptr;
 
-// The settings key of a stroke mode: "n" followed by the setting id.
-std::string mode_key(int setting)
-{
-    return "n" + std::to_string(setting);
-}
-
 // The stored mode, the current value when the key is absent or not a number.
 void read_mode(c_config_file* file, int setting, int& mode)
 {
-    mode = file->get_int_or(mode_key(setting), mode);
+    mode = file->get_int_or(settings_key(setting), mode);
 }
 
 } // namespace
@@ -29,12 +24,12 @@ void read_mode(c_config_file* file, int setting, int& mode)
 c_tool_data::c_tool_data()
 {
     if (c_config_file* file = get_main_config_file()) {
-        read_mode(file, 30201, brush_mode_);
-        read_mode(file, 30202, lasso_mode_);
-        read_mode(file, 30203, shape_mode_);
-        read_mode(file, 10401, spuit_target_);
-        read_mode(file, 30204, vector_mode_);
-        read_mode(file, 30205, gradation_mode_);
+        read_mode(file, prm_id::brush_mode, brush_mode_);
+        read_mode(file, prm_id::lasso_mode, lasso_mode_);
+        read_mode(file, prm_id::shape_mode, shape_mode_);
+        read_mode(file, prm_id::spuit_target, spuit_target_);
+        read_mode(file, prm_id::vector_mode, vector_mode_);
+        read_mode(file, prm_id::gradation_mode, gradation_mode_);
     }
     if (!g_tool_data)
         g_tool_data = this;
@@ -45,12 +40,12 @@ c_tool_data::~c_tool_data()
     if (g_tool_data == this)
         g_tool_data = nullptr;
     if (c_config_file* file = get_main_config_file()) {
-        file->set_int(mode_key(30201), brush_mode_);
-        file->set_int(mode_key(30202), lasso_mode_);
-        file->set_int(mode_key(30203), shape_mode_);
-        file->set_int(mode_key(30204), vector_mode_);
-        file->set_int(mode_key(30205), gradation_mode_);
-        file->set_int(mode_key(10401), spuit_target_);
+        file->set_int(settings_key(prm_id::brush_mode), brush_mode_);
+        file->set_int(settings_key(prm_id::lasso_mode), lasso_mode_);
+        file->set_int(settings_key(prm_id::shape_mode), shape_mode_);
+        file->set_int(settings_key(prm_id::vector_mode), vector_mode_);
+        file->set_int(settings_key(prm_id::gradation_mode), gradation_mode_);
+        file->set_int(settings_key(prm_id::spuit_target), spuit_target_);
     }
     delete_all(bindings_);
 }

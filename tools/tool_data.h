@@ -4,8 +4,9 @@
 // There is one tool state while the application lives.  It publishes itself when it is made
 // (`get_tool_data`) and withdraws when it goes; the free functions below give their stated
 // defaults while there is none.  The stroke modes are read from the main settings file when the
-// state is made and written back when it goes (keys "n30201" ... "n30205" and "n10401").  The
-// modifier-key bindings and the computation of the temporary tool are in key_bindings.cpp.
+// state is made and written back when it goes (the settings prm_id::brush_mode ..
+// gradation_mode and spuit_target).  The modifier-key bindings and the computation of the
+// temporary tool are in key_bindings.cpp.
 // GUI thread only.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "view/blit_kernels_avx2.h"
 
 #include "foundation/edition.h"
+#include "platform/processor_features.h"
 
 #include <cstring>
 
@@ -18,8 +19,7 @@ namespace blitk {
 bool avx2_available()
 {
 #if QV_BLIT_AVX2
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return platform::processor_has(platform::CPU_AVX2);
 #else
     return false;
 #endif

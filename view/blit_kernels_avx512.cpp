@@ -1,6 +1,7 @@
 #include "view/blit_kernels_avx512.h"
 
 #include "foundation/edition.h"
+#include "platform/processor_features.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,10 +29,8 @@ namespace blitk {
 bool avx512_available()
 {
 #if QV_BLIT_AVX512
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-                            __builtin_cpu_supports("avx512vnni");
-    return has;
+    using namespace platform;
+    return processor_has(CPU_AVX512F | CPU_AVX512BW | CPU_AVX512VL | CPU_AVX512VBMI | CPU_AVX512VNNI);
 #else
     return false;
 #endif

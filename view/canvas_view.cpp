@@ -10,6 +10,7 @@
 #include "document/picture.h"
 #include "foundation/config_file.h"
 #include "foundation/config_files.h"
+#include "foundation/params_table.h"
 #include "foundation/gdi_helpers.h"
 #include "foundation/path_records.h"
 #include "foundation/tool_ids.h"
@@ -41,9 +42,6 @@ namespace paint {
 namespace {
 
 // The display switches in the main settings file.
-const char* const KEY_ANTIALIAS = "n30006";
-const char* const KEY_HQ_A = "n30007";
-const char* const KEY_HQ_B = "n30008";
 
 bool exactly_held(const char* words)
 {
@@ -305,9 +303,9 @@ CanvasView::CanvasView(TControl* host_control, TCanvas* canvas, CPicture* pictur
 {
     tools = new c_ctools(this);
     if (c_config_file* file = get_main_config_file()) {
-        antialias = file->get_int_or(KEY_ANTIALIAS, 1) != 0;
-        hq_a = file->get_int_or(KEY_HQ_A, 1) != 0;
-        hq_b = file->get_int_or(KEY_HQ_B, 1) != 0;
+        antialias = file->get_int_or(settings_key(prm_id::view_antialias), 1) != 0;
+        hq_a = file->get_int_or(settings_key(prm_id::view_hq_a), 1) != 0;
+        hq_b = file->get_int_or(settings_key(prm_id::view_hq_b), 1) != 0;
     }
     rot_center_mode.view = this;
     mirror_mode.view = this;
@@ -339,9 +337,9 @@ CanvasView::~CanvasView()
     delete tools;
     tools = nullptr;
     if (c_config_file* file = get_main_config_file()) {
-        file->set_int(KEY_ANTIALIAS, antialias ? 1 : 0);
-        file->set_int(KEY_HQ_A, hq_a ? 1 : 0);
-        file->set_int(KEY_HQ_B, hq_b ? 1 : 0);
+        file->set_int(settings_key(prm_id::view_antialias), antialias ? 1 : 0);
+        file->set_int(settings_key(prm_id::view_hq_a), hq_a ? 1 : 0);
+        file->set_int(settings_key(prm_id::view_hq_b), hq_b ? 1 : 0);
     }
     delete ruler_snapshot;
     ruler_snapshot = nullptr;

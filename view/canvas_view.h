@@ -11,8 +11,8 @@
 // implements.
 //
 // The antialiasing and the two high-quality display switches are read from the main settings
-// file ("n30006", "n30007", "n30008", default on) when the view is made and written back when
-// it goes.  Handlers of view features still to be built write one debug line naming themselves.
+// file (prm_id::view_antialias, view_hq_a and view_hq_b, default on) when the view is made and
+// written back when it goes.  Handlers of view features still to be built write one debug line naming themselves.
 // Its pop-ups (view/canvas_popups.h) are drawn into the window and closed by its idle tick.
 // GUI thread only.
 #pragma once

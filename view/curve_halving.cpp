@@ -2,6 +2,7 @@
 // multiply and an add into one step (view/CMakeLists.txt): every midpoint is (a + b) * 0.5,
 // rounded twice, which is (a + b) / 2 of the piece-by-piece plotter bit for bit.
 #include "view/curve_halving.h"
+#include "platform/processor_features.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,9 +138,8 @@ QV_HALVING_FN int halve_level(const double* cur, size_t cap, int n, double* next
 bool c_curve_halver::available()
 {
 #if QV_HALVING_AVX512
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("popcnt");
-    return has;
+    using namespace platform;
+    return processor_has(CPU_AVX512F | CPU_AVX512VL | CPU_AVX512DQ | CPU_POPCNT);
 #else
     return false;
 #endif

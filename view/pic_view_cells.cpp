@@ -5,6 +5,7 @@
 
 #include "document/picture.h"
 #include "foundation/edition.h"
+#include "foundation/saturate.h"
 #include "platform/mmsystem.h"
 
 #include <algorithm>
@@ -12,20 +13,6 @@
 #include <cstring>
 
 namespace paint {
-
-namespace {
-
-// Truncation toward zero into an int, huge values held at the int range.
-int trunc_int(double v)
-{
-    if (!(v > -2147483648.0))
-        return INT32_MIN;
-    if (!(v < 2147483647.0))
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
-
-} // namespace
 
 c_screen_cell* PicView::cell_at(int cx, int cy)
 {

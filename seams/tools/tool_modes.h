@@ -1,7 +1,8 @@
 // The stroke modes of the tools, named once: the brush-like tools' stroke mode
-// (c_tool_data::brush_mode, kept under key 30201), the lasso's (lasso_mode, key 30202), the
-// shape tool's (shape_mode, key 30203), the vector tool's (vector_mode, key 30204) and the
-// gradation's (gradation_mode, key 30205).  The values are those the tool settings file keeps.
+// (c_tool_data::brush_mode, kept under the setting prm_id::brush_mode), the lasso's (lasso_mode),
+// the shape tool's (shape_mode), the vector tool's (vector_mode) and the gradation's
+// (gradation_mode), each under the setting of its name.  The values are those the tool settings
+// file keeps.
 #pragma once
 
 namespace paint {

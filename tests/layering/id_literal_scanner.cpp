@@ -4,6 +4,7 @@
 
 #include "brush/brush_params.h"
 #include "brush/brush_type_ids.h"
+#include "foundation/params_table.h"
 #include "seams/app/command_ids.h"
 #include "seams/app/tool_table.h"
 
@@ -11,7 +12,9 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,7 +37,11 @@ const allowed_literal k_allowed[] = {
     {"seams/app/tool_table.h", -1, "the tool table"},
     {"brush/brush_type_ids.h", -1, "the brush type table"},
     {"brush/brush_params.h", -1, "the brush parameter table"},
+    {"foundation/params_table.h", -1, "the settings table"},
     {"raster/blend_kernels_sse2.h", 0x8888, "a bit pattern of alpha lanes"},
+    {"toolkit/sgui/random_table.cpp", -1, "a table of pseudo-random numbers"},
+    {"scripting/remote_protocol.h", 10101, "the command port's echo request code"},
+    {"scripting/remote_protocol.h", 10102, "the command port's filler request code"},
 };
 
 // Functions that take a tool id under a name that does not say so: the paint operation and the
@@ -294,7 +301,7 @@ bool is_keyword(const std::string& s)
 
 // ---- The scanner --------------------------------------------------------------------------------
 
-enum vocabulary { COMMAND, TOOL, BRUSH_TYPE, BRUSH_PARAM };
+enum vocabulary { COMMAND, TOOL, BRUSH_TYPE, BRUSH_PARAM, SETTING };
 
 const char* vocabulary_name(vocabulary v)
 {
@@ -303,12 +310,13 @@ const char* vocabulary_name(vocabulary v)
     case TOOL: return "tool id";
     case BRUSH_TYPE: return "brush type id";
     case BRUSH_PARAM: return "brush parameter id";
+    case SETTING: return "setting id";
     }
     return "";
 }
 
 struct id_sets {
-    std::set<long long> tools, brush_types, brush_params;
+    std::set<long long> tools, brush_types, brush_params, settings;
 };
 
 const id_sets& table_ids()
@@ -321,6 +329,14 @@ const id_sets& table_ids()
             s.brush_types.insert(row.id);
         for (const paint::brush_param_row& row : paint::BRUSH_PARAM_ROWS)
             s.brush_params.insert(row.id);
+        // Both editions' ids of the one setting whose id differs between them.
+#undef QV_EDITION_PARAM_ID
+#define QV_EDITION_PARAM_ID(grey, colour) grey, colour
+#define QV_TEST_SETTING_ID(id, ...) id,
+        for (long long id : {QV_PARAMS(QV_TEST_SETTING_ID, QV_TEST_SETTING_ID, QV_TEST_SETTING_ID, QV_TEST_SETTING_ID)
+                                 QV_KEYED_SETTINGS(QV_TEST_SETTING_ID)})
+            s.settings.insert(id);
+#undef QV_TEST_SETTING_ID
         return s;
     }();
     return sets;
@@ -349,12 +365,15 @@ struct operand {
     std::string last;
     bool called = false;
     std::vector<std::string> names;
+    // The last name is a member read through . or ->.
+    bool member = false;
     bool reads(const char* name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
 };
 
 class scanner {
 public:
-    explicit scanner(const std::string& source) : t(tokenize(source))
+    scanner(const std::string& source, const std::set<std::string>& documented_tools)
+        : t(tokenize(source)), documented_tools_(documented_tools)
     {
         match.assign(t.size(), -1);
         parent.assign(t.size(), -1);
@@ -376,18 +395,20 @@ public:
     }
 
     // "line: literal (vocabulary)" for every id literal.
-    std::vector<std::pair<int, std::string>> findings(long long allowed_value)
+    std::vector<std::pair<int, std::string>> findings(const std::set<long long>& allowed)
     {
         learn_typed_names();
         std::vector<std::pair<int, std::string>> out;
         const id_sets& ids = table_ids();
         for (int k = 0; k < static_cast<int>(t.size()); ++k) {
-            if (t[k].kind != token::NUMBER || t[k].value < 0 || t[k].value == allowed_value)
+            if (t[k].kind != token::NUMBER || t[k].value < 0 || allowed.count(t[k].value))
                 continue;
             const long long v = t[k].value;
             std::vector<vocabulary> found;
             if (v >= COMMAND_RANGE_FIRST && v <= COMMAND_RANGE_LAST)
                 found.push_back(COMMAND);
+            if (ids.settings.count(v))
+                found.push_back(SETTING);
             if (ids.tools.count(v) && in_context(k, TOOL))
                 found.push_back(TOOL);
             if (ids.brush_types.count(v) && in_context(k, BRUSH_TYPE))
@@ -402,6 +423,7 @@ public:
 
 private:
     std::vector<token> t;
+    const std::set<std::string>& documented_tools_;
     std::vector<int> match, parent;
     // The names a function (or the file, outside functions) uses for ids of a vocabulary,
     // learnt from what they are compared with, switched over or given: the function body's '{'
@@ -663,7 +685,10 @@ private:
                         continue;
                     if (typed_args.count({function, i, voc}))
                         more = learn(after + 1, name, voc) || more;
-                    if (typed_as(after + 1, t[name].text, voc))
+                    // A parameter that holds ids in the body, or a tool parameter named so
+                    // (`int tool`).
+                    if (typed_as(after + 1, t[name].text, voc) ||
+                        (voc == TOOL && operand_is(operand{t[name].text, false, {t[name].text}}, voc)))
                         more = typed_args.insert({function, i, voc}).second || more;
                     continue;
                 }
@@ -728,8 +753,10 @@ private:
                 continue;
             }
             if (want_name && ident(k)) {
-                if (o.last.empty())
+                if (o.last.empty()) {
                     o.last = t[k].text;
+                    o.member = punct(k - 1, ".") || punct(k - 1, "->");
+                }
                 o.names.push_back(t[k].text);
                 want_name = false;
                 --k;
@@ -754,6 +781,7 @@ private:
             if (ident(k)) {
                 o.last = t[k].text;
                 o.called = false;
+                o.member = punct(k - 1, ".") || punct(k - 1, "->");
                 o.names.push_back(t[k].text);
                 ++k;
             } else if ((punct(k, "(") || punct(k, "[")) && match[k] > k) {
@@ -780,7 +808,7 @@ private:
             const std::vector<std::string> w = words(o.last);
             if (!o.called && !w.empty() && (w[0] == "set" || w[0] == "is" || w[0] == "has" || w[0] == "use"))
                 return false;
-            return names_a_tool(o.last);
+            return names_a_tool(o.last) || documented_tools_.count(o.last) != 0;
         }
         case BRUSH_TYPE:
             if (o.reads("BP_BRUSH_TYPE"))
@@ -792,6 +820,7 @@ private:
         case BRUSH_PARAM:
             return names_a_param(o.last);
         case COMMAND:
+        case SETTING:
             break;
         }
         return false;
@@ -815,7 +844,8 @@ private:
     // A named operand, or one whose name the function uses for ids of the vocabulary.
     bool operand_holds(int k, const operand& o, vocabulary voc) const
     {
-        return operand_is(o, voc) || (!o.last.empty() && typed_as(k, o.last, voc));
+        return operand_is(o, voc) ||
+               (!o.last.empty() && (typed_as(k, o.last, voc) || (o.member && typed_members.count({o.last, voc}))));
     }
 
     // Whether the switch over whose body holds the case label k is over ids of the vocabulary:
@@ -837,6 +867,28 @@ private:
         return false;
     }
 
+    // The operand whose first or last token is `at` holds ids, or is a table's constant.
+    bool branch_holds(int at, const operand& o, vocabulary voc) const
+    {
+        vocabulary constant = COMMAND;
+        if (ident(at) && constant_of(t[at].text, constant) && constant == voc)
+            return true;
+        return operand_holds(at, o, voc);
+    }
+
+    // The ':' at token c closes a conditional's middle operand (not a label, a case or a base).
+    bool conditional_before(int c) const
+    {
+        for (int q = c - 1; q >= 0 && parent[q] == parent[c]; --q) {
+            if (punct(q, "?"))
+                return true;
+            if (punct(q, ";") || punct(q, "{") || punct(q, "}") || punct(q, ",") || punct(q, ":") ||
+                (ident(q) && t[q].text == "case"))
+                return false;
+        }
+        return false;
+    }
+
     bool in_context(int k, vocabulary voc) const
     {
         // Compared with or assigned to a named operand.
@@ -846,6 +898,11 @@ private:
         if (punct(k + 1, "==") || punct(k + 1, "!="))
             if (operand_holds(k, operand_after(k + 2), voc))
                 return true;
+        // A branch of a conditional whose other branch holds ids: `texture ? TOOL_BRUSH : 8`.
+        if (punct(k - 1, "?") && punct(k + 1, ":") && branch_holds(k + 2, operand_after(k + 2), voc))
+            return true;
+        if (punct(k - 1, ":") && branch_holds(k - 2, operand_before(k - 2), voc) && conditional_before(k - 1))
+            return true;
         // The bound of a range of ids: `id >= 48 && id <= 61`.
         if (punct(k - 1, "<=") || punct(k - 1, ">=") || punct(k - 1, "<") || punct(k - 1, ">")) {
             const int at = last_name_before(k - 2);
@@ -953,28 +1010,79 @@ private:
         case BRUSH_PARAM:
             return takes_a_param(function) && !named_param && !literal_before;
         case COMMAND:
+        case SETTING:
             break;
         }
         return false;
     }
 };
 
+// Where the comment of a line starts, npos for none: the first "//" outside a string or
+// character literal.
+std::size_t comment_start(const std::string& line)
+{
+    char quote = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quote) {
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
 } // namespace
 
 namespace qvtest {
 
-std::vector<std::string> id_literal_findings(const std::string& path, const std::string& source)
+std::set<std::string> documented_tool_names(const std::string& source)
 {
-    long long allowed_value = -1;
+    // One integer field or variable a line: `int edit_mode = 0;`, `std::uint8_t tool;`.
+    static const std::regex declaration(
+        R"(^\s*(?:(?:static|inline|const|constexpr|mutable|extern|volatile)\s+)*(?:(?:unsigned|signed)\s+)?)"
+        R"((?:int|short|long|char|(?:std::)?u?int(?:8|16|32|64)_t)\s+(\w+)\s*(?:=[^;]*|\{[^}]*\})?;)");
+    static const std::regex tool_id(R"(\btool id\b)", std::regex::icase);
+    std::set<std::string> out;
+    std::istringstream in(source);
+    std::string line, above;
+    while (std::getline(in, line)) {
+        const std::size_t slash = comment_start(line);
+        const std::string code = line.substr(0, slash);
+        const std::string comment = slash == std::string::npos ? std::string() : line.substr(slash + 2);
+        if (code.find_first_not_of(" \t\r") == std::string::npos) {
+            // A comment line adds to the block above the next line; a blank line ends it.
+            above = slash == std::string::npos ? std::string() : above + " " + comment;
+            continue;
+        }
+        std::smatch m;
+        if (std::regex_search(code, m, declaration) &&
+            (std::regex_search(comment, tool_id) || std::regex_search(above, tool_id)))
+            out.insert(m[1]);
+        above.clear();
+    }
+    return out;
+}
+
+std::vector<std::string> id_literal_findings(const std::string& path, const std::string& source,
+                                             const std::set<std::string>& documented_tools)
+{
+    std::set<long long> allowed;
     for (const allowed_literal& a : k_allowed) {
         if (path != a.file)
             continue;
         if (a.value < 0)
             return {};
-        allowed_value = a.value;
+        allowed.insert(a.value);
     }
     std::vector<std::string> out;
-    for (const auto& [line, text] : scanner(source).findings(allowed_value))
+    for (const auto& [line, text] : scanner(source, documented_tools).findings(allowed))
         out.push_back(path + ":" + std::to_string(line) + ": " + text);
     return out;
 }

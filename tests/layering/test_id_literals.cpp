@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -51,20 +52,25 @@ TEST(IdLiterals, EveryIdOutsideItsTableIsNamedByTheTablesConstant)
     const fs::path root = QV_SOURCE_DIR;
     const std::vector<std::string> folders = source_folders();
     ASSERT_GT(folders.size(), 5u);
-    std::vector<std::string> faults;
-    std::size_t files = 0;
+    // path -> text of every source, then the names their comments call tool ids.
+    std::vector<std::pair<std::string, std::string>> sources;
     for (const std::string& folder : folders) {
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / folder)) {
             const std::string ext = e.path().extension().string();
-            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-                continue;
-            ++files;
-            const std::string path = fs::relative(e.path(), root).generic_string();
-            for (std::string& f : id_literal_findings(path, read(e.path())))
-                faults.push_back(std::move(f));
+            if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+                sources.emplace_back(fs::relative(e.path(), root).generic_string(), read(e.path()));
         }
     }
-    EXPECT_GT(files, 500u);
+    EXPECT_GT(sources.size(), 500u);
+    std::set<std::string> documented;
+    for (const auto& [path, text] : sources)
+        documented.merge(qvtest::documented_tool_names(text));
+    // The picture's edit holds the tool of the edit.
+    EXPECT_EQ(documented.count("edit_mode"), 1u);
+    std::vector<std::string> faults;
+    for (const auto& [path, text] : sources)
+        for (std::string& f : id_literal_findings(path, text, documented))
+            faults.push_back(std::move(f));
     std::string text;
     for (const std::string& f : faults)
         text += f + "\n";
@@ -85,6 +91,12 @@ TEST(IdLiterals, APlantedIdIsFoundAndAnOrdinaryNumberIsNot)
         {"const entry k[] = {\n  {34070, \"x\"},\n};", "x.cpp:2: 34070 (command id)"},
         {"int f(int id) {\n switch (id) {\n case 0x8C01: return 1;\n }\n}", "x.cpp:3: 0x8C01 (command id)"},
         {"int id = cond ? 35842 : 0;", "x.cpp:1: 35842 (command id)"},
+        // Settings ids, in any context; numbers near them that no setting has are none.
+        {"void f() { bind_param(30502); g_config->set_bool_param(30543, true); }",
+         "x.cpp:1: 30502 (setting id)\nx.cpp:1: 30543 (setting id)"},
+        {"constexpr int RULER_ANGLE = 30504;\nstd::string s = get_param_string(30701, \"\");",
+         "x.cpp:1: 30504 (setting id)\nx.cpp:2: 30701 (setting id)"},
+        {"int w = 30000, n = 10100, m = 30706, k = 20000;", ""},
         // Tool ids where they stand for a tool.
         {"bool f() { return get_effective_tool() == 4; }", "x.cpp:1: 4 (tool id)"},
         {"void f(c_key_data* r) { r->tool = 13; }", "x.cpp:1: 13 (tool id)"},
@@ -135,6 +147,10 @@ TEST(IdLiterals, APlantedIdIsFoundAndAnOrdinaryNumberIsNot)
          " default: mgr.find_param(tag);\n }\n}",
          "x.cpp:1: 8 (brush parameter id)"},
         {"constexpr int FILL_MODE = 34;\nvoid f() { e->begin_paint(pic, view, FILL_MODE); }", "x.cpp:1: 34 (tool id)"},
+        // A tool parameter named so takes tools in every call; a branch beside a tool is one.
+        {"void fill_for(const S& s, int tool) { g(s); }\nvoid h() { fill_for(a, 15); }", "x.cpp:2: 15 (tool id)"},
+        {"B* f(bool own, int tool) { return brush_of(own ? tool : 2); }", "x.cpp:1: 2 (tool id)"},
+        {"void f(bool a) { k = a ? TOOL_BRUSH : 8; }", "x.cpp:1: 8 (tool id)"},
         // ... but only in that function, and a brush parameter's value is no parameter id.
         {"void f(int id) { if (id == TOOL_BRUSH) g(); }\nvoid h(int id) { if (id == 9) g(); }", ""},
         {"void f(const c_brush& b) { int size = get_brush_param(b, BP_SIZE); if (size == 20) g(); }", ""},
@@ -145,9 +161,10 @@ TEST(IdLiterals, APlantedIdIsFoundAndAnOrdinaryNumberIsNot)
         {"int tool_outline_green = 20; int set_tool = 1; int n = 2 + 13;", ""},
         {"void f() { set_int_param(brush, BP_OPACITY, 32); resize(33, 35); }", ""},
         {"int f(int i) { return i == 2 ? 15 : 4; }", ""},
+        {"int f(bool a, int count) { return g(a ? 2 : count); }", ""},
+        {"void f(P* pic) { if (pic->edit_mode == 5) g(); }", ""},
         {"// exec_command(33537)\nconst char* s = \"33537\"; /* 36001 */", ""},
         {"double d = 33537.5; int big = 40000; int small = 32767;", ""},
-        {"void f() { bind_param(30502); g_config->set_bool_param(30543, true); }", ""},
         {"switch (mode) {\n case 2: break;\n}", ""},
     };
     for (const planted& c : cases) {
@@ -156,10 +173,49 @@ TEST(IdLiterals, APlantedIdIsFoundAndAnOrdinaryNumberIsNot)
             got += (got.empty() ? "" : "\n") + f;
         EXPECT_EQ(got, c.finding) << c.source;
     }
+    // Names documented as holding a tool id, read in any file, and what they are given to.
+    const std::set<std::string> documented{"edit_mode"};
+    const planted documented_cases[] = {
+        {"void f(P* pic) { if (pic->edit_mode == 5) g(); }", "x.cpp:1: 5 (tool id)"},
+        {"void f(P* pic) {\n const int edit = pic->edit_mode;\n if (edit != 5 && edit != 6) g();\n}",
+         "x.cpp:3: 5 (tool id)\nx.cpp:3: 6 (tool id)"},
+        {"void f(P* pic) { st.mode = pic->edit_mode; }\nvoid g() { if (st.mode == 5 || st.mode == 6) h(); }",
+         "x.cpp:2: 5 (tool id)\nx.cpp:2: 6 (tool id)"},
+        {"void f(P* pic) { const int mode = pic->edit_mode; }\nvoid g(int mode) { if (mode == 2) h(); }", ""},
+    };
+    for (const planted& c : documented_cases) {
+        std::string got;
+        for (const std::string& f : id_literal_findings("x.cpp", c.source, documented))
+            got += (got.empty() ? "" : "\n") + f;
+        EXPECT_EQ(got, c.finding) << c.source;
+    }
     // The tables themselves, and the listed numbers of a file, are left alone.
     EXPECT_TRUE(id_literal_findings("seams/app/command_ids.h", "X(UNDO, 33537, ...)").empty());
     EXPECT_TRUE(id_literal_findings("raster/blend_kernels_sse2.h", "int a = 0x8888;").empty());
     EXPECT_FALSE(id_literal_findings("raster/blend_kernels_sse2.h", "int a = 0x8889;").empty());
+    EXPECT_TRUE(id_literal_findings("scripting/remote_protocol.h", "constexpr int CODE_ECHO = 10101;").empty());
+    EXPECT_FALSE(id_literal_findings("scripting/remote_protocol.h", "constexpr int CODE_X = 10103;").empty());
+}
+
+// What a comment calls a tool id: on the declaration's line or right above it, an integer field
+// or variable.
+TEST(IdLiterals, ANameIsAToolIdWhereItsDeclarationsCommentSaysSo)
+{
+    const struct {
+        const char* source;
+        std::set<std::string> names;
+    } cases[] = {
+        {"struct P {\n    int edit_mode = 0;   // tool id of the open edit; 0 when none\n};", {"edit_mode"}},
+        {"    // A tool id, 0 any tool, or one of the groups above.\n    int tool = 0;\n    int target = 0;",
+         {"tool"}},
+        {"// The first line.\n// Its tool id.\nstd::uint8_t held{0};", {"held"}},
+        {"// The tool ids of the box.\nint count = 0;\nint mode = 0; // the stroke mode\n", {}},
+        {"// A tool id.\n\nint after_blank = 0;", {}},
+        {"// A paint operation with this mode (tool id).\nvirtual void begin_paint(int mode) {}", {}},
+        {"int a = 0; const char* s = \"// tool id\";", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qvtest::documented_tool_names(c.source), c.names) << c.source;
 }
 
 } // namespace

@@ -263,7 +263,7 @@ void TLayerTitle::on_right_down(int, int, int)
     if (key_held(VK_CONTROL)) {
         const bool on = !paint::prm::legacy_layer_panel_option;
         if (paint::g_config)
-            paint::g_config->set_bool_param(30543, on);
+            paint::g_config->set_bool_param(paint::prm_id::legacy_layer_panel_option, on);
         else
             paint::prm::legacy_layer_panel_option = on;
         return;

@@ -15,9 +15,6 @@ namespace paint {
 
 namespace {
 
-constexpr int RULER_ANGLE = 30504;
-constexpr int RULER_ANGLE_ON = 30505;
-
 int angle_changed(void* control, void*)
 {
     static_cast<RulerAngleCtrl*>(control)->on_angle_changed();
@@ -45,9 +42,9 @@ RulerAngleCtrl::RulerAngleCtrl()
 {
     slider->set_parent(this);
     slider->on_change = TEvent(&angle_changed, this);
-    bind_slider_param(slider, RULER_ANGLE);
+    bind_slider_param(slider, prm_id::ruler_angle);
     check_box->set_parent(this);
-    bind_check_box_param(check_box, RULER_ANGLE_ON);
+    bind_check_box_param(check_box, prm_id::ruler_angle_on);
     preset_button->set_parent(this);
     preset_button->target_slider = slider;
     preset_button->add_item("0(水平)", 0);

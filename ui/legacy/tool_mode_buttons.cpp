@@ -1,6 +1,7 @@
 #include "ui/legacy/tool_mode_buttons.h"
 
 #include "foundation/config_file.h"
+#include "foundation/params_table.h"
 #include "toolkit/sgui/idle_controls.h"
 #include "tools/tool_data.h"
 
@@ -27,9 +28,9 @@ struct mode_kind {
     int key;
     int def;
 };
-constexpr mode_kind LASSO{&c_tool_data::lasso_mode, &c_tool_data::set_lasso_mode, 30202, 2};
-constexpr mode_kind SHAPE{&c_tool_data::shape_mode, &c_tool_data::set_shape_mode, 30203, 3};
-constexpr mode_kind GRADATION{&c_tool_data::gradation_mode, &c_tool_data::set_gradation_mode, 30205, 1};
+constexpr mode_kind LASSO{&c_tool_data::lasso_mode, &c_tool_data::set_lasso_mode, prm_id::lasso_mode, 2};
+constexpr mode_kind SHAPE{&c_tool_data::shape_mode, &c_tool_data::set_shape_mode, prm_id::shape_mode, 3};
+constexpr mode_kind GRADATION{&c_tool_data::gradation_mode, &c_tool_data::set_gradation_mode, prm_id::gradation_mode, 1};
 
 int current_mode(const mode_kind& kind)
 {

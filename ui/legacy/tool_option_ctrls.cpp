@@ -2,6 +2,7 @@
 
 #include "brush/brush_vocabulary.h"
 #include "foundation/config.h"
+#include "foundation/tool_option_settings.h"
 #include "ui/legacy/param_controls.h"
 #include "ui/legacy/tool_mode_buttons.h"
 #include "ui/legacy/tool_option_lists.h"
@@ -14,19 +15,39 @@ namespace paint {
 namespace {
 
 // The English captions of the option parameters, shown under the English-names flag (the
-// registry holds the Japanese ones; 10109, 10110 and 10111 have no English name).
+// registry holds the Japanese ones; the wand's use of the selection and closing of gaps have no
+// English name).
 struct english_caption {
     int id;
     const char* text;
 };
 constexpr english_caption ENGLISH_CAPTIONS[] = {
-    {10501, "shape prs"},     {10503, "rot symmetry"},  {10502, "symmetry"},    {10301, "fill opacity"},
-    {10302, "erase opacity"}, {10303, "aa"},            {10305, "add"},         {10601, "opacity"},
-    {10605, "erase opacity"}, {10602, "aa"},            {10701, "opacity"},     {10201, "use all layer"},
-    {10202, "aa"},            {10206, "contiguous"},    {10204, "tolerance"},   {10203, "expand"},
-    {10208, "use size"},      {10207, "size"},          {10205, "opacity"},     {10101, "use all layer"},
-    {10102, "aa"},            {10107, "contiguous"},    {10104, "tolerance"},   {10103, "expand"},
-    {10106, "use size"},      {10105, "size"},
+    {prm_id::shape_pressure, "shape prs"},
+    {prm_id::brush_rotation_count, "rot symmetry"},
+    {prm_id::brush_mirror, "symmetry"},
+    {prm_id::lasso_fill_opacity, "fill opacity"},
+    {prm_id::lasso_erase_opacity, "erase opacity"},
+    {prm_id::lasso_antialias, "aa"},
+    {prm_id::lasso_add, "add"},
+    {prm_id::shape_opacity, "opacity"},
+    {prm_id::shape_erase_opacity, "erase opacity"},
+    {prm_id::shape_antialias, "aa"},
+    {prm_id::gradation_opacity, "opacity"},
+    {prm_id::bucket_all_layers, "use all layer"},
+    {prm_id::bucket_antialias, "aa"},
+    {prm_id::bucket_contiguous, "contiguous"},
+    {prm_id::bucket_tolerance, "tolerance"},
+    {prm_id::bucket_expand, "expand"},
+    {prm_id::bucket_size_limit_on, "use size"},
+    {prm_id::bucket_size_limit, "size"},
+    {prm_id::bucket_opacity, "opacity"},
+    {prm_id::wand_all_layers, "use all layer"},
+    {prm_id::wand_antialias, "aa"},
+    {prm_id::wand_contiguous, "contiguous"},
+    {prm_id::wand_tolerance, "tolerance"},
+    {prm_id::wand_expand, "expand"},
+    {prm_id::wand_size_limit_on, "use size"},
+    {prm_id::wand_size_limit, "size"},
 };
 
 const char* english_caption_of(int id)
@@ -157,10 +178,10 @@ TBrushOptionCtrl::TBrushOptionCtrl()
         {BRUSH_RECTANGLE, "rect.bmp"},    {BRUSH_POLYLINE, "line2.bmp"}, {BRUSH_CURVE, "curve.bmp"}};
     for (int i = 0; i < 6; ++i)
         mode_buttons[i] = create_brush_mode_button(this, modes[i].first, modes[i].second);
-    shape_pressure = slider(this, 10501);
+    shape_pressure = slider(this, BRUSH_OPTIONS.shape_pressure);
     shape_pressure->suffix = "%";
-    rotation_count = slider(this, 10503);
-    mirror = check_box(this, 10502);
+    rotation_count = slider(this, BRUSH_OPTIONS.rotation_count);
+    mirror = check_box(this, BRUSH_OPTIONS.mirror);
 }
 
 void TBrushOptionCtrl::layout()
@@ -179,10 +200,10 @@ TLassoOptionCtrl::TLassoOptionCtrl()
 {
     mode_buttons[0] = create_lasso_mode_button(this, LASSO_FILL, "lasso_fill.bmp");
     mode_buttons[1] = create_lasso_mode_button(this, LASSO_SELECT, "lasso_select.bmp");
-    fill_opacity = slider(this, 10301);
-    erase_opacity = slider(this, 10302);
-    antialias = check_box(this, 10303);
-    add = check_box(this, 10305);
+    fill_opacity = slider(this, LASSO_OPTIONS.fill_opacity);
+    erase_opacity = slider(this, LASSO_OPTIONS.erase_opacity);
+    antialias = check_box(this, LASSO_OPTIONS.antialias);
+    add = check_box(this, LASSO_OPTIONS.add);
     pattern = list<TLassoPatternList>(this);
 }
 
@@ -212,9 +233,9 @@ TShapeOptionCtrl::TShapeOptionCtrl()
         select_buttons[i] = create_shape_mode_button(this, select[i].first, select[i].second);
     for (int i = 0; i < 5; ++i)
         fill_buttons[i] = create_shape_mode_button(this, fill[i].first, fill[i].second);
-    opacity = slider(this, 10601);
-    erase_opacity = slider(this, 10605);
-    antialias = check_box(this, 10602);
+    opacity = slider(this, SHAPE_OPTIONS.opacity);
+    erase_opacity = slider(this, SHAPE_OPTIONS.erase_opacity);
+    antialias = check_box(this, SHAPE_OPTIONS.antialias);
     pattern = list<TShapePatternList>(this);
 }
 
@@ -253,7 +274,7 @@ TGradOptionCtrl::TGradOptionCtrl()
     mode_buttons[1] = create_grad_mode_button(this, GRADATION_RADIAL, "grad_circle.bmp");
     blend_mode = list<TGradBlendModeList>(this);
     colors = list<TGradColorList>(this);
-    opacity = slider(this, 10701);
+    opacity = slider(this, GRADATION_OPTIONS.opacity);
     opacity->display_scale = 100;
 }
 
@@ -271,15 +292,15 @@ void TGradOptionCtrl::layout()
 
 TBucketOptionCtrl::TBucketOptionCtrl()
 {
-    all_layers = check_box(this, 10201);
+    all_layers = check_box(this, BUCKET_OPTIONS.all_layers);
     target = list<TBucketTargetList>(this);
-    antialias = check_box(this, 10202);
-    contiguous = check_box(this, 10206);
-    tolerance = slider(this, 10204);
-    expand = slider(this, 10203);
-    size_limit_on = check_box(this, 10208, false);
-    size_limit = slider2(this, 10207);
-    opacity = slider(this, 10205);
+    antialias = check_box(this, BUCKET_OPTIONS.antialias);
+    contiguous = check_box(this, BUCKET_OPTIONS.contiguous);
+    tolerance = slider(this, BUCKET_OPTIONS.tolerance);
+    expand = slider(this, BUCKET_OPTIONS.expand);
+    size_limit_on = check_box(this, BUCKET_OPTIONS.size_limit_on, false);
+    size_limit = slider2(this, BUCKET_OPTIONS.size_limit);
+    opacity = slider(this, BUCKET_OPTIONS.opacity);
     pattern = list<TBucketPatternList>(this);
 }
 
@@ -300,18 +321,18 @@ void TBucketOptionCtrl::layout()
 
 TMagicWandOptionCtrl::TMagicWandOptionCtrl()
 {
-    all_layers = check_box(this, 10101);
+    all_layers = check_box(this, WAND_OPTIONS.all_layers);
     target = list<TMagicWandTargetList>(this);
-    antialias = check_box(this, 10102);
-    contiguous = check_box(this, 10107);
-    tolerance = slider(this, 10104);
-    expand = slider(this, 10103);
-    size_limit_on = check_box(this, 10106, false);
-    size_limit = slider2(this, 10105);
+    antialias = check_box(this, WAND_OPTIONS.antialias);
+    contiguous = check_box(this, WAND_OPTIONS.contiguous);
+    tolerance = slider(this, WAND_OPTIONS.tolerance);
+    expand = slider(this, WAND_OPTIONS.expand);
+    size_limit_on = check_box(this, WAND_OPTIONS.size_limit_on, false);
+    size_limit = slider2(this, WAND_OPTIONS.size_limit);
     pattern = list<TMagicWandPatternList>(this);
-    use_selection = check_box(this, 10111);
-    close_gaps_on = check_box(this, 10109, false);
-    close_gaps = slider(this, 10110);
+    use_selection = check_box(this, WAND_OPTIONS.use_selection);
+    close_gaps_on = check_box(this, WAND_OPTIONS.close_gaps_on, false);
+    close_gaps = slider(this, WAND_OPTIONS.close_gaps);
 }
 
 void TMagicWandOptionCtrl::layout()

@@ -38,9 +38,11 @@ public:
     int button_size = 22;
 };
 
+// The settings each control binds are named in foundation/tool_option_settings.h.
+
 // Brush, eraser, selection brush and selection eraser: mode buttons freehand, line, ellipse,
-// rectangle, continuous lines and curve; shape pressure (10501, "%"), rotational symmetry
-// (10503), mirror symmetry (10502).
+// rectangle, continuous lines and curve; shape pressure ("%"), rotational symmetry, mirror
+// symmetry.
 class TBrushOptionCtrl : public TToolOptionCtrl {
 public:
     TBrushOptionCtrl();
@@ -53,8 +55,7 @@ public:
     TParamCheckBox* mirror;
 };
 
-// Lasso: fill and select buttons; fill and erase opacity (10301, 10302), anti-alias (10303),
-// add (10305), pattern.
+// Lasso: fill and select buttons; fill and erase opacity, anti-alias, add, pattern.
 class TLassoOptionCtrl : public TToolOptionCtrl {
 public:
     TLassoOptionCtrl();
@@ -70,7 +71,7 @@ public:
 };
 
 // Shape: a row of five selection modes and a row of the five fill modes of the same shapes;
-// opacity (10601), erase opacity (10605), anti-alias (10602), pattern (as high as a slider).
+// opacity, erase opacity, anti-alias, pattern (as high as a slider).
 class TShapeOptionCtrl : public TToolOptionCtrl {
 public:
     TShapeOptionCtrl();
@@ -95,7 +96,7 @@ public:
     TSpuitTargetList* target;
 };
 
-// Gradation: linear and circular buttons, blend mode, colours, opacity (10701, shown to 100).
+// Gradation: linear and circular buttons, blend mode, colours, opacity (shown to 100).
 class TGradOptionCtrl : public TToolOptionCtrl {
 public:
     TGradOptionCtrl();
@@ -108,9 +109,8 @@ public:
     TParamSlider* opacity;
 };
 
-// Bucket: all layers (10201), target, anti-alias (10202) and contiguous (10206) side by side,
-// tolerance (10204), expand (10203), the size limit's box (10208, no caption) beside its size
-// (10207), opacity (10205), pattern.
+// Bucket: all layers, target, anti-alias and contiguous side by side, tolerance, expand, the
+// size limit's box (no caption) beside its size, opacity, pattern.
 class TBucketOptionCtrl : public TToolOptionCtrl {
 public:
     TBucketOptionCtrl();
@@ -129,8 +129,8 @@ public:
     TBucketPatternList* pattern;
 };
 
-// Magic wand: the bucket's first five rows on 10101 .. 10107, pattern, use the selection
-// (10111), the close-gaps box (10109, no caption) beside its width (10110).
+// Magic wand: the bucket's first rows on the wand's settings, pattern, use the selection, the
+// close-gaps box (no caption) beside its width.
 class TMagicWandOptionCtrl : public TToolOptionCtrl {
 public:
     TMagicWandOptionCtrl();

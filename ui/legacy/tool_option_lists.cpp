@@ -94,13 +94,13 @@ void TSpuitTargetList::write_variable(int v)
         data->set_spuit_target(v);
 }
 
-TGradBlendModeList::TGradBlendModeList() : TIntParamList(10704)
+TGradBlendModeList::TGradBlendModeList() : TIntParamList(GRADATION_OPTIONS.blend_mode)
 {
     static const item items[] = {{1, "通常"}, {2, "乗算"}, {3, "スクリーン"}};
     add_items(items, 3);
 }
 
-TGradColorList::TGradColorList() : TIntParamList(10703)
+TGradColorList::TGradColorList() : TIntParamList(GRADATION_OPTIONS.colors)
 {
     static const item items[] = {{1, "描画色から背景色"}, {2, "描画色から透明"}};
     add_items(items, 2);
@@ -115,14 +115,14 @@ void TIntParamList::show_stored_target()
         select_value(v);
 }
 
-TBucketTargetList::TBucketTargetList() : TIntParamList(10211)
+TBucketTargetList::TBucketTargetList() : TIntParamList(BUCKET_OPTIONS.target)
 {
     static const item items[] = {{0, "レイヤー"}, {1, "チャンネル"}};
     add_items(items, 2);
     show_stored_target();
 }
 
-TMagicWandTargetList::TMagicWandTargetList() : TIntParamList(10112)
+TMagicWandTargetList::TMagicWandTargetList() : TIntParamList(WAND_OPTIONS.target)
 {
     static const item items[] = {{0, "レイヤー"}, {1, "チャンネル"}};
     add_items(items, 2);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/config_file.h"
+#include "foundation/tool_option_settings.h"
 #include "ui/legacy/param_controls.h"
 
 namespace paint {
@@ -28,19 +29,19 @@ public:
 
 class TLassoPatternList : public TPatternList {
 public:
-    TLassoPatternList() : TPatternList(10304) {}
+    TLassoPatternList() : TPatternList(LASSO_OPTIONS.pattern) {}
 };
 class TShapePatternList : public TPatternList {
 public:
-    TShapePatternList() : TPatternList(10604) {}
+    TShapePatternList() : TPatternList(SHAPE_OPTIONS.pattern) {}
 };
 class TBucketPatternList : public TPatternList {
 public:
-    TBucketPatternList() : TPatternList(10209) {}
+    TBucketPatternList() : TPatternList(BUCKET_OPTIONS.pattern) {}
 };
 class TMagicWandPatternList : public TPatternList {
 public:
-    TMagicWandPatternList() : TPatternList(10108) {}
+    TMagicWandPatternList() : TPatternList(WAND_OPTIONS.pattern) {}
 };
 
 // A list whose value is an int variable: shows the variable's item at every idle pass where
@@ -87,19 +88,19 @@ protected:
     void write_variable(int value) override;
 };
 
-// Parameter 10704: 1 normal, 2 multiply, 3 screen.
+// The gradation's blend mode: 1 normal, 2 multiply, 3 screen.
 class TGradBlendModeList : public TIntParamList {
 public:
     TGradBlendModeList();
 };
 
-// Parameter 10703: 1 foreground to background, 2 foreground to transparent.
+// The gradation's colours: 1 foreground to background, 2 foreground to transparent.
 class TGradColorList : public TIntParamList {
 public:
     TGradColorList();
 };
 
-// Parameters 10211 and 10112: 0 the layer, 1 a channel.  They start at -1 and show the stored
+// The bucket's and the magic wand's target: 0 the layer, 1 a channel.  They start at -1 and show the stored
 // target once built.
 class TBucketTargetList : public TIntParamList {
 public:

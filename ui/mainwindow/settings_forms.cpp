@@ -58,10 +58,10 @@ int c_config_tablet_form::run()
     use_tablet->setChecked(prm::tablet_coordinates);
     if (exec() != QDialog::Accepted)
         return 2;
-    prm::tablet_area_left = tablet_corner(left_field, 30011);
-    prm::tablet_area_top = tablet_corner(top_field, 30012);
-    prm::tablet_area_right = tablet_corner(right_field, 30013);
-    prm::tablet_area_bottom = tablet_corner(bottom_field, 30014);
+    prm::tablet_area_left = tablet_corner(left_field, paint::prm_id::tablet_area_left);
+    prm::tablet_area_top = tablet_corner(top_field, paint::prm_id::tablet_area_top);
+    prm::tablet_area_right = tablet_corner(right_field, paint::prm_id::tablet_area_right);
+    prm::tablet_area_bottom = tablet_corner(bottom_field, paint::prm_id::tablet_area_bottom);
     prm::tablet_map_area = screen_rect->isChecked();
     prm::tablet_coordinates = use_tablet->isChecked();
     return 1;

@@ -2,6 +2,7 @@
 
 #include "foundation/config.h"
 #include "foundation/config_file.h"
+#include "foundation/tool_option_settings.h"
 #include "tools/tool_data.h"
 #include "ui/panels/panel_text.h"
 
@@ -74,19 +75,19 @@ void QParamIntList::store(int value)
         paint::g_config->set_param(setting_, value);
 }
 
-QGradBlendModeList::QGradBlendModeList() : QParamIntList(10704, false, k_grad_blend, count_of(k_grad_blend))
+QGradBlendModeList::QGradBlendModeList() : QParamIntList(paint::GRADATION_OPTIONS.blend_mode, false, k_grad_blend, count_of(k_grad_blend))
 {
 }
 
-QGradColorList::QGradColorList() : QParamIntList(10703, false, k_grad_color, count_of(k_grad_color))
+QGradColorList::QGradColorList() : QParamIntList(paint::GRADATION_OPTIONS.colors, false, k_grad_color, count_of(k_grad_color))
 {
 }
 
-QMagicWandTargetList::QMagicWandTargetList() : QParamIntList(10112, true, k_fill_target, count_of(k_fill_target))
+QMagicWandTargetList::QMagicWandTargetList() : QParamIntList(paint::WAND_OPTIONS.target, true, k_fill_target, count_of(k_fill_target))
 {
 }
 
-QBucketTargetList::QBucketTargetList() : QParamIntList(10211, true, k_fill_target, count_of(k_fill_target))
+QBucketTargetList::QBucketTargetList() : QParamIntList(paint::BUCKET_OPTIONS.target, true, k_fill_target, count_of(k_fill_target))
 {
 }
 
@@ -135,7 +136,7 @@ void QParamPatternList::value_selected(int value)
         }
 }
 
-QMagicWandPatternList::QMagicWandPatternList() : QParamPatternList(10108, k_wand_pattern, count_of(k_wand_pattern))
+QMagicWandPatternList::QMagicWandPatternList() : QParamPatternList(paint::WAND_OPTIONS.pattern, k_wand_pattern, count_of(k_wand_pattern))
 {
 }
 
@@ -143,10 +144,10 @@ QLassoPatternList::QLassoPatternList(int id) : QParamPatternList(id, k_lasso_pat
 {
 }
 
-QShapePatternList::QShapePatternList() : QParamPatternList(10604, k_shape_pattern, count_of(k_shape_pattern))
+QShapePatternList::QShapePatternList() : QParamPatternList(paint::SHAPE_OPTIONS.pattern, k_shape_pattern, count_of(k_shape_pattern))
 {
 }
 
-QBucketPatternList::QBucketPatternList() : QParamPatternList(10209, k_bucket_pattern, count_of(k_bucket_pattern))
+QBucketPatternList::QBucketPatternList() : QParamPatternList(paint::BUCKET_OPTIONS.pattern, k_bucket_pattern, count_of(k_bucket_pattern))
 {
 }

@@ -51,28 +51,28 @@ private:
 class QGradBlendModeList : public QParamIntList {
     Q_OBJECT
 public:
-    // Parameter 10704.
+    // GRADATION_OPTIONS.blend_mode.
     QGradBlendModeList();
 };
 
 class QGradColorList : public QParamIntList {
     Q_OBJECT
 public:
-    // Parameter 10703.
+    // GRADATION_OPTIONS.colors.
     QGradColorList();
 };
 
 class QMagicWandTargetList : public QParamIntList {
     Q_OBJECT
 public:
-    // Parameter 10112, bound.
+    // WAND_OPTIONS.target, bound.
     QMagicWandTargetList();
 };
 
 class QBucketTargetList : public QParamIntList {
     Q_OBJECT
 public:
-    // Parameter 10211, bound.
+    // BUCKET_OPTIONS.target, bound.
     QBucketTargetList();
 };
 
@@ -109,27 +109,28 @@ private:
 class QMagicWandPatternList : public QParamPatternList {
     Q_OBJECT
 public:
-    // Key 10108.
+    // WAND_OPTIONS.pattern.
     QMagicWandPatternList();
 };
 
 class QLassoPatternList : public QParamPatternList {
     Q_OBJECT
 public:
-    // 10304 in the lasso's control, 10314 in the lasso fill's.
+    // LASSO_OPTIONS.pattern in the lasso's control, prm_id::lasso_tools_pattern in the lasso
+    // fill's.
     explicit QLassoPatternList(int id);
 };
 
 class QShapePatternList : public QParamPatternList {
     Q_OBJECT
 public:
-    // Key 10604.
+    // SHAPE_OPTIONS.pattern.
     QShapePatternList();
 };
 
 class QBucketPatternList : public QParamPatternList {
     Q_OBJECT
 public:
-    // Key 10209.
+    // BUCKET_OPTIONS.pattern.
     QBucketPatternList();
 };

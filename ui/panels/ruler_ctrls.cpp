@@ -77,11 +77,11 @@ void QRulerType::value_selected(int value)
 QRulerHDiv::QRulerHDiv()
 {
     setObjectName(QStringLiteral("param_30502"));
-    bind_param(30502);
+    bind_param(paint::prm_id::perspective_divisions1);
 }
 
 QRulerVDiv::QRulerVDiv()
 {
     setObjectName(QStringLiteral("param_30503"));
-    bind_param(30503);
+    bind_param(paint::prm_id::perspective_divisions2);
 }

@@ -1,5 +1,6 @@
 #include "ui/panels/texture_chooser.h"
 
+#include "brush/brush_params.h"
 #include "brush/library_pictures.h"
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 struct texture_traits {
     using entry = paint::c_texture_bitmap;
     static constexpr int cell = 48;
-    static constexpr int id = 7;
+    static constexpr int id = paint::BP_TEXTURE;
     static const ptrvector<entry>& list(const paint::c_brush_mgr& mgr) { return mgr.textures(); }
     static const c_string_list& folders(const paint::c_brush_mgr& mgr) { return mgr.texture_folders(); }
     static const entry* of(const paint::c_brush& brush) { return brush.texture; }

@@ -1,5 +1,6 @@
 #include "ui/panels/tool_option_ctrls.h"
 
+#include "foundation/tool_option_settings.h"
 #include "ui/panels/mode_buttons.h"
 #include "ui/panels/option_lists.h"
 #include "ui/panels/param_widgets.h"
@@ -118,12 +119,12 @@ QParamMenuList* make()
 
 QParamMenuList* make_lasso_pattern()
 {
-    return new QLassoPatternList(10304);
+    return new QLassoPatternList(paint::LASSO_OPTIONS.pattern);
 }
 
 QParamMenuList* make_lasso_fill_pattern()
 {
-    return new QLassoPatternList(10314);
+    return new QLassoPatternList(paint::prm_id::lasso_tools_pattern);
 }
 
 // A full-width row.
@@ -138,6 +139,13 @@ c_option_row button(unsigned char kind, int mode, int x, int y)
     return {kind, mode, x, y, SPAN_FIXED, BUTTON, nullptr};
 }
 
+constexpr const paint::brush_option_settings& BRUSH = paint::BRUSH_OPTIONS;
+constexpr const paint::wand_option_settings& WAND = paint::WAND_OPTIONS;
+constexpr const paint::bucket_option_settings& BUCKET = paint::BUCKET_OPTIONS;
+constexpr const paint::lasso_option_settings& LASSO = paint::LASSO_OPTIONS;
+constexpr const paint::shape_option_settings& SHAPE = paint::SHAPE_OPTIONS;
+constexpr const paint::gradation_option_settings& GRADATION = paint::GRADATION_OPTIONS;
+
 // clang-format off
 const c_option_row k_brush_rows[] = {
     button(OPT_BRUSH_MODE, paint::BRUSH_FREEHAND, 2, 2),
@@ -146,37 +154,37 @@ const c_option_row k_brush_rows[] = {
     button(OPT_BRUSH_MODE, paint::BRUSH_RECTANGLE, 56, 2),
     button(OPT_BRUSH_MODE, paint::BRUSH_POLYLINE, 74, 2),
     button(OPT_BRUSH_MODE, paint::BRUSH_CURVE, 92, 2),
-    full(OPT_SLIDER, 10501, 2, 30),
-    full(OPT_SLIDER, 10503, 2, 52),
-    full(OPT_CHECK, 10502, 4, 76),
+    full(OPT_SLIDER, BRUSH.shape_pressure, 2, 30),
+    full(OPT_SLIDER, BRUSH.rotation_count, 2, 52),
+    full(OPT_CHECK, BRUSH.mirror, 4, 76),
 };
 
 // The magic wand's and the bucket's rows share their shape.
 const c_option_row k_wand_rows[] = {
-    full(OPT_CHECK, 10101, 4, 2),
+    full(OPT_CHECK, WAND.all_layers, 4, 2),
     full(OPT_LIST, 0, 2, 22, make<QMagicWandTargetList>),
-    {OPT_CHECK, 10102, 4, 46, SPAN_SIX_TENTHS, 0, nullptr},
-    {OPT_CHECK, 10107, X_SIX_TENTHS, 46, SPAN_FOUR_TENTHS, 0, nullptr},
-    full(OPT_SLIDER, 10104, 2, 66),
-    full(OPT_SLIDER, 10103, 2, 88),
-    {OPT_CHECK, 10106, 4, 114, SPAN_FIXED, 15, nullptr},
-    {OPT_SLIDER2, 10105, 16, 112, SPAN_BESIDE_BOX, 0, nullptr},
+    {OPT_CHECK, WAND.antialias, 4, 46, SPAN_SIX_TENTHS, 0, nullptr},
+    {OPT_CHECK, WAND.contiguous, X_SIX_TENTHS, 46, SPAN_FOUR_TENTHS, 0, nullptr},
+    full(OPT_SLIDER, WAND.tolerance, 2, 66),
+    full(OPT_SLIDER, WAND.expand, 2, 88),
+    {OPT_CHECK, WAND.size_limit_on, 4, 114, SPAN_FIXED, 15, nullptr},
+    {OPT_SLIDER2, WAND.size_limit, 16, 112, SPAN_BESIDE_BOX, 0, nullptr},
     full(OPT_LIST, 0, 2, 134, make<QMagicWandPatternList>),
-    full(OPT_CHECK, 10111, 4, 158),
-    {OPT_CHECK, 10109, 4, 178, SPAN_FIXED, 15, nullptr},
-    {OPT_SLIDER, 10110, 16, 176, SPAN_BESIDE_BOX, 0, nullptr},
+    full(OPT_CHECK, WAND.use_selection, 4, 158),
+    {OPT_CHECK, WAND.close_gaps_on, 4, 178, SPAN_FIXED, 15, nullptr},
+    {OPT_SLIDER, WAND.close_gaps, 16, 176, SPAN_BESIDE_BOX, 0, nullptr},
 };
 
 const c_option_row k_bucket_rows[] = {
-    full(OPT_CHECK, 10201, 4, 2),
+    full(OPT_CHECK, BUCKET.all_layers, 4, 2),
     full(OPT_LIST, 0, 2, 22, make<QBucketTargetList>),
-    {OPT_CHECK, 10202, 4, 46, SPAN_SIX_TENTHS, 0, nullptr},
-    {OPT_CHECK, 10206, X_SIX_TENTHS, 46, SPAN_FOUR_TENTHS, 0, nullptr},
-    full(OPT_SLIDER, 10204, 2, 66),
-    full(OPT_SLIDER, 10203, 2, 88),
-    {OPT_CHECK, 10208, 4, 114, SPAN_FIXED, 15, nullptr},
-    {OPT_SLIDER2, 10207, 16, 112, SPAN_BESIDE_BOX, 0, nullptr},
-    full(OPT_SLIDER, 10205, 2, 134),
+    {OPT_CHECK, BUCKET.antialias, 4, 46, SPAN_SIX_TENTHS, 0, nullptr},
+    {OPT_CHECK, BUCKET.contiguous, X_SIX_TENTHS, 46, SPAN_FOUR_TENTHS, 0, nullptr},
+    full(OPT_SLIDER, BUCKET.tolerance, 2, 66),
+    full(OPT_SLIDER, BUCKET.expand, 2, 88),
+    {OPT_CHECK, BUCKET.size_limit_on, 4, 114, SPAN_FIXED, 15, nullptr},
+    {OPT_SLIDER2, BUCKET.size_limit, 16, 112, SPAN_BESIDE_BOX, 0, nullptr},
+    full(OPT_SLIDER, BUCKET.opacity, 2, 134),
     full(OPT_LIST, 0, 2, 158, make<QBucketPatternList>),
 };
 
@@ -186,17 +194,17 @@ const c_option_row k_spuit_rows[] = {
 
 const c_option_row k_lasso_rows[] = {
     button(OPT_LASSO_MODE, paint::LASSO_FILL, 2, 2), button(OPT_LASSO_MODE, paint::LASSO_SELECT, 20, 2),
-    full(OPT_SLIDER, 10301, 2, 30),
-    full(OPT_SLIDER, 10302, 2, 52),
-    full(OPT_CHECK, 10303, 2, 74),
-    full(OPT_CHECK, 10305, 2, 94),
+    full(OPT_SLIDER, LASSO.fill_opacity, 2, 30),
+    full(OPT_SLIDER, LASSO.erase_opacity, 2, 52),
+    full(OPT_CHECK, LASSO.antialias, 2, 74),
+    full(OPT_CHECK, LASSO.add, 2, 94),
     full(OPT_LIST, 0, 2, 114, make_lasso_pattern),
 };
 
 const c_option_row k_lasso_fill_rows[] = {
-    full(OPT_SLIDER, 10311, 2, 2),
-    full(OPT_SLIDER, 10312, 2, 24),
-    full(OPT_CHECK, 10313, 2, 46),
+    full(OPT_SLIDER, paint::prm_id::lasso_tools_fill_opacity, 2, 2),
+    full(OPT_SLIDER, paint::prm_id::lasso_tools_erase_opacity, 2, 24),
+    full(OPT_CHECK, paint::prm_id::lasso_tools_antialias, 2, 46),
     full(OPT_LIST, 0, 2, 66, make_lasso_fill_pattern),
 };
 
@@ -212,9 +220,9 @@ const c_option_row k_shape_rows[] = {
     button(OPT_SHAPE_MODE, paint::SHAPE_RECT_FILL, 38, 20),
     button(OPT_SHAPE_MODE, paint::SHAPE_POLYGON_FILL, 56, 20),
     button(OPT_SHAPE_MODE, paint::SHAPE_TRACE_FILL, 74, 20),
-    full(OPT_SLIDER, 10601, 2, 48),
-    full(OPT_SLIDER, 10605, 2, 70),
-    full(OPT_CHECK, 10602, 2, 92),
+    full(OPT_SLIDER, SHAPE.opacity, 2, 48),
+    full(OPT_SLIDER, SHAPE.erase_opacity, 2, 70),
+    full(OPT_CHECK, SHAPE.antialias, 2, 92),
     full(OPT_LIST, 0, 2, 112, make<QShapePatternList>),
 };
 
@@ -222,7 +230,7 @@ const c_option_row k_grad_rows[] = {
     button(OPT_GRAD_MODE, paint::GRADATION_LINEAR, 2, 2), button(OPT_GRAD_MODE, paint::GRADATION_RADIAL, 20, 2),
     full(OPT_LIST, 0, 2, 30, make<QGradBlendModeList>),
     full(OPT_LIST, 0, 2, 52, make<QGradColorList>),
-    full(OPT_SLIDER, 10701, 2, 74),
+    full(OPT_SLIDER, GRADATION.opacity, 2, 74),
 };
 // clang-format on
 
@@ -296,7 +304,7 @@ std::vector<QWidget*> QToolOptionCtrl::option_widgets() const
 QBrushOptionCtrl::QBrushOptionCtrl(QWidget* parent) : QToolOptionCtrl(parent)
 {
     build(k_brush_rows, count_of(k_brush_rows));
-    param_slider(10501)->unit = QStringLiteral("%");
+    param_slider(paint::BRUSH_OPTIONS.shape_pressure)->unit = QStringLiteral("%");
 }
 
 QMagicWandOptionCtrl::QMagicWandOptionCtrl(QWidget* parent) : QToolOptionCtrl(parent)
@@ -332,5 +340,5 @@ QShapeOptionCtrl::QShapeOptionCtrl(QWidget* parent) : QToolOptionCtrl(parent)
 QGradOptionCtrl::QGradOptionCtrl(QWidget* parent) : QToolOptionCtrl(parent)
 {
     build(k_grad_rows, count_of(k_grad_rows));
-    param_slider(10701)->scale = 100;
+    param_slider(paint::GRADATION_OPTIONS.opacity)->scale = 100;
 }

@@ -4,9 +4,10 @@
 // tool settings, which the tools read when they run.
 //
 // A control's widgets are the rows of its table in tool_option_ctrls.cpp: each row names the
-// widget, its setting and its place, where a width is fixed or follows the control's width w
-// (w - 4 for a full row, w - 22 beside a 15-pixel check box, 6w/10 and 4w/10 for two boxes on
-// one row).  Sliders are 20 pixels high, check boxes 18, lists 20, mode buttons 18 by 18.
+// widget, its setting (foundation/tool_option_settings.h) and its place, where a width is fixed
+// or follows the control's width w (w - 4 for a full row, w - 22 beside a 15-pixel check box,
+// 6w/10 and 4w/10 for two boxes on one row).  Sliders are 20 pixels high, check boxes 18, lists
+// 20, mode buttons 18 by 18.
 #pragma once
 
 #include "ui/widgets/base/widget.h"
@@ -44,59 +45,59 @@ private:
     std::vector<std::pair<QWidget*, const c_option_row*>> widgets_;
 };
 
-// Tools 2 brush, 3 eraser, 5 selection brush and 6 selection eraser: six stroke mode buttons,
-// shape pressure (10501, shown with "%"), rotational symmetry (10503) and mirror symmetry (10502).
+// The brush, the eraser, the selection brush and the selection eraser: six stroke mode buttons,
+// shape pressure (shown with "%"), rotational symmetry and mirror symmetry.
 class QBrushOptionCtrl : public QToolOptionCtrl {
     Q_OBJECT
 public:
     explicit QBrushOptionCtrl(QWidget* parent);
 };
 
-// Tool 7: all layers, target, anti-alias, contiguous, tolerance, expand, size, pattern, use the
-// selection and close gaps (10101 .. 10112).
+// The magic wand: all layers, target, anti-alias, contiguous, tolerance, expand, size, pattern,
+// use the selection and close gaps.
 class QMagicWandOptionCtrl : public QToolOptionCtrl {
     Q_OBJECT
 public:
     explicit QMagicWandOptionCtrl(QWidget* parent);
 };
 
-// Tool 8: the bucket's counterparts of the magic wand's settings, its opacity and pattern
-// (10201 .. 10211).
+// The bucket: its counterparts of the magic wand's settings, its opacity and pattern.
 class QBucketOptionCtrl : public QToolOptionCtrl {
     Q_OBJECT
 public:
     explicit QBucketOptionCtrl(QWidget* parent);
 };
 
-// Tool 11: the eyedropper's target.
+// The eyedropper: its target.
 class QSpuitOptionCtrl : public QToolOptionCtrl {
     Q_OBJECT
 public:
     explicit QSpuitOptionCtrl(QWidget* parent);
 };
 
-// Tool 13: fill or select, fill and erase opacity, anti-alias, add, pattern (10301 .. 10305).
+// The lasso: fill or select, fill and erase opacity, anti-alias, add, pattern.
 class QLassoOptionCtrl : public QToolOptionCtrl {
     Q_OBJECT
 public:
     explicit QLassoOptionCtrl(QWidget* parent);
 };
 
-// Tool 33: fill and erase opacity, anti-alias, pattern (10311 .. 10314).
+// The lasso fill: fill and erase opacity, anti-alias, pattern (its own settings,
+// prm_id::lasso_tools_*).
 class QLassoFillOptionCtrl : public QToolOptionCtrl {
     Q_OBJECT
 public:
     explicit QLassoFillOptionCtrl(QWidget* parent);
 };
 
-// Tool 15: ten shape mode buttons, opacity (shown raw), erase opacity, anti-alias, pattern.
+// The shape tool: ten shape mode buttons, opacity (shown raw), erase opacity, anti-alias, pattern.
 class QShapeOptionCtrl : public QToolOptionCtrl {
     Q_OBJECT
 public:
     explicit QShapeOptionCtrl(QWidget* parent);
 };
 
-// Tool 17: linear or circular, blend mode, colours, opacity (shown 0 .. 100).
+// The gradation: linear or circular, blend mode, colours, opacity (shown 0 .. 100).
 class QGradOptionCtrl : public QToolOptionCtrl {
     Q_OBJECT
 public:

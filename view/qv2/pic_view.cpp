@@ -2,6 +2,7 @@
 
 #include "document/picture.h"
 #include "foundation/edition.h"
+#include "foundation/saturate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,8 @@
 namespace qv2 {
 
 namespace {
+
+using paint::trunc_int;
 
 constexpr int CELL = 64;
 constexpr double MIN_ZOOM = 0.0625;
@@ -18,13 +21,6 @@ constexpr double MAX_ZOOM = 16.0;
 long long zoom_key(double zoom)
 {
     return static_cast<long long>(zoom * 10000);
-}
-
-int trunc_int(double v)
-{
-    if (!(v > -2147483648.0 && v < 2147483648.0))
-        return v > 0 ? 2147483647 : -2147483647 - 1;
-    return static_cast<int>(v);
 }
 
 } // namespace

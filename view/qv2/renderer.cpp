@@ -4,6 +4,7 @@
 #include "foundation/dib.h"
 #include "foundation/params.h"
 #include "foundation/path_records.h"
+#include "foundation/saturate.h"
 #include "view/qv2/canvas_view.h"
 #include "view/qv2/rgb_image.h"
 #include "view/qv2/view_sampler.h"
@@ -22,17 +23,12 @@ namespace qv2 {
 
 namespace {
 
+using paint::trunc_int;
+
 constexpr int CELL = 64;
 constexpr int LEVEL = 3;
 constexpr int NO_PICTURE_GREY = 187;
 constexpr double PI = 3.14159265358979323846;
-
-int trunc_int(double v)
-{
-    if (!(v > -2147483648.0 && v < 2147483648.0))
-        return v > 0 ? 2147483647 : -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 // A 16.16 fixed-point value of a double, in 64 bits so that far-off positions cannot wrap.
 std::int64_t fixed(double v)

@@ -1,6 +1,7 @@
 #include "view/qv2/view_sampler.h"
 
 #include "foundation/dib.h"
+#include "platform/processor_features.h"
 
 #include <immintrin.h>
 
@@ -17,8 +18,7 @@ bool g_vectors = true;
 
 bool has_avx2()
 {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+    return platform::processor_has(platform::CPU_AVX2);
 }
 
 // Asks for the cache line `ahead` bytes from p; the address is formed as a number, since it may

@@ -1,5 +1,6 @@
 #include "ui/widgets/controls/brush_bitmap_chooser.h"
 
+#include "brush/brush_params.h"
 #include "brush/library_pictures.h"
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 struct tip_traits {
     using entry = paint::BrushBitmapSource;
     static constexpr int cell = 32;
-    static constexpr int id = 9;
+    static constexpr int id = paint::BP_TIP;
     static const ptrvector<entry>& list(const paint::c_brush_mgr& mgr) { return mgr.tips(); }
     static const c_string_list& folders(const paint::c_brush_mgr& mgr) { return mgr.tip_folders(); }
     static const entry* of(const paint::c_brush& brush) { return brush.tip; }

@@ -1,7 +1,7 @@
 // The tip chooser, the dock "brush_bitmap": every tip picture of the brush library as a 32 x 32
 // thumbnail in the grid of library_grid.h, filtered by tip folder; a click makes the tip (by
 // its name and folder, so a name held by two folders is picked exactly as clicked) the current
-// brush's, which the library announces with id 9.
+// brush's, which the library announces with BP_TIP.
 #pragma once
 
 #include "ui/widgets/controls/library_grid.h"
