@@ -45,6 +45,7 @@ HtmlEdit::HtmlEdit()
     web_view = new WebView;
     web_view->setObjectName(QStringLiteral("html_edit_page"));
     web_view->page()->setContentEditable(true);
+    paint::keep_page_files_read_only(web_view->page());
     // The debug snapshot lists the page view, the source editor and the button.
     web_view->setProperty("snapshot_text", QStringLiteral("-"));
     connect(web_view, &QWebView::titleChanged, web_view, [this](const QString& title) {
@@ -149,6 +150,7 @@ void HtmlEdit::paste(bool)
     const int width = picture->width, height = picture->height;
     paint::paste_rendering_as_layer(picture, QSize(width, height), [&](QImage& image) {
         QWebView view;
+        paint::keep_page_files_read_only(view.page());
         view.setGeometry(0, 0, width, height);
         // A view that is never shown gets no resize event: the page is laid out at the
         // picture's size all the same.

@@ -135,40 +135,44 @@ QString real_path_inside(const QUrl& url, const QString& folder)
     return path.startsWith(root) ? path : QString();
 }
 
-class c_local_network_manager : public QNetworkAccessManager {
+// "file:" addresses read regular files and write none: a page's script cannot empty or make a
+// file with a PUT, nor remove one, and a pipe or a device under a file's name cannot hold the
+// program.  Which files may be read, and what other addresses get, is the subclass's.
+class c_file_reading_manager : public QNetworkAccessManager {
 public:
-    c_local_network_manager(const QString& folder, QObject* parent) : QNetworkAccessManager(parent), folder_(folder) {}
-
-    const QString& folder() const { return folder_; }
+    using QNetworkAccessManager::QNetworkAccessManager;
 
 protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
     {
-        const QString scheme = request.url().scheme().toLower();
-        if (scheme == QLatin1String("file"))
+        if (request.url().scheme().toLower() == QLatin1String("file"))
             return read_file(operation, request);
-        if (scheme != QLatin1String("qrc") && scheme != QLatin1String("data") && !html_network_allowed())
-            return refuse(operation, request, QStringLiteral("network access is off (html_network)"));
+        return other_request(operation, request, data);
+    }
+
+    // The real path of the file the address may read, "" for none; `why` says why not.
+    virtual QString readable_path(const QUrl& url, QString& why) const = 0;
+    virtual QNetworkReply* other_request(Operation operation, const QNetworkRequest& request, QIODevice* data)
+    {
         return QNetworkAccessManager::createRequest(operation, request, data);
     }
 
-private:
     QNetworkReply* refuse(Operation operation, const QNetworkRequest& request, const QString& reason,
                           QNetworkReply::NetworkError error = QNetworkReply::ContentAccessDenied)
     {
         return new c_refused_reply(request, operation, error, reason, this);
     }
 
-    // Pages read their own folder's files and write none; only regular files are opened, so
-    // a pipe or a device under a page's name cannot hold the program.
+private:
     QNetworkReply* read_file(Operation operation, const QNetworkRequest& request)
     {
         if (operation != GetOperation && operation != HeadOperation)
-            return refuse(operation, request, QStringLiteral("panel pages only read files"),
+            return refuse(operation, request, QStringLiteral("pages only read files"),
                           QNetworkReply::ContentOperationNotPermittedError);
-        const QString path = real_path_inside(request.url(), folder_);
+        QString why;
+        const QString path = readable_path(request.url(), why);
         if (path.isEmpty())
-            return refuse(operation, request, QStringLiteral("outside the page folder"));
+            return refuse(operation, request, why);
         const int fd = platform::open_regular_file(QFile::encodeName(path).toStdString());
         if (fd < 0)
             return errno == ENOENT ? refuse(operation, request, QStringLiteral("no such file"),
@@ -176,8 +180,46 @@ private:
                                    : refuse(operation, request, QStringLiteral("not a readable file"));
         return new c_file_reply(request, operation, fd, this);
     }
+};
 
+// A panel page's: the files of its own folder, and the network only while "html_network" is 1.
+class c_local_network_manager : public c_file_reading_manager {
+public:
+    c_local_network_manager(const QString& folder, QObject* parent) : c_file_reading_manager(parent), folder_(folder) {}
+
+    const QString& folder() const { return folder_; }
+
+protected:
+    QString readable_path(const QUrl& url, QString& why) const override
+    {
+        why = QStringLiteral("outside the page folder");
+        return real_path_inside(url, folder_);
+    }
+
+    QNetworkReply* other_request(Operation operation, const QNetworkRequest& request, QIODevice* data) override
+    {
+        const QString scheme = request.url().scheme().toLower();
+        if (scheme != QLatin1String("qrc") && scheme != QLatin1String("data") && !html_network_allowed())
+            return refuse(operation, request, QStringLiteral("network access is off (html_network)"));
+        return QNetworkAccessManager::createRequest(operation, request, data);
+    }
+
+private:
     const QString folder_;
+};
+
+// A page the user addressed: any local file on this machine, and every other address as Qt
+// serves it.
+class c_typed_page_manager : public c_file_reading_manager {
+public:
+    using c_file_reading_manager::c_file_reading_manager;
+
+protected:
+    QString readable_path(const QUrl& url, QString& why) const override
+    {
+        why = QStringLiteral("no local file");
+        return url.isLocalFile() && url.host().isEmpty() ? real_path(url.toLocalFile()) : QString();
+    }
 };
 
 } // namespace
@@ -202,6 +244,11 @@ bool html_network_allowed()
 QNetworkAccessManager* new_local_network_manager(QObject* parent, const QString& folder)
 {
     return new c_local_network_manager(folder, parent);
+}
+
+void keep_page_files_read_only(QWebPage* page)
+{
+    page->setNetworkAccessManager(new c_typed_page_manager(page));
 }
 
 void keep_page_local(QWebPage* page, const QString& folder)

@@ -12,7 +12,8 @@
 // "file:" address naming a host, gets the error reply, whatever "html_network" says.  "file:"
 // serves reads (GET and HEAD) of regular files only: every other operation (a script's PUT,
 // POST or DELETE) is refused and leaves the file as it was, and a folder, a pipe or a device is
-// refused without being waited on.
+// refused without being waited on.  A page whose address the user typed reads any local file
+// under the same two rules.
 #pragma once
 
 class QNetworkAccessManager;
@@ -37,6 +38,10 @@ QString page_file_folder(QWebPage* page);
 // A manager as described above for the folder (an empty one lets no file through), owned by
 // `parent`.
 QNetworkAccessManager* new_local_network_manager(QObject* parent, const QString& folder);
+
+// Gives a page whose address the user typed (the HTML paste panel's) a manager that reads any
+// regular local file, writes none and serves every other address as Qt does.
+void keep_page_files_read_only(QWebPage* page);
 
 // Gives the page such a manager for the folder (owned by the page) and, while the network is
 // not allowed, turns DNS prefetching off in the page's settings.

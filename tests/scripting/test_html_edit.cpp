@@ -9,13 +9,16 @@
 #include "raster/tile_mgr.h"
 #include "scripting/html_edit.h"
 #include "scripting/rendered_paste.h"
+#include "tests/support/special_files.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebElement>
 #include <QWebFrame>
@@ -127,6 +130,54 @@ TEST_F(HtmlEditPanel, TypedAddressesLoadWithHttpPutInFrontWhereTheSchemeIsMissin
         EXPECT_EQ(panel->url_edit->text(), c.loaded);
         EXPECT_TRUE(panel->source_edit->toPlainText().contains("id=\"served\"")) << panel->source_edit->toPlainText().toStdString();
     }
+}
+
+// A local page typed into the address line reads regular files and writes none: its script's
+// PUT and DELETE are refused and every file stays as it was; a pipe, a folder, a device or a
+// socket is neither read nor waited on, typed as the address or asked for by the script.
+TEST_F(HtmlEditPanel, ATypedLocalPageReadsRegularFilesAndWritesNone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    auto bytes = [&](const char* name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(missing)");
+    };
+    write("own.txt", "own");
+    write("page.html", "<html><body><script>function send(m, u, body) { try { var x = new XMLHttpRequest(); "
+                       "x.open(m, u, false); x.send(body); return x.responseText || 'refused'; } "
+                       "catch (e) { return 'refused'; } }</script></body></html>");
+    const std::string page_bytes = bytes("page.html");
+    qvtest::SpecialFiles special(dir.path().toStdString(), ".txt");
+    auto type_address = [&](const QString& address) {
+        panel->url_edit->clear();
+        QTest::keyClicks(panel->url_edit, address);
+        Loads loads(panel->web_view);
+        QTest::keyClick(panel->url_edit, Qt::Key_Return);
+        EXPECT_TRUE(loads.wait()) << address.toStdString();
+    };
+    auto send = [&](const char* operation, const char* address, const char* body) {
+        return frame()->evaluateJavaScript(QString("send('%1', '%2', %3)").arg(operation, address, body)).toString().toStdString();
+    };
+
+    type_address(QUrl::fromLocalFile(dir.filePath("page.html")).toString());
+    EXPECT_EQ(send("GET", "own.txt", "null"), "own");
+    for (const char* operation : {"PUT", "DELETE"})
+        for (const char* name : {"own.txt", "page.html", "new.txt"})
+            EXPECT_EQ(send(operation, name, "'written'"), "refused") << operation << " " << name;
+    EXPECT_EQ(bytes("own.txt"), "own");
+    EXPECT_EQ(bytes("page.html"), page_bytes);
+    EXPECT_EQ(bytes("new.txt"), "(missing)");
+    for (const char* name : {"pipe.txt", "folder.txt", "device.txt", "socket.txt"})
+        EXPECT_EQ(send("GET", name, "null"), "refused") << name;
+
+    type_address(QUrl::fromLocalFile(QString::fromStdString(special.pipe())).toString());
+    EXPECT_EQ(special.pipe_readers(), 0);
 }
 
 TEST_F(HtmlEditPanel, SourceAndPageFollowEachOtherWithoutALoop)
