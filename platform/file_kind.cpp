@@ -16,6 +16,21 @@ bool is_regular_file(const char* path)
     return path && ::stat(to_system_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int open_without_waiting(const std::string& system_path, int flags, unsigned mode)
+{
+    const int fd = ::open(system_path.c_str(), flags | O_NONBLOCK, mode);
+    if (fd < 0)
+        return -1;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
 int open_regular_file(const std::string& system_path)
 {
     // Asked first, so that a device is not even opened; the open itself cannot wait, and what
@@ -27,12 +42,10 @@ int open_regular_file(const std::string& system_path)
         errno = EACCES;
         return -1;
     }
-    const int fd = ::open(system_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open_without_waiting(system_path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         errno = EACCES;
         return -1;

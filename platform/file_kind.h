@@ -18,6 +18,11 @@ namespace platform {
 // links; false for a folder, a pipe, a device, a socket or nothing.
 bool is_regular_file(const char* path);
 
+// Opens the path (the system's form) with the open flags and, for a new file, the mode, as
+// ::open does, except that the open itself never waits (for a pipe's other end): the
+// descriptor then waits for reads and writes as usual.  -1 with errno set on failure.
+int open_without_waiting(const std::string& system_path, int flags, unsigned mode = 0666);
+
 // Opens the file at the path (the system's form, links followed) for reading when it is a
 // regular file: the descriptor (close-on-exec, reads that wait for data as usual), or -1 with
 // errno set, EACCES for anything but a regular file.

@@ -315,15 +315,13 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRI
     // A reader opens regular files only (a pipe would wait for a writer); a writer's open never
     // waits either (a pipe without a reader fails), and its writes then block as usual.
     const bool reader = !want_write && !(flags & O_CREAT);
-    int fd = reader ? platform::open_regular_file(p) : ::open(p.c_str(), flags | O_NONBLOCK, 0666);
+    int fd = reader ? platform::open_regular_file(p) : platform::open_without_waiting(p, flags);
     if (fd < 0) {
         t_last_error = (errno == EEXIST) ? ERROR_FILE_EXISTS : error_from_errno(errno);
         return INVALID_HANDLE_VALUE;
     }
     struct stat st;
-    const int status = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (!want_write && !S_ISREG(st.st_mode)) || status < 0 ||
-        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (!want_write && !S_ISREG(st.st_mode))) {
         ::close(fd);
         t_last_error = ERROR_ACCESS_DENIED;
         return INVALID_HANDLE_VALUE;
@@ -621,12 +619,9 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists)
         return fail_errno();
     }
     // As CreateFileA's: the open does not wait for a pipe's reader.
-    int out = ::open(b.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (fail_if_exists ? O_EXCL : O_TRUNC), 0666);
-    const int status = out < 0 ? -1 : ::fcntl(out, F_GETFL);
-    if (out < 0 || status < 0 || ::fcntl(out, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    int out = platform::open_without_waiting(b, O_WRONLY | O_CREAT | O_CLOEXEC | (fail_if_exists ? O_EXCL : O_TRUNC));
+    if (out < 0) {
         int e = errno;
-        if (out >= 0)
-            ::close(out);
         ::close(in);
         return fail(e == EEXIST ? ERROR_FILE_EXISTS : error_from_errno(e));
     }

@@ -41,8 +41,6 @@ namespace paint {
 
 namespace {
 
-// The display switches in the main settings file.
-
 bool exactly_held(const char* words)
 {
     return modifier_words_match(key_state, words);
